@@ -1,0 +1,29 @@
+# Shared helpers for the project's libraries and test programs.
+
+set(ZORV_WARNINGS -Wall -Wextra)
+
+# zorv_library(name LINKS ...): a static library of every source in its folder
+# (recursively), with src/ as the include root. LINKS are the only libraries it may use.
+function(zorv_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZORV_WARNINGS}>)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# zorv_tests(name LINKS ...): one GoogleTest program of every *_test.cpp and helper
+# source in its folder, registered with ctest.
+function(zorv_tests name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  target_compile_definitions(${name} PRIVATE
+    ZORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,13 @@
+// quoted: the one way a message shows a text it quotes. The text stands in double quotes;
+// inner double quotes and backslashes get a backslash, and control characters are written
+// as escapes (\n, \r, \t, \0, otherwise \u{hex}). `quoted("a\"b")` is `"a\"b"`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorv_core {
+
+std::string quoted(std::string_view text);
+
+}
