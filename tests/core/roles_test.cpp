@@ -1,6 +1,6 @@
 #include "core/roles_json.h"
 
-#include "python_json.h"
+#include "core/python_json.h"
 
 #include <gtest/gtest.h>
 
