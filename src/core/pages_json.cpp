@@ -10,12 +10,6 @@ using json::Value;
 
 namespace {
 
-Read<Params> read_params(Value const& value) {
-    if (auto const* object = value.object())
-        return *object;
-    return make_unexpected(json::invalid_type(value, "a map"));
-}
-
 // `at` must name an entry; 0 is the only position of an empty history.
 Read<std::size_t> checked_position(Value const& at_value, std::size_t entries) {
     auto const at = ZORV_TRY(json::read_u64(at_value));
@@ -26,6 +20,12 @@ Read<std::size_t> checked_position(Value const& at_value, std::size_t entries) {
     return static_cast<std::size_t>(at);
 }
 
+}
+
+Read<Params> read_params(Value const& value) {
+    if (auto const* object = value.object())
+        return *object;
+    return make_unexpected(json::invalid_type(value, "a map"));
 }
 
 Value to_json(PageEntry const& entry) {

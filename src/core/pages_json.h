@@ -17,6 +17,8 @@ namespace zorv_core::pages {
 json::Value to_json(PageEntry const& entry);
 json::Value to_json(PageHistory const& history);
 
+// Parameters: any JSON object, its members in order.
+json::Read<Params> read_params(json::Value const& value);
 json::Read<PageEntry> read_page_entry(json::Value const& value);
 json::Read<PageHistory> read_page_history(json::Value const& value);
 
