@@ -1,5 +1,6 @@
 #include "core/page_link.h"
 
+#include "core/hex.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -25,16 +26,6 @@ void append_encoded(std::string& out, std::string_view text) {
         out += digits[c >> 4];
         out += digits[c & 15];
     }
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Where one link lies: text[open] is "[", text[close] is ")", text[bracket] the "]"
@@ -116,8 +107,8 @@ std::string decoded(std::string_view text) {
             bytes += ' ';
             continue;
         }
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[i + 1]) << 4 | hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && hex::digit_value(text[i + 1]) >= 0 && hex::digit_value(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex::digit_value(text[i + 1]) << 4 | hex::digit_value(text[i + 2]));
             i += 2;
             continue;
         }
