@@ -66,6 +66,10 @@ std::string invalid_value(Value const& got, std::string_view expected) {
     return "invalid value: " + unexpected(got) + ", expected " + std::string(expected);
 }
 
+std::string no_variant_matches(std::string_view record) {
+    return "data did not match any variant of untagged " + std::string(record);
+}
+
 std::string invalid_length(std::size_t length, std::string_view expected) {
     return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
 }
@@ -138,6 +142,8 @@ Read<double> read_f64(Value const& value) {
 }
 
 Read<Value> read_any(Value const& value) { return value; }
+
+Read<std::vector<std::string>> read_strings(Value const& value) { return read_array(value, read_string); }
 
 Read<std::size_t> read_variant(Value const& value, std::span<std::string_view const> names) {
     auto const* text = value.string();

@@ -55,6 +55,8 @@ std::string unknown_variant(std::string_view name, std::span<std::string_view co
 std::string invalid_type(Value const& got, std::string_view expected);
 std::string invalid_value(Value const& got, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
+// A value that fits none of the untagged forms of `record`, as "enum File".
+std::string no_variant_matches(std::string_view record);
 // How a value is named in those messages: "null", "boolean `true`", "integer `5`",
 // "floating point `1.5`", "string \"x\"", "sequence", "map".
 std::string unexpected(Value const& got);
@@ -77,10 +79,17 @@ Read<double> read_f64(Value const& value);  // integers are accepted as numbers
 Read<Value> read_any(Value const& value);
 // The index of a name in `names`, for enumerations written as strings.
 Read<std::size_t> read_variant(Value const& value, std::span<std::string_view const> names);
+// An enumeration whose values are numbered as `names` is ordered.
+template<class E>
+Read<E> read_enum(Value const& value, std::span<std::string_view const> names) {
+    return read_variant(value, names).map([](std::size_t index) { return static_cast<E>(index); });
+}
 
 template<class F>
 auto read_array(Value const& value, F&& read_item)
     -> Read<std::vector<typename std::invoke_result_t<F, Value const&>::value_type>>;
+// An array of strings.
+Read<std::vector<std::string>> read_strings(Value const& value);
 
 // Absent-or-null as nothing: the reader of an optional value.
 template<class F>
