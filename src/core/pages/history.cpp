@@ -1,5 +1,7 @@
 #include "core/pages.h"
 
+#include <cassert>
+
 namespace zorv_core::pages {
 
 namespace {
@@ -25,6 +27,7 @@ std::optional<PageHistory> PageHistory::at_first(AppPages const& declared) {
 }
 
 bool PageHistory::push(PageEntry entry) {
+    assert((pages.empty() || at < pages.size()) && "a page history's position names one of its entries");
     if (!pages.empty() && same_place(pages[at], entry))
         return false;
     if (!pages.empty())
@@ -42,6 +45,7 @@ bool PageHistory::replace(PageEntry entry) {
         at = 0;
         return true;
     }
+    assert(at < pages.size() && "a page history's position names one of its entries");
     if (same_place(pages[at], entry))
         return false;
     pages.resize(at + 1);
