@@ -122,6 +122,67 @@ TEST(Zone, OffsetsMatchTheTimeZoneDatabase) {
     EXPECT_FALSE(Zone::named("Mars/Olympus"));
 }
 
+// Past 2037 the system's zone files list no transitions; the offsets come from each
+// file's closing rule. python3 zoneinfo, random instants to 9999 and the transitions of
+// one random year per zone with the second before each (seed 9).
+TEST(Zone, OffsetsFollowTheZonesRuleAfterTheLastListedTransition) {
+    struct Case { std::string_view zone; std::int64_t seconds; std::int32_t offset; };
+    Case const cases[] = {
+        {"America/New_York", 171638242798, -18000},
+        {"America/New_York", 76763723376, -14400},
+        {"America/New_York", 49985579306, -18000},
+        {"America/New_York", 190551365333, -14400},
+        {"America/New_York", 3855884399, -18000},
+        {"America/New_York", 3855884400, -14400},
+        {"America/New_York", 3876443999, -14400},
+        {"America/New_York", 3876444000, -18000},
+        {"Europe/London", 141037967286, 3600},
+        {"Europe/London", 248950721489, 0},
+        {"Europe/London", 26217914957, 3600},
+        {"Europe/London", 153904394338, 0},
+        {"Europe/London", 244258419599, 0},
+        {"Europe/London", 244258419600, 3600},
+        {"Europe/London", 244276563599, 3600},
+        {"Europe/London", 244276563600, 0},
+        {"Asia/Tokyo", 193772969592, 32400},
+        {"Asia/Tokyo", 199890058383, 32400},
+        {"Asia/Tokyo", 46723466563, 32400},
+        {"Asia/Tokyo", 121224165845, 32400},
+        {"Asia/Kolkata", 67293818885, 19800},
+        {"Asia/Kolkata", 32431165846, 19800},
+        {"Asia/Kolkata", 140153633775, 19800},
+        {"Asia/Kolkata", 165315948841, 19800},
+        {"Australia/Adelaide", 194449682154, 37800},
+        {"Australia/Adelaide", 218542109542, 34200},
+        {"Australia/Adelaide", 245868539917, 34200},
+        {"Australia/Adelaide", 251690686853, 34200},
+        {"Australia/Adelaide", 77480555399, 37800},
+        {"Australia/Adelaide", 77480555400, 34200},
+        {"Australia/Adelaide", 77496280199, 34200},
+        {"Australia/Adelaide", 77496280200, 37800},
+        {"Australia/Lord_Howe", 187709807531, 37800},
+        {"Australia/Lord_Howe", 200677778191, 39600},
+        {"Australia/Lord_Howe", 117220956887, 37800},
+        {"Australia/Lord_Howe", 27441453363, 37800},
+        {"Australia/Lord_Howe", 201909682799, 39600},
+        {"Australia/Lord_Howe", 201909682800, 37800},
+        {"Australia/Lord_Howe", 201925409399, 37800},
+        {"Australia/Lord_Howe", 201925409400, 39600},
+        {"America/Nuuk", 252399631905, -7200},
+        {"America/Nuuk", 110421570449, -7200},
+        {"America/Nuuk", 93547907892, -3600},
+        {"America/Nuuk", 14212673381, -3600},
+        {"America/Nuuk", 53780288399, -7200},
+        {"America/Nuuk", 53780288400, -3600},
+        {"America/Nuuk", 53799037199, -3600},
+        {"America/Nuuk", 53799037200, -7200},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+        EXPECT_EQ(named(c.zone).offset_at(c.seconds), c.offset);
+    }
+}
+
 TEST(Moment, LocalDateUsesTheZonesOffsetAtTheInstant) {
     Moment const evening{at({2025, 1, 5}, 20, 0)};
     EXPECT_EQ(Moment::date_in(evening, named("Asia/Tokyo")), (CalendarDate{2025, 1, 6}));

@@ -88,17 +88,30 @@ std::optional<std::uint32_t> fraction(Cursor& c) {
     return nanos;
 }
 
-// HH:MM, then :SS and a fraction when `seconds` says they may or must follow.
-enum class Seconds { None, Required };
+struct HoursAndMinutes {
+    int hours = 0;
+    int minutes = 0;
+};
 
-std::optional<TimeOfDay> time_of_day(Cursor& c, Seconds seconds) {
+// "HH:MM", hours below 24 and minutes below 60.
+std::optional<HoursAndMinutes> hours_and_minutes(Cursor& c) {
     auto h = c.number(2);
     if (!h || *h > 23 || !c.take(':'))
         return std::nullopt;
     auto m = c.number(2);
     if (!m || *m > 59)
         return std::nullopt;
-    TimeOfDay time{static_cast<std::uint8_t>(*h), static_cast<std::uint8_t>(*m), 0, 0};
+    return HoursAndMinutes{*h, *m};
+}
+
+// HH:MM, then :SS and an optional fraction when `seconds` asks for them.
+enum class Seconds { None, Required };
+
+std::optional<TimeOfDay> time_of_day(Cursor& c, Seconds seconds) {
+    auto hm = hours_and_minutes(c);
+    if (!hm)
+        return std::nullopt;
+    TimeOfDay time{static_cast<std::uint8_t>(hm->hours), static_cast<std::uint8_t>(hm->minutes), 0, 0};
     if (seconds == Seconds::None)
         return time;
     if (!c.take(':'))
@@ -121,13 +134,10 @@ std::optional<std::int32_t> utc_offset(Cursor& c) {
     bool const negative = c.take('-');
     if (!negative && !c.take('+'))
         return std::nullopt;
-    auto h = c.number(2);
-    if (!h || *h > 23 || !c.take(':'))
+    auto hm = hours_and_minutes(c);
+    if (!hm)
         return std::nullopt;
-    auto m = c.number(2);
-    if (!m || *m > 59)
-        return std::nullopt;
-    std::int32_t const offset = *h * 3600 + *m * 60;
+    std::int32_t const offset = hm->hours * 3600 + hm->minutes * 60;
     return negative ? -offset : offset;
 }
 

@@ -6,6 +6,7 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace date {
@@ -13,6 +14,8 @@ class time_zone;
 }
 
 namespace zorv_core::format {
+
+struct PosixZone;
 
 class Zone {
 public:
@@ -27,6 +30,9 @@ public:
 
 private:
     date::time_zone const* m_zone = nullptr;  // owned by the database, which lives as long as the process
+    // The rule after the zone file's last transition: without it, daylight saving time
+    // would end in 2037, where the system's files stop listing transitions.
+    std::shared_ptr<PosixZone const> m_rule;
     std::int32_t m_offset = 0;                // used when m_zone is null
 };
 
