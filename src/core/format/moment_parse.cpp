@@ -44,13 +44,14 @@ struct Cursor {
     }
 };
 
-// %Y: a sign when the year needs one, then at least four digits.
+// %Y: a sign when the year needs one, then at least four digits; RFC 3339 takes exactly
+// four and no sign.
 std::optional<int> year(Cursor& c, bool with_sign) {
     bool const negative = with_sign && c.take('-');
     if (!negative && with_sign)
         c.take('+');
     auto const run = c.digit_run();
-    if (run < 4 || run > 6)
+    if (run < 4 || run > (with_sign ? 6 : 4))
         return std::nullopt;
     auto value = c.number(run);
     if (!value || *value > 9999)

@@ -126,7 +126,7 @@ ThemeSpec spec_of(std::string_view stem, ThemeFile file, Colors light, Colors da
 
 }
 
-Result<ThemeSpec, std::string> ThemeSpec::from_file(std::string_view stem, std::string_view bytes) {
+Result<ThemeSpec, ThemeFileError> ThemeSpec::from_file(std::string_view stem, std::string_view bytes) {
     if (auto refusal = stem_refusal(stem))
         return make_unexpected(std::move(*refusal));
     auto value = json::parse(bytes);

@@ -20,6 +20,9 @@ namespace zorv_core::theme {
 struct Theme;
 struct ResolvedLook;
 
+// The refusal of a theme file: one sentence, shown as it is.
+using ThemeFileError = std::string;
+
 struct ThemeSpec {
     std::string id;           // a preset key or a theme file's stem
     std::string name;         // shown on the theme's card
@@ -41,7 +44,7 @@ struct ThemeSpec {
     static Theme theme(ThemeSpec const& spec, Adjustments const& adjustments, Mode mode);
     static ResolvedLook resolved(ThemeSpec const& spec, Adjustments const& adjustments);
     // Validates one theme file completely (file.cpp); the error is one sentence.
-    static Result<ThemeSpec, std::string> from_file(std::string_view stem, std::string_view bytes);
+    static Result<ThemeSpec, ThemeFileError> from_file(std::string_view stem, std::string_view bytes);
 
     bool operator==(ThemeSpec const&) const = default;
 };
