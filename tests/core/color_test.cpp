@@ -134,10 +134,14 @@ TEST(Palette, DerivesTheRolesFromTheSeed) {
     EXPECT_EQ(c[Role::AccentSoft], rgb(0xE4ECFC));
     EXPECT_EQ(c[Role::OnAccent], white);
     EXPECT_EQ(c[Role::Scrim], Color::from_rgba(0x18181A57));
+    EXPECT_EQ(c[Role::Warn], rgb(0xA15F00));
+    EXPECT_EQ(c[Role::BadSoft], mix(white, rgb(0xCC2A1E), 0.12f));
 
     auto const dark = palette::derive({std::nullopt, rgb(0x0D0F12), rgb(0x15181D), rgb(0xE8EAED), rgb(0x6E98FF)}, Mode::Dark);
     EXPECT_EQ(dark[Role::Line], mix(rgb(0x15181D), rgb(0xE8EAED), 0.068f));
     EXPECT_EQ(dark[Role::AccentSoft], Color::from_rgba(0x6E98FF26));
+    EXPECT_EQ(dark[Role::OkSoft], Color::from_rgba(0x38C68224));
+    EXPECT_EQ(dark[Role::BlueSoft], Color::from_rgba(0x6E98FF26));
     EXPECT_EQ(dark[Role::OnAccent], rgb(0x111113));  // white does not reach 3 on a light blue
     EXPECT_GE(Color::contrast(dark[Role::AccentInk], dark[Role::Panel]), 5.0f);
 }

@@ -2,6 +2,8 @@
 
 #include "core/overloaded.h"
 
+#include <array>
+
 namespace zorv_core::theme::palette {
 
 namespace {
@@ -25,6 +27,35 @@ void put_accent(Colors& c, Color accent, Mode mode) {
     c[Role::OnAccent] = on_fill(accent);
 }
 
+// The status colours are fixed: opaque tints of the panel in light mode, translucent
+// veils of the colour itself in dark mode.
+struct Status {
+    Role role;
+    Role soft;
+    std::uint32_t light;
+    std::uint32_t dark;
+    std::uint8_t dark_soft_alpha;
+};
+
+constexpr std::array<Status, 4> statuses{{
+    {Role::Ok, Role::OkSoft, 0x0E8A51, 0x38C682, 0x24},
+    {Role::Warn, Role::WarnSoft, 0xA15F00, 0xF2AA3D, 0x24},
+    {Role::Bad, Role::BadSoft, 0xCC2A1E, 0xFF5F53, 0x24},
+    {Role::Blue, Role::BlueSoft, 0x2160E8, 0x6E98FF, 0x26},
+}};
+
+void put_statuses(Colors& c, Mode mode) {
+    for (auto const& status : statuses) {
+        if (mode == Mode::Light) {
+            c[status.role] = rgb(status.light);
+            c[status.soft] = mix(c[Role::Panel], rgb(status.light), 0.12f);
+        } else {
+            c[status.role] = rgb(status.dark);
+            c[status.soft] = rgb(status.dark).with_alpha(status.dark_soft_alpha);
+        }
+    }
+}
+
 void derive_light(Colors& c) {
     Color const bg = c[Role::Bg], panel = c[Role::Panel], ink = c[Role::Ink];
     c[Role::Raised] = mix(panel, bg, 0.33f);
@@ -33,14 +64,6 @@ void derive_light(Colors& c) {
     c[Role::Muted] = text_toward_ink(ink, panel, 0.38f);
     c[Role::Faint] = mix(ink, panel, 0.62f);
     c[Role::Line2] = mix(c[Role::Line], ink, 0.07f);
-    c[Role::Ok] = rgb(0x0E8A51);
-    c[Role::OkSoft] = mix(panel, rgb(0x0E8A51), 0.12f);
-    c[Role::Warn] = rgb(0xA15F00);
-    c[Role::WarnSoft] = mix(panel, rgb(0xA15F00), 0.12f);
-    c[Role::Bad] = rgb(0xCC2A1E);
-    c[Role::BadSoft] = mix(panel, rgb(0xCC2A1E), 0.12f);
-    c[Role::Blue] = rgb(0x2160E8);
-    c[Role::BlueSoft] = mix(panel, rgb(0x2160E8), 0.12f);
     c[Role::Scrim] = rgba(0x18181A57);
     c[Role::Code] = mix(panel, bg, 0.42f);
     c[Role::Sel] = mix(panel, bg, 0.75f);
@@ -55,14 +78,6 @@ void derive_dark(Colors& c) {
     c[Role::Muted] = text_toward_ink(ink, panel, 0.45f);
     c[Role::Faint] = mix(ink, panel, 0.7f);
     c[Role::Line2] = mix(c[Role::Line], ink, 0.068f);
-    c[Role::Ok] = rgb(0x38C682);
-    c[Role::OkSoft] = rgba(0x38C68224);
-    c[Role::Warn] = rgb(0xF2AA3D);
-    c[Role::WarnSoft] = rgba(0xF2AA3D24);
-    c[Role::Bad] = rgb(0xFF5F53);
-    c[Role::BadSoft] = rgba(0xFF5F5324);
-    c[Role::Blue] = rgb(0x6E98FF);
-    c[Role::BlueSoft] = rgba(0x6E98FF26);
     c[Role::Scrim] = rgba(0x00000094);
     c[Role::Code] = mix(panel, bg, 0.6f);
     c[Role::Sel] = mix(panel, ink, 0.063f);
@@ -78,6 +93,7 @@ Colors derive(PaletteSeed const& seed, Mode mode) {
     c[Role::Ink] = seed.ink;
     c[Role::Line] = seed.line ? *seed.line : mix(seed.panel, seed.ink, mode == Mode::Light ? 0.10f : 0.068f);
     put_accent(c, seed.accent, mode);
+    put_statuses(c, mode);
     if (mode == Mode::Light)
         derive_light(c);
     else
