@@ -99,6 +99,8 @@ TEST(Accent, ReadsThreeFormsAndWritesTwo) {
         {R"({"light":"#000000"})", "data did not match any variant of untagged enum AccentForm at line 1 column 19"},
         {R"({"light":"#000000","dark":"teal"})", "data did not match any variant of untagged enum AccentForm at line 1 column 33"},
         {R"(["ink"])", "data did not match any variant of untagged enum AccentForm at line 1 column 7"},
+        {R"({"light":"#000000","dark":"#000000","dark":"#FFFFFF"})",
+         "data did not match any variant of untagged enum AccentForm at line 1 column 53"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.json);
@@ -144,6 +146,46 @@ TEST(Palette, DerivesTheRolesFromTheSeed) {
     EXPECT_EQ(dark[Role::BlueSoft], Color::from_rgba(0x6E98FF26));
     EXPECT_EQ(dark[Role::OnAccent], rgb(0x111113));  // white does not reach 3 on a light blue
     EXPECT_GE(Color::contrast(dark[Role::AccentInk], dark[Role::Panel]), 5.0f);
+}
+
+// Whole palettes from python3 emulating the 32-bit float arithmetic operation by
+// operation (struct-packed floats): the built-in seeds, then random seeds (seed 3).
+TEST(Palette, DerivedPalettesMatchAnEmulationOfTheFloatArithmetic) {
+    struct Case { PaletteSeed seed; Mode mode; std::string_view colors; };
+    Case const cases[] = {
+        {{rgb(0xE4DCCB), rgb(0xEFE9DD), rgb(0xFBF8F2), rgb(0x2B2620), rgb(0xC8371E)}, Mode::Light,
+         "#EFE9DD #FBF8F2 #F7F3EB #F4EFE5 #2B2620 #534E48 #75716B #ACA8A2 #E4DCCB #D7CFBF #C8371E #C4361D #F5E1D9 #FFFFFF #0E8A51 #DFEBDF #A15F00 #F0E6D5 #CC2A1E #F5DFD9 #2160E8 #E1E6F1 #18181A57 #F6F2E9 #F2EDE2 #37332D"},
+        {{rgb(0x332D27), rgb(0x191613), rgb(0x221E1A), rgb(0xEFE8DC), rgb(0xE0573C)}, Mode::Dark,
+         "#191613 #221E1A #28231F #1E1A17 #EFE8DC #C8C2B7 #938D85 #605B54 #332D27 #403A33 #E0573C #E36850 #E0573C26 #FFFFFF #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #1D1916 #2F2B26 #37322D"},
+        {{rgb(0xE1E4E8), rgb(0xE9EBEE), rgb(0xFFFFFF), rgb(0x111418), rgb(0x2160E8)}, Mode::Light,
+         "#E9EBEE #FFFFFF #F8F8F9 #F1F3F4 #111418 #3E4144 #6B6D70 #A5A6A7 #E1E4E8 #D2D5D9 #2160E8 #2160E8 #E4ECFC #FFFFFF #0E8A51 #E2F1EA #A15F00 #F4ECE0 #CC2A1E #F9E5E4 #2160E8 #E4ECFC #18181A57 #F6F7F8 #EFF0F2 #1F2226"},
+        {{rgb(0x242830), rgb(0x0D0F12), rgb(0x15181D), rgb(0xE8EAED), rgb(0x6E98FF)}, Mode::Dark,
+         "#0D0F12 #15181D #1B1E23 #111418 #E8EAED #C0C2C5 #898C8F #54575B #242830 #31353D #6E98FF #6E98FF #6E98FF26 #111113 #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #101316 #22252A #2A2D32"},
+        {{rgb(0xDCE6DF), rgb(0xE6EEE8), rgb(0xFFFFFF), rgb(0x0F1A13), rgb(0x0E8A51)}, Mode::Light,
+         "#E6EEE8 #FFFFFF #F7F9F7 #F0F4F1 #0F1A13 #3D4640 #6A716D #A4A8A5 #DCE6DF #CED8D1 #0E8A51 #0D7F4B #E2F1EA #FFFFFF #0E8A51 #E2F1EA #A15F00 #F4ECE0 #CC2A1E #F9E5E4 #2160E8 #E4ECFC #18181A57 #F5F8F5 #ECF2EE #1D2821"},
+        {{rgb(0x1F2A22), rgb(0x0B120D), rgb(0x121A15), rgb(0xE6EFE8), rgb(0x38C682)}, Mode::Dark,
+         "#0B120D #121A15 #18201B #0F1611 #E6EFE8 #BEC7C0 #878F89 #525A54 #1F2A22 #2D372F #38C682 #38C682 #38C68226 #111113 #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #0E1510 #1F2722 #272F2A"},
+        {{std::nullopt, rgb(0x79D67F), rgb(0x42C6C6), rgb(0xBD6AC3), rgb(0xF2B725)}, Mode::Light,
+         "#79D67F #42C6C6 #54CBAF #64D09A #BD6AC3 #BD6AC3 #BD6AC3 #71A3C5 #4EBDC6 #56B7C6 #F2B725 #4D3B0C #57C4B3 #111113 #0E8A51 #3CBFB8 #A15F00 #4DBAAE #CC2A1E #53B3B2 #2160E8 #3EBACA #18181A57 #59CDA8 #6BD291 #B670C3"},
+        {{std::nullopt, rgb(0x218CFF), rgb(0x06BDF4), rgb(0xF03F38), rgb(0x84CA0C)}, Mode::Dark,
+         "#218CFF #06BDF4 #0CBAEF #14A5FA #F03F38 #F03F38 #F03F38 #4C97BC #16B4E7 #25ACDB #84CA0C #FFFFFF #84CA0C26 #111113 #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #16A0FB #15B5E8 #1DB0E1"},
+        {{std::nullopt, rgb(0x77FA3A), rgb(0x622C48), rgb(0xF0C660), rgb(0xF3E491)}, Mode::Light,
+         "#77FA3A #622C48 #697043 #6FAC3F #F0C660 #D5A95B #CFA15A #986751 #703B4A #79454C #F3E491 #F3E491 #734251 #111113 #0E8A51 #583749 #A15F00 #6A323F #CC2A1E #6F2C43 #2160E8 #5A325B #18181A57 #6B8342 #72C73E #E7BD5F"},
+        {{std::nullopt, rgb(0xCB5539), rgb(0x4D1D98), rgb(0x76BE7B), rgb(0x4DA172)}, Mode::Dark,
+         "#CB5539 #4D1D98 #4E2197 #8C3969 #76BE7B #74B77C #74B77C #594D8F #502896 #533294 #4DA172 #86BF9F #4DA17226 #FFFFFF #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #993F5F #502796 #512D95"},
+        {{std::nullopt, rgb(0xC7A5C9), rgb(0x07C150), rgb(0x20C8BA), rgb(0x519CDE)}, Mode::Light,
+         "#C7A5C9 #07C150 #46B878 #7EB09B #20C8BA #20C8BA #20C8BA #11C478 #0AC25B #0CC262 #519CDE #1D3850 #10BD61 #111113 #0E8A51 #08BA50 #A15F00 #19B546 #CC2A1E #1FAF4A #2160E8 #0AB562 #18181A57 #58B583 #97ACAB #1FC8B4"},
+        {{std::nullopt, rgb(0x15E871), rgb(0x9A3FC1), rgb(0x0FE0C5), rgb(0x89F2F2)}, Mode::Dark,
+         "#15E871 #9A3FC1 #9643C1 #589499 #0FE0C5 #0FE0C5 #0FE0C5 #706FC2 #914AC1 #8854C1 #89F2F2 #DEFBFB #89F2F226 #111113 #38C682 #38C68224 #F2AA3D #F2AA3D24 #FF5F53 #FF5F5324 #6E98FF #6E98FF26 #00000094 #4AA491 #9149C1 #8C4FC1"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.colors);
+        auto const colors = palette::derive(c.seed, c.mode);
+        std::string written;
+        for (auto color : colors.values)
+            written += (written.empty() ? "" : " ") + Color::hex(color);
+        EXPECT_EQ(written, c.colors);
+    }
 }
 
 TEST(Palette, InkThatCannotReadGivesInkForSecondaryText) {

@@ -9,18 +9,20 @@ namespace {
 
 constexpr std::string_view no_accent_form = "data did not match any variant of untagged enum AccentForm";
 
-// The object form: both colours must read, or the value matches no form at all.
+// The object form: both colours must read, each given once, or the value matches no
+// form at all.
 json::Read<Accent> read_accent_pair(json::Value const& value) {
-    auto const* object = value.object();
-    json::Value const* light = object->find("light");
-    json::Value const* dark = object->find("dark");
-    auto const* light_text = light ? light->string() : nullptr;
-    auto const* dark_text = dark ? dark->string() : nullptr;
-    auto light_color = light_text ? Color::parse(*light_text) : std::nullopt;
-    auto dark_color = dark_text ? Color::parse(*dark_text) : std::nullopt;
-    if (!light_color || !dark_color)
+    auto const fields = json::Fields::of(value, "struct AccentPair").value();
+    auto const colour = [&](std::string_view key) -> std::optional<Color> {
+        auto found = fields.find(key);
+        auto const* text = found && *found ? (*found)->string() : nullptr;
+        return text ? Color::parse(*text) : std::nullopt;
+    };
+    auto const light = colour("light");
+    auto const dark = colour("dark");
+    if (!light || !dark)
         return make_unexpected(json::ReadError{std::string(no_accent_form), value.end});
-    return Accent{Accent::Custom{*light_color, *dark_color}};
+    return Accent{Accent::Custom{*light, *dark}};
 }
 
 }
