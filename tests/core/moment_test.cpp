@@ -209,11 +209,11 @@ TEST(MomentText, WritesDatesAndTimesByLocale) {
 
     auto const tokyo = named("Asia/Tokyo");
     Moment const instant{at(day, 4, 5)};
-    EXPECT_EQ(format::date(instant, "time", Locale::English, tokyo), "1:05 PM");
-    EXPECT_EQ(format::date(instant, "long", Locale::English, tokyo), "Sunday, January 5, 2025");
-    EXPECT_EQ(format::date(instant, "long", Locale::Japanese, tokyo), "2025年1月5日(日)");
-    EXPECT_EQ(format::date(instant, "short", Locale::English, tokyo), "Jan 5, 2025");
-    EXPECT_EQ(format::date(Moment{day}, "time", Locale::English, tokyo), "Jan 5, 2025");  // a date has no time
+    EXPECT_EQ(date(instant, "time", Locale::English, tokyo), "1:05 PM");
+    EXPECT_EQ(date(instant, "long", Locale::English, tokyo), "Sunday, January 5, 2025");
+    EXPECT_EQ(date(instant, "long", Locale::Japanese, tokyo), "2025年1月5日(日)");
+    EXPECT_EQ(date(instant, "short", Locale::English, tokyo), "Jan 5, 2025");
+    EXPECT_EQ(date(Moment{day}, "time", Locale::English, tokyo), "Jan 5, 2025");  // a date has no time
 }
 
 TEST(MomentText, WeekdaysAndWeeks) {

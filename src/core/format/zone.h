@@ -9,13 +9,7 @@
 #include <memory>
 #include <string_view>
 
-namespace date {
-class time_zone;
-}
-
 namespace zorv_core::format {
-
-struct PosixZone;
 
 class Zone {
 public:
@@ -29,11 +23,10 @@ public:
     std::int32_t offset_at(std::int64_t unix_seconds) const;
 
 private:
-    date::time_zone const* m_zone = nullptr;  // owned by the database, which lives as long as the process
-    // The rule after the zone file's last transition: without it, daylight saving time
-    // would end in 2037, where the system's files stop listing transitions.
-    std::shared_ptr<PosixZone const> m_rule;
-    std::int32_t m_offset = 0;                // used when m_zone is null
+    // The database's zone and the rule after its last listed transition (zone.cpp).
+    struct Named;
+    std::shared_ptr<Named const> m_named;  // null for a fixed offset
+    std::int32_t m_offset = 0;             // used when m_named is null
 };
 
 }
