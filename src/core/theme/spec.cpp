@@ -10,7 +10,7 @@ namespace zorv_core::theme {
 
 namespace {
 
-// An accent adjustment equal to the spec's own accent pair counts as none, so the spec's
+// An accent adjustment equal to the theme's own accent pair counts as none, so the theme's
 // hand-set accent-ink, accent-soft and on-accent are kept.
 std::optional<Accent> applied_accent(ThemeSpec const& spec, Adjustments const& adjustments) {
     if (!adjustments.accent)

@@ -86,7 +86,7 @@ struct Theme {
 };
 
 struct ResolvedLook {
-    std::optional<Accent> accent;  // none when unset or equal to the spec's own accent
+    std::optional<Accent> accent;  // none when unset or equal to the theme's own accent
     float corners = 9;
     float text_size = 13;
     bool app_colors = true;
