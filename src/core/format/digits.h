@@ -1,0 +1,21 @@
+// digits: the decimal digits numbers are formatted from. A double is written in its
+// shortest form that reads back as the same double, in plain positional notation, so
+// rounding for people starts from the digits a person would have typed.
+#pragma once
+
+#include <string>
+
+namespace zorv_core::format {
+
+struct Decimal {
+    std::string integer;   // at least one digit, no sign
+    std::string fraction;  // empty when the value is whole
+};
+
+// The shortest round-trip digits of |x|; x must be finite.
+Decimal shortest_decimal(double x);
+
+// Adds one to a string of decimal digits, carrying to the left ("999" gives "1000").
+void increment_digits(std::string& digits);
+
+}
