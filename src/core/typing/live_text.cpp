@@ -200,9 +200,13 @@ void LiveText::heard_refused(Refused const& step) {
 void LiveText::rebuild(Whole const& step) {
     if (step.only && *step.only != m_me)
         return;
-    // The store's text is the one the batch in flight was made against: it stays valid.
-    if (m_in_flight && !m_joined_in_flight && m_in_flight->from == step.to)
+    // The store's text is the one the batch in flight was made against: the batch stays
+    // valid and there is nothing to rebuild. The join is answered all the same, so that a
+    // client that turns stale later joins again instead of awaiting this whole forever.
+    if (m_in_flight && !m_joined_in_flight && m_in_flight->from == step.to) {
+        m_joining = false;
         return;
+    }
     bool const applied = m_in_flight && std::find(step.latest.begin(), step.latest.end(), Latest{m_me, m_in_flight->to}) != step.latest.end();
     auto const mine = m_text.text([&](Piece const& p) {
         return (p.here == Here::Added && !(applied && p.sent)) || (p.here == Here::Shared && !p.gone_by);
