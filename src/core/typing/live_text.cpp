@@ -11,20 +11,10 @@ namespace zorv_core::typing {
 
 namespace {
 
-// Positions of the pieces the person sees, in order.
-std::vector<std::size_t> shown_positions(std::vector<Piece> const& pieces) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].shown())
-            out.push_back(i);
-    }
-    return out;
-}
-
 // One edit of the person on the shown text: r shown characters from i are removed and
 // `inserted` typed in their place.
 void edit_shown(std::vector<Piece>& pieces, std::size_t i, std::size_t r, std::vector<char32_t> inserted) {
-    auto const shown = shown_positions(pieces);
+    auto const shown = positions_where(pieces, is_shown);
     std::vector<std::size_t> doomed;  // local additions not sent yet simply go
     for (std::size_t q = i; q < std::min(i + r, shown.size()); ++q) {
         auto& piece = pieces[shown[q]];

@@ -37,6 +37,20 @@ Carried carried_over(std::string_view old_stored, std::string_view new_stored) {
     return carried;
 }
 
+// Stores or drops a member's pending typing and moves the version; nothing when the
+// member never typed here.
+template<class Step>
+std::optional<TypingStep> settle_typing(Text& text, std::string_view member, void (Text::*settle)(OwnerIndex),
+                                        std::uint64_t (*next)(std::uint64_t, std::string_view)) {
+    auto const owner = text.find_owner(member);
+    if (!owner)
+        return std::nullopt;
+    (text.*settle)(*owner);
+    auto const from = text.version;
+    text.version = next(from, member);
+    return TypingStep{Step{std::string(member), from, text.version}};
+}
+
 void append_kept(std::vector<Piece>& pieces, std::vector<char32_t> const& characters) {
     for (auto c : characters)
         pieces.push_back(Piece::kept(c));
@@ -83,23 +97,11 @@ Result<TypingStep> Session::typed(std::string_view sender, Typed const& batch) {
 }
 
 std::optional<TypingStep> Session::kept(std::string_view member) {
-    auto const owner = m_text.find_owner(member);
-    if (!owner)
-        return std::nullopt;
-    m_text.keep(*owner);
-    auto const from = m_text.version;
-    m_text.version = version::after_kept(from, member);
-    return TypingStep{Kept{std::string(member), from, m_text.version}};
+    return settle_typing<Kept>(m_text, member, &Text::keep, version::after_kept);
 }
 
 std::optional<TypingStep> Session::reverted(std::string_view member) {
-    auto const owner = m_text.find_owner(member);
-    if (!owner)
-        return std::nullopt;
-    m_text.revert(*owner);
-    auto const from = m_text.version;
-    m_text.version = version::after_reverted(from, member);
-    return TypingStep{Reverted{std::string(member), from, m_text.version}};
+    return settle_typing<Reverted>(m_text, member, &Text::revert, version::after_reverted);
 }
 
 bool Session::knows(std::string_view member) const { return m_text.find_owner(member).has_value(); }

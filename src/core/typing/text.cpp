@@ -10,16 +10,6 @@ namespace {
 
 bool is_tombstone(Piece const& piece) { return piece.gone_by && piece.is_store_side(); }
 
-// Positions of the visible pieces (anchors), in order.
-std::vector<std::size_t> anchors(std::vector<Piece> const& pieces) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].visible())
-            out.push_back(i);
-    }
-    return out;
-}
-
 // Where an insertion at `at` lands: after the anchor before it and after the tombstones
 // that follow that anchor, but before pieces added on this client.
 std::size_t insertion_point(std::vector<Piece> const& pieces, std::vector<std::size_t> const& anchor, std::uint64_t at) {
@@ -32,7 +22,7 @@ std::size_t insertion_point(std::vector<Piece> const& pieces, std::vector<std::s
 }
 
 void apply_splice(std::vector<Piece>& pieces, OwnerIndex owner, Splice const& splice) {
-    auto const anchor = anchors(pieces);
+    auto const anchor = positions_where(pieces, is_visible);
     auto const point = insertion_point(pieces, anchor, splice.at);
     std::vector<std::size_t> doomed;  // pending typing removed again: it goes outright
     if (splice.at < anchor.size()) {

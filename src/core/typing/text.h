@@ -106,6 +106,17 @@ std::string Text::text(Test test) const {
     return characters_of(characters);
 }
 
+// The indices of the pieces that pass `test`, in order.
+template<class Test>
+std::vector<std::size_t> positions_where(std::vector<Piece> const& pieces, Test test) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (test(pieces[i]))
+            out.push_back(i);
+    }
+    return out;
+}
+
 // The usual tests, as callables for Text::text.
 inline bool is_visible(Piece const& piece) { return piece.visible(); }
 inline bool is_kept_char(Piece const& piece) { return piece.kept_char(); }
