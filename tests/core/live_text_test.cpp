@@ -157,6 +157,17 @@ TEST(LiveText, WholeTextWithoutMyPendingTypingCarriesItOverAsMine) {
     EXPECT_EQ(edits_of(live.outgoing()), (std::vector<Splice>{{1, 0, "X"}}));
 }
 
+// The store stored m1's pending X while this client was stale: X is in the store's text
+// and must not be typed a second time.
+TEST(LiveText, WholeTextThatStoredMyPendingTypingDoesNotDoubleIt) {
+    auto live = live_on({{"a", {}, {}}, {"X", "m1", {}}, {"b", {}, {}}});
+    live.typed("aXbZ");
+    live.heard(Typed{"m2", 99, 100, {}});  // does not fit: stale
+    EXPECT_FALSE(live.heard(Whole{8, {{"aXb", {}, {}}}, {}, "m1"}));
+    EXPECT_EQ(live.shown(), "aXbZ");
+    EXPECT_EQ(edits_of(live.outgoing()), (std::vector<Splice>{{3, 0, "Z"}}));
+}
+
 TEST(LiveText, RevertedDropsMyTypingAndKeptStoresIt) {
     auto reverted = live_on({{"a", {}, {}}, {"X", "m1", {}}, {"b", {}, "m1"}, {"c", {}, {}}});
     reverted.typed("aXcZ");

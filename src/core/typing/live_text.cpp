@@ -74,6 +74,14 @@ std::vector<Splice> unsent_splices(std::vector<Piece> const& pieces) {
     return splices;
 }
 
+// How much differs between two texts: the bytes replaced and inserted.
+std::size_t change_size(std::string_view base, std::string_view text) {
+    std::size_t size = 0;
+    for (auto const& change : merge::changes(base, text))
+        size += change.to - change.from + change.inserted.size();
+    return size;
+}
+
 }
 
 LiveText::LiveText(std::string me, std::string_view stored) : m_me(std::move(me)), m_text(Text::stored(stored, 0)) {}
@@ -191,10 +199,13 @@ void LiveText::rebuild(Whole const& step) {
     if (step.only && *step.only != m_me)
         return;
     // The store's text is the one the batch in flight was made against: the batch stays
-    // valid and there is nothing to rebuild. The join is answered all the same, so that a
-    // client that turns stale later joins again instead of awaiting this whole forever.
+    // valid and there is nothing to rebuild. When the step answers this client's join, the
+    // join is over all the same, so that a client that turns stale later joins again
+    // instead of awaiting this whole forever. (While a batch is in flight some member has
+    // joined before, so the answer to a join names its member in `only`.)
     if (m_in_flight && !m_joined_in_flight && m_in_flight->from == step.to) {
-        m_joining = false;
+        if (step.only == m_me)
+            m_joining = false;
         return;
     }
     bool const applied = m_in_flight && std::find(step.latest.begin(), step.latest.end(), Latest{m_me, m_in_flight->to}) != step.latest.end();
@@ -205,15 +216,22 @@ void LiveText::rebuild(Whole const& step) {
     bool const runs_name_me = std::any_of(step.runs.begin(), step.runs.end(), [&](Run const& run) {
         return run.typed_by == m_me || run.gone_by == m_me;
     });
+    auto incoming = Text::from_runs(step.runs, step.to);
+    auto const theirs = incoming.text(is_visible);
     if (names_me_pending() && !runs_name_me) {
-        // The store no longer holds this member's pending typing: carry it over as the
-        // member's own change.
-        auto reverted = m_text;
-        reverted.revert(*m_text.find_owner(m_me));
-        base = reverted.text(is_visible);
+        // The store no longer holds this member's pending typing: it dropped it or stored
+        // it meanwhile. Dropped, the typing is carried over as the member's own change, on
+        // a base without it. Stored, it is in the store's text already, and a base without
+        // it would type it twice; so the base without it is taken only when the store's
+        // text is at least as near to it as to the base with it.
+        auto dropped = m_text;
+        dropped.revert(*m_text.find_owner(m_me));
+        auto without = dropped.text(is_visible);
+        if (change_size(without, theirs) <= change_size(base, theirs))
+            base = std::move(without);
     }
-    m_text = Text::from_runs(step.runs, step.to);
-    auto const merged = merge::merge_text(base, m_text.text(is_visible), mine);
+    m_text = std::move(incoming);
+    auto const merged = merge::merge_text(base, theirs, mine);
     m_live = true;
     m_stale = false;
     m_joining = false;
