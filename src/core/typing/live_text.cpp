@@ -208,28 +208,17 @@ void LiveText::rebuild(Whole const& step) {
             m_joining = false;
         return;
     }
+    // Whether the store applied the batch in flight before this whole: then its additions
+    // are the store's, and its removals of them are this member's change.
     bool const applied = m_in_flight && std::find(step.latest.begin(), step.latest.end(), Latest{m_me, m_in_flight->to}) != step.latest.end();
+    // This member's text, and the base it was made from.
     auto const mine = m_text.text([&](Piece const& p) {
         return (p.here == Here::Added && !(applied && p.sent)) || (p.here == Here::Shared && !p.gone_by);
     });
     auto base = m_text.text([&](Piece const& p) { return p.visible() || (applied && p.here == Here::AddedRemoved); });
-    bool const runs_name_me = std::any_of(step.runs.begin(), step.runs.end(), [&](Run const& run) {
-        return run.typed_by == m_me || run.gone_by == m_me;
-    });
     auto incoming = Text::from_runs(step.runs, step.to);
     auto const theirs = incoming.text(is_visible);
-    if (names_me_pending() && !runs_name_me) {
-        // The store no longer holds this member's pending typing: it dropped it or stored
-        // it meanwhile. Dropped, the typing is carried over as the member's own change, on
-        // a base without it. Stored, it is in the store's text already, and a base without
-        // it would type it twice; so the base without it is taken only when the store's
-        // text is at least as near to it as to the base with it.
-        auto dropped = m_text;
-        dropped.revert(*m_text.find_owner(m_me));
-        auto without = dropped.text(is_visible);
-        if (change_size(without, theirs) <= change_size(base, theirs))
-            base = std::move(without);
-    }
+    base = settled_base(std::move(base), theirs, step.runs);
     m_text = std::move(incoming);
     auto const merged = merge::merge_text(base, theirs, mine);
     m_live = true;
@@ -237,6 +226,25 @@ void LiveText::rebuild(Whole const& step) {
     m_joining = false;
     m_in_flight.reset();
     typed(merged);
+}
+
+// When the store no longer holds this member's pending typing, it dropped it or stored it
+// meanwhile. Dropped, the typing is carried over as the member's own change, on a base
+// without it. Stored, it is in the store's text already, and a base without it would
+// type it twice; so the base without it is taken only when the store's text is at least
+// as near to it as to the base with it.
+std::string LiveText::settled_base(std::string base, std::string_view theirs, std::vector<Run> const& runs) const {
+    bool const runs_name_me = std::any_of(runs.begin(), runs.end(), [&](Run const& run) {
+        return run.typed_by == m_me || run.gone_by == m_me;
+    });
+    if (runs_name_me || !names_me_pending())
+        return base;
+    auto dropped = m_text;
+    dropped.revert(*m_text.find_owner(m_me));
+    auto without = dropped.text(is_visible);
+    if (change_size(without, theirs) <= change_size(base, theirs))
+        return without;
+    return base;
 }
 
 void LiveText::confirm(std::uint64_t to) {

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv_core::typing {
 
@@ -76,6 +77,7 @@ private:
     void heard_reverted(Reverted const& step);
     void heard_refused(Refused const& step);
     void rebuild(Whole const& step);
+    std::string settled_base(std::string base, std::string_view theirs, std::vector<Run> const& runs) const;
     void confirm(std::uint64_t to);
     void unsend();
     void drop_mine();
