@@ -159,3 +159,17 @@ TEST(TypingSession, RowChangeCarriesPendingTypingOver) {
     ASSERT_TRUE(kept_tomb.row_changed("Zabc"));
     EXPECT_EQ(describe(kept_tomb.text()), "Z a b-m1 c");
 }
+
+// Owner indices are 16 bits: past the last one, new members share it and the table
+// stops growing, however many more members type.
+TEST(TypingText, OwnerIndicesStopAtTheLastOne) {
+    Text text;
+    for (std::size_t i = 0; i <= max_owner; ++i)
+        text.owners.push_back("m" + std::to_string(i));
+    text.latest.resize(text.owners.size());
+    EXPECT_EQ(text.owner("m7"), 7);
+    EXPECT_EQ(text.owner("late"), max_owner);
+    EXPECT_EQ(text.owner("later"), max_owner);
+    EXPECT_EQ(text.owners.size(), max_owner + 1);
+    EXPECT_EQ(text.find_owner("late"), std::nullopt);
+}
