@@ -1,7 +1,7 @@
 #include "data/sqlite/tables.h"
 
 #include "core/overloaded.h"
-#include "data/sqlite/tables/joined.h"
+#include "data/sqlite/tables/sql_text.h"
 
 namespace zorv_data::sqlite::tables {
 
@@ -14,19 +14,6 @@ namespace {
 
 // The question marks are escaped so that no trigraph is read.
 constexpr std::string_view datetime_pattern = "?\?\?\?-?\?-?\?T[0-9][0-9]:[0-9][0-9]*";
-
-std::string filled(std::string_view pattern, std::string_view quoted) {
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.substr(i, 3) == "{0}") {
-            text += quoted;
-            i += 2;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
 
 // Expressions that are false, not NULL, for a NULL cell (SQLite's json_valid(NULL) is 0),
 // so a nullable column of these kinds lets NULL pass only through an explicit test.

@@ -2,7 +2,7 @@
 
 #include "data/access/decisions.h"
 #include "data/sqlite/tables.h"
-#include "data/sqlite/tables/joined.h"
+#include "data/sqlite/tables/sql_text.h"
 
 namespace zorv_data::sqlite::tables {
 
