@@ -87,4 +87,49 @@ std::vector<MemberColumn> member_columns(std::span<CatalogTable const> tables) {
     return found;
 }
 
+namespace {
+
+bool holds(MemberRoles const& member, std::string const& role) {
+    return std::find(member.app_roles.begin(), member.app_roles.end(), role) != member.app_roles.end();
+}
+
+bool may_write(CatalogTable const& table, MemberRoles const& member) {
+    auto const* writers = std::get_if<Members>(&table.access.write);
+    if (!writers || !member.may_use(table.app))
+        return false;
+    if (member.holds_every_role)
+        return true;
+    return std::any_of(writers->rules.begin(), writers->rules.end(), [&](Rule const& rule) {
+        auto const* role = std::get_if<Role>(&rule);
+        return !role || holds(member, role->name);
+    });
+}
+
+}
+
+bool can_read_all_rows(CatalogTable const& table, MemberRoles const& member) {
+    if (!member.may_use(table.app))
+        return false;
+    if (member.holds_every_role)
+        return true;
+    return std::any_of(table.access.read.begin(), table.access.read.end(), [&](Rule const& rule) {
+        if (std::holds_alternative<Everyone>(rule))
+            return true;
+        auto const* role = std::get_if<Role>(&rule);
+        return role && holds(member, role->name);
+    });
+}
+
+bool change_is_undoable(bool already_undone, std::span<catalog::TableId const> touched,
+                        catalog::Catalog const& catalog, MemberRoles const& member) {
+    if (already_undone)
+        return false;
+    for (auto id : touched) {
+        auto const* table = catalog.table(id);
+        if (table && !may_write(*table, member))
+            return false;
+    }
+    return true;
+}
+
 }
