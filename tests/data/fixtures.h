@@ -51,6 +51,8 @@ inline CatalogTable table(std::uint64_t id, std::string name, std::vector<Catalo
 inline SqliteFile database(std::string const& path = ":memory:") {
     auto db = SqliteFile::open(path);
     EXPECT_TRUE(db) << db.error().to_string();
+    // The tests look at what is in the file, not at its durability: skip the fsyncs.
+    EXPECT_TRUE(db->execute("PRAGMA synchronous = OFF", {}));
     auto made = zorv_data::sqlite::change_log::create(*db);
     EXPECT_TRUE(made) << made.error().to_string();
     return std::move(db).value();

@@ -8,17 +8,9 @@ using catalog::CatalogTable;
 
 namespace {
 
-// The rules of `read`, then those of the writers when members write.
-template<class Fn>
-void for_each_rule(Access const& access, Fn&& fn) {
-    for (auto const& rule : access.rules())
-        fn(rule.get());
-}
-
 bool has_own(Access const& access) {
-    bool found = false;
-    for_each_rule(access, [&](Rule const& rule) { found = found || std::holds_alternative<Own>(rule); });
-    return found;
+    auto const rules = access.rules();
+    return std::any_of(rules.begin(), rules.end(), [](Rule const& rule) { return std::holds_alternative<Own>(rule); });
 }
 
 // The first visible table of the same app named like the rule's table.
@@ -28,6 +20,23 @@ CatalogTable const* through_table(std::span<CatalogTable const> tables, CatalogT
             return &table;
     }
     return nullptr;
+}
+
+// Calls fn(table, rule, named table, its member column) for every `through` rule of every
+// visible table, read rules first, whose named table exists and has a visible member column.
+template<class Fn>
+void for_each_through(std::span<CatalogTable const> tables, Fn&& fn) {
+    for (auto const& table : tables) {
+        if (table.hidden)
+            continue;
+        for (auto const& rule : table.access.rules()) {
+            auto const* through = std::get_if<Through>(&rule.get());
+            auto const* named = through ? through_table(tables, table, *through) : nullptr;
+            auto const* member = named ? named->visible_column("member") : nullptr;
+            if (member)
+                fn(table, *through, *named, *member);
+        }
+    }
 }
 
 void add(std::vector<RuleIndex>& indexes, RuleIndex index) {
@@ -43,47 +52,27 @@ std::vector<RuleIndex> rule_indexes(std::span<CatalogTable const> tables) {
         if (!table.hidden && has_own(table.access))
             add(indexes, {table.physical, {"addedBy"}});
     }
-    for (auto const& table : tables) {
-        if (table.hidden)
-            continue;
-        for_each_rule(table.access, [&](Rule const& rule) {
-            auto const* through = std::get_if<Through>(&rule);
-            if (!through)
-                return;
-            auto const* named = through_table(tables, table, *through);
-            if (!named)
-                return;
-            auto const* own_column = table.visible_column(through->column);
-            auto const* their_column = named->visible_column(through->column);
-            auto const* member = named->visible_column("member");
-            if (!member || !own_column || !their_column)
-                return;
-            add(indexes, {named->physical, {member->physical, their_column->physical}});
-            add(indexes, {table.physical, {own_column->physical}});
-        });
-    }
+    for_each_through(tables, [&](CatalogTable const& table, Through const& rule, CatalogTable const& named,
+                                 catalog::CatalogColumn const& member) {
+        auto const* own_column = table.visible_column(rule.column);
+        auto const* their_column = named.visible_column(rule.column);
+        if (!own_column || !their_column)
+            return;
+        add(indexes, {named.physical, {member.physical, their_column->physical}});
+        add(indexes, {table.physical, {own_column->physical}});
+    });
     return indexes;
 }
 
 std::vector<MemberColumn> member_columns(std::span<CatalogTable const> tables) {
     std::vector<MemberColumn> found;
-    for (auto const& table : tables) {
-        if (table.hidden)
-            continue;
-        for_each_rule(table.access, [&](Rule const& rule) {
-            auto const* through = std::get_if<Through>(&rule);
-            if (!through)
-                return;
-            auto const* named = through_table(tables, table, *through);
-            auto const* member = named ? named->visible_column("member") : nullptr;
-            if (!member)
-                return;
-            bool const listed = std::any_of(found.begin(), found.end(),
-                                            [&](MemberColumn const& m) { return m.table->id == named->id; });
-            if (!listed)
-                found.push_back({named, member->physical});
-        });
-    }
+    for_each_through(tables, [&](CatalogTable const&, Through const&, CatalogTable const& named,
+                                 catalog::CatalogColumn const& member) {
+        bool const listed =
+            std::any_of(found.begin(), found.end(), [&](MemberColumn const& m) { return m.table->id == named.id; });
+        if (!listed)
+            found.push_back({&named, member.physical});
+    });
     return found;
 }
 
