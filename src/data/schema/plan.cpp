@@ -1,6 +1,7 @@
 #include "data/schema/plan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace zorv_data::schema::plan {
@@ -340,6 +341,25 @@ std::vector<Match> match_tables(std::vector<CatalogTable const*> const& app_tabl
     return std::vector<Match>(matches.size());
 }
 
+// The app's tables in catalog order, planned or else hidden when they left the schema,
+// then the new tables in schema order.
+void place_tables(Plan& result, std::vector<CatalogTable const*> const& app_tables,
+                  std::vector<std::optional<TablePlan>>& planned, std::vector<CatalogTable> added) {
+    for (std::size_t i = 0; i < app_tables.size(); ++i) {
+        if (planned[i]) {
+            result.catalog_tables.push_back(std::move(planned[i]->next));
+            continue;
+        }
+        auto table = *app_tables[i];
+        if (!table.hidden) {
+            table.hidden = true;
+            result.store_steps.push_back(store::HideTable{table.id});
+        }
+        result.catalog_tables.push_back(std::move(table));
+    }
+    std::move(added.begin(), added.end(), std::back_inserter(result.catalog_tables));
+}
+
 }
 
 zorv_core::Result<Plan, std::vector<std::string>> plan(std::string_view app, std::span<CatalogTable const> tables,
@@ -381,19 +401,7 @@ zorv_core::Result<Plan, std::vector<std::string>> plan(std::string_view app, std
     if (!sentences.empty())
         return make_unexpected(std::move(sentences));
 
-    for (std::size_t i = 0; i < app_tables.size(); ++i) {
-        if (planned[i]) {
-            result.catalog_tables.push_back(std::move(planned[i]->next));
-            continue;
-        }
-        auto table = *app_tables[i];
-        if (!table.hidden) {
-            table.hidden = true;
-            result.store_steps.push_back(store::HideTable{table.id});
-        }
-        result.catalog_tables.push_back(std::move(table));
-    }
-    result.catalog_tables.insert(result.catalog_tables.end(), added.begin(), added.end());
+    place_tables(result, app_tables, planned, std::move(added));
     return result;
 }
 
