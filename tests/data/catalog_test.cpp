@@ -227,3 +227,34 @@ TEST(Catalog, InvariantsOfASnapshot) {
     }));
     EXPECT_TRUE(broken_invariant(Catalog{{good, good}}).has_value());
 }
+
+TEST(ColumnKind, WhichValuesFitWhichKind) {
+    struct Case { json::Value value; std::optional<ColumnKind> kind; bool fits; };
+    auto const k = [](KindType type) { return std::optional<ColumnKind>(ColumnKind{type, {}}); };
+    Case const cases[] = {
+        {3, k(KindType::Integer), true},
+        {3.0, k(KindType::Integer), true},
+        {3.5, k(KindType::Integer), false},
+        {"3", k(KindType::Integer), false},
+        {true, k(KindType::Integer), false},
+        {1, k(KindType::Boolean), true},
+        {0.0, k(KindType::Boolean), true},
+        {2, k(KindType::Boolean), false},
+        {"true", k(KindType::Boolean), false},
+        {-4, ColumnKind::money("JPY"), true},
+        {3.5, k(KindType::Real), true},
+        {"31.02.2026", k(KindType::Date), true},  // the physical table refuses a malformed date
+        {"#2160e8", k(KindType::Color), false},
+        {"#2160E8", k(KindType::Color), true},
+        {json::Array{}, k(KindType::Text), false},
+        {json::Object{}, k(KindType::File), true},
+        {json::Array{1}, k(KindType::Json), true},
+        {nullptr, k(KindType::Integer), true},
+        {json::Object{}, std::nullopt, false},
+        {"x", std::nullopt, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(json::compact(c.value));
+        EXPECT_EQ(fits(c.value, c.kind), c.fits);
+    }
+}

@@ -89,6 +89,7 @@ TEST(ChangeLog, InsertsStampTheWriterAndLogTheStampedImage) {
     // The json cell is embedded as an object; the text cell with the same characters is a string.
     EXPECT_EQ(text_of(log[0][5]), R"({"id":1,"c1":"{\"a\":1}","c2":{"a":1},"addedBy":"m"})");
     EXPECT_EQ(text_of(log[1][5]), R"({"id":2,"c1":"x","c2":null,"addedBy":"other"})");
+    EXPECT_EQ(integrity(db), "ok");
 }
 
 TEST(ChangeLog, UpdatesAreLoggedOnlyWhenACellChanges) {
@@ -116,6 +117,7 @@ TEST(ChangeLog, UpdatesAreLoggedOnlyWhenACellChanges) {
     EXPECT_EQ(text_of(last[3]), "update");
     EXPECT_EQ(text_of(last[4]), R"({"id":1,"c1":2,"c2":"older","addedBy":"m"})");
     EXPECT_EQ(text_of(last[5]), R"({"id":1,"c1":2,"c2":"older","addedBy":"n"})");
+    EXPECT_EQ(integrity(db), "ok");
 }
 
 TEST(ChangeLog, DeletesLogTheImageBefore) {
@@ -129,6 +131,7 @@ TEST(ChangeLog, DeletesLogTheImageBefore) {
     EXPECT_EQ(text_of(last[3]), "delete");
     EXPECT_EQ(text_of(last[4]), R"({"id":1,"c1":1,"addedBy":"m"})");
     EXPECT_EQ(last[5], SqlValue(nullptr));
+    EXPECT_EQ(integrity(db), "ok");
 }
 
 // Between commits the singleton row names no commit, so a write to a logged table fails;

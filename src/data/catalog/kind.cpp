@@ -2,6 +2,8 @@
 
 #include "core/overloaded.h"
 
+#include <cmath>
+
 namespace zorv_data::catalog {
 
 namespace json = zorv_core::json;
@@ -23,6 +25,53 @@ bool is_written_color(std::string_view text) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+bool is_whole(json::Value const& value) {
+    if (auto const* d = std::get_if<double>(&value.data))
+        return std::isfinite(*d) && std::trunc(*d) == *d;
+    return std::holds_alternative<std::int64_t>(value.data) || std::holds_alternative<std::uint64_t>(value.data);
+}
+
+bool is_number(json::Value const& value) {
+    return std::holds_alternative<double>(value.data) || std::holds_alternative<std::int64_t>(value.data) ||
+           std::holds_alternative<std::uint64_t>(value.data);
+}
+
+bool number_fits(json::Value const& value, KindType type) {
+    switch (type) {
+    case KindType::Real: return true;
+    case KindType::Integer:
+    case KindType::Money: return is_whole(value);
+    case KindType::Boolean: {
+        auto const n = json::read_f64(value);
+        return n && (*n == 0 || *n == 1);
+    }
+    default: return false;
+    }
+}
+
+}
+
+bool fits(json::Value const& value, std::optional<ColumnKind> const& kind) {
+    if (value.is_null())
+        return true;
+    if (kind && (kind->type == KindType::Json || kind->type == KindType::File))
+        return true;
+    if (value.is_array() || value.is_object())
+        return false;
+    if (!kind)
+        return true;
+    if (auto const* text = value.string()) {
+        auto const type = kind->type;
+        return type == KindType::Text || type == KindType::Date || type == KindType::Datetime ||
+               (type == KindType::Color && is_written_color(*text));
+    }
+    if (std::holds_alternative<bool>(value.data))
+        return kind->type == KindType::Boolean;
+    return is_number(value) && number_fits(value, kind->type);
 }
 
 json::Value kind_json(ColumnKind const& kind) {

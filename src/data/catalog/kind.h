@@ -10,6 +10,7 @@
 #include "core/json_read.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,6 +42,11 @@ using ColumnDefault = std::variant<DefaultValue, DefaultNow>;
 
 // "#" and six digits 0-9 or A-F, exactly seven bytes: the only way a colour is written.
 bool is_written_color(std::string_view text);
+
+// Whether a JSON value an app binds or writes fits a column of the kind (without a kind:
+// anything but an array or an object). null fits every kind; whether the column takes null
+// is its optional flag. Numbers fit integer and money when whole, boolean when 0 or 1.
+bool fits(zorv_core::json::Value const& value, std::optional<ColumnKind> const& kind);
 
 // {"type":"text"}, {"type":"money","currency":"JPY"}.
 zorv_core::json::Value kind_json(ColumnKind const& kind);
