@@ -283,3 +283,32 @@ TEST(Reconcile, RuleIndexesSurviveARebuild) {
     EXPECT_EQ(rows(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'tzz'"),
               (Rows{{std::string("_zorv_rule_tzz_addedBy")}}));
 }
+
+// The widest table: 98 columns and retired columns, within the connection's limits of 100
+// columns and 32 function arguments, through creation, logged writes and a rebuild.
+TEST(Reconcile, TheWidestTableStaysWithinSqlitesLimits) {
+    auto db = database();
+    begin_commit(db, 1, "m");
+    std::vector<CatalogColumn> columns;
+    for (ColumnId id = 1; id <= 97; ++id)
+        columns.push_back(column(id, "n" + std::to_string(id), kind(id == 1 ? KindType::Text : KindType::Json), true));
+    auto const old_table = table(1295, "wide", columns);
+    ASSERT_TRUE(tables::reconcile_all(db, Catalog{}, Catalog{{old_table}}, {}));
+    run(db, R"(INSERT INTO "tzz" (c1, c97) VALUES ('7', '{"a":1}'))");
+    run(db, R"(UPDATE "tzz" SET c96 = '[]')");
+
+    auto new_table = old_table;
+    new_table.columns[0].physical = "c98";
+    new_table.columns[0].kind = kind(KindType::Integer);
+    new_table.retired.push_back({1, "c1", kind(KindType::Text)});
+    new_table.next = 99;
+    store::Step const steps[] = {store::ChangeKind{"c1", "c98", kind(KindType::Text), kind(KindType::Integer), TableId{1295}, 1}};
+    auto done = tables::reconcile_all(db, Catalog{{old_table}}, Catalog{{new_table}}, steps);
+    ASSERT_TRUE(done) << done.error().to_string();
+    run(db, R"(UPDATE "tzz" SET c98 = c98 + 1)");
+    auto const image = rows(db, "SELECT after FROM _zorv_row_changes ORDER BY seq DESC LIMIT 1");
+    auto const text = text_of(image.at(0).at(0));
+    EXPECT_TRUE(text.starts_with(R"({"id":1,"c98":8,"c2":null,)")) << text;
+    EXPECT_TRUE(text.ends_with(R"("c96":[],"c97":{"a":1},"c1":"7","addedBy":"m"})")) << text;
+    EXPECT_EQ(integrity(db), "ok");
+}
