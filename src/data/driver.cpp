@@ -1,0 +1,7 @@
+#include "data/driver.h"
+
+namespace zorv_data::driver {
+
+Sql::~Sql() = default;
+
+}

@@ -1,0 +1,48 @@
+// driver: the store's view of its one SQLite connection.
+// Code above the connection never touches SQLite: it runs statements through `Sql`, with
+// values bound by position (the first value to ?1), and reads cells as `SqlValue`s.
+// Every failure of preparing, binding, stepping or reading is a DataError::Failed that
+// carries SQLite's message and extended result code.
+#pragma once
+
+#include "core/result.h"
+#include "data/data_error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zorv_data::driver {
+
+struct Blob {
+    std::vector<std::uint8_t> bytes;
+    bool operator==(Blob const&) const = default;
+};
+
+// One SQLite value; the alternatives are in tag order: null, integer, real, text, blob.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, Blob>;
+
+struct SqlRows {
+    std::vector<std::string> columns;         // result column names, in statement order
+    std::vector<std::vector<SqlValue>> rows;  // in the order SQLite steps them
+};
+
+// The operations on the one connection. Statements are cached by their exact text.
+class Sql {
+public:
+    virtual ~Sql();
+
+    // Runs a statement that changes data once. A statement that yields a row fails.
+    virtual zorv_core::Result<void, DataError> execute(std::string_view sql, std::span<SqlValue const> values) = 0;
+    // Runs a statement and reads every row.
+    virtual zorv_core::Result<SqlRows, DataError> query(std::string_view sql, std::span<SqlValue const> values) = 0;
+    // As query, but stops after `most` rows; further rows are not read and are no error.
+    virtual zorv_core::Result<SqlRows, DataError> query_at_most(std::string_view sql, std::span<SqlValue const> values,
+                                                                std::size_t most) = 0;
+};
+
+}

@@ -1,0 +1,70 @@
+#include "data/errors.h"
+
+#include "core/utf8.h"
+#include "data/sqlite/tables/conversions.h"
+
+namespace zorv_data::errors {
+
+namespace {
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}
+
+std::optional<std::string> named_after(std::string_view message, std::string_view marker) {
+    auto const at = message.find(marker);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    auto rest = message.substr(at + marker.size());
+    std::size_t end = 0;
+    while (end < rest.size()) {
+        auto decoded = zorv_core::utf8::decode(rest, end);
+        if (!decoded) {
+            ++end;
+            continue;
+        }
+        if (is_white_space(decoded->scalar) || decoded->scalar == ')' || decoded->scalar == ',')
+            break;
+        end += decoded->length;
+    }
+    auto name = rest.substr(0, end);
+    while (!name.empty() && name.back() == ':')
+        name.remove_suffix(1);
+    while (!name.empty() && name.front() == '"')
+        name.remove_prefix(1);
+    while (!name.empty() && name.back() == '"')
+        name.remove_suffix(1);
+    if (name.empty())
+        return std::nullopt;
+    return std::string(name);
+}
+
+DataError explained_in(DataError failure, catalog::CatalogTable const& table) {
+    auto const* failed = failure.failure();
+    if (!failed)
+        return failure;
+    auto const message = failure.to_string();
+    auto named = named_after(message, "constraint failed: ");
+    if (!named)
+        named = named_after(message, " column ");
+    if (named) {
+        auto const dot = named->rfind('.');
+        auto const physical = dot == std::string::npos ? *named : named->substr(dot + 1);
+        for (auto const& column : table.columns) {
+            if (column.physical != physical)
+                continue;
+            if (message.find("NOT NULL") != std::string::npos)
+                return DataError::refused("Some " + table.name + " rows have no " + column.name +
+                                          "; make it optional or give it a default");
+            return DataError::refused("Some " + table.name + " rows have " + column.name + " values that aren't " +
+                                      std::string(sqlite::tables::kind_description(column.kind.type)) + "; keep " +
+                                      column.name + " as it was or add a new column instead");
+        }
+    }
+    return DataError::failed(failed->error.context("could not change " + table.name), failed->sqlite_code);
+}
+
+}

@@ -1,0 +1,213 @@
+#include "data/sqlite/file.h"
+
+#include "core/overloaded.h"
+#include "core/utf8.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace zorv_data::sqlite {
+
+using driver::SqlRows;
+using driver::SqlValue;
+using zorv_core::Error;
+using zorv_core::make_unexpected;
+using zorv_core::Result;
+
+namespace {
+
+struct Limit {
+    int id;
+    int value;
+};
+
+// Tight limits keep any one statement small; the store's error sentences quote them.
+constexpr Limit limits[] = {
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50},
+    {SQLITE_LIMIT_FUNCTION_ARG, 32},
+    {SQLITE_LIMIT_VARIABLE_NUMBER, 100},
+    {SQLITE_LIMIT_COLUMN, 100},
+    {SQLITE_LIMIT_SQL_LENGTH, 100000},
+    {SQLITE_LIMIT_LENGTH, 8000000},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 5},
+    {SQLITE_LIMIT_ATTACHED, 0},
+};
+
+SqlValue cell(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(statement, column));
+        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        return zorv_core::utf8::repaired(std::string_view(text, size));
+    }
+    case SQLITE_BLOB: {
+        auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_column_blob(statement, column));
+        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        return driver::Blob{std::vector<std::uint8_t>(bytes, bytes + size)};
+    }
+    default:
+        return nullptr;
+    }
+}
+
+}
+
+// Resets a statement and clears its bindings when the use ends, however it ends.
+class SqliteFile::Use {
+public:
+    explicit Use(sqlite3_stmt* statement) : m_statement(statement) {}
+    Use(Use const&) = delete;
+    Use& operator=(Use const&) = delete;
+    ~Use() {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+void SqliteFile::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void SqliteFile::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+SqliteFile::SqliteFile(sqlite3* db) : m_db(db) { m_cache.reserve(cache_size); }
+SqliteFile::SqliteFile(SqliteFile&&) noexcept = default;
+SqliteFile& SqliteFile::operator=(SqliteFile&&) noexcept = default;
+SqliteFile::~SqliteFile() { m_cache.clear(); }
+
+Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
+    if (path.find('\0') != std::string::npos)
+        return make_unexpected(DataError::failed("a database path can't hold a NUL byte"));
+    sqlite3* raw = nullptr;
+    int const flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int const rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    SqliteFile file(raw);
+    if (rc != SQLITE_OK) {
+        auto const message = raw ? std::string(sqlite3_errmsg(raw)) : std::string(sqlite3_errstr(rc));
+        return make_unexpected(DataError::failed(Error::failed(message).context("open " + path), rc));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 5000);
+    for (auto const& limit : limits) {
+        if (sqlite3_limit(raw, limit.id, limit.value) < 0)
+            return make_unexpected(DataError::failed("SQLite does not know the limit " + std::to_string(limit.id)));
+    }
+    return file;
+}
+
+DataError SqliteFile::failure() const {
+    return DataError::failed(Error::failed(sqlite3_errmsg(m_db.get())), sqlite3_extended_errcode(m_db.get()));
+}
+
+Result<sqlite3_stmt*, DataError> SqliteFile::prepared(std::string_view sql) {
+    ++m_clock;
+    for (auto& cached : m_cache) {
+        if (cached.sql == sql) {
+            cached.used = m_clock;
+            return cached.statement.get();
+        }
+    }
+    if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return make_unexpected(DataError::failed("the statement is too long"));
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(m_db.get(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return make_unexpected(failure());
+    }
+    if (!raw)
+        return make_unexpected(DataError::failed("the statement is empty"));
+    if (m_cache.size() == cache_size) {
+        auto oldest = std::min_element(m_cache.begin(), m_cache.end(),
+                                       [](Cached const& a, Cached const& b) { return a.used < b.used; });
+        m_cache.erase(oldest);
+    }
+    m_cache.push_back(Cached{std::string(sql), std::unique_ptr<sqlite3_stmt, FinalizeStatement>(raw), m_clock});
+    return raw;
+}
+
+Result<void, DataError> SqliteFile::bind(sqlite3_stmt* statement, std::span<SqlValue const> values) {
+    auto const wanted = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement));
+    if (wanted != values.size())
+        return make_unexpected(DataError::failed("the statement takes " + std::to_string(wanted) + " values but was given " +
+                                                 std::to_string(values.size())));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        int const at = static_cast<int>(i + 1);
+        int const rc = std::visit(Overloaded{
+            [&](std::nullptr_t) { return sqlite3_bind_null(statement, at); },
+            [&](std::int64_t n) { return sqlite3_bind_int64(statement, at, n); },
+            [&](double d) { return sqlite3_bind_double(statement, at, d); },
+            [&](std::string const& s) {
+                return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            },
+            [&](driver::Blob const& b) {
+                return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
+            }}, values[i]);
+        if (rc != SQLITE_OK)
+            return make_unexpected(failure());
+    }
+    return {};
+}
+
+Result<void, DataError> SqliteFile::execute(std::string_view sql, std::span<SqlValue const> values) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    int const rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return make_unexpected(DataError::failed("a statement run to change data returned rows"));
+    if (rc != SQLITE_DONE)
+        return make_unexpected(failure());
+    return {};
+}
+
+Result<SqlRows, DataError> SqliteFile::query(std::string_view sql, std::span<SqlValue const> values) {
+    return rows(sql, values, std::numeric_limits<std::size_t>::max());
+}
+
+Result<SqlRows, DataError> SqliteFile::query_at_most(std::string_view sql, std::span<SqlValue const> values,
+                                                     std::size_t most) {
+    return rows(sql, values, most);
+}
+
+Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlValue const> values, std::size_t most) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    SqlRows answer;
+    int const width = sqlite3_column_count(statement);
+    for (int c = 0; c < width; ++c) {
+        auto const* name = sqlite3_column_name(statement, c);
+        answer.columns.emplace_back(name ? name : "");
+    }
+    while (answer.rows.size() < most) {
+        int const rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return make_unexpected(failure());
+        auto& row = answer.rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(width));
+        for (int c = 0; c < width; ++c)
+            row.push_back(cell(statement, c));
+    }
+    return answer;
+}
+
+bool SqliteFile::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }
+
+std::int64_t SqliteFile::changes() const { return sqlite3_changes64(m_db.get()); }
+
+void SqliteFile::rollback_if_open() {
+    if (in_transaction())
+        (void)execute("ROLLBACK", {});
+}
+
+}

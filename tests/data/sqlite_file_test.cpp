@@ -1,0 +1,133 @@
+#include "data/sqlite/file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace zorv_data;
+using driver::SqlValue;
+using sqlite::SqliteFile;
+
+namespace {
+
+SqliteFile memory() { return SqliteFile::open(":memory:").value(); }
+
+void run(SqliteFile& db, std::string_view sql) {
+    auto done = db.execute(sql, {});
+    ASSERT_TRUE(done) << done.error().to_string();
+}
+
+}
+
+TEST(SqliteFile, ExecuteRefusesStatementsThatYieldRows) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER) STRICT");
+    EXPECT_TRUE(db.execute("SELECT a FROM t", {}));  // no row
+    run(db, "INSERT INTO t VALUES (1)");
+    EXPECT_FALSE(db.execute("SELECT a FROM t", {}));
+}
+
+TEST(SqliteFile, BindsByPositionAndReadsEveryCellType) {
+    auto db = memory();
+    SqlValue const values[] = {nullptr, std::int64_t{-7}, 1.5, std::string("é"), driver::Blob{{0, 255}}};
+    auto rows = db.query("SELECT ?1 AS n, ?2, ?3, ?4, ?5", values);
+    ASSERT_TRUE(rows) << rows.error().to_string();
+    EXPECT_EQ(rows->columns.at(0), "n");
+    EXPECT_EQ(rows->rows.at(0), std::vector<SqlValue>(std::begin(values), std::end(values)));
+}
+
+TEST(SqliteFile, RefusesTheWrongNumberOfValues) {
+    auto db = memory();
+    SqlValue const values[] = {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{4}};
+    EXPECT_FALSE(db.query("SELECT ?1, ?2, ?3", std::span(values, 2)));
+    EXPECT_FALSE(db.query("SELECT ?1, ?2, ?3", std::span(values, 4)));
+    EXPECT_TRUE(db.query("SELECT ?1, ?2, ?3", std::span(values, 3)));
+}
+
+TEST(SqliteFile, InvalidUtf8ReadsWithReplacements) {
+    auto db = memory();
+    auto rows = db.query("SELECT CAST(x'61ff62' AS TEXT)", {});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rows.at(0).at(0), SqlValue(std::string("a\xEF\xBF\xBD" "b")));
+}
+
+TEST(SqliteFile, QueryAtMostStopsEarly) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER) STRICT");
+    run(db, "INSERT INTO t VALUES (1), (2), (3)");
+    auto rows = db.query_at_most("SELECT a FROM t ORDER BY a", {}, 1);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rows.size(), 1u);
+    EXPECT_EQ(rows->columns, std::vector<std::string>{"a"});
+}
+
+// A cached statement stopped after its first row, or one that failed, must be reset:
+// otherwise it stays active and DROP TABLE fails with "database table is locked".
+TEST(SqliteFile, CachedStatementsNeverStayActive) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER NOT NULL) STRICT");
+    run(db, "INSERT INTO t VALUES (1), (2)");
+    ASSERT_TRUE(db.query_at_most("SELECT a FROM t", {}, 1));
+    EXPECT_FALSE(db.execute("INSERT INTO t VALUES (NULL)", {}));
+    run(db, "DROP TABLE t");
+}
+
+TEST(SqliteFile, FailuresCarrySqlitesMessageAndCode) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER NOT NULL) STRICT");
+    auto failed = db.execute("INSERT INTO t VALUES (NULL)", {});
+    ASSERT_FALSE(failed);
+    ASSERT_NE(failed.error().failure(), nullptr);
+    EXPECT_EQ(failed.error().to_string(), "NOT NULL constraint failed: t.a");
+    EXPECT_EQ(failed.error().failure()->sqlite_code, 1299);  // SQLITE_CONSTRAINT_NOTNULL
+    EXPECT_FALSE(db.execute("SELEC 1", {}));
+    EXPECT_EQ(db.cached_statements(), 2u);  // the statement that did not prepare is not cached
+}
+
+TEST(SqliteFile, CacheKeepsSixteenStatements) {
+    auto db = memory();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db.query("SELECT " + std::to_string(i), {}));
+    EXPECT_EQ(db.cached_statements(), SqliteFile::cache_size);
+}
+
+TEST(SqliteFile, TransactionCommitsValuesAndRollsBackErrors) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER) STRICT");
+    auto refused = db.transaction([](driver::Sql& sql) -> zorv_core::Result<int, DataError> {
+        ZORV_TRY(sql.execute("INSERT INTO t VALUES (1)", {}));
+        return zorv_core::make_unexpected(DataError::refused("no"));
+    });
+    EXPECT_EQ(refused.error(), DataError::refused("no"));
+    auto kept = db.transaction([](driver::Sql& sql) -> zorv_core::Result<int, DataError> {
+        ZORV_TRY(sql.execute("INSERT INTO t VALUES (2)", {}));
+        return 2;
+    });
+    EXPECT_EQ(kept.value(), 2);
+    EXPECT_FALSE(db.in_transaction());
+    auto rows = db.query("SELECT a FROM t", {}).value();
+    EXPECT_EQ(rows.rows, (std::vector<std::vector<SqlValue>>{{std::int64_t{2}}}));
+}
+
+TEST(SqliteFile, LimitsAreSet) {
+    auto db = memory();
+    std::string many = "SELECT 1";
+    for (int i = 0; i < 6; ++i)
+        many += " UNION SELECT 1";
+    auto failed = db.query(many, {});
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.error().to_string().find("too many terms in compound SELECT"), std::string::npos);
+}
+
+TEST(SqliteFile, OpensAFileAndRefusesNulInPath) {
+    auto const path = std::filesystem::temp_directory_path() / ("zorv-file-" + std::to_string(::getpid()) + ".sqlite");
+    {
+        auto db = SqliteFile::open(path.string());
+        ASSERT_TRUE(db);
+        run(*db, "CREATE TABLE t (a INTEGER) STRICT");
+    }
+    EXPECT_TRUE(SqliteFile::open(path.string())->query("SELECT a FROM t", {}));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(SqliteFile::open(std::string("a\0b", 3)));
+}
