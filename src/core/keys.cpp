@@ -1,6 +1,6 @@
 #include "core/keys.h"
 
-#include "core/merge/white_space.h"
+#include "core/white_space.h"
 #include "core/quoted.h"
 #include "core/utf8.h"
 
@@ -93,23 +93,6 @@ constexpr std::string_view hint =
     "or \"f5\"; keys are letters, digits, f1 to f20, enter, escape, space, tab, backspace, delete, up, down, "
     "left, right, home, end, pageup, pagedown, plus, minus and the punctuation - = [ ] \\ ; ' , . / `";
 
-// The text without Unicode white space at either end.
-std::string_view trimmed(std::string_view text) {
-    std::optional<std::size_t> start;
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        auto const decoded = utf8::decode(text, at);
-        auto const length = decoded ? decoded->length : 1;
-        if (!decoded || !unicode::is_white_space(decoded->scalar)) {
-            if (!start)
-                start = at;
-            end = at + length;
-        }
-        at += length;
-    }
-    return start ? text.substr(*start, end - *start) : std::string_view{};
-}
-
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
     for (auto& c : out) {
@@ -189,13 +172,13 @@ std::string key_label(std::string_view key) {
 
 Result<Shortcut, std::string> Shortcut::parse(std::string_view text) {
     auto const quoted_text = quoted(text);
-    auto const whole = trimmed(text);
+    auto const whole = white_space::trimmed(text);
     if (whole.empty())
         return make_unexpected(quoted_text + " names no key: " + std::string(hint) + ".");
     Shortcut shortcut;
     bool has_key = false;
     for (auto raw : parts_of(whole)) {
-        auto const part = ascii_lower(trimmed(raw));
+        auto const part = ascii_lower(white_space::trimmed(raw));
         if (part.empty())
             return make_unexpected(quoted_text + " has +, which is not a key: " + std::string(hint) + ".");
         if (auto* flag = modifier_of(shortcut, part)) {

@@ -1,7 +1,7 @@
 #include "core/format/number.h"
 
 #include "core/format/digits.h"
-#include "core/format/white_space.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@ bool all_zeros(std::string_view digits) {
 }
 
 std::string normalised_code(std::string_view code) {
-    std::string out(trimmed(code));
+    std::string out(white_space::trimmed(code));
     for (char& c : out) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');

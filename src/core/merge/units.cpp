@@ -1,7 +1,7 @@
 #include "core/merge.h"
 
 #include "core/merge/unit_span.h"
-#include "core/merge/white_space.h"
+#include "core/white_space.h"
 #include "core/utf8.h"
 
 #include <optional>
@@ -37,7 +37,7 @@ std::optional<Chip> chip_target(std::string_view text, std::size_t at, std::size
         ++chars;
         if (c.scalar == ')')
             return Chip{at + 1, chars};
-        if (c.scalar == '(' || unicode::is_white_space(c.scalar))
+        if (c.scalar == '(' || white_space::is_white(c.scalar))
             return std::nullopt;
         at += c.length;
     }

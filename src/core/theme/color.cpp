@@ -1,6 +1,6 @@
 #include "core/theme/color.h"
 
-#include "core/format/white_space.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ Color from_channels(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 std::optional<Color> Color::parse(std::string_view text) {
-    text = format::trimmed(text);
+    text = white_space::trimmed(text);
     if (text.empty() || text[0] != '#')
         return std::nullopt;
     if (text.size() != 7 && text.size() != 9)

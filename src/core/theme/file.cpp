@@ -1,6 +1,6 @@
 #include "core/theme/file.h"
 
-#include "core/format/white_space.h"
+#include "core/white_space.h"
 #include "core/quoted.h"
 #include "core/theme/color_json.h"
 #include "core/theme/contrast.h"
@@ -94,7 +94,7 @@ std::optional<std::string> stem_refusal(std::string_view stem) {
 
 // The checks of the values that JSON alone cannot express, in the order they are reported.
 std::optional<std::string> value_refusal(ThemeFile const& file) {
-    auto const name_length = utf8::scalar_count(format::trimmed(file.name));
+    auto const name_length = utf8::scalar_count(white_space::trimmed(file.name));
     if (name_length < 1 || name_length > max_name_length)
         return "name must be 1 to " + std::to_string(max_name_length) + " characters, as it shows on the theme's card";
     if (!(file.corners >= 0 && file.corners <= 20))
@@ -107,8 +107,8 @@ std::optional<std::string> value_refusal(ThemeFile const& file) {
 ThemeSpec spec_of(std::string_view stem, ThemeFile file, Colors light, Colors dark) {
     ThemeSpec spec;
     spec.id = std::string(stem);
-    spec.name = std::string(format::trimmed(file.name));
-    spec.description = std::string(format::trimmed(file.description));
+    spec.name = std::string(white_space::trimmed(file.name));
+    spec.description = std::string(white_space::trimmed(file.description));
     spec.swatches = !file.swatches.empty()
         ? std::move(file.swatches)
         : presets::swatches_around(Accent{Accent::Custom{light[Role::Accent], dark[Role::Accent]}});
