@@ -14,6 +14,13 @@ function(zorv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# Tests that use python3 as an independent oracle call the system's interpreter directly:
+# a version manager's shim in front of it costs more than the check itself.
+find_program(ZORV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT ZORV_PYTHON3)
+  find_program(ZORV_PYTHON3 NAMES python3 REQUIRED)
+endif()
+
 # zorv_tests(name LINKS ...): one GoogleTest program of every *_test.cpp and helper
 # source in its folder, registered with ctest.
 function(zorv_tests name)
@@ -23,7 +30,7 @@ function(zorv_tests name)
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_compile_definitions(${name} PRIVATE
-    ZORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    ZORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORV_PYTHON3="${ZORV_PYTHON3}" ZORV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

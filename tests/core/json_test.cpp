@@ -121,7 +121,7 @@ TEST(JsonWrite, PythonReadsWhatWeWrite) {
                       .add("list", Array{0.1, 1e20, Object{}.add("k", false)});
     auto const path = testing::TempDir() + "/written.json";
     std::ofstream(path) << compact(value);
-    auto const command = "python3 -c \"import json,sys; v=json.load(open(sys.argv[1])); "
+    auto const command = ZORV_PYTHON3 " -c \"import json,sys; v=json.load(open(sys.argv[1])); "
                          "assert v['big']==18446744073709551615 and v['neg']==-42; "
                          "assert v['text']=='tab\\tquote\\\"\\u00e9\\U0001F600\\x01'; "
                          "assert v['list'][0]==0.1 and v['list'][1]==1e20 and v['list'][2]=={'k': False}\" " + path;

@@ -21,7 +21,7 @@ inline bool python_rewrites_same(std::vector<std::string> const& texts, std::str
             out << text << '\n';
     }
     auto const command =
-        "python3 -c \"import json,sys\n"
+        ZORV_PYTHON3 " -c \"import json,sys\n"
         "for line in open(sys.argv[1], encoding='utf-8'):\n"
         "    line = line.rstrip('\\n')\n"
         "    again = json.dumps(json.loads(line), separators=(',', ':'), ensure_ascii=False)\n"
