@@ -26,6 +26,8 @@ bool Object::operator==(Object const& other) const { return members == other.mem
 
 bool Value::operator==(Value const& other) const { return data == other.data; }
 
+Array strings(std::span<std::string const> items) { return Array(items.begin(), items.end()); }
+
 std::string number_text(double value) {
     if (!std::isfinite(value))
         return "null";

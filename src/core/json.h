@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,6 +93,9 @@ struct Member {
     Position key_end;  // the closing quote of the key
     bool operator==(Member const& other) const { return key == other.key && value == other.value; }
 };
+
+// An array of strings, as records carry lists of ids and names.
+Array strings(std::span<std::string const> items);
 
 // One line: no spaces, as records travel.
 std::string compact(Value const& value);

@@ -139,6 +139,8 @@ Read<double> read_f64(Value const& value) {
 
 Read<Value> read_any(Value const& value) { return value; }
 
+Read<std::vector<std::string>> read_strings(Value const& value) { return read_array(value, read_string); }
+
 Read<std::size_t> read_variant(Value const& value, std::span<std::string_view const> names) {
     auto const* text = value.string();
     if (!text)

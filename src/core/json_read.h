@@ -77,10 +77,17 @@ Read<double> read_f64(Value const& value);  // integers are accepted as numbers
 Read<Value> read_any(Value const& value);
 // The index of a name in `names`, for enumerations written as strings.
 Read<std::size_t> read_variant(Value const& value, std::span<std::string_view const> names);
+// An enumeration whose values are numbered as `names` is ordered.
+template<class E>
+Read<E> read_enum(Value const& value, std::span<std::string_view const> names) {
+    return read_variant(value, names).map([](std::size_t index) { return static_cast<E>(index); });
+}
 
 template<class F>
 auto read_array(Value const& value, F&& read_item)
     -> Read<std::vector<typename std::invoke_result_t<F, Value const&>::value_type>>;
+// An array of strings.
+Read<std::vector<std::string>> read_strings(Value const& value);
 
 // Absent-or-null as nothing: the reader of an optional value.
 template<class F>

@@ -1,0 +1,26 @@
+// files_json: the JSON forms of FileRef and FileCopy.
+//
+// A FileRef is always written with all eight keys in order: "hash", "name", "type",
+// "size", "width", "height", "display", "thumbnail"; an absent width, height or copy is
+// written as null. A FileCopy is {"hash", "size"}.
+//
+// Reading: "hash", "name", "type" and "size" are required, and a hash must be 64
+// lowercase hex digits; "width", "height", "display" and "thumbnail" read as absent when
+// missing or null; other keys are ignored. A FileCopy needs both its keys.
+#pragma once
+
+#include "core/files.h"
+#include "core/json.h"
+#include "core/json_read.h"
+
+namespace zorv_core::files {
+
+json::Value to_json(Hash const& hash);
+json::Value to_json(FileCopy const& copy);
+json::Value to_json(FileRef const& file);
+
+json::Read<Hash> read_hash(json::Value const& value);
+json::Read<FileCopy> read_file_copy(json::Value const& value);
+json::Read<FileRef> read_file_ref(json::Value const& value);
+
+}

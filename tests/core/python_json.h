@@ -1,0 +1,32 @@
+// python_json: an independent reader for the record tests. python3's json module reads
+// what our writer produced and writes it back compact; the two texts must be equal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv_test {
+
+// Each text is one compact JSON value. Avoid floats with exponents: python writes "1e+20".
+inline bool python_rewrites_same(std::vector<std::string> const& texts, std::string_view name) {
+    auto const path = testing::TempDir() + "/" + std::string(name) + ".jsonl";
+    {
+        std::ofstream out(path);
+        for (auto const& text : texts)
+            out << text << '\n';
+    }
+    auto const command =
+        "python3 -c \"import json,sys\n"
+        "for line in open(sys.argv[1], encoding='utf-8'):\n"
+        "    line = line.rstrip('\\n')\n"
+        "    again = json.dumps(json.loads(line), separators=(',', ':'), ensure_ascii=False)\n"
+        "    assert again == line, (again, line)\" " + path;
+    return std::system(command.c_str()) == 0;
+}
+
+}
