@@ -60,10 +60,10 @@ Read<query_news::Rows> read_rows(Value const& value) {
     query_news::Rows rows;
     rows.id = ZORV_TRY(fields.required("id", json::read_u64));
     rows.commit = ZORV_TRY(fields.optional("commit", json::read_u64));
-    rows.rows = ZORV_TRY(fields.required("rows", list_reader([](Value const& row) -> Read<Value> {
+    rows.rows = ZORV_TRY(fields.required("rows", list_reader([](Value const& row) -> Read<json::Object> {
         if (!row.is_object())
             return make_unexpected(json::invalid_type(row, "a map"));
-        return row;
+        return *row.object();
     })));
     return rows;
 }
@@ -113,7 +113,7 @@ Value to_json(TurnNews const& news) { return json::Object{}.add("id", news.id).a
 Value to_json(QueryNews const& news) {
     return std::visit(Overloaded{
         [](query_news::Rows const& r) {
-            return tagged::write("rows", json::Object{}.add("id", r.id).add("commit", or_null(r.commit)).add("rows", json::Array(r.rows.begin(), r.rows.end())));
+            return tagged::write("rows", json::Object{}.add("id", r.id).add("commit", or_null(r.commit)).add("rows", list(r.rows, [](json::Object const& row) { return Value(row); })));
         },
         [](query_news::Refused const& r) { return tagged::write("refused", json::Object{}.add("id", r.id).add("words", r.words)); },
         [](query_news::Outdated const& o) { return tagged::write("outdated", json::Object{}.add("id", o.id).add("words", o.words)); }}, news);

@@ -163,7 +163,7 @@ namespace query_news {
 struct Rows {
     std::uint64_t id = 0;
     std::optional<std::uint64_t> commit;
-    std::vector<json::Value> rows;  // one object per row, keyed by column name
+    std::vector<json::Object> rows;  // one object per row, keyed by column name
     bool operator==(Rows const&) const = default;
 };
 // The query can't be answered.

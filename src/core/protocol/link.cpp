@@ -241,7 +241,7 @@ Asker Link::answered(QueryNews const& news) {
 void Link::took_outdated(std::uint64_t subscription) {
     auto found = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
                               [&](query_ask::Subscribe const& s) { return s.id == subscription; });
-    auto reopen = std::pair{app_of(found->query), sources_commit(m_copy, app_of(found->query))};
+    auto reopen = std::pair{found->query.app, sources_commit(m_copy, found->query.app)};
     if (std::find(m_reopened.begin(), m_reopened.end(), reopen) != m_reopened.end())
         return;
     m_reopened.push_back(std::move(reopen));
