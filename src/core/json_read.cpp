@@ -66,6 +66,10 @@ std::string invalid_value(Value const& got, std::string_view expected) {
     return "invalid value: " + unexpected(got) + ", expected " + std::string(expected);
 }
 
+std::string no_variant_matches(std::string_view record) {
+    return "data did not match any variant of untagged " + std::string(record);
+}
+
 std::string invalid_length(std::size_t length, std::string_view expected) {
     return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
 }

@@ -55,6 +55,8 @@ std::string unknown_variant(std::string_view name, std::span<std::string_view co
 std::string invalid_type(Value const& got, std::string_view expected);
 std::string invalid_value(Value const& got, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
+// A value that fits none of the untagged forms of `record`, as "enum File".
+std::string no_variant_matches(std::string_view record);
 // How a value is named in those messages: "null", "boolean `true`", "integer `5`",
 // "floating point `1.5`", "string \"x\"", "sequence", "map".
 std::string unexpected(Value const& got);

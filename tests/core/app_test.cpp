@@ -1,5 +1,7 @@
 #include "core/app_json.h"
 
+#include "core/python_json.h"
+
 #include <gtest/gtest.h>
 
 using namespace zorv_core;
@@ -42,12 +44,15 @@ TEST(AppManifest, WritesEveryFieldInOrderAndLeavesOutDefaults) {
         {R"({"id":"b","name":"B","icon":"i","color":"c","description":"One.","official":true,"forkedFrom":"a","uses":["c","d"],"roles":["approver"]})",
          R"({"id":"b","name":"B","icon":"i","color":"c","description":"One.","official":true,"forkedFrom":"a","uses":["c","d"],"roles":["approver"]})"},
     };
+    std::vector<std::string> written;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.read);
         auto const manifest = manifest_of(c.read);
-        EXPECT_EQ(json::compact(to_json(manifest)), c.written);
+        written.push_back(json::compact(to_json(manifest)));
+        EXPECT_EQ(written.back(), c.written);
         EXPECT_EQ(manifest_of(c.written), manifest);
     }
+    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "manifests"));
     auto const bare = manifest_of(cases[0].read);
     EXPECT_EQ(bare.description, "");
     EXPECT_FALSE(bare.official);
