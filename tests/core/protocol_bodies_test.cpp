@@ -15,8 +15,8 @@ Fingerprint fingerprint() { return Fingerprint::from_str("00112233445566778899aa
 Member ann() { return Member{"m1", "Ann", "blue"}; }
 constexpr std::string_view ann_json = R"({"id":"m1","name":"Ann","color":"blue"})";
 
-Who who() { return json::Object{}.add("id", "m1").add("name", "Ann"); }
-SpaceLook look() { return json::Object{}.add("name", "Home").add("letter", "H").add("color", "#2160E8"); }
+Who who() { return Who{"m1", "Ann"}; }
+SpaceLook look() { return SpaceLook{"Home", "H", "#2160E8"}; }
 Version zorv() { return Version{0, 0, 4}; }
 
 host::Write write_of_one_row() {
@@ -69,8 +69,8 @@ TEST(ProtocolBodies, DeviceBodiesWriteTheirFixedForms) {
         {SpaceAsk(space_ask::Close{}), R"("close")"},
         {SpaceAsk(space_ask::Look{look()}), R"({"look":{"name":"Home","letter":"H","color":"#2160E8"}})"},
         // An unknown app commit is written as null.
-        {SpaceAsk(space_ask::ReportFault{std::nullopt, zorv(), json::Object{}.add("kind", "type_error")}),
-         R"({"fault":{"app":null,"runtime":"0.0.4","fault":{"kind":"type_error"}}})"},
+        {SpaceAsk(space_ask::ReportFault{std::nullopt, zorv(), fault::Fault{std::nullopt, fault::FaultKind::TypeError}}),
+         R"({"fault":{"app":null,"runtime":"0.0.4","fault":{"kind":"type_error","at":null}}})"},
         {SpaceAsk(space_ask::ChatReadsData{false}), R"({"chat_reads_data":false})"},
         {LiveSent(live_sent::Presence{std::nullopt, "here"}), R"({"presence":{"app":null,"state":"here"}})"},
         {LiveSent(live_sent::Away{}), R"("away")"},
@@ -85,8 +85,8 @@ TEST(ProtocolBodies, DeviceBodiesWriteTheirFixedForms) {
         // Without a conversation there is no "conversation" key; the apps may be none.
         {TurnAsk(turn_ask::Apply{"t1", std::nullopt, "person:m1", "Add a list", {}}),
          R"({"apply":{"id":"t1","author":"person:m1","intent":"Add a list","apps":[]}})"},
-        {TurnAsk(turn_ask::Apply{"t2", "c9", "agent", "Fix", {json::Object{}.add("id", "notes")}}),
-         R"({"apply":{"id":"t2","conversation":"c9","author":"agent","intent":"Fix","apps":[{"id":"notes"}]}})"},
+        {TurnAsk(turn_ask::Apply{"t2", "c9", "agent", "Fix", {TurnApp{"notes", 3, {}, std::nullopt}}}),
+         R"({"apply":{"id":"t2","conversation":"c9","author":"agent","intent":"Fix","apps":[{"id":"notes","made_from":3,"sources":{}}]}})"},
         {TurnAsk(turn_ask::Undo{"t3", 4}), R"({"undo":{"id":"t3","commit":4}})"},
         {TurnAsk(turn_ask::Redo{"t4", 4}), R"({"redo":{"id":"t4","commit":4}})"},
         {QueryAsk(query_ask::Subscribe{1, host::Query{"notes", fingerprint(), {7}}}),
@@ -162,6 +162,7 @@ TEST(ProtocolBodies, SpaceBodiesWriteTheirFixedForms) {
          R"({"landed":{"commit":5,"activity":null,"look":{"name":"Home","letter":"H","color":"#2160E8"},"apps":[],)"
          R"("removed":["old"],"own_layout":null,"chat_reads_data":false}})"},
         {SpaceNews(People{}), R"({"people":{"members":[]}})"},
+        {SpaceNews(Snapshot{}), R"({"snapshot":{"commit":null,"look":null,"apps":[],"activity":[],"members":[]}})"},
         {LiveHeard(live_heard::Presence{ann(), "chat", true}),
          R"({"presence":{"member":)" + std::string(ann_json) + R"(,"app":"chat","state":true}})"},
         {LiveHeard(live_heard::Gone{ann()}), R"({"gone":{"member":)" + std::string(ann_json) + "}}"},

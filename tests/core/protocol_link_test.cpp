@@ -10,8 +10,8 @@ using namespace zorv_core::protocol;
 
 namespace {
 
-Who who() { return json::Object{}.add("id", "m1").add("name", "Ann"); }
-SpaceLook look(std::string name) { return json::Object{}.add("name", std::move(name)).add("letter", "H").add("color", "#2160E8"); }
+Who who() { return Who{"m1", "Ann"}; }
+SpaceLook look(std::string name) { return SpaceLook{std::move(name), "H", "#2160E8"}; }
 Member ann() { return Member{"m1", "Ann", "blue"}; }
 
 host::Query query(std::string app) {
@@ -242,6 +242,14 @@ TEST(ProtocolLink, AnOutdatedSubscriptionReopensOnceForItsApp) {
     EXPECT_EQ(outdated(notes), open);
     EXPECT_TRUE(outdated(notes_again).empty());
     EXPECT_EQ(outdated(tasks)[0].body, open[0].body);
+
+    // New sources of the app: an outdated answer opens again, once.
+    AppState state;
+    state.id = "notes";
+    state.commit = 8;
+    c.say(SpaceNews(Landed{8, {}, {}, {state}, {}, {}, {}}));
+    EXPECT_EQ(outdated(notes_again)[0].body, open[0].body);
+    EXPECT_TRUE(outdated(notes).empty());
 }
 
 TEST(ProtocolLink, DroppedSubscriptionsAndGivenUpTurnsAreNotSentAgain) {
