@@ -401,18 +401,10 @@ Read<SearchAsk> read_search_ask(Value const& value) {
 }
 
 Read<FromDevice> read_from_device(Stream stream, Value const& value) {
-    switch (stream) {
-    case Stream::Space: return as<FromDevice>(read_space_ask)(value);
-    case Stream::Live: return as<FromDevice>(read_live_sent)(value);
-    case Stream::Sheet: return as<FromDevice>(read_sheet_answer)(value);
-    case Stream::Turn: return as<FromDevice>(read_turn_ask)(value);
-    case Stream::Query: return as<FromDevice>(read_query_ask)(value);
-    case Stream::Write: return as<FromDevice>(read_write_ask)(value);
-    case Stream::Call: return as<FromDevice>(read_call_ask)(value);
-    case Stream::Stored: return as<FromDevice>(read_remember)(value);
-    case Stream::Search: return as<FromDevice>(read_search_ask)(value);
-    }
-    return make_unexpected(json::custom(value, "unknown stream"));
+    // The alternatives are in the order of the streams.
+    return record_json::read_alternative<FromDevice>(
+        static_cast<std::size_t>(stream), value, read_space_ask, read_live_sent, read_sheet_answer, read_turn_ask,
+        read_query_ask, read_write_ask, read_call_ask, read_remember, read_search_ask);
 }
 
 std::string const& id_of(TurnAsk const& ask) {

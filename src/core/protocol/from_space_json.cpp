@@ -228,18 +228,10 @@ Read<SheetAsk> read_sheet_ask(Value const& value) {
 }
 
 Read<FromSpace> read_from_space(Stream stream, Value const& value) {
-    switch (stream) {
-    case Stream::Space: return as<FromSpace>(read_space_news)(value);
-    case Stream::Live: return as<FromSpace>(read_live_heard)(value);
-    case Stream::Sheet: return as<FromSpace>(read_sheet_ask)(value);
-    case Stream::Turn: return as<FromSpace>(read_turn_news)(value);
-    case Stream::Query: return as<FromSpace>(read_query_news)(value);
-    case Stream::Write: return as<FromSpace>(read_write_news)(value);
-    case Stream::Call: return as<FromSpace>(read_call_news)(value);
-    case Stream::Stored: return as<FromSpace>(read_remembered)(value);
-    case Stream::Search: return as<FromSpace>(read_search_news)(value);
-    }
-    return make_unexpected(json::custom(value, "unknown stream"));
+    // The alternatives are in the order of the streams.
+    return record_json::read_alternative<FromSpace>(
+        static_cast<std::size_t>(stream), value, read_space_news, read_live_heard, read_sheet_ask, read_turn_news,
+        read_query_news, read_write_news, read_call_news, read_remembered, read_search_news);
 }
 
 }

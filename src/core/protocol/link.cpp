@@ -242,11 +242,10 @@ void Link::took_outdated(std::uint64_t subscription) {
     auto found = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
                               [&](query_ask::Subscribe const& s) { return s.id == subscription; });
     auto reopen = std::pair{found->query.app, sources_commit(m_copy, found->query.app)};
-    if (std::find(m_reopened.begin(), m_reopened.end(), reopen) != m_reopened.end())
+    if (!is_conversing() || std::find(m_reopened.begin(), m_reopened.end(), reopen) != m_reopened.end())
         return;
     m_reopened.push_back(std::move(reopen));
-    if (is_conversing())
-        send(SpaceAsk(space_ask::Open{}));
+    send(SpaceAsk(space_ask::Open{}));
 }
 
 // The space's set replaces the kept one; a value remembered here stays laid over it

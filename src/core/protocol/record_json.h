@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/json_read.h"
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,17 @@ auto as(F read) {
             return make_unexpected(std::move(item).error());
         return V(std::move(item).value());
     };
+}
+
+// Reads alternative `index` of the variant `V` with the reader in that place of `readers`.
+template<class V, class... F>
+json::Read<V> read_alternative(std::size_t index, json::Value const& value, F const&... readers) {
+    std::optional<json::Read<V>> result;
+    std::size_t place = 0;
+    ((place++ == index ? (void)(result = as<V>(readers)(value)) : (void)0), ...);
+    if (!result)
+        return make_unexpected(json::custom(value, "no such alternative"));
+    return std::move(*result);
 }
 
 }
