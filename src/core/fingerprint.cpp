@@ -1,5 +1,6 @@
 #include "core/fingerprint.h"
 
+#include "core/hex.h"
 #include "core/quoted.h"
 #include "core/sha256.h"
 
@@ -30,16 +31,6 @@ Fingerprint digest_of(Parts const& parts) {
     return fingerprint;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }
 
 Fingerprint Fingerprint::of_template(std::span<std::string_view const> parts) { return digest_of(parts); }
@@ -52,8 +43,8 @@ Result<Fingerprint, std::string> Fingerprint::from_str(std::string_view text) {
     if (text.size() != 2 * fingerprint.bytes.size())
         return refusal();
     for (std::size_t i = 0; i < fingerprint.bytes.size(); ++i) {
-        int const high = hex_value(text[2 * i]);
-        int const low = hex_value(text[2 * i + 1]);
+        int const high = hex::digit_value(text[2 * i]);
+        int const low = hex::digit_value(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return refusal();
         fingerprint.bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
@@ -61,15 +52,6 @@ Result<Fingerprint, std::string> Fingerprint::from_str(std::string_view text) {
     return fingerprint;
 }
 
-std::string Fingerprint::fmt() const {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * bytes.size());
-    for (auto byte : bytes) {
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
-}
+std::string Fingerprint::fmt() const { return hex::lower(bytes); }
 
 }

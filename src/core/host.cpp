@@ -1,6 +1,7 @@
 #include "core/host.h"
 
 #include "core/fnv.h"
+#include "core/white_space.h"
 
 namespace zorv_core::host {
 
@@ -31,12 +32,9 @@ Member Member::make(std::string id, std::string name) {
 }
 
 std::string intent_or_default(std::string_view intent, std::string_view app_name) {
-    auto const is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    for (char c : intent) {
-        if (!is_space(c))
-            return std::string(intent);
-    }
-    return "Change data in " + std::string(app_name);
+    if (white_space::trimmed(intent).empty())
+        return "Change data in " + std::string(app_name);
+    return std::string(intent);
 }
 
 Message not_in_space(std::string_view app) { return std::string(app) + " is not in this space anymore"; }

@@ -18,6 +18,7 @@
 #include "core/fingerprint.h"
 #include "core/json.h"
 #include "core/result.h"
+#include "core/roles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -190,8 +192,12 @@ struct DataChange {
     bool operator==(DataChange const&) const = default;
 };
 
-// What the asking person holds: defined in host_roles.h with the space role.
-struct HeldRoles;
+// What the asking person holds.
+struct HeldRoles {
+    std::vector<std::string> roles;  // the app roles held
+    roles::SpaceRole role = roles::SpaceRole::Member;
+    bool operator==(HeldRoles const&) const = default;
+};
 
 // The registration of one live query. Dropping it runs its end action exactly once (the
 // implementer's action stops the answers); an empty Subscribed does nothing when dropped.
