@@ -1,7 +1,6 @@
 #include "core/roles.h"
 
 #include <algorithm>
-#include <array>
 
 namespace zorv_core::roles {
 

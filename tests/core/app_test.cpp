@@ -30,6 +30,12 @@ TEST(AppManifest, WritesTheLayoutAppInTheFileForm) {
               "  \"role\": \"layout\"\n"
               "}\n");
     EXPECT_EQ(manifest_of(text), layout);
+
+    AppManifest const fork{"b", "B", "i", "c", "", false, {}, "a", {"c"}, {"approver", "sales-lead"}};
+    EXPECT_EQ(manifest_file_text(fork),
+              "{\n  \"id\": \"b\",\n  \"name\": \"B\",\n  \"icon\": \"i\",\n  \"color\": \"c\",\n"
+              "  \"description\": \"\",\n  \"forkedFrom\": \"a\",\n  \"uses\": [\n    \"c\"\n  ],\n"
+              "  \"roles\": [\n    \"approver\",\n    \"sales-lead\"\n  ]\n}\n");
 }
 
 TEST(AppManifest, WritesEveryFieldInOrderAndLeavesOutDefaults) {
