@@ -119,6 +119,9 @@ TEST(MergeChanges, AreByteRangesOnUnitBoundaries) {
     EXPECT_EQ(changes("a[P](page:p)b", "a[Q](page:p)b"), (std::vector<Change>{{"[Q](page:p)", 1, 12}}));
     EXPECT_EQ(changes("abcdef", "aXcdY"), (std::vector<Change>{{"X", 1, 2}, {"Y", 4, 6}}));
     EXPECT_TRUE(changes("same", "same").empty());
+    // An invalid byte is a unit of its own and is never lost.
+    EXPECT_EQ(changes("a\xFF" "b", "a\xFF" "c"), (std::vector<Change>{{"c", 2, 3}}));
+    EXPECT_EQ(merge_text("a\xFF" "b", "Xa\xFF" "b", "a\xFF" "bY"), "Xa\xFF" "bY");
 }
 
 TEST(MergeText, CombinesBothSides) {
