@@ -207,8 +207,11 @@ TEST(ProtocolLink, AfterAWelcomeSendsKeptValuesLookAndWaitingRequestsInOrder) {
     c.say(TurnNews{"turn-1", turn_answer::Refused{"No."}});
     c.say(rows(read_id));
     c.say(Remembered{{Remember{"notes", "sort", "title"}, Remember{"notes", "filter", "open"}}});
+    auto const still_waiting = std::vector<Stream>{Stream::Query, Stream::Call, Stream::Search};
+    c.say(welcome());  // every welcome sends again what waits
+    EXPECT_EQ(streams_of(c.heard()), still_waiting);
     c.device.closed();
-    EXPECT_EQ(streams_of(c.connect_and_welcome()), (std::vector<Stream>{Stream::Query, Stream::Call, Stream::Search}));
+    EXPECT_EQ(streams_of(c.connect_and_welcome()), still_waiting);
 }
 
 TEST(ProtocolLink, AValueRememberedOfflineSurvivesTheSpacesOlderSet) {

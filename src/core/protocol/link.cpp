@@ -203,7 +203,7 @@ std::optional<Taken> Link::take(FromSpace body) {
     Asker asker = Asker::None;
     if (auto const* news = std::get_if<SpaceNews>(&body)) {
         apply(m_copy, *news);
-        if (std::holds_alternative<Welcome>(*news) && m_state == State::Greeting) {
+        if (std::holds_alternative<Welcome>(*news)) {
             m_state = State::Conversing;
             send_waiting();
         }

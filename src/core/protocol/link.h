@@ -14,7 +14,7 @@
 // counter that numbers request ids, and the kept values. What belongs to one
 // connection: the sending counters and the highest seq taken in on the other streams.
 //
-// When a welcome is taken in, the link sends, in this order: every kept value not yet
+// Whenever a welcome is taken in, the link sends, in this order: every kept value not yet
 // answered by a Remembered that holds it (the latest value per app and key), the look
 // set while no connection was open, then every waiting request: subscriptions, one-off
 // reads, writes, calls, searches, turns, each kind in the order made. Requests keep
