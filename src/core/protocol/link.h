@@ -8,10 +8,13 @@
 // - Greeting: opened() put the hello in the outbox; until the welcome comes, new
 //   requests, kept values and looks wait to go with the welcome.
 // - Conversing: a welcome came; frames flow both ways.
+// Outside Conversing, messages that wait for no answer (live messages, fault reports,
+// settings) are dropped.
 //
 // What belongs to the link and outlives connections: the highest "space" seq taken in
 // (sent as `applied` in every hello), the requests that wait for answers, the one
-// counter that numbers request ids, and the kept values. What belongs to one
+// counter that numbers request ids, the kept values and the copy of the space's state
+// (protocol/space_copy.h). What belongs to one
 // connection: the sending counters and the highest seq taken in on the other streams.
 //
 // Whenever a welcome is taken in, the link sends, in this order: every kept value not yet
@@ -32,9 +35,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorv_core::protocol {
