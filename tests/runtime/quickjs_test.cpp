@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/json_read.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 
