@@ -149,8 +149,8 @@ TEST(Compile, NamesExportedAndImportedByName) {
 }
 
 TEST(Compile, ASecondServiceOnTheSameCacheCompilesNothing) {
-    auto cache = std::filesystem::temp_directory_path() / ("zorv-compile-cache-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(cache);
+    zorv_runtime_tests::TempFolder folder;
+    auto cache = folder.path() / "compiled";
     std::string const source = "export const a: number = 1;\nconst b = ;\n";
     auto first = CompileService::start({.cache_folder = cache});
     auto ok = first->compile("a.ts", "export const a: number = 1;\n");
@@ -160,7 +160,6 @@ TEST(Compile, ASecondServiceOnTheSameCacheCompilesNothing) {
     EXPECT_EQ(second->compile("a.ts", "export const a: number = 1;\n"), ok);
     EXPECT_EQ(second->compile("b.ts", source), bad);
     EXPECT_EQ(second->transpiled(), 0u);
-    std::filesystem::remove_all(cache);
 }
 
 }
