@@ -25,3 +25,13 @@ inline void PrintTo(ScriptError const& e, std::ostream* os) {
     *os << "{name " << e.name << ", message " << e.message << ", kind " << (e.kind ? static_cast<int>(*e.kind) : -1) << "}";
 }
 }
+
+#include "runtime/app_modules.h"
+#include "runtime/fault.h"
+
+namespace zorv_runtime::app_modules {
+inline void PrintTo(Place const& p, std::ostream* os) { *os << p.module << ":" << p.line << ":" << p.column; }
+}
+namespace zorv_runtime::fault {
+inline void PrintTo(Frame const& f, std::ostream* os) { *os << f.function << " " << f.file << ":" << f.line << ":" << f.column; }
+}
