@@ -95,8 +95,13 @@ void write_cache_file(std::filesystem::path const& folder, std::string const& ke
     if (outcome) {
         json::Array mappings;
         mappings.reserve(outcome->mappings.size());
-        for (auto const& m : outcome->mappings)
-            mappings.push_back(json::Array{m.generated_line, m.generated_column, m.source_line, m.source_column});
+        for (auto const& m : outcome->mappings) {
+            json::Array row;
+            row.reserve(4);
+            for (std::uint32_t n : {m.generated_line, m.generated_column, m.source_line, m.source_column})
+                row.emplace_back(n);
+            mappings.emplace_back(std::move(row));
+        }
         record.add("code", outcome->code).add("mappings", std::move(mappings));
     } else {
         auto const& e = outcome.error();
