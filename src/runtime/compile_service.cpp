@@ -121,6 +121,11 @@ Outcome CompileService::compile(std::string const& path, std::string const& sour
     return *outcome;
 }
 
+zorv_core::Result<json::Value, std::string> CompileService::run(std::string function,
+                                                                std::vector<json::Value> arguments) {
+    return m_state->worker.call(std::move(function), std::move(arguments));
+}
+
 std::size_t CompileService::transpiled() const {
     std::scoped_lock lock(m_state->mutex);
     return m_state->transpiled;

@@ -9,6 +9,7 @@
 // blocks until the service answers.
 #pragma once
 
+#include "core/json.h"
 #include "core/result.h"
 #include "runtime/compile.h"
 
@@ -45,6 +46,11 @@ public:
     // The names a source imports by name from one specifier, then those it re-exports.
     std::vector<std::string> imported_names(std::string const& path, std::string const& source,
                                             std::string const& specifier);
+
+    // Calls a function of the compiler script on the service's thread (such as
+    // "zorvParse", which parses a source into a syntax tree); JSON in and out.
+    zorv_core::Result<zorv_core::json::Value, std::string> run(std::string function,
+                                                               std::vector<zorv_core::json::Value> arguments);
 
     // How many sources were actually transpiled (not answered from a cache).
     std::size_t transpiled() const;

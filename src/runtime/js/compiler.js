@@ -52,18 +52,77 @@
     return found;
   }
 
-  global.zorvTranspile = function (path, text, extension) {
+  // Parses a source into a syntax tree and answers what later readers of the tree ask
+  // first: its statement count and its syntax errors.
+  global.zorvParse = function (path, text, extension) {
     var file = parse(path, text, kinds[extension]);
-    var error = firstError(file.parseDiagnostics);
+    var errors = file.parseDiagnostics.filter(function (d) { return d.category === ts.DiagnosticCategory.Error; })
+      .map(function (d) { return { message: flatten(d.messageText), offset: d.start === undefined ? 0 : d.start }; });
+    return { statements: file.statements.length, errors: errors };
+  };
+
+  // The settings transpileModule gives every file, computed once: its defaults, the
+  // values it forces for single-file transpiling, and ours.
+  var transpileSettings = (function () {
+    var fixed = ts.fixupCompilerOptions(options, []);
+    var defaults = ts.getDefaultCompilerOptions();
+    for (var key in defaults)
+      if (Object.prototype.hasOwnProperty.call(defaults, key) && fixed[key] === undefined) fixed[key] = defaults[key];
+    ts.transpileOptionValueCompilerOptions.forEach(function (option) { fixed[option.name] = option.transpileOptionValue; });
+    fixed.suppressOutputPathCheck = true;
+    fixed.allowNonTsExtensions = true;
+    fixed.declaration = false;
+    fixed.declarationMap = false;
+    return fixed;
+  })();
+
+  // transpileModule's own steps over a file we parsed already, so that each source is
+  // parsed once. JSDoc is not parsed: emitting needs none of it, and comments are
+  // printed from the text either way.
+  function transpileParsed(path, text) {
+    var output, map;
+    var host = {
+      getSourceFile: function (name) { return name === ts.normalizePath(path) ? file : undefined; },
+      writeFile: function (name, body) { if (ts.fileExtensionIs(name, ".map")) map = body; else output = body; },
+      getDefaultLibFileName: function () { return "lib.d.ts"; },
+      useCaseSensitiveFileNames: function () { return false; },
+      getCanonicalFileName: function (name) { return name; },
+      getCurrentDirectory: function () { return ""; },
+      getNewLine: function () { return ts.getNewLineCharacter(transpileSettings); },
+      fileExists: function (name) { return name === path; },
+      readFile: function () { return ""; },
+      directoryExists: function () { return true; },
+      getDirectories: function () { return []; },
+    };
+    var file = ts.createSourceFile(path, text, {
+      languageVersion: ts.getEmitScriptTarget(transpileSettings),
+      impliedNodeFormat: ts.getImpliedNodeFormatForFile(ts.toPath(path, "", host.getCanonicalFileName), undefined, host, transpileSettings),
+      setExternalModuleIndicator: ts.getSetExternalModuleIndicator(transpileSettings),
+      jsDocParsingMode: ts.JSDocParsingMode.ParseNone,
+    }, true);
+    return {
+      file: file,
+      emit: function () {
+        var program = ts.createProgram([path], transpileSettings, host);
+        var diagnostics = program.getSyntacticDiagnostics(file).concat(program.getOptionsDiagnostics());
+        var result = program.emit();
+        return { output: output, map: map, diagnostics: diagnostics.concat(result.diagnostics) };
+      },
+    };
+  }
+
+  global.zorvTranspile = function (path, text) {
+    var parsed = transpileParsed(path, text);
+    var error = firstError(parsed.file.parseDiagnostics);
     if (error) return { error: error };
-    var element = nonKitElement(file);
+    var element = nonKitElement(parsed.file);
     if (element)
       return { error: { message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset } };
-    var out = ts.transpileModule(text, { compilerOptions: options, fileName: path, reportDiagnostics: true });
-    error = firstError(out.diagnostics || []);
+    var out = parsed.emit();
+    error = firstError(out.diagnostics);
     if (error) return { error: error };
-    var code = out.outputText.replace(/\n?\/\/# sourceMappingURL=[^\n]*\n?$/, "\n");
-    return { code: code, mappings: JSON.parse(out.sourceMapText).mappings };
+    var code = out.output.replace(/\n?\/\/# sourceMappingURL=[^\n]*\n?$/, "\n");
+    return { code: code, mappings: JSON.parse(out.map).mappings };
   };
 
   function specifierOf(statement) {
