@@ -67,6 +67,8 @@ const RefusalCase refusal_cases[] = {
     {"README", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
     {"lib.ts", "export const a = <Box>x</Box>;\n", "Unterminated regular expression literal", 1, 25},  // no JSX in .ts
     {"app.tsx", "const x = ;\n", "Expression expected", 1, 11},
+    {"app.tsx", "let total = 1;\nlet total = 2;\n", "Cannot redeclare block-scoped variable 'total'", 1, 5},  // bindings
+    {"lib.ts", "export let a = 1;\ndelete a;\n", "'delete' cannot be called on an identifier in strict mode", 2, 8},
     // a lower-case element inside a prop value is found at its angle bracket
     {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",
      "<span> is not a kit component: import Box, Text or another component from \"zorv\"", 2, 30},

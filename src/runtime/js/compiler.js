@@ -115,6 +115,10 @@
     var parsed = transpileParsed(path, text);
     var error = firstError(parsed.file.parseDiagnostics);
     if (error) return { error: error };
+    // Scopes and bindings, with their early errors (such as a name declared twice).
+    ts.bindSourceFile(parsed.file, transpileSettings);
+    error = firstError(parsed.file.bindDiagnostics);
+    if (error) return { error: error };
     var element = nonKitElement(parsed.file);
     if (element)
       return { error: { message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset } };
