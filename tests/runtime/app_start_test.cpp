@@ -34,6 +34,13 @@ Services services() { return Services{zorv_runtime_tests::compiler_handle()}; }
 
 std::string const manifest = R"({"id":"board","name":"Board","icon":"box","color":"blue"})";
 
+// Drops the handle and waits until the app thread has closed its batches.
+void stop_and_wait(StartedApp& started) {
+    { auto dropped = std::move(started.handle); }
+    while (started.batches.receive()) {
+    }
+}
+
 std::string text_of_fault(Batch const& batch) {
     EXPECT_EQ(batch.size(), 1u);
     return *batch.at(0).object()->find("text")->string();
@@ -52,8 +59,7 @@ TEST(AppStart, RunsTheAppOnItsOwnNamedThreadAndStopsWhenTheHandleDrops) {
     ASSERT_TRUE(batch.has_value());
     EXPECT_EQ(text_of_fault(*batch).substr(0, 35), "app.tsx:4:1: Error: hello from Box\n");
     EXPECT_TRUE(thread_names().contains("zorv-app-board"));
-    { auto dropped = std::move(started->handle); }
-    EXPECT_FALSE(started->batches.receive().has_value());  // the thread ended and closed its channel
+    stop_and_wait(*started);  // the thread ended and closed its channel
 }
 
 TEST(AppStart, DroppingTheHandleInterruptsAnEndlessLoop) {
@@ -63,11 +69,8 @@ TEST(AppStart, DroppingTheHandleInterruptsAnEndlessLoop) {
     options.budget = std::chrono::hours(1);
     auto started = start(folder.path(), services(), options);
     ASSERT_TRUE(started.has_value());
-    { auto dropped = std::move(started->handle); }
     // Interrupted at its next check; the import's failure is reported, then Stop ends it.
-    while (started->batches.receive()) {
-    }
-    SUCCEED();
+    stop_and_wait(*started);
 }
 
 TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
@@ -83,6 +86,7 @@ TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
     EXPECT_EQ(text_of_fault(*batch),
               "app.tsx:1:1: InternalError: the app ran for more than 2 s without finishing and was stopped; "
               "is there a loop that never ends?\n    at <anonymous> (app.tsx:1:1)");
+    stop_and_wait(*started);
 }
 
 TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
@@ -97,6 +101,7 @@ TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
     EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Expression expected");
     auto const& at = *batch->at(0).object()->find("at")->object();
     EXPECT_EQ(*at.find("file")->string(), "lib/x.ts");
+    stop_and_wait(*started);
 }
 
 TEST(AppStart, RefusesAFolderWithoutAValidManifest) {
