@@ -58,6 +58,14 @@ constexpr Probe probes[] = {
     {"Object.groupBy([1, 2, 3], (n) => n % 2 ? 'odd' : 'even')", R"({"odd":[1,3],"even":[2]})"},
     {"[...Map.groupBy([1, 2, 3], (n) => n % 2).get(1)]", "[1,3]"},
     {"Object.keys([]).includes('at')", "false"},  // shims are not enumerable
+    {"(() => { const e = new TypeError('outer', { cause: 'inner' }); return [e.cause, e instanceof TypeError, e instanceof Error, e.name, e.message]; })()",
+     R"(["inner",true,true,"TypeError","outer"])"},
+    {"(() => { class Mine extends Error { constructor(m) { super(m, { cause: 1 }); this.name = 'Mine'; } } const e = new Mine('m'); return [e instanceof Mine, e instanceof Error, e.cause, String(e)]; })()",
+     R"([true,true,1,"Mine: m"])"},
+    {"(() => { try { null.x; } catch (e) { return [e instanceof TypeError, e.constructor === TypeError, 'cause' in e]; } })()", "[true,true,false]"},
+    {"Error('plain').message", R"("plain")"},  // called without new
+    {"(() => { const target = {}; return new WeakRef(target).deref() === target; })()", "true"},
+    {"new FinalizationRegistry(() => {}).unregister({})", "false"},
 };
 
 TEST(EngineFeatures, ProbesInsideTheEngine) {

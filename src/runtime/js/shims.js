@@ -76,4 +76,45 @@
     }
     return groups;
   });
+  // A WeakRef that never lets its target go, and a registry that never calls back: the
+  // language allows an engine never to collect, and this engine offers neither.
+  if (typeof WeakRef === "undefined") {
+    var WeakRefShim = function WeakRef(target) {
+      if (!new.target) throw new TypeError("Constructor WeakRef requires 'new'");
+      if (Object(target) !== target) throw new TypeError("WeakRef: invalid target");
+      Object.defineProperty(this, "_target", { value: target });
+    };
+    define(WeakRefShim.prototype, "deref", function () { return this._target; });
+    define(globalThis, "WeakRef", WeakRefShim);
+  }
+  if (typeof FinalizationRegistry === "undefined") {
+    var Registry = function FinalizationRegistry(cleanup) {
+      if (!new.target) throw new TypeError("Constructor FinalizationRegistry requires 'new'");
+      if (typeof cleanup !== "function") throw new TypeError("FinalizationRegistry: cleanup must be callable");
+    };
+    define(Registry.prototype, "register", function () {});
+    define(Registry.prototype, "unregister", function () { return false; });
+    define(globalThis, "FinalizationRegistry", Registry);
+  }
+
+  // Error constructors that take { cause } as their second argument. Each keeps the
+  // original's prototype, so instanceof, subclasses and the engine's own errors are as
+  // before.
+  if (!("cause" in new Error("", { cause: 1 }))) {
+    ["Error", "TypeError", "RangeError", "SyntaxError", "ReferenceError", "EvalError", "URIError"].forEach(function (name) {
+      var Original = globalThis[name];
+      var Wrapped = {
+        [name]: function (message, options) {
+          var error = Reflect.construct(Original, message === undefined ? [] : [message], new.target || Wrapped);
+          if (options !== null && typeof options === "object" && "cause" in options)
+            Object.defineProperty(error, "cause", { value: options.cause, writable: true, configurable: true, enumerable: false });
+          return error;
+        }
+      }[name];
+      Wrapped.prototype = Original.prototype;
+      Object.defineProperty(Original.prototype, "constructor", { value: Wrapped, writable: true, configurable: true, enumerable: false });
+      if (name !== "Error") Object.setPrototypeOf(Wrapped, globalThis.Error);
+      Object.defineProperty(globalThis, name, { value: Wrapped, writable: true, configurable: true, enumerable: false });
+    });
+  }
 })();
