@@ -2,12 +2,12 @@
 
 #include "core/utf8.h"
 #include "runtime/compile_service.h"
+#include "runtime/decimal.h"
 #include "runtime/module_texts.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace zorv_runtime::app_modules {
 
@@ -16,17 +16,6 @@ using tl::make_unexpected;
 
 namespace {
 
-std::optional<std::uint32_t> read_u32(std::string_view text) {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        return std::nullopt;
-    std::uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 Result<std::string, std::string> refuse(std::string text) { return make_unexpected(std::move(text)); }
 
@@ -38,7 +27,7 @@ std::optional<AppModule> app_module(std::string_view name) {
     auto slash = name.find('/');
     if (slash == std::string_view::npos || slash < 2 || name[0] != 'v')
         return std::nullopt;
-    auto generation = read_u32(name.substr(1, slash - 1));
+    auto generation = decimal::read_u32(name.substr(1, slash - 1));
     if (!generation)
         return std::nullopt;
     return AppModule{*generation, std::string(name.substr(slash + 1))};

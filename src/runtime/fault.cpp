@@ -1,8 +1,8 @@
 #include "runtime/fault.h"
 
-#include <fmt/format.h>
+#include "runtime/decimal.h"
 
-#include <charconv>
+#include <fmt/format.h>
 
 namespace zorv_runtime::fault {
 
@@ -16,17 +16,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-std::optional<std::uint32_t> number(std::string_view text) {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        return std::nullopt;
-    std::uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 struct Location {
     std::string_view module;
@@ -39,12 +28,12 @@ std::optional<Location> location_of(std::string_view text) {
     auto last = text.rfind(':');
     if (last == std::string_view::npos)
         return std::nullopt;
-    auto tail = number(text.substr(last + 1));
+    auto tail = decimal::read_u32(text.substr(last + 1));
     if (!tail)
         return std::nullopt;
     auto head = text.substr(0, last);
     if (auto middle = head.rfind(':'); middle != std::string_view::npos) {
-        if (auto line = number(head.substr(middle + 1)))
+        if (auto line = decimal::read_u32(head.substr(middle + 1)))
             return Location{head.substr(0, middle), *line, *tail};
     }
     return Location{head, *tail, 1};
