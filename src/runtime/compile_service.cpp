@@ -90,7 +90,17 @@ Outcome transpile(Worker& worker, std::string const& path, std::string const& so
     if (!code || !code->string() || !decoded)
         return tl::make_unexpected(
             CompileError{path, fmt::format("tallowin could not compile {}: the compiler gave no code", path), 1, 1});
-    return Compiled{*code->string(), std::move(*decoded)};
+    Compiled compiled{*code->string(), std::move(*decoded)};
+    // The engine may lack syntax that the compiler left as written (the RegExp d flag):
+    // such a file is refused now, at its source, rather than when the app imports it.
+    if (auto refused = worker.syntax_error_of(compiled.code)) {
+        auto at = std::find_if(compiled.mappings.begin(), compiled.mappings.end(),
+                               [&](Mapping const& m) { return m.generated_line + 1 >= refused->second; });
+        std::uint32_t line = at == compiled.mappings.end() ? 1 : at->source_line;
+        std::uint32_t column = at == compiled.mappings.end() ? 1 : at->source_column;
+        return tl::make_unexpected(CompileError{path, refused->first, line, column});
+    }
+    return compiled;
 }
 
 }

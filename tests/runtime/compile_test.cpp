@@ -68,6 +68,8 @@ const RefusalCase refusal_cases[] = {
     {"lib.ts", "export const a = <Box>x</Box>;\n", "Unterminated regular expression literal", 1, 25},  // no JSX in .ts
     {"app.tsx", "const x = ;\n", "Expression expected", 1, 11},
     {"app.tsx", "let total = 1;\nlet total = 2;\n", "Cannot redeclare block-scoped variable 'total'", 1, 5},  // bindings
+    // syntax the engine lacks and the compiler keeps is refused at its source
+    {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 1},
     {"lib.ts", "export let a = 1;\ndelete a;\n", "'delete' cannot be called on an identifier in strict mode", 2, 8},
     // a lower-case element inside a prop value is found at its angle bracket
     {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",

@@ -32,8 +32,7 @@ public:
 };
 
 struct Job {
-    std::string function;
-    std::vector<json::Value> arguments;
+    std::function<Answer(quickjs::QuickJs&)> work;
     std::promise<Answer> answer;
 };
 
@@ -82,11 +81,7 @@ void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
             job.answer.set_value(tl::make_unexpected(engine.error()));
             continue;
         }
-        auto result = (*engine)->call_global(job.function.c_str(), job.arguments);
-        if (result)
-            job.answer.set_value(std::move(*result));
-        else
-            job.answer.set_value(tl::make_unexpected(result.error().name + ": " + result.error().message));
+        job.answer.set_value(job.work(**engine));
     }
 }
 
@@ -113,18 +108,45 @@ Worker::~Worker() {
     m_shared->thread.reset();  // joins after the queued jobs are answered
 }
 
-Answer Worker::call(std::string function, std::vector<json::Value> arguments) {
-    if (!m_shared->thread)
+namespace {
+
+Answer queue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work) {
+    if (!shared.thread)
         return tl::make_unexpected(std::string("the compile thread could not start"));
     std::future<Answer> answer;
     {
-        std::scoped_lock lock(m_shared->mutex);
-        Job job{std::move(function), std::move(arguments), {}};
+        std::scoped_lock lock(shared.mutex);
+        Job job{std::move(work), {}};
         answer = job.answer.get_future();
-        m_shared->jobs.push_back(std::move(job));
+        shared.jobs.push_back(std::move(job));
     }
-    m_shared->wake.notify_one();
+    shared.wake.notify_one();
     return answer.get();
+}
+
+}
+
+Answer Worker::call(std::string function, std::vector<json::Value> arguments) {
+    return queue(*m_shared, [function = std::move(function), arguments = std::move(arguments)](quickjs::QuickJs& engine) -> Answer {
+        auto result = engine.call_global(function.c_str(), arguments);
+        if (!result)
+            return tl::make_unexpected(result.error().name + ": " + result.error().message);
+        return std::move(*result);
+    });
+}
+
+std::optional<std::pair<std::string, std::uint32_t>> Worker::syntax_error_of(std::string code) {
+    auto answer = queue(*m_shared, [code = std::move(code)](quickjs::QuickJs& engine) -> Answer {
+        auto error = engine.module_syntax_error(code, "<compiled>");
+        if (!error)
+            return json::Value(nullptr);
+        return json::Value(json::Array{json::Value(error->first), json::Value(error->second)});
+    });
+    auto const* pair = answer ? answer->array() : nullptr;
+    if (!pair || pair->size() != 2 || !(*pair)[0].string())
+        return std::nullopt;
+    auto const* line = std::get_if<std::uint64_t>(&(*pair)[1].data);
+    return std::pair<std::string, std::uint32_t>(*(*pair)[0].string(), line ? static_cast<std::uint32_t>(*line) : 1);
 }
 
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorv_runtime::compile {
@@ -23,6 +24,9 @@ public:
     ~Worker();
     Worker(Worker&&) noexcept;
     Worker& operator=(Worker&&) = delete;
+
+    // The engine's own refusal of a generated module's text: its message and line.
+    std::optional<std::pair<std::string, std::uint32_t>> syntax_error_of(std::string code);
 
     // Calls a global function of the compiler script with JSON arguments.
     zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,

@@ -244,6 +244,50 @@ std::size_t QuickJs::memory_used() const {
     return static_cast<std::size_t>(usage.memory_used_size);
 }
 
+namespace {
+
+// While a text is only checked, every import names an empty module: the engine loads
+// what a module imports as soon as it has parsed it, and the check must not depend on it.
+char* any_name(JSContext* ctx, char const*, char const* name, void*) {
+    std::size_t length = std::strlen(name);
+    char* out = static_cast<char*>(js_malloc(ctx, length + 1));
+    if (out)
+        std::memcpy(out, name, length + 1);
+    return out;
+}
+
+JSModuleDef* empty_module(JSContext* ctx, char const* name, void*) {
+    return JS_NewCModule(ctx, name, [](JSContext*, JSModuleDef*) { return 0; });
+}
+
+}
+
+std::optional<std::pair<std::string, std::uint32_t>> QuickJs::module_syntax_error(std::string const& code, char const* name) {
+    JSContext* scratch = JS_NewContext(m_runtime);
+    if (!scratch)
+        return std::pair<std::string, std::uint32_t>("could not create a script context", 1);
+    JS_SetContextOpaque(scratch, this);
+    JS_SetModuleLoaderFunc(m_runtime, &any_name, &empty_module, nullptr);
+    std::optional<std::pair<std::string, std::uint32_t>> error;
+    JSValue compiled = JS_Eval(scratch, code.c_str(), code.size(), name, JS_EVAL_TYPE_MODULE | JS_EVAL_FLAG_COMPILE_ONLY);
+    if (JS_IsException(compiled)) {
+        JSValue thrown = JS_GetException(scratch);
+        ScriptError described = describe(scratch, thrown);
+        JSValue line = JS_GetPropertyStr(scratch, thrown, "lineNumber");
+        std::int32_t number = 1;
+        if (JS_ToInt32(scratch, &number, line) < 0 || number < 1)
+            number = 1;
+        JS_FreeValue(scratch, line);
+        JS_FreeValue(scratch, thrown);
+        error.emplace(described.message, static_cast<std::uint32_t>(number));
+    } else {
+        JS_FreeValue(scratch, compiled);
+    }
+    JS_FreeContext(scratch);
+    JS_SetModuleLoaderFunc(m_runtime, &QuickJs::normalize, &QuickJs::load, this);
+    return error;
+}
+
 Result<void, ScriptError> QuickJs::run_script(std::string_view text, char const* file) {
     // JS_Eval wants a terminating zero after the text.
     std::string source(text);

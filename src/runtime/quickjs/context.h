@@ -6,11 +6,13 @@
 
 #include <quickjs.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zorv_runtime::quickjs {
 
@@ -36,6 +38,10 @@ public:
     zorv_core::Result<zorv_core::json::Value, ScriptError>
     call_global(char const* name, std::vector<zorv_core::json::Value> const& arguments);
     std::size_t memory_used() const;
+    // Whether this engine can parse a module's text, without running or linking it: the
+    // SyntaxError's message and line, if any. Parsed in a context of its own that is
+    // dropped at once, so that nothing of the text stays registered.
+    std::optional<std::pair<std::string, std::uint32_t>> module_syntax_error(std::string const& code, char const* name);
 
 private:
     QuickJs(std::shared_ptr<Modules> modules, JSRuntime* runtime);
