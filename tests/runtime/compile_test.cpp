@@ -164,6 +164,12 @@ TEST(Compile, ASecondServiceOnTheSameCacheCompilesNothing) {
     EXPECT_EQ(second->compile("a.ts", "export const a: number = 1;\n"), ok);
     EXPECT_EQ(second->compile("b.ts", source), bad);
     EXPECT_EQ(second->transpiled(), 0u);
+    // A damaged cache file counts as absent: the file is compiled again.
+    for (auto const& entry : std::filesystem::directory_iterator(cache))
+        std::ofstream(entry.path(), std::ios::trunc) << "{\"code\": 1";
+    auto third = CompileService::start({.cache_folder = cache});
+    EXPECT_EQ(third->compile("a.ts", "export const a: number = 1;\n"), ok);
+    EXPECT_EQ(third->transpiled(), 1u);
 }
 
 }
