@@ -7,7 +7,7 @@
 
 #include "core/json.h"
 #include "runtime/channel.h"
-#include "runtime/command.h"
+#include "runtime/app.h"
 
 #include <atomic>
 #include <memory>

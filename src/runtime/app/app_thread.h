@@ -5,7 +5,7 @@
 
 #include "runtime/app_handle.h"
 #include "runtime/app_manifest.h"
-#include "runtime/mailbox.h"
+#include "runtime/answers.h"
 #include "runtime/start.h"
 
 #include <atomic>

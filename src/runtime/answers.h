@@ -1,4 +1,4 @@
-// mailbox: answers made on other threads for an app's thread. Any thread posts a
+// answers: answers made on other threads for an app's thread. Any thread posts a
 // Letter and wakes the owner; the owner takes all letters at once, in posting order.
 // The lock is held only to append or to swap out the list, never while waking, so a
 // wake that blocks or posts again cannot deadlock.
@@ -91,16 +91,5 @@ private:
 // The object the runtime module's deliver takes for a settled request:
 // {"request": n, "value": v} or {"request": n, "error": text}.
 zorv_core::json::Value settlement(letter::Settle const& settle);
-
-// A changed live query: the hook slots that watch it and its new result.
-struct Changed {
-    std::vector<std::uint64_t> slots;
-    zorv_core::json::Value result;
-};
-// {"slots": [...], "result": result}
-zorv_core::json::Value rows_letter(Changed const& changed);
-
-// Appends every script handle a rendered element description holds, depth first.
-void handles_in(zorv_core::json::Value const& description, std::vector<std::uint64_t>& into);
 
 }

@@ -1,4 +1,5 @@
-// command: the messages the window sends to an app's thread, in their fixed order.
+// app: the messages the window sends to an app's thread, in their fixed order, and the
+// JSON forms in which the app loop hands changed queries to the script.
 #pragma once
 
 #include "core/json.h"
@@ -47,5 +48,16 @@ struct Stop {};
 using Command = std::variant<command::Event, command::Reload, command::WeeksOn, command::Wake, command::Push,
                              command::Heard, command::Channel, command::Picked, command::OpenPage, command::Saved,
                              command::Stop>;
+
+// A changed live query: the hook slots that watch it and its new result.
+struct Changed {
+    std::vector<std::uint64_t> slots;
+    zorv_core::json::Value result;
+};
+// {"slots": [...], "result": result}
+zorv_core::json::Value rows_letter(Changed const& changed);
+
+// Appends every script handle a rendered element description holds, depth first.
+void handles_in(zorv_core::json::Value const& description, std::vector<std::uint64_t>& into);
 
 }

@@ -1,6 +1,7 @@
-#include "runtime/mailbox.h"
+#include "runtime/answers.h"
 
 #include "core/json_read.h"
+#include "runtime/app.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 namespace {
 
 using namespace zorv_runtime::answers;
+using zorv_runtime::app::Changed;
+using zorv_runtime::app::handles_in;
+using zorv_runtime::app::rows_letter;
 namespace json = zorv_core::json;
 
 json::Value parsed(std::string_view text) { return *json::parse(text); }
