@@ -4,10 +4,11 @@
 #include "runtime/app_manifest.h"
 #include "runtime/thread.h"
 
-#include <fstream>
-#include <iterator>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace zorv_runtime {
 
@@ -26,6 +27,7 @@ zorv_core::Result<std::string, std::string> read_text(std::filesystem::path cons
 }
 
 zorv_core::Result<StartedApp, StartError> start(std::filesystem::path folder, Services services, Options options) {
+    assert(services.compiler && "an app needs the program's compile service");
     auto path = folder / "app.json";
     auto text = read_text(path);
     if (!text)
