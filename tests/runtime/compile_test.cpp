@@ -87,6 +87,15 @@ TEST(Compile, RefusesWithMessageAndSourcePosition) {
     }
 }
 
+// Nesting deep enough to exhaust the compiler's stack is refused, not a crash.
+TEST(Compile, RefusesNestingTooDeepForTheCompiler) {
+    std::string const deep = "export const a = " + std::string(20000, '[') + std::string(20000, ']') + ";\n";
+    auto result = shared_compiler().compile("deep.ts", deep);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message, "tallowin could not compile deep.ts: InternalError: stack overflow");
+    EXPECT_TRUE(shared_compiler().compile("after.ts", "export const b = 1;\n").has_value());  // the service goes on
+}
+
 TEST(Compile, AcceptsKitElementsAndJsxInJavaScript) {
     for (char const* path : {"app.tsx", "lib.mjs", "view.jsx", "plain.js"}) {
         SCOPED_TRACE(path);
