@@ -1,6 +1,7 @@
 // The compile service against esbuild on the same files, and TypeScript's load time.
 // Figures to compare are ratios within one run: the machines are shared and noisy.
 #include "runtime/compile_service.h"
+#include "runtime/quickjs/context.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 extern char** environ;
@@ -47,6 +49,27 @@ void TypeScriptLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(TypeScriptLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class NoModules final : public zorv_runtime::Modules {
+public:
+    zorv_core::Result<std::string, std::string> resolve(std::string_view, std::string_view) override {
+        return tl::make_unexpected(std::string("none"));
+    }
+    zorv_core::Result<std::string, std::string> source(std::string_view) override {
+        return tl::make_unexpected(std::string("none"));
+    }
+};
+
+// What the precompiled bytecode saves: TypeScript parsed from its source at each start.
+void TypeScriptLoadFromSource(benchmark::State& state) {
+    std::ifstream in(ZORV_TYPESCRIPT_JS, std::ios::binary);
+    std::string const source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        auto engine = zorv_runtime::quickjs::QuickJs::make(std::make_shared<NoModules>(), 48 * 1024 * 1024);
+        benchmark::DoNotOptimize((*engine)->run_script(source, "typescript.js"));
+    }
+}
+BENCHMARK(TypeScriptLoadFromSource)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void WarmTranspile(benchmark::State& state) {
     auto& service = warm_service();
