@@ -1,0 +1,122 @@
+// The compile service against esbuild on the same files, and TypeScript's load time.
+// Figures to compare are ratios within one run: the machines are shared and noisy.
+#include "runtime/compile_service.h"
+#include "runtime/quickjs/context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+using zorv_runtime::compile::CompileService;
+
+// A TSX file of about `lines` lines: components with types, JSX and arithmetic.
+std::string source_of(int lines) {
+    std::string text = "import { Box, Text } from \"zorv\";\ntype Row = { id: number; label: string };\n";
+    for (int i = 0; text.size() < 4 || std::count(text.begin(), text.end(), '\n') < lines; ++i)
+        text += "export function Item" + std::to_string(i) + "({ row }: { row: Row }) {\n"
+                "  const total: number = row.id * " + std::to_string(i) + ";\n"
+                "  return <Box><Text>{row.label}</Text>{total}</Box>;\n}\n";
+    return text;
+}
+
+CompileService& warm_service() {
+    static auto service = [] {
+        auto s = CompileService::start({});
+        (void)s->run("zorvParse", {"warm.ts", "export {};", "ts"});
+        return s;
+    }();
+    return *service;
+}
+
+void TypeScriptLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto service = CompileService::start({});
+        benchmark::DoNotOptimize(service->run("zorvParse", {"a.ts", "export {};", "ts"}));
+    }
+}
+BENCHMARK(TypeScriptLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class NoModules final : public zorv_runtime::Modules {
+public:
+    zorv_core::Result<std::string, std::string> resolve(std::string_view, std::string_view) override {
+        return tl::make_unexpected(std::string("none"));
+    }
+    zorv_core::Result<std::string, std::string> source(std::string_view) override {
+        return tl::make_unexpected(std::string("none"));
+    }
+};
+
+// What the precompiled bytecode saves: TypeScript parsed from its source at each start.
+void TypeScriptLoadFromSource(benchmark::State& state) {
+    std::ifstream in(ZORV_TYPESCRIPT_JS, std::ios::binary);
+    std::string const source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        auto engine = zorv_runtime::quickjs::QuickJs::make(std::make_shared<NoModules>(), 48 * 1024 * 1024);
+        benchmark::DoNotOptimize((*engine)->run_script(source, "typescript.js"));
+    }
+}
+BENCHMARK(TypeScriptLoadFromSource)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void WarmTranspile(benchmark::State& state) {
+    auto& service = warm_service();
+    auto const base = source_of(static_cast<int>(state.range(0)));
+    static std::atomic<int> counter{0};
+    for (auto _ : state) {
+        // A new comment each time, so that no cache answers.
+        auto text = base + "// " + std::to_string(counter++) + "\n";
+        benchmark::DoNotOptimize(service.compile("app.tsx", text));
+    }
+}
+BENCHMARK(WarmTranspile)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void Parse(benchmark::State& state) {
+    auto& service = warm_service();
+    auto const text = source_of(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.run("zorvParse", {"app.tsx", text, "tsx"}));
+}
+BENCHMARK(Parse)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// esbuild 0.17 from Debian, one process per file as a build tool would run it.
+void Esbuild(benchmark::State& state) {
+    auto file = std::filesystem::temp_directory_path() / ("zorv-bench-" + std::to_string(::getpid()) + ".tsx");
+    std::ofstream(file) << source_of(static_cast<int>(state.range(0)));
+    std::string const path = file.string();
+    char const* argv[] = {"esbuild", path.c_str(), "--format=esm", "--jsx=automatic", "--jsx-import-source=zorv",
+                          "--sourcemap=inline", "--log-level=error", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "esbuild", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            state.SkipWithError("esbuild is not installed");
+            break;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("esbuild failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::filesystem::remove(file);
+}
+BENCHMARK(Esbuild)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}

@@ -1,0 +1,45 @@
+#include "runtime/answers.h"
+
+#include <optional>
+#include <utility>
+
+namespace zorv_runtime::answers {
+
+namespace json = zorv_core::json;
+
+Mailbox::Mailbox(std::function<void()> wake)
+    : m_shared(std::make_shared<Shared>()), m_wake(std::make_shared<std::function<void()>>(std::move(wake))) {}
+
+void Mailbox::post(Letter letter) const {
+    {
+        std::scoped_lock lock(m_shared->mutex);
+        m_shared->letters.push_back(std::move(letter));
+    }
+    if (*m_wake)
+        (*m_wake)();
+}
+
+std::vector<Letter> Mailbox::take() const {
+    std::vector<Letter> out;
+    std::scoped_lock lock(m_shared->mutex);
+    out.swap(m_shared->letters);
+    return out;
+}
+
+std::function<void(json::Value)> Mailbox::rows_for(std::uint64_t subscription) const {
+    return [mailbox = *this, subscription](json::Value answer) {
+        mailbox.post(letter::Rows{std::move(answer), subscription});
+    };
+}
+
+json::Value settlement(letter::Settle const& settle) {
+    json::Object object;
+    object.add("request", settle.request);
+    if (auto const* value = std::get_if<json::Value>(&settle.outcome))
+        object.add("value", *value);
+    else
+        object.add("error", std::get<std::string>(settle.outcome));
+    return object;
+}
+
+}

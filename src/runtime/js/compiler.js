@@ -1,0 +1,239 @@
+// The compile service's side inside the engine: TypeScript's parser and transformer
+// turn app sources into plain modules, and module links are read from their syntax
+// trees. Loaded after TypeScript itself; every function takes and gives JSON.
+// Offsets are UTF-16 offsets into the text they were given.
+(function (global) {
+  "use strict";
+  var kinds = { ts: ts.ScriptKind.TS, tsx: ts.ScriptKind.TSX, js: ts.ScriptKind.JSX, jsx: ts.ScriptKind.JSX, mjs: ts.ScriptKind.JSX };
+  var options = {
+    module: ts.ModuleKind.ESNext,
+    target: ts.ScriptTarget.ES2020,
+    jsx: ts.JsxEmit.ReactJSX,
+    jsxImportSource: "zorv",
+    sourceMap: true,
+    isolatedModules: true,
+    noLib: true,
+    noResolve: true,
+  };
+
+  function parse(path, text, kind) {
+    return ts.createSourceFile(path, text, ts.ScriptTarget.Latest, true, kind);
+  }
+
+  function flatten(message) {
+    return ts.flattenDiagnosticMessageText(message, "\n");
+  }
+
+  function firstError(diagnostics) {
+    for (var i = 0; i < diagnostics.length; i++) {
+      var d = diagnostics[i];
+      if (d.category === ts.DiagnosticCategory.Error)
+        return { message: flatten(d.messageText), offset: d.start === undefined ? 0 : d.start };
+    }
+    return null;
+  }
+
+  // The first JSX element whose tag is an intrinsic (lower-case or dashed) or namespaced name.
+  function nonKitElement(file) {
+    var found = null;
+    function visit(node) {
+      if (found) return;
+      if (ts.isJsxOpeningElement(node) || ts.isJsxSelfClosingElement(node)) {
+        var tag = node.tagName;
+        var intrinsic = ts.isJsxNamespacedName(tag) || (ts.isIdentifier(tag) && /^[a-z]|-/.test(tag.text));
+        if (intrinsic) {
+          found = { name: tag.getText(file), offset: node.getStart(file) };
+          return;
+        }
+      }
+      ts.forEachChild(node, visit);
+    }
+    visit(file);
+    return found;
+  }
+
+  // Parses a source into a syntax tree and answers what later readers of the tree ask
+  // first: its statement count and its syntax errors.
+  global.zorvParse = function (path, text, extension) {
+    var file = parse(path, text, kinds[extension]);
+    var errors = file.parseDiagnostics.filter(function (d) { return d.category === ts.DiagnosticCategory.Error; })
+      .map(function (d) { return { message: flatten(d.messageText), offset: d.start === undefined ? 0 : d.start }; });
+    return { statements: file.statements.length, errors: errors };
+  };
+
+  // The settings transpileModule gives every file, computed once: its defaults, the
+  // values it forces for single-file transpiling, and ours.
+  var transpileSettings = (function () {
+    var fixed = ts.fixupCompilerOptions(options, []);
+    var defaults = ts.getDefaultCompilerOptions();
+    for (var key in defaults)
+      if (Object.prototype.hasOwnProperty.call(defaults, key) && fixed[key] === undefined) fixed[key] = defaults[key];
+    ts.transpileOptionValueCompilerOptions.forEach(function (option) { fixed[option.name] = option.transpileOptionValue; });
+    fixed.suppressOutputPathCheck = true;
+    fixed.allowNonTsExtensions = true;
+    fixed.declaration = false;
+    fixed.declarationMap = false;
+    return fixed;
+  })();
+
+  // transpileModule's own steps over a file we parsed already, so that each source is
+  // parsed once. JSDoc is not parsed: emitting needs none of it, and comments are
+  // printed from the text either way.
+  function transpileParsed(path, text) {
+    var output, map;
+    var host = {
+      getSourceFile: function (name) { return name === ts.normalizePath(path) ? file : undefined; },
+      writeFile: function (name, body) { if (ts.fileExtensionIs(name, ".map")) map = body; else output = body; },
+      getDefaultLibFileName: function () { return "lib.d.ts"; },
+      useCaseSensitiveFileNames: function () { return false; },
+      getCanonicalFileName: function (name) { return name; },
+      getCurrentDirectory: function () { return ""; },
+      getNewLine: function () { return ts.getNewLineCharacter(transpileSettings); },
+      fileExists: function (name) { return name === path; },
+      readFile: function () { return ""; },
+      directoryExists: function () { return true; },
+      getDirectories: function () { return []; },
+    };
+    var file = ts.createSourceFile(path, text, {
+      languageVersion: ts.getEmitScriptTarget(transpileSettings),
+      impliedNodeFormat: ts.getImpliedNodeFormatForFile(ts.toPath(path, "", host.getCanonicalFileName), undefined, host, transpileSettings),
+      setExternalModuleIndicator: ts.getSetExternalModuleIndicator(transpileSettings),
+      jsDocParsingMode: ts.JSDocParsingMode.ParseNone,
+    }, true);
+    return {
+      file: file,
+      emit: function () {
+        var program = ts.createProgram([path], transpileSettings, host);
+        var diagnostics = program.getSyntacticDiagnostics(file).concat(program.getOptionsDiagnostics());
+        var result = program.emit();
+        return { output: output, map: map, diagnostics: diagnostics.concat(result.diagnostics) };
+      },
+    };
+  }
+
+  global.zorvTranspile = function (path, text) {
+    var parsed = transpileParsed(path, text);
+    var error = firstError(parsed.file.parseDiagnostics);
+    if (error) return { error: error };
+    // Scopes and bindings, with their early errors (such as a name declared twice).
+    ts.bindSourceFile(parsed.file, transpileSettings);
+    error = firstError(parsed.file.bindDiagnostics);
+    if (error) return { error: error };
+    var element = nonKitElement(parsed.file);
+    if (element)
+      return { error: { message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset } };
+    var out = parsed.emit();
+    error = firstError(out.diagnostics);
+    if (error) return { error: error };
+    var code = out.output.replace(/\n?\/\/# sourceMappingURL=[^\n]*\n?$/, "\n");
+    return { code: code, mappings: JSON.parse(out.map).mappings };
+  };
+
+  function specifierOf(statement) {
+    var s = statement.moduleSpecifier;
+    return s && ts.isStringLiteral(s) ? s : null;
+  }
+  function isExported(statement) {
+    var mods = ts.canHaveModifiers(statement) ? ts.getModifiers(statement) : undefined;
+    return !!mods && mods.some(function (m) { return m.kind === ts.SyntaxKind.ExportKeyword; });
+  }
+  function isDefault(statement) {
+    var mods = ts.canHaveModifiers(statement) ? ts.getModifiers(statement) : undefined;
+    return !!mods && mods.some(function (m) { return m.kind === ts.SyntaxKind.DefaultKeyword; });
+  }
+  function isAmbient(statement) {
+    var mods = ts.canHaveModifiers(statement) ? ts.getModifiers(statement) : undefined;
+    return !!mods && mods.some(function (m) { return m.kind === ts.SyntaxKind.DeclareKeyword; });
+  }
+  function bindingNames(name, out) {
+    if (ts.isIdentifier(name)) { out.push(name.text); return; }
+    name.elements.forEach(function (e) { if (!ts.isOmittedExpression(e)) bindingNames(e.name, out); });
+  }
+  // The names a declaration exports: none for types and for ambient declarations.
+  function declaredNames(statement) {
+    var out = [];
+    if (isAmbient(statement)) return out;
+    if (ts.isVariableStatement(statement))
+      statement.declarationList.declarations.forEach(function (d) { bindingNames(d.name, out); });
+    else if ((ts.isFunctionDeclaration(statement) || ts.isClassDeclaration(statement) || ts.isEnumDeclaration(statement) ||
+              ts.isModuleDeclaration(statement)) && statement.name && ts.isIdentifier(statement.name))
+      out.push(statement.name.text);
+    return out;
+  }
+  function nameText(node) { return ts.isIdentifier(node) ? node.text : node.text; }
+
+  global.zorvLinks = function (code) {
+    var file = parse("module.mjs", code, ts.ScriptKind.JS);
+    var requested = [], reexports = [], imports = [], local = [], reexported = [], wholesale = [];
+    file.statements.forEach(function (st) {
+      var spec = specifierOf(st);
+      if (spec) requested.push({ specifier: spec.text, offset: spec.getStart(file) });
+      if (ts.isImportDeclaration(st) && spec && st.importClause) {
+        var clause = st.importClause;
+        if (clause.name) imports.push({ specifier: spec.text, name: "default", offset: clause.name.getStart(file) });
+        var bindings = clause.namedBindings;
+        if (bindings && ts.isNamedImports(bindings))
+          bindings.elements.forEach(function (e) {
+            var taken = e.propertyName || e.name;
+            imports.push({ specifier: spec.text, name: nameText(taken), offset: taken.getStart(file) });
+          });
+      } else if (ts.isExportDeclaration(st)) {
+        var clause2 = st.exportClause;
+        if (spec && !clause2) wholesale.push(spec.text);
+        else if (clause2 && ts.isNamespaceExport(clause2)) reexported.push(nameText(clause2.name));
+        else if (clause2)
+          clause2.elements.forEach(function (e) {
+            var taken = e.propertyName || e.name;
+            if (spec) {
+              reexports.push({ specifier: spec.text, name: nameText(taken), offset: taken.getStart(file) });
+              reexported.push(nameText(e.name));
+            } else local.push(nameText(e.name));
+          });
+      } else if (ts.isExportAssignment(st)) {
+        local.push("default");
+      } else if (isExported(st)) {
+        if (isDefault(st)) local.push("default");
+        else local.push.apply(local, declaredNames(st));
+      }
+    });
+    return { requested: requested, imported: reexports.concat(imports), exported: local.concat(reexported), wholesale: wholesale };
+  };
+
+  global.zorvExportedNames = function (path, text, extension) {
+    var file = parse(path, text, kinds[extension]);
+    var out = [];
+    file.statements.forEach(function (st) {
+      if (ts.isExportDeclaration(st)) {
+        if (st.moduleSpecifier || st.isTypeOnly || !st.exportClause || !ts.isNamedExports(st.exportClause)) return;
+        st.exportClause.elements.forEach(function (e) {
+          var name = nameText(e.name);
+          if (!e.isTypeOnly && name !== "default") out.push(name);
+        });
+      } else if (isExported(st) && !isDefault(st)) {
+        out.push.apply(out, declaredNames(st));
+      }
+    });
+    return out;
+  };
+
+  global.zorvImportedNames = function (path, text, extension, specifier) {
+    var file = parse(path, text, kinds[extension]);
+    var imports = [], reexports = [];
+    file.statements.forEach(function (st) {
+      var spec = specifierOf(st);
+      if (!spec || spec.text !== specifier) return;
+      if (ts.isImportDeclaration(st)) {
+        var clause = st.importClause;
+        if (!clause || clause.isTypeOnly || !clause.namedBindings || !ts.isNamedImports(clause.namedBindings)) return;
+        clause.namedBindings.elements.forEach(function (e) {
+          if (!e.isTypeOnly) imports.push(nameText(e.propertyName || e.name));
+        });
+      } else if (ts.isExportDeclaration(st) && !st.isTypeOnly && st.exportClause && ts.isNamedExports(st.exportClause)) {
+        st.exportClause.elements.forEach(function (e) {
+          if (!e.isTypeOnly) reexports.push(nameText(e.propertyName || e.name));
+        });
+      }
+    });
+    return imports.concat(reexports);
+  };
+})(globalThis);

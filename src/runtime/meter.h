@@ -1,0 +1,43 @@
+// meter: the time budget of one script call, read by the engine's interrupt handler.
+// It answers "stop" at once when the app's stop flag is set, and otherwise once the
+// running call has spent its budget. Time comes from an injected clock.
+#pragma once
+
+#include "runtime/options.h"
+#include "runtime/script_error.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zorv_runtime {
+
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+class Meter {
+public:
+    Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, Clock clock);
+
+    // Called before each script call: the budget starts again.
+    void start_call();
+    // The interrupt handler's answer.
+    bool should_interrupt();
+    // Whether the running call was stopped because its budget ran out.
+    bool spent() const { return m_spent; }
+
+    // A failure of a call that ran out of budget says so in words an author can act on.
+    ScriptError explained(ScriptError error) const;
+
+private:
+    Budget m_budget;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_started{};
+    std::uint64_t m_checks = 0;
+    bool m_spent = false;
+};
+
+}

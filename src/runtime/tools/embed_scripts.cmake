@@ -1,0 +1,11 @@
+# Writes every script of FOLDER/*.js as a string constant zorv_runtime::scripts::<name> into OUT.
+set(text "// Generated from src/runtime/js/*.js; do not edit.\n#pragma once\n#include <string_view>\nnamespace zorv_runtime::scripts {\n")
+file(GLOB SCRIPTS "${FOLDER}/*.js")
+foreach(script ${SCRIPTS})
+  get_filename_component(name "${script}" NAME_WE)
+  file(READ "${script}" body)
+  string(APPEND text "inline constexpr std::string_view ${name} = R\"zorvjs(${body})zorvjs\";\n")
+endforeach()
+string(APPEND text "}\n")
+file(WRITE "${OUT}.tmp" "${text}")
+file(RENAME "${OUT}.tmp" "${OUT}")

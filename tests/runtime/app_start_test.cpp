@@ -1,0 +1,145 @@
+#include "runtime/start.h"
+
+#include "runtime/thread.h"
+#include "shared_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+using namespace zorv_runtime;
+using zorv_runtime_tests::TempFolder;
+namespace json = zorv_core::json;
+
+std::set<std::string> thread_names() {
+    std::set<std::string> names;
+    DIR* tasks = ::opendir("/proc/self/task");
+    while (auto* entry = tasks ? ::readdir(tasks) : nullptr) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name))
+            names.insert(name);
+    }
+    if (tasks)
+        ::closedir(tasks);
+    return names;
+}
+
+Services services() { return Services{zorv_runtime_tests::compiler_handle()}; }
+
+std::string const manifest = R"({"id":"board","name":"Board","icon":"box","color":"blue"})";
+
+// Drops the handle and waits until the app thread has closed its batches.
+void stop_and_wait(StartedApp& started) {
+    { auto dropped = std::move(started.handle); }
+    while (started.batches.receive()) {
+    }
+}
+
+std::string text_of_fault(Batch const& batch) {
+    EXPECT_EQ(batch.size(), 1u);
+    return *batch.at(0).object()->find("text")->string();
+}
+
+// The app's modules are compiled and imported on its own thread; its top level throws
+// what its library computed, which comes back as a fault mapped to app.tsx.
+TEST(AppStart, RunsTheAppOnItsOwnNamedThreadAndStopsWhenTheHandleDrops) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest},
+                  {"app.tsx", "import { Box } from \"zorv\";\nimport { greeting } from \"./lib/words\";\n\nthrow new Error(greeting(Box.name));\n"},
+                  {"lib/words.ts", "export const greeting = (name: string): string => `hello from ${name}`;\n"}});
+    auto started = start(folder.path(), services(), Options{});
+    ASSERT_TRUE(started.has_value());
+    auto batch = started->batches.receive();
+    ASSERT_TRUE(batch.has_value());
+    EXPECT_EQ(text_of_fault(*batch).substr(0, 35), "app.tsx:4:1: Error: hello from Box\n");
+    EXPECT_TRUE(thread_names().contains("zorv-app-board"));
+    stop_and_wait(*started);  // the thread ended and closed its channel
+}
+
+TEST(AppStart, DroppingTheHandleInterruptsAnEndlessLoop) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest}, {"app.tsx", "for (;;) {}\n"}});
+    Options options;
+    options.budget = std::chrono::hours(1);
+    auto started = start(folder.path(), services(), options);
+    ASSERT_TRUE(started.has_value());
+    // Interrupted at its next check; the import's failure is reported, then Stop ends it.
+    stop_and_wait(*started);
+}
+
+TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest}, {"app.tsx", "for (;;) {}\n"}});
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    Services fake = services();
+    fake.clock = [now] { return *now += std::chrono::milliseconds(100); };  // each look at the clock moves it
+    auto started = start(folder.path(), fake, Options{});
+    ASSERT_TRUE(started.has_value());
+    auto batch = started->batches.receive();
+    ASSERT_TRUE(batch.has_value());
+    EXPECT_EQ(text_of_fault(*batch),
+              "app.tsx:1:1: InternalError: the app ran for more than 2 s without finishing and was stopped; "
+              "is there a loop that never ends?\n    at <anonymous> (app.tsx:1:1)");
+    stop_and_wait(*started);
+}
+
+TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest},
+                  {"app.tsx", "import { missing } from \"./lib/x\";\nexport default missing;\n"},
+                  {"lib/x.ts", "const a = 1;\nexport const b = ;\n"}});
+    auto started = start(folder.path(), services(), Options{});
+    ASSERT_TRUE(started.has_value());
+    auto batch = started->batches.receive();
+    ASSERT_TRUE(batch.has_value());
+    EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Expression expected");
+    auto const& at = *batch->at(0).object()->find("at")->object();
+    EXPECT_EQ(*at.find("file")->string(), "lib/x.ts");
+    stop_and_wait(*started);
+}
+
+TEST(AppStart, RefusesAFolderWithoutAValidManifest) {
+    TempFolder folder;
+    auto missing = start(folder.path(), services(), Options{});
+    ASSERT_FALSE(missing.has_value());
+    auto const& error = std::get<start_error::Manifest>(missing.error());
+    EXPECT_EQ(error.path, folder.path() / "app.json");
+    EXPECT_EQ(error.message, "No such file or directory");
+    folder.write({{"app.json", R"({"id":"board"})"}});
+    auto invalid = start(folder.path(), services(), Options{});
+    ASSERT_FALSE(invalid.has_value());
+    EXPECT_EQ(std::get<start_error::Manifest>(invalid.error()).message, "missing field `name` at line 1 column 14");
+}
+
+// Sending on a channel whose receiver is gone is silent, as commands to an ended app are.
+TEST(AppStart, SendingAfterTheReceiverIsGoneIsDropped) {
+    auto [sender, receiver] = channel::make<app::Command>();
+    EXPECT_TRUE(sender.send(app::command::Reload{}));
+    { auto gone = std::move(receiver); }
+    EXPECT_FALSE(sender.send(app::command::Reload{}));
+}
+
+// Each row: an app id and the thread name it gives.
+TEST(ThreadName, DropsControlCharactersAndCutsForTheKernel) {
+    struct Case { std::string id; std::string name; std::string kernel; };
+    Case const cases[] = {
+        {"board", "zorv-app-board", "zorv-app-board"},
+        {"a\nb\tc", "zorv-app-abc", "zorv-app-abc"},
+        {std::string("\x01\x7f", 2) + "\xC2\x85", "zorv-app-", "zorv-app-"},    // U+0085 is a control too
+        {"household-budget", "zorv-app-household-budget", "zorv-app-househ"},
+        {"abcde\xC3\xA9", "zorv-app-abcde\xC3\xA9", "zorv-app-abcde"},  // never cut inside é
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thread::thread_name("app", c.id), c.name);
+        EXPECT_EQ(thread::kernel_name(c.name), c.kernel);
+    }
+}
+
+}

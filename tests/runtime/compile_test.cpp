@@ -1,0 +1,184 @@
+#include "runtime/compile.h"
+
+#include "core/json_read.h"
+#include "printers.h"
+#include "shared_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+using namespace zorv_runtime::compile;
+using zorv_runtime_tests::shared_compiler;
+namespace json = zorv_core::json;
+
+std::string read_file(std::filesystem::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t number(json::Value const& v) { return static_cast<std::uint32_t>(*json::read_u64(v)); }
+
+// TypeScript under Node with the same options, its map decoded by the source-map package.
+TEST(Compile, MatchesTypeScriptUnderNodeAndItsDecodedSourceMap) {
+    auto folder = std::filesystem::path(ZORV_FIXTURES_DIR) / "runtime" / "transpile";
+    for (char const* name : {"app.tsx", "money.ts"}) {
+        SCOPED_TRACE(name);
+        auto expected = *json::parse(read_file(folder / (std::string(name) + ".expected.json")));
+        auto compiled = shared_compiler().compile(name, read_file(folder / name));
+        ASSERT_TRUE(compiled.has_value()) << compiled.error().message;
+        EXPECT_EQ(compiled->code, *expected.object()->find("code")->string());
+        std::vector<Mapping> mappings;
+        for (auto const& m : *expected.object()->find("mappings")->array()) {
+            auto const& l = *m.array();
+            mappings.push_back(Mapping{number(l[0]), number(l[1]), number(l[2]), number(l[3])});
+        }
+        // Ours keep the map's order at equal generated positions, the decoder sorts those
+        // by source position: compare them as sorted lists.
+        auto by_generated = [](Mapping const& a, Mapping const& b) {
+            return std::tie(a.generated_line, a.generated_column) < std::tie(b.generated_line, b.generated_column);
+        };
+        EXPECT_TRUE(std::is_sorted(compiled->mappings.begin(), compiled->mappings.end(), by_generated));
+        auto whole = [](Mapping const& a, Mapping const& b) {
+            return std::tie(a.generated_line, a.generated_column, a.source_line, a.source_column) <
+                   std::tie(b.generated_line, b.generated_column, b.source_line, b.source_column);
+        };
+        auto ours = compiled->mappings;
+        std::sort(ours.begin(), ours.end(), whole);
+        std::sort(mappings.begin(), mappings.end(), whole);
+        EXPECT_EQ(ours, mappings);
+    }
+}
+
+struct RefusalCase {
+    char const* path;
+    char const* source;
+    char const* message;
+    std::uint32_t line, column;
+};
+const RefusalCase refusal_cases[] = {
+    {"notes.TSX", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
+    {"README", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
+    {"lib.ts", "export const a = <Box>x</Box>;\n", "Unterminated regular expression literal", 1, 25},  // no JSX in .ts
+    {"app.tsx", "const x = ;\n", "Expression expected", 1, 11},
+    {"app.tsx", "let total = 1;\nlet total = 2;\n", "Cannot redeclare block-scoped variable 'total'", 1, 5},  // bindings
+    // syntax the engine lacks and the compiler keeps is refused at its source
+    {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 1},
+    {"lib.ts", "export let a = 1;\ndelete a;\n", "'delete' cannot be called on an identifier in strict mode", 2, 8},
+    // a lower-case element inside a prop value is found at its angle bracket
+    {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",
+     "<span> is not a kit component: import Box, Text or another component from \"zorv\"", 2, 30},
+    {"app.tsx", "const a = <Box><svg:rect /></Box>;\n",
+     "<svg:rect> is not a kit component: import Box, Text or another component from \"zorv\"", 1, 16},
+};
+
+TEST(Compile, RefusesWithMessageAndSourcePosition) {
+    for (auto const& c : refusal_cases) {
+        SCOPED_TRACE(c.source);
+        auto result = shared_compiler().compile(c.path, c.source);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), (CompileError{c.path, c.message, c.line, c.column}));
+    }
+}
+
+// Nesting deep enough to exhaust the compiler's stack is refused, not a crash.
+TEST(Compile, RefusesNestingTooDeepForTheCompiler) {
+    std::string const deep = "export const a = " + std::string(20000, '[') + std::string(20000, ']') + ";\n";
+    auto result = shared_compiler().compile("deep.ts", deep);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message, "tallowin could not compile deep.ts: InternalError: stack overflow");
+    EXPECT_TRUE(shared_compiler().compile("after.ts", "export const b = 1;\n").has_value());  // the service goes on
+}
+
+TEST(Compile, AcceptsKitElementsAndJsxInJavaScript) {
+    for (char const* path : {"app.tsx", "lib.mjs", "view.jsx", "plain.js"}) {
+        SCOPED_TRACE(path);
+        auto result = shared_compiler().compile(path, "import { Box, Text } from 'zorv';\nexport const v = <Box><Text>hi</Text><ui.Card /></Box>;\n");
+        ASSERT_TRUE(result.has_value()) << result.error().message;
+        EXPECT_NE(result->code.find("from \"zorv/jsx-runtime\""), std::string::npos);
+    }
+}
+
+struct PositionCase { std::string_view text; std::size_t offset; Position at; };
+const PositionCase position_cases[] = {
+    {"a\nb", 0, {1, 1}},
+    {"a\nb", 2, {2, 1}},
+    {"é!", 2, {1, 2}},         // é is two bytes, one UTF-16 unit
+    {"é!", 1, {1, 3}},         // inside é: the end of the text
+    {"😀x", 4, {1, 3}},        // an emoji counts two columns
+    {"ab\r\ncd", 3, {1, 4}},   // a carriage return is an ordinary character
+    {"abc", 99, {1, 4}},       // past the end: the end
+};
+
+TEST(Compile, PositionsCountLinesAndUtf16Columns) {
+    for (auto const& c : position_cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(position_at(c.text, c.offset), c.at);
+    }
+}
+
+TEST(Compile, DiagnosticMessagesLoseFullStopsAndFoldHelp) {
+    EXPECT_EQ(diagnostic_message("Unexpected token.", "Try inserting\n   a semicolon"), "Unexpected token. Try inserting a semicolon");
+    EXPECT_EQ(diagnostic_message("Wait...", ""), "Wait");
+}
+
+TEST(Compile, MalformedSourceMapsAreRefused) {
+    EXPECT_EQ(decode_mappings("AAAA;;CAAC"), (std::vector<Mapping>{{0, 0, 1, 1}, {2, 1, 1, 2}}));
+    EXPECT_EQ(decode_mappings("A!AA"), std::nullopt);
+    EXPECT_EQ(decode_mappings("AA"), std::nullopt);  // two fields are no segment
+}
+
+TEST(Compile, LinksOfAGeneratedModule) {
+    auto links = shared_compiler().links(
+        "import a, { b as c } from \"./x\";\n"
+        "import * as ns from \"./y\";\n"
+        "export { d as e } from \"./z\";\n"
+        "export * from \"./w\";\n"
+        "export * as all from \"./v\";\n"
+        "import { f } from \"./x\";\n"
+        "export const g = 1, { h } = {};\n"
+        "export default 2;\n");
+    EXPECT_EQ(links.requested, (std::vector<Requested>{{"./x", {1, 27}}, {"./y", {2, 21}}, {"./z", {3, 24}},
+                                                      {"./w", {4, 15}}, {"./v", {5, 22}}}));
+    EXPECT_EQ(links.imported, (std::vector<Imported>{{"./z", "d", {3, 10}}, {"./x", "default", {1, 8}},
+                                                    {"./x", "b", {1, 13}}, {"./x", "f", {6, 10}}}));
+    EXPECT_EQ(links.exported, (std::vector<std::string>{"g", "h", "default", "e", "all"}));
+    EXPECT_EQ(links.reexported_wholesale, std::vector<std::string>{"./w"});
+}
+
+TEST(Compile, NamesExportedAndImportedByName) {
+    auto& compiler = shared_compiler();
+    EXPECT_EQ(compiler.exported_names("functions.ts", "export default function f() {}\nexport const total = 1;\nexport type T = number;\nexport interface I {}\n"),
+              std::vector<std::string>{"total"});
+    EXPECT_EQ(compiler.imported_names("app.tsx", "import sum, { total as t, type T } from 'apps/ledger';\nimport { other } from 'apps/x';\nexport { more } from 'apps/ledger';\n", "apps/ledger"),
+              (std::vector<std::string>{"total", "more"}));
+    EXPECT_TRUE(compiler.exported_names("notes.txt", "export const a = 1;").empty());
+}
+
+TEST(Compile, ASecondServiceOnTheSameCacheCompilesNothing) {
+    zorv_runtime_tests::TempFolder folder;
+    auto cache = folder.path() / "compiled";
+    std::string const source = "export const a: number = 1;\nconst b = ;\n";
+    auto first = CompileService::start({.cache_folder = cache});
+    auto ok = first->compile("a.ts", "export const a: number = 1;\n");
+    auto bad = first->compile("b.ts", source);
+    EXPECT_EQ(first->transpiled(), 2u);
+    auto second = CompileService::start({.cache_folder = cache});
+    EXPECT_EQ(second->compile("a.ts", "export const a: number = 1;\n"), ok);
+    EXPECT_EQ(second->compile("b.ts", source), bad);
+    EXPECT_EQ(second->transpiled(), 0u);
+    // A damaged cache file counts as absent: the file is compiled again.
+    for (auto const& entry : std::filesystem::directory_iterator(cache))
+        std::ofstream(entry.path(), std::ios::trunc) << "{\"code\": 1";
+    auto third = CompileService::start({.cache_folder = cache});
+    EXPECT_EQ(third->compile("a.ts", "export const a: number = 1;\n"), ok);
+    EXPECT_EQ(third->transpiled(), 1u);
+}
+
+}
