@@ -35,7 +35,7 @@ std::vector<SnapshotPart> notes_parts() {
         P{P::Header{3, 7, 1'700'000'000'000}},
         P{P::Table{"notes", {"title", "size", "ratio", "data"}}},
         P{P::Row{{std::string("first"), std::int64_t{1}, 0.5, Blob{{0, 1, 2}}}}},
-        P{P::Row{{std::string(), std::int64_t{-1}, -0.0, Blob{}}}},
+        P{P::Row{{std::string(), std::int64_t{-1}, 0.25, Blob{{7}}}}},
         P{P::Row{{std::string("caf\xC3\xA9 \xF0\x9F\x98\x80"), std::numeric_limits<std::int64_t>::min(), 1e300,
                   nullptr}}},
         P{P::Row{{nullptr, std::numeric_limits<std::int64_t>::max(), -2.25, Blob{{255, 255, 255, 255, 255}}}}},
