@@ -1,5 +1,7 @@
 #include "data/snapshot/pages.h"
 
+#include "data/snapshot/newest_commit.h"
+
 #include "data/sqlite/file.h"
 #include "fixtures/snapshot/builders.h"
 
@@ -24,7 +26,7 @@ namespace {
 template<class T>
 using Result = zorv_core::Result<T, DataError>;
 
-// The connection as the pages see it, noting the page size (the last argument) of each query.
+// The connection as the pages see it, noting the page size (the last argument) of each page query.
 class Recording final : public Sql {
 public:
     Recording(Sql& inner, std::vector<std::int64_t>& page_sizes) : m_inner(inner), m_page_sizes(page_sizes) {}
@@ -32,7 +34,8 @@ public:
         return m_inner.execute(sql, values);
     }
     Result<SqlRows> query(std::string_view sql, std::span<SqlValue const> values) override {
-        m_page_sizes.push_back(std::get<std::int64_t>(values.back()));
+        if (!values.empty())
+            m_page_sizes.push_back(std::get<std::int64_t>(values.back()));
         return m_inner.query(sql, values);
     }
     Result<SqlRows> query_at_most(std::string_view sql, std::span<SqlValue const> values, std::size_t most) override {
@@ -315,4 +318,31 @@ TEST(SnapshotPages, StreamALargeFileInBoundedBuffers) {
 
 TEST(SnapshotPages, LeaveRoomForZlibWithinTheChunkLimit) {
     EXPECT_LE(zorv_data::snapshot::compression::bound(making::content_limit), format::chunk_limit);
+}
+
+TEST(SnapshotNewestCommit, ReadsTheHighestIdOrNone) {
+    auto file = database({"CREATE TABLE _zorv_commits (id INTEGER PRIMARY KEY)"});
+    EXPECT_EQ(making::newest_commit(file).value(), std::nullopt);
+    ASSERT_TRUE(file.execute("INSERT INTO _zorv_commits VALUES (3), (1)", {}));
+    EXPECT_EQ(making::newest_commit(file).value(), 3);
+    ASSERT_TRUE(file.execute("DELETE FROM _zorv_commits", {}));
+    ASSERT_TRUE(file.execute("INSERT INTO _zorv_commits VALUES (-4)", {}));
+    EXPECT_EQ(making::newest_commit(file).value(), 0);
+}
+
+// A commit made before the snapshot began is simply in it; one made between two chunks
+// stops it with the conflict, after which it gives nothing more.
+TEST(SnapshotNewestCommit, ACommitBetweenChunksStopsTheSnapshot) {
+    auto file = database({"CREATE TABLE _zorv_commits (id INTEGER PRIMARY KEY)", "INSERT INTO _zorv_commits VALUES (1)",
+                          "CREATE TABLE t (v)",
+                          "INSERT INTO t SELECT zeroblob(700000) FROM (SELECT 1 UNION ALL SELECT 2)"});
+    auto const noted = making::newest_commit(file).value();
+    auto const check = making::unchanged_since(noted);
+    FileSource source(file);
+    Pages pages(FileKind::Snapshot, noted, 0, {section("_zorv_commits", {"id"}), section("t", {"v"})});
+    ASSERT_TRUE(pages.next_chunk(source, check));
+    ASSERT_TRUE(file.execute("INSERT INTO _zorv_commits VALUES (2)", {}));
+    EXPECT_EQ(pages.next_chunk(source, check).error(),
+              DataError::conflict("The space changed while its snapshot was being made; make the snapshot again"));
+    EXPECT_EQ(pages.next_chunk(source, check).value(), std::nullopt);
 }
