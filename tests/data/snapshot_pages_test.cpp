@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 using namespace snapshot_fixtures;
@@ -116,11 +114,6 @@ std::vector<SnapshotPart::Row> rows_of(std::vector<SnapshotPart> const& parts) {
         if (auto const* r = std::get_if<SnapshotPart::Row>(&p.part))
             rows.push_back(*r);
     return rows;
-}
-
-std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/snapshot/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }

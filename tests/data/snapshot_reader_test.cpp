@@ -4,17 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <random>
+
 
 using namespace snapshot_fixtures;
 
 namespace {
-
-std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/snapshot/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string raw_chunk(std::uint32_t length, std::string_view bytes) {
     std::string out;
@@ -220,6 +215,29 @@ TEST(SnapshotReader, NeverReadsOtherContentFromAFlippedBit) {
             if (read.header) {
                 EXPECT_EQ(read.parts, original) << "byte " << at << " bit " << bit;
             }
+        }
+    }
+}
+
+// Random damage of a few bytes anywhere in a file of three chunks, and a cut at a random
+// place: the reader refuses or reads what was written, and never reads outside its buffers.
+TEST(SnapshotReader, SurvivesRandomDamage) {
+    std::vector<std::vector<Record>> groups = {{header(), table("t", {"a", "b"})}, {}, {}};
+    for (int i = 0; i < 40; ++i)
+        groups[1 + i % 2].push_back(row({std::string(i, 'x'), std::int64_t{i * 1000 - 7}}));
+    auto const file = file_of(sealed_in_chunks(groups));
+    auto const original = read_all(file).parts;
+    ASSERT_EQ(original.size(), 42u);
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        auto damaged_file = file;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            damaged_file[random() % damaged_file.size()] = static_cast<char>(random());
+        if (round % 2)
+            damaged_file.resize(random() % damaged_file.size());
+        auto read = read_all(damaged_file, 1 + random() % 50);
+        if (read.header) {
+            EXPECT_EQ(read.parts, original) << "round " << round;
         }
     }
 }
