@@ -103,46 +103,53 @@ zorv_core::Result<bool, DataError> SnapshotReader::read_chunk() {
 zorv_core::Result<std::optional<SnapshotPart>, DataError> SnapshotReader::interpret(Record record) {
     if (!m_header && record.kind != Kind::Header)
         return refuse("it doesn't start with its header");
-    auto& values = record.values;
     switch (record.kind) {
-    case Kind::Header: {
-        if (m_header)
-            return refuse("it has two headers");
-        if (values.size() != 3 || !holds<std::int64_t>(values[0]) || !holds<std::int64_t>(values[2]))
-            return refuse("its header doesn't read");
-        if (std::get<std::int64_t>(values[0]) != *m_version)
-            return refuse("its header names another version than its beginning");
-        std::optional<std::int64_t> commit;
-        if (auto const* id = std::get_if<std::int64_t>(&values[1]); id && *id >= 0)
-            commit = *id;
-        else if (!holds<std::nullptr_t>(values[1]))
-            return refuse("its header names no commit");
-        m_header = SnapshotPart::Header{*m_version, commit, std::get<std::int64_t>(values[2])};
-        return SnapshotPart{*m_header};
-    }
-    case Kind::Table: {
-        if (values.empty())
-            return refuse("a table in it has no name");
-        if (!std::all_of(values.begin(), values.end(), holds<std::string>))
-            return refuse("a table in it has a name that isn't text");
-        if (values.size() == 1)
-            return refuse("a table in it has no columns");
-        SnapshotPart::Table table{std::move(std::get<std::string>(values[0])), {}};
-        for (auto it = values.begin() + 1; it != values.end(); ++it)
-            table.columns.push_back(std::move(std::get<std::string>(*it)));
-        m_columns = table.columns.size();
-        return SnapshotPart{std::move(table)};
-    }
+    case Kind::Header:
+        return read_header(record.values);
+    case Kind::Table:
+        return read_table(std::move(record.values));
     case Kind::Row:
         if (!m_columns)
             return refuse("a row in it comes before its table");
-        if (values.size() != *m_columns)
+        if (record.values.size() != *m_columns)
             return refuse("a row in it has more or fewer values than its table has columns");
-        return SnapshotPart{SnapshotPart::Row{std::move(values)}};
+        return SnapshotPart{SnapshotPart::Row{std::move(record.values)}};
     case Kind::End:
         return check_end(record);
     }
     return refuse("a part of it is of a kind tallowin doesn't know");
+}
+
+zorv_core::Result<std::optional<SnapshotPart>, DataError> SnapshotReader::read_header(
+    std::vector<driver::SqlValue> const& values) {
+    if (m_header)
+        return refuse("it has two headers");
+    if (values.size() != 3 || !holds<std::int64_t>(values[0]) || !holds<std::int64_t>(values[2]))
+        return refuse("its header doesn't read");
+    if (std::get<std::int64_t>(values[0]) != *m_version)
+        return refuse("its header names another version than its beginning");
+    std::optional<std::int64_t> commit;
+    if (auto const* id = std::get_if<std::int64_t>(&values[1]); id && *id >= 0)
+        commit = *id;
+    else if (!holds<std::nullptr_t>(values[1]))
+        return refuse("its header names no commit");
+    m_header = SnapshotPart::Header{*m_version, commit, std::get<std::int64_t>(values[2])};
+    return SnapshotPart{*m_header};
+}
+
+zorv_core::Result<std::optional<SnapshotPart>, DataError> SnapshotReader::read_table(
+    std::vector<driver::SqlValue> values) {
+    if (values.empty())
+        return refuse("a table in it has no name");
+    if (!std::all_of(values.begin(), values.end(), holds<std::string>))
+        return refuse("a table in it has a name that isn't text");
+    if (values.size() == 1)
+        return refuse("a table in it has no columns");
+    SnapshotPart::Table table{std::move(std::get<std::string>(values[0])), {}};
+    for (auto it = values.begin() + 1; it != values.end(); ++it)
+        table.columns.push_back(std::move(std::get<std::string>(*it)));
+    m_columns = table.columns.size();
+    return SnapshotPart{std::move(table)};
 }
 
 zorv_core::Result<std::optional<SnapshotPart>, DataError> SnapshotReader::check_end(Record const& record) {

@@ -3,8 +3,8 @@
 //
 // States, moved on by next_part(): expecting the beginning → between chunks → inside a
 // chunk (parts handed out) → finished, once the end part is read and checked. Too few bytes
-// is never an error: next_part() gives nothing and the caller feeds more. A refusal leaves
-// the reader as it was at that point; its owner discards it.
+// is never an error: next_part() gives nothing and the caller feeds more. A reader is not
+// repaired after a refusal; its owner discards it.
 //
 // Memory is bounded by the unread input (compacted once half of it has been read), one
 // decompressed chunk of at most 16 MiB and one part's values; no value passes 8,000,000
@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorv_data::snapshot {
 
@@ -45,6 +46,8 @@ private:
     zorv_core::Result<bool, DataError> read_beginning();
     zorv_core::Result<bool, DataError> read_chunk();
     zorv_core::Result<std::optional<SnapshotPart>, DataError> interpret(format::Record record);
+    zorv_core::Result<std::optional<SnapshotPart>, DataError> read_header(std::vector<driver::SqlValue> const& values);
+    zorv_core::Result<std::optional<SnapshotPart>, DataError> read_table(std::vector<driver::SqlValue> values);
     zorv_core::Result<std::optional<SnapshotPart>, DataError> check_end(format::Record const& record);
     std::size_t unread_input() const { return m_input.size() - m_input_at; }
 
