@@ -169,24 +169,18 @@ TEST(SnapshotPages, AnEmptyStoreGivesItsHeaderAndEveryTablePart) {
 }
 
 TEST(SnapshotPages, SizePagesFromTheLargestRowSoFar) {
-    struct Case { char const* fill; std::vector<std::int64_t> page_sizes; };
+    struct Case { char const* value; int rows; std::vector<std::int64_t> page_sizes; };
     Case const cases[] = {
         // One row first, then 256 at a time: 1 + 3 * 256 rows, then the last 231.
-        {"INSERT INTO t SELECT value FROM generate_series(1, 1000)", {1, 256, 256, 256, 256}},
-        {"INSERT INTO t SELECT zeroblob(600000) FROM generate_series(1, 3)", {1, 1, 1, 1}},
+        {"n", 1000, {1, 256, 256, 256, 256}},
+        // 1,048,576 / 600,005 bytes leaves pages of one row.
+        {"zeroblob(600000)", 3, {1, 1, 1, 1}},
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(c.fill);
-        auto file = database({"CREATE TABLE t (v)"});
-        // generate_series is not built into every SQLite; a recursive CTE stands in for it.
-        std::string fill = c.fill;
-        auto at = fill.find("SELECT ");
-        auto series = fill.find("FROM generate_series(1, ");
-        auto count = fill.substr(series + 24, fill.find(')', series) - series - 24);
-        auto what = fill.substr(at + 7, series - at - 8);
-        ASSERT_TRUE(file.execute("WITH RECURSIVE s(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM s WHERE value < " +
-                                     count + ") INSERT INTO t SELECT " + what + " FROM s",
-                                 {}));
+        SCOPED_TRACE(c.value);
+        auto file = database({"CREATE TABLE t (v)", "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " +
+                                                        std::to_string(c.rows) + ") INSERT INTO t SELECT " + c.value +
+                                                        " FROM s"});
         FileSource source(file);
         Pages pages(FileKind::Snapshot, 1, 0, {section("t", {"v"})});
         auto made = whole_file(pages, source);
