@@ -37,6 +37,14 @@ TEST(SqliteFile, BindsByPositionAndReadsEveryCellType) {
     EXPECT_EQ(rows->rows.at(0), std::vector<SqlValue>(std::begin(values), std::end(values)));
 }
 
+TEST(SqliteFile, EmptyBlobsAndTextsStayEmptyNotNull) {
+    auto db = memory();
+    SqlValue const values[] = {driver::Blob{}, std::string()};
+    auto rows = db.query("SELECT typeof(?1), length(?1), typeof(?2)", values);
+    ASSERT_TRUE(rows) << rows.error().to_string();
+    EXPECT_EQ(rows->rows.at(0), (std::vector<SqlValue>{std::string("blob"), std::int64_t{0}, std::string("text")}));
+}
+
 TEST(SqliteFile, RefusesTheWrongNumberOfValues) {
     auto db = memory();
     SqlValue const values[] = {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{4}};

@@ -148,6 +148,10 @@ Result<void, DataError> SqliteFile::bind(sqlite3_stmt* statement, std::span<SqlV
                 return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             },
             [&](driver::Blob const& b) {
+                // An empty vector has no data pointer, and SQLite binds a null pointer as NULL:
+                // an empty blob must stay an empty blob.
+                if (b.bytes.empty())
+                    return sqlite3_bind_zeroblob(statement, at, 0);
                 return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
             }}, values[i]);
         if (rc != SQLITE_OK)
