@@ -3,6 +3,7 @@
 
 #include "core/json_read.h"
 #include "data/members/cells.h"
+#include "data/members/clock.h"
 
 #include <array>
 
@@ -14,8 +15,7 @@ using driver::SqlValue;
 using zorv_core::make_unexpected;
 namespace json = zorv_core::json;
 
-// The store's clock in ms since 1970, as receipts record it.
-constexpr std::string_view sql_now = "CAST(round((julianday('now') - 2440587.5) * 86400000.0) AS INTEGER)";
+using clock::sql_now;
 
 std::optional<MemberRecord> record_from(cells::Row const& row) {
     auto const* id = cells::text(row, 0);
