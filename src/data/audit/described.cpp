@@ -2,6 +2,7 @@
 #include "data/audit/audited.h"
 
 #include "core/overloaded.h"
+#include "core/pages.h"
 
 #include <cctype>
 #include <numeric>
@@ -37,23 +38,13 @@ std::string changers_text(AppChangers changers) {
     return "the owner alone";
 }
 
-// "a", "a and b", "a, b and c".
-std::string listed(std::vector<std::string> const& items) {
-    if (items.empty())
-        return "";
-    std::string out = items.front();
-    for (std::size_t i = 1; i < items.size(); ++i)
-        out += (i + 1 == items.size() ? " and " : ", ") + items[i];
-    return out;
-}
-
 std::string users_chosen(std::vector<Who> const& people, std::vector<std::string> const& roles) {
     std::vector<std::string> items;
     for (auto const& who : people)
         items.push_back(who.name);
     for (auto const& role : roles)
         items.push_back("the " + role + " role");
-    return listed(items);
+    return zorv_core::pages::listed(items);
 }
 
 std::string described_users(UsersChosen const& e) {

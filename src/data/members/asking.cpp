@@ -45,6 +45,8 @@ std::optional<Refused> Asking::runs_the_space() const {
 
 Answer<void> Asking::audit(audit::Audited const& what) const { return audit::append(sql, asker.asker, what); }
 
+std::string role_name(roles::SpaceRole role) { return std::string(zorv_core::roles::text(role)); }
+
 Refused no_such_member() { return {RefusalKind::NoSuchMember, "this account is not a member of the space"}; }
 
 // Stands in for the history's reading of an app's newest sources: the same newest

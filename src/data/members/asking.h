@@ -34,6 +34,8 @@ struct Asking {
 };
 
 Refused no_such_member();
+// A space role's name as the refusal sentences write it.
+std::string role_name(roles::SpaceRole role);
 // The app role names the space's current apps declare, sorted, without repeats.
 Answer<std::vector<std::string>> named_roles(driver::Sql& sql);
 // The app's manifest at its newest sources: nothing when the app has no files now; an

@@ -13,8 +13,6 @@ using roles::SpaceRole;
 namespace ev = audit::event;
 namespace core_roles = zorv_core::roles;
 
-std::string role_name(SpaceRole role) { return std::string(core_roles::text(role)); }
-
 Answer<Decision> give_role(Asking const& asking, step::GiveRole const& step) {
     if (step.role == SpaceRole::Owner)
         return Refused{RefusalKind::Invalid, "the owner's role is handed on with PUT /spaces/<id>/owner, so the space "

@@ -12,8 +12,6 @@ using roles::SpaceRole;
 namespace ev = audit::event;
 namespace core_roles = zorv_core::roles;
 
-std::string role_name(SpaceRole role) { return std::string(core_roles::text(role)); }
-
 bool contains(std::vector<std::string> const& list, std::string const& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
