@@ -180,3 +180,27 @@ TEST(AuditLog, PythonRecomputesTheChainFromTheRows) {
                              "    prev = stored\n";
     EXPECT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
 }
+
+// A cloud space's log arrives as JSON and is checked with the same chain.
+TEST(AuditLog, EntriesTravelAsJsonAndKeepTheirChain) {
+    auto db = log_of_three();
+    auto const log = read_all(db);
+    zorv_core::json::Array list;
+    for (auto const& entry : log)
+        list.push_back(to_json(entry));
+    auto const text = zorv_core::json::compact(list);
+    auto const start =
+        R"([{"seq":1,"at_ms":)" + std::to_string(log[0].at_ms) + R"(,"who":{"id":"m1","name":"Ann"},"device":"Ann's laptop",)";
+    EXPECT_TRUE(text.starts_with(start)) << text;
+    auto const back = zorv_core::json::parse(text).and_then(read_entries);
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, log);
+    EXPECT_EQ(broken(*back), Chain{chain::Intact{3}});
+    auto const extra = zorv_core::json::parse(R"({"seq":1,"at_ms":-1,"who":{"id":"a","name":"b"},"device":"d",)"
+                                              R"("what":{"kind":"left"},"hash":"h","note":"ignored"})")
+                           .and_then(read_entry);
+    EXPECT_TRUE(extra);
+    EXPECT_FALSE(zorv_core::json::parse(R"({"seq":-1,"at_ms":0,"who":{"id":"a","name":"b"},"device":"d",)"
+                                        R"("what":{"kind":"left"},"hash":"h"})")
+                     .and_then(read_entry));
+}

@@ -65,6 +65,13 @@ zorv_core::Result<std::vector<AuditEntry>, DataError> entries(driver::Sql& sql);
 // The entry a row of "seq, at, member, name, device, what, hash" holds, if it reads.
 std::optional<AuditEntry> read(std::vector<driver::SqlValue> const& row);
 
+// The JSON form of an entry, as the cloud service sends a space's log (a list of them):
+// "seq", "at_ms", "who" {"id", "name"}, "device", "what" and "hash"; other keys are
+// ignored on reading.
+zorv_core::json::Value to_json(AuditEntry const& entry);
+zorv_core::json::Read<AuditEntry> read_entry(zorv_core::json::Value const& value);
+zorv_core::json::Read<std::vector<AuditEntry>> read_entries(zorv_core::json::Value const& value);
+
 namespace chain {
 struct Intact { std::uint64_t last = 0; bool operator==(Intact const&) const = default; };
 // Entries are missing after `after` (0: the first is missing).
