@@ -1,4 +1,5 @@
 #include "data/members.h"
+#include "data/members/membership.h"
 #include "data/roles.h"
 
 #include "members_fixture.h"
@@ -115,4 +116,25 @@ TEST(Roles, MayUse) {
         SCOPED_TRACE(std::string(c.app) + " " + std::string(c.member));
         EXPECT_EQ(r.may_use(c.app, c.member), c.may);
     }
+}
+
+TEST(Roles, TheOnePersonOwnsTheSpaceAndHoldsEveryAppRole) {
+    auto db = store();
+    members_fixture::run(db, "INSERT INTO _zorv_sources VALUES ('notes', 1), ('tasks', 1), ('old', 1), ('old', 2)");
+    auto const manifest = [](std::string roles) {
+        return std::string(R"({"id":"x","name":"X","icon":"i","color":"c","roles":)") + roles + "}";
+    };
+    members_fixture::run(db, "INSERT INTO _zorv_source_files VALUES ('notes', 1, 'app.json', CAST(?1 AS BLOB)), "
+                             "('tasks', 1, 'app.json', CAST(?2 AS BLOB)), ('old', 1, 'app.json', CAST(?3 AS BLOB))",
+                         {manifest(R"(["editor","approver"])"), manifest(R"(["editor"])"), manifest(R"(["gone"])")});
+    auto const person = zorv_data::audit::Asker{{"p", "Pat"}, "desk"};
+    ASSERT_TRUE(members::record_the_one_person(db, person));
+    ASSERT_TRUE(members::record_the_one_person(db, person));
+    auto const r = read(db);
+    EXPECT_EQ(r.owner(), "p");
+    EXPECT_TRUE(r.every_app_role.contains("p"));
+    EXPECT_TRUE(r.held_by("p").empty());
+    // "old" was removed at commit 2, so its role is no longer named.
+    EXPECT_EQ(members::app_roles_of(db, "p").value(), (std::vector<std::string>{"approver", "editor"}));
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM _zorv_audit"), (Rows{{SqlValue{1}}}));
 }

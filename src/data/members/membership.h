@@ -145,6 +145,18 @@ std::optional<std::string> email_domain(std::string_view text);
 // first entry when the log is empty, and the maker's index key.
 zorv_core::Result<void, DataError> record_made(driver::Sql& sql, audit::Asker const& maker);
 
+// ---- app roles and the one person of an unshared space ---------------------------------
+
+// The app role names the space's current apps declare in their manifests, sorted,
+// without repeats; a missing or unreadable manifest adds none.
+zorv_core::Result<std::vector<std::string>, DataError> app_roles_named(driver::Sql& sql);
+// The app roles a member holds: every role the space names for a holder of every app
+// role, else the member's own rows in name order.
+zorv_core::Result<std::vector<std::string>, DataError> app_roles_of(driver::Sql& sql, std::string_view member);
+// The person of a space that isn't shared: recorded as its maker (record_made) and
+// given every app role, in the caller's one transaction.
+zorv_core::Result<void, DataError> record_the_one_person(driver::Sql& sql, audit::Asker const& person);
+
 // ---- the membership index queue --------------------------------------------------------
 
 namespace index_entry {
