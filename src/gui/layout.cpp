@@ -1,0 +1,648 @@
+#include "gui/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// Main and cross views of a pair of axes, so the flex code is written once.
+struct Axes {
+    bool row = true;
+    template<class T> T const& main(T const& w, T const& h) const { return row ? w : h; }
+    template<class T> T const& cross(T const& w, T const& h) const { return row ? h : w; }
+    float main(Size s) const { return row ? s.width : s.height; }
+    float cross(Size s) const { return row ? s.height : s.width; }
+    Size size(float main, float cross) const { return row ? Size{main, cross} : Size{cross, main}; }
+    KnownSize known(std::optional<float> main, std::optional<float> cross) const {
+        return row ? KnownSize{main, cross} : KnownSize{cross, main};
+    }
+    AvailableSize available(AvailableSpace main, AvailableSpace cross) const {
+        return row ? AvailableSize{main, cross} : AvailableSize{cross, main};
+    }
+};
+
+float clamp_size(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+
+std::optional<float> minus(std::optional<float> v, float by) {
+    if (!v)
+        return std::nullopt;
+    return std::max(0.f, *v - by);
+}
+
+AvailableSpace shrink_space(AvailableSpace space, float by) {
+    if (space.is_definite())
+        space.value = std::max(0.f, space.value - by);
+    return space;
+}
+
+struct Resolved {
+    Edges<float> padding, margin, border;
+    float horizontal() const { return padding.left + padding.right + border.left + border.right; }
+    float vertical() const { return padding.top + padding.bottom + border.top + border.bottom; }
+};
+
+Resolved resolve_edges(LayoutStyle const& s, KnownSize containing) {
+    auto w = containing.width;
+    return {{s.padding.top.resolve_or_zero(w), s.padding.right.resolve_or_zero(w),
+             s.padding.bottom.resolve_or_zero(w), s.padding.left.resolve_or_zero(w)},
+            {s.margin.top.resolve_or_zero(w), s.margin.right.resolve_or_zero(w), s.margin.bottom.resolve_or_zero(w),
+             s.margin.left.resolve_or_zero(w)},
+            s.border};
+}
+
+float min_of(Length l, std::optional<float> basis) { return l.resolve(basis).value_or(0); }
+float max_of(Length l, std::optional<float> basis) { return l.resolve(basis).value_or(infinity); }
+
+// The node's own size from its style, before content: known sizes win, then the style,
+// then the aspect ratio from the other axis; each clamped by min and max.
+KnownSize styled_size(LayoutStyle const& s, KnownSize known, KnownSize containing) {
+    auto w = known.width ? known.width : s.width.resolve(containing.width);
+    auto h = known.height ? known.height : s.height.resolve(containing.height);
+    if (!known.width && w)
+        w = clamp_size(*w, min_of(s.min_width, containing.width), max_of(s.max_width, containing.width));
+    if (!known.height && h)
+        h = clamp_size(*h, min_of(s.min_height, containing.height), max_of(s.max_height, containing.height));
+    if (s.aspect_ratio && *s.aspect_ratio > 0) {
+        if (w && !h)
+            h = *w / *s.aspect_ratio;
+        else if (h && !w)
+            w = *h * *s.aspect_ratio;
+    }
+    return {w, h};
+}
+
+}
+
+namespace detail {
+struct FlexItem {
+    LayoutId id;
+    Edges<float> margin;
+    float basis = 0;
+    float min_main = 0;
+    float max_main = infinity;
+    float min_cross = 0;
+    float max_cross = infinity;
+    std::optional<float> styled_cross;
+    float hypothetical = 0;
+    float target = 0;
+    bool frozen = false;
+    float cross = 0;
+    std::optional<float> baseline;
+    AlignItems align = AlignItems::Stretch;
+    float main_position = 0;
+    float cross_position = 0;
+    float outer_main(Axes a) const { return target + (a.row ? margin.left + margin.right : margin.top + margin.bottom); }
+    float margin_main(Axes a) const { return a.row ? margin.left + margin.right : margin.top + margin.bottom; }
+    float margin_cross(Axes a) const { return a.row ? margin.top + margin.bottom : margin.left + margin.right; }
+    float margin_cross_start(Axes a) const { return a.row ? margin.top : margin.left; }
+};
+}
+
+LayoutId LayoutEngine::add_box(LayoutStyle style, std::vector<LayoutId> children) {
+    m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}});
+    return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
+}
+
+LayoutId LayoutEngine::add_measured(LayoutStyle style, MeasureFn measure) {
+    m_nodes.push_back(Node{std::move(style), {}, std::move(measure), {}, {}, {}});
+    return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
+}
+
+void LayoutEngine::clear() { m_nodes.clear(); }
+
+void LayoutEngine::compute(LayoutId root, Size space) {
+    KnownSize containing{space.width, space.height};
+    auto const& s = m_nodes[root.value].style;
+    KnownSize known = styled_size(s, {}, containing);
+    if (!known.width)
+        known.width = space.width;
+    if (!known.height && s.height.is_auto() && s.display != Display::None) {
+        auto natural = compute_node(root, known, {AvailableSpace::definite(space.width), AvailableSpace::definite(space.height)},
+                                    containing, false);
+        known.height = natural.size.height;
+    }
+    auto available = AvailableSize{AvailableSpace::definite(space.width), AvailableSpace::definite(space.height)};
+    auto out = compute_node(root, known, available, containing, true);
+    m_nodes[root.value].bounds = {{}, out.size};
+}
+
+LayoutEngine::Output LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSize available,
+                                                KnownSize containing, bool perform) {
+    auto& node = m_nodes[id.value];
+    auto const key = known;
+    if (!perform)
+        for (auto const& entry : node.cache)
+            if (entry.known == known && entry.available == available && entry.containing == containing)
+                return entry.output;
+    auto out = compute_uncached(id, known, available, containing, perform);
+    // A content-based size outside min/max is laid out again at the clamped size.
+    auto const& s = m_nodes[id.value].style;
+    float w = clamp_size(out.size.width, min_of(s.min_width, containing.width), max_of(s.max_width, containing.width));
+    float h = clamp_size(out.size.height, min_of(s.min_height, containing.height), max_of(s.max_height, containing.height));
+    if (!known.width) known.width = w != out.size.width ? std::optional<float>(w) : std::nullopt;
+    if (!known.height) known.height = h != out.size.height ? std::optional<float>(h) : std::nullopt;
+    if ((known.width && *known.width != out.size.width) || (known.height && *known.height != out.size.height))
+        out = compute_uncached(id, {known.width.value_or(out.size.width), known.height}, available, containing, perform);
+    auto& cache = m_nodes[id.value].cache;
+    if (cache.size() < 8)
+        cache.push_back({key, available, containing, out});
+    return out;
+}
+
+LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known, AvailableSize available,
+                                                    KnownSize containing, bool perform) {
+    auto& node = m_nodes[id.value];
+    auto const& s = node.style;
+    if (s.display == Display::None)
+        return {};
+    auto own = styled_size(s, known, containing);
+    auto edges = resolve_edges(s, containing);
+    KnownSize inner{minus(own.width, edges.horizontal()), minus(own.height, edges.vertical())};
+    Point origin{edges.padding.left + edges.border.left, edges.padding.top + edges.border.top};
+    AvailableSize inner_available{
+        own.width ? AvailableSpace::definite(*inner.width) : shrink_space(available.width, edges.horizontal()),
+        own.height ? AvailableSpace::definite(*inner.height) : shrink_space(available.height, edges.vertical())};
+    Output content;
+    if (node.measure) {
+        auto m = node.measure(inner, inner_available);
+        content.size = m.size;
+        if (m.baseline)
+            content.baseline = *m.baseline + edges.padding.top + edges.border.top;
+        node.content_size = {m.size.width + edges.horizontal(), m.size.height + edges.vertical()};
+    } else if (s.display == Display::Grid) {
+        content = compute_grid(node, inner, inner_available, origin, perform);
+    } else {
+        content = compute_flex(node, inner, inner_available, origin, perform);
+    }
+    if (!node.measure && content.baseline)
+        *content.baseline += origin.y;
+    auto& n = m_nodes[id.value];
+    Size size{own.width.value_or(content.size.width + edges.horizontal()),
+              own.height.value_or(content.size.height + edges.vertical())};
+    if (n.measure) {
+        if (inner.width) content.size.width = *inner.width;
+        if (inner.height) content.size.height = *inner.height;
+    }
+    if (perform)
+        place_absolute(n, size, edges.padding);
+    return {size, content.baseline};
+}
+
+std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize inner, AvailableSize available,
+                                                                bool row) {
+    Axes a{row};
+    std::vector<detail::FlexItem> items;
+    auto const children = node.children;
+    auto const container_align = node.style.align_items;
+    for (auto child : children) {
+        auto const& cs = m_nodes[child.value].style;
+        if (cs.position == Position::Absolute || cs.display == Display::None)
+            continue;
+        detail::FlexItem item;
+        item.id = child;
+        item.align = cs.align_self.value_or(container_align);
+        auto edges = resolve_edges(cs, inner);
+        item.margin = edges.margin;
+        auto inner_main = a.main(inner.width, inner.height);
+        auto inner_cross = a.cross(inner.width, inner.height);
+        auto const& main_len = a.main(cs.width, cs.height);
+        auto const& cross_len = a.cross(cs.width, cs.height);
+        item.min_main = min_of(a.main(cs.min_width, cs.min_height), inner_main);
+        item.max_main = max_of(a.main(cs.max_width, cs.max_height), inner_main);
+        item.min_cross = min_of(a.cross(cs.min_width, cs.min_height), inner_cross);
+        item.max_cross = max_of(a.cross(cs.max_width, cs.max_height), inner_cross);
+        item.styled_cross = cross_len.resolve(inner_cross);
+        if (item.styled_cross)
+            item.styled_cross = clamp_size(*item.styled_cross, item.min_cross, item.max_cross);
+        // A stretched item of a single-line container with a known cross size is measured
+        // at that size, so its main size can depend on it (text wrapping in a column).
+        auto cross_known = item.styled_cross;
+        if (!cross_known && item.align == AlignItems::Stretch && !node.style.wrap && inner_cross)
+            cross_known = clamp_size(*inner_cross - item.margin_cross(a), item.min_cross, item.max_cross);
+        auto main_space = a.main(available.width, available.height);
+        auto cross_space = cross_known ? AvailableSpace::definite(*cross_known) : a.cross(available.width, available.height);
+        auto styled_main = main_len.resolve(inner_main);
+        if (!styled_main && cs.aspect_ratio && cross_known)
+            styled_main = row ? *cross_known * *cs.aspect_ratio : *cross_known / *cs.aspect_ratio;
+        if (auto b = cs.basis.resolve(inner_main)) {
+            item.basis = *b;
+        } else if (styled_main) {
+            item.basis = *styled_main;
+        } else {
+            auto out = compute_node(child, a.known(std::nullopt, cross_known),
+                                    a.available(shrink_space(main_space, item.margin_main(a)), cross_space), inner, false);
+            item.basis = a.main(out.size);
+        }
+        bool min_auto = a.main(cs.min_width, cs.min_height).is_auto();
+        bool scrolls = (row ? cs.overflow_x : cs.overflow_y) != Overflow::Visible;
+        if (min_auto && !scrolls) {
+            float content_min = content_min_main(child, a.row, cross_known, cross_space, inner);
+            if (styled_main)
+                content_min = std::min(content_min, *styled_main);
+            item.min_main = std::min(content_min, item.max_main);
+        }
+        item.hypothetical = clamp_size(item.basis, item.min_main, item.max_main);
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The min-content size of a box's content on the main axis: its own main size and
+// limits play no part (they are compared with it afterwards).
+float LayoutEngine::content_min_main(LayoutId child, bool row, std::optional<float> cross_known, AvailableSpace cross_space,
+                                     KnownSize containing) {
+    Axes a{row};
+    auto& node = m_nodes[child.value];
+    auto saved_style = node.style;
+    auto saved_cache = std::move(node.cache);
+    node.cache.clear();
+    (row ? node.style.width : node.style.height) = auto_length();
+    (row ? node.style.max_width : node.style.max_height) = auto_length();
+    (row ? node.style.min_width : node.style.min_height) = auto_length();
+    node.style.aspect_ratio.reset();
+    auto out = compute_node(child, a.known(std::nullopt, cross_known), a.available(AvailableSpace::min_content(), cross_space),
+                            containing, false);
+    m_nodes[child.value].style = std::move(saved_style);
+    m_nodes[child.value].cache = std::move(saved_cache);
+    return a.main(out.size);
+}
+
+namespace {
+
+// Grows or shrinks the items of one line to fill `space` (the CSS freezing loop).
+void resolve_flexible_lengths(std::vector<detail::FlexItem*>& line, float space, float gaps, Axes a,
+                              std::vector<LayoutStyle const*> const& styles) {
+    float used = gaps;
+    for (auto* it : line)
+        used += it->hypothetical + it->margin_main(a);
+    bool growing = used < space;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        auto* it = line[i];
+        float factor = growing ? styles[i]->grow : styles[i]->shrink;
+        it->target = it->hypothetical;
+        it->frozen = factor == 0 || (growing && it->basis > it->hypothetical) || (!growing && it->basis < it->hypothetical);
+    }
+    auto free_space = [&] {
+        float sum = gaps;
+        for (auto* it : line)
+            sum += (it->frozen ? it->target : it->basis) + it->margin_main(a);
+        return space - sum;
+    };
+    float initial_free = free_space();
+    for (int round = 0; round < 64; ++round) {
+        float factors = 0, scaled = 0;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            if (!line[i]->frozen) {
+                factors += growing ? styles[i]->grow : styles[i]->shrink;
+                scaled += styles[i]->shrink * line[i]->basis;
+            }
+        if (factors == 0 && scaled == 0)
+            break;
+        float remaining = free_space();
+        if (factors < 1 && std::abs(initial_free * factors) < std::abs(remaining))
+            remaining = initial_free * factors;
+        float violation = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            auto* it = line[i];
+            if (it->frozen)
+                continue;
+            float t = it->basis;
+            if (growing && factors > 0)
+                t += remaining * styles[i]->grow / factors;
+            else if (!growing && scaled > 0)
+                t += remaining * styles[i]->shrink * it->basis / scaled;
+            float clamped = clamp_size(t, it->min_main, it->max_main);
+            violation += clamped - t;
+            it->target = clamped;
+        }
+        bool any_unfrozen = false;
+        for (auto* it : line) {
+            if (it->frozen)
+                continue;
+            float unclamped_sign = 0;
+            // Freeze by the sign of the total violation, as the algorithm says.
+            if (violation == 0)
+                it->frozen = true;
+            else if (violation > 0 && it->target == it->min_main && it->target > -infinity)
+                it->frozen = true, unclamped_sign = 1;
+            else if (violation < 0 && it->target == it->max_main)
+                it->frozen = true, unclamped_sign = -1;
+            (void)unclamped_sign;
+            any_unfrozen |= !it->frozen;
+        }
+        if (!any_unfrozen)
+            break;
+    }
+    for (auto* it : line)
+        it->frozen = true;
+}
+
+}
+
+LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner, AvailableSize available, Point content_origin,
+                                                bool perform) {
+    std::size_t node_index = static_cast<std::size_t>(&node_ref - m_nodes.data());
+    bool row = node_ref.style.direction == FlexDirection::Row;
+    Axes a{row};
+    auto items = collect_items(m_nodes[node_index], inner, available, row);
+    auto const style = m_nodes[node_index].style;
+    float main_gap = row ? style.column_gap : style.row_gap;
+    float cross_gap = row ? style.row_gap : style.column_gap;
+    auto inner_main = a.main(inner.width, inner.height);
+    auto inner_cross = a.cross(inner.width, inner.height);
+    auto main_space = a.main(available.width, available.height);
+
+    // Lines.
+    std::vector<std::vector<detail::FlexItem*>> lines(1);
+    float line_limit = inner_main ? *inner_main : main_space.is_definite() ? main_space.value : infinity;
+    if (style.wrap && main_space.kind == AvailableSpace::Kind::MinContent && !inner_main)
+        line_limit = 0;
+    float line_used = 0;
+    for (auto& it : items) {
+        float outer = it.hypothetical + it.margin_main(a);
+        if (style.wrap && !lines.back().empty() && line_used + main_gap + outer > line_limit + 0.001f) {
+            lines.emplace_back();
+            line_used = 0;
+        }
+        line_used += (lines.back().empty() ? 0 : main_gap) + outer;
+        lines.back().push_back(&it);
+    }
+
+    // Main sizes.
+    float container_main = 0;
+    for (auto& line : lines) {
+        float gaps = line.empty() ? 0 : main_gap * (line.size() - 1);
+        float natural = gaps;
+        for (auto* it : line)
+            natural += it->hypothetical + it->margin_main(a);
+        float space = inner_main ? *inner_main : natural;
+        if (!inner_main && main_space.is_definite() && natural > main_space.value && main_space.kind == AvailableSpace::Kind::Definite)
+            space = natural;  // an auto-sized container takes its content; the parent shrinks it
+        std::vector<LayoutStyle const*> styles;
+        for (auto* it : line)
+            styles.push_back(&m_nodes[it->id.value].style);
+        resolve_flexible_lengths(line, space, gaps, a, styles);
+        float used = gaps;
+        for (auto* it : line)
+            used += it->outer_main(a);
+        container_main = std::max(container_main, used);
+    }
+    if (inner_main)
+        container_main = *inner_main;
+
+    // Cross sizes of items and lines.
+    std::vector<float> line_cross(lines.size(), 0), line_baseline(lines.size(), 0);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        float above = 0, below = 0, tallest = 0;
+        for (auto* it : lines[l]) {
+            auto child_known = a.known(it->target, it->styled_cross);
+            bool stretch_single = !style.wrap && it->align == AlignItems::Stretch && !it->styled_cross && inner_cross;
+            if (stretch_single)
+                child_known = a.known(it->target, clamp_size(*inner_cross - it->margin_cross(a), it->min_cross, it->max_cross));
+            auto cross_space = inner_cross ? AvailableSpace::definite(*inner_cross) : a.cross(available.width, available.height);
+            auto out = compute_node(it->id, child_known, a.available(AvailableSpace::definite(it->target), cross_space), inner, false);
+            it->cross = clamp_size(a.cross(out.size), it->min_cross, it->max_cross);
+            it->baseline = out.baseline;
+            float outer = it->cross + it->margin_cross(a);
+            if (it->align == AlignItems::Baseline && row) {
+                float b = it->margin.top + it->baseline.value_or(it->cross);
+                above = std::max(above, b);
+                below = std::max(below, outer - b);
+            } else {
+                tallest = std::max(tallest, outer);
+            }
+        }
+        line_cross[l] = std::max(tallest, above + below);
+        line_baseline[l] = above;
+    }
+    if (!style.wrap && inner_cross)
+        line_cross[0] = *inner_cross;
+    float lines_total = cross_gap * (lines.size() - 1);
+    for (float c : line_cross)
+        lines_total += c;
+    if (style.wrap && inner_cross && *inner_cross > lines_total && !items.empty()) {
+        float extra = (*inner_cross - lines_total) / lines.size();
+        for (float& c : line_cross)
+            c += extra;
+        lines_total = *inner_cross;
+    }
+    float container_cross = inner_cross ? *inner_cross : lines_total;
+
+    // Stretch, then positions.
+    float cross_offset = 0;
+    std::optional<float> first_baseline;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        auto& line = lines[l];
+        for (auto* it : line) {
+            if (it->align == AlignItems::Stretch && !it->styled_cross)
+                it->cross = clamp_size(line_cross[l] - it->margin_cross(a), it->min_cross, it->max_cross);
+        }
+        float used = line.empty() ? 0 : main_gap * (line.size() - 1);
+        for (auto* it : line)
+            used += it->outer_main(a);
+        float free = container_main - used;
+        float start = 0, between = main_gap;
+        std::size_t n = line.size();
+        switch (style.justify) {
+        case Justify::Start: break;
+        case Justify::End: start = free; break;
+        case Justify::Center: start = free / 2; break;
+        case Justify::SpaceBetween:
+            if (free > 0 && n > 1) between += free / (n - 1);
+            break;
+        case Justify::SpaceAround:
+            if (free > 0 && n > 0) start = free / n / 2, between += free / n;
+            else start = free / 2;
+            break;
+        }
+        float cursor = start;
+        for (auto* it : line) {
+            it->main_position = cursor + (row ? it->margin.left : it->margin.top);
+            cursor += it->outer_main(a) + between;
+            float room = line_cross[l] - it->cross - it->margin_cross(a);
+            float pos = 0;
+            switch (it->align) {
+            case AlignItems::Start:
+            case AlignItems::Stretch: break;
+            case AlignItems::End: pos = room; break;
+            case AlignItems::Center: pos = room / 2; break;
+            case AlignItems::Baseline:
+                pos = row ? line_baseline[l] - it->margin.top - it->baseline.value_or(it->cross) : 0;
+                break;
+            }
+            it->cross_position = cross_offset + pos + it->margin_cross_start(a);
+            if (!first_baseline && l == 0) {
+                first_baseline = row ? it->cross_position + it->baseline.value_or(it->cross)
+                                     : it->main_position + it->baseline.value_or(it->target);
+            }
+        }
+        cross_offset += line_cross[l] + cross_gap;
+    }
+
+    if (perform) {
+        Size extent;
+        for (auto& it : items) {
+            Size size = a.size(it.target, it.cross);
+            Point p = row ? Point{it.main_position, it.cross_position} : Point{it.cross_position, it.main_position};
+            compute_node(it.id, {size.width, size.height},
+                         {AvailableSpace::definite(size.width), AvailableSpace::definite(size.height)}, inner, true);
+            place(it.id, content_origin + p, inner);
+            m_nodes[it.id.value].bounds.size = size;
+            extent.width = std::max(extent.width, p.x + size.width + it.margin.right);
+            extent.height = std::max(extent.height, p.y + size.height + it.margin.bottom);
+        }
+        m_nodes[node_index].content_size = extent;
+    }
+    Output out{a.size(container_main, container_cross), std::nullopt};
+    out.baseline = first_baseline;
+    return out;
+}
+
+LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner, AvailableSize available, Point origin,
+                                                bool perform) {
+    std::size_t node_index = static_cast<std::size_t>(&node_ref - m_nodes.data());
+    auto const style = node_ref.style;
+    auto const children = node_ref.children;
+    int columns = std::max(1, style.grid_columns);
+    std::vector<LayoutId> items;
+    for (auto c : children) {
+        auto const& cs = m_nodes[c.value].style;
+        if (cs.position != Position::Absolute && cs.display != Display::None)
+            items.push_back(c);
+    }
+    float gaps = style.column_gap * (columns - 1);
+    float column_width = 0;
+    if (inner.width) {
+        column_width = std::max(0.f, (*inner.width - gaps) / columns);
+    } else {
+        for (auto c : items) {
+            auto edges = resolve_edges(m_nodes[c.value].style, {});
+            auto out = compute_node(c, {}, {available.width.kind == AvailableSpace::Kind::MinContent
+                                                ? AvailableSpace::min_content() : AvailableSpace::max_content(),
+                                            AvailableSpace::max_content()}, {}, false);
+            column_width = std::max(column_width, out.size.width + edges.margin.left + edges.margin.right);
+        }
+    }
+    float width = inner.width.value_or(column_width * columns + gaps);
+    std::size_t rows = (items.size() + columns - 1) / columns;
+    struct Cell { float width, height; Edges<float> margin; bool stretch_w, stretch_h; std::optional<float> baseline; };
+    std::vector<Cell> cells;
+    std::vector<float> row_height(rows, 0);
+    KnownSize track{column_width, std::nullopt};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto const& cs = m_nodes[items[i].value].style;
+        auto edges = resolve_edges(cs, track);
+        auto align = cs.align_self.value_or(style.align_items);
+        Cell cell{0, 0, edges.margin, cs.width.is_auto(), cs.height.is_auto() && align == AlignItems::Stretch, {}};
+        std::optional<float> w = cell.stretch_w ? std::optional<float>(column_width - edges.margin.left - edges.margin.right)
+                                                : std::nullopt;
+        if (w && cs.aspect_ratio)
+            cell.stretch_h = false;
+        auto out = compute_node(items[i], {w, std::nullopt}, {AvailableSpace::definite(column_width), AvailableSpace::max_content()},
+                                track, false);
+        cell.width = out.size.width;
+        cell.height = out.size.height;
+        cell.baseline = out.baseline;
+        row_height[i / columns] = std::max(row_height[i / columns], cell.height + edges.margin.top + edges.margin.bottom);
+        cells.push_back(cell);
+    }
+    float total = rows ? style.row_gap * (rows - 1) : 0;
+    for (float h : row_height)
+        total += h;
+    if (inner.height && *inner.height > total && rows) {
+        float extra = (*inner.height - total) / rows;
+        for (float& h : row_height)
+            h += extra;
+        total = *inner.height;
+    }
+    float height = inner.height.value_or(total);
+    if (perform) {
+        float y = 0;
+        Size extent;
+        for (std::size_t r = 0; r < rows; ++r) {
+            for (std::size_t c = 0; c < static_cast<std::size_t>(columns) && r * columns + c < items.size(); ++c) {
+                std::size_t i = r * columns + c;
+                auto& cell = cells[i];
+                auto const& cs = m_nodes[items[i].value].style;
+                auto align = cs.align_self.value_or(style.align_items);
+                if (cell.stretch_h)
+                    cell.height = row_height[r] - cell.margin.top - cell.margin.bottom;
+                float room = row_height[r] - cell.height - cell.margin.top - cell.margin.bottom;
+                float dy = align == AlignItems::Center ? room / 2 : align == AlignItems::End ? room : 0;
+                Point p{c * (column_width + style.column_gap) + cell.margin.left, y + cell.margin.top + dy};
+                compute_node(items[i], {cell.width, cell.height},
+                             {AvailableSpace::definite(cell.width), AvailableSpace::definite(cell.height)}, track, true);
+                place(items[i], origin + p, {column_width, row_height[r]});
+                m_nodes[items[i].value].bounds.size = {cell.width, cell.height};
+                extent.width = std::max(extent.width, p.x + cell.width);
+                extent.height = std::max(extent.height, p.y + cell.height);
+            }
+            y += row_height[r] + style.row_gap;
+        }
+        m_nodes[node_index].content_size = extent;
+    }
+    Output out{{width, height}, std::nullopt};
+    if (!cells.empty())
+        out.baseline = cells[0].margin.top + cells[0].baseline.value_or(cells[0].height);
+    return out;
+}
+
+// Offsets a placed child by its relative insets.
+void LayoutEngine::place(LayoutId child, Point origin, KnownSize containing) {
+    auto const& s = m_nodes[child.value].style;
+    if (!s.inset.left.is_auto())
+        origin.x += s.inset.left.resolve_or_zero(containing.width);
+    else if (!s.inset.right.is_auto())
+        origin.x -= s.inset.right.resolve_or_zero(containing.width);
+    if (!s.inset.top.is_auto())
+        origin.y += s.inset.top.resolve_or_zero(containing.height);
+    else if (!s.inset.bottom.is_auto())
+        origin.y -= s.inset.bottom.resolve_or_zero(containing.height);
+    m_nodes[child.value].bounds.origin = origin;
+}
+
+void LayoutEngine::place_absolute(Node& node_ref, Size border_box, Edges<float> padding) {
+    auto const children = node_ref.children;
+    auto const parent_style = node_ref.style;
+    Edges<float> border = parent_style.border;
+    Size box{border_box.width - border.left - border.right, border_box.height - border.top - border.bottom};
+    KnownSize cb{box.width, box.height};
+    for (auto child : children) {
+        auto const cs = m_nodes[child.value].style;
+        if (cs.position != Position::Absolute || cs.display == Display::None)
+            continue;
+        auto edges = resolve_edges(cs, cb);
+        auto l = cs.inset.left.resolve(cb.width), r = cs.inset.right.resolve(cb.width);
+        auto t = cs.inset.top.resolve(cb.height), b = cs.inset.bottom.resolve(cb.height);
+        auto own = styled_size(cs, {}, cb);
+        if (!own.width && l && r)
+            own.width = std::max(0.f, box.width - *l - *r - edges.margin.left - edges.margin.right);
+        if (!own.height && t && b)
+            own.height = std::max(0.f, box.height - *t - *b - edges.margin.top - edges.margin.bottom);
+        own = styled_size(cs, own, cb);
+        if (!own.width) {
+            float room = box.width - l.value_or(0) - r.value_or(0) - edges.margin.left - edges.margin.right;
+            auto out = compute_node(child, own, {AvailableSpace::max_content(), AvailableSpace::max_content()}, cb, false);
+            own.width = std::min(out.size.width, std::max(room, 0.f));
+            own = styled_size(cs, own, cb);
+        }
+        if (!own.height) {
+            auto out = compute_node(child, own, {AvailableSpace::definite(*own.width), AvailableSpace::max_content()}, cb, false);
+            own.height = out.size.height;
+        }
+        Size size{*own.width, *own.height};
+        compute_node(child, {size.width, size.height}, {AvailableSpace::definite(size.width), AvailableSpace::definite(size.height)},
+                     cb, true);
+        float x = l ? *l + edges.margin.left
+                    : r ? box.width - *r - edges.margin.right - size.width : padding.left + edges.margin.left;
+        float y = t ? *t + edges.margin.top
+                    : b ? box.height - *b - edges.margin.bottom - size.height : padding.top + edges.margin.top;
+        m_nodes[child.value].bounds = {{x + border.left, y + border.top}, size};
+    }
+}
+
+}
