@@ -1,0 +1,39 @@
+// text_block: the text of one Text element, shaped once per frame and wrapped at the
+// widths layout asks about. Hard line breaks start new lines; line clamp keeps the first
+// rows; ellipsis cuts the one row at the box width and ends it with "…".
+#pragma once
+
+#include "gui/display_list.h"
+#include "gui/layout.h"
+#include "gui/style.h"
+#include "gui/text.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+struct BlockLine {
+    WrappedLine line;
+    std::vector<TextRun> runs;  // the runs of this hard line
+};
+
+struct TextBlock {
+    TextShaper* shaper = nullptr;
+    std::string content;
+    std::vector<TextRun> runs;
+    ResolvedTextStyle style;
+
+    float line_height() const { return style.line_height.in_px(style.size); }
+    std::vector<BlockLine> wrap(std::optional<float> width) const;
+    Measurement measure(KnownSize known, AvailableSize available) const;
+    // The glyph runs of the block in a box, with alignment, clamp and ellipsis.
+    std::vector<GlyphRunPrimitive> paint(Bounds box, Hsla const* color_override) const;
+
+private:
+    std::vector<TextRun> effective_runs(std::string_view line, std::size_t offset) const;
+};
+
+}
