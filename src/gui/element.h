@@ -145,6 +145,7 @@ public:
     Self&& justify(Justify j) { lay().justify = j; return self(); }
     Self&& grow(float g = 1) { lay().grow = g; return self(); }
     Self&& shrink(float s = 1) { lay().shrink = s; return self(); }
+    Self&& flex_shrink_none() { lay().shrink = 0; return self(); }
     Self&& basis(Length l) { lay().basis = l; return self(); }
     // Takes the room its parent has left and never more.
     Self&& flex_1() { lay().grow = 1; lay().shrink = 1; lay().basis = px(0); return self(); }
