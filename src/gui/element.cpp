@@ -10,6 +10,11 @@ bool Interactivity::is_empty() const {
 
 Div::Div() = default;
 
+Interactivity const& Div::interactivity() const {
+    static Interactivity const none;
+    return m_interactivity ? *m_interactivity : none;
+}
+
 namespace {
 template<class E>
 Listener<E> for_button(MouseButton button, Listener<E> f) {
@@ -21,95 +26,95 @@ Listener<E> for_button(MouseButton button, Listener<E> f) {
 }
 
 Div&& Div::on_mouse_down(MouseButton b, Listener<MouseDownEvent> f) {
-    m_interactivity.mouse_down.push_back({DispatchPhase::Bubble, for_button(b, std::move(f))});
+    interactivity().mouse_down.push_back({DispatchPhase::Bubble, for_button(b, std::move(f))});
     return std::move(*this);
 }
 Div&& Div::capture_mouse_down(MouseButton b, Listener<MouseDownEvent> f) {
-    m_interactivity.mouse_down.push_back({DispatchPhase::Capture, for_button(b, std::move(f))});
+    interactivity().mouse_down.push_back({DispatchPhase::Capture, for_button(b, std::move(f))});
     return std::move(*this);
 }
 Div&& Div::on_mouse_up(MouseButton b, Listener<MouseUpEvent> f) {
-    m_interactivity.mouse_up.push_back({DispatchPhase::Bubble, for_button(b, std::move(f))});
+    interactivity().mouse_up.push_back({DispatchPhase::Bubble, for_button(b, std::move(f))});
     return std::move(*this);
 }
 Div&& Div::on_mouse_move(Listener<MouseMoveEvent> f) {
-    m_interactivity.mouse_move.push_back({DispatchPhase::Bubble, std::move(f)});
+    interactivity().mouse_move.push_back({DispatchPhase::Bubble, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::on_mouse_down_out(Listener<MouseDownEvent> f) {
-    m_interactivity.mouse_down_out.push_back(std::move(f));
+    interactivity().mouse_down_out.push_back(std::move(f));
     return std::move(*this);
 }
 Div&& Div::on_scroll_wheel(Listener<ScrollWheelEvent> f) {
-    m_interactivity.scroll_wheel.push_back({DispatchPhase::Bubble, std::move(f)});
+    interactivity().scroll_wheel.push_back({DispatchPhase::Bubble, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::on_click(Listener<ClickEvent> f) {
-    m_interactivity.click.push_back(std::move(f));
+    interactivity().click.push_back(std::move(f));
     return std::move(*this);
 }
 Div&& Div::on_key_down(Listener<KeyDownEvent> f) {
-    m_interactivity.key_down.push_back({DispatchPhase::Bubble, std::move(f)});
+    interactivity().key_down.push_back({DispatchPhase::Bubble, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::capture_key_down(Listener<KeyDownEvent> f) {
-    m_interactivity.key_down.push_back({DispatchPhase::Capture, std::move(f)});
+    interactivity().key_down.push_back({DispatchPhase::Capture, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::on_key_up(Listener<KeyUpEvent> f) {
-    m_interactivity.key_up.push_back({DispatchPhase::Bubble, std::move(f)});
+    interactivity().key_up.push_back({DispatchPhase::Bubble, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::on_hover(std::function<void(bool, Window&, App&)> f) {
-    m_interactivity.hover = std::move(f);
+    interactivity().hover = std::move(f);
     return std::move(*this);
 }
 Div&& Div::on_file_drop(std::function<void(std::vector<std::string> const&, Window&, App&)> f) {
-    m_interactivity.file_drop = std::move(f);
+    interactivity().file_drop = std::move(f);
     return std::move(*this);
 }
 Div&& Div::file_drag_over(StyleRefinement r) {
-    m_interactivity.file_drag_over_style = std::move(r);
+    interactivity().file_drag_over_style = std::move(r);
     return std::move(*this);
 }
 Div&& Div::hover(StyleRefinement r) {
-    m_interactivity.hover_style = std::move(r);
+    interactivity().hover_style = std::move(r);
     return std::move(*this);
 }
 Div&& Div::active(StyleRefinement r) {
-    m_interactivity.active_style = std::move(r);
+    interactivity().active_style = std::move(r);
     return std::move(*this);
 }
 Div&& Div::group(std::string name) {
-    m_interactivity.group = std::move(name);
+    interactivity().group = std::move(name);
     return std::move(*this);
 }
 Div&& Div::group_hover(std::string group, StyleRefinement r) {
-    m_interactivity.group_hover_styles.emplace_back(std::move(group), std::move(r));
+    interactivity().group_hover_styles.emplace_back(std::move(group), std::move(r));
     return std::move(*this);
 }
 Div&& Div::group_active(std::string group, StyleRefinement r) {
-    m_interactivity.group_active_styles.emplace_back(std::move(group), std::move(r));
+    interactivity().group_active_styles.emplace_back(std::move(group), std::move(r));
     return std::move(*this);
 }
 Div&& Div::key_context(std::string name) {
-    m_interactivity.key_context = std::move(name);
+    interactivity().key_context = std::move(name);
     return std::move(*this);
 }
 Div&& Div::track_focus(FocusHandle handle) {
-    m_interactivity.focus = handle;
+    interactivity().focus = handle;
     return std::move(*this);
 }
 Div&& Div::track_scroll(ScrollHandle handle) {
-    m_interactivity.scroll = std::move(handle);
+    interactivity().scroll = std::move(handle);
     return std::move(*this);
 }
 Div&& Div::occlude() {
-    m_interactivity.occlude = true;
+    interactivity().occlude = true;
     return std::move(*this);
 }
 Div&& Div::tooltip(std::function<Element(Window&, App&)> build) {
-    m_interactivity.tooltip = std::move(build);
+    interactivity().tooltip = std::move(build);
     return std::move(*this);
 }
 Div&& Div::deferred(int priority) {

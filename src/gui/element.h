@@ -265,15 +265,20 @@ public:
     Div&& on_paint(std::function<void(Bounds, std::any&, Window&, App&)> f);
 
     std::vector<Element>& child_elements() { return m_children; }
-    Interactivity& interactivity() { return m_interactivity; }
-    Interactivity const& interactivity() const { return m_interactivity; }
+    // Made on first use: most boxes have no listeners.
+    Interactivity& interactivity() {
+        if (!m_interactivity)
+            m_interactivity = std::make_unique<Interactivity>();
+        return *m_interactivity;
+    }
+    Interactivity const& interactivity() const;
     CustomHooks& hooks() { return m_hooks; }
     std::optional<int> deferred_priority() const { return m_deferred; }
     std::optional<Anchor> const& anchor() const { return m_anchor; }
 
 private:
     std::vector<Element> m_children;
-    Interactivity m_interactivity;
+    std::unique_ptr<Interactivity> m_interactivity;
     CustomHooks m_hooks;
     std::optional<int> m_deferred;
     std::optional<Anchor> m_anchor;
@@ -325,7 +330,7 @@ Div&& Div::children(std::vector<E> elements) {
 
 template<class A>
 Div&& Div::on_action(std::function<void(A const&, ActionControl&, Window&, App&)> f, DispatchPhase phase) {
-    m_interactivity.actions.push_back({typeid(A), phase, [f = std::move(f)](AnyAction const& a, ActionControl& c, Window& w, App& app) {
+    interactivity().actions.push_back({typeid(A), phase, [f = std::move(f)](AnyAction const& a, ActionControl& c, Window& w, App& app) {
                                            f(*a.as<A>(), c, w, app);
                                        }});
     return std::move(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace gui {
 
@@ -80,6 +81,7 @@ KnownSize styled_size(LayoutStyle const& s, KnownSize known, KnownSize containin
 namespace detail {
 struct FlexItem {
     LayoutId id;
+    LayoutStyle const* style = nullptr;
     Edges<float> margin;
     float basis = 0;
     float min_main = 0;
@@ -103,12 +105,12 @@ struct FlexItem {
 }
 
 LayoutId LayoutEngine::add_box(LayoutStyle style, std::vector<LayoutId> children) {
-    m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}});
+    m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}, 0});
     return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
 }
 
 LayoutId LayoutEngine::add_measured(LayoutStyle style, MeasureFn measure) {
-    m_nodes.push_back(Node{std::move(style), {}, std::move(measure), {}, {}, {}});
+    m_nodes.push_back(Node{std::move(style), {}, std::move(measure), {}, {}, {}, 0});
     return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
 }
 
@@ -133,10 +135,17 @@ void LayoutEngine::compute(LayoutId root, Size space) {
 LayoutEngine::Output LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSize available,
                                                 KnownSize containing, bool perform) {
     auto& node = m_nodes[id.value];
+    // A leaf has nothing to place, so a measured answer serves the final pass too; and
+    // where a size is known, the space available on that axis does not matter.
+    bool leaf = node.children.empty();
+    if (leaf) {
+        if (known.width) available.width = {};
+        if (known.height) available.height = {};
+    }
     auto const key = known;
-    if (!perform)
-        for (auto const& entry : node.cache)
-            if (entry.known == known && entry.available == available && entry.containing == containing)
+    if (!perform || leaf)
+        for (std::size_t i = 0; i < node.cached; ++i)
+            if (auto const& entry = node.cache[i]; entry.known == known && entry.available == available && entry.containing == containing)
                 return entry.output;
     auto out = compute_uncached(id, known, available, containing, perform);
     // A content-based size outside min/max is laid out again at the clamped size.
@@ -147,9 +156,9 @@ LayoutEngine::Output LayoutEngine::compute_node(LayoutId id, KnownSize known, Av
     if (!known.height) known.height = h != out.size.height ? std::optional<float>(h) : std::nullopt;
     if ((known.width && *known.width != out.size.width) || (known.height && *known.height != out.size.height))
         out = compute_uncached(id, {known.width.value_or(out.size.width), known.height}, available, containing, perform);
-    auto& cache = m_nodes[id.value].cache;
-    if (cache.size() < 8)
-        cache.push_back({key, available, containing, out});
+    auto& n = m_nodes[id.value];
+    if (n.cached < n.cache.size())
+        n.cache[n.cached++] = {key, available, containing, out};
     return out;
 }
 
@@ -160,6 +169,10 @@ LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known
     if (s.display == Display::None)
         return {};
     auto own = styled_size(s, known, containing);
+    // A measuring pass over a box whose size is already decided need not look inside,
+    // unless the caller aligns on its baseline, which comes from the content.
+    if (!perform && own.width && own.height && !m_baseline_wanted)
+        return {{*own.width, *own.height}, std::nullopt};
     auto edges = resolve_edges(s, containing);
     KnownSize inner{minus(own.width, edges.horizontal()), minus(own.height, edges.vertical())};
     Point origin{edges.padding.left + edges.border.left, edges.padding.top + edges.border.top};
@@ -196,7 +209,8 @@ std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize 
                                                                 bool row) {
     Axes a{row};
     std::vector<detail::FlexItem> items;
-    auto const children = node.children;
+    items.reserve(node.children.size());
+    auto const& children = node.children;  // nodes are not added while laying out
     auto const container_align = node.style.align_items;
     for (auto child : children) {
         auto const& cs = m_nodes[child.value].style;
@@ -204,6 +218,7 @@ std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize 
             continue;
         detail::FlexItem item;
         item.id = child;
+        item.style = &cs;
         item.align = cs.align_self.value_or(container_align);
         auto edges = resolve_edges(cs, inner);
         item.margin = edges.margin;
@@ -228,22 +243,34 @@ std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize 
         auto styled_main = main_len.resolve(inner_main);
         if (!styled_main && cs.aspect_ratio && cross_known)
             styled_main = row ? *cross_known * *cs.aspect_ratio : *cross_known / *cs.aspect_ratio;
-        if (auto b = cs.basis.resolve(inner_main)) {
-            item.basis = *b;
+        bool basis_from_content = false;
+        auto explicit_basis = cs.basis.resolve(inner_main);
+        if (explicit_basis) {
+            item.basis = *explicit_basis;
         } else if (styled_main) {
             item.basis = *styled_main;
         } else {
             auto out = compute_node(child, a.known(std::nullopt, cross_known),
                                     a.available(shrink_space(main_space, item.margin_main(a)), cross_space), inner, false);
             item.basis = a.main(out.size);
+            basis_from_content = true;
         }
         bool min_auto = a.main(cs.min_width, cs.min_height).is_auto();
         bool scrolls = (row ? cs.overflow_x : cs.overflow_y) != Overflow::Visible;
         if (min_auto && !scrolls) {
-            float content_min = content_min_main(child, a.row, cross_known, cross_space, inner);
-            if (styled_main)
-                content_min = std::min(content_min, *styled_main);
-            item.min_main = std::min(content_min, item.max_main);
+            // The content minimum, where it can matter. A height does not change with the
+            // room given, so a column item measured for its basis already has it; an item
+            // that never shrinks from a size of its own never goes below it.
+            std::optional<float> content_min;
+            if (!row && basis_from_content)
+                content_min = item.basis;
+            else if (!(cs.shrink == 0 && !explicit_basis))
+                content_min = content_min_main(child, a.row, cross_known, cross_space, inner);
+            if (content_min) {
+                if (styled_main)
+                    content_min = std::min(*content_min, *styled_main);
+                item.min_main = std::min(*content_min, item.max_main);
+            }
         }
         item.hypothetical = clamp_size(item.basis, item.min_main, item.max_main);
         items.push_back(item);
@@ -258,8 +285,9 @@ float LayoutEngine::content_min_main(LayoutId child, bool row, std::optional<flo
     Axes a{row};
     auto& node = m_nodes[child.value];
     auto saved_style = node.style;
-    auto saved_cache = std::move(node.cache);
-    node.cache.clear();
+    auto saved_cache = node.cache;
+    auto saved_cached = node.cached;
+    node.cached = 0;
     (row ? node.style.width : node.style.height) = auto_length();
     (row ? node.style.max_width : node.style.max_height) = auto_length();
     (row ? node.style.min_width : node.style.min_height) = auto_length();
@@ -267,38 +295,38 @@ float LayoutEngine::content_min_main(LayoutId child, bool row, std::optional<flo
     auto out = compute_node(child, a.known(std::nullopt, cross_known), a.available(AvailableSpace::min_content(), cross_space),
                             containing, false);
     m_nodes[child.value].style = std::move(saved_style);
-    m_nodes[child.value].cache = std::move(saved_cache);
+    m_nodes[child.value].cache = saved_cache;  // entries made with the changed style are not kept
+    m_nodes[child.value].cached = saved_cached;
     return a.main(out.size);
 }
 
 namespace {
 
 // Grows or shrinks the items of one line to fill `space` (the CSS freezing loop).
-void resolve_flexible_lengths(std::vector<detail::FlexItem*>& line, float space, float gaps, Axes a,
-                              std::vector<LayoutStyle const*> const& styles) {
+void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, float gaps, Axes a) {
     float used = gaps;
-    for (auto* it : line)
-        used += it->hypothetical + it->margin_main(a);
+    for (auto& it : line)
+        used += it.hypothetical + it.margin_main(a);
     bool growing = used < space;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        auto* it = line[i];
-        float factor = growing ? styles[i]->grow : styles[i]->shrink;
-        it->target = it->hypothetical;
-        it->frozen = factor == 0 || (growing && it->basis > it->hypothetical) || (!growing && it->basis < it->hypothetical);
+        auto& it = line[i];
+        float factor = growing ? line[i].style->grow : line[i].style->shrink;
+        it.target = it.hypothetical;
+        it.frozen = factor == 0 || (growing && it.basis > it.hypothetical) || (!growing && it.basis < it.hypothetical);
     }
     auto free_space = [&] {
         float sum = gaps;
-        for (auto* it : line)
-            sum += (it->frozen ? it->target : it->basis) + it->margin_main(a);
+        for (auto& it : line)
+            sum += (it.frozen ? it.target : it.basis) + it.margin_main(a);
         return space - sum;
     };
     float initial_free = free_space();
     for (int round = 0; round < 64; ++round) {
         float factors = 0, scaled = 0;
         for (std::size_t i = 0; i < line.size(); ++i)
-            if (!line[i]->frozen) {
-                factors += growing ? styles[i]->grow : styles[i]->shrink;
-                scaled += styles[i]->shrink * line[i]->basis;
+            if (!line[i].frozen) {
+                factors += growing ? line[i].style->grow : line[i].style->shrink;
+                scaled += line[i].style->shrink * line[i].basis;
             }
         if (factors == 0 && scaled == 0)
             break;
@@ -307,38 +335,38 @@ void resolve_flexible_lengths(std::vector<detail::FlexItem*>& line, float space,
             remaining = initial_free * factors;
         float violation = 0;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            auto* it = line[i];
-            if (it->frozen)
+            auto& it = line[i];
+            if (it.frozen)
                 continue;
-            float t = it->basis;
+            float t = it.basis;
             if (growing && factors > 0)
-                t += remaining * styles[i]->grow / factors;
+                t += remaining * line[i].style->grow / factors;
             else if (!growing && scaled > 0)
-                t += remaining * styles[i]->shrink * it->basis / scaled;
-            float clamped = clamp_size(t, it->min_main, it->max_main);
+                t += remaining * line[i].style->shrink * it.basis / scaled;
+            float clamped = clamp_size(t, it.min_main, it.max_main);
             violation += clamped - t;
-            it->target = clamped;
+            it.target = clamped;
         }
         bool any_unfrozen = false;
-        for (auto* it : line) {
-            if (it->frozen)
+        for (auto& it : line) {
+            if (it.frozen)
                 continue;
             float unclamped_sign = 0;
             // Freeze by the sign of the total violation, as the algorithm says.
             if (violation == 0)
-                it->frozen = true;
-            else if (violation > 0 && it->target == it->min_main && it->target > -infinity)
-                it->frozen = true, unclamped_sign = 1;
-            else if (violation < 0 && it->target == it->max_main)
-                it->frozen = true, unclamped_sign = -1;
+                it.frozen = true;
+            else if (violation > 0 && it.target == it.min_main && it.target > -infinity)
+                it.frozen = true, unclamped_sign = 1;
+            else if (violation < 0 && it.target == it.max_main)
+                it.frozen = true, unclamped_sign = -1;
             (void)unclamped_sign;
-            any_unfrozen |= !it->frozen;
+            any_unfrozen |= !it.frozen;
         }
         if (!any_unfrozen)
             break;
     }
-    for (auto* it : line)
-        it->frozen = true;
+    for (auto& it : line)
+        it.frozen = true;
 }
 
 }
@@ -357,38 +385,37 @@ LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner,
     auto main_space = a.main(available.width, available.height);
 
     // Lines.
-    std::vector<std::vector<detail::FlexItem*>> lines(1);
+    std::vector<std::span<detail::FlexItem>> lines;
+    std::size_t line_start = 0;
     float line_limit = inner_main ? *inner_main : main_space.is_definite() ? main_space.value : infinity;
     if (style.wrap && main_space.kind == AvailableSpace::Kind::MinContent && !inner_main)
         line_limit = 0;
     float line_used = 0;
-    for (auto& it : items) {
-        float outer = it.hypothetical + it.margin_main(a);
-        if (style.wrap && !lines.back().empty() && line_used + main_gap + outer > line_limit + 0.001f) {
-            lines.emplace_back();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        float outer = items[i].hypothetical + items[i].margin_main(a);
+        if (style.wrap && i > line_start && line_used + main_gap + outer > line_limit + 0.001f) {
+            lines.emplace_back(items.data() + line_start, i - line_start);
+            line_start = i;
             line_used = 0;
         }
-        line_used += (lines.back().empty() ? 0 : main_gap) + outer;
-        lines.back().push_back(&it);
+        line_used += (i == line_start ? 0 : main_gap) + outer;
     }
+    lines.emplace_back(items.data() + line_start, items.size() - line_start);
 
     // Main sizes.
     float container_main = 0;
     for (auto& line : lines) {
         float gaps = line.empty() ? 0 : main_gap * (line.size() - 1);
         float natural = gaps;
-        for (auto* it : line)
-            natural += it->hypothetical + it->margin_main(a);
+        for (auto& it : line)
+            natural += it.hypothetical + it.margin_main(a);
         float space = inner_main ? *inner_main : natural;
         if (!inner_main && main_space.is_definite() && natural > main_space.value && main_space.kind == AvailableSpace::Kind::Definite)
             space = natural;  // an auto-sized container takes its content; the parent shrinks it
-        std::vector<LayoutStyle const*> styles;
-        for (auto* it : line)
-            styles.push_back(&m_nodes[it->id.value].style);
-        resolve_flexible_lengths(line, space, gaps, a, styles);
+        resolve_flexible_lengths(line, space, gaps, a);
         float used = gaps;
-        for (auto* it : line)
-            used += it->outer_main(a);
+        for (auto& it : line)
+            used += it.outer_main(a);
         container_main = std::max(container_main, used);
     }
     if (inner_main)
@@ -398,18 +425,20 @@ LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner,
     std::vector<float> line_cross(lines.size(), 0), line_baseline(lines.size(), 0);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         float above = 0, below = 0, tallest = 0;
-        for (auto* it : lines[l]) {
-            auto child_known = a.known(it->target, it->styled_cross);
-            bool stretch_single = !style.wrap && it->align == AlignItems::Stretch && !it->styled_cross && inner_cross;
+        for (auto& it : lines[l]) {
+            auto child_known = a.known(it.target, it.styled_cross);
+            bool stretch_single = !style.wrap && it.align == AlignItems::Stretch && !it.styled_cross && inner_cross;
             if (stretch_single)
-                child_known = a.known(it->target, clamp_size(*inner_cross - it->margin_cross(a), it->min_cross, it->max_cross));
+                child_known = a.known(it.target, clamp_size(*inner_cross - it.margin_cross(a), it.min_cross, it.max_cross));
             auto cross_space = inner_cross ? AvailableSpace::definite(*inner_cross) : a.cross(available.width, available.height);
-            auto out = compute_node(it->id, child_known, a.available(AvailableSpace::definite(it->target), cross_space), inner, false);
-            it->cross = clamp_size(a.cross(out.size), it->min_cross, it->max_cross);
-            it->baseline = out.baseline;
-            float outer = it->cross + it->margin_cross(a);
-            if (it->align == AlignItems::Baseline && row) {
-                float b = it->margin.top + it->baseline.value_or(it->cross);
+            m_baseline_wanted = it.align == AlignItems::Baseline;
+            auto out = compute_node(it.id, child_known, a.available(AvailableSpace::definite(it.target), cross_space), inner, false);
+            m_baseline_wanted = false;
+            it.cross = clamp_size(a.cross(out.size), it.min_cross, it.max_cross);
+            it.baseline = out.baseline;
+            float outer = it.cross + it.margin_cross(a);
+            if (it.align == AlignItems::Baseline && row) {
+                float b = it.margin.top + it.baseline.value_or(it.cross);
                 above = std::max(above, b);
                 below = std::max(below, outer - b);
             } else {
@@ -437,13 +466,13 @@ LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner,
     std::optional<float> first_baseline;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         auto& line = lines[l];
-        for (auto* it : line) {
-            if (it->align == AlignItems::Stretch && !it->styled_cross)
-                it->cross = clamp_size(line_cross[l] - it->margin_cross(a), it->min_cross, it->max_cross);
+        for (auto& it : line) {
+            if (it.align == AlignItems::Stretch && !it.styled_cross)
+                it.cross = clamp_size(line_cross[l] - it.margin_cross(a), it.min_cross, it.max_cross);
         }
         float used = line.empty() ? 0 : main_gap * (line.size() - 1);
-        for (auto* it : line)
-            used += it->outer_main(a);
+        for (auto& it : line)
+            used += it.outer_main(a);
         float free = container_main - used;
         float start = 0, between = main_gap;
         std::size_t n = line.size();
@@ -460,24 +489,24 @@ LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner,
             break;
         }
         float cursor = start;
-        for (auto* it : line) {
-            it->main_position = cursor + (row ? it->margin.left : it->margin.top);
-            cursor += it->outer_main(a) + between;
-            float room = line_cross[l] - it->cross - it->margin_cross(a);
+        for (auto& it : line) {
+            it.main_position = cursor + (row ? it.margin.left : it.margin.top);
+            cursor += it.outer_main(a) + between;
+            float room = line_cross[l] - it.cross - it.margin_cross(a);
             float pos = 0;
-            switch (it->align) {
+            switch (it.align) {
             case AlignItems::Start:
             case AlignItems::Stretch: break;
             case AlignItems::End: pos = room; break;
             case AlignItems::Center: pos = room / 2; break;
             case AlignItems::Baseline:
-                pos = row ? line_baseline[l] - it->margin.top - it->baseline.value_or(it->cross) : 0;
+                pos = row ? line_baseline[l] - it.margin.top - it.baseline.value_or(it.cross) : 0;
                 break;
             }
-            it->cross_position = cross_offset + pos + it->margin_cross_start(a);
+            it.cross_position = cross_offset + pos + it.margin_cross_start(a);
             if (!first_baseline && l == 0) {
-                first_baseline = row ? it->cross_position + it->baseline.value_or(it->cross)
-                                     : it->main_position + it->baseline.value_or(it->target);
+                first_baseline = row ? it.cross_position + it.baseline.value_or(it.cross)
+                                     : it.main_position + it.baseline.value_or(it.target);
             }
         }
         cross_offset += line_cross[l] + cross_gap;

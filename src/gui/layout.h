@@ -19,6 +19,7 @@
 #include "gui/geometry.h"
 #include "gui/style.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -101,7 +102,8 @@ private:
         MeasureFn measure;
         Bounds bounds;
         Size content_size;
-        std::vector<CacheEntry> cache;
+        std::array<CacheEntry, 6> cache;  // inline: one allocation less per node and frame
+        std::uint8_t cached = 0;
     };
 
     Output compute_node(LayoutId id, KnownSize known, AvailableSize available, KnownSize containing, bool perform);
@@ -115,6 +117,7 @@ private:
     std::vector<detail::FlexItem> collect_items(Node& node, KnownSize inner, AvailableSize available, bool row);
 
     std::vector<Node> m_nodes;
+    bool m_baseline_wanted = false;  // set while measuring an item aligned on its baseline
 };
 
 }

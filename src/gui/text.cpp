@@ -80,8 +80,12 @@ LineLayout MonospaceShaper::shape_line(std::string_view text, float size, std::s
 }
 
 WrappedLine::WrappedLine(LineLayout layout, std::string_view text, std::optional<float> wrap_width, float line_height)
+    : WrappedLine(std::make_shared<LineLayout const>(std::move(layout)), text, wrap_width, line_height) {}
+
+WrappedLine::WrappedLine(std::shared_ptr<LineLayout const> layout, std::string_view text, std::optional<float> wrap_width,
+                         float line_height)
     : m_layout(std::move(layout)), m_line_height(line_height) {
-    for (auto const& r : m_layout.runs)
+    for (auto const& r : m_layout->runs)
         for (auto const& g : r.glyphs)
             m_glyphs.push_back({g, r.run});
     // Rows in logical order; a row breaks after the last space that fits, else before the
@@ -134,8 +138,8 @@ float WrappedLine::row_width(std::size_t row) const { return m_rows[row].width; 
 
 std::pair<std::size_t, std::size_t> WrappedLine::row_range(std::size_t row) const {
     auto const& r = m_rows[row];
-    std::size_t start = r.first < m_glyphs.size() ? m_glyphs[r.first].glyph.index : m_layout.length;
-    std::size_t end = r.end < m_glyphs.size() ? m_glyphs[r.end].glyph.index : m_layout.length;
+    std::size_t start = r.first < m_glyphs.size() ? m_glyphs[r.first].glyph.index : m_layout->length;
+    std::size_t end = r.end < m_glyphs.size() ? m_glyphs[r.end].glyph.index : m_layout->length;
     return {start, end};
 }
 
@@ -182,7 +186,7 @@ std::size_t WrappedLine::closest_index_for_position(Point p) const {
     // edge (the next cluster's index); which side is which depends on its direction.
     for (std::size_t k = r.first; k < r.end; ++k) {
         auto const& g = m_glyphs[k].glyph;
-        std::size_t next = k + 1 < m_glyphs.size() ? m_glyphs[k + 1].glyph.index : m_layout.length;
+        std::size_t next = k + 1 < m_glyphs.size() ? m_glyphs[k + 1].glyph.index : m_layout->length;
         float left = g.x - r.x0, right = left + g.advance;
         float d_left = std::abs(p.x - left), d_right = std::abs(p.x - right);
         std::size_t at_left = g.rtl ? next : g.index, at_right = g.rtl ? g.index : next;
@@ -203,7 +207,7 @@ Point WrappedLine::position_for_index(std::size_t index) const {
     float y = row * m_line_height;
     for (std::size_t k = r.first; k < r.end; ++k) {
         auto const& g = m_glyphs[k].glyph;
-        std::size_t next = k + 1 < m_glyphs.size() ? m_glyphs[k + 1].glyph.index : m_layout.length;
+        std::size_t next = k + 1 < m_glyphs.size() ? m_glyphs[k + 1].glyph.index : m_layout->length;
         if (index >= g.index && index < next)
             return {(g.rtl ? g.x + g.advance : g.x) - r.x0, y};
     }

@@ -94,8 +94,11 @@ class WrappedLine {
 public:
     WrappedLine() = default;
     WrappedLine(LineLayout layout, std::string_view text, std::optional<float> wrap_width, float line_height);
+    // Shares a shaped line: wrapping one layout at several widths shapes it once.
+    WrappedLine(std::shared_ptr<LineLayout const> layout, std::string_view text, std::optional<float> wrap_width,
+                float line_height);
 
-    LineLayout const& layout() const { return m_layout; }
+    LineLayout const& layout() const { return *m_layout; }
     std::size_t row_count() const { return m_rows.size(); }
     float line_height() const { return m_line_height; }
     Size size() const;
@@ -127,7 +130,7 @@ private:
         float width = 0;
     };
     std::size_t row_of_index(std::size_t index) const;
-    LineLayout m_layout;
+    std::shared_ptr<LineLayout const> m_layout;
     std::vector<Glyph> m_glyphs;  // logical order
     std::vector<Row> m_rows;
     float m_line_height = 0;

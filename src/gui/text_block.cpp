@@ -46,47 +46,101 @@ std::vector<TextRun> TextBlock::effective_runs(std::string_view line, std::size_
     return out;
 }
 
-std::vector<BlockLine> TextBlock::wrap(std::optional<float> width) const {
+std::vector<BlockLine> TextBlock::wrap(std::optional<float> width) const { return wrapped(width); }
+
+std::vector<BlockLine> const& TextBlock::wrapped(std::optional<float> width) const {
+    if (style.no_wrap)
+        width.reset();
+    for (auto const& w : m_wraps)
+        if (w.width == width)
+            return w.lines;
+    shape();
     std::vector<BlockLine> out;
+    auto lines = hard_lines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back({WrappedLine(m_shaped[i].first, lines[i], width, line_height()), m_shaped[i].second});
+    if (m_wraps.size() >= 4)
+        m_wraps.erase(m_wraps.begin());
+    m_wraps.push_back({width, std::move(out)});
+    return m_wraps.back().lines;
+}
+
+void TextBlock::shape() const {
+    if (m_is_shaped)
+        return;
     std::size_t offset = 0;
     for (auto line : hard_lines(content)) {
         auto r = effective_runs(line, offset);
-        auto layout = shaper->shape_line(line, style.size, r);
-        out.push_back({WrappedLine(std::move(layout), line, style.no_wrap ? std::nullopt : width, line_height()), r});
+        m_shaped.emplace_back(std::make_shared<LineLayout const>(shaper->shape_line(line, style.size, r)), std::move(r));
         offset += line.size() + 1;
     }
-    return out;
+    m_is_shaped = true;
+}
+
+// The widest word: the min-content width, since rows break only at spaces there.
+float TextBlock::widest_word() const {
+    shape();
+    float widest = 0;
+    std::size_t offset = 0;
+    auto lines = hard_lines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float word = 0;
+        for (auto const& run : m_shaped[i].first->runs)
+            for (auto const& g : run.glyphs) {
+                bool space = g.index < lines[i].size() && lines[i][g.index] == ' ';
+                word = space ? 0 : word + g.advance;
+                widest = std::max(widest, word);
+            }
+        offset += lines[i].size() + 1;
+    }
+    return widest;
 }
 
 Measurement TextBlock::measure(KnownSize known, AvailableSize available) const {
+    shape();
     std::optional<float> width = known.width;
     if (!width && available.width.is_definite())
         width = available.width.value;
     if (!width && available.width.kind == AvailableSpace::Kind::MinContent)
-        width = 0.f;
-    auto lines = wrap(width);
+        width = style.no_wrap ? std::nullopt : std::optional<float>(widest_word());
+    if (style.no_wrap)
+        width.reset();
+    float lh = line_height();
+    float ascent = 0.8f * style.size, descent = 0.2f * style.size;
+    if (!m_shaped.empty() && m_shaped[0].first->ascent > 0)
+        ascent = m_shaped[0].first->ascent, descent = m_shaped[0].first->descent;
     float w = 0;
     std::size_t rows = 0;
-    for (auto const& bl : lines) {
-        auto const& l = bl.line;
-        for (std::size_t r = 0; r < l.row_count(); ++r)
-            w = std::max(w, l.row_width(r));
-        rows += l.row_count();
+    bool fits = true;
+    for (auto const& [layout, runs] : m_shaped) {
+        w = std::max(w, layout->width);
+        fits &= !width || layout->width <= *width + 0.001f;
+    }
+    // Lines that fit need no wrapping: one row each.
+    if (fits) {
+        rows = m_shaped.size();
+    } else {
+        w = 0;
+        for (auto const& bl : wrapped(width)) {
+            for (std::size_t r = 0; r < bl.line.row_count(); ++r)
+                w = std::max(w, bl.line.row_width(r));
+            rows += bl.line.row_count();
+        }
     }
     if (style.line_clamp > 0)
         rows = std::min<std::size_t>(rows, style.line_clamp);
-    if (style.ellipsis && width)
-        w = std::min(w, *width);
-    float lh = line_height();
-    float ascent = 0.8f * style.size, descent = 0.2f * style.size;
-    if (!lines.empty() && lines[0].line.layout().ascent > 0)
-        ascent = lines[0].line.layout().ascent, descent = lines[0].line.layout().descent;
+    if (style.ellipsis && known.width)
+        w = std::min(w, *known.width);
+    else if (style.ellipsis && available.width.is_definite())
+        w = std::min(w, available.width.value);
+    else if (style.ellipsis && available.width.kind == AvailableSpace::Kind::MinContent)
+        w = 0;  // text cut with an ellipsis can be as narrow as its box
     return {{std::ceil(w * 64) / 64, lh * rows}, (lh - ascent - descent) / 2 + ascent};
 }
 
 std::vector<GlyphRunPrimitive> TextBlock::paint(Bounds box, Hsla const* color_override) const {
     std::vector<GlyphRunPrimitive> out;
-    auto lines = wrap(box.size.width);
+    auto const& lines = wrapped(box.size.width);
     float lh = line_height();
     std::size_t max_rows = style.line_clamp > 0 ? style.line_clamp : SIZE_MAX, row_index = 0;
     float y = box.top();

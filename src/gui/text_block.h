@@ -33,6 +33,17 @@ struct TextBlock {
     std::vector<GlyphRunPrimitive> paint(Bounds box, Hsla const* color_override) const;
 
 private:
+    // Shaping is the costly part: it is done once, and the last wraps are kept.
+    struct Wrapped {
+        std::optional<float> width;
+        std::vector<BlockLine> lines;
+    };
+    std::vector<BlockLine> const& wrapped(std::optional<float> width) const;
+    void shape() const;
+    float widest_word() const;
+    mutable std::vector<std::pair<std::shared_ptr<LineLayout const>, std::vector<TextRun>>> m_shaped;
+    mutable bool m_is_shaped = false;
+    mutable std::vector<Wrapped> m_wraps;
     std::vector<TextRun> effective_runs(std::string_view line, std::size_t offset) const;
 };
 

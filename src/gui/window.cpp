@@ -118,6 +118,7 @@ void Window::draw() {
         std::stable_sort(m_deferred.begin() + i + 1, m_deferred.end(),
                          [](auto const& a, auto const& b) { return a.priority < b.priority; });
     }
+    compute_hovered(m_building);
     for (int r : m_building.paint_roots) {
         std::vector<Hsla> colors;
         paint_node(r, colors);
@@ -270,7 +271,7 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         child_clip.size.height = std::max(0.f, b - t);
     }
     Point child_scroll;
-    prepaint_scroll(node, *d, child_scroll);
+    prepaint_scroll(index, *d, child_scroll);
     if (d->hooks().prepaint)
         m_building.nodes[index].prepaint = d->hooks().prepaint(node.bounds, *this, m_app);
     auto children = m_building.nodes[index].children;
@@ -288,7 +289,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
 
 // A scrolling box keeps its offset in its scroll handle (its own, or one kept under its
 // element id) and offsets its children by it.
-void Window::prepaint_scroll(Node& node, Div& d, Point& child_scroll) {
+void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
+    auto& node = m_building.nodes[index];
     auto const& ls = d.style().layout;
     bool sx = ls.overflow_x == Overflow::Scroll, sy = ls.overflow_y == Overflow::Scroll;
     if (!sx && !sy)
@@ -311,7 +313,7 @@ void Window::prepaint_scroll(Node& node, Div& d, Point& child_scroll) {
     child_scroll = state.offset;
     if (!inter.occlude && node.hitbox < 0) {
         node.hitbox = insert_hitbox(node.bounds.intersect(node.clip), false);
-        m_building.hitboxes[node.hitbox].node = static_cast<int>(&node - m_building.nodes.data());
+        m_building.hitboxes[node.hitbox].node = index;
     }
 }
 

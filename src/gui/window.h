@@ -6,8 +6,8 @@
 // order, custom prepaint hooks; deferred elements after the main tree, by priority); paint
 // (the display list, custom paint hooks, one-frame window listeners and input handlers);
 // then element state nobody asked for this frame is dropped and deferred calls run.
-// Prepaint runs for every laid-out element, clipped or not; paint culls nothing, the
-// host's replay clips.
+// Prepaint runs for every laid-out element, clipped or not; paint culls what lies
+// outside the clip.
 //
 // Input is dispatched against the last drawn frame. Pointer events go along the path
 // from the root to the topmost element under the pointer: capture phase root to target,
@@ -34,6 +34,7 @@
 #include "gui/text.h"
 
 #include <any>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -176,7 +177,8 @@ private:
         int node = -1;
     };
     struct Frame {
-        std::vector<Node> nodes;
+        std::deque<Node> nodes;  // a deque: nodes are big and never move once added
+        std::vector<char> hovered;  // per hitbox, under the pointer; filled after prepaint
         std::vector<Hitbox> hitboxes;
         std::vector<int> paint_roots;  // the main root, then deferred roots in paint order
         std::map<FocusId, int> focus_nodes;
@@ -206,11 +208,13 @@ private:
     int add_div(Div div, int parent, ResolvedTextStyle const& inherited);
     int add_text(Text text, int parent, ResolvedTextStyle const& inherited);
     void prepaint(int node, Point parent_origin, Point scroll, Bounds clip, bool in_deferred);
-    void prepaint_scroll(Node& node, Div& div, Point& child_scroll);
+    void prepaint_scroll(int index, Div& div, Point& child_scroll);
     void paint_node(int node, std::vector<Hsla>& text_colors);
     void paint_box(Node& node, Style const& style);
     void paint_text(Node& node, Hsla const* color_override);
-    Style refined_style(int node) const;
+    // The box's style with hover, active and group looks; null when none applies.
+    std::optional<Style> refined_style(int node) const;
+    void compute_hovered(Frame& frame) const;
     void finish_frame();
 
     std::vector<int> hovered_nodes(Frame const& frame, Point p) const;

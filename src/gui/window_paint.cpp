@@ -30,10 +30,20 @@ std::vector<int> Window::hovered_nodes(Frame const& frame, Point p) const {
     return out;
 }
 
+void Window::compute_hovered(Frame& frame) const {
+    frame.hovered.assign(frame.hitboxes.size(), 0);
+    for (int h : hovered_nodes(frame, m_mouse))
+        frame.hovered[h] = 1;
+}
+
 bool Window::is_hitbox_hovered(int hitbox) const {
     auto const& frame = m_in_frame ? m_building : m_rendered;
     if (hitbox < 0 || static_cast<std::size_t>(hitbox) >= frame.hitboxes.size())
         return false;
+    // During paint the answer is the one computed after prepaint; outside a frame the
+    // pointer may have moved since.
+    if (m_in_frame && frame.hovered.size() == frame.hitboxes.size())
+        return frame.hovered[hitbox] != 0;
     auto hovered = hovered_nodes(frame, m_mouse);
     return std::find(hovered.begin(), hovered.end(), hitbox) != hovered.end();
 }
@@ -49,11 +59,14 @@ std::optional<CursorStyle> Window::cursor() const {
 }
 
 // The look of a box with its hover, active, group and file-drag refinements applied.
-Style Window::refined_style(int index) const {
+std::optional<Style> Window::refined_style(int index) const {
     auto const& node = m_building.nodes[index];
     auto const& d = std::get<Div>(node.element);
-    Style style = d.style();
     auto const& inter = d.interactivity();
+    if (!inter.hover_style && !inter.active_style && inter.group_hover_styles.empty() && inter.group_active_styles.empty() &&
+        !inter.file_drag_over_style)
+        return std::nullopt;
+    Style style = d.style();
     bool hovered = node.hitbox >= 0 && is_hitbox_hovered(node.hitbox);
     bool pressed = hovered && m_pressed.count(node.gid) && !node.id_text.empty();
     auto group_state = [&](std::string const& name, bool want_pressed) {
@@ -87,21 +100,32 @@ void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
     auto& node = m_building.nodes[index];
     auto saved_path = m_path;
     m_path = node.gid;
+    // Painting culls what lies outside the clip (prepaint did not: hit tests and caret
+    // moves need every laid-out element).
+    bool outside = !node.bounds.intersects(node.clip);
     if (std::holds_alternative<Text>(node.element)) {
-        paint_text(node, text_colors.empty() ? nullptr : &text_colors.back());
+        if (!outside)
+            paint_text(node, text_colors.empty() ? nullptr : &text_colors.back());
         m_path = saved_path;
         return;
     }
-    Style style = refined_style(index);
+    auto refined = refined_style(index);
+    Style const& style = refined ? *refined : std::get<Div>(node.element).style();
     if (!style.visible || style.layout.display == Display::None) {
+        m_path = saved_path;
+        return;
+    }
+    bool clips = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
+    // A box that clips its children and lies outside the clip shows nothing at all.
+    if (outside && clips) {
         m_path = saved_path;
         return;
     }
     bool layer = style.opacity < 1;
     if (layer)
         paint(PushOpacity{style.opacity});
-    paint_box(node, style);
-    bool clips = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
+    if (!outside)
+        paint_box(node, style);
     if (clips)
         paint(PushClip{node.bounds, style.radii});
     auto& d = std::get<Div>(m_building.nodes[index].element);
