@@ -111,4 +111,20 @@ std::optional<std::string> App::read_clipboard_text() const {
 
 void App::remove_window(Window* w) { std::erase(m_windows, w); }
 
+Subscription App::on_quit(std::function<void(App&)> f) {
+    auto alive = std::make_shared<bool>(true);
+    m_quit_listeners.emplace_back(alive, std::move(f));
+    return Subscription([alive] { *alive = false; });
+}
+
+void App::quit() {
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    auto listeners = m_quit_listeners;
+    for (auto const& [alive, f] : listeners)
+        if (*alive)
+            f(*this);
+}
+
 }

@@ -87,6 +87,20 @@ public:
     void set_global(T value) { m_globals[typeid(T)] = std::make_shared<T>(std::move(value)); }
     template<class T>
     bool has_global() const { return m_globals.count(typeid(T)) > 0; }
+    // Scoped globals: a value pushed around a stretch of work (one child's phases) and
+    // popped after it; global<T>() sees the innermost pushed value.
+    template<class T, class F>
+    decltype(auto) with_global(T value, F&& f) {
+        auto& slot = m_globals[typeid(T)];
+        auto saved = slot;
+        slot = std::make_shared<T>(std::move(value));
+        struct Restore {
+            std::any& slot;
+            std::any saved;
+            ~Restore() { slot = std::move(saved); }
+        } restore{slot, std::move(saved)};
+        return f();
+    }
 
     ActionRegistry& actions() { return m_actions; }
     Keymap& keymap() { return m_keymap; }
@@ -112,6 +126,11 @@ public:
     Instant now() const { return m_clock(); }
     // Runs foreground work and (deterministic mode) background work until both are idle.
     void run_until_idle();
+
+    // Quit: every quit listener runs first (the loop then waits for their work).
+    Subscription on_quit(std::function<void(App&)> f);
+    void quit();
+    bool is_quitting() const { return m_quitting; }
 
     std::vector<ClipboardEntry>& clipboard() { return m_clipboard; }
     void write_clipboard_text(std::string text) { m_clipboard = {ClipboardEntry{std::move(text), {}, {}, {}}}; }
@@ -158,6 +177,8 @@ private:
     bool m_reduce_motion = false;
     std::vector<Window*> m_windows;
     std::vector<ClipboardEntry> m_clipboard;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(App&)>>> m_quit_listeners;
+    bool m_quitting = false;
 };
 
 // What an update callback gets besides the state.

@@ -120,6 +120,11 @@ void LayoutEngine::compute(LayoutId root, Size space) {
     KnownSize containing{space.width, space.height};
     auto const& s = m_nodes[root.value].style;
     KnownSize known = styled_size(s, {}, containing);
+    // An absolutely placed root (a layer of its own) takes its content's width.
+    if (!known.width && s.position == Position::Absolute) {
+        auto natural = compute_node(root, known, {AvailableSpace::max_content(), AvailableSpace::max_content()}, containing, false);
+        known.width = std::min(natural.size.width, space.width);
+    }
     if (!known.width)
         known.width = space.width;
     if (!known.height && s.height.is_auto() && s.display != Display::None) {

@@ -105,10 +105,13 @@ void Window::draw() {
     auto root = div().flex_col().w(m_options.viewport.width).h(m_options.viewport.height).child(m_root(*this, m_app));
     int root_node = request_layout(Element(std::move(root)), -1, ResolvedTextStyle{});
     m_engine.compute(m_building.nodes[root_node].layout, m_options.viewport);
+    int tooltip = request_tooltip_layout();
 
     Bounds window_bounds{{}, m_options.viewport};
     m_building.paint_roots.push_back(root_node);
     prepaint(root_node, {}, {}, window_bounds, false);
+    if (tooltip >= 0)
+        m_deferred.push_back({tooltip_priority, tooltip, {}, {}});
     std::stable_sort(m_deferred.begin(), m_deferred.end(), [](auto const& a, auto const& b) { return a.priority < b.priority; });
     // A deferred element may hold deferred elements of its own: they join the queue.
     for (std::size_t i = 0; i < m_deferred.size(); ++i) {
@@ -144,6 +147,27 @@ void Window::finish_frame() {
     m_after_frame.clear();
     for (auto& f : after)
         f(*this, m_app);
+}
+
+// The tooltip shown, built from its element's builder as a layer of its own under the
+// pointer, snapped inside the window.
+int Window::request_tooltip_layout() {
+    if (!m_tooltip)
+        return -1;
+    for (std::size_t n = 0; n < m_building.nodes.size(); ++n) {
+        auto* d = std::get_if<Div>(&m_building.nodes[n].element);
+        if (!d || m_building.nodes[n].gid != m_tooltip->gid || !d->interactivity().tooltip)
+            continue;
+        auto content = d->interactivity().tooltip(*this, m_app);
+        auto layer = div().id("tooltip").deferred(tooltip_priority)
+                         .anchored({Anchor::Corner::TopLeft, m_tooltip->position + Point{0, 18}, 8})
+                         .child(std::move(content));
+        int node = request_layout(Element(std::move(layer)), -1, m_building.nodes[n].text);
+        m_engine.compute(m_building.nodes[node].layout, m_options.viewport);
+        return node;
+    }
+    m_tooltip.reset();
+    return -1;
 }
 
 int Window::request_layout(Element element, int parent, ResolvedTextStyle const& inherited) {

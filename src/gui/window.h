@@ -52,6 +52,9 @@ struct WindowId {
     auto operator<=>(WindowId const&) const = default;
 };
 
+inline constexpr Duration tooltip_delay = Duration::ms(500);
+inline constexpr int tooltip_priority = 1'000'000;
+
 struct WindowOptions {
     Size viewport{1440, 900};
     float scale_factor = 1;
@@ -108,6 +111,8 @@ public:
 
     // Painting, for on_paint hooks.
     void paint(Primitive primitive) { m_building.display.items.push_back(std::move(primitive)); }
+    // The corner radii of the box being painted (its hooks clip pictures to them).
+    Corners<float> current_radii() const { return m_current_radii; }
     DisplayList const& display_list() const { return m_rendered.display; }
     // Listeners for the whole window, valid for the next frame's input only.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
@@ -240,6 +245,7 @@ private:
     std::uint64_t m_frame_index = 0;
     Instant m_frame_instant;
     std::string m_path;
+    Corners<float> m_current_radii;
     std::vector<Deferred> m_deferred;
     std::map<std::string, StateSlot> m_states;
     std::vector<std::pair<std::optional<std::string>, std::function<void(Window&, App&)>>> m_next_frame;
@@ -247,6 +253,17 @@ private:
     std::optional<Bounds> m_auto_scroll;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
+
+    // Tooltips: the hovered element with one, the timer of its hover delay, and the one shown.
+    struct Tooltip {
+        std::string gid;
+        Point position;
+    };
+    std::optional<std::string> m_tooltip_target;
+    Task m_tooltip_timer;
+    std::optional<Tooltip> m_tooltip;
+    int request_tooltip_layout();
+    void update_tooltip(std::vector<int> const& hovered);
 
     Point m_mouse{-1, -1};
     std::set<std::string> m_hovered;   // element paths under the pointer

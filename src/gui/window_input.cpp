@@ -144,8 +144,9 @@ void Window::dispatch_mouse_move(MouseMoveEvent e) {
 // Hover changes call hover listeners and redraw (hover looks).
 void Window::update_hover(Point p) {
     std::set<std::string> now;
-    std::vector<int> entered;
-    for (int h : hovered_nodes(m_rendered, p)) {
+    auto hovered = hovered_nodes(m_rendered, p);
+    update_tooltip(hovered);
+    for (int h : hovered) {
         int n = m_rendered.hitboxes[h].node;
         if (n >= 0)
             now.insert(m_rendered.nodes[n].gid + "@" + std::to_string(n));
@@ -163,6 +164,32 @@ void Window::update_hover(Point p) {
             d->interactivity().hover(is, *this, m_app);
     }
     refresh();
+}
+
+// A tooltip shows after the pointer rests on its element for the hover delay, and goes
+// when the pointer leaves it.
+void Window::update_tooltip(std::vector<int> const& hovered) {
+    std::optional<std::string> target;
+    if (!hovered.empty())
+        for (int n = m_rendered.hitboxes[hovered.front()].node; n >= 0; n = m_rendered.nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element); d && d->interactivity().tooltip) {
+                target = m_rendered.nodes[n].gid;
+                break;
+            }
+    if (target == m_tooltip_target)
+        return;
+    m_tooltip_target = target;
+    m_tooltip_timer.cancel();
+    if (m_tooltip && (!target || m_tooltip->gid != *target)) {
+        m_tooltip.reset();
+        refresh();
+    }
+    if (!target)
+        return;
+    m_tooltip_timer = m_app.foreground().timer(tooltip_delay, [this, gid = *target] {
+        m_tooltip = Tooltip{gid, m_mouse};
+        refresh();
+    });
 }
 
 void Window::dispatch_scroll(ScrollWheelEvent e) {

@@ -129,6 +129,7 @@ void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
     if (clips)
         paint(PushClip{node.bounds, style.radii});
     auto& d = std::get<Div>(m_building.nodes[index].element);
+    m_current_radii = style.radii;
     if (d.hooks().paint)
         d.hooks().paint(node.bounds, m_building.nodes[index].prepaint, *this, m_app);
     bool pushed_color = false;

@@ -71,3 +71,24 @@ TEST(App, GlobalsAreCreatedOnFirstAsk) {
     EXPECT_EQ(host.app().global<Counter>().value, 3);
     EXPECT_TRUE(host.app().has_global<Counter>());
 }
+
+TEST(App, ScopedGlobalsAreSeenInsideAndRestoredAfter) {
+    headless::Host host;
+    auto& app = host.app();
+    app.set_global(Counter{1});
+    int inner = app.with_global(Counter{2}, [&] {
+        return app.with_global(Counter{3}, [&] { return app.global<Counter>().value; }) * 10 + app.global<Counter>().value;
+    });
+    EXPECT_EQ(inner, 32);
+    EXPECT_EQ(app.global<Counter>().value, 1);
+}
+
+TEST(App, QuitRunsEveryQuitListenerOnce) {
+    headless::Host host;
+    int ran = 0;
+    auto a = host.app().on_quit([&](App&) { ++ran; });
+    auto b = host.app().on_quit([&](App&) { ++ran; });
+    host.app().quit();
+    host.app().quit();
+    EXPECT_EQ(ran, 2);
+}

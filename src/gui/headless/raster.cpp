@@ -250,6 +250,9 @@ void draw_image(cairo_t* cr, ImagePrimitive const& p) {
     cairo_save(cr);
     rounded_rect(cr, p.bounds, p.radii);
     cairo_clip(cr);
+    // Filtering reaches past the picture's edge: clip to where it lands too.
+    cairo_rectangle(cr, ox, oy, img.width * sx, img.height * sy);
+    cairo_clip(cr);
     cairo_translate(cr, ox, oy);
     cairo_scale(cr, sx, sy);
     if (p.tint) {
