@@ -5,7 +5,7 @@ namespace gui {
 bool Interactivity::is_empty() const {
     return mouse_down.empty() && mouse_up.empty() && mouse_move.empty() && mouse_down_out.empty() && scroll_wheel.empty() &&
            click.empty() && !hover && !file_drop && !hover_style && !active_style && group_hover_styles.empty() &&
-           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude;
+           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !drag && drops.empty() && drag_moves.empty();
 }
 
 Div::Div() = default;

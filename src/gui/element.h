@@ -77,6 +77,33 @@ struct ActionListener {
     std::function<void(AnyAction const&, ActionControl&, Window&, App&)> call;
 };
 
+// A drag inside the window: started from a drag source once the pointer moves past the
+// threshold with the button held; drag-move listeners of the payload's type hear every
+// move wherever the pointer is, and the innermost drop listener of the type under the
+// pointer takes the drop. A release anywhere else ends the drag and sends nothing.
+inline constexpr float drag_threshold = 4;
+
+struct DragMoveEvent {
+    Point position;
+    Bounds bounds;  // of the listening element
+};
+
+struct DragSource {
+    std::type_index type = typeid(void);
+    std::shared_ptr<void const> payload;
+    std::function<struct Element(Point grab_offset, Window&, App&)> view;
+};
+
+struct DropListener {
+    std::type_index type = typeid(void);
+    std::function<void(void const* payload, Window&, App&)> call;
+};
+
+struct DragMoveListener {
+    std::type_index type = typeid(void);
+    std::function<void(void const* payload, DragMoveEvent const&, Window&, App&)> call;
+};
+
 struct Interactivity {
     std::vector<PhasedListener<MouseDownEvent>> mouse_down;
     std::vector<PhasedListener<MouseUpEvent>> mouse_up;
@@ -99,6 +126,9 @@ struct Interactivity {
     std::optional<FocusHandle> focus;
     std::optional<ScrollHandle> scroll;
     std::function<struct Element(Window&, App&)> tooltip;
+    std::optional<DragSource> drag;
+    std::vector<DropListener> drops;
+    std::vector<DragMoveListener> drag_moves;
     bool occlude = false;
     bool is_empty() const;
 };
@@ -243,6 +273,26 @@ public:
         return on_action<A>(std::move(f), DispatchPhase::Capture);
     }
     Div&& on_hover(std::function<void(bool, Window&, App&)> f);
+    // The view is drawn at the pointer minus the grab offset (it may draw nothing).
+    template<class P>
+    Div&& on_drag(P payload, std::function<Element(Point grab_offset, Window&, App&)> view) {
+        interactivity().drag = DragSource{typeid(P), std::make_shared<P const>(std::move(payload)), std::move(view)};
+        return std::move(*this);
+    }
+    template<class P>
+    Div&& on_drop(std::function<void(P const&, Window&, App&)> f) {
+        interactivity().drops.push_back({typeid(P), [f = std::move(f)](void const* p, Window& w, App& app) {
+                                             f(*static_cast<P const*>(p), w, app);
+                                         }});
+        return std::move(*this);
+    }
+    template<class P>
+    Div&& on_drag_move(std::function<void(P const&, DragMoveEvent const&, Window&, App&)> f) {
+        interactivity().drag_moves.push_back({typeid(P), [f = std::move(f)](void const* p, DragMoveEvent const& e, Window& w, App& app) {
+                                                  f(*static_cast<P const*>(p), e, w, app);
+                                              }});
+        return std::move(*this);
+    }
     Div&& on_file_drop(std::function<void(std::vector<std::string> const&, Window&, App&)> f);
     Div&& file_drag_over(StyleRefinement r);
     Div&& hover(StyleRefinement r);

@@ -134,7 +134,10 @@ void LayoutEngine::compute(LayoutId root, Size space) {
     }
     auto available = AvailableSize{AvailableSpace::definite(space.width), AvailableSpace::definite(space.height)};
     auto out = compute_node(root, known, available, containing, true);
-    m_nodes[root.value].bounds = {{}, out.size};
+    Point origin;
+    if (s.position == Position::Absolute)
+        origin = {s.inset.left.resolve_or_zero(space.width), s.inset.top.resolve_or_zero(space.height)};
+    m_nodes[root.value].bounds = {origin, out.size};
 }
 
 LayoutEngine::Output LayoutEngine::compute_node(LayoutId id, KnownSize known, AvailableSize available,

@@ -106,12 +106,15 @@ void Window::draw() {
     int root_node = request_layout(Element(std::move(root)), -1, ResolvedTextStyle{});
     m_engine.compute(m_building.nodes[root_node].layout, m_options.viewport);
     int tooltip = request_tooltip_layout();
+    int dragged = request_drag_layout();
 
     Bounds window_bounds{{}, m_options.viewport};
     m_building.paint_roots.push_back(root_node);
     prepaint(root_node, {}, {}, window_bounds, false);
     if (tooltip >= 0)
         m_deferred.push_back({tooltip_priority, tooltip, {}, {}});
+    if (dragged >= 0)
+        m_deferred.push_back({drag_priority, dragged, {}, {}});
     std::stable_sort(m_deferred.begin(), m_deferred.end(), [](auto const& a, auto const& b) { return a.priority < b.priority; });
     // A deferred element may hold deferred elements of its own: they join the queue.
     for (std::size_t i = 0; i < m_deferred.size(); ++i) {
@@ -168,6 +171,17 @@ int Window::request_tooltip_layout() {
     }
     m_tooltip.reset();
     return -1;
+}
+
+int Window::request_drag_layout() {
+    if (!m_drag || !m_drag->active || !m_drag->source.view)
+        return -1;
+    auto content = m_drag->source.view(m_drag->grab_offset, *this, m_app);
+    auto at = m_mouse - m_drag->grab_offset;
+    auto layer = div().id("drag").deferred(drag_priority).absolute().left(px(at.x)).top(px(at.y)).child(std::move(content));
+    int node = request_layout(Element(std::move(layer)), -1, ResolvedTextStyle{});
+    m_engine.compute(m_building.nodes[node].layout, m_options.viewport);
+    return node;
 }
 
 int Window::request_layout(Element element, int parent, ResolvedTextStyle const& inherited) {

@@ -54,6 +54,8 @@ struct WindowId {
 
 inline constexpr Duration tooltip_delay = Duration::ms(500);
 inline constexpr int tooltip_priority = 1'000'000;
+// The dragged view paints above everything, menus and tooltips included.
+inline constexpr int drag_priority = 2'000'000;
 
 struct WindowOptions {
     Size viewport{1440, 900};
@@ -129,6 +131,7 @@ public:
     std::optional<Bounds> bounds_of(std::string const& element_id) const;
     std::vector<std::pair<std::string, Bounds>> element_bounds() const;
     bool is_element_hovered(std::string const& element_id) const;
+    bool is_dragging() const { return m_drag && m_drag->active; }
 
     // Input.
     void dispatch_mouse_down(MouseDownEvent e);
@@ -264,6 +267,18 @@ private:
     std::optional<Tooltip> m_tooltip;
     int request_tooltip_layout();
     void update_tooltip(std::vector<int> const& hovered);
+
+    // In-window drags: a press on a drag source may become a drag once the pointer moves.
+    struct Drag {
+        DragSource source;
+        Point start;
+        Point grab_offset;
+        bool active = false;
+    };
+    std::optional<Drag> m_drag;
+    int request_drag_layout();
+    bool move_drag(MouseMoveEvent const& e);
+    bool drop_drag(Point p);
 
     Point m_mouse{-1, -1};
     std::set<std::string> m_hovered;   // element paths under the pointer

@@ -76,6 +76,13 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
     m_pressed.clear();
     for (int n : path)
         m_pressed.insert(nodes[n].gid);
+    m_drag.reset();
+    if (e.button == MouseButton::Left)
+        for (std::size_t i = path.size(); i-- > 0;)
+            if (auto* d = div_of(path, i, nodes); d && d->interactivity().drag) {
+                m_drag = Drag{*d->interactivity().drag, e.position, e.position - nodes[path[i]].bounds.origin, false};
+                break;
+            }
     if (!control.default_prevented)
         for (std::size_t i = path.size(); i-- > 0;)
             if (auto* d = div_of(path, i, nodes); d && d->interactivity().focus) {
@@ -90,6 +97,11 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
 
 void Window::dispatch_mouse_up(MouseUpEvent e) {
     m_mouse = e.position;
+    if (m_drag && m_drag->active) {
+        drop_drag(e.position);
+        return;
+    }
+    m_drag.reset();
     auto hovered = hovered_nodes(m_rendered, e.position);
     std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(m_rendered, m_rendered.hitboxes[hovered[0]].node);
     auto frame = std::make_shared<Frame>(std::move(m_rendered));
@@ -125,6 +137,8 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
 void Window::dispatch_mouse_move(MouseMoveEvent e) {
     m_mouse = e.position;
     m_last_input = InputSource::Pointer;
+    if (move_drag(e))
+        return;
     auto listeners = m_rendered.mouse_listeners;
     for (auto const& l : listeners)
         l(e, *this, m_app);
@@ -139,6 +153,53 @@ void Window::dispatch_mouse_move(MouseMoveEvent e) {
             m_rendered = std::move(*frame);
     }
     update_hover(e.position);
+}
+
+// Past the threshold with the button held a press on a drag source becomes a drag; each
+// move then goes to the drag-move listeners of the payload's type, wherever they are.
+bool Window::move_drag(MouseMoveEvent const& e) {
+    if (!m_drag)
+        return false;
+    if (!e.pressed_button) {
+        m_drag.reset();  // the release happened elsewhere
+        return false;
+    }
+    if (!m_drag->active) {
+        auto d = e.position - m_drag->start;
+        if (d.x * d.x + d.y * d.y < drag_threshold * drag_threshold)
+            return false;
+        m_drag->active = true;
+        m_pressed.clear();  // a drag is not a click
+    }
+    auto frame = std::make_shared<Frame>(std::move(m_rendered));
+    m_rendered = Frame{};
+    auto source = m_drag->source;
+    for (auto& node : frame->nodes)
+        if (auto* d = std::get_if<Div>(&node.element))
+            for (auto const& l : d->interactivity().drag_moves)
+                if (l.type == source.type)
+                    l.call(source.payload.get(), DragMoveEvent{e.position, node.bounds}, *this, m_app);
+    if (m_rendered.nodes.empty())
+        m_rendered = std::move(*frame);
+    refresh();
+    return true;
+}
+
+bool Window::drop_drag(Point p) {
+    auto drag = std::move(*m_drag);
+    m_drag.reset();
+    m_pressed.clear();
+    refresh();
+    for (int h : hovered_nodes(m_rendered, p))
+        for (int n = m_rendered.hitboxes[h].node; n >= 0; n = m_rendered.nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element))
+                for (auto const& l : d->interactivity().drops)
+                    if (l.type == drag.source.type) {
+                        auto call = l.call;
+                        call(drag.source.payload.get(), *this, m_app);
+                        return true;
+                    }
+    return false;
 }
 
 // Hover changes call hover listeners and redraw (hover looks).
