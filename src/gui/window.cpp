@@ -69,7 +69,7 @@ Subscription Window::observe_appearance(std::function<void(Window&, App&)> f) { 
 void Window::refresh() { m_dirty = true; }
 
 void Window::entity_notified(EntityId id) {
-    if (m_rendered.views.count(id))
+    if (m_rendered->views.count(id))
         refresh();
 }
 
@@ -134,16 +134,15 @@ void Window::draw() {
 
 void Window::finish_frame() {
     auto before = m_focused;
-    Frame previous = std::move(m_rendered);
-    m_rendered = std::move(m_building);
+    auto previous = std::exchange(m_rendered, std::make_shared<Frame>(std::move(m_building)));
     m_building = Frame{};
     m_in_frame = false;
     // State nobody asked for in this frame goes.
     std::erase_if(m_states, [&](auto const& kv) { return kv.second.frame < m_frame_index; });
     // Focus on an element that is no longer drawn is lost.
-    if (m_focused && !m_rendered.focus_nodes.count(m_focused->id)) {
+    if (m_focused && !m_rendered->focus_nodes.count(m_focused->id)) {
         m_focused.reset();
-        notify_focus_change(before, m_last_input, previous);
+        notify_focus_change(before, m_last_input, *previous);
     }
     update_hover(m_mouse);
     auto after = std::move(m_after_frame);

@@ -115,7 +115,7 @@ public:
     void paint(Primitive primitive) { m_building.display.items.push_back(std::move(primitive)); }
     // The corner radii of the box being painted (its hooks clip pictures to them).
     Corners<float> current_radii() const { return m_current_radii; }
-    DisplayList const& display_list() const { return m_rendered.display; }
+    DisplayList const& display_list() const { return m_rendered->display; }
     // Listeners for the whole window, valid for the next frame's input only.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
     void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
@@ -241,7 +241,7 @@ private:
     std::shared_ptr<TextShaper> m_shaper;
     RootRender m_root;
     LayoutEngine m_engine;
-    Frame m_rendered;
+    std::shared_ptr<Frame> m_rendered = std::make_shared<Frame>();  // shared: listeners keep theirs alive
     Frame m_building;
     bool m_in_frame = false;
     bool m_dirty = true;

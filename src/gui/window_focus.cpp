@@ -17,14 +17,14 @@ bool Window::is_inside(Frame const& frame, FocusHandle container, FocusHandle in
     return false;
 }
 
-bool Window::contains_focused(FocusHandle handle) const { return m_focused && is_inside(m_rendered, handle, *m_focused); }
+bool Window::contains_focused(FocusHandle handle) const { return m_focused && is_inside(*m_rendered, handle, *m_focused); }
 
 void Window::focus(FocusHandle handle, InputSource cause) {
     if (m_focused == handle)
         return;
     auto before = m_focused;
     m_focused = handle;
-    notify_focus_change(before, cause, m_rendered);
+    notify_focus_change(before, cause, *m_rendered);
     refresh();
 }
 
@@ -33,7 +33,7 @@ void Window::blur() {
         return;
     auto before = m_focused;
     m_focused.reset();
-    notify_focus_change(before, m_last_input, m_rendered);
+    notify_focus_change(before, m_last_input, *m_rendered);
     refresh();
 }
 
@@ -43,7 +43,7 @@ void Window::notify_focus_change(std::optional<FocusHandle> before, InputSource 
     auto listeners = m_focus_listeners;
     for (auto const& l : listeners) {
         bool was = before && is_inside(before_frame, l.handle, *before);
-        bool is = m_focused && is_inside(m_rendered, l.handle, *m_focused);
+        bool is = m_focused && is_inside(*m_rendered, l.handle, *m_focused);
         if (was != is && *l.alive)
             l.call(is ? FocusChange::In : FocusChange::Out, cause, *this, m_app);
     }
@@ -57,8 +57,8 @@ Subscription Window::on_focus_change(FocusHandle handle, std::function<void(Focu
 
 std::vector<FocusHandle> Window::tab_stops_within(std::optional<FocusHandle> container) const {
     std::vector<FocusHandle> out;
-    for (auto const& h : m_rendered.tab_order)
-        if (!container || is_inside(m_rendered, *container, h))
+    for (auto const& h : m_rendered->tab_order)
+        if (!container || is_inside(*m_rendered, *container, h))
             out.push_back(h);
     return out;
 }

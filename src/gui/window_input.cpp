@@ -45,20 +45,10 @@ bool run_phases(std::vector<int> const& path, Nodes& nodes, Member member, E con
 void Window::dispatch_mouse_down(MouseDownEvent e) {
     m_mouse = e.position;
     m_last_input = InputSource::Pointer;
-    auto hovered = hovered_nodes(m_rendered, e.position);
-    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(m_rendered, m_rendered.hitboxes[hovered[0]].node);
-    // Keep the frame's nodes alive while listeners run: a listener may draw a new frame.
-    auto frame = std::make_shared<Frame>(std::move(m_rendered));
-    m_rendered = Frame{};
-    struct Restore {
-        Window& w;
-        std::shared_ptr<Frame> f;
-        bool drawn_meanwhile;
-        ~Restore() {
-            if (w.m_rendered.nodes.empty())
-                w.m_rendered = std::move(*f);
-        }
-    } restore{*this, frame, false};
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+    // Keep the frame alive while listeners run: a listener may draw a new frame.
+    auto frame = m_rendered;
     auto& nodes = frame->nodes;
     EventControl control;
     run_phases(path, nodes, &Interactivity::mouse_down, e, control, *this, m_app);
@@ -102,18 +92,9 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
         return;
     }
     m_drag.reset();
-    auto hovered = hovered_nodes(m_rendered, e.position);
-    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(m_rendered, m_rendered.hitboxes[hovered[0]].node);
-    auto frame = std::make_shared<Frame>(std::move(m_rendered));
-    m_rendered = Frame{};
-    struct Restore {
-        Window& w;
-        std::shared_ptr<Frame> f;
-        ~Restore() {
-            if (w.m_rendered.nodes.empty())
-                w.m_rendered = std::move(*f);
-        }
-    } restore{*this, frame};
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+    auto frame = m_rendered;
     auto& nodes = frame->nodes;
     EventControl control;
     run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);
@@ -139,18 +120,15 @@ void Window::dispatch_mouse_move(MouseMoveEvent e) {
     m_last_input = InputSource::Pointer;
     if (move_drag(e))
         return;
-    auto listeners = m_rendered.mouse_listeners;
+    auto listeners = m_rendered->mouse_listeners;
     for (auto const& l : listeners)
         l(e, *this, m_app);
-    auto hovered = hovered_nodes(m_rendered, e.position);
+    auto hovered = hovered_nodes(*m_rendered, e.position);
     if (!hovered.empty()) {
-        auto path = path_to(m_rendered, m_rendered.hitboxes[hovered[0]].node);
-        auto frame = std::make_shared<Frame>(std::move(m_rendered));
-        m_rendered = Frame{};
+        auto path = path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+        auto frame = m_rendered;
         EventControl control;
         run_phases(path, frame->nodes, &Interactivity::mouse_move, e, control, *this, m_app);
-        if (m_rendered.nodes.empty())
-            m_rendered = std::move(*frame);
     }
     update_hover(e.position);
 }
@@ -171,16 +149,13 @@ bool Window::move_drag(MouseMoveEvent const& e) {
         m_drag->active = true;
         m_pressed.clear();  // a drag is not a click
     }
-    auto frame = std::make_shared<Frame>(std::move(m_rendered));
-    m_rendered = Frame{};
+    auto frame = m_rendered;
     auto source = m_drag->source;
     for (auto& node : frame->nodes)
         if (auto* d = std::get_if<Div>(&node.element))
             for (auto const& l : d->interactivity().drag_moves)
                 if (l.type == source.type)
                     l.call(source.payload.get(), DragMoveEvent{e.position, node.bounds}, *this, m_app);
-    if (m_rendered.nodes.empty())
-        m_rendered = std::move(*frame);
     refresh();
     return true;
 }
@@ -190,9 +165,9 @@ bool Window::drop_drag(Point p) {
     m_drag.reset();
     m_pressed.clear();
     refresh();
-    for (int h : hovered_nodes(m_rendered, p))
-        for (int n = m_rendered.hitboxes[h].node; n >= 0; n = m_rendered.nodes[n].parent)
-            if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element))
+    for (int h : hovered_nodes(*m_rendered, p))
+        for (int n = m_rendered->hitboxes[h].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element))
                 for (auto const& l : d->interactivity().drops)
                     if (l.type == drag.source.type) {
                         auto call = l.call;
@@ -205,21 +180,21 @@ bool Window::drop_drag(Point p) {
 // Hover changes call hover listeners and redraw (hover looks).
 void Window::update_hover(Point p) {
     std::set<std::string> now;
-    auto hovered = hovered_nodes(m_rendered, p);
+    auto hovered = hovered_nodes(*m_rendered, p);
     update_tooltip(hovered);
     for (int h : hovered) {
-        int n = m_rendered.hitboxes[h].node;
+        int n = m_rendered->hitboxes[h].node;
         if (n >= 0)
-            now.insert(m_rendered.nodes[n].gid + "@" + std::to_string(n));
+            now.insert(m_rendered->nodes[n].gid + "@" + std::to_string(n));
     }
     if (now == m_hovered)
         return;
     auto before = std::exchange(m_hovered, now);
-    for (std::size_t n = 0; n < m_rendered.nodes.size(); ++n) {
-        auto* d = std::get_if<Div>(&m_rendered.nodes[n].element);
+    for (std::size_t n = 0; n < m_rendered->nodes.size(); ++n) {
+        auto* d = std::get_if<Div>(&m_rendered->nodes[n].element);
         if (!d || !d->interactivity().hover)
             continue;
-        auto key = m_rendered.nodes[n].gid + "@" + std::to_string(n);
+        auto key = m_rendered->nodes[n].gid + "@" + std::to_string(n);
         bool was = before.count(key) > 0, is = now.count(key) > 0;
         if (was != is)
             d->interactivity().hover(is, *this, m_app);
@@ -232,9 +207,9 @@ void Window::update_hover(Point p) {
 void Window::update_tooltip(std::vector<int> const& hovered) {
     std::optional<std::string> target;
     if (!hovered.empty())
-        for (int n = m_rendered.hitboxes[hovered.front()].node; n >= 0; n = m_rendered.nodes[n].parent)
-            if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element); d && d->interactivity().tooltip) {
-                target = m_rendered.nodes[n].gid;
+        for (int n = m_rendered->hitboxes[hovered.front()].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->interactivity().tooltip) {
+                target = m_rendered->nodes[n].gid;
                 break;
             }
     if (target == m_tooltip_target)
@@ -255,17 +230,17 @@ void Window::update_tooltip(std::vector<int> const& hovered) {
 
 void Window::dispatch_scroll(ScrollWheelEvent e) {
     m_mouse = e.position;
-    auto hovered = hovered_nodes(m_rendered, e.position);
+    auto hovered = hovered_nodes(*m_rendered, e.position);
     if (hovered.empty())
         return;
-    auto path = path_to(m_rendered, m_rendered.hitboxes[hovered[0]].node);
+    auto path = path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
     EventControl control;
-    if (run_phases(path, m_rendered.nodes, &Interactivity::scroll_wheel, e, control, *this, m_app))
+    if (run_phases(path, m_rendered->nodes, &Interactivity::scroll_wheel, e, control, *this, m_app))
         return;
     // The innermost scrolling box that can move takes the wheel; the others pass it on.
     auto delta = e.delta.in_pixels(m_options.line_height);
     for (std::size_t i = path.size(); i-- > 0;) {
-        auto* d = div_of(path, i, m_rendered.nodes);
+        auto* d = div_of(path, i, m_rendered->nodes);
         if (!d || !d->interactivity().scroll)
             continue;
         auto const& ls = d->style().layout;
@@ -281,19 +256,19 @@ void Window::dispatch_file_drag(FileDragEvent e) {
     m_mouse = e.position;
     std::vector<std::string> targets;
     int target = -1;
-    for (int h : hovered_nodes(m_rendered, e.position))
-        for (int n = m_rendered.hitboxes[h].node; n >= 0; n = m_rendered.nodes[n].parent)
-            if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element); d && d->interactivity().file_drop) {
+    for (int h : hovered_nodes(*m_rendered, e.position))
+        for (int n = m_rendered->hitboxes[h].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->interactivity().file_drop) {
                 if (target < 0)
                     target = n;
-                targets.push_back(m_rendered.nodes[n].gid);
+                targets.push_back(m_rendered->nodes[n].gid);
             }
     if (e.kind == FileDragEvent::Kind::Exited) {
         m_file_drag.reset();
     } else if (e.kind == FileDragEvent::Kind::Dropped) {
         m_file_drag.reset();
         if (target >= 0)
-            std::get<Div>(m_rendered.nodes[target].element).interactivity().file_drop(e.paths, *this, m_app);
+            std::get<Div>(m_rendered->nodes[target].element).interactivity().file_drop(e.paths, *this, m_app);
     } else {
         // Only the innermost drop target shows the drag-over look.
         m_file_drag = targets.empty() ? std::vector<std::string>{} : std::vector<std::string>{targets.front()};
@@ -303,17 +278,17 @@ void Window::dispatch_file_drag(FileDragEvent e) {
 
 std::vector<int> Window::focus_path() const {
     if (m_focused) {
-        auto found = m_rendered.focus_nodes.find(m_focused->id);
-        if (found != m_rendered.focus_nodes.end())
-            return path_to(m_rendered, found->second);
+        auto found = m_rendered->focus_nodes.find(m_focused->id);
+        if (found != m_rendered->focus_nodes.end())
+            return path_to(*m_rendered, found->second);
     }
-    if (m_rendered.nodes.empty())
+    if (m_rendered->nodes.empty())
         return {};
     return {0};
 }
 
 bool Window::dispatch_action_on_path(AnyAction const& action, std::vector<int> const& path) {
-    auto& nodes = m_rendered.nodes;
+    auto& nodes = m_rendered->nodes;
     auto try_phase = [&](std::size_t i, DispatchPhase phase) {
         auto* d = div_of(path, i, nodes);
         if (!d)
@@ -347,20 +322,20 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
     auto path = focus_path();
     std::vector<std::string> contexts;
     for (std::size_t i = path.size(); i-- > 0;)
-        if (auto* d = div_of(path, i, m_rendered.nodes); d && d->interactivity().key_context)
+        if (auto* d = div_of(path, i, m_rendered->nodes); d && d->interactivity().key_context)
             contexts.push_back(*d->interactivity().key_context);
     for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, true))
         if (dispatch_action_on_path(a, path))
             return true;
     EventControl control;
-    if (run_phases(path, m_rendered.nodes, &Interactivity::key_down, e, control, *this, m_app))
+    if (run_phases(path, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
         return true;
     for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, false))
         if (dispatch_action_on_path(a, path))
             return true;
     auto const& k = e.keystroke;
     if ((k.key == "enter" || k.key == "space") && !k.modifiers.any() && m_focused && !path.empty())
-        if (auto* d = div_of(path, path.size() - 1, m_rendered.nodes); d && !d->interactivity().click.empty()) {
+        if (auto* d = div_of(path, path.size() - 1, m_rendered->nodes); d && !d->interactivity().click.empty()) {
             ClickEvent click{MouseButton::Left, {}, {}, 1, true};
             EventControl c;
             for (auto const& l : d->interactivity().click)
@@ -380,7 +355,7 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
 
 void Window::dispatch_key_up(KeyUpEvent e) {
     EventControl control;
-    run_phases(focus_path(), m_rendered.nodes, &Interactivity::key_up, e, control, *this, m_app);
+    run_phases(focus_path(), m_rendered->nodes, &Interactivity::key_up, e, control, *this, m_app);
 }
 
 }

@@ -37,7 +37,7 @@ void Window::compute_hovered(Frame& frame) const {
 }
 
 bool Window::is_hitbox_hovered(int hitbox) const {
-    auto const& frame = m_in_frame ? m_building : m_rendered;
+    auto const& frame = m_in_frame ? m_building : *m_rendered;
     if (hitbox < 0 || static_cast<std::size_t>(hitbox) >= frame.hitboxes.size())
         return false;
     // During paint the answer is the one computed after prepaint; outside a frame the
@@ -49,11 +49,11 @@ bool Window::is_hitbox_hovered(int hitbox) const {
 }
 
 std::optional<CursorStyle> Window::cursor() const {
-    auto hovered = hovered_nodes(m_rendered, m_mouse);
+    auto hovered = hovered_nodes(*m_rendered, m_mouse);
     if (hovered.empty())
         return std::nullopt;
-    for (int n = m_rendered.hitboxes[hovered.front()].node; n >= 0; n = m_rendered.nodes[n].parent)
-        if (auto* d = std::get_if<Div>(&m_rendered.nodes[n].element); d && d->style().cursor)
+    for (int n = m_rendered->hitboxes[hovered.front()].node; n >= 0; n = m_rendered->nodes[n].parent)
+        if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->style().cursor)
             return d->style().cursor;
     return std::nullopt;
 }
@@ -175,7 +175,7 @@ void Window::paint_text(Node& node, Hsla const* color_override) {
 }
 
 std::optional<Bounds> Window::bounds_of(std::string const& element_id) const {
-    for (auto const& n : m_rendered.nodes)
+    for (auto const& n : m_rendered->nodes)
         if (n.id_text == element_id)
             return n.bounds;
     return std::nullopt;
@@ -183,14 +183,14 @@ std::optional<Bounds> Window::bounds_of(std::string const& element_id) const {
 
 std::vector<std::pair<std::string, Bounds>> Window::element_bounds() const {
     std::vector<std::pair<std::string, Bounds>> out;
-    for (auto const& n : m_rendered.nodes)
+    for (auto const& n : m_rendered->nodes)
         if (!n.id_text.empty())
             out.emplace_back(n.gid, n.bounds);
     return out;
 }
 
 bool Window::is_element_hovered(std::string const& element_id) const {
-    for (auto const& n : m_rendered.nodes)
+    for (auto const& n : m_rendered->nodes)
         if (n.id_text == element_id)
             return n.hitbox >= 0 && is_hitbox_hovered(n.hitbox);
     return false;
@@ -205,8 +205,8 @@ void Window::handle_input(FocusHandle handle, std::shared_ptr<InputHandler> hand
 }
 
 InputHandler* Window::input_handler() {
-    if (m_rendered.input && is_focused(m_rendered.input->first))
-        return m_rendered.input->second.get();
+    if (m_rendered->input && is_focused(m_rendered->input->first))
+        return m_rendered->input->second.get();
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/headless/raster.h"
 
+#include "gui/image.h"
+
 #include "core/overloaded.h"
 
 #include <cairo.h>
@@ -271,20 +273,6 @@ cairo_status_t append_bytes(void* closure, unsigned char const* data, unsigned i
     return CAIRO_STATUS_SUCCESS;
 }
 
-struct ByteReader {
-    std::vector<unsigned char> const* bytes;
-    std::size_t at = 0;
-};
-
-cairo_status_t read_bytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = static_cast<ByteReader*>(closure);
-    if (r->at + length > r->bytes->size())
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, r->bytes->data() + r->at, length);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 Raster copy_out(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     Raster out;
@@ -350,19 +338,8 @@ zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster) {
 }
 
 zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes) {
-    ByteReader reader{&bytes, 0};
-    Surface surface(cairo_image_surface_create_from_png_stream(read_bytes, &reader));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return zorv_core::make_unexpected(zorv_core::Error::failed("not a PNG image"));
-    if (cairo_image_surface_get_format(surface.get()) != CAIRO_FORMAT_ARGB32) {
-        Surface converted(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface.get()),
-                                                     cairo_image_surface_get_height(surface.get())));
-        Context c(cairo_create(converted.get()));
-        cairo_set_source_surface(c.get(), surface.get(), 0, 0);
-        cairo_paint(c.get());
-        return copy_out(converted.get());
-    }
-    return copy_out(surface.get());
+    auto image = ZORV_TRY(decode_image(bytes).map_error([](zorv_core::Error) { return zorv_core::Error::failed("not a PNG image"); }));
+    return Raster{image->width, image->height, image->pixels};
 }
 
 }
