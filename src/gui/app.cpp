@@ -100,6 +100,25 @@ void App::refresh_windows() {
 void App::run_until_idle() {
     while (m_foreground.run_until_idle() + m_background->pump() > 0) {
     }
+    // Bindings changed: every window draws again (menus and hints show keystrokes).
+    if (m_keymap.version() != m_keymap_seen) {
+        m_keymap_seen = m_keymap.version();
+        refresh_windows();
+    }
+}
+
+Window* App::window(WindowId id) const {
+    for (auto* w : m_windows)
+        if (w->id() == id)
+            return w;
+    return nullptr;
+}
+
+zorv_core::Result<bool> App::dispatch_action(WindowId id, AnyAction const& action) {
+    auto* w = window(id);
+    if (!w)
+        return zorv_core::make_unexpected(zorv_core::Error::failed("the window is gone"));
+    return w->dispatch_action(action);
 }
 
 std::optional<std::string> App::read_clipboard_text() const {

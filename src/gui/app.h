@@ -14,6 +14,7 @@
 #include "gui/keymap.h"
 
 #include <any>
+#include <thread>
 #include <deque>
 #include <map>
 #include <memory>
@@ -24,6 +25,11 @@
 namespace gui {
 
 class Window;
+
+struct WindowId {
+    std::uint64_t value = 0;
+    auto operator<=>(WindowId const&) const = default;
+};
 
 // A keystroke interceptor: sees every key down before dispatch; true takes the key.
 using KeyInterceptor = std::function<bool(KeyDownEvent const&, Window&, App&)>;
@@ -121,6 +127,13 @@ public:
     void refresh_windows();
     std::vector<Window*> const& windows() const { return m_windows; }
 
+    // The thread the App was made on: the UI thread. Platform services check it.
+    bool is_main_thread() const { return std::this_thread::get_id() == m_main_thread; }
+    // The window with this id, or null when it is gone.
+    Window* window(WindowId id) const;
+    // Dispatches an action to a window from outside it; fails when the window is gone.
+    zorv_core::Result<bool> dispatch_action(WindowId window, AnyAction const& action);
+
     ForegroundExecutor& foreground() { return m_foreground; }
     BackgroundExecutor& background() { return *m_background; }
     Instant now() const { return m_clock(); }
@@ -161,6 +174,8 @@ private:
     void remove_window(Window* w);
 
     ClockSource m_clock;
+    std::thread::id m_main_thread = std::this_thread::get_id();
+    std::uint64_t m_keymap_seen = 0;
     ForegroundExecutor m_foreground;
     std::unique_ptr<BackgroundExecutor> m_background;
     std::uint64_t m_next_entity = 0;

@@ -47,11 +47,6 @@ namespace gui {
 
 enum class Appearance { Light, Dark };
 
-struct WindowId {
-    std::uint64_t value = 0;
-    auto operator<=>(WindowId const&) const = default;
-};
-
 inline constexpr Duration tooltip_delay = Duration::ms(500);
 inline constexpr int tooltip_priority = 1'000'000;
 // The dragged view paints above everything, menus and tooltips included.

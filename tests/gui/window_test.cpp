@@ -163,3 +163,27 @@ TEST(Window, TextWrapsClampsAndAlignsOnBaselines) {
             has_ellipsis |= g.id == 0x2026;
     EXPECT_TRUE(has_ellipsis);
 }
+
+struct Ping {
+    static constexpr char const* name = "test::Ping";
+    bool operator==(Ping const&) const = default;
+};
+
+TEST(Window, KeymapChangesRedrawAndActionsFromOutsideNeedTheWindow) {
+    headless::Host host;
+    int renders = 0, pings = 0;
+    host.app().on_action<Ping>([&](Ping const&, Window&, App&) { ++pings; });
+    auto w = std::make_optional(host.open({100, 100}, [&](Window&, App&) {
+        ++renders;
+        return div();
+    }));
+    ASSERT_TRUE(host.app().keymap().bind("f5", Ping{}));
+    (*w)->run_until_idle();
+    EXPECT_EQ(renders, 2);
+    auto id = (*w)->window().id();
+    EXPECT_TRUE(*host.app().dispatch_action(id, Ping{}));
+    EXPECT_EQ(pings, 1);
+    w.reset();
+    EXPECT_EQ(host.app().dispatch_action(id, Ping{}).error().to_string(), "the window is gone");
+    EXPECT_TRUE(host.app().is_main_thread());
+}
