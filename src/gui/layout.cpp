@@ -9,8 +9,10 @@
 namespace gui {
 
 namespace {
-
 using namespace layout_rules;
+}
+
+namespace detail {
 
 // Main and cross views of a pair of axes, so the flex code is written once.
 struct Axes {
@@ -28,9 +30,6 @@ struct Axes {
     }
 };
 
-}
-
-namespace detail {
 struct FlexItem {
     LayoutId id;
     LayoutStyle const* style = nullptr;
@@ -54,7 +53,10 @@ struct FlexItem {
     float margin_cross(Axes a) const { return a.row ? margin.top + margin.bottom : margin.left + margin.right; }
     float margin_cross_start(Axes a) const { return a.row ? margin.top : margin.left; }
 };
+
 }
+
+using detail::Axes;
 
 LayoutId LayoutEngine::add_box(LayoutStyle style, std::vector<LayoutId> children) {
     m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}, 0});
@@ -331,73 +333,161 @@ void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, flo
 
 }
 
-LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner, AvailableSize available, Point content_origin,
-                                                bool perform) {
-    std::size_t node_index = static_cast<std::size_t>(&node_ref - m_nodes.data());
-    bool row = node_ref.style.direction == FlexDirection::Row;
-    Axes a{row};
-    auto items = collect_items(m_nodes[node_index], inner, available, row);
-    auto const style = m_nodes[node_index].style;
-    float main_gap = row ? style.column_gap : style.row_gap;
-    float cross_gap = row ? style.row_gap : style.column_gap;
-    auto inner_main = a.main(inner.width, inner.height);
-    auto inner_cross = a.cross(inner.width, inner.height);
-    auto main_space = a.main(available.width, available.height);
+namespace detail {
 
-    // Lines.
-    std::vector<std::span<detail::FlexItem>> lines;
-    std::size_t line_start = 0;
-    float line_limit = inner_main ? *inner_main : main_space.is_definite() ? main_space.value : infinity;
-    if (style.wrap && main_space.kind == AvailableSpace::Kind::MinContent && !inner_main)
-        line_limit = 0;
-    float line_used = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        float outer = items[i].hypothetical + items[i].margin_main(a);
-        if (style.wrap && i > line_start && line_used + main_gap + outer > line_limit + 0.001f) {
-            lines.emplace_back(items.data() + line_start, i - line_start);
-            line_start = i;
-            line_used = 0;
-        }
-        line_used += (i == line_start ? 0 : main_gap) + outer;
-    }
-    lines.emplace_back(items.data() + line_start, items.size() - line_start);
+struct FlexLine {
+    std::span<FlexItem> items;
+    float cross = 0;
+    float baseline = 0;  // of baseline-aligned items, from the line's top
+};
 
-    // Main sizes.
+struct FlexPass {
+    Axes a;
+    LayoutStyle const& style;
+    KnownSize inner;
+    AvailableSize available;
+    std::vector<FlexItem> items;
+    std::vector<FlexLine> lines;
+    float main_gap = 0;
+    float cross_gap = 0;
     float container_main = 0;
-    for (auto& line : lines) {
-        float gaps = line.empty() ? 0 : main_gap * (line.size() - 1);
-        float natural = gaps;
-        for (auto& it : line)
-            natural += it.hypothetical + it.margin_main(a);
-        float space = inner_main ? *inner_main : natural;
-        if (!inner_main && main_space.is_definite() && natural > main_space.value && main_space.kind == AvailableSpace::Kind::Definite)
-            space = natural;  // an auto-sized container takes its content; the parent shrinks it
-        resolve_flexible_lengths(line, space, gaps, a);
-        float used = gaps;
-        for (auto& it : line)
-            used += it.outer_main(a);
-        container_main = std::max(container_main, used);
-    }
-    if (inner_main)
-        container_main = *inner_main;
+    float container_cross = 0;
+    std::optional<float> inner_main() const { return a.main(inner.width, inner.height); }
+    std::optional<float> inner_cross() const { return a.cross(inner.width, inner.height); }
+    AvailableSpace main_space() const { return a.main(available.width, available.height); }
+};
 
-    // Cross sizes of items and lines.
-    std::vector<float> line_cross(lines.size(), 0), line_baseline(lines.size(), 0);
-    for (std::size_t l = 0; l < lines.size(); ++l) {
+}
+
+namespace {
+
+using detail::FlexPass;
+
+void break_lines(FlexPass& f) {
+    float limit = f.inner_main() ? *f.inner_main() : f.main_space().is_definite() ? f.main_space().value : infinity;
+    if (f.style.wrap && f.main_space().kind == AvailableSpace::Kind::MinContent && !f.inner_main())
+        limit = 0;
+    std::size_t start = 0;
+    float used = 0;
+    for (std::size_t i = 0; i < f.items.size(); ++i) {
+        float outer = f.items[i].hypothetical + f.items[i].margin_main(f.a);
+        if (f.style.wrap && i > start && used + f.main_gap + outer > limit + 0.001f) {
+            f.lines.push_back({std::span(f.items.data() + start, i - start)});
+            start = i;
+            used = 0;
+        }
+        used += (i == start ? 0 : f.main_gap) + outer;
+    }
+    f.lines.push_back({std::span(f.items.data() + start, f.items.size() - start)});
+}
+
+void resolve_main_sizes(FlexPass& f) {
+    for (auto& line : f.lines) {
+        float gaps = line.items.empty() ? 0 : f.main_gap * (line.items.size() - 1);
+        float natural = gaps;
+        for (auto& it : line.items)
+            natural += it.hypothetical + it.margin_main(f.a);
+        // An auto-sized container takes its content; its parent shrinks it if need be.
+        float space = f.inner_main().value_or(natural);
+        resolve_flexible_lengths(line.items, space, gaps, f.a);
+        float used = gaps;
+        for (auto& it : line.items)
+            used += it.outer_main(f.a);
+        f.container_main = std::max(f.container_main, used);
+    }
+    if (f.inner_main())
+        f.container_main = *f.inner_main();
+}
+
+// A single line fills a known cross size; several lines share what is left (stretch).
+void size_lines(FlexPass& f) {
+    if (!f.style.wrap && f.inner_cross())
+        f.lines[0].cross = *f.inner_cross();
+    float total = f.cross_gap * (f.lines.size() - 1);
+    for (auto const& l : f.lines)
+        total += l.cross;
+    if (f.style.wrap && f.inner_cross() && *f.inner_cross() > total && !f.items.empty()) {
+        float extra = (*f.inner_cross() - total) / f.lines.size();
+        for (auto& l : f.lines)
+            l.cross += extra;
+        total = *f.inner_cross();
+    }
+    f.container_cross = f.inner_cross().value_or(total);
+}
+
+// Where the first item goes and the space between items, for the free space of a line.
+std::pair<float, float> justify_offsets(Justify justify, float free, std::size_t n, float gap) {
+    switch (justify) {
+    case Justify::Start: return {0, gap};
+    case Justify::End: return {free, gap};
+    case Justify::Center: return {free / 2, gap};
+    case Justify::SpaceBetween: return {0, free > 0 && n > 1 ? gap + free / (n - 1) : gap};
+    case Justify::SpaceAround:
+        if (free > 0 && n > 0)
+            return {free / n / 2, gap + free / n};
+        return {free / 2, gap};
+    }
+    return {0, gap};
+}
+
+float cross_offset(detail::FlexItem const& it, detail::FlexLine const& line, Axes a) {
+    float room = line.cross - it.cross - it.margin_cross(a);
+    switch (it.align) {
+    case AlignItems::Start:
+    case AlignItems::Stretch: return 0;
+    case AlignItems::End: return room;
+    case AlignItems::Center: return room / 2;
+    case AlignItems::Baseline: return a.row ? line.baseline - it.margin.top - it.baseline.value_or(it.cross) : 0;
+    }
+    return 0;
+}
+
+// Stretches and positions the items of every line; gives the container's first baseline.
+std::optional<float> align_items(FlexPass& f) {
+    float line_top = 0;
+    std::optional<float> first_baseline;
+    for (std::size_t l = 0; l < f.lines.size(); ++l) {
+        auto& line = f.lines[l];
+        float used = line.items.empty() ? 0 : f.main_gap * (line.items.size() - 1);
+        for (auto& it : line.items) {
+            if (it.align == AlignItems::Stretch && !it.styled_cross)
+                it.cross = clamp_size(line.cross - it.margin_cross(f.a), it.min_cross, it.max_cross);
+            used += it.outer_main(f.a);
+        }
+        auto [cursor, between] = justify_offsets(f.style.justify, f.container_main - used, line.items.size(), f.main_gap);
+        for (auto& it : line.items) {
+            it.main_position = cursor + (f.a.row ? it.margin.left : it.margin.top);
+            cursor += it.outer_main(f.a) + between;
+            it.cross_position = line_top + cross_offset(it, line, f.a) + it.margin_cross_start(f.a);
+            if (!first_baseline && l == 0)
+                first_baseline = f.a.row ? it.cross_position + it.baseline.value_or(it.cross)
+                                         : it.main_position + it.baseline.value_or(it.target);
+        }
+        line_top += line.cross + f.cross_gap;
+    }
+    return first_baseline;
+}
+
+}
+
+// Each item's cross size at its main size, and each line's cross size and baseline.
+void LayoutEngine::measure_cross_sizes(FlexPass& f) {
+    auto inner_cross = f.inner_cross();
+    for (auto& line : f.lines) {
         float above = 0, below = 0, tallest = 0;
-        for (auto& it : lines[l]) {
-            auto child_known = a.known(it.target, it.styled_cross);
-            bool stretch_single = !style.wrap && it.align == AlignItems::Stretch && !it.styled_cross && inner_cross;
-            if (stretch_single)
-                child_known = a.known(it.target, clamp_size(*inner_cross - it.margin_cross(a), it.min_cross, it.max_cross));
-            auto cross_space = inner_cross ? AvailableSpace::definite(*inner_cross) : a.cross(available.width, available.height);
+        for (auto& it : line.items) {
+            auto child_known = f.a.known(it.target, it.styled_cross);
+            if (!f.style.wrap && it.align == AlignItems::Stretch && !it.styled_cross && inner_cross)
+                child_known = f.a.known(it.target, clamp_size(*inner_cross - it.margin_cross(f.a), it.min_cross, it.max_cross));
+            auto cross_space = inner_cross ? AvailableSpace::definite(*inner_cross) : f.a.cross(f.available.width, f.available.height);
             m_baseline_wanted = it.align == AlignItems::Baseline;
-            auto out = compute_node(it.id, child_known, a.available(AvailableSpace::definite(it.target), cross_space), inner, false);
+            auto out = compute_node(it.id, child_known, f.a.available(AvailableSpace::definite(it.target), cross_space), f.inner,
+                                    false);
             m_baseline_wanted = false;
-            it.cross = clamp_size(a.cross(out.size), it.min_cross, it.max_cross);
+            it.cross = clamp_size(f.a.cross(out.size), it.min_cross, it.max_cross);
             it.baseline = out.baseline;
-            float outer = it.cross + it.margin_cross(a);
-            if (it.align == AlignItems::Baseline && row) {
+            float outer = it.cross + it.margin_cross(f.a);
+            if (it.align == AlignItems::Baseline && f.a.row) {
                 float b = it.margin.top + it.baseline.value_or(it.cross);
                 above = std::max(above, b);
                 below = std::max(below, outer - b);
@@ -405,90 +495,41 @@ LayoutEngine::Output LayoutEngine::compute_flex(Node& node_ref, KnownSize inner,
                 tallest = std::max(tallest, outer);
             }
         }
-        line_cross[l] = std::max(tallest, above + below);
-        line_baseline[l] = above;
+        line.cross = std::max(tallest, above + below);
+        line.baseline = above;
     }
-    if (!style.wrap && inner_cross)
-        line_cross[0] = *inner_cross;
-    float lines_total = cross_gap * (lines.size() - 1);
-    for (float c : line_cross)
-        lines_total += c;
-    if (style.wrap && inner_cross && *inner_cross > lines_total && !items.empty()) {
-        float extra = (*inner_cross - lines_total) / lines.size();
-        for (float& c : line_cross)
-            c += extra;
-        lines_total = *inner_cross;
-    }
-    float container_cross = inner_cross ? *inner_cross : lines_total;
+}
 
-    // Stretch, then positions.
-    float cross_offset = 0;
-    std::optional<float> first_baseline;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        auto& line = lines[l];
-        for (auto& it : line) {
-            if (it.align == AlignItems::Stretch && !it.styled_cross)
-                it.cross = clamp_size(line_cross[l] - it.margin_cross(a), it.min_cross, it.max_cross);
-        }
-        float used = line.empty() ? 0 : main_gap * (line.size() - 1);
-        for (auto& it : line)
-            used += it.outer_main(a);
-        float free = container_main - used;
-        float start = 0, between = main_gap;
-        std::size_t n = line.size();
-        switch (style.justify) {
-        case Justify::Start: break;
-        case Justify::End: start = free; break;
-        case Justify::Center: start = free / 2; break;
-        case Justify::SpaceBetween:
-            if (free > 0 && n > 1) between += free / (n - 1);
-            break;
-        case Justify::SpaceAround:
-            if (free > 0 && n > 0) start = free / n / 2, between += free / n;
-            else start = free / 2;
-            break;
-        }
-        float cursor = start;
-        for (auto& it : line) {
-            it.main_position = cursor + (row ? it.margin.left : it.margin.top);
-            cursor += it.outer_main(a) + between;
-            float room = line_cross[l] - it.cross - it.margin_cross(a);
-            float pos = 0;
-            switch (it.align) {
-            case AlignItems::Start:
-            case AlignItems::Stretch: break;
-            case AlignItems::End: pos = room; break;
-            case AlignItems::Center: pos = room / 2; break;
-            case AlignItems::Baseline:
-                pos = row ? line_baseline[l] - it.margin.top - it.baseline.value_or(it.cross) : 0;
-                break;
-            }
-            it.cross_position = cross_offset + pos + it.margin_cross_start(a);
-            if (!first_baseline && l == 0) {
-                first_baseline = row ? it.cross_position + it.baseline.value_or(it.cross)
-                                     : it.main_position + it.baseline.value_or(it.target);
-            }
-        }
-        cross_offset += line_cross[l] + cross_gap;
+void LayoutEngine::place_flex_items(FlexPass& f, std::size_t node_index, Point content_origin) {
+    Size extent;
+    for (auto& it : f.items) {
+        Size size = f.a.size(it.target, it.cross);
+        Point p = f.a.row ? Point{it.main_position, it.cross_position} : Point{it.cross_position, it.main_position};
+        compute_node(it.id, {size.width, size.height}, {AvailableSpace::definite(size.width), AvailableSpace::definite(size.height)},
+                     f.inner, true);
+        place(it.id, content_origin + p, f.inner);
+        m_nodes[it.id.value].bounds.size = size;
+        extent.width = std::max(extent.width, p.x + size.width + it.margin.right);
+        extent.height = std::max(extent.height, p.y + size.height + it.margin.bottom);
     }
+    m_nodes[node_index].content_size = extent;
+}
 
-    if (perform) {
-        Size extent;
-        for (auto& it : items) {
-            Size size = a.size(it.target, it.cross);
-            Point p = row ? Point{it.main_position, it.cross_position} : Point{it.cross_position, it.main_position};
-            compute_node(it.id, {size.width, size.height},
-                         {AvailableSpace::definite(size.width), AvailableSpace::definite(size.height)}, inner, true);
-            place(it.id, content_origin + p, inner);
-            m_nodes[it.id.value].bounds.size = size;
-            extent.width = std::max(extent.width, p.x + size.width + it.margin.right);
-            extent.height = std::max(extent.height, p.y + size.height + it.margin.bottom);
-        }
-        m_nodes[node_index].content_size = extent;
-    }
-    Output out{a.size(container_main, container_cross), std::nullopt};
-    out.baseline = first_baseline;
-    return out;
+LayoutEngine::Output LayoutEngine::compute_flex(Node& node, KnownSize inner, AvailableSize available, Point content_origin,
+                                                bool perform) {
+    std::size_t node_index = static_cast<std::size_t>(&node - m_nodes.data());
+    bool row = node.style.direction == FlexDirection::Row;
+    auto const style = node.style;
+    FlexPass f{Axes{row}, style, inner, available, collect_items(node, inner, available, row), {},
+               row ? style.column_gap : style.row_gap, row ? style.row_gap : style.column_gap};
+    break_lines(f);
+    resolve_main_sizes(f);
+    measure_cross_sizes(f);
+    size_lines(f);
+    auto baseline = align_items(f);
+    if (perform)
+        place_flex_items(f, node_index, content_origin);
+    return {f.a.size(f.container_main, f.container_cross), baseline};
 }
 
 }

@@ -30,6 +30,7 @@ namespace gui {
 
 namespace detail {
 struct FlexItem;
+struct FlexPass;
 }
 
 struct LayoutId {
@@ -111,6 +112,8 @@ private:
     Output compute_flex(Node& node, KnownSize inner, AvailableSize available, Point content_origin, bool perform);
     Output compute_grid(Node& node, KnownSize inner, AvailableSize available, Point content_origin, bool perform);
     void place_absolute(Node& node, Size border_box, Edges<float> padding);
+    void measure_cross_sizes(detail::FlexPass& pass);
+    void place_flex_items(detail::FlexPass& pass, std::size_t node_index, Point content_origin);
     float content_min_main(LayoutId child, bool row, std::optional<float> cross_known, AvailableSpace cross_space,
                            KnownSize containing);
     void place(LayoutId child, Point origin, KnownSize containing);
