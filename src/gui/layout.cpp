@@ -167,77 +167,89 @@ LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known
     return {size, content.baseline};
 }
 
-std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize inner, AvailableSize available,
-                                                                bool row) {
+namespace {
+
+// An item's margins, limits and styled cross size.
+detail::FlexItem flex_item(LayoutId child, LayoutStyle const& cs, AlignItems container_align, KnownSize inner, Axes a) {
+    detail::FlexItem item;
+    item.id = child;
+    item.style = &cs;
+    item.align = cs.align_self.value_or(container_align);
+    item.margin = resolve_edges(cs, inner).margin;
+    auto inner_main = a.main(inner.width, inner.height);
+    auto inner_cross = a.cross(inner.width, inner.height);
+    item.min_main = min_of(a.main(cs.min_width, cs.min_height), inner_main);
+    item.max_main = max_of(a.main(cs.max_width, cs.max_height), inner_main);
+    item.min_cross = min_of(a.cross(cs.min_width, cs.min_height), inner_cross);
+    item.max_cross = max_of(a.cross(cs.max_width, cs.max_height), inner_cross);
+    item.styled_cross = a.cross(cs.width, cs.height).resolve(inner_cross);
+    if (item.styled_cross)
+        item.styled_cross = clamp_size(*item.styled_cross, item.min_cross, item.max_cross);
+    return item;
+}
+
+}
+
+std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize inner, AvailableSize available, bool row) {
     Axes a{row};
     std::vector<detail::FlexItem> items;
     items.reserve(node.children.size());
-    auto const& children = node.children;  // nodes are not added while laying out
-    auto const container_align = node.style.align_items;
-    for (auto child : children) {
+    for (auto child : node.children) {  // nodes are not added while laying out
         auto const& cs = m_nodes[child.value].style;
         if (cs.position == Position::Absolute || cs.display == Display::None)
             continue;
-        detail::FlexItem item;
-        item.id = child;
-        item.style = &cs;
-        item.align = cs.align_self.value_or(container_align);
-        auto edges = resolve_edges(cs, inner);
-        item.margin = edges.margin;
-        auto inner_main = a.main(inner.width, inner.height);
-        auto inner_cross = a.cross(inner.width, inner.height);
-        auto const& main_len = a.main(cs.width, cs.height);
-        auto const& cross_len = a.cross(cs.width, cs.height);
-        item.min_main = min_of(a.main(cs.min_width, cs.min_height), inner_main);
-        item.max_main = max_of(a.main(cs.max_width, cs.max_height), inner_main);
-        item.min_cross = min_of(a.cross(cs.min_width, cs.min_height), inner_cross);
-        item.max_cross = max_of(a.cross(cs.max_width, cs.max_height), inner_cross);
-        item.styled_cross = cross_len.resolve(inner_cross);
-        if (item.styled_cross)
-            item.styled_cross = clamp_size(*item.styled_cross, item.min_cross, item.max_cross);
-        // A stretched item of a single-line container with a known cross size is measured
-        // at that size, so its main size can depend on it (text wrapping in a column).
-        auto cross_known = item.styled_cross;
-        if (!cross_known && item.align == AlignItems::Stretch && !node.style.wrap && inner_cross)
-            cross_known = clamp_size(*inner_cross - item.margin_cross(a), item.min_cross, item.max_cross);
-        auto main_space = a.main(available.width, available.height);
-        auto cross_space = cross_known ? AvailableSpace::definite(*cross_known) : a.cross(available.width, available.height);
-        auto styled_main = main_len.resolve(inner_main);
-        if (!styled_main && cs.aspect_ratio && cross_known)
-            styled_main = row ? *cross_known * *cs.aspect_ratio : *cross_known / *cs.aspect_ratio;
-        bool basis_from_content = false;
-        auto explicit_basis = cs.basis.resolve(inner_main);
-        if (explicit_basis) {
-            item.basis = *explicit_basis;
-        } else if (styled_main) {
-            item.basis = *styled_main;
-        } else {
-            auto out = compute_node(child, a.known(std::nullopt, cross_known),
-                                    a.available(shrink_space(main_space, item.margin_main(a)), cross_space), inner, false);
-            item.basis = a.main(out.size);
-            basis_from_content = true;
-        }
-        bool min_auto = a.main(cs.min_width, cs.min_height).is_auto();
-        bool scrolls = (row ? cs.overflow_x : cs.overflow_y) != Overflow::Visible;
-        if (min_auto && !scrolls) {
-            // The content minimum, where it can matter. A height does not change with the
-            // room given, so a column item measured for its basis already has it; an item
-            // that never shrinks from a size of its own never goes below it.
-            std::optional<float> content_min;
-            if (!row && basis_from_content)
-                content_min = item.basis;
-            else if (!(cs.shrink == 0 && !explicit_basis))
-                content_min = content_min_main(child, a.row, cross_known, cross_space, inner);
-            if (content_min) {
-                if (styled_main)
-                    content_min = std::min(*content_min, *styled_main);
-                item.min_main = std::min(*content_min, item.max_main);
-            }
-        }
-        item.hypothetical = clamp_size(item.basis, item.min_main, item.max_main);
+        auto item = flex_item(child, cs, node.style.align_items, inner, a);
+        resolve_base_size(item, node.style.wrap, inner, available, a);
         items.push_back(item);
     }
     return items;
+}
+
+// The flex base size, the automatic minimum and the hypothetical main size of an item.
+void LayoutEngine::resolve_base_size(detail::FlexItem& item, bool wrap, KnownSize inner, AvailableSize available, Axes a) {
+    auto const& cs = *item.style;
+    auto inner_main = a.main(inner.width, inner.height);
+    auto inner_cross = a.cross(inner.width, inner.height);
+    // A stretched item of a single-line container with a known cross size is measured
+    // at that size, so its main size can depend on it (text wrapping in a column).
+    auto cross_known = item.styled_cross;
+    if (!cross_known && item.align == AlignItems::Stretch && !wrap && inner_cross)
+        cross_known = clamp_size(*inner_cross - item.margin_cross(a), item.min_cross, item.max_cross);
+    auto main_space = a.main(available.width, available.height);
+    auto cross_space = cross_known ? AvailableSpace::definite(*cross_known) : a.cross(available.width, available.height);
+    auto styled_main = a.main(cs.width, cs.height).resolve(inner_main);
+    if (!styled_main && cs.aspect_ratio && cross_known)
+        styled_main = a.row ? *cross_known * *cs.aspect_ratio : *cross_known / *cs.aspect_ratio;
+    bool basis_from_content = false;
+    auto explicit_basis = cs.basis.resolve(inner_main);
+    if (explicit_basis) {
+        item.basis = *explicit_basis;
+    } else if (styled_main) {
+        item.basis = *styled_main;
+    } else {
+        auto out = compute_node(item.id, a.known(std::nullopt, cross_known),
+                                a.available(shrink_space(main_space, item.margin_main(a)), cross_space), inner, false);
+        item.basis = a.main(out.size);
+        basis_from_content = true;
+    }
+    bool min_auto = a.main(cs.min_width, cs.min_height).is_auto();
+    bool scrolls = (a.row ? cs.overflow_x : cs.overflow_y) != Overflow::Visible;
+    if (min_auto && !scrolls) {
+        // The content minimum, where it can matter. A height does not change with the
+        // room given, so a column item measured for its basis already has it; an item
+        // that never shrinks from a size of its own never goes below it.
+        std::optional<float> content_min;
+        if (!a.row && basis_from_content)
+            content_min = item.basis;
+        else if (!(cs.shrink == 0 && !explicit_basis))
+            content_min = content_min_main(item.id, a.row, cross_known, cross_space, inner);
+        if (content_min) {
+            if (styled_main)
+                content_min = std::min(*content_min, *styled_main);
+            item.min_main = std::min(*content_min, item.max_main);
+        }
+    }
+    item.hypothetical = clamp_size(item.basis, item.min_main, item.max_main);
 }
 
 // The min-content size of a box's content on the main axis: its own main size and

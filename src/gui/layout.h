@@ -29,6 +29,7 @@
 namespace gui {
 
 namespace detail {
+struct Axes;
 struct FlexItem;
 struct FlexPass;
 }
@@ -118,6 +119,7 @@ private:
                            KnownSize containing);
     void place(LayoutId child, Point origin, KnownSize containing);
     std::vector<detail::FlexItem> collect_items(Node& node, KnownSize inner, AvailableSize available, bool row);
+    void resolve_base_size(detail::FlexItem& item, bool wrap, KnownSize inner, AvailableSize available, detail::Axes a);
 
     std::vector<Node> m_nodes;
     bool m_baseline_wanted = false;  // set while measuring an item aligned on its baseline
