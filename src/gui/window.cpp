@@ -183,6 +183,38 @@ int Window::request_drag_layout() {
     return node;
 }
 
+namespace {
+
+// The corner of the element at the anchor point, then snapped inside the window.
+Point anchored_origin(Anchor const& a, Size size, Size viewport) {
+    Point p = a.position;
+    if (a.corner == Anchor::Corner::TopRight || a.corner == Anchor::Corner::BottomRight)
+        p.x -= size.width;
+    if (a.corner == Anchor::Corner::BottomLeft || a.corner == Anchor::Corner::BottomRight)
+        p.y -= size.height;
+    p.x = std::max(a.margin, std::min(p.x, viewport.width - a.margin - size.width));
+    p.y = std::max(a.margin, std::min(p.y, viewport.height - a.margin - size.height));
+    return p;
+}
+
+// A box that hides or scrolls its overflow on an axis narrows its children's clip there.
+Bounds clip_for_children(LayoutStyle const& ls, Bounds bounds, Bounds clip) {
+    Bounds out = clip;
+    if (ls.overflow_x != Overflow::Visible) {
+        float l = std::max(clip.left(), bounds.left()), r = std::min(clip.right(), bounds.right());
+        out.origin.x = l;
+        out.size.width = std::max(0.f, r - l);
+    }
+    if (ls.overflow_y != Overflow::Visible) {
+        float t = std::max(clip.top(), bounds.top()), b = std::min(clip.bottom(), bounds.bottom());
+        out.origin.y = t;
+        out.size.height = std::max(0.f, b - t);
+    }
+    return out;
+}
+
+}
+
 int Window::request_layout(Element element, int parent, ResolvedTextStyle const& inherited) {
     return std::visit(zorv_core::Overloaded{
                           [&](Div& d) { return add_div(std::move(d), parent, inherited); },
@@ -267,16 +299,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         m_deferred.push_back({*d->deferred_priority(), index, parent_origin, scroll});
         return;
     }
-    if (d && d->anchor()) {
-        auto const& a = *d->anchor();
-        auto size = layout_bounds.size;
-        Point p = a.position;
-        if (a.corner == Anchor::Corner::TopRight || a.corner == Anchor::Corner::BottomRight) p.x -= size.width;
-        if (a.corner == Anchor::Corner::BottomLeft || a.corner == Anchor::Corner::BottomRight) p.y -= size.height;
-        p.x = std::max(a.margin, std::min(p.x, m_options.viewport.width - a.margin - size.width));
-        p.y = std::max(a.margin, std::min(p.y, m_options.viewport.height - a.margin - size.height));
-        origin = p;
-    }
+    if (d && d->anchor())
+        origin = anchored_origin(*d->anchor(), layout_bounds.size, m_options.viewport);
     node.bounds = {origin, layout_bounds.size};
     node.clip = clip;
     auto saved_path = m_path;
@@ -295,18 +319,7 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         if (inter.focus->tab_stop)
             m_building.tab_order.push_back(*inter.focus);
     }
-    Bounds child_clip = clip;
-    auto const& ls = d->style().layout;
-    if (ls.overflow_x != Overflow::Visible) {
-        float l = std::max(clip.left(), node.bounds.left()), r = std::min(clip.right(), node.bounds.right());
-        child_clip.origin.x = l;
-        child_clip.size.width = std::max(0.f, r - l);
-    }
-    if (ls.overflow_y != Overflow::Visible) {
-        float t = std::max(clip.top(), node.bounds.top()), b = std::min(clip.bottom(), node.bounds.bottom());
-        child_clip.origin.y = t;
-        child_clip.size.height = std::max(0.f, b - t);
-    }
+    Bounds child_clip = clip_for_children(d->style().layout, node.bounds, clip);
     Point child_scroll;
     prepaint_scroll(index, *d, child_scroll);
     if (d->hooks().prepaint)
