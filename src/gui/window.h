@@ -277,7 +277,10 @@ private:
 
     Point m_mouse{-1, -1};
     std::set<std::string> m_hovered;   // element paths under the pointer
-    std::set<std::string> m_pressed;   // element paths under the last press
+    std::set<std::string> m_pressed;   // node keys (see node_key) under the last press
+    // An element's key from frame to frame: its path, and its place in the tree, since
+    // elements without ids share their parent's path.
+    static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }
     std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
     InputSource m_last_input = InputSource::Pointer;
     std::optional<FocusHandle> m_focused;

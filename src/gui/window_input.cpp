@@ -65,7 +65,7 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
             }
     m_pressed.clear();
     for (int n : path)
-        m_pressed.insert(nodes[n].gid);
+        m_pressed.insert(node_key(*frame, n));
     m_drag.reset();
     if (e.button == MouseButton::Left)
         for (std::size_t i = path.size(); i-- > 0;)
@@ -103,7 +103,7 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
     if (!control.stopped)
         for (std::size_t i = path.size(); i-- > 0;) {
             auto* d = div_of(path, i, nodes);
-            if (!d || d->interactivity().click.empty() || !pressed.count(nodes[path[i]].gid))
+            if (!d || d->interactivity().click.empty() || !pressed.count(node_key(*frame, path[i])))
                 continue;
             ClickEvent click{e.button, e.position, e.modifiers, e.click_count, false};
             EventControl c;
@@ -185,7 +185,7 @@ void Window::update_hover(Point p) {
     for (int h : hovered) {
         int n = m_rendered->hitboxes[h].node;
         if (n >= 0)
-            now.insert(m_rendered->nodes[n].gid + "@" + std::to_string(n));
+            now.insert(node_key(*m_rendered, n));
     }
     if (now == m_hovered)
         return;
@@ -194,7 +194,7 @@ void Window::update_hover(Point p) {
         auto* d = std::get_if<Div>(&m_rendered->nodes[n].element);
         if (!d || !d->interactivity().hover)
             continue;
-        auto key = m_rendered->nodes[n].gid + "@" + std::to_string(n);
+        auto key = node_key(*m_rendered, static_cast<int>(n));
         bool was = before.count(key) > 0, is = now.count(key) > 0;
         if (was != is)
             d->interactivity().hover(is, *this, m_app);

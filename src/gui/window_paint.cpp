@@ -68,14 +68,14 @@ std::optional<Style> Window::refined_style(int index) const {
         return std::nullopt;
     Style style = d.style();
     bool hovered = node.hitbox >= 0 && is_hitbox_hovered(node.hitbox);
-    bool pressed = hovered && m_pressed.count(node.gid) && !node.id_text.empty();
+    bool pressed = hovered && m_pressed.count(node_key(m_building, index)) && !node.id_text.empty();
     auto group_state = [&](std::string const& name, bool want_pressed) {
         for (int n = node.parent; n >= 0; n = m_building.nodes[n].parent) {
             auto const* g = std::get_if<Div>(&m_building.nodes[n].element);
             if (g && g->interactivity().group == name) {
                 auto const& gn = m_building.nodes[n];
                 bool h = gn.hitbox >= 0 && is_hitbox_hovered(gn.hitbox);
-                return want_pressed ? h && m_pressed.count(gn.gid) > 0 : h;
+                return want_pressed ? h && m_pressed.count(node_key(m_building, n)) > 0 : h;
             }
         }
         return false;

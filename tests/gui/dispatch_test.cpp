@@ -321,3 +321,19 @@ TEST(ActionRegistry, BuildsUnitActionsByNameAndRefusesDataActions) {
     EXPECT_EQ(AnyAction(OpenSpaceAt{2}), AnyAction(OpenSpaceAt{2}));
     EXPECT_FALSE(AnyAction(OpenSpaceAt{2}) == AnyAction(OpenSpaceAt{3}));
 }
+
+// Elements without ids share their parent's path; a press on one is still not a click on
+// its sibling.
+TEST(Dispatch, ClickKeepsSiblingsWithoutIdsApart) {
+    headless::Host host;
+    int clicks = 0;
+    auto count = [&](ClickEvent const&, EventControl&, Window&, App&) { ++clicks; };
+    auto w = host.open({200, 100}, [&](Window&, App&) {
+        return div().flex_row().child(div().size(50).on_click(count)).child(div().size(50).on_click(count));
+    });
+    w->press({10, 10});
+    w->release({60, 10});
+    EXPECT_EQ(clicks, 0);
+    w->click({60, 10});
+    EXPECT_EQ(clicks, 1);
+}
