@@ -3,7 +3,7 @@
 namespace gui {
 
 bool Interactivity::is_empty() const {
-    return mouse_down.empty() && mouse_up.empty() && mouse_move.empty() && mouse_down_out.empty() && scroll_wheel.empty() &&
+    return mouse_down.empty() && mouse_up.empty() && mouse_move.empty() && mouse_down_out.empty() && scroll_wheel.empty() && pinch.empty() &&
            click.empty() && !hover && !file_drop && !hover_style && !active_style && group_hover_styles.empty() &&
            group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !drag && drops.empty() && drag_moves.empty();
 }
@@ -47,6 +47,10 @@ Div&& Div::on_mouse_down_out(Listener<MouseDownEvent> f) {
 }
 Div&& Div::on_scroll_wheel(Listener<ScrollWheelEvent> f) {
     interactivity().scroll_wheel.push_back({DispatchPhase::Bubble, std::move(f)});
+    return std::move(*this);
+}
+Div&& Div::on_pinch(Listener<PinchEvent> f) {
+    interactivity().pinch.push_back({DispatchPhase::Bubble, std::move(f)});
     return std::move(*this);
 }
 Div&& Div::on_click(Listener<ClickEvent> f) {

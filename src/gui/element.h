@@ -110,6 +110,7 @@ struct Interactivity {
     std::vector<PhasedListener<MouseMoveEvent>> mouse_move;
     std::vector<Listener<MouseDownEvent>> mouse_down_out;
     std::vector<PhasedListener<ScrollWheelEvent>> scroll_wheel;
+    std::vector<PhasedListener<PinchEvent>> pinch;
     std::vector<PhasedListener<KeyDownEvent>> key_down;
     std::vector<PhasedListener<KeyUpEvent>> key_up;
     std::vector<Listener<ClickEvent>> click;
@@ -262,6 +263,7 @@ public:
     Div&& on_mouse_move(Listener<MouseMoveEvent> f);
     Div&& on_mouse_down_out(Listener<MouseDownEvent> f);
     Div&& on_scroll_wheel(Listener<ScrollWheelEvent> f);
+    Div&& on_pinch(Listener<PinchEvent> f);
     Div&& on_click(Listener<ClickEvent> f);
     Div&& on_key_down(Listener<KeyDownEvent> f);
     Div&& capture_key_down(Listener<KeyDownEvent> f);

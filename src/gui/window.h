@@ -133,6 +133,7 @@ public:
     void dispatch_mouse_up(MouseUpEvent e);
     void dispatch_mouse_move(MouseMoveEvent e);
     void dispatch_scroll(ScrollWheelEvent e);
+    void dispatch_pinch(PinchEvent e);
     void dispatch_file_drag(FileDragEvent e);
     // True when something took the key.
     bool dispatch_key_down(KeyDownEvent e);

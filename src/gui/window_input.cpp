@@ -252,6 +252,15 @@ void Window::dispatch_scroll(ScrollWheelEvent e) {
     }
 }
 
+void Window::dispatch_pinch(PinchEvent e) {
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    if (hovered.empty())
+        return;
+    auto frame = m_rendered;
+    EventControl control;
+    run_phases(path_to(*frame, frame->hitboxes[hovered[0]].node), frame->nodes, &Interactivity::pinch, e, control, *this, m_app);
+}
+
 void Window::dispatch_file_drag(FileDragEvent e) {
     m_mouse = e.position;
     std::vector<std::string> targets;

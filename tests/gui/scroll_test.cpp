@@ -52,3 +52,21 @@ TEST(Scroll, SetOffsetIsClampedAndScrollToChildMovesNoMoreThanNeeded) {
     handle.scroll_to_child(0);
     EXPECT_EQ(handle.offset().y, 0);
 }
+
+TEST(Scroll, ListenersSeeTheWheelFirstAndPinchGoesToTheElementUnderThePointer) {
+    headless::Host host;
+    ScrollHandle handle;
+    std::vector<float> zooms;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        return div().on_pinch([&](PinchEvent const& e, EventControl&, Window&, App&) { zooms.push_back(e.delta); })
+            .child(div().on_scroll_wheel([](ScrollWheelEvent const& e, EventControl& c, Window&, App&) {
+                       if (e.modifiers.control)
+                           c.stop_propagation();  // Ctrl+wheel zooms instead of scrolling
+                   })
+                       .child(list(handle, 10)));
+    });
+    w->window().dispatch_scroll({{50, 50}, {false, {0, -40}}, {true, false, false, false}, TouchPhase::Other});
+    EXPECT_EQ(handle.offset().y, 0);
+    w->window().dispatch_pinch({{50, 50}, 0.25f, TouchPhase::Moved});
+    EXPECT_EQ(zooms, (std::vector<float>{0.25f}));
+}
