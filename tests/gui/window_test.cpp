@@ -187,3 +187,21 @@ TEST(Window, KeymapChangesRedrawAndActionsFromOutsideNeedTheWindow) {
     EXPECT_EQ(host.app().dispatch_action(id, Ping{}).error().to_string(), "the window is gone");
     EXPECT_TRUE(host.app().is_main_thread());
 }
+
+TEST(Window, ActivationAndAppearanceObserversRunUntilDropped) {
+    headless::Host host;
+    auto w = host.open({100, 100}, [&](Window&, App&) { return div(); });
+    auto& win = w->window();
+    std::vector<std::string> seen;
+    auto active = std::make_optional(win.observe_activation([&](Window& x, App&) { seen.push_back(x.is_active() ? "active" : "inactive"); }));
+    auto look = win.observe_appearance([&](Window& x, App&) { seen.push_back(x.appearance() == Appearance::Dark ? "dark" : "light"); });
+    win.set_active(false);
+    win.set_active(false);  // no change, no call
+    win.set_appearance(Appearance::Dark);
+    active.reset();
+    win.set_active(true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"inactive", "dark"}));
+    EXPECT_TRUE(win.needs_draw());
+    host.app().set_reduce_motion(true);
+    EXPECT_TRUE(host.app().reduce_motion());
+}
