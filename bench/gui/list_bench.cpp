@@ -1,7 +1,7 @@
 // A 1,000-row list view at 1440×900: one frame of the framework (render, layout,
-// prepaint, paint) against replaying the same display list on Cairo alone, in the same
-// run. Compare the two times: the framework's share is frame minus nothing else, since
-// the replay is timed on its own.
+// prepaint, paint), the frame plus its replay, and the baseline: replaying the same
+// display list on Cairo alone, in the same run. Read Frame / CairoReplay as the ratio.
+// Every row is laid out; paint culls the rows outside the list's clip.
 #include "gui/headless/host.h"
 
 #include <benchmark/benchmark.h>
