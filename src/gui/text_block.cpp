@@ -23,6 +23,33 @@ std::vector<std::string_view> hard_lines(std::string_view text) {
 
 }
 
+std::shared_ptr<LineLayout const> LineCache::shape(TextShaper& shaper, std::string_view text, float size,
+                                                   std::vector<TextRun> const& runs) {
+    std::string key(text);
+    key += '\0' + std::to_string(size);
+    for (auto const& r : runs) {
+        key += '\0' + std::to_string(r.length) + ':' + r.font.family + ':' + std::to_string(r.font.weight) +
+               (r.font.italic ? "i" : "");
+        for (auto const& f : r.font.features)
+            key += ':' + f.tag + std::to_string(f.value);
+    }
+    if (auto found = m_current.find(key); found != m_current.end())
+        return found->second;
+    if (auto found = m_previous.find(key); found != m_previous.end()) {
+        auto line = found->second;
+        m_current.emplace(std::move(key), line);
+        return line;
+    }
+    auto line = std::make_shared<LineLayout const>(shaper.shape_line(text, size, runs));
+    m_current.emplace(std::move(key), line);
+    return line;
+}
+
+void LineCache::end_frame() {
+    m_previous = std::move(m_current);
+    m_current.clear();
+}
+
 // The runs that cover `line`, which starts at byte `offset` of the content.
 std::vector<TextRun> TextBlock::effective_runs(std::string_view line, std::size_t offset) const {
     if (runs.empty()) {
@@ -71,7 +98,9 @@ void TextBlock::shape() const {
     std::size_t offset = 0;
     for (auto line : hard_lines(content)) {
         auto r = effective_runs(line, offset);
-        m_shaped.emplace_back(std::make_shared<LineLayout const>(shaper->shape_line(line, style.size, r)), std::move(r));
+        auto shaped = cache ? cache->shape(*shaper, line, style.size, r)
+                            : std::make_shared<LineLayout const>(shaper->shape_line(line, style.size, r));
+        m_shaped.emplace_back(std::move(shaped), std::move(r));
         offset += line.size() + 1;
     }
     m_is_shaped = true;

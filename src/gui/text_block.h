@@ -11,9 +11,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gui {
+
+// Shaped lines kept from one frame to the next: a line shaped in this frame or the last
+// one is not shaped again. Keyed by the text, the size and the runs' fonts and lengths.
+class LineCache {
+public:
+    std::shared_ptr<LineLayout const> shape(TextShaper& shaper, std::string_view text, float size,
+                                            std::vector<TextRun> const& runs);
+    // Called once per frame: lines not used in the frame before go.
+    void end_frame();
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<LineLayout const>> m_current;
+    std::unordered_map<std::string, std::shared_ptr<LineLayout const>> m_previous;
+};
 
 struct BlockLine {
     WrappedLine line;
@@ -22,6 +37,7 @@ struct BlockLine {
 
 struct TextBlock {
     TextShaper* shaper = nullptr;
+    LineCache* cache = nullptr;  // may be null: then every block shapes its own lines
     std::string content;
     std::vector<TextRun> runs;
     ResolvedTextStyle style;

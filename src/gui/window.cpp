@@ -13,7 +13,8 @@ std::uint64_t next_window_id = 0;  // UI thread only
 }
 
 Window::Window(App& app, WindowOptions options, std::shared_ptr<TextShaper> shaper, RootRender root)
-    : m_app(app), m_id{++next_window_id}, m_options(options), m_shaper(std::move(shaper)), m_root(std::move(root)) {
+    : m_app(app), m_id{++next_window_id}, m_options(options), m_shaper(std::move(shaper)), m_root(std::move(root)),
+      m_lines(std::make_unique<LineCache>()) {
     m_app.add_window(this);
 }
 
@@ -137,6 +138,7 @@ void Window::finish_frame() {
     auto previous = std::exchange(m_rendered, std::make_shared<Frame>(std::move(m_building)));
     m_building = Frame{};
     m_in_frame = false;
+    m_lines->end_frame();
     // State nobody asked for in this frame goes.
     std::erase_if(m_states, [&](auto const& kv) { return kv.second.frame < m_frame_index; });
     // Focus on an element that is no longer drawn is lost.
@@ -272,6 +274,7 @@ int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
     m_building.nodes.emplace_back();
     auto block = std::make_shared<TextBlock>();
     block->shaper = m_shaper.get();
+    block->cache = m_lines.get();
     block->content = t.content();
     block->runs = t.text_runs();
     block->style = inherit(inherited, t.style().text);

@@ -45,6 +45,8 @@
 
 namespace gui {
 
+class LineCache;
+
 enum class Appearance { Light, Dark };
 
 inline constexpr Duration tooltip_delay = Duration::ms(500);
@@ -237,6 +239,7 @@ private:
     std::shared_ptr<TextShaper> m_shaper;
     RootRender m_root;
     LayoutEngine m_engine;
+    std::unique_ptr<LineCache> m_lines;
     std::shared_ptr<Frame> m_rendered = std::make_shared<Frame>();  // shared: listeners keep theirs alive
     Frame m_building;
     bool m_in_frame = false;

@@ -79,3 +79,42 @@ TEST(MonospaceShaper, InvalidUtf8GivesAnEmptyLayout) {
     EXPECT_TRUE(layout.runs.empty());
     EXPECT_EQ(layout.width, 0);
 }
+
+#include "gui/headless/host.h"
+
+namespace {
+class CountingShaper final : public TextShaper {
+public:
+    int calls = 0;
+    LineLayout shape_line(std::string_view text, float size, std::span<TextRun const> runs) override {
+        ++calls;
+        return MonospaceShaper().shape_line(text, size, runs);
+    }
+};
+}
+
+TEST(LineCache, LinesAreShapedOnceAcrossFramesAndDroppedAfterAFrameWithout) {
+    headless::Host host;
+    auto shaper = std::make_shared<CountingShaper>();
+    bool second = true;
+    headless::TestWindow w(host.app(), host.clock(), WindowOptions{{200, 100}}, shaper, [&](Window&, App&) {
+        auto root = div().flex_col().child(text("stays"));
+        if (second)
+            root.child(text("comes and goes"));
+        return root;
+    });
+    w.run_until_idle();
+    EXPECT_EQ(shaper->calls, 2);
+    w.window().refresh();
+    w.run_until_idle();
+    EXPECT_EQ(shaper->calls, 2);
+    second = false;
+    for (int i = 0; i < 2; ++i) {
+        w.window().refresh();
+        w.run_until_idle();
+    }
+    second = true;
+    w.window().refresh();
+    w.run_until_idle();
+    EXPECT_EQ(shaper->calls, 3);  // shaped again after two frames without it
+}
