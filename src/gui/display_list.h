@@ -1,0 +1,106 @@
+// display_list: what a frame paints, as plain data in paint order. Hosts replay it
+// (onto Cairo); tests read it as numbers.
+#pragma once
+
+#include "gui/color.h"
+#include "gui/geometry.h"
+#include "gui/style.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gui {
+
+struct QuadPrimitive {
+    Bounds bounds;
+    Corners<float> radii;
+    Fill fill;
+    Edges<float> border;
+    Hsla border_color;
+    BorderStyle border_style = BorderStyle::Solid;
+};
+
+struct ShadowPrimitive {
+    Bounds bounds;  // of the box casting it
+    Corners<float> radii;
+    Shadow shadow;
+};
+
+struct GlyphPrimitive {
+    std::uint32_t id = 0;
+    float x = 0;  // left edge
+    float advance = 0;
+};
+
+// One run of glyphs on one row, on a baseline.
+struct GlyphRunPrimitive {
+    Point origin;  // x of the row start, y of the baseline
+    float font_size = 0;
+    float ascent = 0;
+    float descent = 0;
+    std::string family;
+    int weight = 400;
+    Hsla color;
+    std::vector<GlyphPrimitive> glyphs;
+    std::optional<float> underline;  // thickness
+    bool strikethrough = false;
+};
+
+struct PathVerb {
+    enum class Kind { Move, Line, Cubic, Close } kind = Kind::Move;
+    Point points[3];
+};
+
+struct PathPrimitive {
+    std::vector<PathVerb> verbs;
+    Hsla fill;
+    bool even_odd = false;
+    std::optional<float> stroke_width;
+    Hsla stroke;
+};
+
+enum class ObjectFit { Fill, Contain, Cover };
+
+struct ImageData {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // premultiplied ARGB, row by row
+};
+
+struct ImagePrimitive {
+    Bounds bounds;
+    Corners<float> radii;
+    ObjectFit fit = ObjectFit::Fill;
+    bool greyed = false;
+    std::shared_ptr<ImageData const> image;
+    std::optional<Hsla> tint;  // draw the image's alpha as a mask of this colour (icons)
+};
+
+struct PushClip {
+    Bounds bounds;
+    Corners<float> radii;
+};
+struct PopClip {};
+struct PushOpacity {
+    float opacity = 1;
+};
+struct PopOpacity {};
+
+using Primitive = std::variant<QuadPrimitive, ShadowPrimitive, GlyphRunPrimitive, PathPrimitive, ImagePrimitive, PushClip,
+                               PopClip, PushOpacity, PopOpacity>;
+
+struct DisplayList {
+    std::vector<Primitive> items;
+    template<class P>
+    std::vector<P const*> all() const {
+        std::vector<P const*> out;
+        for (auto const& i : items)
+            if (auto p = std::get_if<P>(&i))
+                out.push_back(p);
+        return out;
+    }
+};
+
+}

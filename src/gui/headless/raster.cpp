@@ -1,0 +1,345 @@
+#include "gui/headless/raster.h"
+
+#include "gui/image.h"
+
+#include "core/overloaded.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace gui::headless {
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextFree {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
+using Context = std::unique_ptr<cairo_t, ContextFree>;
+
+void set_color(cairo_t* cr, Hsla c) {
+    auto rgba = to_rgba(c);
+    cairo_set_source_rgba(cr, rgba.r, rgba.g, rgba.b, rgba.a);
+}
+
+void rounded_rect(cairo_t* cr, Bounds b, Corners<float> r) {
+    float max_r = std::min(b.size.width, b.size.height) / 2;
+    auto c = [&](float v) { return std::clamp(v, 0.f, max_r); };
+    double x = b.left(), y = b.top(), w = b.size.width, h = b.size.height;
+    double tl = c(r.top_left), tr = c(r.top_right), br = c(r.bottom_right), bl = c(r.bottom_left);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - br, y + h - br, br, 0, M_PI / 2);
+    cairo_arc(cr, x + bl, y + h - bl, bl, M_PI / 2, M_PI);
+    cairo_arc(cr, x + tl, y + tl, tl, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+Corners<float> shrink_radii(Corners<float> r, Edges<float> by) {
+    return {std::max(0.f, r.top_left - std::max(by.top, by.left)), std::max(0.f, r.top_right - std::max(by.top, by.right)),
+            std::max(0.f, r.bottom_right - std::max(by.bottom, by.right)),
+            std::max(0.f, r.bottom_left - std::max(by.bottom, by.left))};
+}
+
+Corners<float> grow_radii(Corners<float> r, float by) {
+    auto g = [&](float v) { return v > 0 ? std::max(0.f, v + by) : 0.f; };
+    return {g(r.top_left), g(r.top_right), g(r.bottom_right), g(r.bottom_left)};
+}
+
+void set_fill(cairo_t* cr, Fill const& fill, Bounds b) {
+    if (!fill.gradient) {
+        set_color(cr, fill.solid);
+        return;
+    }
+    auto const& g = *fill.gradient;
+    // CSS angles: 0 points up, 90 right, 180 down.
+    double a = g.angle * M_PI / 180, dx = std::sin(a), dy = -std::cos(a);
+    double half = (std::abs(b.size.width * dx) + std::abs(b.size.height * dy)) / 2;
+    double cx = b.left() + b.size.width / 2, cy = b.top() + b.size.height / 2;
+    auto* pattern = cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+    auto from = to_rgba(g.from), to = to_rgba(g.to);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, from.r, from.g, from.b, from.a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, to.r, to.g, to.b, to.a);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+void draw_quad(cairo_t* cr, QuadPrimitive const& q) {
+    auto const& w = q.border;
+    bool has_border = (w.top > 0 || w.right > 0 || w.bottom > 0 || w.left > 0) && !q.border_color.is_transparent();
+    if (q.fill.is_visible()) {
+        rounded_rect(cr, q.bounds, q.radii);
+        set_fill(cr, q.fill, q.bounds);
+        cairo_fill(cr);
+    }
+    if (!has_border)
+        return;
+    Bounds inner{{q.bounds.left() + w.left, q.bounds.top() + w.top},
+                 {std::max(0.f, q.bounds.size.width - w.left - w.right), std::max(0.f, q.bounds.size.height - w.top - w.bottom)}};
+    set_color(cr, q.border_color);
+    if (q.border_style == BorderStyle::Dashed) {
+        float width = std::max({w.top, w.right, w.bottom, w.left});
+        double dash[] = {3.0 * width, 3.0 * width};
+        Bounds mid{{q.bounds.left() + width / 2, q.bounds.top() + width / 2},
+                   {q.bounds.size.width - width, q.bounds.size.height - width}};
+        rounded_rect(cr, mid, grow_radii(q.radii, -width / 2));
+        cairo_set_line_width(cr, width);
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        return;
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    rounded_rect(cr, q.bounds, q.radii);
+    rounded_rect(cr, inner, shrink_radii(q.radii, w));
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// One box blur pass of radius r over an A8 image, horizontally then vertically.
+void box_blur(std::vector<float>& a, int w, int h, int r) {
+    if (r <= 0)
+        return;
+    std::vector<float> tmp(a.size());
+    float inv = 1.f / (2 * r + 1);
+    for (int y = 0; y < h; ++y) {
+        float sum = 0;
+        for (int x = -r; x <= r; ++x)
+            sum += a[y * w + std::clamp(x, 0, w - 1)];
+        for (int x = 0; x < w; ++x) {
+            tmp[y * w + x] = sum * inv;
+            sum += a[y * w + std::min(x + r + 1, w - 1)] - a[y * w + std::max(x - r, 0)];
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        float sum = 0;
+        for (int y = -r; y <= r; ++y)
+            sum += tmp[std::clamp(y, 0, h - 1) * w + x];
+        for (int y = 0; y < h; ++y) {
+            a[y * w + x] = sum * inv;
+            sum += tmp[std::min(y + r + 1, h - 1) * w + x] - tmp[std::max(y - r, 0) * w + x];
+        }
+    }
+}
+
+void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
+    auto const& sh = s.shadow;
+    Bounds shape{{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
+                 {s.bounds.size.width + 2 * sh.spread, s.bounds.size.height + 2 * sh.spread}};
+    auto radii = grow_radii(s.radii, sh.spread);
+    if (sh.inset) {
+        shape = {{s.bounds.left() + sh.offset.x + sh.spread, s.bounds.top() + sh.offset.y + sh.spread},
+                 {s.bounds.size.width - 2 * sh.spread, s.bounds.size.height - 2 * sh.spread}};
+        radii = grow_radii(s.radii, -sh.spread);
+    }
+    float pad = sh.blur + 2;
+    Bounds area = sh.inset ? s.bounds : Bounds{{shape.left() - pad, shape.top() - pad},
+                                              {shape.size.width + 2 * pad, shape.size.height + 2 * pad}};
+    int w = std::max(1, static_cast<int>(std::ceil(area.size.width * scale))), h = std::max(1, static_cast<int>(std::ceil(area.size.height * scale)));
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    {
+        Context m(cairo_create(mask.get()));
+        cairo_scale(m.get(), scale, scale);
+        cairo_translate(m.get(), -area.left(), -area.top());
+        if (sh.inset) {
+            cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_rectangle(m.get(), area.left() - pad, area.top() - pad, area.size.width + 2 * pad, area.size.height + 2 * pad);
+        }
+        rounded_rect(m.get(), shape, radii);
+        cairo_set_source_rgba(m.get(), 0, 0, 0, 1);
+        cairo_fill(m.get());
+    }
+    cairo_surface_flush(mask.get());
+    int stride = cairo_image_surface_get_stride(mask.get());
+    auto* data = cairo_image_surface_get_data(mask.get());
+    if (sh.blur > 0) {
+        std::vector<float> a(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                a[y * w + x] = data[y * stride + x];
+        int r = std::max(1, static_cast<int>(std::lround(sh.blur * scale / 2 / 1.7)));
+        for (int pass = 0; pass < 3; ++pass)
+            box_blur(a, w, h, r);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                data[y * stride + x] = static_cast<unsigned char>(std::clamp(a[y * w + x], 0.f, 255.f));
+        cairo_surface_mark_dirty(mask.get());
+    }
+    cairo_save(cr);
+    if (sh.inset) {
+        rounded_rect(cr, s.bounds, s.radii);
+        cairo_clip(cr);
+    } else {
+        // A drop shadow is not drawn under its box.
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, area.left() - 1, area.top() - 1, area.size.width + 2, area.size.height + 2);
+        rounded_rect(cr, s.bounds, s.radii);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+    set_color(cr, sh.color);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_mask_surface(cr, mask.get(), area.left() * scale, area.top() * scale);
+    cairo_restore(cr);
+}
+
+void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
+    set_color(cr, g.color);
+    float ink_top = g.origin.y - g.ascent * 0.7f;
+    for (auto const& glyph : g.glyphs) {
+        if (glyph.id == ' ')
+            continue;
+        cairo_rectangle(cr, g.origin.x + glyph.x + glyph.advance * 0.1, ink_top, glyph.advance * 0.8, g.ascent * 0.7);
+    }
+    cairo_fill(cr);
+    if (g.glyphs.empty())
+        return;
+    float x0 = g.origin.x + g.glyphs.front().x, x1 = g.origin.x + g.glyphs.back().x + g.glyphs.back().advance;
+    if (g.underline) {
+        cairo_rectangle(cr, x0, g.origin.y + 1, x1 - x0, *g.underline);
+        cairo_fill(cr);
+    }
+    if (g.strikethrough) {
+        cairo_rectangle(cr, x0, g.origin.y - g.ascent * 0.35f, x1 - x0, 1);
+        cairo_fill(cr);
+    }
+}
+
+void draw_path(cairo_t* cr, PathPrimitive const& p) {
+    for (auto const& v : p.verbs) {
+        switch (v.kind) {
+        case PathVerb::Kind::Move: cairo_move_to(cr, v.points[0].x, v.points[0].y); break;
+        case PathVerb::Kind::Line: cairo_line_to(cr, v.points[0].x, v.points[0].y); break;
+        case PathVerb::Kind::Cubic:
+            cairo_curve_to(cr, v.points[0].x, v.points[0].y, v.points[1].x, v.points[1].y, v.points[2].x, v.points[2].y);
+            break;
+        case PathVerb::Kind::Close: cairo_close_path(cr); break;
+        }
+    }
+    if (!p.fill.is_transparent()) {
+        set_color(cr, p.fill);
+        cairo_set_fill_rule(cr, p.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        p.stroke_width ? cairo_fill_preserve(cr) : cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+    if (p.stroke_width) {
+        set_color(cr, p.stroke);
+        cairo_set_line_width(cr, *p.stroke_width);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void draw_image(cairo_t* cr, ImagePrimitive const& p) {
+    if (!p.image || p.image->width <= 0 || p.image->height <= 0)
+        return;
+    auto const& img = *p.image;
+    Surface surface(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(img.pixels.data())), CAIRO_FORMAT_ARGB32, img.width,
+        img.height, img.width * 4));
+    double sx = p.bounds.size.width / img.width, sy = p.bounds.size.height / img.height;
+    if (p.fit == ObjectFit::Contain) sx = sy = std::min(sx, sy);
+    if (p.fit == ObjectFit::Cover) sx = sy = std::max(sx, sy);
+    double ox = p.bounds.left() + (p.bounds.size.width - img.width * sx) / 2;
+    double oy = p.bounds.top() + (p.bounds.size.height - img.height * sy) / 2;
+    cairo_save(cr);
+    rounded_rect(cr, p.bounds, p.radii);
+    cairo_clip(cr);
+    // Filtering reaches past the picture's edge: clip to where it lands too.
+    cairo_rectangle(cr, ox, oy, img.width * sx, img.height * sy);
+    cairo_clip(cr);
+    cairo_translate(cr, ox, oy);
+    cairo_scale(cr, sx, sy);
+    if (p.tint) {
+        set_color(cr, *p.tint);
+        cairo_mask_surface(cr, surface.get(), 0, 0);
+    } else {
+        cairo_set_source_surface(cr, surface.get(), 0, 0);
+        p.greyed ? cairo_paint_with_alpha(cr, 0.5) : cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+cairo_status_t append_bytes(void* closure, unsigned char const* data, unsigned int length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+Raster copy_out(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    Raster out;
+    out.width = cairo_image_surface_get_width(surface);
+    out.height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    auto* data = cairo_image_surface_get_data(surface);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], data + y * stride, out.width * 4);
+    return out;
+}
+
+}
+
+Raster rasterize(DisplayList const& list, Size viewport, float scale) {
+    int w = std::max(1, static_cast<int>(std::ceil(viewport.width * scale)));
+    int h = std::max(1, static_cast<int>(std::ceil(viewport.height * scale)));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    Context context(cairo_create(surface.get()));
+    auto* cr = context.get();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    std::vector<float> opacities;
+    for (auto const& item : list.items) {
+        std::visit(zorv_core::Overloaded{
+                       [&](QuadPrimitive const& q) { draw_quad(cr, q); },
+                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale); },
+                       [&](GlyphRunPrimitive const& g) { draw_glyphs(cr, g); },
+                       [&](PathPrimitive const& p) { draw_path(cr, p); },
+                       [&](ImagePrimitive const& i) { draw_image(cr, i); },
+                       [&](PushClip const& c) {
+                           cairo_save(cr);
+                           rounded_rect(cr, c.bounds, c.radii);
+                           cairo_clip(cr);
+                       },
+                       [&](PopClip const&) { cairo_restore(cr); },
+                       [&](PushOpacity const& o) {
+                           cairo_push_group(cr);
+                           opacities.push_back(o.opacity);
+                       },
+                       [&](PopOpacity const&) {
+                           cairo_pop_group_to_source(cr);
+                           cairo_paint_with_alpha(cr, opacities.empty() ? 1 : opacities.back());
+                           if (!opacities.empty())
+                               opacities.pop_back();
+                       },
+                   },
+                   item);
+    }
+    return copy_out(surface.get());
+}
+
+zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster) {
+    std::vector<std::uint32_t> pixels = raster.pixels;
+    Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
+                                                        raster.width, raster.height, raster.width * 4));
+    std::vector<unsigned char> out;
+    if (cairo_surface_write_to_png_stream(surface.get(), append_bytes, &out) != CAIRO_STATUS_SUCCESS)
+        return zorv_core::make_unexpected(zorv_core::Error::failed("the PNG was not written"));
+    return out;
+}
+
+zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes) {
+    auto image = ZORV_TRY(decode_image(bytes).map_error([](zorv_core::Error) { return zorv_core::Error::failed("not a PNG image"); }));
+    return Raster{image->width, image->height, image->pixels};
+}
+
+}

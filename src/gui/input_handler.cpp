@@ -1,0 +1,7 @@
+#include "gui/input_handler.h"
+
+namespace gui {
+
+InputHandler::~InputHandler() = default;
+
+}

@@ -1,0 +1,51 @@
+#include "gui/keystroke.h"
+
+#include <cctype>
+
+namespace gui {
+
+zorv_core::Result<Keystroke> parse_keystroke(std::string_view text) {
+    Keystroke k;
+    std::string_view rest = text;
+    for (;;) {
+        auto dash = rest.find('-');
+        // A dash as the last character is the key itself ("cmd--").
+        if (dash == std::string_view::npos || dash + 1 == rest.size() || dash == 0)
+            break;
+        auto m = rest.substr(0, dash);
+        if (m == "ctrl" || m == "control" || m == "cmd")
+            k.modifiers.control = true;
+        else if (m == "alt")
+            k.modifiers.alt = true;
+        else if (m == "shift")
+            k.modifiers.shift = true;
+        else if (m == "fn")
+            k.modifiers.function = true;
+        else
+            return zorv_core::make_unexpected(
+                zorv_core::Error::failed("unknown modifier \"" + std::string(m) + "\" in \"" + std::string(text) + "\""));
+        rest = rest.substr(dash + 1);
+    }
+    if (rest.empty())
+        return zorv_core::make_unexpected(zorv_core::Error::failed("no key in \"" + std::string(text) + "\""));
+    k.key = std::string(rest);
+    for (auto& c : k.key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+}
+
+std::string display_keystroke(Keystroke const& k) {
+    std::string out;
+    if (k.modifiers.control) out += "Ctrl+";
+    if (k.modifiers.alt) out += "Alt+";
+    if (k.modifiers.shift) out += "Shift+";
+    if (k.modifiers.function) out += "Fn+";
+    std::string key = k.key;
+    if (!key.empty())
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (key == "Pageup") key = "PageUp";
+    if (key == "Pagedown") key = "PageDown";
+    return out + key;
+}
+
+}

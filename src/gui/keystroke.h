@@ -1,0 +1,36 @@
+// keystroke: a key with its modifiers, written in dash form ("ctrl-shift-tab", "cmd-v",
+// "alt-left", "cmd--", "f5").
+//
+// "cmd" is the primary modifier, which is Ctrl on Linux: "cmd-v" and "ctrl-v" are the
+// same keystroke. Key names are lower case ("a", "enter", "space", "escape", "tab",
+// "backspace", "up", "pageup", "f5", "[", ","). Shown to people as "Ctrl+Shift+N".
+#pragma once
+
+#include "core/result.h"
+
+#include <string>
+#include <string_view>
+
+namespace gui {
+
+struct Modifiers {
+    bool control = false;  // also the logical "command"
+    bool alt = false;
+    bool shift = false;
+    bool function = false;
+    bool operator==(Modifiers const&) const = default;
+    bool command() const { return control; }
+    bool any() const { return control || alt || shift || function; }
+};
+
+struct Keystroke {
+    Modifiers modifiers;
+    std::string key;
+    bool operator==(Keystroke const&) const = default;
+};
+
+zorv_core::Result<Keystroke> parse_keystroke(std::string_view text);
+// "Ctrl+Shift+N", "Alt+Left", "F5".
+std::string display_keystroke(Keystroke const& k);
+
+}

@@ -1,0 +1,46 @@
+// scroll: the state of one scrolled box, shared between the box and its owner.
+//
+// Offsets are 0 at the start and negative toward the end, down to -max. The box writes
+// its bounds, its children's bounds and the maximum at every prepaint, and clamps the
+// offset there; setting the offset is always clamped, so a very large negative value
+// means "the end".
+#pragma once
+
+#include "gui/geometry.h"
+
+#include <memory>
+#include <vector>
+
+namespace gui {
+
+struct ScrollState {
+    Point offset;
+    Point max;  // how far the content reaches past the box, per axis (>= 0)
+    Bounds bounds;
+    std::vector<Bounds> children;
+};
+
+class ScrollHandle {
+public:
+    ScrollHandle() : m_state(std::make_shared<ScrollState>()) {}
+
+    Point offset() const { return m_state->offset; }
+    Point max_offset() const { return m_state->max; }
+    Bounds bounds() const { return m_state->bounds; }
+    std::vector<Bounds> const& children_bounds() const { return m_state->children; }
+    void set_offset(Point offset);
+    void scroll_to_top() { set_offset({m_state->offset.x, 0}); }
+    void scroll_to_end() { set_offset({m_state->offset.x, -1e7f}); }
+    // Moves no more than needed so the n-th child is inside the box.
+    void scroll_to_child(std::size_t index);
+    // Moves by a wheel delta; false when the box cannot move that way (the wheel passes on).
+    bool scroll_by(Point delta);
+
+    ScrollState& state() { return *m_state; }
+    bool operator==(ScrollHandle const& o) const { return m_state == o.m_state; }
+
+private:
+    std::shared_ptr<ScrollState> m_state;
+};
+
+}

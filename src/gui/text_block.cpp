@@ -1,0 +1,228 @@
+#include "gui/text_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+Font font_of(ResolvedTextStyle const& s) { return Font{s.family, s.fallbacks, s.weight, s.italic, s.features}; }
+
+std::vector<std::string_view> hard_lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        auto nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos)
+            return out;
+        start = nl + 1;
+    }
+}
+
+}
+
+std::shared_ptr<LineLayout const> LineCache::shape(TextShaper& shaper, std::string_view text, float size,
+                                                   std::vector<TextRun> const& runs) {
+    std::string key(text);
+    key += '\0' + std::to_string(size);
+    for (auto const& r : runs) {
+        key += '\0' + std::to_string(r.length) + ':' + r.font.family + ':' + std::to_string(r.font.weight) +
+               (r.font.italic ? "i" : "");
+        for (auto const& f : r.font.features)
+            key += ':' + f.tag + std::to_string(f.value);
+    }
+    if (auto found = m_current.find(key); found != m_current.end())
+        return found->second;
+    if (auto found = m_previous.find(key); found != m_previous.end()) {
+        auto line = found->second;
+        m_current.emplace(std::move(key), line);
+        return line;
+    }
+    auto line = std::make_shared<LineLayout const>(shaper.shape_line(text, size, runs));
+    m_current.emplace(std::move(key), line);
+    return line;
+}
+
+void LineCache::end_frame() {
+    m_previous = std::move(m_current);
+    m_current.clear();
+}
+
+// The runs that cover `line`, which starts at byte `offset` of the content.
+std::vector<TextRun> TextBlock::effective_runs(std::string_view line, std::size_t offset) const {
+    if (runs.empty()) {
+        TextRun r{line.size(), font_of(style), style.color, {}, {}, {}};
+        if (style.underline) r.underline = Underline{style.color, 1, false};
+        if (style.strikethrough) r.strikethrough = style.color;
+        return {r};
+    }
+    std::vector<TextRun> out;
+    std::size_t at = 0, end = offset + line.size();
+    for (auto const& r : runs) {
+        std::size_t r_start = at, r_end = at + r.length;
+        at = r_end;
+        std::size_t s = std::max(r_start, offset), e = std::min(r_end, end);
+        if (s < e) {
+            auto part = r;
+            part.length = e - s;
+            out.push_back(part);
+        }
+    }
+    return out;
+}
+
+std::vector<BlockLine> TextBlock::wrap(std::optional<float> width) const { return wrapped(width); }
+
+std::vector<BlockLine> const& TextBlock::wrapped(std::optional<float> width) const {
+    if (style.no_wrap)
+        width.reset();
+    for (auto const& w : m_wraps)
+        if (w.width == width)
+            return w.lines;
+    shape();
+    std::vector<BlockLine> out;
+    auto lines = hard_lines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back({WrappedLine(m_shaped[i].first, lines[i], width, line_height()), m_shaped[i].second});
+    if (m_wraps.size() >= 4)
+        m_wraps.erase(m_wraps.begin());
+    m_wraps.push_back({width, std::move(out)});
+    return m_wraps.back().lines;
+}
+
+void TextBlock::shape() const {
+    if (m_is_shaped)
+        return;
+    std::size_t offset = 0;
+    for (auto line : hard_lines(content)) {
+        auto r = effective_runs(line, offset);
+        auto shaped = cache ? cache->shape(*shaper, line, style.size, r)
+                            : std::make_shared<LineLayout const>(shaper->shape_line(line, style.size, r));
+        m_shaped.emplace_back(std::move(shaped), std::move(r));
+        offset += line.size() + 1;
+    }
+    m_is_shaped = true;
+}
+
+// The widest word: the min-content width, since rows break only at spaces there.
+float TextBlock::widest_word() const {
+    shape();
+    float widest = 0;
+    std::size_t offset = 0;
+    auto lines = hard_lines(content);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float word = 0;
+        for (auto const& run : m_shaped[i].first->runs)
+            for (auto const& g : run.glyphs) {
+                bool space = g.index < lines[i].size() && lines[i][g.index] == ' ';
+                word = space ? 0 : word + g.advance;
+                widest = std::max(widest, word);
+            }
+        offset += lines[i].size() + 1;
+    }
+    return widest;
+}
+
+Measurement TextBlock::measure(KnownSize known, AvailableSize available) const {
+    shape();
+    std::optional<float> width = known.width;
+    if (!width && available.width.is_definite())
+        width = available.width.value;
+    if (!width && available.width.kind == AvailableSpace::Kind::MinContent)
+        width = style.no_wrap ? std::nullopt : std::optional<float>(widest_word());
+    if (style.no_wrap)
+        width.reset();
+    float lh = line_height();
+    float ascent = 0.8f * style.size, descent = 0.2f * style.size;
+    if (!m_shaped.empty() && m_shaped[0].first->ascent > 0)
+        ascent = m_shaped[0].first->ascent, descent = m_shaped[0].first->descent;
+    float w = 0;
+    std::size_t rows = 0;
+    bool fits = true;
+    for (auto const& [layout, runs] : m_shaped) {
+        w = std::max(w, layout->width);
+        fits &= !width || layout->width <= *width + 0.001f;
+    }
+    // Lines that fit need no wrapping: one row each.
+    if (fits) {
+        rows = m_shaped.size();
+    } else {
+        w = 0;
+        for (auto const& bl : wrapped(width)) {
+            for (std::size_t r = 0; r < bl.line.row_count(); ++r)
+                w = std::max(w, bl.line.row_width(r));
+            rows += bl.line.row_count();
+        }
+    }
+    if (style.line_clamp > 0)
+        rows = std::min<std::size_t>(rows, style.line_clamp);
+    if (style.ellipsis && known.width)
+        w = std::min(w, *known.width);
+    else if (style.ellipsis && available.width.is_definite())
+        w = std::min(w, available.width.value);
+    else if (style.ellipsis && available.width.kind == AvailableSpace::Kind::MinContent)
+        w = 0;  // text cut with an ellipsis can be as narrow as its box
+    return {{std::ceil(w * 64) / 64, lh * rows}, (lh - ascent - descent) / 2 + ascent};
+}
+
+std::vector<GlyphRunPrimitive> TextBlock::paint(Bounds box, Hsla const* color_override) const {
+    std::vector<GlyphRunPrimitive> out;
+    auto const& lines = wrapped(box.size.width);
+    float lh = line_height();
+    std::size_t max_rows = style.line_clamp > 0 ? style.line_clamp : SIZE_MAX, row_index = 0;
+    float y = box.top();
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        auto const& line = lines[li].line;
+        auto const& line_runs = lines[li].runs;
+        auto const& layout = line.layout();
+        float baseline_offset = (lh - layout.ascent - layout.descent) / 2 + layout.ascent;
+        for (std::size_t row = 0; row < line.row_count() && row_index < max_rows; ++row, ++row_index) {
+            auto glyphs = line.row_glyphs(row);
+            float row_w = line.row_width(row);
+            bool last_kept = row_index + 1 == max_rows && (row + 1 < line.row_count() || li + 1 < lines.size());
+            // Ellipsis on a row that does not fit, and on the last kept row of a clamp.
+            if ((style.ellipsis && row_w > box.size.width + 0.01f) || (last_kept && style.ellipsis)) {
+                float ell = 0.6f * style.size;
+                std::vector<WrappedLine::Glyph> kept;
+                for (auto const& g : glyphs)
+                    if (g.glyph.x + g.glyph.advance + ell <= box.size.width + 0.01f)
+                        kept.push_back(g);
+                float end = kept.empty() ? 0 : kept.back().glyph.x + kept.back().glyph.advance;
+                kept.push_back({ShapedGlyph{0x2026, 0, end, ell, false}, kept.empty() ? 0 : kept.back().run});
+                glyphs = std::move(kept);
+                row_w = end + ell;
+            }
+            float dx = 0;
+            if (style.align == TextAlign::Center)
+                dx = (box.size.width - row_w) / 2;
+            else if (style.align == TextAlign::End || style.align == TextAlign::Right)
+                dx = box.size.width - row_w;
+            std::optional<std::size_t> current;
+            for (auto const& g : glyphs) {
+                if (!current || *current != g.run) {
+                    current = g.run;
+                    TextRun const& run = line_runs[std::min(g.run, line_runs.size() - 1)];
+                    GlyphRunPrimitive p;
+                    p.origin = {box.left() + dx, y + baseline_offset};
+                    p.font_size = style.size;
+                    p.ascent = layout.ascent;
+                    p.descent = layout.descent;
+                    p.family = run.font.family;
+                    p.weight = run.font.weight;
+                    p.color = color_override ? *color_override : run.color;
+                    if (run.underline)
+                        p.underline = run.underline->thickness;
+                    p.strikethrough = run.strikethrough.has_value();
+                    out.push_back(std::move(p));
+                }
+                out.back().glyphs.push_back({g.glyph.id, g.glyph.x, g.glyph.advance});
+            }
+            y += lh;
+        }
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,312 @@
+// window: one window's frames, input dispatch and focus.
+//
+// A frame runs in a fixed order: next-frame callbacks; render (the root view and every
+// view inside it build a fresh element tree); request layout (one layout node per
+// element); layout; prepaint (tree order: bounds, scroll offsets, hitboxes, focus and Tab
+// order, custom prepaint hooks; deferred elements after the main tree, by priority); paint
+// (the display list, custom paint hooks, one-frame window listeners and input handlers);
+// then element state nobody asked for this frame is dropped and deferred calls run.
+// Prepaint runs for every laid-out element, clipped or not; paint culls what lies
+// outside the clip.
+//
+// Input is dispatched against the last drawn frame. Pointer events go along the path
+// from the root to the topmost element under the pointer: capture phase root to target,
+// then bubble target to root; an occluding element hides everything below it. Keys go
+// along the focus path in this order:
+//   1. keystroke interceptors (the app's);
+//   2. reserved bindings (the program's own keys), so no listener can trap them;
+//   3. key-down listeners, capture root to focused, then bubble focused to root;
+//   4. key bindings from the nearest key context outward, then context-free ones; each
+//      action goes through capture then bubble handlers, then the app's handlers, and a
+//      declined action lets the next binding try;
+//   5. Enter or Space on a focused element with click listeners: a keyboard click;
+//      Tab and Shift+Tab: next or previous tab stop;
+//   6. text input: the typed character to the focused input handler.
+#pragma once
+
+#include "gui/app.h"
+#include "gui/display_list.h"
+#include "gui/element.h"
+#include "gui/focus.h"
+#include "gui/input.h"
+#include "gui/input_handler.h"
+#include "gui/layout.h"
+#include "gui/text.h"
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+class LineCache;
+
+enum class Appearance { Light, Dark };
+
+inline constexpr Duration tooltip_delay = Duration::ms(500);
+inline constexpr int tooltip_priority = 1'000'000;
+// The dragged view paints above everything, menus and tooltips included.
+inline constexpr int drag_priority = 2'000'000;
+
+struct WindowOptions {
+    Size viewport{1440, 900};
+    float scale_factor = 1;
+    Appearance appearance = Appearance::Light;
+    bool active = true;
+    float line_height = 20;  // the pixels of one line-unit scroll step
+};
+
+using RootRender = std::function<Element(Window&, App&)>;
+
+class Window {
+public:
+    Window(App& app, WindowOptions options, std::shared_ptr<TextShaper> shaper, RootRender root);
+    ~Window();
+    Window(Window const&) = delete;
+    Window& operator=(Window const&) = delete;
+
+    WindowId id() const { return m_id; }
+    App& app() { return m_app; }
+    Size viewport() const { return m_options.viewport; }
+    void resize(Size viewport);
+    float scale_factor() const { return m_options.scale_factor; }
+    void set_scale_factor(float scale);
+    bool is_active() const { return m_options.active; }
+    void set_active(bool active);
+    Subscription observe_activation(std::function<void(Window&, App&)> f);
+    Appearance appearance() const { return m_options.appearance; }
+    void set_appearance(Appearance appearance);
+    Subscription observe_appearance(std::function<void(Window&, App&)> f);
+    float line_height() const { return m_options.line_height; }
+    TextShaper& text_shaper() { return *m_shaper; }
+
+    // Frames.
+    void refresh();
+    bool needs_draw() const { return m_dirty; }
+    void draw();
+    std::uint64_t frame_count() const { return m_frame_index; }
+    // The frame's "now", taken once at the frame's start.
+    Instant frame_instant() const { return m_frame_instant; }
+    void request_animation_frame() { refresh(); }
+    // Runs once at the start of the next frame (and asks for it); one per owner key.
+    void on_next_frame(std::function<void(Window&, App&)> f, std::optional<std::string> owner = {});
+    // Runs once after the current frame is drawn (or after the next one, outside a frame).
+    void defer(std::function<void(Window&, App&)> f);
+    void set_auto_scroll(Bounds target) { m_auto_scroll = target; }
+    std::optional<Bounds> take_auto_scroll() { return std::exchange(m_auto_scroll, std::nullopt); }
+
+    // Element state under the current element path, created on first ask and dropped
+    // after a frame that does not ask for it.
+    template<class S, class Init>
+    S& element_state(std::string const& key, Init&& init);
+    // The current element path (for hooks and renders).
+    std::string const& element_path() const { return m_path; }
+
+    // Painting, for on_paint hooks.
+    void paint(Primitive primitive) { m_building.display.items.push_back(std::move(primitive)); }
+    // The corner radii of the box being painted (its hooks clip pictures to them).
+    Corners<float> current_radii() const { return m_current_radii; }
+    DisplayList const& display_list() const { return m_rendered->display; }
+    // Listeners for the whole window, valid for the next frame's input only.
+    void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
+    void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
+    InputHandler* input_handler();
+
+    // Hit testing, for prepaint and paint hooks.
+    int insert_hitbox(Bounds bounds, bool blocking);
+    bool is_hitbox_hovered(int hitbox) const;
+    std::optional<CursorStyle> cursor() const;
+
+    // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
+    // frame; and a dump of all of them in tree order.
+    std::optional<Bounds> bounds_of(std::string const& element_id) const;
+    std::vector<std::pair<std::string, Bounds>> element_bounds() const;
+    bool is_element_hovered(std::string const& element_id) const;
+    bool is_dragging() const { return m_drag && m_drag->active; }
+
+    // Input.
+    void dispatch_mouse_down(MouseDownEvent e);
+    void dispatch_mouse_up(MouseUpEvent e);
+    void dispatch_mouse_move(MouseMoveEvent e);
+    void dispatch_scroll(ScrollWheelEvent e);
+    void dispatch_pinch(PinchEvent e);
+    void dispatch_file_drag(FileDragEvent e);
+    // True when something took the key.
+    bool dispatch_key_down(KeyDownEvent e);
+    void dispatch_key_up(KeyUpEvent e);
+    // Sends an action along the focus path as a binding would; false when nothing took it.
+    bool dispatch_action(AnyAction const& action);
+    Point mouse_position() const { return m_mouse; }
+    InputSource last_input_source() const { return m_last_input; }
+
+    // Focus.
+    FocusHandle focus_handle(bool tab_stop = true);
+    void focus(FocusHandle handle, InputSource cause = InputSource::Pointer);
+    void blur();
+    std::optional<FocusHandle> focused() const { return m_focused; }
+    bool is_focused(FocusHandle handle) const { return m_focused && *m_focused == handle; }
+    bool contains_focused(FocusHandle handle) const;
+    void focus_next();
+    void focus_previous();
+    // Next and previous inside one handle's subtree (focus goes round inside a dialog).
+    void focus_next_within(FocusHandle container);
+    Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
+
+    void entity_notified(EntityId id);
+
+private:
+    struct Node {
+        std::variant<Div, Text> element = Div();
+        int parent = -1;
+        std::vector<int> children;
+        LayoutId layout;
+        std::string gid;
+        std::string id_text;
+        Bounds bounds;
+        Bounds clip;
+        ResolvedTextStyle text;
+        int hitbox = -1;
+        std::shared_ptr<struct TextBlock> text_block;
+        std::any prepaint;
+        std::shared_ptr<void> keep_alive;
+        bool deferred_root = false;
+    };
+    struct Hitbox {
+        Bounds bounds;
+        bool blocking = false;
+        int node = -1;
+    };
+    struct Frame {
+        std::deque<Node> nodes;  // a deque: nodes are big and never move once added
+        std::vector<char> hovered;  // per hitbox, under the pointer; filled after prepaint
+        std::vector<Hitbox> hitboxes;
+        std::vector<int> paint_roots;  // the main root, then deferred roots in paint order
+        std::map<FocusId, int> focus_nodes;
+        std::vector<FocusHandle> tab_order;
+        std::set<EntityId> views;
+        DisplayList display;
+        std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
+        std::optional<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> input;
+    };
+    struct Deferred {
+        int priority = 0;
+        int node = 0;
+        Point parent_origin;
+        Point scroll;
+    };
+    struct FocusListener {
+        FocusHandle handle;
+        std::function<void(FocusChange, InputSource, Window&, App&)> call;
+        std::shared_ptr<bool> alive;
+    };
+    struct StateSlot {
+        std::any value;
+        std::uint64_t frame = 0;
+    };
+
+    int request_layout(Element element, int parent, ResolvedTextStyle const& inherited);
+    int add_div(Div div, int parent, ResolvedTextStyle const& inherited);
+    int add_text(Text text, int parent, ResolvedTextStyle const& inherited);
+    void prepaint(int node, Point parent_origin, Point scroll, Bounds clip, bool in_deferred);
+    void prepaint_scroll(int index, Div& div, Point& child_scroll);
+    void paint_node(int node, std::vector<Hsla>& text_colors);
+    void paint_box(Node& node, Style const& style);
+    void paint_text(Node& node, Hsla const* color_override);
+    // The box's style with hover, active and group looks; null when none applies.
+    std::optional<Style> refined_style(int node) const;
+    void compute_hovered(Frame& frame) const;
+    void finish_frame();
+
+    std::vector<int> hovered_nodes(Frame const& frame, Point p) const;
+    std::vector<int> path_to(Frame const& frame, int node) const;
+    std::vector<int> focus_path() const;
+    bool dispatch_action_on_path(AnyAction const& action, std::vector<int> const& path);
+    bool is_inside(Frame const& frame, FocusHandle container, FocusHandle inner) const;
+    void notify_focus_change(std::optional<FocusHandle> before, InputSource cause, Frame const& before_frame);
+    void update_hover(Point p);
+    std::vector<FocusHandle> tab_stops_within(std::optional<FocusHandle> container) const;
+    void move_focus(int step, std::optional<FocusHandle> container);
+
+    App& m_app;
+    WindowId m_id;
+    WindowOptions m_options;
+    std::shared_ptr<TextShaper> m_shaper;
+    RootRender m_root;
+    LayoutEngine m_engine;
+    std::unique_ptr<LineCache> m_lines;
+    std::shared_ptr<Frame> m_rendered = std::make_shared<Frame>();  // shared: listeners keep theirs alive
+    Frame m_building;
+    bool m_in_frame = false;
+    bool m_dirty = true;
+    std::uint64_t m_frame_index = 0;
+    Instant m_frame_instant;
+    std::string m_path;
+    Corners<float> m_current_radii;
+    std::vector<Deferred> m_deferred;
+    std::map<std::string, StateSlot> m_states;
+    std::vector<std::pair<std::optional<std::string>, std::function<void(Window&, App&)>>> m_next_frame;
+    std::vector<std::function<void(Window&, App&)>> m_after_frame;
+    std::optional<Bounds> m_auto_scroll;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
+
+    // Tooltips: the hovered element with one, the timer of its hover delay, and the one shown.
+    struct Tooltip {
+        std::string gid;
+        Point position;
+    };
+    std::optional<std::string> m_tooltip_target;
+    Task m_tooltip_timer;
+    std::optional<Tooltip> m_tooltip;
+    int request_tooltip_layout();
+    void update_tooltip(std::vector<int> const& hovered);
+
+    // In-window drags: a press on a drag source may become a drag once the pointer moves.
+    struct Drag {
+        DragSource source;
+        Point start;
+        Point grab_offset;
+        bool active = false;
+    };
+    std::optional<Drag> m_drag;
+    int request_drag_layout();
+    bool move_drag(MouseMoveEvent const& e);
+    bool drop_drag(Point p);
+
+    Point m_mouse{-1, -1};
+    std::set<std::string> m_hovered;   // element paths under the pointer
+    std::set<std::string> m_pressed;   // node keys (see node_key) under the last press
+    // An element's key from frame to frame: its path, and its place in the tree, since
+    // elements without ids share their parent's path.
+    static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }
+    std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
+    InputSource m_last_input = InputSource::Pointer;
+    std::optional<FocusHandle> m_focused;
+    std::vector<FocusListener> m_focus_listeners;
+    std::uint64_t m_next_focus = 0;
+};
+
+template<class S, class Init>
+S& Window::element_state(std::string const& key, Init&& init) {
+    auto& slot = m_states[m_path + "/" + key];
+    slot.frame = m_frame_index;
+    if (!slot.value.has_value())
+        slot.value = std::make_shared<S>(init());
+    return *std::any_cast<std::shared_ptr<S>&>(slot.value);
+}
+
+// An entity's view as a child element; T has `Element render(Window&, Context<T>&)`.
+template<class T>
+ViewElement view(Entity<T> const& entity) {
+    return ViewElement{entity.id(), entity.keep_alive(), [entity](Window& w, App& app) {
+                           return entity.update(app, [&](T& t, Context<T>& cx) { return Element(t.render(w, cx)); });
+                       }};
+}
+
+}

@@ -1,0 +1,83 @@
+// Focus of a window: handles, Tab order and focus-change listeners.
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace gui {
+
+FocusHandle Window::focus_handle(bool tab_stop) { return FocusHandle{FocusId{++m_next_focus}, tab_stop}; }
+
+bool Window::is_inside(Frame const& frame, FocusHandle container, FocusHandle inner) const {
+    auto c = frame.focus_nodes.find(container.id), i = frame.focus_nodes.find(inner.id);
+    if (c == frame.focus_nodes.end() || i == frame.focus_nodes.end())
+        return container == inner;
+    for (int n = i->second; n >= 0; n = frame.nodes[n].parent)
+        if (n == c->second)
+            return true;
+    return false;
+}
+
+bool Window::contains_focused(FocusHandle handle) const { return m_focused && is_inside(*m_rendered, handle, *m_focused); }
+
+void Window::focus(FocusHandle handle, InputSource cause) {
+    if (m_focused == handle)
+        return;
+    auto before = m_focused;
+    m_focused = handle;
+    notify_focus_change(before, cause, *m_rendered);
+    refresh();
+}
+
+void Window::blur() {
+    if (!m_focused)
+        return;
+    auto before = m_focused;
+    m_focused.reset();
+    notify_focus_change(before, m_last_input, *m_rendered);
+    refresh();
+}
+
+// Focus-in when focus moves from outside a handle to it or inside it; focus-out the reverse.
+void Window::notify_focus_change(std::optional<FocusHandle> before, InputSource cause, Frame const& before_frame) {
+    std::erase_if(m_focus_listeners, [](auto const& l) { return !*l.alive; });
+    auto listeners = m_focus_listeners;
+    for (auto const& l : listeners) {
+        bool was = before && is_inside(before_frame, l.handle, *before);
+        bool is = m_focused && is_inside(*m_rendered, l.handle, *m_focused);
+        if (was != is && *l.alive)
+            l.call(is ? FocusChange::In : FocusChange::Out, cause, *this, m_app);
+    }
+}
+
+Subscription Window::on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f) {
+    auto alive = std::make_shared<bool>(true);
+    m_focus_listeners.push_back({handle, std::move(f), alive});
+    return Subscription([alive] { *alive = false; });
+}
+
+std::vector<FocusHandle> Window::tab_stops_within(std::optional<FocusHandle> container) const {
+    std::vector<FocusHandle> out;
+    for (auto const& h : m_rendered->tab_order)
+        if (!container || is_inside(*m_rendered, *container, h))
+            out.push_back(h);
+    return out;
+}
+
+void Window::move_focus(int step, std::optional<FocusHandle> container) {
+    auto stops = tab_stops_within(container);
+    if (stops.empty())
+        return;
+    auto at = m_focused ? std::find(stops.begin(), stops.end(), *m_focused) : stops.end();
+    std::size_t next;
+    if (at == stops.end())
+        next = step > 0 ? 0 : stops.size() - 1;
+    else
+        next = (static_cast<std::size_t>(at - stops.begin()) + stops.size() + step) % stops.size();
+    focus(stops[next], InputSource::Keyboard);
+}
+
+void Window::focus_next() { move_focus(1, std::nullopt); }
+void Window::focus_previous() { move_focus(-1, std::nullopt); }
+void Window::focus_next_within(FocusHandle container) { move_focus(1, container); }
+
+}

@@ -1,0 +1,370 @@
+// Input dispatch of a window against its last drawn frame.
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace gui {
+
+std::vector<int> Window::path_to(Frame const& frame, int node) const {
+    std::vector<int> path;
+    for (int n = node; n >= 0; n = frame.nodes[n].parent)
+        path.push_back(n);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+namespace {
+
+Div* div_of(std::vector<int> const& path, std::size_t i, auto& nodes) { return std::get_if<Div>(&nodes[path[i]].element); }
+
+// Capture root to target, then bubble target to root; stops when a listener stops.
+template<class E, class Member, class Nodes>
+bool run_phases(std::vector<int> const& path, Nodes& nodes, Member member, E const& e, EventControl& control, Window& w,
+                App& app) {
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (auto* d = div_of(path, i, nodes))
+            for (auto const& l : d->interactivity().*member)
+                if (l.phase == DispatchPhase::Capture) {
+                    l.call(e, control, w, app);
+                    if (control.stopped)
+                        return true;
+                }
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (auto* d = div_of(path, i, nodes))
+            for (auto const& l : d->interactivity().*member)
+                if (l.phase == DispatchPhase::Bubble) {
+                    l.call(e, control, w, app);
+                    if (control.stopped)
+                        return true;
+                }
+    return false;
+}
+
+}
+
+void Window::dispatch_mouse_down(MouseDownEvent e) {
+    m_mouse = e.position;
+    m_last_input = InputSource::Pointer;
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+    // Keep the frame alive while listeners run: a listener may draw a new frame.
+    auto frame = m_rendered;
+    auto& nodes = frame->nodes;
+    EventControl control;
+    run_phases(path, nodes, &Interactivity::mouse_down, e, control, *this, m_app);
+    // Presses outside: every element with such a listener that is not under the pointer.
+    std::set<int> under;
+    for (int h : hovered)
+        for (int n = frame->hitboxes[h].node; n >= 0; n = nodes[n].parent)
+            under.insert(n);
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        if (auto* d = std::get_if<Div>(&nodes[n].element); d && !under.count(static_cast<int>(n)))
+            for (auto const& l : d->interactivity().mouse_down_out) {
+                EventControl c;
+                l(e, c, *this, m_app);
+            }
+    m_pressed.clear();
+    for (int n : path)
+        m_pressed.insert(node_key(*frame, n));
+    m_drag.reset();
+    if (e.button == MouseButton::Left)
+        for (std::size_t i = path.size(); i-- > 0;)
+            if (auto* d = div_of(path, i, nodes); d && d->interactivity().drag) {
+                m_drag = Drag{*d->interactivity().drag, e.position, e.position - nodes[path[i]].bounds.origin, false};
+                break;
+            }
+    if (!control.default_prevented)
+        for (std::size_t i = path.size(); i-- > 0;)
+            if (auto* d = div_of(path, i, nodes); d && d->interactivity().focus) {
+                auto before = m_focused;
+                m_focused = d->interactivity().focus;
+                if (before != m_focused)
+                    notify_focus_change(before, InputSource::Pointer, *frame);
+                break;
+            }
+    refresh();
+}
+
+void Window::dispatch_mouse_up(MouseUpEvent e) {
+    m_mouse = e.position;
+    if (m_drag && m_drag->active) {
+        drop_drag(e.position);
+        return;
+    }
+    m_drag.reset();
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+    auto frame = m_rendered;
+    auto& nodes = frame->nodes;
+    EventControl control;
+    run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);
+    // A click: pressed and released on the same element; innermost first.
+    auto pressed = std::exchange(m_pressed, {});
+    if (!control.stopped)
+        for (std::size_t i = path.size(); i-- > 0;) {
+            auto* d = div_of(path, i, nodes);
+            if (!d || d->interactivity().click.empty() || !pressed.count(node_key(*frame, path[i])))
+                continue;
+            ClickEvent click{e.button, e.position, e.modifiers, e.click_count, false};
+            EventControl c;
+            for (auto const& l : d->interactivity().click)
+                l(click, c, *this, m_app);
+            if (c.stopped)
+                break;
+        }
+    refresh();
+}
+
+void Window::dispatch_mouse_move(MouseMoveEvent e) {
+    m_mouse = e.position;
+    m_last_input = InputSource::Pointer;
+    if (move_drag(e))
+        return;
+    auto listeners = m_rendered->mouse_listeners;
+    for (auto const& l : listeners)
+        l(e, *this, m_app);
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    if (!hovered.empty()) {
+        auto path = path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+        auto frame = m_rendered;
+        EventControl control;
+        run_phases(path, frame->nodes, &Interactivity::mouse_move, e, control, *this, m_app);
+    }
+    update_hover(e.position);
+}
+
+// Past the threshold with the button held a press on a drag source becomes a drag; each
+// move then goes to the drag-move listeners of the payload's type, wherever they are.
+bool Window::move_drag(MouseMoveEvent const& e) {
+    if (!m_drag)
+        return false;
+    if (!e.pressed_button) {
+        m_drag.reset();  // the release happened elsewhere
+        return false;
+    }
+    if (!m_drag->active) {
+        auto d = e.position - m_drag->start;
+        if (d.x * d.x + d.y * d.y < drag_threshold * drag_threshold)
+            return false;
+        m_drag->active = true;
+        m_pressed.clear();  // a drag is not a click
+    }
+    auto frame = m_rendered;
+    auto source = m_drag->source;
+    for (auto& node : frame->nodes)
+        if (auto* d = std::get_if<Div>(&node.element))
+            for (auto const& l : d->interactivity().drag_moves)
+                if (l.type == source.type)
+                    l.call(source.payload.get(), DragMoveEvent{e.position, node.bounds}, *this, m_app);
+    refresh();
+    return true;
+}
+
+bool Window::drop_drag(Point p) {
+    auto drag = std::move(*m_drag);
+    m_drag.reset();
+    m_pressed.clear();
+    refresh();
+    for (int h : hovered_nodes(*m_rendered, p))
+        for (int n = m_rendered->hitboxes[h].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element))
+                for (auto const& l : d->interactivity().drops)
+                    if (l.type == drag.source.type) {
+                        auto call = l.call;
+                        call(drag.source.payload.get(), *this, m_app);
+                        return true;
+                    }
+    return false;
+}
+
+// Hover changes call hover listeners and redraw (hover looks).
+void Window::update_hover(Point p) {
+    std::set<std::string> now;
+    auto hovered = hovered_nodes(*m_rendered, p);
+    update_tooltip(hovered);
+    for (int h : hovered) {
+        int n = m_rendered->hitboxes[h].node;
+        if (n >= 0)
+            now.insert(node_key(*m_rendered, n));
+    }
+    if (now == m_hovered)
+        return;
+    auto before = std::exchange(m_hovered, now);
+    for (std::size_t n = 0; n < m_rendered->nodes.size(); ++n) {
+        auto* d = std::get_if<Div>(&m_rendered->nodes[n].element);
+        if (!d || !d->interactivity().hover)
+            continue;
+        auto key = node_key(*m_rendered, static_cast<int>(n));
+        bool was = before.count(key) > 0, is = now.count(key) > 0;
+        if (was != is)
+            d->interactivity().hover(is, *this, m_app);
+    }
+    refresh();
+}
+
+// A tooltip shows after the pointer rests on its element for the hover delay, and goes
+// when the pointer leaves it.
+void Window::update_tooltip(std::vector<int> const& hovered) {
+    std::optional<std::string> target;
+    if (!hovered.empty())
+        for (int n = m_rendered->hitboxes[hovered.front()].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->interactivity().tooltip) {
+                target = m_rendered->nodes[n].gid;
+                break;
+            }
+    if (target == m_tooltip_target)
+        return;
+    m_tooltip_target = target;
+    m_tooltip_timer.cancel();
+    if (m_tooltip && (!target || m_tooltip->gid != *target)) {
+        m_tooltip.reset();
+        refresh();
+    }
+    if (!target)
+        return;
+    m_tooltip_timer = m_app.foreground().timer(tooltip_delay, [this, gid = *target] {
+        m_tooltip = Tooltip{gid, m_mouse};
+        refresh();
+    });
+}
+
+void Window::dispatch_scroll(ScrollWheelEvent e) {
+    m_mouse = e.position;
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    if (hovered.empty())
+        return;
+    auto path = path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
+    EventControl control;
+    if (run_phases(path, m_rendered->nodes, &Interactivity::scroll_wheel, e, control, *this, m_app))
+        return;
+    // The innermost scrolling box that can move takes the wheel; the others pass it on.
+    auto delta = e.delta.in_pixels(m_options.line_height);
+    for (std::size_t i = path.size(); i-- > 0;) {
+        auto* d = div_of(path, i, m_rendered->nodes);
+        if (!d || !d->interactivity().scroll)
+            continue;
+        auto const& ls = d->style().layout;
+        Point axis_delta{ls.overflow_x == Overflow::Scroll ? delta.x : 0, ls.overflow_y == Overflow::Scroll ? delta.y : 0};
+        if (d->interactivity().scroll->scroll_by(axis_delta)) {
+            refresh();
+            return;
+        }
+    }
+}
+
+void Window::dispatch_pinch(PinchEvent e) {
+    auto hovered = hovered_nodes(*m_rendered, e.position);
+    if (hovered.empty())
+        return;
+    auto frame = m_rendered;
+    EventControl control;
+    run_phases(path_to(*frame, frame->hitboxes[hovered[0]].node), frame->nodes, &Interactivity::pinch, e, control, *this, m_app);
+}
+
+void Window::dispatch_file_drag(FileDragEvent e) {
+    m_mouse = e.position;
+    std::vector<std::string> targets;
+    int target = -1;
+    for (int h : hovered_nodes(*m_rendered, e.position))
+        for (int n = m_rendered->hitboxes[h].node; n >= 0; n = m_rendered->nodes[n].parent)
+            if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->interactivity().file_drop) {
+                if (target < 0)
+                    target = n;
+                targets.push_back(m_rendered->nodes[n].gid);
+            }
+    if (e.kind == FileDragEvent::Kind::Exited) {
+        m_file_drag.reset();
+    } else if (e.kind == FileDragEvent::Kind::Dropped) {
+        m_file_drag.reset();
+        if (target >= 0)
+            std::get<Div>(m_rendered->nodes[target].element).interactivity().file_drop(e.paths, *this, m_app);
+    } else {
+        // Only the innermost drop target shows the drag-over look.
+        m_file_drag = targets.empty() ? std::vector<std::string>{} : std::vector<std::string>{targets.front()};
+    }
+    refresh();
+}
+
+std::vector<int> Window::focus_path() const {
+    if (m_focused) {
+        auto found = m_rendered->focus_nodes.find(m_focused->id);
+        if (found != m_rendered->focus_nodes.end())
+            return path_to(*m_rendered, found->second);
+    }
+    if (m_rendered->nodes.empty())
+        return {};
+    return {0};
+}
+
+bool Window::dispatch_action_on_path(AnyAction const& action, std::vector<int> const& path) {
+    auto& nodes = m_rendered->nodes;
+    auto try_phase = [&](std::size_t i, DispatchPhase phase) {
+        auto* d = div_of(path, i, nodes);
+        if (!d)
+            return false;
+        for (auto const& l : d->interactivity().actions)
+            if (l.phase == phase && l.type == action.type()) {
+                ActionControl c;
+                l.call(action, c, *this, m_app);
+                if (!c.declined)
+                    return true;
+            }
+        return false;
+    };
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (try_phase(i, DispatchPhase::Capture))
+            return true;
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (try_phase(i, DispatchPhase::Bubble))
+            return true;
+    return m_app.dispatch_app_action(action, *this);
+}
+
+bool Window::dispatch_action(AnyAction const& action) { return dispatch_action_on_path(action, focus_path()); }
+
+bool Window::dispatch_key_down(KeyDownEvent e) {
+    m_last_input = InputSource::Keyboard;
+    auto interceptors = m_app.interceptors();
+    for (auto const& i : interceptors)
+        if (i(e, *this, m_app))
+            return true;
+    auto path = focus_path();
+    std::vector<std::string> contexts;
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (auto* d = div_of(path, i, m_rendered->nodes); d && d->interactivity().key_context)
+            contexts.push_back(*d->interactivity().key_context);
+    for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, true))
+        if (dispatch_action_on_path(a, path))
+            return true;
+    EventControl control;
+    if (run_phases(path, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
+        return true;
+    for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, false))
+        if (dispatch_action_on_path(a, path))
+            return true;
+    auto const& k = e.keystroke;
+    if ((k.key == "enter" || k.key == "space") && !k.modifiers.any() && m_focused && !path.empty())
+        if (auto* d = div_of(path, path.size() - 1, m_rendered->nodes); d && !d->interactivity().click.empty()) {
+            ClickEvent click{MouseButton::Left, {}, {}, 1, true};
+            EventControl c;
+            for (auto const& l : d->interactivity().click)
+                l(click, c, *this, m_app);
+            return true;
+        }
+    if (k.key == "tab" && !k.modifiers.control && !k.modifiers.alt) {
+        k.modifiers.shift ? focus_previous() : focus_next();
+        return true;
+    }
+    if (auto* handler = input_handler(); handler && e.key_char && !k.modifiers.control && handler->accepts_text_input()) {
+        handler->replace_text_in_range(std::nullopt, *e.key_char);
+        return true;
+    }
+    return false;
+}
+
+void Window::dispatch_key_up(KeyUpEvent e) {
+    EventControl control;
+    run_phases(focus_path(), m_rendered->nodes, &Interactivity::key_up, e, control, *this, m_app);
+}
+
+}

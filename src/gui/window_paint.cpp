@@ -1,0 +1,213 @@
+// The paint phase of a window's frame, and hit tests against the frame's hitboxes.
+#include "gui/window.h"
+
+#include "gui/text_block.h"
+
+#include <algorithm>
+
+namespace gui {
+
+namespace {
+
+bool paints_quad(Style const& s) {
+    auto const& b = s.layout.border;
+    return s.background.is_visible() ||
+           ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !s.border_color.is_transparent());
+}
+
+}
+
+std::vector<int> Window::hovered_nodes(Frame const& frame, Point p) const {
+    std::vector<int> out;
+    for (auto i = frame.hitboxes.size(); i-- > 0;) {
+        auto const& h = frame.hitboxes[i];
+        if (!h.bounds.contains(p))
+            continue;
+        out.push_back(static_cast<int>(i));
+        if (h.blocking)
+            break;
+    }
+    return out;
+}
+
+void Window::compute_hovered(Frame& frame) const {
+    frame.hovered.assign(frame.hitboxes.size(), 0);
+    for (int h : hovered_nodes(frame, m_mouse))
+        frame.hovered[h] = 1;
+}
+
+bool Window::is_hitbox_hovered(int hitbox) const {
+    auto const& frame = m_in_frame ? m_building : *m_rendered;
+    if (hitbox < 0 || static_cast<std::size_t>(hitbox) >= frame.hitboxes.size())
+        return false;
+    // During paint the answer is the one computed after prepaint; outside a frame the
+    // pointer may have moved since.
+    if (m_in_frame && frame.hovered.size() == frame.hitboxes.size())
+        return frame.hovered[hitbox] != 0;
+    auto hovered = hovered_nodes(frame, m_mouse);
+    return std::find(hovered.begin(), hovered.end(), hitbox) != hovered.end();
+}
+
+std::optional<CursorStyle> Window::cursor() const {
+    auto hovered = hovered_nodes(*m_rendered, m_mouse);
+    if (hovered.empty())
+        return std::nullopt;
+    for (int n = m_rendered->hitboxes[hovered.front()].node; n >= 0; n = m_rendered->nodes[n].parent)
+        if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->style().cursor)
+            return d->style().cursor;
+    return std::nullopt;
+}
+
+// The look of a box with its hover, active, group and file-drag refinements applied.
+std::optional<Style> Window::refined_style(int index) const {
+    auto const& node = m_building.nodes[index];
+    auto const& d = std::get<Div>(node.element);
+    auto const& inter = d.interactivity();
+    if (!inter.hover_style && !inter.active_style && inter.group_hover_styles.empty() && inter.group_active_styles.empty() &&
+        !inter.file_drag_over_style)
+        return std::nullopt;
+    Style style = d.style();
+    bool hovered = node.hitbox >= 0 && is_hitbox_hovered(node.hitbox);
+    bool pressed = hovered && m_pressed.count(node_key(m_building, index)) && !node.id_text.empty();
+    auto group_state = [&](std::string const& name, bool want_pressed) {
+        for (int n = node.parent; n >= 0; n = m_building.nodes[n].parent) {
+            auto const* g = std::get_if<Div>(&m_building.nodes[n].element);
+            if (g && g->interactivity().group == name) {
+                auto const& gn = m_building.nodes[n];
+                bool h = gn.hitbox >= 0 && is_hitbox_hovered(gn.hitbox);
+                return want_pressed ? h && m_pressed.count(node_key(m_building, n)) > 0 : h;
+            }
+        }
+        return false;
+    };
+    for (auto const& [group, r] : inter.group_hover_styles)
+        if (group_state(group, false))
+            refine(style, r);
+    if (hovered && inter.hover_style)
+        refine(style, *inter.hover_style);
+    for (auto const& [group, r] : inter.group_active_styles)
+        if (group_state(group, true))
+            refine(style, r);
+    if (pressed && inter.active_style)
+        refine(style, *inter.active_style);
+    if (m_file_drag && inter.file_drag_over_style &&
+        std::find(m_file_drag->begin(), m_file_drag->end(), node.gid) != m_file_drag->end())
+        refine(style, *inter.file_drag_over_style);
+    return style;
+}
+
+void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
+    auto& node = m_building.nodes[index];
+    auto saved_path = m_path;
+    m_path = node.gid;
+    // Painting culls what lies outside the clip (prepaint did not: hit tests and caret
+    // moves need every laid-out element).
+    bool outside = !node.bounds.intersects(node.clip);
+    if (std::holds_alternative<Text>(node.element)) {
+        if (!outside)
+            paint_text(node, text_colors.empty() ? nullptr : &text_colors.back());
+        m_path = saved_path;
+        return;
+    }
+    auto refined = refined_style(index);
+    Style const& style = refined ? *refined : std::get<Div>(node.element).style();
+    if (!style.visible || style.layout.display == Display::None) {
+        m_path = saved_path;
+        return;
+    }
+    bool clips = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
+    // A box that clips its children and lies outside the clip shows nothing at all.
+    if (outside && clips) {
+        m_path = saved_path;
+        return;
+    }
+    bool layer = style.opacity < 1;
+    if (layer)
+        paint(PushOpacity{style.opacity});
+    if (!outside)
+        paint_box(node, style);
+    if (clips)
+        paint(PushClip{node.bounds, style.radii});
+    auto& d = std::get<Div>(m_building.nodes[index].element);
+    m_current_radii = style.radii;
+    if (d.hooks().paint)
+        d.hooks().paint(node.bounds, m_building.nodes[index].prepaint, *this, m_app);
+    bool pushed_color = false;
+    if (d.style().text.color != style.text.color && style.text.color) {
+        text_colors.push_back(*style.text.color);
+        pushed_color = true;
+    }
+    auto children = m_building.nodes[index].children;
+    for (int c : children)
+        if (!m_building.nodes[c].deferred_root)
+            paint_node(c, text_colors);
+    if (pushed_color)
+        text_colors.pop_back();
+    if (clips)
+        paint(PopClip{});
+    if (layer)
+        paint(PopOpacity{});
+    m_path = saved_path;
+}
+
+void Window::paint_box(Node& node, Style const& style) {
+    for (auto const& s : style.shadows)
+        if (!s.inset)
+            paint(ShadowPrimitive{node.bounds, style.radii, s});
+    if (paints_quad(style))
+        paint(QuadPrimitive{node.bounds, style.radii, style.background, style.layout.border, style.border_color,
+                            style.border_style});
+    for (auto const& s : style.shadows)
+        if (s.inset)
+            paint(ShadowPrimitive{node.bounds, style.radii, s});
+}
+
+void Window::paint_text(Node& node, Hsla const* color_override) {
+    auto const& t = std::get<Text>(node.element);
+    auto const& ls = t.style().layout;
+    float w = node.bounds.size.width;
+    Bounds box{{node.bounds.left() + ls.padding.left.resolve_or_zero(w) + ls.border.left,
+                node.bounds.top() + ls.padding.top.resolve_or_zero(w) + ls.border.top},
+               {w - ls.padding.left.resolve_or_zero(w) - ls.padding.right.resolve_or_zero(w) - ls.border.left - ls.border.right,
+                node.bounds.size.height}};
+    for (auto& run : node.text_block->paint(box, color_override))
+        paint(std::move(run));
+}
+
+std::optional<Bounds> Window::bounds_of(std::string const& element_id) const {
+    for (auto const& n : m_rendered->nodes)
+        if (n.id_text == element_id)
+            return n.bounds;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, Bounds>> Window::element_bounds() const {
+    std::vector<std::pair<std::string, Bounds>> out;
+    for (auto const& n : m_rendered->nodes)
+        if (!n.id_text.empty())
+            out.emplace_back(n.gid, n.bounds);
+    return out;
+}
+
+bool Window::is_element_hovered(std::string const& element_id) const {
+    for (auto const& n : m_rendered->nodes)
+        if (n.id_text == element_id)
+            return n.hitbox >= 0 && is_hitbox_hovered(n.hitbox);
+    return false;
+}
+
+void Window::on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f) {
+    m_building.mouse_listeners.push_back(std::move(f));
+}
+
+void Window::handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler) {
+    m_building.input = std::make_pair(handle, std::move(handler));
+}
+
+InputHandler* Window::input_handler() {
+    if (m_rendered->input && is_focused(m_rendered->input->first))
+        return m_rendered->input->second.get();
+    return nullptr;
+}
+
+}

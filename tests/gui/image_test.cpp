@@ -1,0 +1,67 @@
+#include "gui/headless/host.h"
+#include "gui/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace gui;
+
+namespace {
+std::string temp_path(std::string const& name) {
+    return (std::filesystem::temp_directory_path() / ("gui-test-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+void write_png(std::string const& path, std::uint32_t argb) {
+    headless::Raster r{3, 2, std::vector<std::uint32_t>(6, argb)};
+    auto png = headless::encode_png(r);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+}
+}
+
+TEST(Image, FilesLoadOnThePoolThenRedrawAndFailuresAreKept) {
+    headless::Host host;
+    auto good = temp_path("good.png"), bad = temp_path("bad.png");
+    write_png(good, 0xff00ff00);
+    std::ofstream(bad) << "not a picture";
+    std::vector<std::string> looks;
+    auto w = host.open({100, 100}, [&](Window&, App& app) {
+        auto& cache = app.global<ImageCache>();
+        auto root = div().flex_row();
+        for (auto const& path : {good, bad}) {
+            auto status = cache.status(app, path);
+            if (auto* loaded = std::get_if<ImageLoaded>(&status)) {
+                looks.push_back("picture");
+                root.child(image(loaded->image, ObjectFit::Contain).id("pic").size(30).rounded(4));
+            } else {
+                looks.push_back(std::holds_alternative<ImageLoading>(status) ? "loading" : "failed");
+            }
+        }
+        return root;
+    });
+    // The first frame asked; the loads ran when the host ran the queues, and redrew.
+    EXPECT_EQ(looks, (std::vector<std::string>{"loading", "loading", "picture", "failed"}));
+    auto images = w->display_list().all<ImagePrimitive>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->image->width, 3);
+    EXPECT_EQ(images[0]->radii, Corners<float>::all(4));
+    // Contain keeps the 3:2 picture whole inside the 30 px box.
+    auto raster = w->raster();
+    EXPECT_EQ(raster.pixel(15, 15), 0xff00ff00u);
+    EXPECT_EQ(raster.pixel(15, 2), 0xffffffffu);
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
+}
+
+TEST(Image, SvgIsDrawnAsAMaskOfItsColour) {
+    headless::Host host;
+    std::string icon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="5" height="10" fill="black"/></svg>)";
+    auto w = host.open({40, 20}, [&](Window&, App&) { return div().child(svg(icon, rgb(0xff0000)).size(20)); });
+    auto raster = w->raster();
+    EXPECT_EQ(raster.pixel(4, 10), 0xffff0000u);   // the left half, tinted
+    EXPECT_EQ(raster.pixel(15, 10), 0xffffffffu);  // the right half is empty
+    EXPECT_FALSE(render_svg("<not svg", 4, 4));
+}

@@ -1,0 +1,57 @@
+#include "gui/headless/host.h"
+
+#include <gtest/gtest.h>
+
+using namespace gui;
+
+namespace {
+// A field that keeps its text and records the requests the window sends.
+class FakeField final : public InputHandler {
+public:
+    std::string text;
+    bool enabled = true;
+    std::optional<std::pair<std::string, Utf16Range>> text_for_range(Utf16Range) override { return std::nullopt; }
+    std::optional<SelectedRange> selected_range(bool) override { return std::nullopt; }
+    std::optional<Utf16Range> marked_range() override { return std::nullopt; }
+    void unmark_text() override {}
+    void replace_text_in_range(std::optional<Utf16Range>, std::string const& t) override { text += t; }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string const&, std::optional<Utf16Range>) override {}
+    void select_range(Utf16Range) override {}
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
+    std::vector<Bounds> selection_bounds(Utf16Range) override { return {}; }
+    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
+    std::size_t text_length() override { return text.size(); }
+    bool accepts_text_input() override { return enabled; }
+    void paste() override {}
+    void reset() override {}
+};
+
+struct Bold {
+    static constexpr char const* name = "test::Bold";
+    bool operator==(Bold const&) const = default;
+};
+}
+
+TEST(InputHandler, TypedTextGoesToTheFocusedHandlerAfterBindingsAndNotWhenDisabled) {
+    headless::Host host;
+    auto field = std::make_shared<FakeField>();
+    ASSERT_TRUE(host.app().keymap().bind("b", Bold{}, "Editor"));  // a binding takes its key first
+    int bolded = 0;
+    FocusHandle focus;
+    auto w = host.open({100, 100}, [&](Window& win, App&) {
+        if (focus.id.value == 0)
+            focus = win.focus_handle();
+        return div().key_context("Editor").track_focus(focus).size(50)
+            .on_action<Bold>([&](Bold const&, ActionControl&, Window&, App&) { ++bolded; })
+            .on_paint([&](Bounds, std::any&, Window& win, App&) { win.handle_input(focus, field); });
+    });
+    w->type("abc");
+    EXPECT_EQ(field->text, "");  // not focused
+    w->window().focus(focus);
+    w->type("a日b😀c");
+    EXPECT_EQ(field->text, "a日😀c");
+    EXPECT_EQ(bolded, 1);
+    field->enabled = false;
+    w->type("x");
+    EXPECT_EQ(field->text, "a日😀c");
+}

@@ -1,0 +1,96 @@
+// Painting: the display list of a styled view, and its image against a golden PNG.
+#include "gui/headless/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace gui;
+
+namespace {
+
+Element card() {
+    return div().size_full().p(16).bg(rgb(0xf4f4f5)).items_center().justify(Justify::Center).child(
+        div().id("card").flex_col().gap(8).w(160).p(12).bg(rgb(0xffffff)).rounded(10).border(1, rgb(0xd4d4d8))
+            .shadow({{rgb(0x000000, 0.25f), {0, 4}, 12, 0, false}})
+            .text_size(12).text_color(rgb(0x18181b))
+            .child(text("Quarterly report"))
+            .child(div().h(6).rounded(3).bg(LinearGradient{90, rgb(0x3b82f6), rgb(0x3b82f6, 0)}))
+            .child(div().flex_row().gap(6)
+                       .child(div().id("ok").px_(8).py(4).rounded(9999).bg(rgb(0x16a34a)).text_color(white()).child(text("Done")))
+                       .child(div().px_(8).py(4).rounded(4).border(1, rgb(0xa1a1aa)).border_dashed().opacity(0.5f)
+                                  .child(text("Later")))));
+}
+
+std::vector<unsigned char> read_file(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}
+
+TEST(Paint, StyledBoxGivesShadowThenQuadThenText) {
+    headless::Host host;
+    auto w = host.open({240, 160}, [](Window&, App&) { return card(); });
+    auto const& items = w->display_list().items;
+    auto card_bounds = *w->bounds("card");
+    std::size_t shadow = items.size(), quad = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (auto* s = std::get_if<ShadowPrimitive>(&items[i]); s && s->bounds == card_bounds && shadow == items.size())
+            shadow = i;
+        if (auto* q = std::get_if<QuadPrimitive>(&items[i]); q && q->bounds == card_bounds)
+            quad = i;
+    }
+    ASSERT_LT(shadow, quad);
+    auto const& q = std::get<QuadPrimitive>(items[quad]);
+    EXPECT_EQ(q.radii, Corners<float>::all(10));
+    EXPECT_EQ(q.border, Edges<float>::all(1));
+    // The half-opaque button is an opacity layer around its quad and text.
+    auto layers = w->display_list().all<PushOpacity>();
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]->opacity, 0.5f);
+    auto runs = w->display_list().all<GlyphRunPrimitive>();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1]->color, white());  // inherited from the green pill
+}
+
+// Set ZORV_UPDATE_GOLDEN=1 to write the image again after an intended change.
+TEST(Paint, SmallStyledViewMatchesTheGoldenImage) {
+    headless::Host host;
+    auto w = host.open({240, 160}, [](Window&, App&) { return card(); }, WindowOptions{{}, 2});
+    auto raster = w->raster();
+    EXPECT_EQ(raster.width, 480);
+    std::string path = std::string(ZORV_FIXTURES_DIR) + "/gui/golden/card.png";
+    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
+        auto png = headless::encode_png(raster);
+        ASSERT_TRUE(png);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+    }
+    auto golden = headless::decode_png(read_file(path));
+    ASSERT_TRUE(golden) << "missing " << path;
+    ASSERT_EQ(golden->width, raster.width);
+    ASSERT_EQ(golden->height, raster.height);
+    // A small tolerance: blur and anti-aliasing may round differently across Cairo builds.
+    int differing = 0;
+    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            int a = (raster.pixels[i] >> shift) & 0xff, b = (golden->pixels[i] >> shift) & 0xff;
+            if (std::abs(a - b) > 3) {
+                ++differing;
+                break;
+            }
+        }
+    EXPECT_LT(differing, 40) << "pixels differ from " << path;
+}
+
+TEST(Paint, PngRoundTrips) {
+    headless::Host host;
+    auto w = host.open({20, 10}, [](Window&, App&) { return div().size_full().bg(rgb(0x336699)); });
+    auto png = w->png();
+    ASSERT_TRUE(png);
+    auto back = headless::decode_png(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixel(5, 5), 0xff336699u);
+    EXPECT_FALSE(headless::decode_png({1, 2, 3}));
+}

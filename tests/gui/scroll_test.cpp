@@ -1,0 +1,72 @@
+#include "gui/headless/host.h"
+
+#include <gtest/gtest.h>
+
+using namespace gui;
+
+namespace {
+Element list(ScrollHandle const& handle, int rows) {
+    auto box = div().id("list").flex_col().h(100).w(100).overflow_y_scroll().track_scroll(handle);
+    for (int i = 0; i < rows; ++i)
+        box.child(div().id("row", i).h(30).flex_shrink_none());
+    return div().child(std::move(box));
+}
+}
+
+TEST(Scroll, WheelMovesTheBoxWithinItsRangeAndPassesOnAtTheEnd) {
+    headless::Host host;
+    ScrollHandle handle;
+    ScrollHandle outer;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        return div().id("outer").h(200).overflow_y_scroll().track_scroll(outer).flex_col()
+            .child(list(handle, 10)).child(div().h(300).flex_shrink_none());
+    });
+    EXPECT_EQ(handle.max_offset().y, 200);  // 300 of rows in a 100 box
+    EXPECT_EQ(outer.max_offset().y, 200);
+    w->scroll({50, 50}, {0, -50});
+    EXPECT_EQ(handle.offset().y, -50);
+    EXPECT_EQ(w->bounds("row#0")->top(), -50);
+    EXPECT_EQ(handle.children_bounds()[2].top(), 10);
+    w->scroll({50, 50}, {0, -10}, true);  // lines of 20 px
+    EXPECT_EQ(handle.offset().y, -200);
+    // The inner list is at its end: the wheel goes to the outer box.
+    w->scroll({50, 50}, {0, -30});
+    EXPECT_EQ(handle.offset().y, -200);
+    EXPECT_EQ(outer.offset().y, -30);
+}
+
+TEST(Scroll, SetOffsetIsClampedAndScrollToChildMovesNoMoreThanNeeded) {
+    headless::Host host;
+    ScrollHandle handle;
+    auto w = host.open({200, 200}, [&](Window&, App&) { return list(handle, 10); });
+    handle.set_offset({0, -1e7f});
+    EXPECT_EQ(handle.offset().y, -200);
+    handle.set_offset({0, 40});
+    EXPECT_EQ(handle.offset().y, 0);
+    handle.scroll_to_child(4);  // rows 120..150 in a 100 box
+    EXPECT_EQ(handle.offset().y, -50);
+    w->window().refresh();
+    w->run_until_idle();
+    handle.scroll_to_child(4);
+    EXPECT_EQ(handle.offset().y, -50);
+    handle.scroll_to_child(0);
+    EXPECT_EQ(handle.offset().y, 0);
+}
+
+TEST(Scroll, ListenersSeeTheWheelFirstAndPinchGoesToTheElementUnderThePointer) {
+    headless::Host host;
+    ScrollHandle handle;
+    std::vector<float> zooms;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        return div().on_pinch([&](PinchEvent const& e, EventControl&, Window&, App&) { zooms.push_back(e.delta); })
+            .child(div().on_scroll_wheel([](ScrollWheelEvent const& e, EventControl& c, Window&, App&) {
+                       if (e.modifiers.control)
+                           c.stop_propagation();  // Ctrl+wheel zooms instead of scrolling
+                   })
+                       .child(list(handle, 10)));
+    });
+    w->window().dispatch_scroll({{50, 50}, {false, {0, -40}}, {true, false, false, false}, TouchPhase::Other});
+    EXPECT_EQ(handle.offset().y, 0);
+    w->window().dispatch_pinch({{50, 50}, 0.25f, TouchPhase::Moved});
+    EXPECT_EQ(zooms, (std::vector<float>{0.25f}));
+}
