@@ -1,5 +1,7 @@
 #include "core/json_read.h"
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -119,7 +121,7 @@ TEST(JsonWrite, PythonReadsWhatWeWrite) {
                       .add("neg", -42)
                       .add("text", "tab\tquote\"é😀\x01")
                       .add("list", Array{0.1, 1e20, Object{}.add("k", false)});
-    auto const path = testing::TempDir() + "/written.json";
+    auto const path = zorv_test::temp_path("written.json");
     std::ofstream(path) << compact(value);
     auto const command = ZORV_PYTHON3 " -c \"import json,sys; v=json.load(open(sys.argv[1])); "
                          "assert v['big']==18446744073709551615 and v['neg']==-42; "

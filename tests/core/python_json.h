@@ -2,6 +2,8 @@
 // what our writer produced and writes it back compact; the two texts must be equal.
 #pragma once
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,7 @@ namespace zorv_test {
 
 // Each text is one compact JSON value. Avoid floats with exponents: python writes "1e+20".
 inline bool python_rewrites_same(std::vector<std::string> const& texts, std::string_view name) {
-    auto const path = testing::TempDir() + "/" + std::string(name) + ".jsonl";
+    auto const path = zorv_test::temp_path(std::string(name) + ".jsonl");
     {
         std::ofstream out(path);
         for (auto const& text : texts)

@@ -5,6 +5,8 @@
 
 #include "members_fixture.h"
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -163,10 +165,10 @@ TEST(AuditLog, CsvForm) {
 // An independent check: python3's sqlite3 and hashlib recompute every hash of the chain
 // from the stored rows.
 TEST(AuditLog, PythonRecomputesTheChainFromTheRows) {
-    auto const path = testing::TempDir() + "/audit_chain.db";
+    auto const path = zorv_test::temp_path("audit_chain.db");
     std::remove(path.c_str());
     { log_of_three(path); }
-    auto const script = testing::TempDir() + "/audit_chain.py";
+    auto const script = zorv_test::temp_path("audit_chain.py");
     std::ofstream(script) << "import hashlib, sqlite3, sys\n"
                              "db = sqlite3.connect(sys.argv[1])\n"
                              "prev = ''\n"
@@ -178,7 +180,7 @@ TEST(AuditLog, PythonRecomputesTheChainFromTheRows) {
                              "    data = b''.join(p.encode('utf-8') + b'\\0' for p in parts)\n"
                              "    assert hashlib.sha256(data).hexdigest() == stored, seq\n"
                              "    prev = stored\n";
-    EXPECT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
+    EXPECT_EQ(std::system((ZORV_PYTHON3 " " + script + " " + path).c_str()), 0);
 }
 
 // A cloud space's log arrives as JSON and is checked with the same chain.
