@@ -37,3 +37,13 @@ TEST(SqlPlan, ValuesAreBoundAndTheMemberComesLast) {
               (std::vector<std::string>{"a2"}));
     EXPECT_EQ(p.columns, (std::vector<sql::ResultColumn>{{"title", ColumnKind{KindType::Text, {}}}}));
 }
+
+// concat() is there on every connection the store opens, with SQLite 3.44's meaning.
+TEST(SqlPlan, ConcatIsRegistered) {
+    auto db = database();
+    auto rows = fixtures::rows(db, "SELECT concat('a', NULL, 1, 2.5), concat(NULL), concat(x'41')");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(text_of(rows[0][0]), "a12.5");
+    EXPECT_EQ(text_of(rows[0][1]), "");
+    EXPECT_EQ(text_of(rows[0][2]), "A");
+}
