@@ -490,6 +490,7 @@ void Out::plain(ir::Expr const& e) {
     }
     case ExprKind::Cast: one("CAST(", e.args[0], (" AS " + e.name + ")").c_str()); return;
     case ExprKind::Function:
+    case ExprKind::Time:
         text += e.name + "(";
         list(e.args);
         text += ")";

@@ -46,15 +46,8 @@ constexpr std::array dates = {"date", "time", "datetime", "julianday", "unixepoc
 Typed Lowering::call(ast::Expr const& e) {
     auto const name = lowercase(e.kind == ast::ExprKind::Keyword ? e.text : e.text);
     auto const at = e.at;
-    if (e.kind == ast::ExprKind::Keyword) {
-        // current_date and the like read the clock in UTC, as the dialect's dates are.
-        auto f = make(ir::ExprKind::Function);
-        f.name = name == "current_date" ? "date" : name == "current_time" ? "time" : "datetime";
-        auto now = make(ir::ExprKind::Text);
-        now.name = "now";
-        f.args.push_back(std::move(now));
-        return Typed{std::nullopt, std::move(f), Ty::Text};
-    }
+    if (e.kind == ast::ExprKind::Keyword)
+        return current_time(name);
     if (e.text.empty()) {
         not_available(at, "tallowin's SQL takes columns, values, + - * / % ||, comparisons, and, or, not, like, "
                           "between, in, is null, case, cast, exists, subqueries and the functions in the docs of sql.");
@@ -222,15 +215,14 @@ Typed Lowering::call(ast::Expr const& e) {
         {"random", {0, 0}, "order by random()", Ty::Unknown, false},
     };
     auto const* plain = std::find_if(std::begin(plains), std::end(plains), [&](auto const& p) { return name == p.name; });
-    if (plain != std::end(plains) || is_date) {
-        if (plain != std::end(plains))
-            arity(plain->arity, plain->example);
+    if (is_date)
+        return date_call(e, name);
+    if (plain != std::end(plains)) {
+        arity(plain->arity, plain->example);
         auto args = lowered_args();
         auto f = make(ir::ExprKind::Function);
         f.name = name == "substring" ? "substr" : name == "ifnull" ? "coalesce" : name;
-        Ty ty = plain != std::end(plains) ? plain->ty : (name == "julianday" ? Ty::Real
-                                                          : name == "unixepoch" ? Ty::Integer
-                                                                                : Ty::Text);
+        Ty ty = plain->ty;
         if (name == "random" && frame().clause != OrderBy)
             problem(at, "random() only shuffles rows, as in order by random(); pick random values in the app's code.");
         if (name == "coalesce" || name == "ifnull") {
@@ -246,7 +238,7 @@ Typed Lowering::call(ast::Expr const& e) {
             return Typed{std::nullopt, std::move(c), common};
         }
         for (std::size_t i = 0; i < args.size(); ++i) {
-            if (plain != std::end(plains) && plain->text_args)
+            if (plain->text_args)
                 f.args.push_back(text_value(args[i]));
             else if (name == "substr" || name == "substring")
                 f.args.push_back(i == 0 ? text_value(args[i]) : numeric(args[i], e.args[i], "substr").expr);

@@ -104,6 +104,8 @@ public:
     Typed binary(ast::Expr const& e);
     Typed call(ast::Expr const& e);
     Typed cast(ast::Expr const& e);
+    Typed date_call(ast::Expr const& e, std::string const& name);
+    Typed current_time(std::string const& name);
     ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);
     std::string snippet(ast::Expr const& e) const;
     void note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> const& kind);

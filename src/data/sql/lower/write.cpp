@@ -175,6 +175,19 @@ ir::Expr Lowering::assign(Typed value, std::string const& column, catalog::Colum
         problem(e.at, column + " holds true or false, and " + snippet(e) + " is text.");
         return std::move(value.expr);
     }
+    if (value.expr.kind == ir::ExprKind::Time) {
+        bool const date_column = kind.type == KindType::Date;
+        bool const takes = date_column ? (value.expr.name == "date" || value.expr.name == "strftime")
+                           : kind.type == KindType::Datetime ? value.expr.name == "strftime"
+                                                             : true;
+        if (!takes)
+            problem(e.at, snippet(e) + " doesn't give what " + column + " holds, which is " +
+                              (date_column ? "a day as YYYY-MM-DD: use date(…)"
+                                           : "an ISO date and time like 2026-12-01T09:30:00Z: pass new "
+                                             "Date().toISOString() as a value, or write "
+                                             "strftime('%Y-%m-%dT%H:%M:%fZ', 'now')") +
+                              ".");
+    }
     switch (kind.type) {
     case KindType::Text:
     case KindType::Date:
