@@ -156,3 +156,32 @@ TEST(SqlSource, PlacesAndItems) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().at, 7u);
 }
+
+TEST(SqlRefusal, WritesKeepToOneOwnTableAndItsColumns) {
+    Case const cases[] = {
+        {"delete from tasks order by id limit 1",
+         "A delete takes no order by or limit: choose its rows with where, as in where id = ${id}."},
+        {"update tasks set id = 3", "A row's id never changes: choose the row with where id = … instead."},
+        {"update tasks set addedBy = ?",
+         "addedBy keeps the member who added the row and never changes: leave it out of the update."},
+        {"update tasks set title = 'a', Title = 'b'", "title is set twice in the update."},
+        {"insert into notes (ID) values (1)", "id is set by tallowin: leave it out of the insert into notes."},
+        {"insert into notes (body, body) values ('a')", "body is named twice in the insert."},
+        {"insert into tasks (points) values (1)",
+         "The insert into tasks leaves out title, done, which need a value: add them to the insert."},
+        {"insert into tasks (title, done) values (1), ('a', true, 3)",
+         "This row has 1 value for 2 columns. This row has 3 values for 2 columns."},
+        {"insert into notes (body) select name, name from docs", "The select gives 2 columns for 1 column."},
+        {"insert into notes values ('a')",
+         "The insert into notes leaves out body, which needs a value: add it to the insert. Name the columns the insert fills, as in insert into notes (body, taskId) values (…)."},
+        {"with c as (select 1) delete from c", "c is a query of this with, not a table: delete from a table of schema.ts."},
+        {"insert or replace into notes (body) values ('a')",
+         "insert or replace is not available: change an existing row with update … where id = …, or insert a new one."},
+        {"replace into notes (body) values ('a')",
+         "replace into is not available: change an existing row with update … where id = …, or insert a new one."},
+        {"delete from notes returning id",
+         "returning is not available: a write gives the number of changed rows; read rows with useQuery."},
+        {"update tasks set done = 'yes'", "done holds true or false, and 'yes' is text."},
+    };
+    expect_refusals(cases);
+}
