@@ -78,8 +78,9 @@ TEST(SqlCorpus, EveryPlannedStatementRunsOnSqlite) {
         auto const bare = sql::render::statement(lowered->statement, true, values.size() + 1).sql;
         std::vector<SqlValue> bare_values(params_of(bare), std::int64_t{1});
         auto bare_ran = space.db.query(bare, bare_values);
-        if (p->purpose == sql::plan::Purpose::Read)
+        if (p->purpose == sql::plan::Purpose::Read) {
             EXPECT_TRUE(bare_ran) << bare << ": " << (bare_ran ? "" : bare_ran.error().to_string());
+        }
     }
     EXPECT_GT(planned_count, 600u);
 }

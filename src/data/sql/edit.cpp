@@ -12,27 +12,6 @@ namespace {
 using zorv_core::json::Value;
 using zorv_core::make_unexpected;
 
-std::string joined(std::vector<std::string> const& names) {
-    std::string out;
-    for (auto const& n : names)
-        out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-
-std::string description(catalog::ColumnKind const& kind) {
-    using catalog::KindType;
-    switch (kind.type) {
-    case KindType::Text: return "text";
-    case KindType::Integer:
-    case KindType::Money: return "a whole number";
-    case KindType::Real: return "a number";
-    case KindType::Boolean: return "true or false";
-    case KindType::Date: return "a day written as text like 2026-12-01";
-    case KindType::Datetime: return "a date and time written as ISO text like 2026-12-01T09:30:00Z";
-    case KindType::Color: return "a color written as #RRGGBB in capitals, like #2160E8, as a ColorPicker gives it";
-    default: return "null, true or false, a number or text; pass a list or an object as JSON.stringify(…)";
-    }
-}
 
 zorv_core::Result<catalog::CatalogTable const*, Refused> own_table(Catalog const& catalog, std::string const& name) {
     auto const* table = catalog.table(name);
@@ -74,7 +53,7 @@ zorv_core::Result<Kept, Refused> columns_and_values(catalog::CatalogTable const&
         }
         if (!plan::fits(column->kind, member.value))
             return make_unexpected(plan::refused(table.name + "." + column->name + " holds " +
-                                                 description(column->kind) + ", and " + plan::shown(member.value) +
+                                                 plan::kind_words(column->kind) + ", and " + plan::shown(member.value) +
                                                  " came."));
         kept.columns.push_back(column->physical);
         kept.values.push_back(plan::bindable(column->kind, member.value));

@@ -25,24 +25,6 @@ std::string ordinal(std::size_t n) {
     return std::to_string(n) + suffix;
 }
 
-std::string kind_words(std::optional<catalog::ColumnKind> const& kind) {
-    using catalog::KindType;
-    constexpr char const* any =
-        "null, true or false, a number or text; pass a list or an object as JSON.stringify(…)";
-    if (!kind)
-        return any;
-    switch (kind->type) {
-    case KindType::Text: return "text";
-    case KindType::Integer:
-    case KindType::Money: return "a whole number";
-    case KindType::Real: return "a number";
-    case KindType::Boolean: return "true or false";
-    case KindType::Date: return "a day written as text like 2026-12-01";
-    case KindType::Datetime: return "a date and time written as ISO text like 2026-12-01T09:30:00Z";
-    case KindType::Color: return "a color written as #RRGGBB in capitals, like #2160E8, as a ColorPicker gives it";
-    default: return any;
-    }
-}
 
 }
 
@@ -69,6 +51,25 @@ std::string shown(Value const& value) {
     if (zorv_core::utf8::scalar_count(text) <= 40)
         return text;
     return text.substr(0, zorv_core::utf8::byte_offset_of_scalar(text, 40)) + "…";
+}
+
+std::string kind_words(std::optional<catalog::ColumnKind> const& kind) {
+    using catalog::KindType;
+    constexpr char const* any =
+        "null, true or false, a number or text; pass a list or an object as JSON.stringify(…)";
+    if (!kind)
+        return any;
+    switch (kind->type) {
+    case KindType::Text: return "text";
+    case KindType::Integer:
+    case KindType::Money: return "a whole number";
+    case KindType::Real: return "a number";
+    case KindType::Boolean: return "true or false";
+    case KindType::Date: return "a day written as text like 2026-12-01";
+    case KindType::Datetime: return "a date and time written as ISO text like 2026-12-01T09:30:00Z";
+    case KindType::Color: return "a color written as #RRGGBB in capitals, like #2160E8, as a ColorPicker gives it";
+    default: return any;
+    }
 }
 
 Refused refused(std::string message) { return Refused{{Problem{std::nullopt, std::move(message)}}}; }

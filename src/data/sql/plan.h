@@ -76,6 +76,8 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
 bool fits(std::optional<catalog::ColumnKind> const& kind, zorv_core::json::Value const& value);
 std::string shown(zorv_core::json::Value const& value);
 Refused refused(std::string message);
+// How a value of a kind is described to the app's author: "a whole number", "text", ….
+std::string kind_words(std::optional<catalog::ColumnKind> const& kind);
 zorv_core::json::Value bindable(std::optional<catalog::ColumnKind> const& kind, zorv_core::json::Value const& value);
 
 // The compact JSON the plan cache keeps: keys in field order; a reader takes them in any

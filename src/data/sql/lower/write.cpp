@@ -12,13 +12,6 @@ std::string counted(std::size_t n, char const* one, char const* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string joined(std::vector<std::string> const& names) {
-    std::string out;
-    for (auto const& n : names)
-        out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-
 std::vector<std::string> visible_names(catalog::CatalogTable const& table) {
     std::vector<std::string> out;
     for (auto const* c : table.visible_columns())
