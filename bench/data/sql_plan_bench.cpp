@@ -107,3 +107,50 @@ void PrepareRenderedCorpus(benchmark::State& state) {
 BENCHMARK(PrepareRenderedCorpus);
 
 }
+
+namespace {
+
+// The cost of the fence around narrowed tables: the same narrowed query run with and
+// without the "LIMIT -1 OFFSET 0" that keeps SQLite from flattening it.
+struct Rows10k {
+    Setup& s = setup();
+    std::string fenced;
+    std::string unfenced;
+    Rows10k() {
+        sqlite3_exec(s.db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                           "INSERT INTO t1 (c1, c2, c3, c4, addedBy) SELECT 'task ' || i, '2026-01-01', i % 7, 'x', "
+                           "CASE WHEN i % 3 = 0 THEN 'm1' ELSE 'm2' END FROM n",
+                     nullptr, nullptr, nullptr);
+        auto p = sql::plan::plan(
+            s.sql_catalog, sql::plan::Template::from_sql("select title from tasks where points > 3 order by title limit 50"));
+        fenced = p ? p->sql : "SELECT 1";
+        unfenced = fenced;
+        for (auto at = unfenced.find(" LIMIT -1 OFFSET 0"); at != std::string::npos; at = unfenced.find(" LIMIT -1 OFFSET 0"))
+            unfenced.erase(at, 18);
+    }
+};
+
+void run_query(benchmark::State& state, std::string const& text) {
+    auto& s = setup();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(s.db, text.c_str(), -1, &statement, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_text(statement, 1, "m1", -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+        }
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+}
+
+Rows10k& rows10k() {
+    static Rows10k r;
+    return r;
+}
+
+void NarrowedFenced(benchmark::State& state) { run_query(state, rows10k().fenced); }
+void NarrowedUnfenced(benchmark::State& state) { run_query(state, rows10k().unfenced); }
+BENCHMARK(NarrowedFenced);
+BENCHMARK(NarrowedUnfenced);
+
+}
