@@ -102,6 +102,12 @@ public:
     std::pair<std::vector<ir::Expr>, ir::Ty> unify(std::vector<Typed> items);
     Typed column(ast::Expr const& e);
     Typed binary(ast::Expr const& e);
+    Typed in_list(ast::Expr const& e);
+    Typed between(ast::Expr const& e);
+    Typed like(ast::Expr const& e);
+    Typed case_of(ast::Expr const& e);
+    Typed number(ast::Expr const& e);
+    Typed param(ast::Expr const& e);
     Typed call(ast::Expr const& e);
     Typed cast(ast::Expr const& e);
     Typed date_call(ast::Expr const& e, std::string const& name);
