@@ -2,8 +2,6 @@
 // SQL (narrowed and bare) prepares and runs on SQLite, or is refused with sentences.
 #include "sql_fixture.h"
 
-#include "data/sql/lower.h"
-#include "data/sql/render.h"
 #include "data/sql/token.h"
 
 using namespace sql_fixture;
@@ -83,4 +81,29 @@ TEST(SqlCorpus, EveryPlannedStatementRunsOnSqlite) {
         }
     }
     EXPECT_GT(planned_count, 600u);
+}
+
+// Every fifth read of the corpus, for each member, gives exactly what the same query
+// gives over a space that holds only that member's rows.
+TEST(SqlCorpus, ReadsMatchTheReferenceOfEachMember) {
+    Space space;
+    run(space.db, "INSERT INTO t1 (c1, c2, c4, addedBy) VALUES ('hidden', 0, -9223372036854775808, 'm9')");
+    auto const all = corpus();
+    for (auto const* member : {"m1", "m2", "m3"}) {
+        auto ref = reference(space, member);
+        for (std::size_t i = 0; i < all.size(); i += 5) {
+            auto const& text = all[i];
+            SCOPED_TRACE(std::string(member) + ": " + text);
+            auto p = sql::plan::plan(space.sql_catalog, sql::plan::Template::from_sql(text));
+            if (!p || p->purpose != sql::plan::Purpose::Read)
+                continue;
+            std::vector<Value> values(p->values.size(), Value(1));
+            auto narrowed = read_as(space, member, text, values);
+            auto const reference_sql = bare(space, text);
+            std::vector<SqlValue> bound(params_of(reference_sql), std::int64_t{1});
+            auto expected = ref.query(reference_sql, bound);
+            ASSERT_TRUE(expected) << reference_sql << ": " << expected.error().to_string();
+            EXPECT_EQ(sorted(narrowed), sorted(expected->rows));
+        }
+    }
 }

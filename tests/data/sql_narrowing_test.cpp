@@ -4,10 +4,6 @@
 // the whole space.
 #include "sql_fixture.h"
 
-#include "data/sql/lower.h"
-#include "data/sql/render.h"
-
-#include <algorithm>
 
 using namespace sql_fixture;
 
@@ -15,68 +11,11 @@ namespace {
 
 char const* const members[] = {"m1", "m2", "m3"};
 
-// Copies the rows `member` may read (or change, for writes) into a fresh space.
-SqliteFile reference(Space& space, std::string const& member) {
-    auto ref = database();
-    auto made = zorv_data::sqlite::tables::create_unlogged(ref, space.catalog);
-    EXPECT_TRUE(made);
-    auto copy = [&](char const* table, std::string const& where) {
-        auto rows = space.db.query("SELECT * FROM " + std::string(table) + " WHERE " + where, {});
-        EXPECT_TRUE(rows) << rows.error().to_string();
-        for (auto const& row : rows->rows) {
-            std::string marks;
-            for (std::size_t i = 0; i < row.size(); ++i)
-                marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-            auto done = ref.execute("INSERT INTO " + std::string(table) + " VALUES (" + marks + ")", row);
-            EXPECT_TRUE(done) << done.error().to_string();
-        }
-    };
-    auto const m = "'" + member + "'";
-    copy("t1", "addedBy = " + m);
-    copy("t2", "1");
-    copy("t3", "EXISTS (SELECT 1 FROM _zorv_roles WHERE member = " + m + " AND role IN ('editor', '*'))");
-    copy("t4", "1");
-    copy("t5", "c2 IN (SELECT c2 FROM t4 WHERE c1 = " + m + ")");
-    return ref;
-}
-
 std::vector<SqlValue> bound_values(std::vector<Value> const& values) {
     std::vector<SqlValue> out;
     for (auto const& v : values)
         out.push_back(sql_value(v));
     return out;
-}
-
-// Rows as comparable texts, in order, since a query without ORDER BY has none.
-std::vector<std::string> sorted(Rows const& rows) {
-    std::vector<std::string> out;
-    for (auto const& row : rows) {
-        std::string line;
-        for (auto const& v : row)
-            line += std::visit(
-                [](auto const& x) -> std::string {
-                    using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, std::nullptr_t>)
-                        return "null|";
-                    else if constexpr (std::is_same_v<T, std::string>)
-                        return "'" + x + "'|";
-                    else if constexpr (std::is_same_v<T, zorv_data::driver::Blob>)
-                        return "blob|";
-                    else
-                        return std::to_string(x) + "|";
-                },
-                v);
-        out.push_back(line);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// The statement rendered bare, as it would read a space that holds only the member's rows.
-std::string bare(Space& space, std::string const& text) {
-    auto lowered = sql::lower::lower(space.sql_catalog, text);
-    EXPECT_TRUE(lowered);
-    return lowered ? sql::render::statement(lowered->statement, true, 99).sql : "";
 }
 
 char const* const reads[] = {
