@@ -88,6 +88,13 @@ TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
                                             "check for missing values with is null."},
         {"select title from tasks where title regexp 'a'", "title regexp 'a' is not available in an app's SQL: match "
                                                            "text with like: % stands for any text and _ for one character."},
+        {"select rank() from tasks",
+         "rank() needs a window: add over (order by …), as in rank() over (order by spentOn)."},
+        {"select lower(title, 2) from tasks", "lower() takes 1 value, as in lower(name)."},
+        {"select upper(title) over () from tasks", "upper() is not an aggregate: distinct, *, filter and over belong "
+                                                   "to count, sum, avg, min, max, total and group_concat."},
+        {"select json_object('a', 1)",
+         "json_object() is not available: build or change JSON in the app's code and store it as a value."},
         {"select title collate nocase from tasks",
          "title collate nocase is not available in an app's SQL: to ignore case, order by lower(name), compare "
          "lower(a) = lower(b), or use like."},
