@@ -1,6 +1,8 @@
 #include "runtime/start.h"
 
+#include "core/fault.h"
 #include "runtime/thread.h"
+#include "fake_host.h"
 #include "shared_compiler.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,10 @@ std::set<std::string> thread_names() {
     return names;
 }
 
-Services services() { return Services{zorv_runtime_tests::compiler_handle()}; }
+Services services(std::chrono::nanoseconds clock_step = {}) {
+    return Services{zorv_runtime_tests::compiler_handle(), std::make_shared<zorv_runtime_tests::FakeDataHost>(),
+                    std::make_shared<zorv_runtime_tests::FakeClock>(clock_step)};
+}
 
 std::string const manifest = R"({"id":"board","name":"Board","icon":"box","color":"blue"})";
 
@@ -41,10 +46,12 @@ void stop_and_wait(StartedApp& started) {
     }
 }
 
-std::string text_of_fault(Batch const& batch) {
+zorv_core::tree::op::Fault fault_of(zorv_core::tree::Batch const& batch) {
     EXPECT_EQ(batch.size(), 1u);
-    return *batch.at(0).object()->find("text")->string();
+    auto const* fault = batch.empty() ? nullptr : std::get_if<zorv_core::tree::op::Fault>(&batch[0]);
+    return fault ? *fault : zorv_core::tree::op::Fault{};
 }
+std::string text_of_fault(zorv_core::tree::Batch const& batch) { return fault_of(batch).text; }
 
 // The app's modules are compiled and imported on its own thread; its top level throws
 // what its library computed, which comes back as a fault mapped to app.tsx.
@@ -76,13 +83,12 @@ TEST(AppStart, DroppingTheHandleInterruptsAnEndlessLoop) {
 TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
     TempFolder folder;
     folder.write({{"app.json", manifest}, {"app.tsx", "for (;;) {}\n"}});
-    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-    Services fake = services();
-    fake.clock = [now] { return *now += std::chrono::milliseconds(100); };  // each look at the clock moves it
-    auto started = start(folder.path(), fake, Options{});
+    // Each look at the clock moves it.
+    auto started = start(folder.path(), services(std::chrono::milliseconds(100)), Options{});
     ASSERT_TRUE(started.has_value());
     auto batch = started->batches.receive();
     ASSERT_TRUE(batch.has_value());
+    EXPECT_EQ(fault_of(*batch).fault.kind, zorv_core::fault::FaultKind::Interrupted);
     EXPECT_EQ(text_of_fault(*batch),
               "app.tsx:1:1: InternalError: the app ran for more than 2 s without finishing and was stopped; "
               "is there a loop that never ends?\n    at <anonymous> (app.tsx:1:1)");
@@ -99,8 +105,9 @@ TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
     auto batch = started->batches.receive();
     ASSERT_TRUE(batch.has_value());
     EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Expression expected");
-    auto const& at = *batch->at(0).object()->find("at")->object();
-    EXPECT_EQ(*at.find("file")->string(), "lib/x.ts");
+    // The record names the file by the fingerprint of its path, never by the path.
+    EXPECT_EQ(fault_of(*batch).fault,
+              (zorv_core::fault::Fault{zorv_core::fault::source_at("lib/x.ts", 2, 18), zorv_core::fault::FaultKind::SyntaxError}));
     stop_and_wait(*started);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/app/app_thread.h"
 
-#include "core/json.h"
+#include "core/fault.h"
+#include "core/tree.h"
 #include "runtime/app_modules.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
@@ -9,27 +10,22 @@
 
 namespace zorv_runtime::app {
 
-namespace json = zorv_core::json;
+namespace tree = zorv_core::tree;
 
 namespace {
 
-std::string_view kind_name(std::optional<FaultKind> kind) {
-    if (!kind)
-        return "";
-    return *kind == FaultKind::Engine ? "engine" : "thrown";
-}
-
-// Logs a fault and sends it to the view as a batch of its own.
+// Logs a fault and sends it to the view as a batch of its own. A kind the engine did
+// not decide is derived from the error's name and message.
 void report(AppThread& app, ScriptError const& error, app_modules::AppModules const& modules,
             std::optional<app_modules::Place> const& fallback) {
     auto text = fault::describe(error, {}, modules, fallback);
-    auto at = fault::reported(error, modules, fallback);
+    auto reported = fault::reported(error, modules, fallback);
     spdlog::warn("zorv-runtime app fault: {}", text);
-    json::Value place = nullptr;
-    if (at.at)
-        place = json::Object{}.add("file", at.at->module).add("line", at.at->line).add("column", at.at->column);
-    json::Value kind = at.kind ? json::Value(std::string(kind_name(at.kind))) : json::Value(nullptr);
-    app.batches.send(Batch{json::Object{}.add("op", "fault").add("text", text).add("at", place).add("kind", kind)});
+    zorv_core::fault::Fault fault{.at = std::nullopt,
+                                  .kind = reported.kind.value_or(zorv_core::fault::kind_of_thrown(error.name, error.message))};
+    if (reported.at)
+        fault.at = zorv_core::fault::source_at(reported.at->module, reported.at->line, reported.at->column);
+    app.batches.send(tree::Batch{tree::op::Fault{std::move(text), fault}});
 }
 
 }
