@@ -20,6 +20,8 @@ void FakeDataHost::write(host::Write write, host::CommitReply reply) {
         std::scoped_lock lock(m_mutex);
         m_writes.push_back(std::move(write));
     }
+    if (refusal)
+        return reply(tl::make_unexpected(*refusal));
     reply(commit);
 }
 

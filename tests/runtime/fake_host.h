@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zorv_runtime_tests {
@@ -24,7 +26,8 @@ private:
     mutable std::atomic<std::int64_t> m_now{0};
 };
 
-// Keeps queries and writes; a write is answered at once with commit `next_commit`.
+// Keeps queries and writes; a write is answered at once with commit `next_commit`, or
+// with `refusal` when one is set.
 class FakeDataHost final : public zorv_core::host::DataHost {
 public:
     zorv_core::host::Subscribed subscribe(zorv_core::host::Query query, zorv_core::host::OnAnswer on_answer) override;
@@ -46,6 +49,7 @@ public:
     std::vector<zorv_core::host::Query> queries() const;
 
     std::uint64_t next_commit = 1;
+    std::optional<std::string> refusal;
 
 private:
     mutable std::mutex m_mutex;
