@@ -111,6 +111,40 @@ TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
     stop_and_wait(*started);
 }
 
+// The commit of the first write reaches the app as a letter and settles its promise, so
+// the app's next write carries it; a refused write rejects with the host's message.
+TEST(AppStart, AWriteIsAnsweredThroughTheMailbox) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest},
+                  {"app.tsx", "import { db } from \"zorv\";\n"
+                              "db.insert(\"tasks\", { title: \"Buy milk\" })\n"
+                              "  .then((answer) => db.insert(\"log\", { changes: answer.changes, commit: answer.commit }, \"Log it\"))\n"
+                              "  .catch((e) => db.insert(\"log\", { error: e.message }));\n"}});
+    struct Case { std::optional<std::string> refusal; char const* logged; char const* intent; };
+    Case const cases[] = {
+        {std::nullopt, R"({"changes":1,"commit":1})", "Log it"},
+        {"the table tasks is not defined", R"({"error":"the table tasks is not defined"})", "Add a row to log"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.logged);
+        auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+        data->refusal = c.refusal;
+        auto with_host = services();
+        with_host.data = data;
+        auto started = start(folder.path(), with_host, Options{});
+        ASSERT_TRUE(started.has_value());
+        auto writes = data->wait_for_writes(2);
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[0].app, "board");
+        ASSERT_EQ(writes[1].edits.size(), 1u);
+        auto const& logged = std::get<zorv_core::host::Insert>(writes[1].edits[0]);
+        EXPECT_EQ(logged.table, "log");
+        EXPECT_EQ(json::compact(json::Value(logged.values)), c.logged);
+        EXPECT_EQ(writes[1].intent, c.intent);
+        stop_and_wait(*started);
+    }
+}
+
 TEST(AppStart, RefusesAFolderWithoutAValidManifest) {
     TempFolder folder;
     auto missing = start(folder.path(), services(), Options{});

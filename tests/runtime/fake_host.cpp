@@ -20,6 +20,7 @@ void FakeDataHost::write(host::Write write, host::CommitReply reply) {
         std::scoped_lock lock(m_mutex);
         m_writes.push_back(std::move(write));
     }
+    m_written.notify_all();
     if (refusal)
         return reply(tl::make_unexpected(*refusal));
     reply(commit);
@@ -47,6 +48,12 @@ std::vector<host::Write> FakeDataHost::writes() const {
     std::scoped_lock lock(m_mutex);
     return m_writes;
 }
+std::vector<host::Write> FakeDataHost::wait_for_writes(std::size_t count) const {
+    std::unique_lock lock(m_mutex);
+    m_written.wait_for(lock, std::chrono::seconds(10), [&] { return m_writes.size() >= count; });
+    return m_writes;
+}
+
 std::vector<host::Query> FakeDataHost::queries() const {
     std::scoped_lock lock(m_mutex);
     return m_queries;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     void take_back(std::string const&, std::uint64_t, bool, zorv_core::host::CommitReply reply) override;
 
     std::vector<zorv_core::host::Write> writes() const;
+    // The writes once there are at least `count`, or after ten seconds what there is.
+    std::vector<zorv_core::host::Write> wait_for_writes(std::size_t count) const;
     std::vector<zorv_core::host::Query> queries() const;
 
     std::uint64_t next_commit = 1;
@@ -53,6 +56,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_written;
     std::vector<zorv_core::host::Write> m_writes;
     std::vector<zorv_core::host::Query> m_queries;
 };

@@ -3,6 +3,7 @@
 #include "core/fault.h"
 #include "core/tree.h"
 #include "runtime/app_modules.h"
+#include "runtime/data_writes.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
 
@@ -28,19 +29,48 @@ void report(AppThread& app, ScriptError const& error, app_modules::AppModules co
     app.batches.send(tree::Batch{tree::op::Fault{std::move(text), fault}});
 }
 
+// Offers the row writes to the runtime module as __zorv_host.insert, .update and .remove.
+zorv_core::Result<void, ScriptError> expose_writes(Engine& engine, std::shared_ptr<data_writes::Writer> writer) {
+    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
+    std::pair<char const*, Write> const writes[] = {
+        {"insert", data_writes::insert}, {"update", data_writes::update}, {"remove", data_writes::remove}};
+    for (auto [name, write] : writes)
+        ZORV_TRY(engine.expose(name, [writer, write](std::vector<zorv_core::json::Value> arguments) {
+            return write(*writer, arguments);
+        }));
+    return {};
+}
+
+// Hands the settled requests among the waiting letters to the runtime module's deliver.
+void deliver_letters(AppThread& app, Engine& engine, Meter& meter, app_modules::AppModules const& modules) {
+    zorv_core::json::Array settlements;
+    for (auto const& letter : app.mailbox.take())
+        if (auto const* settle = std::get_if<answers::letter::Settle>(&letter))
+            settlements.push_back(answers::settlement(*settle));
+    if (settlements.empty())
+        return;
+    meter.start_call();
+    if (auto delivered = engine.call("zorv:runtime", "deliver", {zorv_core::json::Value(std::move(settlements))}); !delivered)
+        report(app, meter.explained(delivered.error()), modules, std::nullopt);
+}
+
 }
 
 void run(AppThread& app) {
     auto modules = app_modules::AppModules::screen(app.folder, app.manifest, app.services.compiler);
     // Compiling ahead keeps compile time out of the import's time budget.
     modules->prepare();
+    auto meter = std::make_shared<Meter>(app.options.budget, app.stop, app.services.clock);
     auto engine = quickjs::open(modules, quickjs::app_stack_size);
     if (!engine) {
         auto error = ScriptError::engine("tallowin could not start the app's script engine: " + engine.error().message);
         report(app, error, *modules, std::nullopt);
     } else {
         (*engine)->set_memory_limit(app.options.memory);
-        auto meter = std::make_shared<Meter>(app.options.budget, app.stop, app.services.clock);
+        auto writer = std::make_shared<data_writes::Writer>(
+            data_writes::Writer{app.manifest.id, app.services.data, app.mailbox, 0});
+        if (auto exposed = expose_writes(**engine, writer); !exposed)
+            report(app, exposed.error(), *modules, std::nullopt);
         (*engine)->set_interrupt_handler([meter] { return meter->should_interrupt(); });
         meter->start_call();
         std::string const entry = "v1/@entry";
@@ -50,8 +80,12 @@ void run(AppThread& app) {
     while (auto command = app.commands->receive()) {
         if (std::holds_alternative<command::Stop>(*command))
             return;
-        if (std::holds_alternative<command::Wake>(*command))
-            (void)app.mailbox.take();  // the app loop that answers letters comes with the runtime module
+        if (!std::holds_alternative<command::Wake>(*command))
+            continue;
+        if (engine)
+            deliver_letters(app, **engine, *meter, *modules);
+        else
+            (void)app.mailbox.take();  // no script to answer
     }
 }
 
