@@ -26,8 +26,8 @@ std::vector<Letter> Mailbox::take() const {
     return out;
 }
 
-std::function<void(json::Value)> Mailbox::rows_for(std::uint64_t subscription) const {
-    return [mailbox = *this, subscription](json::Value answer) {
+zorv_core::host::OnAnswer Mailbox::rows_for(std::uint64_t subscription) const {
+    return [mailbox = *this, subscription](zorv_core::host::QueryAnswer answer) {
         mailbox.post(letter::Rows{std::move(answer), subscription});
     };
 }

@@ -4,6 +4,7 @@
 // wake that blocks or posts again cannot deadlock.
 #pragma once
 
+#include "core/host.h"
 #include "core/json.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ using Outcome = std::variant<zorv_core::json::Value, std::string>;
 
 namespace letter {
 struct Rows {
-    zorv_core::json::Value answer;  // the live query's answer as the data host gives it
+    zorv_core::host::QueryAnswer answer;  // as the data host gives it
     std::uint64_t subscription = 0;
     bool operator==(Rows const&) const = default;
 };
@@ -69,7 +70,7 @@ public:
     std::vector<Letter> take() const;
 
     // The data host's callback for one live query's answers.
-    std::function<void(zorv_core::json::Value)> rows_for(std::uint64_t subscription) const;
+    zorv_core::host::OnAnswer rows_for(std::uint64_t subscription) const;
     // A request's callback: converts what the request produced and posts the settlement.
     template<class T>
     std::function<void(T)> answer_for(std::uint64_t request,

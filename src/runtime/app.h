@@ -2,7 +2,10 @@
 // JSON forms in which the app loop hands changed queries to the script.
 #pragma once
 
+#include "core/host.h"
 #include "core/json.h"
+#include "core/page_link.h"
+#include "core/tree.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,35 +15,16 @@
 
 namespace zorv_runtime::app {
 
-// What the person did to a node of the app's view.
-struct UiEvent {
-    std::uint64_t node = 0;
-    std::string event;  // the event's name
-    zorv_core::json::Value value;
-};
-// An event another app emitted.
-struct AppEvent {
-    std::string app;
-    std::string event;
-    zorv_core::json::Value value;
-};
-// A message heard on a live channel.
-struct ChannelMessage {
-    std::string topic;
-    zorv_core::json::Value value;
-    zorv_core::json::Value from;  // the member who sent it
-};
-
 namespace command {
-struct Event { UiEvent event; };
+struct Event { zorv_core::tree::UiEvent event; };
 struct Reload {};
 struct WeeksOn { std::uint8_t first_weekday = 7; };
 struct Wake {};
 struct Push { std::string name; zorv_core::json::Value value; };
-struct Heard { AppEvent event; };
-struct Channel { ChannelMessage message; };
+struct Heard { zorv_core::host::AppEvent event; };
+struct Channel { zorv_core::host::ChannelMessage message; };
 struct Picked { std::uint64_t request = 0; std::optional<std::vector<std::string>> paths; };
-struct OpenPage { zorv_core::json::Value link; };
+struct OpenPage { zorv_core::pages::PageLink link; };
 struct Saved { std::uint64_t request = 0; std::optional<std::string> place; };
 struct Stop {};
 }

@@ -15,20 +15,20 @@ AppHandle::~AppHandle() {
     m_commands.send(app::command::Stop{});
 }
 
-void AppHandle::send(app::UiEvent event) const { m_commands.send(app::command::Event{std::move(event)}); }
+void AppHandle::send(zorv_core::tree::UiEvent event) const { m_commands.send(app::command::Event{std::move(event)}); }
 void AppHandle::reload() const { m_commands.send(app::command::Reload{}); }
 void AppHandle::start_weeks_on(std::uint8_t first_weekday) const { m_commands.send(app::command::WeeksOn{first_weekday}); }
 void AppHandle::push(std::string name, zorv_core::json::Value value) const {
     m_commands.send(app::command::Push{std::move(name), std::move(value)});
 }
-void AppHandle::hear(app::AppEvent event) const { m_commands.send(app::command::Heard{std::move(event)}); }
-void AppHandle::hear_on_channel(app::ChannelMessage message) const {
+void AppHandle::hear(zorv_core::host::AppEvent event) const { m_commands.send(app::command::Heard{std::move(event)}); }
+void AppHandle::hear_on_channel(zorv_core::host::ChannelMessage message) const {
     m_commands.send(app::command::Channel{std::move(message)});
 }
 void AppHandle::picked(std::uint64_t request, std::optional<std::vector<std::string>> paths) const {
     m_commands.send(app::command::Picked{request, std::move(paths)});
 }
-void AppHandle::open_page(zorv_core::json::Value link) const { m_commands.send(app::command::OpenPage{std::move(link)}); }
+void AppHandle::open_page(zorv_core::pages::PageLink link) const { m_commands.send(app::command::OpenPage{std::move(link)}); }
 void AppHandle::saved(std::uint64_t request, std::optional<std::string> place) const {
     m_commands.send(app::command::Saved{request, std::move(place)});
 }

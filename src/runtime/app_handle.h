@@ -27,9 +27,6 @@ struct Request {
     std::string kind;
     zorv_core::json::Value value;
 };
-// One batch of tree operations for the app's view, each operation as JSON.
-using Batch = std::vector<zorv_core::json::Value>;
-
 class AppHandle {
 public:
     AppHandle(channel::Sender<app::Command> commands, channel::Receiver<Action> actions,
@@ -39,14 +36,14 @@ public:
     ~AppHandle();
 
     // Each sends one command; after the app thread ended it is dropped silently.
-    void send(app::UiEvent event) const;
+    void send(zorv_core::tree::UiEvent event) const;
     void reload() const;
     void start_weeks_on(std::uint8_t first_weekday) const;
     void push(std::string name, zorv_core::json::Value value) const;
-    void hear(app::AppEvent event) const;
-    void hear_on_channel(app::ChannelMessage message) const;
+    void hear(zorv_core::host::AppEvent event) const;
+    void hear_on_channel(zorv_core::host::ChannelMessage message) const;
     void picked(std::uint64_t request, std::optional<std::vector<std::string>> paths) const;
-    void open_page(zorv_core::json::Value link) const;
+    void open_page(zorv_core::pages::PageLink link) const;
     void saved(std::uint64_t request, std::optional<std::string> place) const;
 
     channel::Receiver<Action>& actions() { return m_actions; }

@@ -1,4 +1,5 @@
 #include "runtime/app_modules.h"
+#include "runtime/manifest_text.h"
 
 #include "core/utf8.h"
 #include "runtime/compile_service.h"
@@ -47,12 +48,12 @@ std::string display_name(std::string_view name) {
 AppModules::AppModules(app_files::Files files, std::string app_id, std::shared_ptr<compile::CompileService> compiler)
     : m_files(std::move(files)), m_app_id(std::move(app_id)), m_compiler(std::move(compiler)) {}
 
-std::shared_ptr<AppModules> AppModules::screen(std::filesystem::path folder, AppManifest const& manifest,
+std::shared_ptr<AppModules> AppModules::screen(std::filesystem::path folder, zorv_core::app::AppManifest const& manifest,
                                                std::shared_ptr<compile::CompileService> compiler) {
     std::shared_ptr<AppModules> modules(
         new AppModules(app_files::Files{std::move(folder)}, manifest.id, std::move(compiler)));
     modules->m_uses = manifest.uses;
-    modules->m_layout = manifest.layout;
+    modules->m_layout = manifest.role == zorv_core::app::AppRole::Layout;
     return modules;
 }
 
@@ -67,10 +68,10 @@ std::optional<std::string> AppModules::follow_manifest() {
     auto text = m_files.read("app.json");
     if (!text)
         return text.error();
-    auto manifest = parse_app_manifest(*text);
+    auto manifest = parse_manifest_text(*text);
     if (!manifest)
         return "app.json is not a valid app manifest: " + manifest.error();
-    m_layout = manifest->layout;
+    m_layout = manifest->role == zorv_core::app::AppRole::Layout;
     m_uses = manifest->uses;
     return std::nullopt;
 }

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "runtime/app_files.h"
-#include "runtime/app_manifest.h"
+#include "core/app.h"
 #include "runtime/compile.h"
 #include "runtime/engine.h"
 
@@ -50,7 +50,7 @@ struct Place {
 
 class AppModules final : public Modules {
 public:
-    static std::shared_ptr<AppModules> screen(std::filesystem::path folder, AppManifest const& manifest,
+    static std::shared_ptr<AppModules> screen(std::filesystem::path folder, zorv_core::app::AppManifest const& manifest,
                                               std::shared_ptr<compile::CompileService> compiler);
     static std::shared_ptr<AppModules> offers(std::string app_id, app_files::Files files,
                                               std::shared_ptr<compile::CompileService> compiler);

@@ -4,11 +4,11 @@
 
 namespace zorv_runtime {
 
-Meter::Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, Clock clock)
+Meter::Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<zorv_core::Clock const> clock)
     : m_budget(budget), m_stop(std::move(stop)), m_clock(std::move(clock)) {}
 
 void Meter::start_call() {
-    m_started = m_clock();
+    m_started = m_clock->since_start();
     m_checks = 0;
     m_spent = false;
 }
@@ -20,7 +20,7 @@ bool Meter::should_interrupt() {
     if (auto const* checks = std::get_if<InterruptChecks>(&m_budget))
         m_spent = m_checks > checks->count;
     else
-        m_spent = m_clock() - m_started > std::get<std::chrono::nanoseconds>(m_budget);
+        m_spent = m_clock->since_start() - m_started > std::get<std::chrono::nanoseconds>(m_budget);
     return m_spent;
 }
 
@@ -34,6 +34,7 @@ ScriptError Meter::explained(ScriptError error) const {
         limit = fmt::format("{} s", std::chrono::duration<double>(std::get<std::chrono::nanoseconds>(m_budget)).count());
     error.message = fmt::format("the app ran for more than {} without finishing and was stopped; "
                                 "is there a loop that never ends?", limit);
+    error.kind = FaultKind::Interrupted;
     return error;
 }
 

@@ -1,25 +1,23 @@
 // meter: the time budget of one script call, read by the engine's interrupt handler.
 // It answers "stop" at once when the app's stop flag is set, and otherwise once the
-// running call has spent its budget. Time comes from an injected clock.
+// running call has spent its budget. Time is the shared clock's monotonic time.
 #pragma once
 
+#include "core/clock.h"
 #include "runtime/options.h"
 #include "runtime/script_error.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace zorv_runtime {
 
-using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
 class Meter {
 public:
-    Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, Clock clock);
+    Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<zorv_core::Clock const> clock);
 
     // Called before each script call: the budget starts again.
     void start_call();
@@ -34,8 +32,8 @@ public:
 private:
     Budget m_budget;
     std::shared_ptr<std::atomic<bool>> m_stop;
-    Clock m_clock;
-    std::chrono::steady_clock::time_point m_started{};
+    std::shared_ptr<zorv_core::Clock const> m_clock;
+    std::chrono::nanoseconds m_started{};
     std::uint64_t m_checks = 0;
     bool m_spent = false;
 };

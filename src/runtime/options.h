@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/page_link.h"
+#include "core/pages.h"
 
 #include <chrono>
 #include <cstddef>
@@ -24,8 +26,8 @@ using Budget = std::variant<std::chrono::nanoseconds, InterruptChecks>;
 
 struct Options {
     zorv_core::json::Object values;                    // pushed into the app before it runs
-    std::optional<zorv_core::json::Value> history;     // a page history to restore
-    std::optional<zorv_core::json::Value> page;        // a page link to open first
+    std::optional<zorv_core::pages::PageHistory> history;  // a page history to restore
+    std::optional<zorv_core::pages::PageLink> page;        // a page link to open first
     Budget budget = std::chrono::seconds(2);
     std::string zone = system_zone();
     std::size_t memory = 268435456;                    // 256 MiB

@@ -4,14 +4,15 @@
 // has kind Thrown; a failure of the engine itself has kind Engine and name "Error".
 #pragma once
 
+#include "core/fault.h"
+
 #include <optional>
 #include <string>
 
 namespace zorv_runtime {
 
-// The kinds of fault the engine decides by itself. The full list of fault kinds belongs
-// to the core model; these two are the ones the engine sets.
-enum class FaultKind { Thrown, Engine };
+// The engine sets only two kinds by itself: Thrown and Engine.
+using zorv_core::fault::FaultKind;
 
 struct ScriptError {
     std::string name;

@@ -1,7 +1,7 @@
 #include "runtime/start.h"
 
 #include "runtime/app/app_thread.h"
-#include "runtime/app_manifest.h"
+#include "runtime/manifest_text.h"
 #include "runtime/thread.h"
 
 #include <cassert>
@@ -28,15 +28,16 @@ zorv_core::Result<std::string, std::string> read_text(std::filesystem::path cons
 
 zorv_core::Result<StartedApp, StartError> start(std::filesystem::path folder, Services services, Options options) {
     assert(services.compiler && "an app needs the program's compile service");
+    assert(services.data && services.clock && "an app needs its data host and the program's clock");
     auto path = folder / "app.json";
     auto text = read_text(path);
     if (!text)
         return tl::make_unexpected(start_error::Manifest{path, text.error()});
-    auto manifest = parse_app_manifest(*text);
+    auto manifest = parse_manifest_text(*text);
     if (!manifest)
         return tl::make_unexpected(start_error::Manifest{path, manifest.error()});
 
-    auto [batch_sender, batch_receiver] = channel::make<Batch>();
+    auto [batch_sender, batch_receiver] = channel::make<zorv_core::tree::Batch>();
     auto [command_sender, command_receiver] = channel::make<app::Command>();
     auto [action_sender, action_receiver] = channel::make<Action>();
     auto [request_sender, request_receiver] = channel::make<Request>();

@@ -5,7 +5,10 @@
 // once; every later failure of the app is reported as a fault batch, never here.
 #pragma once
 
+#include "core/clock.h"
+#include "core/host.h"
 #include "core/result.h"
+#include "core/tree.h"
 #include "runtime/app_handle.h"
 #include "runtime/meter.h"
 #include "runtime/options.h"
@@ -37,13 +40,14 @@ using StartError = std::variant<start_error::Manifest, start_error::Thread>;
 
 struct StartedApp {
     AppHandle handle;
-    channel::Receiver<Batch> batches;
+    channel::Receiver<zorv_core::tree::Batch> batches;
 };
 
 // What the app thread shares with the rest of the program.
 struct Services {
     std::shared_ptr<compile::CompileService> compiler;
-    Clock clock = [] { return std::chrono::steady_clock::now(); };
+    std::shared_ptr<zorv_core::host::DataHost> data;  // the app's way into its space
+    std::shared_ptr<zorv_core::Clock const> clock;
 };
 
 zorv_core::Result<StartedApp, StartError> start(std::filesystem::path folder, Services services, Options options);

@@ -55,8 +55,9 @@ TEST(Mailbox, TheWakeRunsOutsideTheLock) {
 TEST(Mailbox, RowsAndAnswerCallbacksPostLetters) {
     Mailbox mailbox([] {});
     auto rows = mailbox.rows_for(4);
-    rows(parsed(R"({"rows":[]})"));
-    rows(parsed(R"({"rows":[1]})"));  // any number of times, even after the subscription was released
+    rows(zorv_core::host::Rows{});
+    // any number of times, even after the subscription was released
+    rows(zorv_core::host::Problem{"no such table: tasks"});
     auto answer = mailbox.answer_for<int>(7, [](int n) -> Outcome {
         if (n < 0)
             return std::string("no such row");
@@ -65,7 +66,7 @@ TEST(Mailbox, RowsAndAnswerCallbacksPostLetters) {
     answer(-1);
     auto letters = mailbox.take();
     ASSERT_EQ(letters.size(), 3u);
-    EXPECT_EQ(std::get<letter::Rows>(letters[1]), (letter::Rows{parsed(R"({"rows":[1]})"), 4}));
+    EXPECT_EQ(std::get<letter::Rows>(letters[1]), (letter::Rows{zorv_core::host::Problem{"no such table: tasks"}, 4}));
     EXPECT_EQ(json::compact(settlement(std::get<letter::Settle>(letters[2]))), R"({"request":7,"error":"no such row"})");
     EXPECT_EQ(json::compact(settlement(letter::Settle{7, parsed(R"({"id":1})")})), R"({"request":7,"value":{"id":1}})");
 }

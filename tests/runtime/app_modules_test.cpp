@@ -30,7 +30,11 @@ std::map<std::string, std::string> const app_files_of_ledger = {
 };
 
 std::shared_ptr<AppModules> screen_of(TempFolder const& folder, bool layout = false) {
-    AppManifest manifest{"board", layout, {"ledger"}};
+    zorv_core::app::AppManifest manifest;
+    manifest.id = "board";
+    if (layout)
+        manifest.role = zorv_core::app::AppRole::Layout;
+    manifest.uses = {"ledger"};
     return AppModules::screen(folder.path(), manifest, zorv_runtime_tests::compiler_handle());
 }
 

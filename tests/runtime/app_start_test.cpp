@@ -1,6 +1,8 @@
 #include "runtime/start.h"
 
+#include "core/fault.h"
 #include "runtime/thread.h"
+#include "fake_host.h"
 #include "shared_compiler.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,10 @@ std::set<std::string> thread_names() {
     return names;
 }
 
-Services services() { return Services{zorv_runtime_tests::compiler_handle()}; }
+Services services(std::chrono::nanoseconds clock_step = {}) {
+    return Services{zorv_runtime_tests::compiler_handle(), std::make_shared<zorv_runtime_tests::FakeDataHost>(),
+                    std::make_shared<zorv_runtime_tests::FakeClock>(clock_step)};
+}
 
 std::string const manifest = R"({"id":"board","name":"Board","icon":"box","color":"blue"})";
 
@@ -41,10 +46,12 @@ void stop_and_wait(StartedApp& started) {
     }
 }
 
-std::string text_of_fault(Batch const& batch) {
+zorv_core::tree::op::Fault fault_of(zorv_core::tree::Batch const& batch) {
     EXPECT_EQ(batch.size(), 1u);
-    return *batch.at(0).object()->find("text")->string();
+    auto const* fault = batch.empty() ? nullptr : std::get_if<zorv_core::tree::op::Fault>(&batch[0]);
+    return fault ? *fault : zorv_core::tree::op::Fault{};
 }
+std::string text_of_fault(zorv_core::tree::Batch const& batch) { return fault_of(batch).text; }
 
 // The app's modules are compiled and imported on its own thread; its top level throws
 // what its library computed, which comes back as a fault mapped to app.tsx.
@@ -76,13 +83,12 @@ TEST(AppStart, DroppingTheHandleInterruptsAnEndlessLoop) {
 TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
     TempFolder folder;
     folder.write({{"app.json", manifest}, {"app.tsx", "for (;;) {}\n"}});
-    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-    Services fake = services();
-    fake.clock = [now] { return *now += std::chrono::milliseconds(100); };  // each look at the clock moves it
-    auto started = start(folder.path(), fake, Options{});
+    // Each look at the clock moves it.
+    auto started = start(folder.path(), services(std::chrono::milliseconds(100)), Options{});
     ASSERT_TRUE(started.has_value());
     auto batch = started->batches.receive();
     ASSERT_TRUE(batch.has_value());
+    EXPECT_EQ(fault_of(*batch).fault.kind, zorv_core::fault::FaultKind::Interrupted);
     EXPECT_EQ(text_of_fault(*batch),
               "app.tsx:1:1: InternalError: the app ran for more than 2 s without finishing and was stopped; "
               "is there a loop that never ends?\n    at <anonymous> (app.tsx:1:1)");
@@ -99,9 +105,44 @@ TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
     auto batch = started->batches.receive();
     ASSERT_TRUE(batch.has_value());
     EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Expression expected");
-    auto const& at = *batch->at(0).object()->find("at")->object();
-    EXPECT_EQ(*at.find("file")->string(), "lib/x.ts");
+    // The record names the file by the fingerprint of its path, never by the path.
+    EXPECT_EQ(fault_of(*batch).fault,
+              (zorv_core::fault::Fault{zorv_core::fault::source_at("lib/x.ts", 2, 18), zorv_core::fault::FaultKind::SyntaxError}));
     stop_and_wait(*started);
+}
+
+// The commit of the first write reaches the app as a letter and settles its promise, so
+// the app's next write carries it; a refused write rejects with the host's message.
+TEST(AppStart, AWriteIsAnsweredThroughTheMailbox) {
+    TempFolder folder;
+    folder.write({{"app.json", manifest},
+                  {"app.tsx", "import { db } from \"zorv\";\n"
+                              "db.insert(\"tasks\", { title: \"Buy milk\" })\n"
+                              "  .then((answer) => db.insert(\"log\", { changes: answer.changes, commit: answer.commit }, \"Log it\"))\n"
+                              "  .catch((e) => db.insert(\"log\", { error: e.message }));\n"}});
+    struct Case { std::optional<std::string> refusal; char const* logged; char const* intent; };
+    Case const cases[] = {
+        {std::nullopt, R"({"changes":1,"commit":1})", "Log it"},
+        {"the table tasks is not defined", R"({"error":"the table tasks is not defined"})", "Add a row to log"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.logged);
+        auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+        data->refusal = c.refusal;
+        auto with_host = services();
+        with_host.data = data;
+        auto started = start(folder.path(), with_host, Options{});
+        ASSERT_TRUE(started.has_value());
+        auto writes = data->wait_for_writes(2);
+        ASSERT_EQ(writes.size(), 2u);
+        EXPECT_EQ(writes[0].app, "board");
+        ASSERT_EQ(writes[1].edits.size(), 1u);
+        auto const& logged = std::get<zorv_core::host::Insert>(writes[1].edits[0]);
+        EXPECT_EQ(logged.table, "log");
+        EXPECT_EQ(json::compact(json::Value(logged.values)), c.logged);
+        EXPECT_EQ(writes[1].intent, c.intent);
+        stop_and_wait(*started);
+    }
 }
 
 TEST(AppStart, RefusesAFolderWithoutAValidManifest) {

@@ -19,11 +19,13 @@ struct CompiledApp {
 
 CompiledApp compiled_app() {
     CompiledApp app;
+    zorv_core::app::AppManifest manifest;
+    manifest.id = "board";
     std::string text;
     for (int i = 1; i <= 14; ++i)
         text += "export const value" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
     app.folder.write({{"app.tsx", text}, {"lib/util.ts", "const a = 1;\n\nexport const b = a;\nexport const c: number = b;\n"}});
-    app.modules = app_modules::AppModules::screen(app.folder.path(), AppManifest{"board", false, {}},
+    app.modules = app_modules::AppModules::screen(app.folder.path(), manifest,
                                                   zorv_runtime_tests::compiler_handle());
     EXPECT_TRUE(app.modules->source("v3/app.tsx").has_value());
     EXPECT_TRUE(app.modules->source("v3/lib/util.ts").has_value());

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "runtime/app_handle.h"
-#include "runtime/app_manifest.h"
+#include "core/app.h"
 #include "runtime/answers.h"
 #include "runtime/start.h"
 
@@ -16,10 +16,10 @@ namespace zorv_runtime::app {
 
 struct AppThread {
     std::filesystem::path folder;
-    AppManifest manifest;
+    zorv_core::app::AppManifest manifest;
     Options options;
     Services services;
-    channel::Sender<Batch> batches;
+    channel::Sender<zorv_core::tree::Batch> batches;
     channel::Sender<Action> actions;
     channel::Sender<Request> requests;
     std::shared_ptr<channel::Receiver<Command>> commands;

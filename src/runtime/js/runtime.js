@@ -1,8 +1,9 @@
 // The module "zorv:runtime" as the engine serves it until the app loop's runtime module
 // takes its place: it exports every name the kit, layout, JSX, entry and caller modules
 // import, so that an app's modules link and run. Element functions build plain element
-// descriptions; the entry keeps the app's module; anything that needs the app loop
-// throws a plain message when called.
+// descriptions; the entry keeps the app's module; db's row writes go to the data host
+// and `deliver` settles their promises; anything else that needs the app loop throws a
+// plain message when called.
 const unavailable = (name) => () => {
   throw new Error(name + " is not available while the app loop is not running");
 };
@@ -48,7 +49,27 @@ export const setBadge = unavailable("setBadge");
 export const notify = unavailable("notify");
 export const toast = unavailable("toast");
 export const sql = unavailable("sql");
-export const db = Object.freeze({});
+// Promises waiting for the data host, under their request ids.
+const waiting = new Map();
+const requested = (id) => new Promise((resolve, reject) => { waiting.set(id, { resolve, reject }); });
+export const db = Object.freeze({
+  insert: (table, values, intent) => requested(__zorv_host.insert(table, values, intent)),
+  update: (table, id, values, intent) => requested(__zorv_host.update(table, id, values, intent)),
+  remove: (table, id, intent) => requested(__zorv_host.remove(table, id, intent)),
+});
+// Settles each waiting request once, in order; a letter for a request nobody waits for
+// is skipped.
+export const deliver = (letters) => {
+  for (const letter of letters) {
+    if (!("request" in letter)) continue;
+    const promise = waiting.get(letter.request);
+    if (!promise) continue;
+    waiting.delete(letter.request);
+    if ("error" in letter) promise.reject(new Error(letter.error));
+    else promise.resolve(letter.value);
+  }
+  return null;
+};
 export const format = unavailable("format");
 export const definePages = unavailable("definePages");
 export const navigate = unavailable("navigate");

@@ -1,0 +1,62 @@
+#include "fake_host.h"
+
+namespace zorv_runtime_tests {
+
+namespace host = zorv_core::host;
+namespace json = zorv_core::json;
+
+host::Subscribed FakeDataHost::subscribe(host::Query query, host::OnAnswer on_answer) {
+    {
+        std::scoped_lock lock(m_mutex);
+        m_queries.push_back(std::move(query));
+    }
+    on_answer(host::Rows{});
+    return host::Subscribed([] {});
+}
+
+void FakeDataHost::write(host::Write write, host::CommitReply reply) {
+    host::Commit commit{next_commit++, write.edits.size()};
+    {
+        std::scoped_lock lock(m_mutex);
+        m_writes.push_back(std::move(write));
+    }
+    m_written.notify_all();
+    if (refusal)
+        return reply(tl::make_unexpected(*refusal));
+    reply(commit);
+}
+
+zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recall(std::string const&, std::string const&) {
+    return std::optional<json::Value>{};
+}
+zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const&, std::string const&, json::Value) { return {}; }
+zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
+    return tl::make_unexpected(host::not_in_space(app));
+}
+zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const&, json::Value) { return {}; }
+zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value) { return {}; }
+zorv_core::Result<void, host::Message> FakeDataHost::send(std::string const&, json::Value) { return {}; }
+zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> FakeDataHost::keep_files(
+    std::vector<std::filesystem::path>, std::vector<std::string>) {
+    return std::vector<zorv_core::files::FileRef>{};
+}
+void FakeDataHost::take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) {
+    reply(host::Commit{});
+}
+
+std::vector<host::Write> FakeDataHost::writes() const {
+    std::scoped_lock lock(m_mutex);
+    return m_writes;
+}
+std::vector<host::Write> FakeDataHost::wait_for_writes(std::size_t count) const {
+    std::unique_lock lock(m_mutex);
+    m_written.wait_for(lock, std::chrono::seconds(10), [&] { return m_writes.size() >= count; });
+    return m_writes;
+}
+
+std::vector<host::Query> FakeDataHost::queries() const {
+    std::scoped_lock lock(m_mutex);
+    return m_queries;
+}
+
+}

@@ -1,0 +1,64 @@
+// Fakes of the core's host interfaces for the runtime's tests: a clock the test moves,
+// and a data host that keeps what the app asked of it.
+#pragma once
+
+#include "core/clock.h"
+#include "core/host.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_runtime_tests {
+
+// Monotonic time moves only by `step` on each look, so a test decides when a budget runs out.
+class FakeClock final : public zorv_core::Clock {
+public:
+    explicit FakeClock(std::chrono::nanoseconds step = {}) : m_step(step) {}
+    std::int64_t now_ms() const override { return 1'700'000'000'000; }
+    std::chrono::nanoseconds since_start() const override { return std::chrono::nanoseconds(m_now += m_step.count()); }
+
+private:
+    std::chrono::nanoseconds m_step;
+    mutable std::atomic<std::int64_t> m_now{0};
+};
+
+// Keeps queries and writes; a write is answered at once with commit `next_commit`, or
+// with `refusal` when one is set.
+class FakeDataHost final : public zorv_core::host::DataHost {
+public:
+    zorv_core::host::Subscribed subscribe(zorv_core::host::Query query, zorv_core::host::OnAnswer on_answer) override;
+    void write(zorv_core::host::Write write, zorv_core::host::CommitReply reply) override;
+    zorv_core::Result<std::optional<zorv_core::json::Value>, zorv_core::host::Message> recall(std::string const&, std::string const&) override;
+    zorv_core::Result<void, zorv_core::host::Message> remember(std::string const&, std::string const&, zorv_core::json::Value) override;
+    std::optional<std::string> note() override { return std::nullopt; }
+    std::optional<zorv_core::host::Member> member() override { return std::nullopt; }
+    zorv_core::host::HeldRoles roles() override { return {}; }
+    zorv_core::Result<zorv_core::host::Offering, zorv_core::host::Message> offering(std::string const& app) override;
+    zorv_core::Result<void, zorv_core::host::Message> emit(std::string const&, zorv_core::json::Value) override;
+    zorv_core::Result<void, zorv_core::host::Message> presence(zorv_core::json::Value) override;
+    zorv_core::Result<void, zorv_core::host::Message> send(std::string const&, zorv_core::json::Value) override;
+    zorv_core::Result<std::vector<zorv_core::files::FileRef>, zorv_core::host::Message> keep_files(
+        std::vector<std::filesystem::path>, std::vector<std::string>) override;
+    void take_back(std::string const&, std::uint64_t, bool, zorv_core::host::CommitReply reply) override;
+
+    std::vector<zorv_core::host::Write> writes() const;
+    // The writes once there are at least `count`, or after ten seconds what there is.
+    std::vector<zorv_core::host::Write> wait_for_writes(std::size_t count) const;
+    std::vector<zorv_core::host::Query> queries() const;
+
+    std::uint64_t next_commit = 1;
+    std::optional<std::string> refusal;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_written;
+    std::vector<zorv_core::host::Write> m_writes;
+    std::vector<zorv_core::host::Query> m_queries;
+};
+
+}
