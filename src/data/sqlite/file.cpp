@@ -1,5 +1,7 @@
 #include "data/sqlite/file.h"
 
+#include "data/sqlite/functions.h"
+
 #include "core/overloaded.h"
 #include "core/utf8.h"
 
@@ -99,6 +101,8 @@ Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
         if (sqlite3_limit(raw, limit.id, limit.value) < 0)
             return make_unexpected(DataError::failed("SQLite does not know the limit " + std::to_string(limit.id)));
     }
+    if (auto added = functions::add(raw); !added)
+        return make_unexpected(std::move(added).error());
     return file;
 }
 

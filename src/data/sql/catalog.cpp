@@ -1,0 +1,7 @@
+#include "data/sql/catalog.h"
+
+namespace zorv_data::sql {
+
+Catalog::~Catalog() = default;
+
+}

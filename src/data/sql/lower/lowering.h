@@ -1,0 +1,131 @@
+// The lowering state of one call of lower::lower; private to the lowering's files.
+//
+// Frames are pushed and popped strictly nested, one per select (or non-select body);
+// column lookups walk them from the innermost outward, skipping closed frames (a query
+// in a FROM clause cannot see the query around it). Each WITH pushes a scope of common
+// table expressions that the query owning it pops.
+#pragma once
+
+#include "data/sql/ast.h"
+#include "data/sql/catalog.h"
+#include "data/sql/ir.h"
+#include "data/sql/lower.h"
+#include "data/sql/source.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_data::sql::lower {
+
+struct BoundColumn {
+    std::string name;
+    std::string physical;
+    std::optional<catalog::ColumnKind> kind;
+    ir::Ty ty = ir::Ty::Unknown;
+};
+
+struct Binding {
+    std::string name;
+    std::string sql_name;
+    std::vector<BoundColumn> columns;
+};
+
+struct Output {
+    std::string name;
+    std::optional<catalog::ColumnKind> kind;
+    ir::Expr expr;
+    bool plain = false;
+    ir::Ty ty = ir::Ty::Unknown;
+};
+
+enum Clause { SelectList = 0, Where = 1, GroupBy = 2, Having = 3, OrderBy = 4, LimitOffset = 5 };
+
+struct Frame {
+    std::vector<Binding> bindings;
+    std::vector<Output> outputs;
+    bool closed = false;
+    int clause = SelectList;
+};
+
+struct CteBinding {
+    std::string name;
+    std::string sql_name;
+    std::vector<BoundColumn> columns;
+};
+
+struct Typed {
+    std::optional<catalog::ColumnKind> kind;
+    ir::Expr expr;
+    ir::Ty ty = ir::Ty::Unknown;
+};
+
+ir::Ty type_of_kind(catalog::ColumnKind const& kind);
+std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
+ir::Expr make(ir::ExprKind kind);
+ir::Expr cast_to_text(ir::Expr e);
+
+class Lowering {
+public:
+    Lowering(Catalog const& catalog, source::Source const& source);
+
+    // statements (entry.cpp, write.cpp)
+    void statement(ast::Statement const& s, Lowered& out);
+    ir::Insert insert(ast::Statement const& s);
+    ir::Update update(ast::Statement const& s);
+    ir::Delete remove(ast::Statement const& s);
+
+    // queries (query.cpp)
+    std::pair<ir::Query, std::vector<Output>> query(ast::Query const& q);
+    std::pair<ir::Body, std::vector<Output>> body(ast::Body const& b);
+    std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> select(ast::Select const& s);
+    std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
+    void limit(ast::Query const& q, ir::Query& out);
+
+    // tables (tables.cpp)
+    std::optional<ir::From> table_with_joins(ast::TableRef const& t);
+    std::optional<ir::From> table_factor(ast::TableRef const& t);
+    catalog::CatalogTable const* find_table(std::string const& name, std::size_t at);
+    CteBinding const* find_cte(std::string const& name) const;
+    void bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
+              std::vector<BoundColumn> columns);
+    std::optional<ir::With> with(std::optional<ast::With> const& w);
+    void pop_with(std::optional<ast::With> const& w);
+
+    // expressions (expr.cpp, functions.cpp)
+    Typed expr(ast::Expr const& e);
+    ir::Expr predicate(ast::Expr const& e);
+    ir::Expr truth(Typed t, ast::Expr const& e);
+    Typed numeric(Typed t, ast::Expr const& e, std::string const& op);
+    ir::Expr text_value(Typed t);
+    std::pair<ir::Expr, ir::Expr> comparable(Typed const& a, Typed const& b);
+    std::pair<std::vector<ir::Expr>, ir::Ty> unify(std::vector<Typed> items);
+    Typed column(ast::Expr const& e);
+    Typed binary(ast::Expr const& e);
+    Typed call(ast::Expr const& e);
+    Typed cast(ast::Expr const& e);
+    ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);
+    std::string snippet(ast::Expr const& e) const;
+    void note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> const& kind);
+
+    // problems (entry.cpp)
+    void problem(std::optional<std::size_t> at, std::string message);
+    void not_available(std::size_t at, std::string const& hint);
+    Typed placeholder() const;
+
+    Frame& frame() { return m_frames.empty() ? m_base : m_frames.back(); }
+    std::vector<Frame> const& frames() const { return m_frames; }
+
+    Catalog const& catalog;
+    source::Source const& source;
+    std::vector<Problem> problems;
+    std::vector<catalog::TableId> written;
+    std::vector<std::optional<catalog::ColumnKind>> values;
+    std::vector<std::size_t> words;
+    std::vector<std::vector<CteBinding>> ctes;
+    int derived = 0;
+    std::vector<Frame> m_frames;
+    Frame m_base;
+};
+
+}

@@ -1,0 +1,292 @@
+// Queries: bodies, selects, ORDER BY, LIMIT and OFFSET.
+#include "data/sql/lower/lowering.h"
+
+#include "data/catalog.h"
+
+#include <charconv>
+
+namespace zorv_data::sql::lower {
+namespace {
+
+std::string count_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
+
+std::optional<std::uint64_t> unsigned_literal(ast::Expr const& e) {
+    if (e.kind != ast::ExprKind::Number)
+        return std::nullopt;
+    std::string_view text = e.text;
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return n;
+}
+
+ir::Ty unified(ir::Ty left, ir::Ty right) {
+    using ir::Ty;
+    if (right == Ty::Null || right == Ty::Unknown || right == left)
+        return left;
+    if (left == Ty::Null || left == Ty::Unknown)
+        return right;
+    if ((left == Ty::Integer && right == Ty::Real) || (left == Ty::Real && right == Ty::Integer))
+        return Ty::Real;
+    return left;
+}
+
+}
+
+std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
+    ir::Query out;
+    out.with = with(q.with);
+    std::vector<Output> outputs;
+    if (q.body.kind == ast::Body::Kind::Select) {
+        m_frames.push_back(Frame{});
+        auto [select, selected] = this->select(*q.body.select);
+        outputs = selected;
+        out.body.kind = ir::Body::Kind::Select;
+        out.body.select = std::move(select);
+        frame().clause = OrderBy;
+        out.order = order_by(q.order, false);
+        frame().clause = LimitOffset;
+        limit(q, out);
+        m_frames.pop_back();
+    } else {
+        auto [body, made] = this->body(q.body);
+        out.body = std::move(body);
+        outputs = made;
+        Frame f;
+        f.outputs = outputs;
+        f.clause = OrderBy;
+        m_frames.push_back(std::move(f));
+        out.order = order_by(q.order, true);
+        frame().clause = LimitOffset;
+        limit(q, out);
+        m_frames.pop_back();
+    }
+    pop_with(q.with);
+    return {std::move(out), std::move(outputs)};
+}
+
+std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
+    ir::Body out;
+    std::vector<Output> outputs;
+    switch (b.kind) {
+    case ast::Body::Kind::Select: {
+        m_frames.push_back(Frame{});
+        auto [select, selected] = this->select(*b.select);
+        m_frames.pop_back();
+        out.select = std::move(select);
+        return {std::move(out), std::move(selected)};
+    }
+    case ast::Body::Kind::Values: {
+        out.kind = ir::Body::Kind::Values;
+        Frame f;
+        f.clause = LimitOffset;
+        m_frames.push_back(std::move(f));
+        bool uneven = false;
+        for (auto const& row : b.values) {
+            std::vector<ir::Expr> lowered;
+            std::size_t i = 0;
+            for (auto const& value : row) {
+                auto t = expr(value);
+                if (out.values.empty())
+                    outputs.push_back({"column" + std::to_string(++i), std::nullopt,
+                                       make(ir::ExprKind::Name), false, t.ty});
+                lowered.push_back(std::move(t.expr));
+            }
+            if (!out.values.empty() && lowered.size() != out.values.front().size())
+                uneven = true;
+            out.values.push_back(std::move(lowered));
+        }
+        m_frames.pop_back();
+        for (auto& o : outputs)
+            o.expr.name = o.name;
+        if (uneven)
+            problem(b.at, "Every row of values needs the same number of values.");
+        return {std::move(out), std::move(outputs)};
+    }
+    case ast::Body::Kind::Compound: break;
+    }
+    std::string name = b.op == "UNION" || b.op == "UNION ALL" ? "union" : b.op == "INTERSECT" ? "intersect" : "except";
+    bool const refused = b.op != "UNION" && b.op != "UNION ALL" && b.op != "INTERSECT" && b.op != "EXCEPT";
+    auto [left, left_outputs] = body(*b.left);
+    auto [right, right_outputs] = body(*b.right);
+    if (refused) {
+        not_available(b.at, "combine queries with union, union all, intersect or except.");
+        return {std::move(left), std::move(left_outputs)};
+    }
+    if (left_outputs.size() != right_outputs.size())
+        problem(b.at, "Both sides of " + name + " need the same number of columns: the first has " +
+                          std::to_string(left_outputs.size()) + " and the second " +
+                          std::to_string(right_outputs.size()) + ".");
+    for (std::size_t i = 0; i < left_outputs.size(); ++i) {
+        auto const& l = left_outputs[i];
+        auto const ty = unified(l.ty, i < right_outputs.size() ? right_outputs[i].ty : ir::Ty::Unknown);
+        auto e = make(ir::ExprKind::Name);
+        e.name = l.name;
+        outputs.push_back({l.name, ty == l.ty ? l.kind : std::nullopt, std::move(e), false, ty});
+    }
+    out.kind = ir::Body::Kind::Compound;
+    out.op = b.op;
+    out.left = std::make_shared<ir::Body>(std::move(left));
+    out.right = std::make_shared<ir::Body>(std::move(right));
+    return {std::move(out), std::move(outputs)};
+}
+
+std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast::Select const& s) {
+    auto out = std::make_shared<ir::Select>();
+    for (auto const& [word, at] : s.foreign)
+        not_available(at, "write select … from … where … group by … having … and nothing more.");
+    out->distinct = s.distinct;
+    if (s.distinct_on)
+        not_available(s.at, "SQLite has no distinct on; use group by.");
+    if (s.from)
+        if (auto from = table_with_joins(*s.from))
+            out->from.push_back(std::move(*from));
+    frame().clause = SelectList;
+    std::vector<Output> outputs;
+    auto push_binding = [&](Binding const& b) {
+        for (auto const& c : b.columns) {
+            auto e = make(ir::ExprKind::Column);
+            e.table = b.sql_name;
+            e.name = c.physical;
+            out->items.push_back({c.name, e});
+            outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
+        }
+    };
+    for (auto const& item : s.items) {
+        if (item.kind == ast::Item::Kind::Star) {
+            auto const before = outputs.size();
+            for (auto const& b : frame().bindings)
+                push_binding(b);
+            if (outputs.size() == before)
+                problem(item.at, "select * needs a table to read: add from and a table.");
+            continue;
+        }
+        if (item.kind == ast::Item::Kind::TableStar) {
+            Binding const* found = nullptr;
+            for (auto const& b : frame().bindings)
+                if (!found && catalog::same_name(b.name, item.qualifier))
+                    found = &b;
+            if (found) {
+                push_binding(*found);
+                continue;
+            }
+            std::string names;
+            for (auto const& b : frame().bindings)
+                names += (names.empty() ? "" : ", ") + b.name;
+            problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
+                                 (names.empty() ? "none" : names) + ".");
+            continue;
+        }
+        auto t = expr(item.expr);
+        std::string name;
+        if (item.has_alias) {
+            name = item.alias;
+        } else if (item.expr.kind == ast::ExprKind::Name && t.expr.kind == ir::ExprKind::Column) {
+            name = item.expr.parts.back();
+            for (auto it = m_frames.rbegin(); it != m_frames.rend() && name == item.expr.parts.back(); ++it)
+                for (auto const& b : it->bindings)
+                    for (auto const& c : b.columns)
+                        if (name == item.expr.parts.back() && catalog::same_name(c.name, name))
+                            name = c.name;
+        } else {
+            name = source.item_text(item.expr.at).value_or(snippet(item.expr));
+        }
+        bool const plain = t.expr.kind == ir::ExprKind::Column;
+        out->items.push_back({name, t.expr});
+        outputs.push_back({name, t.kind, t.expr, plain, t.ty});
+    }
+    frame().outputs = outputs;
+    if (s.where) {
+        frame().clause = Where;
+        out->where = predicate(*s.where);
+    }
+    frame().clause = GroupBy;
+    for (auto const& g : s.group) {
+        if (auto n = unsigned_literal(g)) {
+            if (*n == 0 || *n > outputs.size())
+                problem(g.at, std::to_string(*n) + " is not a column of the result: it has " +
+                                  count_text(outputs.size()) + ".");
+            auto e = make(ir::ExprKind::Number);
+            e.number = *n;
+            out->group.push_back(std::move(e));
+            continue;
+        }
+        out->group.push_back(expr(g).expr);
+    }
+    if (s.having) {
+        frame().clause = Having;
+        out->having = predicate(*s.having);
+    }
+    return {std::move(out), std::move(outputs)};
+}
+
+std::vector<ir::Order> Lowering::order_by(std::vector<ast::Order> const& terms, bool compound) {
+    std::vector<ir::Order> out;
+    auto const& outputs = frame().outputs;
+    for (auto const& term : terms) {
+        ir::Order o;
+        o.desc = term.desc;
+        o.nulls = term.nulls;
+        auto const n = unsigned_literal(term.expr);
+        if (n) {
+            if (*n == 0 || *n > outputs.size())
+                problem(term.at, std::to_string(*n) + " is not a column of the result: it has " +
+                                     count_text(outputs.size()) + ".");
+            o.expr = make(ir::ExprKind::Number);
+            o.expr.number = *n;
+        } else if (compound) {
+            Output const* found = nullptr;
+            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() <= 2)
+                for (auto const& output : outputs)
+                    if (!found && catalog::same_name(output.name, term.expr.parts.back()))
+                        found = &output;
+            if (found) {
+                o.expr = make(ir::ExprKind::Name);
+                o.expr.name = found->name;
+            } else {
+                problem(term.at, "A query combined with union, intersect or except orders by a result column's "
+                                 "name or position, as in order by name or order by 2.");
+                o.expr = make(ir::ExprKind::Null);
+            }
+        } else {
+            std::vector<Output const*> matches;
+            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() == 1)
+                for (auto const& output : outputs)
+                    if (catalog::same_name(output.name, term.expr.parts[0]))
+                        matches.push_back(&output);
+            if (matches.size() == 1) {
+                if (matches[0]->plain) {
+                    o.expr = matches[0]->expr;
+                } else {
+                    o.expr = make(ir::ExprKind::Name);
+                    o.expr.name = matches[0]->name;
+                }
+            } else {
+                o.expr = expr(term.expr).expr;
+            }
+        }
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+void Lowering::limit(ast::Query const& q, ir::Query& out) {
+    auto row_count = [&](ast::Expr const& e, std::string const& word) {
+        auto t = expr(e);
+        note_value(t.expr, catalog::ColumnKind{catalog::KindType::Integer, {}});
+        bool const bad = t.expr.kind == ir::ExprKind::Neg || t.ty == ir::Ty::Real || t.ty == ir::Ty::Text ||
+                         t.ty == ir::Ty::Boolean || t.ty == ir::Ty::Json;
+        if (bad)
+            problem(e.at, word + " takes a whole number of rows, 0 or more; leave limit out to get every row.");
+        return t.expr;
+    };
+    if (q.limit)
+        out.limit = row_count(*q.limit, "limit");
+    if (q.offset)
+        out.offset = row_count(*q.offset, "offset");
+}
+
+}

@@ -1,0 +1,99 @@
+// The parser's private state. Failures unwind as a Stop that parse::statements catches,
+// so no exception leaves the parser.
+#pragma once
+
+#include "data/sql/ast.h"
+#include "data/sql/parse.h"
+#include "data/sql/token.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zorv_data::sql::parse {
+
+struct Stop {
+    Failure failure;
+};
+
+class Parser {
+public:
+    explicit Parser(std::span<token::Token const> tokens) : m_tokens(tokens) {}
+
+    std::vector<ast::Statement> statements();
+
+    ast::Expr expr();
+    ast::Query query();
+
+private:
+    friend struct Depth;
+    token::Token const& peek(std::size_t ahead = 0) const;
+    token::Token const& take();
+    bool word(std::string_view upper);
+    bool op(std::string_view text);
+    void expect_word(std::string_view upper);
+    void expect_op(std::string_view text);
+    [[noreturn]] void fail(std::string what) const;
+    [[noreturn]] void fail_here(std::string_view expected) const;
+    std::string name(std::string_view what);
+    bool is_name_token(token::Token const& t) const;
+    void enter();
+    void leave() { --m_depth; }
+
+    // expressions, lowest precedence first
+    ast::Expr or_expr();
+    ast::Expr and_expr();
+    ast::Expr not_expr();
+    ast::Expr equality();
+    ast::Expr comparison();
+    ast::Expr bitwise();
+    ast::Expr additive();
+    ast::Expr multiplicative();
+    ast::Expr concat();
+    ast::Expr postfix();
+    ast::Expr unary();
+    ast::Expr primary();
+    ast::Expr name_or_call();
+    ast::Expr call(ast::Expr head);
+    ast::Expr case_expr();
+    ast::Expr cast_expr();
+    ast::Expr in_tail(ast::Expr x, bool negated);
+    ast::Expr like_tail(ast::Expr x, std::string op, bool negated);
+    std::shared_ptr<ast::Window const> window();
+    ast::Bound bound();
+    std::vector<ast::Expr> expr_list();
+    std::string type_name();
+
+    // queries
+    std::optional<ast::With> with();
+    ast::Body compound();
+    ast::Body simple_body();
+    ast::Select select();
+    ast::Item item();
+    ast::TableRef table_ref();
+    ast::TableRef table_factor();
+    std::string alias_after(std::size_t& at);
+    std::vector<ast::Order> order_by();
+    void limit(ast::Query& q);
+    ast::Statement statement();
+    ast::Statement insert(std::optional<ast::With> w, std::size_t at);
+    ast::Statement update(std::optional<ast::With> w, std::size_t at);
+    ast::Statement remove(std::optional<ast::With> w, std::size_t at);
+    void returning_and_tail(ast::Statement& s);
+    std::vector<std::string> qualified_name(std::size_t& at);
+
+    std::span<token::Token const> m_tokens;
+    std::size_t m_at = 0;
+    int m_depth = 0;
+};
+
+// One level of nesting for the scope of a parse step.
+struct Depth {
+    explicit Depth(Parser& p) : parser(p) { parser.enter(); }
+    ~Depth() { parser.leave(); }
+    Parser& parser;
+};
+
+bool is_keyword(std::string_view upper);
+
+}

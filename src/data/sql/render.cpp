@@ -1,0 +1,609 @@
+#include "data/sql/render.h"
+
+#include "core/overloaded.h"
+#include "core/utf8.h"
+#include "data/sqlite/tables.h"
+
+#include <algorithm>
+
+namespace zorv_data::sql::render {
+namespace {
+
+using ir::ExprKind;
+using zorv_data::sqlite::tables::identifier;
+using zorv_data::sqlite::tables::literal;
+
+struct Scope {
+    std::vector<std::pair<std::string, rows::Rows>> narrowed;
+    bool guarding = false;
+};
+
+class Out {
+public:
+    Out(bool bare, std::size_t slot) : m_bare(bare), m_slot(slot) {}
+
+    std::string text;
+    bool names_member = false;
+
+    void statement(ir::Statement const& s);
+    void query(ir::Query const& q);
+    std::string cond(rows::Rows const& rows, std::string const& source);
+
+private:
+    void with(ir::With const& w);
+    void body(ir::Body const& b);
+    void from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& bound);
+    void expr(ir::Expr const& e);
+    void plain(ir::Expr const& e);
+    void list(std::vector<ir::Expr> const& items, std::size_t from = 0);
+    void orders(std::vector<ir::Order> const& list);
+    void over(ir::Window const& w);
+    void bound(ir::Bound const& b);
+    void filter(std::optional<ir::Expr> const& where, rows::Rows const& rows, std::string const& source);
+    void narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& out) const;
+    std::vector<std::pair<std::string, rows::Rows>> narrowed_in(std::vector<ir::From> const& list) const;
+    std::string member() {
+        names_member = true;
+        return "?" + std::to_string(m_slot);
+    }
+
+    bool m_bare;
+    std::size_t m_slot;
+    std::vector<Scope> m_scopes;
+};
+
+std::string Out::cond(rows::Rows const& rows, std::string const& source) {
+    auto const s = identifier(source);
+    auto join = [&](std::vector<rows::Rows> const& parts, char const* op) {
+        std::string out = "(";
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            out += (i ? op : "") + cond(parts[i], source);
+        return out + ")";
+    };
+    return std::visit(
+        zorv_core::Overloaded{
+            [](rows::Everyone const&) -> std::string { return "TRUE"; },
+            [](rows::Nobody const&) -> std::string { return "FALSE"; },
+            [&](rows::Own const&) { return s + ".\"addedBy\" = " + member(); },
+            [&](rows::Role const& r) {
+                return "EXISTS (SELECT 1 FROM \"main\".\"_zorv_roles\" AS \"_zorv_held\" WHERE "
+                       "\"_zorv_held\".\"member\" = " +
+                       member() + " AND \"_zorv_held\".\"role\" IN ('*', " + literal(r.name) + "))";
+            },
+            [&](rows::Through const& t) {
+                return "EXISTS (SELECT 1 FROM \"main\"." + identifier(t.physical) +
+                       " AS \"_zorv_through\" WHERE \"_zorv_through\"." + identifier(t.member) + " = " + member() +
+                       " AND \"_zorv_through\"." + identifier(t.matching) + " = " + s + "." + identifier(t.column) +
+                       ")";
+            },
+            [&](rows::AnyOf const& a) { return join(a.parts, " OR "); },
+            [&](rows::AllOf const& a) { return join(a.parts, " AND "); }},
+        rows.rule);
+}
+
+void Out::narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& out) const {
+    if (f.kind == ir::From::Kind::Table && !rows::is_everyone(f.rows))
+        out.emplace_back(f.alias, f.rows);
+    if (f.kind == ir::From::Kind::Join) {
+        narrowed_in(*f.left, out);
+        narrowed_in(*f.right, out);
+    }
+}
+
+std::vector<std::pair<std::string, rows::Rows>> Out::narrowed_in(std::vector<ir::From> const& list) const {
+    std::vector<std::pair<std::string, rows::Rows>> out;
+    if (m_bare)
+        return out;
+    for (auto const& f : list)
+        narrowed_in(f, out);
+    return out;
+}
+
+void Out::statement(ir::Statement const& s) {
+    switch (s.kind) {
+    case ir::Statement::Kind::Query: query(s.query); return;
+    case ir::Statement::Kind::Insert: {
+        auto const& ins = s.insert;
+        if (ins.with)
+            with(*ins.with);
+        text += "INSERT INTO " + identifier(ins.physical);
+        if (!ins.source) {
+            text += " DEFAULT VALUES";
+            return;
+        }
+        text += " (";
+        for (std::size_t i = 0; i < ins.columns.size(); ++i)
+            text += (i ? ", " : "") + identifier(ins.columns[i]);
+        text += ") ";
+        query(*ins.source);
+        return;
+    }
+    case ir::Statement::Kind::Update: {
+        auto const& up = s.update;
+        if (up.with)
+            with(*up.with);
+        Scope scope{narrowed_in(up.from)};
+        if (!m_bare && !rows::is_everyone(up.rows))
+            scope.narrowed.emplace_back(up.alias, up.rows);
+        m_scopes.push_back(scope);
+        text += "UPDATE " + identifier(up.physical) + " AS " + identifier(up.alias) + " SET ";
+        for (std::size_t i = 0; i < up.assignments.size(); ++i) {
+            text += (i ? ", " : "") + identifier(up.assignments[i].first) + " = ";
+            expr(up.assignments[i].second);
+        }
+        if (!up.from.empty()) {
+            text += " FROM ";
+            std::vector<std::pair<std::string, rows::Rows>> bound;
+            for (std::size_t i = 0; i < up.from.size(); ++i) {
+                text += i ? ", " : "";
+                from(up.from[i], bound);
+            }
+        }
+        filter(up.where, up.rows, up.alias);
+        m_scopes.pop_back();
+        return;
+    }
+    case ir::Statement::Kind::Delete: {
+        auto const& del = s.del;
+        if (del.with)
+            with(*del.with);
+        Scope scope;
+        if (!m_bare && !rows::is_everyone(del.rows))
+            scope.narrowed.emplace_back(del.alias, del.rows);
+        m_scopes.push_back(scope);
+        text += "DELETE FROM " + identifier(del.physical) + " AS " + identifier(del.alias);
+        filter(del.where, del.rows, del.alias);
+        m_scopes.pop_back();
+        return;
+    }
+    }
+}
+
+void Out::filter(std::optional<ir::Expr> const& where, rows::Rows const& rows, std::string const& source) {
+    if (m_bare || rows::is_everyone(rows)) {
+        if (where) {
+            text += " WHERE ";
+            expr(*where);
+        }
+        return;
+    }
+    if (where) {
+        text += " WHERE (";
+        expr(*where);
+        text += ") AND " + cond(rows, source);
+        return;
+    }
+    text += " WHERE " + cond(rows, source);
+}
+
+void Out::with(ir::With const& w) {
+    text += w.recursive ? "WITH RECURSIVE " : "WITH ";
+    for (std::size_t i = 0; i < w.ctes.size(); ++i) {
+        auto const& cte = w.ctes[i];
+        text += (i ? ", " : "") + identifier(cte.name);
+        if (!cte.columns.empty()) {
+            text += "(";
+            for (std::size_t c = 0; c < cte.columns.size(); ++c)
+                text += (c ? ", " : "") + identifier(cte.columns[c]);
+            text += ")";
+        }
+        text += " AS (";
+        query(*cte.query);
+        text += ")";
+    }
+    text += " ";
+}
+
+void Out::query(ir::Query const& q) {
+    if (q.with)
+        with(*q.with);
+    body(q.body);
+    Scope order_scope;
+    if (q.body.kind == ir::Body::Kind::Select)
+        order_scope.narrowed = narrowed_in(q.body.select->from);
+    m_scopes.push_back(order_scope);
+    if (!q.order.empty()) {
+        text += " ORDER BY ";
+        orders(q.order);
+    }
+    m_scopes.pop_back();
+    // LIMIT and OFFSET see no table: they are written in an empty scope.
+    m_scopes.push_back(Scope{});
+    if (q.limit) {
+        text += " LIMIT ";
+        expr(*q.limit);
+        if (q.offset) {
+            text += " OFFSET ";
+            expr(*q.offset);
+        }
+    } else if (q.offset) {
+        text += " LIMIT -1 OFFSET ";
+        expr(*q.offset);
+    }
+    m_scopes.pop_back();
+}
+
+void Out::orders(std::vector<ir::Order> const& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        text += i ? ", " : "";
+        expr(list[i].expr);
+        if (list[i].desc)
+            text += " DESC";
+        if (list[i].nulls == 1)
+            text += " NULLS FIRST";
+        if (list[i].nulls == 2)
+            text += " NULLS LAST";
+    }
+}
+
+void Out::body(ir::Body const& b) {
+    switch (b.kind) {
+    case ir::Body::Kind::Compound:
+        body(*b.left);
+        text += " " + b.op + " ";
+        body(*b.right);
+        return;
+    case ir::Body::Kind::Values:
+        text += "VALUES ";
+        for (std::size_t r = 0; r < b.values.size(); ++r) {
+            text += r ? ", (" : "(";
+            list(b.values[r]);
+            text += ")";
+        }
+        return;
+    case ir::Body::Kind::Nested:
+        text += "SELECT * FROM (";
+        query(*b.query);
+        text += ") AS " + identifier(b.alias);
+        return;
+    case ir::Body::Kind::Select: break;
+    }
+    auto const& s = *b.select;
+    m_scopes.push_back(Scope{narrowed_in(s.from)});
+    text += s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+        text += i ? ", " : "";
+        expr(s.items[i].expr);
+        text += " AS " + identifier(s.items[i].name);
+    }
+    if (!s.from.empty()) {
+        text += " FROM ";
+        std::vector<std::pair<std::string, rows::Rows>> bound;
+        for (std::size_t i = 0; i < s.from.size(); ++i) {
+            text += i ? ", " : "";
+            from(s.from[i], bound);
+        }
+    }
+    if (s.where) {
+        text += " WHERE ";
+        expr(*s.where);
+    }
+    if (!s.group.empty()) {
+        text += " GROUP BY ";
+        list(s.group);
+    }
+    if (s.having) {
+        text += " HAVING ";
+        expr(*s.having);
+    }
+    m_scopes.pop_back();
+}
+
+// `bound` collects the narrowed sources written so far, so that a join's ON is guarded
+// only with sources SQLite lets it name.
+void Out::from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& bound) {
+    switch (f.kind) {
+    case ir::From::Kind::Table:
+        if (m_bare || rows::is_everyone(f.rows)) {
+            text += identifier(f.physical) + " AS " + identifier(f.alias);
+            return;
+        }
+        text += "(SELECT * FROM " + identifier(f.physical) + " AS \"_zorv_rows\" WHERE " + cond(f.rows, "_zorv_rows") +
+                " LIMIT -1 OFFSET 0) AS " + identifier(f.alias);
+        bound.emplace_back(f.alias, f.rows);
+        return;
+    case ir::From::Kind::Cte: text += identifier(f.physical) + " AS " + identifier(f.alias); return;
+    case ir::From::Kind::Subquery:
+        text += "(";
+        query(*f.query);
+        text += ") AS " + identifier(f.alias);
+        return;
+    case ir::From::Kind::Join: break;
+    }
+    from(*f.left, bound);
+    text += " " + f.join + " ";
+    bool const nested = f.right->kind == ir::From::Kind::Join;
+    text += nested ? "(" : "";
+    from(*f.right, bound);
+    text += nested ? ")" : "";
+    if (f.on) {
+        text += " ON ";
+        m_scopes.push_back(Scope{m_bare ? std::vector<std::pair<std::string, rows::Rows>>{} : bound});
+        expr(*f.on);
+        m_scopes.pop_back();
+    }
+}
+
+void Out::list(std::vector<ir::Expr> const& items, std::size_t from) {
+    for (std::size_t i = from; i < items.size(); ++i) {
+        text += i > from ? ", " : "";
+        expr(items[i]);
+    }
+}
+
+void Out::expr(ir::Expr const& e) {
+    bool guard = !m_bare && !m_scopes.empty() && !m_scopes.back().guarding && !m_scopes.back().narrowed.empty() &&
+                 can_fail_here(e);
+    if (!guard) {
+        plain(e);
+        return;
+    }
+    text += "CASE WHEN ";
+    auto narrowed = m_scopes.back().narrowed;
+    for (std::size_t i = 0; i < narrowed.size(); ++i)
+        text += (i ? " AND (" : "(") + identifier(narrowed[i].first) + ".\"id\" IS NULL OR " +
+                cond(narrowed[i].second, narrowed[i].first) + ")";
+    text += " THEN ";
+    m_scopes.back().guarding = true;
+    plain(e);
+    m_scopes.back().guarding = false;
+    text += " END";
+}
+
+void Out::over(ir::Window const& w) {
+    text += " OVER (";
+    bool space = false;
+    if (!w.partition.empty()) {
+        text += "PARTITION BY ";
+        list(w.partition);
+        space = true;
+    }
+    if (!w.order.empty()) {
+        text += space ? " ORDER BY " : "ORDER BY ";
+        orders(w.order);
+        space = true;
+    }
+    if (w.frame) {
+        text += (space ? " " : "") + w.frame->units + " ";
+        if (w.frame->end) {
+            text += "BETWEEN ";
+            bound(w.frame->start);
+            text += " AND ";
+            bound(*w.frame->end);
+        } else {
+            bound(w.frame->start);
+        }
+    }
+    text += ")";
+}
+
+void Out::bound(ir::Bound const& b) {
+    if (b.kind == ir::Bound::Kind::CurrentRow) {
+        text += "CURRENT ROW";
+        return;
+    }
+    char const* side = b.kind == ir::Bound::Kind::Preceding ? " PRECEDING" : " FOLLOWING";
+    if (!b.expr) {
+        text += std::string("UNBOUNDED") + side;
+        return;
+    }
+    expr(*b.expr);
+    text += side;
+}
+
+void Out::plain(ir::Expr const& e) {
+    auto one = [&](char const* open, ir::Expr const& x, char const* close) {
+        text += open;
+        expr(x);
+        text += close;
+    };
+    switch (e.kind) {
+    case ExprKind::Column: text += identifier(e.table) + "." + identifier(e.name); return;
+    case ExprKind::Name: text += identifier(e.name); return;
+    case ExprKind::Number: text += std::to_string(e.number); return;
+    case ExprKind::Integer:
+    case ExprKind::Real: text += e.name; return;
+    case ExprKind::Text: text += literal(e.name); return;
+    case ExprKind::Bool: text += e.flag ? "TRUE" : "FALSE"; return;
+    case ExprKind::Null: text += "NULL"; return;
+    case ExprKind::Param: text += "?" + std::to_string(e.number); return;
+    case ExprKind::Neg: one("(- ", e.args[0], ")"); return;
+    case ExprKind::Not: one("(NOT ", e.args[0], ")"); return;
+    case ExprKind::Binary:
+        text += "(";
+        expr(e.args[0]);
+        text += " " + e.op + " ";
+        expr(e.args[1]);
+        text += ")";
+        return;
+    case ExprKind::Like:
+        text += "(";
+        expr(e.args[0]);
+        text += e.negated ? " NOT LIKE " : " LIKE ";
+        expr(e.args[1]);
+        if (e.args.size() > 2) {
+            text += " ESCAPE ";
+            expr(e.args[2]);
+        }
+        text += ")";
+        return;
+    case ExprKind::Between:
+        text += "(";
+        expr(e.args[0]);
+        text += e.negated ? " NOT BETWEEN " : " BETWEEN ";
+        expr(e.args[1]);
+        text += " AND ";
+        expr(e.args[2]);
+        text += ")";
+        return;
+    case ExprKind::InList:
+        if (e.args.size() == 1) {
+            text += e.negated ? "TRUE" : "FALSE";
+            return;
+        }
+        text += "(";
+        expr(e.args[0]);
+        text += e.negated ? " NOT IN (" : " IN (";
+        list(e.args, 1);
+        text += "))";
+        return;
+    case ExprKind::InQuery:
+        text += "(";
+        expr(e.args[0]);
+        text += e.negated ? " NOT IN (" : " IN (";
+        query(*e.query);
+        text += "))";
+        return;
+    case ExprKind::Exists:
+        text += e.negated ? "(NOT EXISTS (" : "(EXISTS (";
+        query(*e.query);
+        text += "))";
+        return;
+    case ExprKind::Scalar:
+        text += "(";
+        query(*e.query);
+        text += ")";
+        return;
+    case ExprKind::IsNull: one("(", e.args[0], e.negated ? " IS NOT NULL)" : " IS NULL)"); return;
+    case ExprKind::IsBool:
+        one("(", e.args[0], e.negated ? " IS NOT " : " IS ");
+        text += e.flag ? "TRUE)" : "FALSE)";
+        return;
+    case ExprKind::Is:
+        one("(", e.args[0], e.negated ? " IS NOT " : " IS ");
+        one("", e.args[1], ")");
+        return;
+    case ExprKind::Case: {
+        text += "CASE";
+        std::size_t i = 0;
+        if (e.has_operand)
+            one(" ", e.args[i++], "");
+        auto const pairs_end = e.args.size() - (e.has_else ? 1 : 0);
+        for (; i < pairs_end; i += 2) {
+            one(" WHEN ", e.args[i], " THEN ");
+            expr(e.args[i + 1]);
+        }
+        if (e.has_else)
+            one(" ELSE ", e.args.back(), "");
+        text += " END";
+        return;
+    }
+    case ExprKind::Cast: one("CAST(", e.args[0], (" AS " + e.name + ")").c_str()); return;
+    case ExprKind::Function:
+        text += e.name + "(";
+        list(e.args);
+        text += ")";
+        return;
+    case ExprKind::Aggregate:
+        text += e.name + "(";
+        text += e.flag ? "DISTINCT " : "";
+        if (e.star)
+            text += "*";
+        else
+            list(e.args);
+        text += ")";
+        if (!e.filter.empty())
+            one(" FILTER (WHERE ", e.filter[0], ")");
+        if (e.window)
+            over(*e.window);
+        return;
+    case ExprKind::Ranking:
+        text += e.name + "(";
+        list(e.args);
+        text += ")";
+        over(*e.window);
+        return;
+    }
+}
+
+bool any_fails(std::vector<ir::Expr> const& list) { return std::any_of(list.begin(), list.end(), fails); }
+
+bool window_can_fail(ir::Window const& w) {
+    auto order_fails = std::any_of(w.order.begin(), w.order.end(), [](auto const& o) { return fails(o.expr); });
+    auto bound_fails = [](std::optional<ir::Bound> const& b) { return b && b->expr && fails(*b->expr); };
+    return any_fails(w.partition) || order_fails ||
+           (w.frame && (bound_fails(w.frame->start) || bound_fails(w.frame->end)));
+}
+
+bool from_can_fail(ir::From const& f) {
+    switch (f.kind) {
+    case ir::From::Kind::Table:
+    case ir::From::Kind::Cte: return false;
+    case ir::From::Kind::Subquery: return query_can_fail(*f.query);
+    case ir::From::Kind::Join: return from_can_fail(*f.left) || from_can_fail(*f.right) || (f.on && fails(*f.on));
+    }
+    return false;
+}
+
+bool body_can_fail(ir::Body const& b) {
+    switch (b.kind) {
+    case ir::Body::Kind::Compound: return body_can_fail(*b.left) || body_can_fail(*b.right);
+    case ir::Body::Kind::Values:
+        return std::any_of(b.values.begin(), b.values.end(), [](auto const& row) { return any_fails(row); });
+    case ir::Body::Kind::Nested: return query_can_fail(*b.query);
+    case ir::Body::Kind::Select: break;
+    }
+    auto const& s = *b.select;
+    return std::any_of(s.items.begin(), s.items.end(), [](auto const& i) { return fails(i.expr); }) ||
+           std::any_of(s.from.begin(), s.from.end(), from_can_fail) || (s.where && fails(*s.where)) ||
+           any_fails(s.group) || (s.having && fails(*s.having));
+}
+
+}
+
+bool can_fail_here(ir::Expr const& e) {
+    switch (e.kind) {
+    case ExprKind::Binary: return e.op == "||";
+    case ExprKind::Like: {
+        auto const& p = e.args[1];
+        bool const short_pattern = p.kind == ExprKind::Text && p.name.size() <= 50;
+        bool const plain_escape = e.args.size() < 3 || (e.args[2].kind == ExprKind::Text &&
+                                                        zorv_core::utf8::scalar_count(e.args[2].name) == 1);
+        return !(short_pattern && plain_escape);
+    }
+    case ExprKind::Function:
+        return e.name == "abs" || e.name == "concat" || e.name == "replace" || e.name == "json_extract" ||
+               e.name == "json_array_length";
+    case ExprKind::InQuery:
+    case ExprKind::Exists:
+    case ExprKind::Scalar: return query_can_fail(*e.query);
+    default: return false;
+    }
+}
+
+bool fails(ir::Expr const& e) {
+    if (can_fail_here(e))
+        return true;
+    switch (e.kind) {
+    case ExprKind::InQuery:
+    case ExprKind::Exists:
+    case ExprKind::Scalar: return any_fails(e.args) || query_can_fail(*e.query);
+    case ExprKind::Aggregate:
+        return e.can_fail || any_fails(e.args) || any_fails(e.filter) || (e.window && window_can_fail(*e.window));
+    case ExprKind::Ranking:
+        return e.name == "ntile" || e.name == "nth_value" || any_fails(e.args) || window_can_fail(*e.window);
+    default: return any_fails(e.args);
+    }
+}
+
+bool query_can_fail(ir::Query const& q) {
+    if (q.with && std::any_of(q.with->ctes.begin(), q.with->ctes.end(),
+                              [](auto const& c) { return query_can_fail(*c.query); }))
+        return true;
+    return body_can_fail(q.body) ||
+           std::any_of(q.order.begin(), q.order.end(), [](auto const& o) { return fails(o.expr); }) ||
+           (q.limit && fails(*q.limit)) || (q.offset && fails(*q.offset));
+}
+
+Rendered statement(ir::Statement const& s, bool bare, std::size_t member_slot) {
+    Out out(bare, member_slot);
+    out.statement(s);
+    return {std::move(out.text), out.names_member};
+}
+
+std::string condition(rows::Rows const& rows, std::string const& name, std::size_t member_slot) {
+    Out out(false, member_slot);
+    return out.cond(rows, name);
+}
+
+}

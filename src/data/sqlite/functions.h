@@ -1,0 +1,17 @@
+// functions: SQL functions the compiled app SQL uses that this SQLite may lack.
+//
+// concat(X, …) came with SQLite 3.44; the dialect emits it, so on an older library it is
+// registered on every connection with the same meaning: the text of every argument that
+// is not NULL, joined with nothing between, '' when all are NULL; at least one argument (the compiler checks the count).
+#pragma once
+
+#include "core/result.h"
+#include "data/data_error.h"
+
+struct sqlite3;
+
+namespace zorv_data::sqlite::functions {
+
+zorv_core::Result<void, DataError> add(sqlite3* db);
+
+}

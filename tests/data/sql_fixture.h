@@ -1,0 +1,108 @@
+// A small space for the SQL compiler's tests: four tables under different row rules,
+// made by the catalog's physical-table code, with rows of three members, so that the
+// rendered SQL runs on real SQLite.
+#pragma once
+
+#include "fixtures.h"
+
+#include "data/sql/catalog.h"
+#include "data/sql/plan.h"
+#include "data/sqlite/tables.h"
+#include "data/view.h"
+
+#include <gtest/gtest.h>
+
+namespace sql_fixture {
+
+using namespace fixtures;
+namespace sql = zorv_data::sql;
+using zorv_core::json::Value;
+
+// tasks: members read and change their own rows; notes: everyone; docs: the role
+// editor; items: members of the item's team (through teams, written by functions).
+inline Catalog space_catalog() {
+    auto tasks = table(1, "tasks", {column(1, "title", kind(KindType::Text)), column(2, "done", kind(KindType::Boolean)),
+                                    column(3, "dueOn", kind(KindType::Date), true), column(4, "points", kind(KindType::Integer), true)});
+    tasks.access.read = {zorv_data::access::Own{}};
+    tasks.access.write = zorv_data::access::Members{{zorv_data::access::Own{}}};
+    auto notes = table(2, "notes", {column(1, "body", kind(KindType::Text)), column(2, "taskId", kind(KindType::Integer), true)});
+    auto docs = table(3, "docs", {column(1, "name", kind(KindType::Text))});
+    docs.access.read = {zorv_data::access::Role{"editor"}};
+    docs.access.write = zorv_data::access::Members{{zorv_data::access::Role{"editor"}}};
+    auto teams = table(4, "teams", {column(1, "member", kind(KindType::Text)), column(2, "team", kind(KindType::Text))});
+    teams.access.write = zorv_data::access::Functions{};
+    auto items = table(5, "items", {column(1, "label", kind(KindType::Text)), column(2, "team", kind(KindType::Text))});
+    items.access.read = {zorv_data::access::Through{"teams", "team"}};
+    return Catalog{{tasks, notes, docs, teams, items}};
+}
+
+struct Space {
+    Catalog catalog = space_catalog();
+    zorv_data::view::AppView view{"app", catalog.tables, {}};
+    sql::ViewCatalog sql_catalog{view};
+    SqliteFile db = database();
+
+    Space() {
+        auto made = zorv_data::sqlite::tables::create_unlogged(db, catalog);
+        EXPECT_TRUE(made) << made.error().to_string();
+        run(db, "CREATE TABLE _zorv_roles (member TEXT NOT NULL, role TEXT NOT NULL, PRIMARY KEY (member, role))");
+        run(db, "INSERT INTO _zorv_roles VALUES ('m2', 'editor'), ('m3', '*')");
+        run(db, "INSERT INTO t1 (c1, c2, c3, c4, addedBy) VALUES ('a1', 0, '2026-01-01', 1, 'm1'), "
+                "('a2', 1, NULL, 2, 'm1'), ('b1', 0, '2026-02-01', 3, 'm2'), ('c1', 1, NULL, NULL, 'm3')");
+        run(db, "INSERT INTO t2 (c1, c2, addedBy) VALUES ('n1', 1, 'm1'), ('n2', 3, 'm2')");
+        run(db, "INSERT INTO t3 (c1, addedBy) VALUES ('d1', 'm2'), ('d2', 'm3')");
+        run(db, "INSERT INTO t4 (c1, c2, addedBy) VALUES ('m1', 'red', 'm1'), ('m2', 'blue', 'm1'), ('m3', 'red', 'm1')");
+        run(db, "INSERT INTO t5 (c1, c2, addedBy) VALUES ('i1', 'red', 'm1'), ('i2', 'blue', 'm2'), ('i3', 'green', 'm3')");
+    }
+};
+
+inline SqlValue sql_value(Value const& v) {
+    return std::visit(
+        [](auto const& x) -> SqlValue {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, bool>)
+                return std::int64_t{x ? 1 : 0};
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return x;
+            else if constexpr (std::is_same_v<T, std::uint64_t>)
+                return static_cast<std::int64_t>(x);
+            else if constexpr (std::is_same_v<T, double>)
+                return x;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return x;
+            else
+                return zorv_core::json::compact(Value(x));
+        },
+        v.data);
+}
+
+inline sql::plan::Plan planned(sql::Catalog const& catalog, std::string const& text) {
+    auto p = sql::plan::plan(catalog, sql::plan::Template::from_sql(text));
+    EXPECT_TRUE(p) << text << ": " << (p ? "" : sql::to_data_error(p.error()).to_string());
+    return p ? *p : sql::plan::Plan{};
+}
+
+// The rows a member reads with `text` (its "?" taking `values`), run on the space.
+inline Rows read_as(Space& space, std::string const& member, std::string const& text, std::vector<Value> values = {}) {
+    auto p = planned(space.sql_catalog, text);
+    auto statement = p.statement(values, member);
+    EXPECT_TRUE(statement);
+    if (!statement)
+        return {};
+    std::vector<SqlValue> bound;
+    for (auto const& v : statement->values)
+        bound.push_back(sql_value(v));
+    auto rows = space.db.query(statement->sql, bound);
+    EXPECT_TRUE(rows) << statement->sql << ": " << (rows ? "" : rows.error().to_string());
+    return rows ? rows->rows : Rows{};
+}
+
+// The messages of a refusal, or nothing when the text plans.
+inline std::string refusal(sql::Catalog const& catalog, std::string const& text) {
+    auto p = sql::plan::plan(catalog, sql::plan::Template::from_sql(text));
+    return p ? std::string("<planned>") : sql::to_data_error(p.error()).to_string();
+}
+
+}
