@@ -99,12 +99,13 @@ TEST(StoreCrash, EveryReportedCommitSurvivesSigkill) {
         ASSERT_EQ(integrity(db), "ok");
         auto const count = rows(db, "SELECT count(*), coalesce(max(id), 0) FROM t1");
         auto const kept = std::get<std::int64_t>(count[0][0]);
-        next = std::get<std::int64_t>(count[0][1]) + 1;
-        ASSERT_GE(kept, static_cast<std::int64_t>(done.size()));
-        ASSERT_TRUE((*store)->any_id_exists("notes", "Notes", done).value());
-        if (!reported.empty())
-            ASSERT_EQ(rows(db, "SELECT count(*) FROM t1 WHERE id >= " + std::to_string(reported.front()) +
-                                   " AND id <= " + std::to_string(reported.back())),
-                      (Rows{{static_cast<std::int64_t>(reported.size())}}));
+        auto const highest = std::get<std::int64_t>(count[0][1]);
+        next = highest + 1;
+        // Rows are added with ids rising by one, so no gap and a highest id at least the
+        // last reported one mean that every reported commit is there.
+        ASSERT_EQ(kept, highest);
+        if (!done.empty()) {
+            ASSERT_GE(highest, done.back());
+        }
     }
 }
