@@ -1,0 +1,109 @@
+#include "data/members/asking.h"
+
+#include "core/app_json.h"
+#include "data/members/cells.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zorv_data::members {
+
+namespace {
+
+using driver::SqlValue;
+
+std::optional<std::string> bytes_of(driver::SqlValue const& cell) {
+    if (auto const* text = std::get_if<std::string>(&cell))
+        return *text;
+    if (auto const* blob = std::get_if<driver::Blob>(&cell))
+        return std::string(blob->bytes.begin(), blob->bytes.end());
+    return std::nullopt;
+}
+
+std::optional<zorv_core::app::AppManifest> manifest_from(std::string const& text) {
+    auto read = zorv_core::json::read_text(text, zorv_core::app::read_manifest);
+    if (!read)
+        return std::nullopt;
+    return std::move(read).value();
+}
+
+}
+
+std::optional<Who> Asking::current(std::string_view member) const {
+    for (auto const& record : members)
+        if (record.member.id == member && !record.left_at)
+            return Who{record.member.id, record.member.name};
+    return std::nullopt;
+}
+
+std::optional<Refused> Asking::runs_the_space() const {
+    auto const role = roles.role_of(asker_id());
+    if (role == roles::SpaceRole::Owner || role == roles::SpaceRole::Admin)
+        return std::nullopt;
+    return Refused{RefusalKind::NotYourRole, "only the space's owner and its admins do this"};
+}
+
+Answer<void> Asking::audit(audit::Audited const& what) const { return audit::append(sql, asker.asker, what); }
+
+std::string role_name(roles::SpaceRole role) { return std::string(zorv_core::roles::text(role)); }
+
+Refused no_such_member() { return {RefusalKind::NoSuchMember, "this account is not a member of the space"}; }
+
+// Stands in for the history's reading of an app's newest sources: the same newest
+// version, read straight from the two source tables.
+Answer<std::optional<CurrentApp>> current_app(driver::Sql& sql, std::string const& app) {
+    std::array<SqlValue, 1> const values{app};
+    auto const files = ZORV_TRY(sql.query("SELECT f.path, f.content FROM _zorv_source_files f WHERE f.app = ?1 AND "
+                                          "f.commit_id = (SELECT max(s.commit_id) FROM _zorv_sources s WHERE s.app = ?1)",
+                                          values));
+    if (files.rows.empty())
+        return std::optional<CurrentApp>{};
+    CurrentApp current;
+    for (auto const& row : files.rows) {
+        auto const* path = cells::text(row, 0);
+        if (!path || *path != "app.json" || row.size() < 2)
+            continue;
+        if (auto text = bytes_of(row[1]))
+            current.manifest = manifest_from(*text);
+    }
+    return std::optional<CurrentApp>{std::move(current)};
+}
+
+Answer<std::vector<std::string>> named_roles(driver::Sql& sql) {
+    auto const apps = ZORV_TRY(sql.query(
+        "SELECT s.app FROM _zorv_sources s WHERE s.commit_id = (SELECT max(l.commit_id) FROM _zorv_sources l WHERE "
+        "l.app = s.app) AND EXISTS (SELECT 1 FROM _zorv_source_files f WHERE f.app = s.app AND f.commit_id = "
+        "s.commit_id) ORDER BY s.app",
+        {}));
+    std::vector<std::string> names;
+    for (auto const& row : apps.rows) {
+        auto const* app = cells::text(row, 0);
+        if (!app)
+            continue;
+        auto const current = ZORV_TRY(current_app(sql, *app));
+        if (current && current->manifest)
+            names.insert(names.end(), current->manifest->roles.begin(), current->manifest->roles.end());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+Answer<std::vector<std::string>> app_roles_named(driver::Sql& sql) { return named_roles(sql); }
+
+Answer<std::vector<std::string>> app_roles_of(driver::Sql& sql, std::string_view member) {
+    auto const held = ZORV_TRY(roles(sql));
+    if (held.every_app_role.contains(std::string(member)))
+        return named_roles(sql);
+    return held.held_by(member);
+}
+
+Answer<void> record_the_one_person(driver::Sql& sql, audit::Asker const& person) {
+    ZORV_TRY(record_made(sql, person));
+    auto const held = ZORV_TRY(roles(sql));
+    if (held.every_app_role.contains(person.who.id))
+        return {};
+    return change_roles(sql, roles::change::EveryAppRole{person.who.id, true});
+}
+
+}

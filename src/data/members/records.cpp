@@ -1,0 +1,119 @@
+// Member records, stored values and receipts.
+#include "data/members.h"
+
+#include "core/json_read.h"
+#include "data/members/cells.h"
+#include "data/members/clock.h"
+
+#include <array>
+
+namespace zorv_data::members {
+
+namespace {
+
+using driver::SqlValue;
+using zorv_core::make_unexpected;
+namespace json = zorv_core::json;
+
+using clock::sql_now;
+
+std::optional<MemberRecord> record_from(cells::Row const& row) {
+    auto const* id = cells::text(row, 0);
+    auto const* name = cells::text(row, 1);
+    auto const* color = cells::text(row, 2);
+    auto const joined = cells::integer(row, 3);
+    auto const seen = cells::integer(row, 4);
+    if (row.size() != 6 || !id || !name || !color || !joined || !seen)
+        return std::nullopt;
+    return MemberRecord{{*id, *name, *color}, *joined, *seen, cells::integer(row, 5)};
+}
+
+// The JSON a kept text holds: nothing for no row or a non-text cell, an error when the
+// text no longer parses.
+Result<std::optional<json::Value>> kept_json(driver::SqlRows const& rows, std::string_view what) {
+    if (rows.rows.empty())
+        return std::optional<json::Value>{};
+    auto const* text = cells::text(rows.rows.front(), 0);
+    if (!text)
+        return std::optional<json::Value>{};
+    auto value = json::parse(*text);
+    if (!value)
+        return make_unexpected(DataError::failed(
+            zorv_core::Error::failed(value.error().to_string()).context("read the kept " + std::string(what))));
+    return std::optional<json::Value>{std::move(value).value()};
+}
+
+}
+
+Result<> record_member(driver::Sql& sql, zorv_core::host::Member const& member, std::int64_t at) {
+    std::array<SqlValue, 4> const values{member.id, member.name, member.color, at};
+    return sql.execute("INSERT INTO _zorv_members (id, name, color, joined_at, last_seen_at) VALUES (?1, ?2, ?3, ?4, ?4) "
+                       "ON CONFLICT (id) DO UPDATE SET name = excluded.name, color = excluded.color, "
+                       "last_seen_at = excluded.last_seen_at, left_at = NULL",
+                       values);
+}
+
+Result<> record_departure(driver::Sql& sql, std::string_view member, std::int64_t at) {
+    std::array<SqlValue, 2> const values{std::string(member), at};
+    ZORV_TRY(sql.execute("UPDATE _zorv_members SET left_at = ?2 WHERE id = ?1", values));
+    return sql.execute("DELETE FROM _zorv_roles WHERE member = ?1", std::span(values).first(1));
+}
+
+Result<> record_last_seen(driver::Sql& sql, std::string_view member, std::int64_t at) {
+    std::array<SqlValue, 2> const values{std::string(member), at};
+    return sql.execute("UPDATE _zorv_members SET last_seen_at = max(last_seen_at, ?2) WHERE id = ?1", values);
+}
+
+Result<std::vector<MemberRecord>> members(driver::Sql& sql) {
+    auto const rows = ZORV_TRY(sql.query("SELECT id, name, color, joined_at, last_seen_at, left_at FROM _zorv_members "
+                                         "ORDER BY joined_at, id",
+                                         {}));
+    std::vector<MemberRecord> records;
+    for (auto const& row : rows.rows)
+        if (auto record = record_from(row))
+            records.push_back(std::move(*record));
+    return records;
+}
+
+Result<std::optional<json::Value>> recall(driver::Sql& sql, std::string_view app, std::string_view member,
+                                          std::string_view key) {
+    std::array<SqlValue, 3> const values{std::string(app), std::string(member), std::string(key)};
+    auto const rows =
+        ZORV_TRY(sql.query("SELECT value FROM _zorv_stored WHERE app = ?1 AND member = ?2 AND key = ?3", values));
+    return kept_json(rows, "value of " + std::string(app));
+}
+
+Result<> remember(driver::Sql& sql, std::string_view app, std::string_view member, std::string_view key,
+                  json::Value const& value) {
+    std::array<SqlValue, 4> const values{std::string(app), std::string(member), std::string(key), json::compact(value)};
+    return sql.execute("INSERT INTO _zorv_stored (app, member, key, value) VALUES (?1, ?2, ?3, ?4) "
+                       "ON CONFLICT (app, member, key) DO UPDATE SET value = excluded.value",
+                       values);
+}
+
+Result<> keep_call(driver::Sql& sql, std::string_view member, std::string_view call, json::Value const& answer) {
+    std::array<SqlValue, 3> const values{std::string(member), std::string(call), json::compact(answer)};
+    auto const statement = "INSERT INTO _zorv_calls (member, id, answer, at) VALUES (?1, ?2, ?3, " + std::string(sql_now) +
+                           ") ON CONFLICT (member, id) DO NOTHING";
+    return sql.execute(statement, values);
+}
+
+Result<std::optional<json::Value>> kept_call(driver::Sql& sql, std::string_view member, std::string_view call) {
+    std::array<SqlValue, 2> const values{std::string(member), std::string(call)};
+    auto const rows = ZORV_TRY(sql.query("SELECT answer FROM _zorv_calls WHERE member = ?1 AND id = ?2", values));
+    return kept_json(rows, "answer of a call");
+}
+
+Result<> record_write(driver::Sql& sql, std::string_view member, std::optional<std::string> const& write_id,
+                      std::optional<std::uint64_t> commit, std::uint64_t rows) {
+    if (!write_id)
+        return {};
+    std::array<SqlValue, 4> values{std::string(member), *write_id, nullptr, cells::capped(rows)};
+    if (commit)
+        values[2] = cells::capped(*commit);
+    auto const statement =
+        "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES (?1, ?2, ?3, ?4, " + std::string(sql_now) + ")";
+    return sql.execute(statement, values);
+}
+
+}
