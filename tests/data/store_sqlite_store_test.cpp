@@ -219,3 +219,24 @@ TEST(SqliteStore, RecordsWordsAlone) {
     ASSERT_TRUE(id) << id.error().to_string();
     EXPECT_EQ(*id, ChangeId{2});
 }
+
+TEST(SqliteStoreApply, AResentWriteIdAnswersItsKeptCommit) {
+    auto store = store_with_notes();
+    int told = 0;
+    auto watch = store->watch([&](Changed const&) { ++told; });
+    Apply add;
+    add.rows = {insert_note(1, "once")};
+    auto const resent = Stamp::make("app:notes", "Add").asked_by_member("m2").for_write("w-1");
+    EXPECT_EQ(store->apply(resent, add).value(), std::optional<ChangeId>(2));
+    EXPECT_EQ(store->apply(resent, add).value(), std::optional<ChangeId>(2));  // not a conflict, not twice
+    EXPECT_EQ(told, 1);
+    // A write id that changed nothing is answered with no commit again.
+    auto const idle = Stamp::make("app:notes", "Add").asked_by_member("m2").for_write("w-2");
+    EXPECT_EQ(store->apply(idle, Apply{}).value(), std::nullopt);
+    add.rows = {insert_note(2, "two")};
+    EXPECT_EQ(store->apply(idle, add).value(), std::nullopt);
+    EXPECT_FALSE(store->any_id_exists("notes", "Notes", {2}).value());
+    // The same id from another member is another write.
+    EXPECT_EQ(store->apply(Stamp::make("app:notes", "Add").asked_by_member("m3").for_write("w-2"), add).value(),
+              std::optional<ChangeId>(3));
+}

@@ -92,13 +92,15 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
             };
             committed = ZORV_TRY(commit(stamp, kind, change.undoes, m_catalog.value.tables, body));
         }
-        if (committed && committed->made.catalog) {
+        if (committed && !committed->resent && committed->made.catalog) {
             std::unique_lock catalog_lock(m_catalog_mutex);
             m_catalog = Versioned<catalog::Catalog>{committed->id, *committed->made.catalog};
         }
     }
     if (!committed)
         return std::optional<ChangeId>{};
+    if (committed->resent)
+        return std::optional{committed->id};
     notify(changed_by(committed->id, committed->tables, committed->made));
     return std::optional{committed->id};
 }

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "data/history/system_tables.h"
+#include "data/members.h"
 #include "data/sqlite/tables.h"
 #include "data/view.h"
 
@@ -21,6 +22,19 @@ Result<void, DataError> use_write_ahead_log(driver::Sql& sql) {
     if (text && (*text == "wal" || *text == "memory"))
         return {};
     return zorv_core::make_unexpected(DataError::failed("the space file would not take the write-ahead log"));
+}
+
+// The commit a write id already made, when the member sent it before: outer none when the
+// id is new, inner none when that write changed nothing.
+Result<std::optional<std::optional<ChangeId>>, DataError> kept_write(driver::Sql& sql, Stamp const& stamp) {
+    if (!stamp.write_id)
+        return std::optional<std::optional<ChangeId>>{};
+    std::array<SqlValue, 2> key{stamp.member(), *stamp.write_id};
+    auto found = ZORV_TRY(sql.query("SELECT commit_id FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
+    if (found.rows.empty())
+        return std::optional<std::optional<ChangeId>>{};
+    auto const id = history::first_integer(found);
+    return std::optional{id && *id > 0 ? std::optional<ChangeId>(static_cast<ChangeId>(*id)) : std::nullopt};
 }
 
 Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
@@ -146,10 +160,19 @@ Result<std::optional<SqliteStore::Committed>, DataError>
 SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId> undoes,
                     std::vector<catalog::CatalogTable> const& tables, Body const& body) {
     return m_file.transaction([&](driver::Sql& sql) -> Result<std::optional<Committed>, DataError> {
+        // NOTE: a client that did not hear the answer sends the same write again; looking the
+        // receipt up first answers it as before instead of failing on the receipt's key.
+        if (auto kept = ZORV_TRY(kept_write(sql, stamp))) {
+            if (!*kept)
+                return std::optional<Committed>{};
+            return std::optional<Committed>{Committed{**kept, {}, {}, true}};
+        }
         auto const id = ZORV_TRY(history::begin(sql, stamp));
         auto made = ZORV_TRY(body(sql, id));
         auto const& closing = made.catalog ? made.catalog->tables : tables;
         auto touched = ZORV_TRY(history::finish(sql, id, stamp, kind, undoes, made, closing));
+        ZORV_TRY(members::record_write(sql, stamp.member(), stamp.write_id,
+                                       touched ? std::optional<std::uint64_t>(id) : std::nullopt, made.rows));
         if (!touched)
             return std::optional<Committed>{};
         return std::optional<Committed>{Committed{id, {touched->begin(), touched->end()}, std::move(made)}};

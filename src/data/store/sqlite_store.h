@@ -67,12 +67,14 @@ private:
         ChangeId id;
         std::vector<catalog::TableId> tables;
         history::Made made;
+        bool resent = false;  // the write id was seen before: this is its kept commit, nothing ran
     };
     using Body = std::function<zorv_core::Result<history::Made, DataError>(driver::Sql&, ChangeId)>;
 
     SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog);
 
-    // The commit frame; call with the connection lock held. `tables` gives the catalog
+    // The commit frame; call with the connection lock held. A stamp whose write id this
+    // member already used answers that write's kept commit and runs nothing. `tables` gives the catalog
     // the commit closes with when the body recorded none.
     zorv_core::Result<std::optional<Committed>, DataError> commit(Stamp const& stamp, CommitKind kind,
                                                                   std::optional<ChangeId> undoes,
