@@ -240,3 +240,22 @@ TEST(SqliteStoreApply, AResentWriteIdAnswersItsKeptCommit) {
     EXPECT_EQ(store->apply(Stamp::make("app:notes", "Add").asked_by_member("m3").for_write("w-2"), add).value(),
               std::optional<ChangeId>(3));
 }
+
+TEST(SqliteStorePeople, ADepartureThatFailsHalfWayKeepsNothing) {
+    TempFile file("space.sqlite");
+    auto store = open_store(file.path());
+    ASSERT_TRUE(store->record_member(zorv_core::host::Member{"m2", "Ada", "blue"}, 10));
+    int told = 0;
+    auto watch = store->watch([&](Changed const& changed) { told += changed.members ? 1 : 0; });
+    namespace change = zorv_data::roles::change;
+    ASSERT_TRUE(store->change_roles(change::SpaceRole{"m2", zorv_core::roles::SpaceRole::Admin}));
+    EXPECT_EQ(told, 1);
+    {
+        auto db = SqliteFile::open(file.path()).value();
+        run(db, "CREATE TRIGGER keep_roles BEFORE DELETE ON _zorv_roles BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
+    EXPECT_FALSE(store->record_departure("m2", 20));
+    auto people = store->members().value();
+    ASSERT_EQ(people.size(), 1u);
+    EXPECT_EQ(people[0].left_at, std::nullopt);
+}

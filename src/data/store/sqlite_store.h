@@ -19,6 +19,8 @@
 #include "data/data_error.h"
 #include "data/history/commits.h"
 #include "data/history/versions.h"
+#include "data/members.h"
+#include "data/roles.h"
 #include "data/sqlite/file.h"
 #include "data/store/records.h"
 
@@ -56,6 +58,21 @@ public:
     zorv_core::Result<ChangeId, DataError> record_words(Stamp const& stamp);
 
     Watch watch(Watcher watcher);
+
+    // The people of the space. Each call takes the connection lock once.
+    zorv_core::Result<std::vector<members::MemberRecord>, DataError> members();
+    zorv_core::Result<void, DataError> record_member(zorv_core::host::Member const& member, std::int64_t when);
+    zorv_core::Result<void, DataError> record_last_seen(std::string const& member, std::int64_t when);
+    // In one transaction, so a departed member never keeps roles.
+    zorv_core::Result<void, DataError> record_departure(std::string const& member, std::int64_t when);
+    zorv_core::Result<roles::Roles, DataError> roles();
+    // In one transaction; the watchers hear that the people changed.
+    zorv_core::Result<void, DataError> change_roles(roles::RoleChange const& change);
+    zorv_core::Result<std::optional<zorv_core::json::Value>, DataError> recall(std::string const& app,
+                                                                               std::string const& member,
+                                                                               std::string const& key);
+    zorv_core::Result<void, DataError> remember(std::string const& app, std::string const& member,
+                                                std::string const& key, zorv_core::json::Value const& value);
 
 private:
     struct Listeners {
