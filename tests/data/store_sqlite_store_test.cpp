@@ -259,3 +259,48 @@ TEST(SqliteStorePeople, ADepartureThatFailsHalfWayKeepsNothing) {
     ASSERT_EQ(people.size(), 1u);
     EXPECT_EQ(people[0].left_at, std::nullopt);
 }
+
+TEST(SqliteStoreApply, AnUndoIsCheckedForTheMemberItIsMadeFor) {
+    namespace access = zorv_data::access;
+    auto catalog = notes_catalog();
+    catalog.tables[0].access.write = access::Members{{access::Own{}}};
+    auto locked = table(2, "Ledger", {column(1, "entry", kind(KindType::Text))}, "notes");
+    locked.access.write = access::Functions{};
+    catalog.tables.push_back(locked);
+    auto store = open_store();
+    Apply make;
+    make.catalog = new_catalog(catalog);
+    make.rows = {insert_note(1, "theirs"), GuardedRow{std::nullopt, json::Object{}.add("c1", "e"), TableId{2}, 1}};
+    ASSERT_TRUE(store->apply(Stamp::make("app:notes", "Add").asked_by_member("m2"), make));
+
+    auto undo_of = [](TableId table_id, char const* column) {
+        Apply undo;
+        undo.undoes = 1;
+        undo.rows = {GuardedRow{json::Object{}.add(column, table_id.value == 1 ? "theirs" : "e"), std::nullopt,
+                                table_id, 1}};
+        return undo;
+    };
+    struct Case { char const* name; Stamp stamp; TableId table_id; std::optional<std::string> refusal; };
+    Case const cases[] = {
+        {"functions only", Stamp::make("person:m1", "Undo").asked_by_member("m1"), TableId{2},
+         "Only the app's own functions change Ledger, so Undo can't take this change back; change it again in the app."},
+        {"another member's row", Stamp::make("person:m1", "Undo").asked_by_member("m1"), TableId{1},
+         "This change touched rows of Notes you may not change, so you can't undo it."},
+        {"the row's own member", Stamp::make("person:m2", "Undo").asked_by_member("m2"), TableId{1}, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto undone = store->apply(c.stamp, undo_of(c.table_id, "c1"));
+        if (c.refusal) {
+            ASSERT_FALSE(undone);
+            EXPECT_EQ(sentence(undone.error()), *c.refusal);
+            EXPECT_TRUE(store->any_id_exists("notes", "Notes", {1}).value());
+        } else {
+            ASSERT_TRUE(undone) << sentence(undone.error());
+            EXPECT_FALSE(store->any_id_exists("notes", "Notes", {1}).value());
+        }
+    }
+    auto outside = Stamp::make("app:notes", "Undo");
+    outside.asked_from_outside = true;
+    EXPECT_TRUE(store->apply(outside, undo_of(TableId{2}, "c1")));
+}

@@ -7,6 +7,7 @@
 
 #include "data/sqlite/tables/reconcile.h"
 #include "data/store/guarded_rows.h"
+#include "data/store/undo_check.h"
 
 #include <algorithm>
 
@@ -87,7 +88,14 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
                 if (change.space)
                     ZORV_TRY(apply_space(sql, id, *change.space, made));
                 auto const& tables = made.catalog ? made.catalog->tables : m_catalog.value.tables;
+                // An undo is checked for the member it is made for; a change asked from
+                // outside has no member to narrow it.
+                bool const checked = change.undoes && !stamp.asked_from_outside;
+                if (checked)
+                    ZORV_TRY(edits::check_undo(sql, tables, change.rows, stamp.member(), false));
                 ZORV_TRY(rows::write_guarded(sql, tables, change.rows));
+                if (checked)
+                    ZORV_TRY(edits::check_undo(sql, tables, change.rows, stamp.member(), true));
                 return made;
             };
             committed = ZORV_TRY(commit(stamp, kind, change.undoes, m_catalog.value.tables, body));
