@@ -8,7 +8,11 @@
 #include "data/sql/catalog.h"
 #include "data/sql/plan.h"
 #include "data/sqlite/tables.h"
+#include "data/sql/lower.h"
+#include "data/sql/render.h"
 #include "data/view.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -104,5 +108,66 @@ inline std::string refusal(sql::Catalog const& catalog, std::string const& text)
     auto p = sql::plan::plan(catalog, sql::plan::Template::from_sql(text));
     return p ? std::string("<planned>") : sql::to_data_error(p.error()).to_string();
 }
+
+
+// The reference of the narrowing tests: a second space that holds only the rows a
+// member may reach, copied with plain SQL written apart from the compiler.
+// Copies the rows `member` may read (or change, for writes) into a fresh space.
+inline SqliteFile reference(Space& space, std::string const& member) {
+    auto ref = database();
+    auto made = zorv_data::sqlite::tables::create_unlogged(ref, space.catalog);
+    EXPECT_TRUE(made);
+    auto copy = [&](char const* table, std::string const& where) {
+        auto rows = space.db.query("SELECT * FROM " + std::string(table) + " WHERE " + where, {});
+        EXPECT_TRUE(rows) << rows.error().to_string();
+        for (auto const& row : rows->rows) {
+            std::string marks;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+            auto done = ref.execute("INSERT INTO " + std::string(table) + " VALUES (" + marks + ")", row);
+            EXPECT_TRUE(done) << done.error().to_string();
+        }
+    };
+    auto const m = "'" + member + "'";
+    copy("t1", "addedBy = " + m);
+    copy("t2", "1");
+    copy("t3", "EXISTS (SELECT 1 FROM _zorv_roles WHERE member = " + m + " AND role IN ('editor', '*'))");
+    copy("t4", "1");
+    copy("t5", "c2 IN (SELECT c2 FROM t4 WHERE c1 = " + m + ")");
+    return ref;
+}
+
+// Rows as comparable texts, in order, since a query without ORDER BY has none.
+inline std::vector<std::string> sorted(Rows const& rows) {
+    std::vector<std::string> out;
+    for (auto const& row : rows) {
+        std::string line;
+        for (auto const& v : row)
+            line += std::visit(
+                [](auto const& x) -> std::string {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, std::nullptr_t>)
+                        return "null|";
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        return "'" + x + "'|";
+                    else if constexpr (std::is_same_v<T, zorv_data::driver::Blob>)
+                        return "blob|";
+                    else
+                        return std::to_string(x) + "|";
+                },
+                v);
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The statement rendered bare, as it would read a space that holds only the member's rows.
+inline std::string bare(Space& space, std::string const& text) {
+    auto lowered = sql::lower::lower(space.sql_catalog, text);
+    EXPECT_TRUE(lowered);
+    return lowered ? sql::render::statement(lowered->statement, true, 99).sql : "";
+}
+
 
 }

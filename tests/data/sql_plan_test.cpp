@@ -47,3 +47,45 @@ TEST(SqlPlan, ConcatIsRegistered) {
     EXPECT_EQ(text_of(rows[0][1]), "");
     EXPECT_EQ(text_of(rows[0][2]), "A");
 }
+
+// What the plan cache keeps reads back as the same plan.
+TEST(SqlPlan, JsonFormReadsBack) {
+    Space space;
+    for (auto const* text : {"select title, done from tasks where points > ? and id in (select taskId from notes)",
+                             "select label from items", "update docs set name = ? where id = ?",
+                             "select a.name, b.label from docs a, items b"}) {
+        SCOPED_TRACE(text);
+        auto p = planned(space.sql_catalog, text);
+        auto const json = zorv_core::json::compact(sql::plan::plan_json(p));
+        auto value = zorv_core::json::parse(json);
+        ASSERT_TRUE(value);
+        auto back = sql::plan::read_plan(*value);
+        ASSERT_TRUE(back) << back.error().to_string();
+        EXPECT_EQ(*back, p);
+    }
+    auto p = planned(space.sql_catalog, "select title from tasks");
+    EXPECT_EQ(zorv_core::json::compact(sql::plan::plan_json(p)).find("\"words\""), std::string::npos);
+}
+
+TEST(SqlPlan, RunningChecksTheValues) {
+    Space space;
+    auto p = planned(space.sql_catalog, "select title from tasks where points = ? and done = ? and title = ?");
+    auto message = [&](std::vector<Value> values) {
+        auto s = p.check_values(values);
+        return s ? std::string("<fits>") : sql::to_data_error(s.error()).to_string();
+    };
+    EXPECT_EQ(message({Value(1)}), "The query takes 3 values but 1 came: pass one value for each ${…} in its sql`…`.");
+    EXPECT_EQ(message({Value(1), Value("x"), Value("t")}),
+              "The 2nd value of the query is true or false, and \"x\" came.");
+    EXPECT_EQ(message({Value(1.0), Value(1), Value(std::string(50, 'a'))}), "<fits>");
+    EXPECT_EQ(message({Value(1.5), Value(true), Value("t")}), "The 1st value of the query is a whole number, and 1.5 came.");
+    auto none = planned(space.sql_catalog, "select title from tasks");
+    EXPECT_EQ(sql::to_data_error(none.check_values({Value(1)}).error()).to_string(),
+              "The query takes 0 values but 1 came: pass one value for each ${…} in its sql`…`.");
+    EXPECT_FALSE(none.statement_for(std::nullopt, {}));
+    auto write = planned(space.sql_catalog, "delete from tasks where id = ?");
+    auto bare = write.statement_for(std::nullopt, {Value(1)});
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->values.size(), 1u);
+    EXPECT_EQ(bare->sql.find("addedBy"), std::string::npos);
+}

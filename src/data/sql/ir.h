@@ -50,6 +50,8 @@ enum class ExprKind {
     Function,   // name; args
     Aggregate,  // name; args; star (count(*)); flag: distinct; filter; window; can_fail (sum over integers, group_concat)
     Ranking,    // name; args; window
+    Time,       // name: date, time, datetime, julianday, unixepoch or strftime; args: [format,] input,
+                // ['unixepoch',] modifiers, each already in its written text form
 };
 
 struct Expr {

@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "data/sql/render.h"
 #include "data/sql/source.h"
+#include "data/sql/verify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,99 +13,6 @@ namespace {
 
 using zorv_core::json::Value;
 using zorv_core::make_unexpected;
-
-void reads_of_query(ir::Query const& q, std::vector<TableRead>& out);
-
-void reads_of_from(ir::From const& f, std::vector<TableRead>& out) {
-    switch (f.kind) {
-    case ir::From::Kind::Table: {
-        TableRead read{f.table, f.rows};
-        if (std::find(out.begin(), out.end(), read) == out.end())
-            out.push_back(std::move(read));
-        return;
-    }
-    case ir::From::Kind::Cte: return;
-    case ir::From::Kind::Subquery: reads_of_query(*f.query, out); return;
-    case ir::From::Kind::Join:
-        reads_of_from(*f.left, out);
-        reads_of_from(*f.right, out);
-        return;
-    }
-}
-
-void reads_of_expr(ir::Expr const& e, std::vector<TableRead>& out) {
-    for (auto const& a : e.args)
-        reads_of_expr(a, out);
-    for (auto const& a : e.filter)
-        reads_of_expr(a, out);
-    if (e.query)
-        reads_of_query(*e.query, out);
-}
-
-void reads_of_body(ir::Body const& b, std::vector<TableRead>& out) {
-    switch (b.kind) {
-    case ir::Body::Kind::Compound:
-        reads_of_body(*b.left, out);
-        reads_of_body(*b.right, out);
-        return;
-    case ir::Body::Kind::Values:
-        for (auto const& row : b.values)
-            for (auto const& e : row)
-                reads_of_expr(e, out);
-        return;
-    case ir::Body::Kind::Nested: reads_of_query(*b.query, out); return;
-    case ir::Body::Kind::Select: break;
-    }
-    auto const& s = *b.select;
-    for (auto const& f : s.from)
-        reads_of_from(f, out);
-    for (auto const& i : s.items)
-        reads_of_expr(i.expr, out);
-    if (s.where)
-        reads_of_expr(*s.where, out);
-    if (s.having)
-        reads_of_expr(*s.having, out);
-}
-
-void reads_of_query(ir::Query const& q, std::vector<TableRead>& out) {
-    if (q.with)
-        for (auto const& c : q.with->ctes)
-            reads_of_query(*c.query, out);
-    reads_of_body(q.body, out);
-}
-
-std::vector<TableRead> reads_of(ir::Statement const& s) {
-    std::vector<TableRead> out;
-    switch (s.kind) {
-    case ir::Statement::Kind::Query: reads_of_query(s.query, out); break;
-    case ir::Statement::Kind::Insert:
-        if (s.insert.with)
-            for (auto const& c : s.insert.with->ctes)
-                reads_of_query(*c.query, out);
-        if (s.insert.source)
-            reads_of_query(*s.insert.source, out);
-        break;
-    case ir::Statement::Kind::Update:
-        if (s.update.with)
-            for (auto const& c : s.update.with->ctes)
-                reads_of_query(*c.query, out);
-        for (auto const& f : s.update.from)
-            reads_of_from(f, out);
-        for (auto const& [column, e] : s.update.assignments)
-            reads_of_expr(e, out);
-        if (s.update.where)
-            reads_of_expr(*s.update.where, out);
-        break;
-    case ir::Statement::Kind::Delete:
-        if (s.del.with)
-            for (auto const& c : s.del.with->ctes)
-                reads_of_query(*c.query, out);
-        if (s.del.where)
-            reads_of_expr(*s.del.where, out);
-        break;
-    }
-    return out;
-}
 
 std::string ordinal(std::size_t n) {
     auto const last_two = n % 100;
@@ -117,24 +25,6 @@ std::string ordinal(std::size_t n) {
     return std::to_string(n) + suffix;
 }
 
-std::string kind_words(std::optional<catalog::ColumnKind> const& kind) {
-    using catalog::KindType;
-    constexpr char const* any =
-        "null, true or false, a number or text; pass a list or an object as JSON.stringify(…)";
-    if (!kind)
-        return any;
-    switch (kind->type) {
-    case KindType::Text: return "text";
-    case KindType::Integer:
-    case KindType::Money: return "a whole number";
-    case KindType::Real: return "a number";
-    case KindType::Boolean: return "true or false";
-    case KindType::Date: return "a day written as text like 2026-12-01";
-    case KindType::Datetime: return "a date and time written as ISO text like 2026-12-01T09:30:00Z";
-    case KindType::Color: return "a color written as #RRGGBB in capitals, like #2160E8, as a ColorPicker gives it";
-    default: return any;
-    }
-}
 
 }
 
@@ -161,6 +51,25 @@ std::string shown(Value const& value) {
     if (zorv_core::utf8::scalar_count(text) <= 40)
         return text;
     return text.substr(0, zorv_core::utf8::byte_offset_of_scalar(text, 40)) + "…";
+}
+
+std::string kind_words(std::optional<catalog::ColumnKind> const& kind) {
+    using catalog::KindType;
+    constexpr char const* any =
+        "null, true or false, a number or text; pass a list or an object as JSON.stringify(…)";
+    if (!kind)
+        return any;
+    switch (kind->type) {
+    case KindType::Text: return "text";
+    case KindType::Integer:
+    case KindType::Money: return "a whole number";
+    case KindType::Real: return "a number";
+    case KindType::Boolean: return "true or false";
+    case KindType::Date: return "a day written as text like 2026-12-01";
+    case KindType::Datetime: return "a date and time written as ISO text like 2026-12-01T09:30:00Z";
+    case KindType::Color: return "a color written as #RRGGBB in capitals, like #2160E8, as a ColorPicker gives it";
+    default: return any;
+    }
 }
 
 Refused refused(std::string message) { return Refused{{Problem{std::nullopt, std::move(message)}}}; }
@@ -249,6 +158,17 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
     if (lowered.value_count != slots)
         return make_unexpected(refused("A ? in a query's text is not a place for a value: write each value as ${…} "
                                        "in sql`…`, which binds it."));
+    std::vector<catalog::CatalogTable const*> accepted;
+    for (auto const& name : catalog.table_names())
+        if (auto const* table = catalog.table(name); table && !catalog.refused_read(*table))
+            accepted.push_back(table);
+    auto verified = verify::verify(catalog, accepted, lowered.statement);
+    if (!verified.problems.empty()) {
+        std::string message;
+        for (auto const& problem : verified.problems)
+            message += (message.empty() ? "" : " ") + problem;
+        return make_unexpected(refused(std::move(message)));
+    }
     Plan p;
     auto rendered = render::statement(lowered.statement, false, slots + 1);
     p.sql = std::move(rendered.sql);
@@ -264,7 +184,7 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
     p.words = std::move(lowered.words);
     p.columns = std::move(lowered.columns);
     p.writes = std::move(lowered.written);
-    p.reads = reads_of(lowered.statement);
+    p.reads = std::move(verified.reads);
     return p;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/fingerprint.h"
 #include "core/json.h"
+#include "core/json_read.h"
 #include "core/result.h"
 #include "data/sql/catalog.h"
 #include "data/sql/lower.h"
@@ -66,6 +67,8 @@ struct Plan {
                                                         std::vector<zorv_core::json::Value> const& values) const;
     zorv_core::json::Value bound(std::vector<zorv_core::json::Value> const& values, std::size_t slot) const;
     std::vector<catalog::TableId> tables_read() const;
+
+    bool operator==(Plan const&) const = default;
 };
 
 zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t);
@@ -73,8 +76,13 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
 bool fits(std::optional<catalog::ColumnKind> const& kind, zorv_core::json::Value const& value);
 std::string shown(zorv_core::json::Value const& value);
 Refused refused(std::string message);
+// How a value of a kind is described to the app's author: "a whole number", "text", ….
+std::string kind_words(std::optional<catalog::ColumnKind> const& kind);
 zorv_core::json::Value bindable(std::optional<catalog::ColumnKind> const& kind, zorv_core::json::Value const& value);
 
+// The compact JSON the plan cache keeps: keys in field order; a reader takes them in any
+// order, ignores keys it does not know, and requires all but "words" and "by_functions".
 zorv_core::json::Value plan_json(Plan const& plan);
+zorv_core::json::Read<Plan> read_plan(zorv_core::json::Value const& value);
 
 }

@@ -22,6 +22,9 @@ struct Refused {
     bool operator==(Refused const&) const = default;
 };
 
+// Names joined with ", ", as the sentences list them.
+std::string joined(std::vector<std::string> const& names);
+
 // DataError::Refused with the messages joined by one space.
 DataError to_data_error(Refused const& refused);
 

@@ -70,3 +70,8 @@ bool names_the_member(Rows const& rows);
 zorv_core::json::Value rows_json(Rows const& rows);
 
 }
+
+namespace zorv_data::sql::rows {
+// Reads the form rows_json writes.
+zorv_core::json::Read<Rows> read_rows(zorv_core::json::Value const& value);
+}

@@ -173,9 +173,11 @@ void Lowering::note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> 
 
 void Lowering::statement(ast::Statement const& s, Lowered& out) {
     if (s.returning)
-        not_available(*s.returning, "a write gives the number of rows it changed; read rows back with a select.");
-    if (s.order_or_limit)
-        not_available(*s.order_or_limit, "a write takes no order by or limit; choose the rows with where.");
+        problem(s.at, "returning is not available: a write gives the number of changed rows; read rows with useQuery.");
+    if (s.order_or_limit && s.kind == ast::Statement::Kind::Delete)
+        problem(s.at, "A delete takes no order by or limit: choose its rows with where, as in where id = ${id}.");
+    if (s.order_or_limit && s.kind == ast::Statement::Kind::Update)
+        problem(s.at, "An update takes no order by or limit: choose its rows with where, as in where id = ${id}.");
     switch (s.kind) {
     case ast::Statement::Kind::Query: {
         auto [query, outputs] = this->query(s.query);

@@ -151,16 +151,7 @@ std::pair<std::vector<ir::Expr>, Ty> Lowering::unify(std::vector<Typed> items) {
 Typed Lowering::expr(ast::Expr const& e) {
     switch (e.kind) {
     case K::Name: return column(e);
-    case K::Number: {
-        if (e.text.find('_') != std::string::npos || e.text.rfind("0x", 0) == 0 || e.text.rfind("0X", 0) == 0) {
-            not_available(e.at, "write numbers in plain decimal digits.");
-            return placeholder();
-        }
-        bool const real = e.text.find_first_of(".eE") != std::string::npos;
-        auto n = make(real ? ir::ExprKind::Real : ir::ExprKind::Integer);
-        n.name = e.text;
-        return typed(std::move(n), real ? Ty::Real : Ty::Integer);
-    }
+    case K::Number: return number(e);
     case K::String: {
         auto t = make(ir::ExprKind::Text);
         t.name = e.text;
@@ -172,19 +163,7 @@ Typed Lowering::expr(ast::Expr const& e) {
         return typed(std::move(b), Ty::Boolean);
     }
     case K::Null: return typed(make(ir::ExprKind::Null), Ty::Null);
-    case K::Param: {
-        auto slot = e.text == "?" ? source.param_at(e.at) : std::nullopt;
-        if (!slot) {
-            // Other spellings were reported when the source was read.
-            if (e.text == "?")
-                problem(e.at, e.text + " is not a place for a value: write values as ${…} in sql`…`, which binds "
-                                       "them in order.");
-            return placeholder();
-        }
-        auto p = make(ir::ExprKind::Param);
-        p.number = *slot;
-        return typed(std::move(p), Ty::Unknown);
-    }
+    case K::Param: return param(e);
     case K::Blob:
         not_available(e.at, "write text in single quotes, numbers in digits, and true, false or null.");
         return placeholder();
@@ -215,18 +194,7 @@ Typed Lowering::expr(ast::Expr const& e) {
         bool const negated = e.distinct ? !e.negated : e.negated;
         return typed(node(ir::ExprKind::Is, {std::move(x), std::move(y)}, negated), Ty::Boolean);
     }
-    case K::InList: {
-        auto x = expr(e.args[0]);
-        Typed bare{std::nullopt, x.expr, x.ty};
-        std::vector<ir::Expr> args{x.expr};
-        for (std::size_t i = 1; i < e.args.size(); ++i) {
-            auto [left, right] = comparable(bare, expr(e.args[i]));
-            if (i == 1)
-                args[0] = std::move(left);
-            args.push_back(std::move(right));
-        }
-        return typed(node(ir::ExprKind::InList, std::move(args), e.negated), Ty::Boolean);
-    }
+    case K::InList: return in_list(e);
     case K::InQuery: {
         auto x = expr(e.args[0]);
         auto [query, outputs] = this->query(*e.query);
@@ -237,39 +205,8 @@ Typed Lowering::expr(ast::Expr const& e) {
         return typed(std::move(in), Ty::Boolean);
     }
     case K::InTable: not_available(e.at, general_hint); return placeholder();
-    case K::Between: {
-        auto x = expr(e.args[0]);
-        auto low = expr(e.args[1]);
-        auto high = expr(e.args[2]);
-        auto adjusted_low = comparable(Typed{std::nullopt, x.expr, x.ty}, low).second;
-        auto [adjusted_x, adjusted_high] = comparable(x, high);
-        return typed(node(ir::ExprKind::Between, {std::move(adjusted_x), std::move(adjusted_low), std::move(adjusted_high)},
-                          e.negated),
-                     Ty::Boolean);
-    }
-    case K::Like: {
-        if (e.text == "ILIKE") {
-            not_available(e.at, "write like, which already ignores the case of A to Z.");
-            return placeholder();
-        }
-        if (e.text == "GLOB" || e.text == "REGEXP") {
-            not_available(e.at, pattern_hint);
-            return placeholder();
-        }
-        if (e.text == "MATCH") {
-            not_available(e.at, general_hint);
-            return placeholder();
-        }
-        catalog::ColumnKind const text{catalog::KindType::Text, {}};
-        auto x = expr(e.args[0]);
-        auto pattern = expr(e.args[1]);
-        note_value(x.expr, text);
-        note_value(pattern.expr, text);
-        std::vector<ir::Expr> args{text_value(std::move(x)), text_value(std::move(pattern))};
-        if (e.args.size() > 2)
-            args.push_back(expr(e.args[2]).expr);
-        return typed(node(ir::ExprKind::Like, std::move(args), e.negated), Ty::Boolean);
-    }
+    case K::Between: return between(e);
+    case K::Like: return like(e);
     case K::Exists: {
         auto [query, outputs] = this->query(*e.query);
         auto x = node(ir::ExprKind::Exists, {}, e.negated);
@@ -286,37 +223,7 @@ Typed Lowering::expr(ast::Expr const& e) {
             return typed(std::move(x), Ty::Unknown);
         return Typed{outputs[0].kind, std::move(x), outputs[0].ty};
     }
-    case K::Case: {
-        std::size_t i = 0;
-        std::optional<Typed> operand;
-        if (e.has_operand)
-            operand = expr(e.args[i++]);
-        auto const pairs_end = e.args.size() - (e.has_else ? 1 : 0);
-        std::vector<ir::Expr> conditions;
-        std::vector<Typed> results;
-        for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
-            if (operand)
-                conditions.push_back(comparable(Typed{std::nullopt, operand->expr, operand->ty}, expr(e.args[i])).second);
-            else
-                conditions.push_back(predicate(e.args[i]));
-            results.push_back(expr(e.args[i + 1]));
-        }
-        if (e.has_else)
-            results.push_back(expr(e.args.back()));
-        auto [unified, ty] = unify(std::move(results));
-        auto c = make(ir::ExprKind::Case);
-        c.has_operand = e.has_operand;
-        c.has_else = e.has_else;
-        if (operand)
-            c.args.push_back(operand->expr);
-        for (std::size_t w = 0; w < conditions.size(); ++w) {
-            c.args.push_back(std::move(conditions[w]));
-            c.args.push_back(std::move(unified[w]));
-        }
-        if (e.has_else)
-            c.args.push_back(std::move(unified.back()));
-        return typed(std::move(c), ty);
-    }
+    case K::Case: return case_of(e);
     case K::Cast: return cast(e);
     case K::Call: return call(e);
     case K::Keyword: return call(e);
@@ -327,6 +234,111 @@ Typed Lowering::expr(ast::Expr const& e) {
     case K::Raise: not_available(e.at, general_hint); return placeholder();
     }
     return placeholder();
+}
+
+Typed Lowering::in_list(ast::Expr const& e) {
+    auto x = expr(e.args[0]);
+    Typed bare{std::nullopt, x.expr, x.ty};
+    std::vector<ir::Expr> args{x.expr};
+    for (std::size_t i = 1; i < e.args.size(); ++i) {
+        auto [left, right] = comparable(bare, expr(e.args[i]));
+        if (i == 1)
+            args[0] = std::move(left);
+        args.push_back(std::move(right));
+    }
+    return typed(node(ir::ExprKind::InList, std::move(args), e.negated), Ty::Boolean);
+}
+
+Typed Lowering::between(ast::Expr const& e) {
+    auto x = expr(e.args[0]);
+    auto low = expr(e.args[1]);
+    auto high = expr(e.args[2]);
+    auto adjusted_low = comparable(Typed{std::nullopt, x.expr, x.ty}, low).second;
+    auto [adjusted_x, adjusted_high] = comparable(x, high);
+    return typed(node(ir::ExprKind::Between, {std::move(adjusted_x), std::move(adjusted_low), std::move(adjusted_high)},
+                      e.negated),
+                 Ty::Boolean);
+}
+
+Typed Lowering::like(ast::Expr const& e) {
+    if (e.text == "ILIKE") {
+        not_available(e.at, "write like, which already ignores the case of A to Z.");
+        return placeholder();
+    }
+    if (e.text == "GLOB" || e.text == "REGEXP") {
+        not_available(e.at, pattern_hint);
+        return placeholder();
+    }
+    if (e.text == "MATCH") {
+        not_available(e.at, general_hint);
+        return placeholder();
+    }
+    catalog::ColumnKind const text{catalog::KindType::Text, {}};
+    auto x = expr(e.args[0]);
+    auto pattern = expr(e.args[1]);
+    note_value(x.expr, text);
+    note_value(pattern.expr, text);
+    std::vector<ir::Expr> args{text_value(std::move(x)), text_value(std::move(pattern))};
+    if (e.args.size() > 2)
+        args.push_back(expr(e.args[2]).expr);
+    return typed(node(ir::ExprKind::Like, std::move(args), e.negated), Ty::Boolean);
+}
+
+Typed Lowering::case_of(ast::Expr const& e) {
+    std::size_t i = 0;
+    std::optional<Typed> operand;
+    if (e.has_operand)
+        operand = expr(e.args[i++]);
+    auto const pairs_end = e.args.size() - (e.has_else ? 1 : 0);
+    std::vector<ir::Expr> conditions;
+    std::vector<Typed> results;
+    for (; i < pairs_end; i += 2) {
+        if (operand)
+            conditions.push_back(comparable(Typed{std::nullopt, operand->expr, operand->ty}, expr(e.args[i])).second);
+        else
+            conditions.push_back(predicate(e.args[i]));
+        results.push_back(expr(e.args[i + 1]));
+    }
+    if (e.has_else)
+        results.push_back(expr(e.args.back()));
+    auto [unified, ty] = unify(std::move(results));
+    auto c = make(ir::ExprKind::Case);
+    c.has_operand = e.has_operand;
+    c.has_else = e.has_else;
+    if (operand)
+        c.args.push_back(operand->expr);
+    for (std::size_t w = 0; w < conditions.size(); ++w) {
+        c.args.push_back(std::move(conditions[w]));
+        c.args.push_back(std::move(unified[w]));
+    }
+    if (e.has_else)
+        c.args.push_back(std::move(unified.back()));
+    return typed(std::move(c), ty);
+}
+
+Typed Lowering::number(ast::Expr const& e) {
+    if (e.text.find('_') != std::string::npos || e.text.rfind("0x", 0) == 0 || e.text.rfind("0X", 0) == 0) {
+        not_available(e.at, "write numbers in plain decimal digits.");
+        return placeholder();
+    }
+    bool const real = e.text.find_first_of(".eE") != std::string::npos;
+    auto n = make(real ? ir::ExprKind::Real : ir::ExprKind::Integer);
+    n.name = e.text;
+    return typed(std::move(n), real ? Ty::Real : Ty::Integer);
+}
+
+Typed Lowering::param(ast::Expr const& e) {
+    auto slot = e.text == "?" ? source.param_at(e.at) : std::nullopt;
+    if (!slot) {
+        // Other spellings were reported when the source was read.
+        if (e.text == "?")
+            problem(e.at, e.text + " is not a place for a value: write values as ${…} in sql`…`, which binds "
+                                   "them in order.");
+        return placeholder();
+    }
+    auto p = make(ir::ExprKind::Param);
+    p.number = *slot;
+    return typed(std::move(p), Ty::Unknown);
 }
 
 Typed Lowering::binary(ast::Expr const& e) {

@@ -22,11 +22,6 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-struct Arity {
-    std::size_t least;
-    std::size_t most;  // SIZE_MAX: no limit
-};
-
 std::string values_text(Arity a) {
     auto n = [](std::size_t v) { return std::to_string(v) + (v == 1 ? " value" : " values"); };
     if (a.least == a.most)
@@ -44,17 +39,10 @@ constexpr std::array dates = {"date", "time", "datetime", "julianday", "unixepoc
 }
 
 Typed Lowering::call(ast::Expr const& e) {
-    auto const name = lowercase(e.kind == ast::ExprKind::Keyword ? e.text : e.text);
+    auto const name = lowercase(e.text);
     auto const at = e.at;
-    if (e.kind == ast::ExprKind::Keyword) {
-        // current_date and the like read the clock in UTC, as the dialect's dates are.
-        auto f = make(ir::ExprKind::Function);
-        f.name = name == "current_date" ? "date" : name == "current_time" ? "time" : "datetime";
-        auto now = make(ir::ExprKind::Text);
-        now.name = "now";
-        f.args.push_back(std::move(now));
-        return Typed{std::nullopt, std::move(f), Ty::Text};
-    }
+    if (e.kind == ast::ExprKind::Keyword)
+        return current_time(name);
     if (e.text.empty()) {
         not_available(at, "tallowin's SQL takes columns, values, + - * / % ||, comparisons, and, or, not, like, "
                           "between, in, is null, case, cast, exists, subqueries and the functions in the docs of sql.");
@@ -62,132 +50,15 @@ Typed Lowering::call(ast::Expr const& e) {
     }
     if (!e.foreign.empty())
         not_available(at, "pass a function its values only; order rows with the query's order by.");
-    auto arity = [&](Arity a, std::string const& example) {
-        auto const n = e.args.size();
-        if (n < a.least || n > a.most)
-            problem(at, name + "() takes " + values_text(a) + ", as in " + example + ".");
-    };
-    auto lowered_args = [&] {
-        std::vector<Typed> out;
-        for (auto const& a : e.args)
-            out.push_back(expr(a));
-        return out;
-    };
     bool const is_ranking = std::find(ranking.begin(), ranking.end(), name) != ranking.end();
     bool const is_aggregate = std::find(aggregates.begin(), aggregates.end(), name) != aggregates.end();
     bool const is_date = std::find(dates.begin(), dates.end(), name) != dates.end();
-    auto window = [&]() -> std::shared_ptr<ir::Window const> {
-        if (!e.over)
-            return nullptr;
-        if (!e.over->name.empty()) {
-            not_available(e.over->at, "write the window in place: over (partition by … order by …).");
-        }
-        auto w = std::make_shared<ir::Window>();
-        for (auto const& p : e.over->partition)
-            w->partition.push_back(expr(p).expr);
-        int const was = frame().clause;
-        for (auto const& o : e.over->order) {
-            ir::Order lowered;
-            lowered.expr = expr(o.expr).expr;
-            lowered.desc = o.desc;
-            lowered.nulls = o.nulls;
-            w->order.push_back(std::move(lowered));
-        }
-        frame().clause = was;
-        if (e.over->frame) {
-            auto const& f = *e.over->frame;
-            auto bound = [&](ast::Bound const& b) {
-                ir::Bound out;
-                using BK = ast::Bound::Kind;
-                out.kind = b.kind == BK::CurrentRow ? ir::Bound::Kind::CurrentRow
-                           : (b.kind == BK::Preceding || b.kind == BK::UnboundedPreceding) ? ir::Bound::Kind::Preceding
-                                                                                           : ir::Bound::Kind::Following;
-                if (b.expr)
-                    out.expr = expr(*b.expr).expr;
-                return out;
-            };
-            ir::Frame frame_out;
-            frame_out.units = f.units;
-            frame_out.start = bound(f.start);
-            if (f.end)
-                frame_out.end = bound(*f.end);
-            if (f.exclude)
-                not_available(e.over->at, "write the window in place: over (partition by … order by …).");
-            w->frame = std::move(frame_out);
-        }
-        return w;
-    };
-    if (is_ranking) {
-        if (!e.over) {
-            problem(at, name + "() needs a window: add over (order by …), as in " + name +
-                            "() over (order by spentOn).");
-            return placeholder();
-        }
-        if (!e.filter.empty() || e.star || e.distinct)
-            not_available(at, "a window function takes its values and over (…).");
-        auto r = make(ir::ExprKind::Ranking);
-        r.name = name;
-        auto args = lowered_args();
-        for (auto& a : args)
-            r.args.push_back(std::move(a.expr));
-        r.window = window();
-        Ty ty = name == "percent_rank" || name == "cume_dist" ? Ty::Real
-                : (name == "lag" || name == "lead" || name == "first_value" || name == "last_value" ||
-                   name == "nth_value")
-                    ? (args.empty() ? Ty::Unknown : args[0].ty)
-                    : Ty::Integer;
-        return Typed{std::nullopt, std::move(r), ty};
-    }
-    if (is_aggregate && !(name == "min" || name == "max") ) {
-        auto a = make(ir::ExprKind::Aggregate);
-        a.name = name == "string_agg" ? "group_concat" : name;
-        a.flag = e.distinct;
-        a.star = e.star;
-        if (e.star && name != "count")
-            not_available(at, "* only stands for every column in select * or count(*).");
-        auto args = lowered_args();
-        Ty ty = Ty::Integer;
-        if (name == "count") {
-            if (!e.star)
-                arity({1, 1}, "count(*) or count(note)");
-        } else if (name == "group_concat" || name == "string_agg") {
-            arity({1, 2}, "group_concat(name, ', ')");
-            for (auto& x : args)
-                x.expr = text_value(x);
-            ty = Ty::Text;
-            a.can_fail = true;
-        } else {
-            arity({1, 1}, "sum(amount)");
-            if (!args.empty())
-                args[0] = numeric(args[0], e.args[0], name);
-            ty = name == "sum" ? (args.empty() ? Ty::Unknown
-                                  : args[0].ty == Ty::Integer ? Ty::Integer
-                                  : args[0].ty == Ty::Real    ? Ty::Real
-                                                              : Ty::Unknown)
-                               : Ty::Real;
-            a.can_fail = name == "sum" && ty == Ty::Integer;
-        }
-        for (auto& x : args)
-            a.args.push_back(std::move(x.expr));
-        if (!e.filter.empty())
-            a.filter.push_back(predicate(e.filter[0]));
-        a.window = window();
-        return Typed{std::nullopt, std::move(a), ty};
-    }
-    if (name == "min" || name == "max") {
-        auto args = lowered_args();
-        bool const aggregate = args.size() == 1;
-        auto f = make(aggregate ? ir::ExprKind::Aggregate : ir::ExprKind::Function);
-        f.name = name;
-        f.flag = e.distinct;
-        auto [unified, ty] = unify(args);
-        f.args = std::move(unified);
-        if (!e.filter.empty())
-            f.filter.push_back(predicate(e.filter[0]));
-        f.window = window();
-        std::optional<catalog::ColumnKind> kind = aggregate ? args[0].kind : std::nullopt;
-        return Typed{kind, std::move(f), ty};
-    }
+    if (is_ranking)
+        return ranking_call(e, name);
+    if (is_aggregate && !(name == "min" || name == "max"))
+        return aggregate_call(e, name);
+    if (name == "min" || name == "max")
+        return min_max_call(e, name);
     if (e.over || e.star || e.distinct || !e.filter.empty()) {
         problem(at, name + "() is not an aggregate: distinct, *, filter and over belong to count, sum, avg, min, max, "
                            "total and group_concat.");
@@ -222,15 +93,16 @@ Typed Lowering::call(ast::Expr const& e) {
         {"random", {0, 0}, "order by random()", Ty::Unknown, false},
     };
     auto const* plain = std::find_if(std::begin(plains), std::end(plains), [&](auto const& p) { return name == p.name; });
-    if (plain != std::end(plains) || is_date) {
-        if (plain != std::end(plains))
-            arity(plain->arity, plain->example);
-        auto args = lowered_args();
+    if (is_date)
+        return date_call(e, name);
+    if (plain == std::end(plains))
+        return refused_call(e, name);
+    {
+        arity(e, name, plain->arity, plain->example);
+        auto args = arguments(e);
         auto f = make(ir::ExprKind::Function);
         f.name = name == "substring" ? "substr" : name == "ifnull" ? "coalesce" : name;
-        Ty ty = plain != std::end(plains) ? plain->ty : (name == "julianday" ? Ty::Real
-                                                          : name == "unixepoch" ? Ty::Integer
-                                                                                : Ty::Text);
+        Ty ty = plain->ty;
         if (name == "random" && frame().clause != OrderBy)
             problem(at, "random() only shuffles rows, as in order by random(); pick random values in the app's code.");
         if (name == "coalesce" || name == "ifnull") {
@@ -246,7 +118,7 @@ Typed Lowering::call(ast::Expr const& e) {
             return Typed{std::nullopt, std::move(c), common};
         }
         for (std::size_t i = 0; i < args.size(); ++i) {
-            if (plain != std::end(plains) && plain->text_args)
+            if (plain->text_args)
                 f.args.push_back(text_value(args[i]));
             else if (name == "substr" || name == "substring")
                 f.args.push_back(i == 0 ? text_value(args[i]) : numeric(args[i], e.args[i], "substr").expr);
@@ -259,6 +131,140 @@ Typed Lowering::call(ast::Expr const& e) {
             ty = args[0].ty;
         return Typed{std::nullopt, std::move(f), ty};
     }
+}
+
+void Lowering::arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example) {
+    if (e.args.size() < a.least || e.args.size() > a.most)
+        problem(e.at, name + "() takes " + values_text(a) + ", as in " + example + ".");
+}
+
+std::vector<Typed> Lowering::arguments(ast::Expr const& e) {
+    std::vector<Typed> out;
+    for (auto const& a : e.args)
+        out.push_back(expr(a));
+    return out;
+}
+
+std::shared_ptr<ir::Window const> Lowering::window_of(ast::Expr const& e) {
+    if (!e.over)
+        return nullptr;
+    if (!e.over->name.empty()) {
+        not_available(e.over->at, "write the window in place: over (partition by … order by …).");
+    }
+    auto w = std::make_shared<ir::Window>();
+    for (auto const& p : e.over->partition)
+        w->partition.push_back(expr(p).expr);
+    int const was = frame().clause;
+    for (auto const& o : e.over->order) {
+        ir::Order lowered;
+        lowered.expr = expr(o.expr).expr;
+        lowered.desc = o.desc;
+        lowered.nulls = o.nulls;
+        w->order.push_back(std::move(lowered));
+    }
+    frame().clause = was;
+    if (e.over->frame) {
+        auto const& f = *e.over->frame;
+        auto bound = [&](ast::Bound const& b) {
+            ir::Bound out;
+            using BK = ast::Bound::Kind;
+            out.kind = b.kind == BK::CurrentRow ? ir::Bound::Kind::CurrentRow
+                       : (b.kind == BK::Preceding || b.kind == BK::UnboundedPreceding) ? ir::Bound::Kind::Preceding
+                                                                                       : ir::Bound::Kind::Following;
+            if (b.expr)
+                out.expr = expr(*b.expr).expr;
+            return out;
+        };
+        ir::Frame frame_out;
+        frame_out.units = f.units;
+        frame_out.start = bound(f.start);
+        if (f.end)
+            frame_out.end = bound(*f.end);
+        if (f.exclude)
+            not_available(e.over->at, "write the window in place: over (partition by … order by …).");
+        w->frame = std::move(frame_out);
+    }
+    return w;
+}
+
+Typed Lowering::ranking_call(ast::Expr const& e, std::string const& name) {
+    auto const at = e.at;
+    if (!e.over) {
+        problem(at, name + "() needs a window: add over (order by …), as in " + name +
+                        "() over (order by spentOn).");
+        return placeholder();
+    }
+    if (!e.filter.empty() || e.star || e.distinct)
+        not_available(at, "a window function takes its values and over (…).");
+    auto r = make(ir::ExprKind::Ranking);
+    r.name = name;
+    auto args = arguments(e);
+    for (auto& a : args)
+        r.args.push_back(std::move(a.expr));
+    r.window = window_of(e);
+    Ty ty = name == "percent_rank" || name == "cume_dist" ? Ty::Real
+            : (name == "lag" || name == "lead" || name == "first_value" || name == "last_value" ||
+               name == "nth_value")
+                ? (args.empty() ? Ty::Unknown : args[0].ty)
+                : Ty::Integer;
+    return Typed{std::nullopt, std::move(r), ty};
+}
+
+Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
+    auto const at = e.at;
+    auto a = make(ir::ExprKind::Aggregate);
+    a.name = name == "string_agg" ? "group_concat" : name;
+    a.flag = e.distinct;
+    a.star = e.star;
+    if (e.star && name != "count")
+        not_available(at, "* only stands for every column in select * or count(*).");
+    auto args = arguments(e);
+    Ty ty = Ty::Integer;
+    if (name == "count") {
+        if (!e.star)
+            arity(e, name, {1, 1}, "count(*) or count(note)");
+    } else if (name == "group_concat" || name == "string_agg") {
+        arity(e, name, {1, 2}, "group_concat(name, ', ')");
+        for (auto& x : args)
+            x.expr = text_value(x);
+        ty = Ty::Text;
+        a.can_fail = true;
+    } else {
+        arity(e, name, {1, 1}, "sum(amount)");
+        if (!args.empty())
+            args[0] = numeric(args[0], e.args[0], name);
+        ty = name == "sum" ? (args.empty() ? Ty::Unknown
+                              : args[0].ty == Ty::Integer ? Ty::Integer
+                              : args[0].ty == Ty::Real    ? Ty::Real
+                                                          : Ty::Unknown)
+                           : Ty::Real;
+        a.can_fail = name == "sum" && ty == Ty::Integer;
+    }
+    for (auto& x : args)
+        a.args.push_back(std::move(x.expr));
+    if (!e.filter.empty())
+        a.filter.push_back(predicate(e.filter[0]));
+    a.window = window_of(e);
+    return Typed{std::nullopt, std::move(a), ty};
+}
+
+Typed Lowering::min_max_call(ast::Expr const& e, std::string const& name) {
+    auto args = arguments(e);
+    bool const aggregate = args.size() == 1;
+    auto f = make(aggregate ? ir::ExprKind::Aggregate : ir::ExprKind::Function);
+    f.name = name;
+    f.flag = e.distinct;
+    auto [unified, ty] = unify(args);
+    f.args = std::move(unified);
+    if (!e.filter.empty())
+        f.filter.push_back(predicate(e.filter[0]));
+    f.window = window_of(e);
+    std::optional<catalog::ColumnKind> kind = aggregate ? args[0].kind : std::nullopt;
+    return Typed{kind, std::move(f), ty};
+}
+
+Typed Lowering::refused_call(ast::Expr const& e, std::string const& name) {
+    auto const at = e.at;
     if (name == "typeof") {
         problem(at, "typeof() is not available: every column has one type from schema.ts; check for missing values "
                     "with is null.");

@@ -12,6 +12,8 @@
 #include "data/sql/lower.h"
 #include "data/sql/source.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,12 @@ std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
 ir::Expr cast_to_text(ir::Expr e);
 
+// How many values a function takes; SIZE_MAX as `most`: no limit.
+struct Arity {
+    std::size_t least;
+    std::size_t most;
+};
+
 class Lowering {
 public:
     Lowering(Catalog const& catalog, source::Source const& source);
@@ -102,8 +110,23 @@ public:
     std::pair<std::vector<ir::Expr>, ir::Ty> unify(std::vector<Typed> items);
     Typed column(ast::Expr const& e);
     Typed binary(ast::Expr const& e);
+    Typed in_list(ast::Expr const& e);
+    Typed between(ast::Expr const& e);
+    Typed like(ast::Expr const& e);
+    Typed case_of(ast::Expr const& e);
+    Typed number(ast::Expr const& e);
+    Typed param(ast::Expr const& e);
     Typed call(ast::Expr const& e);
+    Typed ranking_call(ast::Expr const& e, std::string const& name);
+    Typed aggregate_call(ast::Expr const& e, std::string const& name);
+    Typed min_max_call(ast::Expr const& e, std::string const& name);
+    Typed refused_call(ast::Expr const& e, std::string const& name);
+    void arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example);
+    std::vector<Typed> arguments(ast::Expr const& e);
+    std::shared_ptr<ir::Window const> window_of(ast::Expr const& e);
     Typed cast(ast::Expr const& e);
+    Typed date_call(ast::Expr const& e, std::string const& name);
+    Typed current_time(std::string const& name);
     ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);
     std::string snippet(ast::Expr const& e) const;
     void note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> const& kind);

@@ -8,13 +8,6 @@ namespace {
 
 std::string count_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
 
-std::string joined(std::vector<std::string> const& names) {
-    std::string out;
-    for (auto const& n : names)
-        out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-
 }
 
 catalog::CatalogTable const* Lowering::find_table(std::string const& name, std::size_t at) {

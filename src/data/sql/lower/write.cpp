@@ -8,19 +8,28 @@
 namespace zorv_data::sql::lower {
 namespace {
 
-std::vector<std::string> names_of(std::vector<BoundColumn> const& columns) {
+std::string counted(std::size_t n, char const* one, char const* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::vector<std::string> visible_names(catalog::CatalogTable const& table) {
     std::vector<std::string> out;
-    for (auto const& c : columns)
-        out.push_back(c.name);
+    for (auto const* c : table.visible_columns())
+        out.push_back(c->name);
     return out;
 }
 
 }
 
-// The written table: one of the app's own, by one plain name.
-static catalog::CatalogTable const* target(Lowering& l, std::vector<std::string> const& name, std::size_t at) {
+// The one table a write may reach: a plain name of a table of the app's own schema.
+static catalog::CatalogTable const* write_target(Lowering& l, std::vector<std::string> const& name, std::size_t at,
+                                                 std::string const& verb) {
     if (name.size() != 1) {
         l.problem(at, "Write a table's name alone, like tasks, without a schema or database in front.");
+        return nullptr;
+    }
+    if (l.find_cte(name.front())) {
+        l.problem(at, name.front() + " is a query of this with, not a table: " + verb + " a table of schema.ts.");
         return nullptr;
     }
     auto const* table = l.find_table(name.front(), at);
@@ -28,7 +37,9 @@ static catalog::CatalogTable const* target(Lowering& l, std::vector<std::string>
         return nullptr;
     if (table->app != l.catalog.app()) {
         l.problem(at, table->name + " belongs to the app " + table->app +
-                          "; an app changes only its own tables, so ask that app to make the change.");
+                          ": an app changes only its own tables. Change it by calling a function " + table->app +
+                          " offers in its functions.ts, imported from \"apps/" + table->app +
+                          "\", and keep this app's own records in a table of its schema.ts.");
         return nullptr;
     }
     if (std::find(l.written.begin(), l.written.end(), table->id) == l.written.end())
@@ -36,59 +47,100 @@ static catalog::CatalogTable const* target(Lowering& l, std::vector<std::string>
     return table;
 }
 
+static rows::Rows changeable_rows(Lowering& l, catalog::CatalogTable const& table, std::size_t at) {
+    auto rule = rows::changeable(l.catalog, table);
+    if (rule)
+        return std::move(*rule);
+    l.problem(at, rule.error());
+    return rows::Rows{rows::Nobody{}};
+}
+
 ir::Insert Lowering::insert(ast::Statement const& s) {
     ir::Insert out;
     auto const& ins = s.insert;
     out.with = with(s.with);
-    if (!ins.conflict.empty())
-        not_available(s.at, "write insert into … values (…); to change a row that exists, use update.");
+    if (ins.conflict == "REPLACE")
+        problem(s.at, "insert or replace is not available: change an existing row with update … where id = …, or "
+                      "insert a new one.");
+    else if (ins.conflict == "REPLACE INTO")
+        problem(s.at, "replace into is not available: change an existing row with update … where id = …, or insert "
+                      "a new one.");
+    else if (!ins.conflict.empty())
+        problem(s.at, "insert or … is not available: check for the row with a select first, then insert or update it.");
     if (ins.upsert)
-        not_available(ins.upsert_at, "write insert into … values (…); to change a row that exists, use update.");
-    auto const* table = target(*this, ins.table, ins.table_at);
-    std::vector<catalog::CatalogColumn const*> columns;
-    if (table) {
-        out.physical = table->physical;
-        for (auto const& [name, at] : ins.columns) {
-            auto const* c = table->visible_column(name);
-            if (!c) {
-                std::vector<std::string> names;
-                for (auto const* v : table->visible_columns())
-                    names.push_back(v->name);
-                problem(at, unknown_column(name, table->name, names));
-                continue;
-            }
-            columns.push_back(c);
-            out.columns.push_back(c->physical);
-        }
+        problem(s.at, "on conflict is not available: tables have no unique column but id, which tallowin assigns. "
+                      "Check for the row with a select first, then insert or update it.");
+    auto const* table = write_target(*this, ins.table, ins.table_at, "insert into");
+    if (!table) {
+        pop_with(s.with);
+        return out;
     }
-    if (ins.source) {
-        auto const& q = *ins.source;
-        ir::Query query;
-        if (q.body.kind == ast::Body::Kind::Values && !q.with && q.order.empty() && !q.limit) {
-            // Values rows are fitted to the columns they fill.
-            query.body.kind = ir::Body::Kind::Values;
-            m_frames.push_back(Frame{});
-            frame().clause = LimitOffset;
-            for (auto const& row : q.body.values) {
-                if (row.size() != columns.size() && table && columns.size() == ins.columns.size())
-                    problem(q.at, "The insert names " + std::to_string(columns.size()) + " columns but a row of its "
-                                  "values has " + std::to_string(row.size()) + ".");
-                std::vector<ir::Expr> lowered;
-                for (std::size_t i = 0; i < row.size(); ++i) {
-                    auto t = expr(row[i]);
-                    if (i < columns.size())
-                        lowered.push_back(assign(std::move(t), columns[i]->name, columns[i]->kind, row[i]));
-                    else
-                        lowered.push_back(std::move(t.expr));
-                }
-                query.body.values.push_back(std::move(lowered));
-            }
-            m_frames.pop_back();
+    out.physical = table->physical;
+    std::vector<catalog::CatalogColumn const*> targets;
+    bool all_accepted = true;
+    for (auto const& [name, at] : ins.columns) {
+        if (catalog::same_name(name, "id")) {
+            problem(at, "id is set by tallowin: leave it out of the insert into " + table->name + ".");
+        } else if (catalog::same_name(name, "addedBy")) {
+            problem(at, "addedBy is set by tallowin to the member who adds the row: leave it out of the insert into " +
+                            table->name + ".");
+        } else if (auto const* c = table->visible_column(name); !c) {
+            std::vector<std::string> names;
+            for (auto const& b : table_columns(*table))
+                names.push_back(b.name);
+            problem(at, unknown_column(name, table->name, names));
+        } else if (std::find(targets.begin(), targets.end(), c) != targets.end()) {
+            problem(at, c->name + " is named twice in the insert.");
         } else {
-            query = this->query(q).first;
+            targets.push_back(c);
+            out.columns.push_back(c->physical);
+            continue;
         }
-        out.source = std::move(query);
+        all_accepted = false;
     }
+    std::vector<std::string> missing;
+    for (auto const* c : table->visible_columns())
+        if (!c->optional && !c->default_value && std::find(targets.begin(), targets.end(), c) == targets.end())
+            missing.push_back(c->name);
+    if (!missing.empty() && all_accepted)
+        problem(s.at, "The insert into " + table->name + " leaves out " + joined(missing) + ", which " +
+                          (missing.size() == 1 ? "needs a value: add it" : "need a value: add them") + " to the insert.");
+    if (!ins.source) {
+        pop_with(s.with);
+        return out;
+    }
+    if (ins.columns.empty())
+        problem(s.at, "Name the columns the insert fills, as in insert into " + table->name + " (" +
+                          joined(visible_names(*table)) + ") values (…).");
+    auto const& q = *ins.source;
+    ir::Query query;
+    if (q.body.kind == ast::Body::Kind::Values && !q.with && q.order.empty() && !q.limit) {
+        query.body.kind = ir::Body::Kind::Values;
+        Frame f;
+        f.clause = LimitOffset;
+        m_frames.push_back(std::move(f));
+        for (auto const& row : q.body.values) {
+            if (!targets.empty() && row.size() != targets.size())
+                problem(row.empty() ? q.at : row.front().at,
+                        "This row has " + counted(row.size(), "value", "values") + " for " +
+                            counted(targets.size(), "column", "columns") + ".");
+            std::vector<ir::Expr> lowered;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                auto t = expr(row[i]);
+                lowered.push_back(i < targets.size() ? assign(std::move(t), targets[i]->name, targets[i]->kind, row[i])
+                                                     : std::move(t.expr));
+            }
+            query.body.values.push_back(std::move(lowered));
+        }
+        m_frames.pop_back();
+    } else {
+        auto [lowered, outputs] = this->query(q);
+        if (!targets.empty() && outputs.size() != targets.size())
+            problem(q.at, "The select gives " + counted(outputs.size(), "column", "columns") + " for " +
+                              counted(targets.size(), "column", "columns") + ".");
+        query = std::move(lowered);
+    }
+    out.source = std::move(query);
     pop_with(s.with);
     return out;
 }
@@ -98,47 +150,55 @@ ir::Update Lowering::update(ast::Statement const& s) {
     auto const& up = s.update;
     out.with = with(s.with);
     if (!up.conflict.empty())
-        not_available(s.at, "write update … set … where ….");
-    m_frames.push_back(Frame{});
-    auto const* table = target(*this, up.table, up.table_at);
-    out.alias = up.alias.empty() ? (up.table.empty() ? "" : up.table.back()) : up.alias;
-    std::vector<BoundColumn> columns;
-    if (table) {
-        out.physical = table->physical;
-        columns = table_columns(*table);
-        bind(up.table_at, out.alias, out.alias, table->name, columns);
-        auto rule = rows::changeable(catalog, *table);
-        if (rule)
-            out.rows = std::move(*rule);
-        else
-            problem(up.table_at, rule.error());
+        problem(s.at, "update or … is not available: write a plain update.");
+    auto const* table = write_target(*this, up.table, up.table_at, "update");
+    if (!table) {
+        pop_with(s.with);
+        return out;
     }
+    out.physical = table->physical;
+    out.alias = up.alias.empty() ? table->name : up.alias;
+    m_frames.push_back(Frame{});
+    bind(up.table_at, out.alias, out.alias, table->name, table_columns(*table));
     if (up.from)
         if (auto from = table_with_joins(*up.from))
             out.from.push_back(std::move(*from));
-    frame().clause = Where;
+    frame().clause = LimitOffset;
+    std::vector<catalog::CatalogColumn const*> set;
     for (auto const& a : up.set) {
         if (a.columns.size() != 1) {
-            not_available(a.at, "set one column at a time, as in set done = true, title = 'x'.");
+            problem(a.at, "Set one column at a time, by its name alone: set title = ${title}, done = true.");
             continue;
         }
-        auto value = expr(a.value);
-        if (!table)
+        auto const& name = a.columns[0];
+        if (catalog::same_name(name, "id")) {
+            problem(a.at, "A row's id never changes: choose the row with where id = … instead.");
             continue;
-        auto const* c = table->visible_column(a.columns[0]);
+        }
+        if (catalog::same_name(name, "addedBy")) {
+            problem(a.at, "addedBy keeps the member who added the row and never changes: leave it out of the update.");
+            continue;
+        }
+        auto const* c = table->visible_column(name);
         if (!c) {
             std::vector<std::string> names;
-            for (auto const* v : table->visible_columns())
-                names.push_back(v->name);
-            problem(a.at, unknown_column(a.columns[0], table->name, names));
+            for (auto const& b : table_columns(*table))
+                names.push_back(b.name);
+            problem(a.at, unknown_column(name, table->name, names));
             continue;
         }
-        out.assignments.emplace_back(c->physical, assign(std::move(value), c->name, c->kind, a.value));
+        if (std::find(set.begin(), set.end(), c) != set.end()) {
+            problem(a.at, c->name + " is set twice in the update.");
+            continue;
+        }
+        set.push_back(c);
+        out.assignments.emplace_back(c->physical, assign(expr(a.value), c->name, c->kind, a.value));
     }
+    frame().clause = Where;
     if (up.where)
         out.where = predicate(*up.where);
     m_frames.pop_back();
-    (void)names_of;
+    out.rows = changeable_rows(*this, *table, s.at);
     pop_with(s.with);
     return out;
 }
@@ -147,22 +207,20 @@ ir::Delete Lowering::remove(ast::Statement const& s) {
     ir::Delete out;
     auto const& del = s.del;
     out.with = with(s.with);
-    m_frames.push_back(Frame{});
-    auto const* table = target(*this, del.table, del.table_at);
-    out.alias = del.alias.empty() ? (del.table.empty() ? "" : del.table.back()) : del.alias;
-    if (table) {
-        out.physical = table->physical;
-        bind(del.table_at, out.alias, out.alias, table->name, table_columns(*table));
-        auto rule = rows::changeable(catalog, *table);
-        if (rule)
-            out.rows = std::move(*rule);
-        else
-            problem(del.table_at, rule.error());
+    auto const* table = write_target(*this, del.table, del.table_at, "delete from");
+    if (!table) {
+        pop_with(s.with);
+        return out;
     }
+    out.physical = table->physical;
+    out.alias = del.alias.empty() ? table->name : del.alias;
+    m_frames.push_back(Frame{});
+    bind(del.table_at, out.alias, out.alias, table->name, table_columns(*table));
     frame().clause = Where;
     if (del.where)
         out.where = predicate(*del.where);
     m_frames.pop_back();
+    out.rows = changeable_rows(*this, *table, s.at);
     pop_with(s.with);
     return out;
 }
@@ -174,6 +232,19 @@ ir::Expr Lowering::assign(Typed value, std::string const& column, catalog::Colum
     if (kind.type == KindType::Boolean && value.ty == ir::Ty::Text) {
         problem(e.at, column + " holds true or false, and " + snippet(e) + " is text.");
         return std::move(value.expr);
+    }
+    if (value.expr.kind == ir::ExprKind::Time) {
+        bool const date_column = kind.type == KindType::Date;
+        bool const takes = date_column ? (value.expr.name == "date" || value.expr.name == "strftime")
+                           : kind.type == KindType::Datetime ? value.expr.name == "strftime"
+                                                             : true;
+        if (!takes)
+            problem(e.at, snippet(e) + " doesn't give what " + column + " holds, which is " +
+                              (date_column ? "a day as YYYY-MM-DD: use date(…)"
+                                           : "an ISO date and time like 2026-12-01T09:30:00Z: pass new "
+                                             "Date().toISOString() as a value, or write "
+                                             "strftime('%Y-%m-%dT%H:%M:%fZ', 'now')") +
+                              ".");
     }
     switch (kind.type) {
     case KindType::Text:

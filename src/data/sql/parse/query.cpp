@@ -154,7 +154,7 @@ ast::Statement Parser::insert(std::optional<ast::With> w, std::size_t at) {
     s.with = std::move(w);
     auto& ins = s.insert;
     if (word("REPLACE")) {
-        ins.conflict = "REPLACE";
+        ins.conflict = "REPLACE INTO";
     } else {
         expect_word("INSERT");
         if (word("OR"))

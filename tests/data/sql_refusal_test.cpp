@@ -1,0 +1,194 @@
+// Refusals: each case is a query and the exact sentence (or the start of it) it earns.
+#include "sql_fixture.h"
+
+#include "data/sql/lower.h"
+#include "data/sql/source.h"
+
+using namespace sql_fixture;
+
+namespace {
+
+struct Case {
+    char const* sql;
+    char const* message;
+};
+
+void expect_refusals(std::span<Case const> cases) {
+    Space space;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(refusal(space.sql_catalog, c.sql), c.message);
+    }
+}
+
+}
+
+TEST(SqlRefusal, StatementsAndReading) {
+    Case const cases[] = {
+        {"select 1; select 2", "A query holds one statement: run each statement on its own."},
+        {"   ", "The query is empty: write one select, insert, update or delete."},
+        {"pragma table_info(tasks)", "An app's SQL is one select, insert, update or delete; PRAGMA is not available."},
+        {"begin", "Each write runs on its own and is saved at once; leave transactions out."},
+        {"drop table tasks", "Tables come from schema.ts: change schema.ts and tallowin migrates the rows. SQL in an "
+                             "app only reads and changes rows."},
+        {"select title from tasks where title = 'x", "The SQL could not be read: unrecognized token: \"'x\"."},
+        {"select from", "The SQL could not be read: Expected an expression, found from. Check the query's syntax; "
+                        "values go in as ${…}, never spliced into the text."},
+        {"select 1 from _zorv_plans, sqlite_master, _ZORV_PLANS",
+         "_zorv_plans belongs to tallowin itself: an app keeps records in its own tables from schema.ts, and small "
+         "values with useStored. sqlite_master belongs to tallowin itself: an app keeps records in its own tables "
+         "from schema.ts, and small values with useStored."},
+        {"select title from tasks where id = $1",
+         "$1 is not a place for a value: write values as ${…} in sql`…`, which binds them in order."},
+        {"select title from tasks where id = :id",
+         ":id is not a place for a value: write values as ${…} in sql`…`, which binds them in order."},
+    };
+    expect_refusals(cases);
+}
+
+TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
+    Case const cases[] = {
+        {"select title from tasks where title ilike 'a%'",
+         "title ilike 'a%' is not available in an app's SQL: write like, which already ignores the case of A to Z."},
+        {"select title::text from tasks", "title::text is not available in an app's SQL: write cast(value as "
+                                          "integer), cast(value as real) or cast(value as text)."},
+        {"select distinct on (title) title from tasks",
+         "select distinct on (title) title is not available in an app's SQL: SQLite has no distinct on; use group by."},
+        {"select title from tasks natural join notes",
+         "Write the join's condition with on, as in join b on b.taskId = a.id; a natural join is not available."},
+        {"select title from tasks join notes using (id)",
+         "Write the join's condition with on, as in join b on b.taskId = a.id; using (…) is not available."},
+        {"select title from tasks left join notes",
+         "This join needs a condition: add on, as in left join checks on checks.habitId = habits.id."},
+        {"select 1 from main.tasks",
+         "Write a table's name alone, like tasks, without a schema or database in front."},
+        {"select 1 from taks",
+         "There is no table named taks. Did you mean tasks? The tables this app can use are tasks, notes, docs, "
+         "teams, items."},
+        {"select titel from tasks", "tasks has no column titel. Did you mean title? Its columns are id, title, done, "
+                                    "dueOn, points, addedBy."},
+        {"select title from tasks where title = \"Draft\"",
+         "There is no column named Draft. Text goes in single quotes, as in 'Draft'; double quotes name columns."},
+        {"select id from tasks, notes", "id could mean tasks.id or notes.id: write which one."},
+        {"select title from tasks where title", "title is text, not true or false: compare it, as in title <> ''."},
+        {"select 1_000", "1_000 is not available in an app's SQL: write numbers in plain decimal digits."},
+        {"select title from tasks limit -1",
+         "limit takes a whole number of rows, 0 or more; leave limit out to get every row."},
+        {"select title from tasks order by 3", "3 is not a column of the result: it has 1 column."},
+        {"select 1 union select 1, 2",
+         "Both sides of union need the same number of columns: the first has 1 and the second 2."},
+        {"select 1 intersect all select 1", "select 1 is not available in an app's SQL: "
+                                            "combine queries with union, union all, intersect or except."},
+        {"select *", "select * needs a table to read: add from and a table."},
+        {"select x.* from tasks", "x.* names no table of this query; its tables are tasks."},
+        {"values (1, 2), (3)", "Every row of values needs the same number of values."},
+        {"select 1 from tasks, tasks", "tasks appears twice in this query; give each one its own alias, as in "
+                                           "from tasks a join tasks b."},
+        {"select typeof(title) from tasks", "typeof() is not available: every column has one type from schema.ts; "
+                                            "check for missing values with is null."},
+        {"select title from tasks where title regexp 'a'", "title regexp 'a' is not available in an app's SQL: match "
+                                                           "text with like: % stands for any text and _ for one character."},
+        {"select rank() from tasks",
+         "rank() needs a window: add over (order by …), as in rank() over (order by spentOn)."},
+        {"select lower(title, 2) from tasks", "lower() takes 1 value, as in lower(name)."},
+        {"select upper(title) over () from tasks", "upper() is not an aggregate: distinct, *, filter and over belong "
+                                                   "to count, sum, avg, min, max, total and group_concat."},
+        {"select json_object('a', 1)",
+         "json_object() is not available: build or change JSON in the app's code and store it as a value."},
+        {"select title collate nocase from tasks",
+         "title collate nocase is not available in an app's SQL: to ignore case, order by lower(name), compare "
+         "lower(a) = lower(b), or use like."},
+    };
+    expect_refusals(cases);
+}
+
+// A refusal lists every problem, in the order met.
+TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
+    Space space;
+    auto p = sql::plan::plan(space.sql_catalog, sql::plan::Template::from_sql("select titel, dune from tasks"));
+    ASSERT_FALSE(p);
+    ASSERT_EQ(p.error().problems.size(), 2u);
+    EXPECT_EQ(p.error().problems[0].at, 7u);
+    EXPECT_EQ(p.error().problems[1].at, 14u);
+}
+
+TEST(SqlRefusal, AQuestionMarkWrittenIntoTheTextIsNoSlot) {
+    Space space;
+    sql::plan::Template t{{"select title from tasks where title = ? and id = ", ""}};
+    auto p = sql::plan::plan(space.sql_catalog, t);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(sql::to_data_error(p.error()).to_string(),
+              "A ? in a query's text is not a place for a value: write each value as ${…} in sql`…`, which binds it.");
+    // A question mark in a string or a comment is text.
+    EXPECT_TRUE(sql::plan::plan(space.sql_catalog, sql::plan::Template{{"select '?' -- ?\n from tasks"}}));
+}
+
+TEST(SqlRefusal, DeepNestingIsRefusedWithoutPlace) {
+    Space space;
+    std::string text = "select ";
+    for (int i = 0; i < 60; ++i)
+        text += "(";
+    text += "1";
+    for (int i = 0; i < 60; ++i)
+        text += ")";
+    EXPECT_EQ(refusal(space.sql_catalog, text), "The query nests too deeply to read; write it more simply.");
+}
+
+TEST(SqlNames, ShortenDistanceAndClosest) {
+    namespace lower = sql::lower;
+    EXPECT_EQ(lower::shorten(std::string(60, 'a')), std::string(60, 'a'));
+    EXPECT_EQ(lower::shorten(std::string(61, 'a')), std::string(57, 'a') + "…");
+    EXPECT_EQ(lower::shorten("a\n    b\tc "), "a b c");
+    std::vector<std::string> const names{"id", "title", "done", "addedBy"};
+    EXPECT_EQ(lower::closest("titel", names), "title");
+    EXPECT_EQ(lower::closest("tittle", names), "title");
+    EXPECT_EQ(lower::closest("xyzzy", names), std::nullopt);
+    EXPECT_EQ(lower::closest("TITLE", names), "title");
+    EXPECT_EQ(lower::closest("abcdefghijklmnop", {"abcdefghijklWXYZ"}), "abcdefghijklWXYZ");  // 16 bytes, 4 edits
+    EXPECT_EQ(lower::distance("É", "é"), 1u);  // only ASCII letters fold
+}
+
+TEST(SqlSource, PlacesAndItems) {
+    auto s = sql::source::Source::read("select é,\n  ?, 'a?' from t");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->params, std::vector<std::size_t>{13});
+    EXPECT_EQ(s->offset(2, 3), 13u);
+    EXPECT_EQ(s->offset(1, 9), 9u);  // é is one column, two bytes
+    EXPECT_EQ(s->offset(3, 1), std::nullopt);
+    EXPECT_EQ(s->param_at(13), 1u);
+    EXPECT_EQ(s->item_text(7), "é");
+    EXPECT_EQ(s->item_text(16), "'a?'");
+    EXPECT_EQ(s->item_text(21), std::nullopt);  // from ends an item
+    auto bad = sql::source::Source::read("select x'abc'");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().at, 7u);
+}
+
+TEST(SqlRefusal, WritesKeepToOneOwnTableAndItsColumns) {
+    Case const cases[] = {
+        {"delete from tasks order by id limit 1",
+         "A delete takes no order by or limit: choose its rows with where, as in where id = ${id}."},
+        {"update tasks set id = 3", "A row's id never changes: choose the row with where id = … instead."},
+        {"update tasks set addedBy = ?",
+         "addedBy keeps the member who added the row and never changes: leave it out of the update."},
+        {"update tasks set title = 'a', Title = 'b'", "title is set twice in the update."},
+        {"insert into notes (ID) values (1)", "id is set by tallowin: leave it out of the insert into notes."},
+        {"insert into notes (body, body) values ('a')", "body is named twice in the insert."},
+        {"insert into tasks (points) values (1)",
+         "The insert into tasks leaves out title, done, which need a value: add them to the insert."},
+        {"insert into tasks (title, done) values (1), ('a', true, 3)",
+         "This row has 1 value for 2 columns. This row has 3 values for 2 columns."},
+        {"insert into notes (body) select name, name from docs", "The select gives 2 columns for 1 column."},
+        {"insert into notes values ('a')",
+         "The insert into notes leaves out body, which needs a value: add it to the insert. Name the columns the insert fills, as in insert into notes (body, taskId) values (…)."},
+        {"with c as (select 1) delete from c", "c is a query of this with, not a table: delete from a table of schema.ts."},
+        {"insert or replace into notes (body) values ('a')",
+         "insert or replace is not available: change an existing row with update … where id = …, or insert a new one."},
+        {"replace into notes (body) values ('a')",
+         "replace into is not available: change an existing row with update … where id = …, or insert a new one."},
+        {"delete from notes returning id",
+         "returning is not available: a write gives the number of changed rows; read rows with useQuery."},
+        {"update tasks set done = 'yes'", "done holds true or false, and 'yes' is text."},
+    };
+    expect_refusals(cases);
+}
