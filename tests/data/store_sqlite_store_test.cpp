@@ -304,3 +304,24 @@ TEST(SqliteStoreApply, AnUndoIsCheckedForTheMemberItIsMadeFor) {
     outside.asked_from_outside = true;
     EXPECT_TRUE(store->apply(outside, undo_of(TableId{2}, "c1")));
 }
+
+TEST(SqliteStoreApply, RemakesThePlansOfChangedAppsAndAfterANewCatalogOfEveryApp) {
+    TempFile file("space.sqlite");
+    auto store = open_store(file.path());
+    Apply make;
+    make.catalog = new_catalog(notes_catalog());
+    make.sources = {SourcesChange{"notes", std::nullopt, {{"main.tsx", "x"}},
+                                  {{"SELECT title FROM Notes"}, {"SELECT nope FROM Notes"}}}};
+    ASSERT_TRUE(store->apply(stamp(), make));
+    auto db = SqliteFile::open(file.path()).value();
+    auto kept = rows(db, "SELECT plan IS NOT NULL, refused FROM _zorv_plans WHERE app = 'notes' ORDER BY refused IS NULL");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0][0], SqlValue{std::int64_t{0}});
+    EXPECT_NE(text_of(kept[0][1]).find("nope"), std::string::npos) << text_of(kept[0][1]);
+    EXPECT_EQ(kept[1], (std::vector<SqlValue>{std::int64_t{1}, nullptr}));
+    // Removing the app leaves it no plans.
+    Apply remove;
+    remove.sources = {SourcesChange{"notes", 1, {}, {}}};
+    ASSERT_TRUE(store->apply(stamp(), remove));
+    EXPECT_TRUE(rows(db, "SELECT * FROM _zorv_plans").empty());
+}

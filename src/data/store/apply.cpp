@@ -7,6 +7,7 @@
 
 #include "data/sqlite/tables/reconcile.h"
 #include "data/store/guarded_rows.h"
+#include "data/store/plans.h"
 #include "data/store/undo_check.h"
 
 #include <algorithm>
@@ -59,6 +60,18 @@ Result<void, DataError> apply_space(driver::Sql& sql, ChangeId id, SpaceChange c
     return {};
 }
 
+// The apps whose sources changed, in that order, then, after a new catalog, every other app.
+Result<void, DataError> remake_plans(driver::Sql& sql, history::Made const& made, catalog::Catalog const& catalog) {
+    auto apps = made.apps;
+    if (made.catalog)
+        for (auto& app : ZORV_TRY(history::apps(sql)))
+            if (std::find(apps.begin(), apps.end(), app) == apps.end())
+                apps.push_back(std::move(app));
+    for (auto const& app : apps)
+        ZORV_TRY(plans::remake(sql, app, catalog));
+    return {};
+}
+
 Changed changed_by(ChangeId id, std::vector<catalog::TableId> tables, history::Made const& made) {
     Changed changed;
     changed.change = id;
@@ -96,6 +109,7 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
                 ZORV_TRY(rows::write_guarded(sql, tables, change.rows));
                 if (checked)
                     ZORV_TRY(edits::check_undo(sql, tables, change.rows, stamp.member(), true));
+                ZORV_TRY(remake_plans(sql, made, made.catalog ? *made.catalog : m_catalog.value));
                 return made;
             };
             committed = ZORV_TRY(commit(stamp, kind, change.undoes, m_catalog.value.tables, body));
