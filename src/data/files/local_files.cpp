@@ -1,0 +1,115 @@
+#include "data/files/local_files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace zorv_data::files {
+
+namespace fs = std::filesystem;
+using zorv_core::Result;
+
+namespace {
+
+std::atomic<std::uint64_t> partial_counter{0};
+
+DataError system_failure(std::string context, int error) {
+    return DataError::failed(zorv_core::Error::from(std::error_code(error, std::generic_category())).context(context));
+}
+
+// Writes every byte and syncs; answers errno on failure.
+int write_synced(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        auto const n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+Result<void, DataError> write_partial(fs::path const& partial, std::string_view bytes) {
+    int const fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return zorv_core::make_unexpected(system_failure("create " + partial.string(), errno));
+    int const error = write_synced(fd, bytes);
+    ::close(fd);
+    if (error != 0)
+        return zorv_core::make_unexpected(system_failure("write " + partial.string(), error));
+    return {};
+}
+
+// Whether a regular file at `path` holds exactly the bytes `hash` names.
+bool holds(fs::path const& path, Hash const& hash, std::size_t size) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != size || error)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in.good() || in.eof() ? Hash::of_content(content.str()) == hash : false;
+}
+
+}
+
+std::string partial_name(Hash const& hash) {
+    return "." + hash.text() + "." + std::to_string(::getpid()) + "-" + std::to_string(partial_counter++) + ".partial";
+}
+
+fs::path LocalFiles::path_of(Hash const& hash) const {
+    return m_folder / hash.text().substr(0, 2) / hash.text();
+}
+
+Result<Hash, DataError> LocalFiles::put(std::string_view bytes) {
+    auto hash = Hash::of_content(bytes);
+    auto const path = path_of(hash);
+    // NOTE: a file of that name can have been damaged since it was kept; compare it with
+    // the bytes, so that a damaged copy is replaced instead of answered as kept.
+    if (holds(path, hash, bytes.size()))
+        return hash;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error)
+        return zorv_core::make_unexpected(system_failure("create " + path.parent_path().string(), error.value()));
+    auto const partial = path.parent_path() / partial_name(hash);
+    auto written = write_partial(partial, bytes);
+    if (written && ::rename(partial.c_str(), path.c_str()) != 0)
+        written = zorv_core::make_unexpected(system_failure("move the new file into " + path.string(), errno));
+    if (!written) {
+        fs::remove(partial, error);
+        return zorv_core::make_unexpected(std::move(written).error());
+    }
+    return hash;
+}
+
+Result<std::optional<std::string>, DataError> LocalFiles::get(Hash const& hash) {
+    auto const path = path_of(hash);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code error;
+        if (!fs::exists(path, error) && !error)
+            return std::optional<std::string>{};
+        return zorv_core::make_unexpected(system_failure("read " + path.string(), error ? error.value() : EIO));
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return zorv_core::make_unexpected(system_failure("read " + path.string(), EIO));
+    auto checked = ZORV_TRY(whole(hash, content.str()));
+    return std::optional{std::move(checked)};
+}
+
+Result<bool, DataError> LocalFiles::has(Hash const& hash) {
+    std::error_code error;
+    return fs::is_regular_file(path_of(hash), error);
+}
+
+}

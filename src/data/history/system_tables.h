@@ -1,0 +1,27 @@
+// system_tables: the `_zorv_` tables every space file holds beside the app tables.
+//
+// prepare() runs a fixed list of statements, each harmless on a file that already has the
+// tables, so it runs at every opening. It opens no transaction: the store runs it inside
+// one, so a file never keeps half of the tables. Every table is STRICT; the singleton
+// tables (`_zorv_writing`, `_zorv_index_written`, `_zorv_restoring`) are keyed by a
+// column `one` constrained to 1. The activity log refuses every update and delete.
+#pragma once
+
+#include "core/result.h"
+#include "data/data_error.h"
+#include "data/driver.h"
+
+#include <array>
+#include <string_view>
+
+namespace zorv_data::history {
+
+extern std::array<std::string_view, 36> const system_table_statements;
+
+// Runs the statements in order; the first failure stops it and is returned.
+zorv_core::Result<void, DataError> prepare(driver::Sql& sql);
+
+// Whether a restore began in this file and never finished.
+zorv_core::Result<bool, DataError> restore_unfinished(driver::Sql& sql);
+
+}

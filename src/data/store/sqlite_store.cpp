@@ -1,0 +1,208 @@
+#include "data/store/sqlite_store.h"
+
+#include "core/app.h"
+#include "data/history/system_tables.h"
+#include "data/members.h"
+#include "data/sqlite/tables.h"
+#include "data/view.h"
+
+namespace zorv_data::store {
+
+using driver::SqlValue;
+using zorv_core::Result;
+
+namespace {
+
+constexpr std::size_t ids_per_statement = 100;  // the connection's limit of bound values
+
+Result<void, DataError> use_write_ahead_log(driver::Sql& sql) {
+    auto mode = ZORV_TRY(sql.query("PRAGMA journal_mode = WAL", {}));
+    auto const* text = mode.rows.empty() ? nullptr : std::get_if<std::string>(&mode.rows.front().front());
+    // NOTE: an in-memory database answers "memory" and keeps it; nothing to make durable.
+    if (text && (*text == "wal" || *text == "memory"))
+        return {};
+    return zorv_core::make_unexpected(DataError::failed("the space file would not take the write-ahead log"));
+}
+
+// The commit a write id already made, when the member sent it before: outer none when the
+// id is new, inner none when that write changed nothing.
+Result<std::optional<std::optional<ChangeId>>, DataError> kept_write(driver::Sql& sql, Stamp const& stamp) {
+    if (!stamp.write_id)
+        return std::optional<std::optional<ChangeId>>{};
+    std::array<SqlValue, 2> key{stamp.member(), *stamp.write_id};
+    auto found = ZORV_TRY(sql.query("SELECT commit_id FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
+    if (found.rows.empty())
+        return std::optional<std::optional<ChangeId>>{};
+    auto const id = history::first_integer(found);
+    return std::optional{id && *id > 0 ? std::optional<ChangeId>(static_cast<ChangeId>(*id)) : std::nullopt};
+}
+
+Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
+                                        std::vector<std::int64_t> const& ids) {
+    for (std::size_t start = 0; start < ids.size(); start += ids_per_statement) {
+        auto const end = std::min(ids.size(), start + ids_per_statement);
+        std::string places;
+        std::vector<SqlValue> values;
+        for (auto i = start; i < end; ++i) {
+            places += (i > start ? ", ?" : "?") + std::to_string(i - start + 1);
+            values.emplace_back(std::in_place_type<std::int64_t>, ids[i]);
+        }
+        auto const statement = "SELECT 1 FROM " + sqlite::tables::identifier(physical) + " WHERE " +
+                               sqlite::tables::identifier("id") + " IN (" + places + ") LIMIT 1";
+        auto found = ZORV_TRY(sql.query_at_most(statement, values, 1));
+        if (!found.rows.empty())
+            return true;
+    }
+    return false;
+}
+
+}
+
+SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog)
+    : m_file(std::move(file)), m_catalog(std::move(catalog)) {}
+
+Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file) {
+    ZORV_TRY(use_write_ahead_log(file));
+    ZORV_TRY(file.transaction([](driver::Sql& sql) { return history::prepare(sql); }));
+    if (ZORV_TRY(history::restore_unfinished(file)))
+        return zorv_core::make_unexpected(
+            DataError::refused("This store was being restored from a snapshot and the restore didn't finish; "
+                               "restore the snapshot again into a fresh store"));
+    auto current = ZORV_TRY(history::catalog_at(file, std::nullopt));
+    Versioned<catalog::Catalog> catalog{current.at, std::move(current.catalog)};
+    return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(file), std::move(catalog)));
+}
+
+Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_path(std::string const& path) {
+    auto file = ZORV_TRY(sqlite::SqliteFile::open(path));
+    return open(std::move(file));
+}
+
+Versioned<catalog::Catalog> SqliteStore::catalog() const {
+    std::shared_lock lock(m_catalog_mutex);
+    return m_catalog;
+}
+
+Result<catalog::Catalog, DataError> SqliteStore::catalog_at(ChangeId at) {
+    std::scoped_lock lock(m_connection_mutex);
+    auto found = ZORV_TRY(history::catalog_at(m_file, at));
+    return std::move(found.catalog);
+}
+
+Result<std::vector<std::string>, DataError> SqliteStore::apps() {
+    std::scoped_lock lock(m_connection_mutex);
+    auto found = ZORV_TRY(history::apps(m_file));
+    std::erase_if(found, [](std::string const& app) { return zorv_core::app::is_own_layout(app); });
+    return found;
+}
+
+Result<Versioned<history::Files>, DataError> SqliteStore::sources(std::string const& app) {
+    std::scoped_lock lock(m_connection_mutex);
+    auto version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
+    auto files = ZORV_TRY(history::sources_of(m_file, app, version));
+    return Versioned<history::Files>{version, std::move(files)};
+}
+
+Result<history::Files, DataError> SqliteStore::sources_at(std::string const& app, ChangeId at) {
+    std::scoped_lock lock(m_connection_mutex);
+    auto version = ZORV_TRY(history::sources_version(m_file, app, at));
+    return history::sources_of(m_file, app, version);
+}
+
+Result<std::vector<history::TemplateParts>, DataError> SqliteStore::templates_at(std::string const& app,
+                                                                                  ChangeId at) {
+    std::scoped_lock lock(m_connection_mutex);
+    auto version = ZORV_TRY(history::sources_version(m_file, app, at));
+    return history::templates_of(m_file, app, version);
+}
+
+Result<Versioned<std::optional<SpaceDefinition>>, DataError> SqliteStore::space() {
+    std::scoped_lock lock(m_connection_mutex);
+    auto found = ZORV_TRY(history::space(m_file));
+    if (!found)
+        return Versioned<std::optional<SpaceDefinition>>{};
+    return Versioned<std::optional<SpaceDefinition>>{found->at, std::move(found->definition)};
+}
+
+Result<bool, DataError> SqliteStore::any_id_exists(std::string const& app, std::string const& table,
+                                                   std::vector<std::int64_t> const& ids) {
+    if (ids.empty())
+        return false;
+    std::scoped_lock lock(m_connection_mutex);
+    std::string physical;
+    {
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        auto const view = view::AppView::alone(app, m_catalog.value);
+        auto const* found = view.table(table);
+        if (!found)
+            return false;
+        physical = found->physical;
+    }
+    return any_existing_id(m_file, physical, ids);
+}
+
+Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
+    std::optional<Committed> committed;
+    {
+        std::scoped_lock lock(m_connection_mutex);
+        auto const tables = catalog().value.tables;
+        committed = ZORV_TRY(commit(stamp, CommitKind::Write, std::nullopt, tables, [](driver::Sql&, ChangeId) {
+            history::Made made;
+            made.words_alone = true;
+            return Result<history::Made, DataError>(std::move(made));
+        }));
+    }
+    // A commit that is asked to be kept always is; it changed nothing, so no watcher hears of it.
+    return committed->id;
+}
+
+Result<std::optional<SqliteStore::Committed>, DataError>
+SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId> undoes,
+                    std::vector<catalog::CatalogTable> const& tables, Body const& body) {
+    return m_file.transaction([&](driver::Sql& sql) -> Result<std::optional<Committed>, DataError> {
+        // NOTE: a client that did not hear the answer sends the same write again; looking the
+        // receipt up first answers it as before instead of failing on the receipt's key.
+        if (auto kept = ZORV_TRY(kept_write(sql, stamp))) {
+            if (!*kept)
+                return std::optional<Committed>{};
+            return std::optional<Committed>{Committed{**kept, {}, {}, true}};
+        }
+        auto const id = ZORV_TRY(history::begin(sql, stamp));
+        auto made = ZORV_TRY(body(sql, id));
+        auto const& closing = made.catalog ? made.catalog->tables : tables;
+        auto touched = ZORV_TRY(history::finish(sql, id, stamp, kind, undoes, made, closing));
+        ZORV_TRY(members::record_write(sql, stamp.member(), stamp.write_id,
+                                       touched ? std::optional<std::uint64_t>(id) : std::nullopt, made.rows));
+        if (!touched)
+            return std::optional<Committed>{};
+        return std::optional<Committed>{Committed{id, {touched->begin(), touched->end()}, std::move(made)}};
+    });
+}
+
+Watch SqliteStore::watch(Watcher watcher) {
+    auto const id = m_listeners->next++;
+    {
+        std::scoped_lock lock(m_listeners->mutex);
+        m_listeners->entries.emplace_back(id, std::make_shared<Watcher const>(std::move(watcher)));
+    }
+    return Watch([weak = std::weak_ptr(m_listeners), id] {
+        auto listeners = weak.lock();
+        if (!listeners)
+            return;
+        std::scoped_lock lock(listeners->mutex);
+        std::erase_if(listeners->entries, [id](auto const& entry) { return entry.first == id; });
+    });
+}
+
+void SqliteStore::notify(Changed const& changed) const {
+    std::vector<std::shared_ptr<Watcher const>> watchers;
+    {
+        std::scoped_lock lock(m_listeners->mutex);
+        for (auto const& entry : m_listeners->entries)
+            watchers.push_back(entry.second);
+    }
+    for (auto const& watcher : watchers)
+        (*watcher)(changed);
+}
+
+}
