@@ -5,12 +5,14 @@
 #include "core/overloaded.h"
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/record_json.h"
-#include "core/protocol/tagged.h"
+#include "core/json_tagged.h"
 
 #include <array>
 #include <string_view>
 
 namespace zorv_core::protocol {
+
+namespace tagged = json::tagged;
 
 using json::Fields;
 using json::Read;

@@ -1,5 +1,7 @@
 #include "core/typing/wire_json.h"
 
+#include "core/json_tagged.h"
+
 #include "core/overloaded.h"
 
 #include <array>
@@ -27,26 +29,6 @@ constexpr std::array<std::string_view, 5> step_names{"typed", "kept", "reverted"
 Value tagged(std::string_view name, Value inner) { return json::Object{}.add(std::string(name), std::move(inner)); }
 
 Value nullable(std::optional<std::string> const& text) { return text ? Value(*text) : Value(nullptr); }
-
-// An enum value written as an object with one member: the variant's name and its fields.
-struct Tag {
-    std::size_t index = 0;
-    Value const* inner = nullptr;
-};
-
-Read<Tag> read_tag(Value const& value, std::string_view record, std::span<std::string_view const> names) {
-    auto const* object = value.object();
-    if (!object)
-        return make_unexpected(json::invalid_type(value, record));
-    if (object->members.size() != 1)
-        return make_unexpected(json::invalid_value(value, "a map with a single key"));
-    auto const& member = object->members.front();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == member.key)
-            return Tag{i, &member.value};
-    }
-    return make_unexpected(json::ReadError{json::message::unknown_variant(member.key, names), member.key_end});
-}
 
 Read<Latest> read_latest(Value const& value) {
     auto const* pair = value.array();
@@ -179,15 +161,15 @@ Read<Typed> read_typed(Value const& value) {
 }
 
 Read<TypingAsk> read_typing_ask(Value const& value) {
-    auto tag = ZORV_TRY(read_tag(value, "enum TypingAsk", ask_names));
+    auto tag = ZORV_TRY(json::tagged::read_object(value, "enum TypingAsk", ask_names));
     if (tag.index == 0)
-        return TypingAsk{ZORV_TRY(read_join(*tag.inner))};
-    return TypingAsk{ZORV_TRY(read_typed(*tag.inner))};
+        return TypingAsk{ZORV_TRY(read_join(*tag.content))};
+    return TypingAsk{ZORV_TRY(read_typed(*tag.content))};
 }
 
 Read<TypingStep> read_typing_step(Value const& value) {
-    auto tag = ZORV_TRY(read_tag(value, "enum TypingStep", step_names));
-    auto const& inner = *tag.inner;
+    auto tag = ZORV_TRY(json::tagged::read_object(value, "enum TypingStep", step_names));
+    auto const& inner = *tag.content;
     switch (tag.index) {
     case 0: return TypingStep{ZORV_TRY(read_typed(inner))};
     case 1: return TypingStep{ZORV_TRY(read_by_from_to<Kept>(inner, "struct Kept"))};

@@ -1,5 +1,5 @@
-// protocol/tagged: externally tagged choices, as every record of the cloud protocol
-// writes its variants. A variant with content is an object with one key, the variant's
+// json_tagged: externally tagged choices, as the cloud protocol and the typing records
+// write their variants. A variant with content is an object with one key, the variant's
 // name, holding the content; a variant without content is the bare string of its name.
 //
 // Reading also takes a variant without content as an object whose value is null.
@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-namespace zorv_core::protocol::tagged {
+namespace zorv_core::json::tagged {
 
 // {"<name>": content}
 json::Value write(std::string_view name, json::Value content);
@@ -26,6 +26,8 @@ struct Tag {
 
 // `record` names the choice in messages, as "enum SpaceAsk".
 json::Read<Tag> read(json::Value const& value, std::string_view record, std::span<std::string_view const> names);
+// The same for a choice whose variants all have content: a bare name is of the wrong type.
+json::Read<Tag> read_object(json::Value const& value, std::string_view record, std::span<std::string_view const> names);
 
 // The content of a variant that has one; a bare name is refused.
 json::Read<json::Value const*> content(Tag const& tag);

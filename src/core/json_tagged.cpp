@@ -1,8 +1,8 @@
-#include "core/protocol/tagged.h"
+#include "core/json_tagged.h"
 
 #include <string>
 
-namespace zorv_core::protocol::tagged {
+namespace zorv_core::json::tagged {
 
 json::Value write(std::string_view name, json::Value content) {
     return json::Object{}.add(std::string(name), std::move(content));
@@ -25,6 +25,10 @@ json::Read<Tag> read(json::Value const& value, std::string_view record, std::spa
         auto index = ZORV_TRY(index_of(*name, names, value.end));
         return Tag{index, nullptr, &value};
     }
+    return read_object(value, record, names);
+}
+
+json::Read<Tag> read_object(json::Value const& value, std::string_view record, std::span<std::string_view const> names) {
     auto const* object = value.object();
     if (!object)
         return make_unexpected(json::invalid_type(value, record));
