@@ -1,7 +1,7 @@
 #include "core/theme/file.h"
 #include "core/theme/palette.h"
 #include "core/theme/presets.h"
-#include "core/theme/theme_spec.h"
+#include "core/theme/definition.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/theme/f32_json.h"
 #include "core/theme/palette.h"
 #include "core/theme/presets.h"
-#include "core/theme/theme_spec.h"
+#include "core/theme/definition.h"
 #include "core/utf8.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // and "paper", "graphite" and "meadow" derived from seeds.
 #pragma once
 
-#include "core/theme/theme_spec.h"
+#include "core/theme/definition.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/theme/theme_spec.h"
+#include "core/theme/definition.h"
 
 #include "core/theme/palette.h"
 #include "core/theme/presets.h"

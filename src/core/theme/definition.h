@@ -1,4 +1,4 @@
-// theme_spec: a theme as it is defined once (ThemeSpec: both palettes, fonts, corners, density,
+// definition: a theme as it is defined once (ThemeSpec: both palettes, fonts, corners, density,
 // text size, offered accents) and the concrete Theme of one mode that a spec and a
 // person's adjustments make. Built-in specs are in presets.h, theme files in file.h.
 #pragma once
