@@ -28,10 +28,7 @@ Value enum_json(std::array<std::string_view, N> const& texts, E value) {
     return std::string(texts[static_cast<std::size_t>(value)]);
 }
 
-template<class T, class F>
-Value nullable(std::optional<T> const& value, F&& write) {
-    return value ? write(*value) : Value(nullptr);
-}
+using json::or_null;
 
 Value text_json(std::string const& text) { return text; }
 Value tool_kind_json(ToolKind kind) { return enum_json(tool_kinds, kind); }
@@ -50,7 +47,7 @@ Value option_json(PermissionOption const& option) {
 }
 
 Value command_json(ShellCommand const& command) {
-    return Object{}.add("text", command.text).add("purpose", nullable(command.purpose, text_json));
+    return Object{}.add("text", command.text).add("purpose", or_null(command.purpose, text_json));
 }
 
 template<class T, class F>
@@ -72,14 +69,14 @@ Object fields_json(AgentEvent const& event) {
                 .add("status", tool_status_json(e.status)).add("paths", paths_json(e.paths));
         },
         [](ToolUpdate const& e) {
-            return Object{}.add("id", e.id).add("title", nullable(e.title, text_json))
-                .add("kind", nullable(e.kind, tool_kind_json)).add("status", nullable(e.status, tool_status_json))
-                .add("paths", nullable(e.paths, paths_json));
+            return Object{}.add("id", e.id).add("title", or_null(e.title, text_json))
+                .add("kind", or_null(e.kind, tool_kind_json)).add("status", or_null(e.status, tool_status_json))
+                .add("paths", or_null(e.paths, paths_json));
         },
         [](Plan const& e) { return Object{}.add("entries", array_json(e.entries, entry_json)); },
         [](Permission const& e) {
             return Object{}.add("request", e.request).add("title", e.title).add("kind", tool_kind_json(e.kind))
-                .add("paths", paths_json(e.paths)).add("command", nullable(e.command, command_json))
+                .add("paths", paths_json(e.paths)).add("command", or_null(e.command, command_json))
                 .add("options", array_json(e.options, option_json));
         },
         [](TurnEnded const& e) { return Object{}.add("reason", enum_json(stop_reasons, e.reason)); },

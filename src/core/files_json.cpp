@@ -4,10 +4,7 @@ namespace zorv_core::files {
 
 namespace {
 
-template<class T, class F>
-json::Value or_null(std::optional<T> const& value, F&& write) {
-    return value ? write(*value) : json::Value(nullptr);
-}
+using json::or_null;
 
 json::Value number(std::uint32_t n) { return n; }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,6 +97,16 @@ struct Member {
 
 // An array of strings, as records carry lists of ids and names.
 Array strings(std::span<std::string const> items);
+
+// An optional field written as null when absent; `write` makes a present value's JSON.
+template<class T, class F>
+Value or_null(std::optional<T> const& value, F&& write) {
+    return value ? Value(write(*value)) : Value(nullptr);
+}
+template<class T>
+Value or_null(std::optional<T> const& value) {
+    return value ? Value(*value) : Value(nullptr);
+}
 
 // One line: no spaces, as records travel.
 std::string compact(Value const& value);

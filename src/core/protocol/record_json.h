@@ -11,11 +11,7 @@
 
 namespace zorv_core::protocol::record_json {
 
-// An optional field written as null when absent.
-template<class T>
-json::Value or_null(std::optional<T> const& value) {
-    return value ? json::Value(*value) : json::Value(nullptr);
-}
+using json::or_null;
 
 // An optional field left out when absent.
 template<class T>

@@ -28,7 +28,6 @@ constexpr std::array<std::string_view, 5> step_names{"typed", "kept", "reverted"
 
 Value tagged(std::string_view name, Value inner) { return json::Object{}.add(std::string(name), std::move(inner)); }
 
-Value nullable(std::optional<std::string> const& text) { return text ? Value(*text) : Value(nullptr); }
 
 Read<Latest> read_latest(Value const& value) {
     auto const* pair = value.array();
@@ -89,7 +88,7 @@ Value whole_json(Whole const& whole) {
     json::Array latest;
     for (auto const& entry : whole.latest)
         latest.push_back(json::Array{entry.member, entry.to});
-    return json::Object{}.add("to", whole.to).add("runs", std::move(runs)).add("latest", std::move(latest)).add("only", nullable(whole.only));
+    return json::Object{}.add("to", whole.to).add("runs", std::move(runs)).add("latest", std::move(latest)).add("only", json::or_null(whole.only));
 }
 
 }
