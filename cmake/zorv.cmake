@@ -2,12 +2,27 @@
 
 set(ZORV_WARNINGS -Wall -Wextra)
 
-# zorv_library(name LINKS ...): a static library of every source in its folder
-# (recursively), with src/ as the include root. LINKS are the only libraries it may use.
-function(zorv_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+# zorv_sources(out EXCLUDE_DIRS ...): every source under the current folder, recursively,
+# leaving out the named subfolders (those build as libraries of their own).
+function(zorv_sources out)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE_DIRS" ${ARGN})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  foreach(dir ${ARG_EXCLUDE_DIRS})
+    list(FILTER found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# zorv_library(name LINKS ... PRIVATE_LINKS ... EXCLUDE_DIRS ...): a static library of every
+# source in its folder (recursively, but for EXCLUDE_DIRS), with src/ as the include root.
+# LINKS are the only libraries it may use.
+function(zorv_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;EXCLUDE_DIRS" ${ARGN})
+  zorv_sources(sources EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
+  if(NOT sources)
+    return()  # a component with no sources yet builds nothing
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZORV_WARNINGS}>)
@@ -22,10 +37,13 @@ if(NOT ZORV_PYTHON3)
 endif()
 
 # zorv_tests(name LINKS ...): one GoogleTest program of every *_test.cpp and helper
-# source in its folder, registered with ctest.
+# source in its folder (but for EXCLUDE_DIRS), registered with ctest.
 function(zorv_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE_DIRS" ${ARGN})
+  zorv_sources(sources EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
