@@ -225,7 +225,7 @@ std::vector<Line> shape_lines(gui::TextShaper& shaper, std::string_view text, st
         auto shaped = shaper.shape_line(piece, size, line_runs);
         if (shaped.length != piece.size())
             return {};
-        out.push_back({start, gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height)});
+        out.push_back({start, gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height), std::move(line_runs)});
         if (nl == std::string_view::npos)
             break;
         start = nl + 1;

@@ -54,6 +54,7 @@ struct Display {
 struct Line {
     std::size_t start = 0;  // in the displayed text
     gui::WrappedLine line;
+    std::vector<gui::TextRun> runs;  // the runs this line was shaped with
 };
 
 struct VisualRow {
