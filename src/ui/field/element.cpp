@@ -175,6 +175,12 @@ gui::Div field_element(gui::Entity<TextField> const& field, gui::Window& window)
         el.measure([field, &window](gui::KnownSize known, gui::AvailableSize available) {
             return measure(field.read(), window, known, available);
         });
+    // The drag ends when the left button comes up over the field; a move with the button up
+    // ends it after a release elsewhere.
+    el.on_mouse_up(gui::MouseButton::Left, [weak = field.downgrade()](gui::MouseUpEvent const&, gui::EventControl&,
+                                                                        gui::Window&, gui::App& app) {
+        weak.update(app, [](TextField& tf, Cx&) { tf.drag_gesture.reset(); });
+    });
     return std::move(el)
         .on_prepaint([field](gui::Bounds b, gui::Window& w, gui::App& app) { return prepaint(field, b, w, app); })
         .on_paint([field](gui::Bounds b, std::any& data, gui::Window& w, gui::App&) { paint(field, b, data, w); });

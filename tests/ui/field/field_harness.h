@@ -39,6 +39,12 @@ struct Harness {
         field->update(host.app(), [&](TextField& tf, zorv_ui::field::Cx& cx) { fn(tf, cx); });
         window->run_until_idle();
     }
+    template<class F>
+    auto update_result(F&& fn) {
+        auto out = field->update(host.app(), [&](TextField& tf, zorv_ui::field::Cx& cx) { return fn(tf, cx); });
+        window->run_until_idle();
+        return out;
+    }
     void focus();
     void set_text(std::string const& text);
     void select(std::size_t start, std::size_t end, bool reversed = false);
