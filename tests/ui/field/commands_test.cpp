@@ -1,0 +1,264 @@
+#include "field_harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace field_test;
+namespace fe = zorv_ui::field::field_event;
+using zorv_ui::field::Cx;
+
+namespace {
+
+struct Selection {
+    std::size_t start, end;
+    bool reversed = false;
+    bool operator==(Selection const&) const = default;
+};
+
+Selection selection(Harness const& h) { return {h.f().start, h.f().end, h.f().reversed}; }
+
+// The caret after each key from a selection, in a one-line field.
+struct KeyCase {
+    std::string text;
+    Selection from;
+    std::string key;
+    Selection to;
+};
+
+}
+
+TEST(Commands, CaretKeys) {
+    std::string const han_kana = "\xE6\xBC\xA2\xE5\xAD\x97\xE8\xAA\x9E\xE3\x81\xB2\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A";
+    KeyCase const cases[] = {
+        {"abc", {3, 3}, "right", {3, 3}},                // at the end it stays
+        {"abc", {1, 3}, "left", {1, 1}},                 // a selection collapses to its start
+        {"abc", {1, 3}, "right", {3, 3}},
+        {"e\xCC\x81x", {0, 0}, "right", {3, 3}},         // a combining accent goes with its letter
+        {"one, two three", {0, 0}, "ctrl-right", {3, 3}},
+        {"one, two three", {3, 3}, "ctrl-right", {8, 8}},
+        {"one, two three", {8, 8}, "ctrl-right", {14, 14}},
+        {"one, two three", {14, 14}, "ctrl-left", {9, 9}},
+        {"one, two three", {9, 9}, "ctrl-left", {5, 5}},
+        {"one, two three", {5, 5}, "alt-left", {0, 0}},
+        {han_kana, {0, 0}, "ctrl-right", {9, 9}},        // the Han run
+        {han_kana, {9, 9}, "ctrl-right", {12, 12}},      // one hiragana
+        {han_kana, {12, 12}, "ctrl-right", {24, 24}},    // the katakana run
+        {"abc", {1, 1}, "shift-right", {1, 2}},
+        {"abc", {1, 1}, "shift-left", {0, 1, true}},
+        {"abc", {1, 1}, "shift-end", {1, 3}},
+        {"abc", {2, 2}, "shift-home", {0, 2, true}},
+        {"abc", {1, 1}, "ctrl-a", {0, 3}},
+        {"abc", {1, 1}, "up", {0, 0}},                   // a one-line field: the text start
+        {"abc", {1, 1}, "down", {3, 3}},
+        {"abc", {1, 1}, "home", {0, 0}},
+        {"abc", {1, 1}, "end", {3, 3}},
+        {"abc", {1, 1}, "ctrl-home", {0, 0}},
+        {"abc", {1, 1}, "ctrl-end", {3, 3}},
+        {"abc", {1, 1}, "ctrl-shift-end", {1, 3}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.key + " in " + c.text + " from " + std::to_string(c.from.start));
+        Harness h;
+        h.focus();
+        h.set_text(c.text);
+        h.select(c.from.start, c.from.end, c.from.reversed);
+        h.key(c.key);
+        EXPECT_EQ(selection(h), c.to);
+    }
+}
+
+TEST(Commands, DeletionKeys) {
+    struct DeleteCase {
+        std::string text;
+        Selection from;
+        std::string key;
+        std::string after;
+    };
+    std::string const family = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // woman ZWJ girl
+    DeleteCase const cases[] = {
+        {"ab", {2, 2}, "backspace", "a"},
+        {"ab", {2, 2}, "shift-backspace", "a"},
+        {"a" + family, {12, 12}, "backspace", "a"},    // a joined emoji goes whole
+        {"e\xCC\x81", {3, 3}, "backspace", ""},
+        {"ab", {0, 0}, "delete", "b"},
+        {"abc", {0, 2}, "delete", "c"},               // a selection goes exactly
+        {"ab", {0, 0}, "backspace", "ab"},            // at the edge nothing changes
+        {"one two", {7, 7}, "ctrl-backspace", "one "},
+        {"one two", {0, 0}, "ctrl-delete", " two"},
+        {"one two", {4, 4}, "ctrl-shift-backspace", "two"},
+        {"one two", {4, 4}, "ctrl-shift-delete", "one "},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.key + " in " + c.text);
+        Harness h;
+        h.focus();
+        h.set_text(c.text);
+        h.select(c.from.start, c.from.end);
+        h.take_events();
+        h.key(c.key);
+        EXPECT_EQ(h.f().text, c.after);
+        EXPECT_EQ(h.take_events().empty(), c.after == c.text);
+    }
+}
+
+TEST(Commands, LineKeysInAMultiLineField) {
+    Harness h(300, std::pair{1, 5});
+    h.focus();
+    h.set_text("ab\ncd");
+    h.select(2, 2);
+    h.key("ctrl-shift-delete");  // at a line's end: the break goes
+    EXPECT_EQ(h.f().text, "abcd");
+    h.set_text("ab\ncd");
+    h.select(3, 3);
+    h.key("ctrl-shift-backspace");  // at a line's start: joined to the line above
+    EXPECT_EQ(h.f().text, "abcd");
+    h.set_text("ab\ncd");
+    h.select(4, 4);
+    h.key("up");
+    EXPECT_EQ(h.f().end, 1u);
+    h.key("up");  // from the first row: the text start
+    EXPECT_EQ(h.f().end, 0u);
+    h.select(4, 4);
+    h.key("down");
+    EXPECT_EQ(h.f().end, 5u);
+}
+
+TEST(Commands, VerticalMovesKeepTheirColumnAcrossShortLines) {
+    Harness h(300, std::pair{1, 5});
+    h.focus();
+    h.set_text("abcdef\nab\nabcdef");
+    h.select(5, 5);
+    h.key("down");
+    EXPECT_EQ(h.f().end, 9u);   // the short line's end
+    h.key("down");
+    EXPECT_EQ(h.f().end, 15u);  // back in column 5
+    h.select(5, 5);
+    h.key("down");
+    h.key("left");  // a horizontal move starts a new column
+    h.key("down");
+    EXPECT_EQ(h.f().end, 11u);
+}
+
+TEST(Commands, LineEndOnASoftWrappedRowStaysOnThatRow) {
+    // 10 columns of 7.8 px; "aaaa bbbb cccc" wraps after "aaaa bbbb ".
+    Harness h(10 * char_width + 1.5f + 1, std::pair{1, 5});
+    h.focus();
+    h.set_text("aaaa bbbb cccc");
+    h.select(2, 2);
+    h.key("end");
+    EXPECT_EQ(h.f().end, 10u);
+    EXPECT_FALSE(h.f().after_wrap);
+    h.key("end");
+    EXPECT_EQ(h.f().end, 10u);
+    h.key("home");
+    EXPECT_EQ(h.f().end, 0u);
+}
+
+TEST(Commands, EnterNewlineAndCommandEnter) {
+    Harness multi(300, std::pair{1, 5});
+    multi.focus();
+    multi.key("enter");
+    EXPECT_EQ(multi.f().text, "\n");
+    multi.update([](TextField& f, Cx&) { f.submit_on_enter = true; });
+    multi.take_events();
+    multi.key("enter");
+    EXPECT_EQ(multi.take_events(), std::vector<FieldEvent>{fe::Submitted{"\n"}});
+    multi.key("alt-enter");
+    EXPECT_EQ(multi.f().text, "\n\n");
+    EXPECT_TRUE(multi.key("ctrl-enter"));
+
+    Harness one;
+    one.focus();
+    one.take_events();
+    one.key("shift-enter");
+    EXPECT_EQ(one.take_events(), std::vector<FieldEvent>{fe::Submitted{""}});
+    // Declined actions go on to the owner: here the application's handlers.
+    int passed = 0;
+    using namespace zorv_ui::field::actions;
+    one.app().on_action<CommandEnter>([&](CommandEnter const&, gui::Window&, gui::App&) { ++passed; });
+    one.app().on_action<PickSuggestion>([&](PickSuggestion const&, gui::Window&, gui::App&) { ++passed; });
+    one.app().on_action<CloseSuggestions>([&](CloseSuggestions const&, gui::Window&, gui::App&) { ++passed; });
+    one.key("ctrl-enter");
+    one.key("escape");
+    one.key("tab");
+    EXPECT_EQ(passed, 3);
+}
+
+TEST(Commands, ClipboardKeys) {
+    Harness h;
+    h.focus();
+    h.set_text("hello world");
+    h.select(0, 5);
+    h.key("ctrl-c");
+    EXPECT_EQ(h.app().read_clipboard_text(), "hello");
+    h.select(5, 11);
+    h.key("ctrl-x");
+    EXPECT_EQ(h.f().text, "hello");
+    EXPECT_EQ(h.app().read_clipboard_text(), " world");
+    h.app().write_clipboard_text("a\nb");
+    h.key("ctrl-v");
+    EXPECT_EQ(h.f().text, "helloa b");  // the one-line filter applies
+    h.key("ctrl-z");
+    EXPECT_EQ(h.f().text, "hello");
+}
+
+TEST(Commands, PasswordFieldsMaskWordsAndClipboard) {
+    Harness h;
+    h.update([](TextField& f, Cx&) { f.password = true; });
+    h.focus();
+    h.set_text("one two");
+    h.select(4, 4);
+    h.key("ctrl-left");
+    EXPECT_EQ(h.f().end, 0u);
+    h.key("ctrl-right");
+    EXPECT_EQ(h.f().end, 7u);
+    h.app().write_clipboard_text("kept");
+    h.select(0, 7);
+    h.key("ctrl-c");
+    h.key("ctrl-x");
+    EXPECT_EQ(h.app().read_clipboard_text(), "kept");
+    EXPECT_EQ(h.f().text, "one two");
+    h.window->press(h.point_at(1), gui::MouseButton::Left, {}, 2);
+    EXPECT_EQ(selection(h), (Selection{0, 7}));
+}
+
+TEST(Commands, ClicksSelectCharactersWordsAndLines) {
+    Harness h(300, std::pair{1, 5});
+    h.focus();
+    h.set_text("one two  \nthree");
+    h.window->press(h.point_at(5), gui::MouseButton::Left, {}, 2);
+    EXPECT_EQ(selection(h), (Selection{4, 7}));
+    h.window->release(h.point_at(5));
+    h.window->press(h.point_at(1), gui::MouseButton::Left, {}, 3);
+    EXPECT_EQ(selection(h), (Selection{0, 10}));
+    h.window->move_to(h.point_at(2, 1), gui::MouseButton::Left);  // a drag extends by lines
+    EXPECT_EQ(selection(h), (Selection{0, 15}));
+    h.window->release(h.point_at(2, 1));
+    // A shift-click extends from the anchor, and a drag after it too.
+    h.window->click(h.point_at(2));
+    h.window->press(h.point_at(4), gui::MouseButton::Left, {false, false, true, false});
+    EXPECT_EQ(selection(h), (Selection{2, 4}));
+    h.window->move_to(h.point_at(0), gui::MouseButton::Left);
+    EXPECT_EQ(selection(h), (Selection{0, 2, true}));
+    h.window->release(h.point_at(0));
+    EXPECT_FALSE(h.f().drag_gesture);
+}
+
+TEST(Commands, ADoubleClickPastTheEndSelectsTheLastSegment) {
+    Harness h;
+    h.focus();
+    h.set_text("one two  ");
+    h.window->press(h.point_at(30), gui::MouseButton::Left, {}, 2);
+    EXPECT_EQ(selection(h), (Selection{7, 9}));  // the trailing spaces
+}
+
+TEST(Commands, TheWheelScrollsOnlyWhenTheTextCanMove) {
+    Harness h(300, std::pair{1, 2});
+    h.focus();
+    h.set_text("1\n2\n3\n4");
+    h.select(0, 0);
+    EXPECT_FALSE(h.update_result([&](TextField& f, Cx& cx) { return f.scrolled({false, {0, 10}}, h.win(), cx); }));
+    EXPECT_TRUE(h.update_result([&](TextField& f, Cx& cx) { return f.scrolled({false, {0, -10}}, h.win(), cx); }));
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 10);
+    EXPECT_TRUE(h.update_result([&](TextField& f, Cx& cx) { return f.scrolled({true, {0, -5}}, h.win(), cx); }));
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 2 * line_height);  // limited to the content
+}

@@ -1,0 +1,102 @@
+#include "field_harness.h"
+
+#include "ui/field/look.h"
+
+#include "gui/window.h"
+
+#include <gtest/gtest.h>
+
+using namespace field_test;
+using zorv_ui::field::Cx;
+using zorv_core::theme::Role;
+
+namespace {
+
+gui::Hsla role(Role r, float opacity = 1) {
+    return zorv_ui::field::color_of(zorv_ui::field::Theme::light().colors[r], opacity);
+}
+
+std::vector<gui::QuadPrimitive> quads_of(Harness& h, gui::Hsla color) {
+    std::vector<gui::QuadPrimitive> out;
+    for (auto const* q : h.window->display_list().all<gui::QuadPrimitive>())
+        if (q->fill.solid == color)
+            out.push_back(*q);
+    return out;
+}
+
+}
+
+TEST(FieldElement, AOneLineFieldScrollsTheCaretIntoViewOnX) {
+    Harness h(50);
+    h.focus();
+    h.set_text("0123456789abcdef");  // 16 columns, 124.8 px
+    float caret_right = 16 * char_width + 1.5f;
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.x, caret_right - 50);
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 0);
+    h.select(0, 0);
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.x, 0);
+}
+
+TEST(FieldElement, AMultiLineFieldGrowsToItsMaximumAndScrollsOnY) {
+    Harness h(300, std::pair{1, 3});
+    h.focus();
+    h.set_text("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    auto bounds = h.f().last_layout->bounds;
+    EXPECT_FLOAT_EQ(bounds.size.height, 3 * line_height);
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 10 * line_height - 3 * line_height);
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.x, 0);
+    // Deleting the text resets the scroll at the next frame.
+    h.update([](TextField& f, Cx& cx) { f.edit(0, f.text.size(), "", zorv_ui::field::history::StepKind::Other, cx); });
+    EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 0);
+}
+
+TEST(FieldElement, AnEmptyFieldWithMinimumRowsShowsItsPlaceholder) {
+    Harness h(300, std::pair{2, 5});
+    h.update([](TextField& f, Cx& cx) { f.set_placeholder("Write here", cx); });
+    EXPECT_FLOAT_EQ(h.f().last_layout->bounds.size.height, 2 * line_height);
+    auto runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->color, role(Role::Muted));
+    EXPECT_EQ(runs[0]->glyphs.size(), 10u);
+}
+
+TEST(FieldElement, SelectionAndCaretColours) {
+    Harness h;
+    h.focus();
+    h.set_text("abcd");
+    h.select(1, 3);
+    EXPECT_EQ(quads_of(h, role(Role::Accent, 0.22f)).size(), 1u);
+    h.select(2, 2);
+    auto caret = quads_of(h, role(Role::Accent));
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_FLOAT_EQ(caret[0].bounds.size.width, 1.5f);
+    EXPECT_FLOAT_EQ(caret[0].bounds.size.height, 15);
+    EXPECT_FLOAT_EQ(caret[0].bounds.origin.x, 10 + 2 * char_width);
+    // In an inactive window: the `sel` colour and no caret.
+    h.select(1, 3);
+    h.win().set_active(false);
+    h.window->run_until_idle();
+    EXPECT_EQ(quads_of(h, role(Role::Sel)).size(), 1u);
+    h.select(2, 2);
+    EXPECT_TRUE(quads_of(h, role(Role::Accent)).empty());
+}
+
+TEST(FieldElement, ACompositionHidesTheSelectionButNotTheCaret) {
+    Harness h;
+    h.focus();
+    h.win().input_handler()->replace_and_mark_text_in_range(std::nullopt, "ab", gui::Utf16Range{0, 2});
+    h.window->run_until_idle();
+    EXPECT_TRUE(quads_of(h, role(Role::Accent, 0.22f)).empty());
+    h.win().input_handler()->replace_and_mark_text_in_range(std::nullopt, "ab", std::nullopt);
+    h.window->run_until_idle();
+    EXPECT_EQ(quads_of(h, role(Role::Accent)).size(), 1u);
+}
+
+TEST(FieldElement, ADisabledFieldShowsFaintText) {
+    Harness h;
+    h.set_text("off");
+    h.update([](TextField& f, Cx& cx) { f.set_disabled(true, cx); });
+    auto runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->color, role(Role::Faint));
+}
