@@ -1,0 +1,190 @@
+// Caret, deletion, line-break, clipboard and undo commands of the field. Each caret
+// command ends a composition, computes a target and applies it through set_selection:
+// without extension the selection collapses there, with extension the anchor stays.
+#include "ui/field/text_field.h"
+
+#include "ui/field/edit.h"
+#include "ui/text/grapheme.h"
+
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace zorv_ui::field {
+
+using history::StepKind;
+
+void TextField::place_caret(std::size_t target, bool extend, bool wrap, Cx& cx) {
+    if (!extend) {
+        set_selection(target, target, false, wrap, cx);
+        return;
+    }
+    std::size_t a = anchor();
+    set_selection(std::min(a, target), std::max(a, target), target < a, wrap, cx);
+}
+
+void TextField::horizontal(bool right, bool extend, Cx& cx) {
+    commit_composition(cx);
+    std::size_t target;
+    if (!extend && start < end)
+        target = right ? end : start;
+    else
+        target = right ? text::next_grapheme(text, caret()) : text::previous_grapheme(text, caret());
+    place_caret(target, extend, true, cx);
+}
+
+namespace {
+
+std::size_t word_target(std::string_view text, std::size_t from, bool right, bool password) {
+    if (password)
+        return right ? text.size() : 0;
+    auto const segs = edit::segments(text);
+    if (right) {
+        for (auto const& s : segs)
+            if (s.word && s.end > from)
+                return s.end;
+        return text.size();
+    }
+    for (auto it = segs.rbegin(); it != segs.rend(); ++it)
+        if (it->word && it->start < from)
+            return it->start;
+    return 0;
+}
+
+}
+
+void TextField::by_word(bool right, bool extend, Cx& cx) {
+    commit_composition(cx);
+    std::size_t from = !extend && start < end ? (right ? end : start) : caret();
+    place_caret(word_target(text, from, right, password), extend, true, cx);
+}
+
+void TextField::jump_to_text_edge(bool to_end, bool extend, Cx& cx) {
+    commit_composition(cx);
+    place_caret(to_end ? text.size() : 0, extend, true, cx);
+}
+
+std::optional<Shaped> TextField::shaped_for_last_layout(gui::Window& window) const {
+    if (!last_layout)
+        return std::nullopt;
+    return shape(window, theme_in_force(window), last_layout->bounds.size.width);
+}
+
+TextField::VisualLine TextField::visual_line(std::size_t offset, gui::Window& window) const {
+    auto shaped = shaped_for_last_layout(window);
+    if (!shaped)
+        return {edit::line_start(text, offset), edit::line_end(text, offset), false};
+    auto const& g = shaped->geometry;
+    auto const& row = g.rows[g.row_of(shaped->display.to_display(offset), after_wrap)];
+    return {shaped->display.to_text_offset(row.start), shaped->display.to_text_offset(row.end), row.soft_wrapped};
+}
+
+void TextField::line_edge(bool to_end, bool extend, gui::Window& window, Cx& cx) {
+    commit_composition(cx);
+    auto line = visual_line(caret(), window);
+    if (!to_end)
+        place_caret(line.start, extend, true, cx);
+    else
+        place_caret(line.end, extend, !line.soft_wrapped, cx);
+}
+
+void TextField::vertical(int delta, bool extend, gui::Window& window, Cx& cx) {
+    commit_composition(cx);
+    std::size_t from = !extend && start < end ? (delta < 0 ? start : end) : caret();
+    std::size_t fallback = delta < 0 ? 0 : text.size();
+    auto shaped = is_multi_line() ? shaped_for_last_layout(window) : std::nullopt;
+    if (!shaped) {
+        place_caret(fallback, extend, true, cx);
+        return;
+    }
+    auto const& g = shaped->geometry;
+    auto pos = g.position(shaped->display.to_display(from), after_wrap);
+    float goal = goal_x.value_or(pos.x);
+    auto target_row = static_cast<long>(pos.row) + delta;
+    if (target_row < 0 || target_row >= static_cast<long>(g.rows.size())) {
+        place_caret(fallback, extend, true, cx);
+    } else {
+        auto hit = g.caret_at(goal, (static_cast<float>(target_row) + 0.5f) * g.line_height);
+        place_caret(shaped->display.to_text_offset(hit.offset), extend, hit.after_wrap, cx);
+    }
+    goal_x = goal;
+}
+
+void TextField::delete_range(std::size_t from, std::size_t to, StepKind kind, Cx& cx) {
+    if (start < end)
+        edit(start, end, "", kind, cx);
+    else
+        edit(std::min(from, to), std::max(from, to), "", kind, cx);
+}
+
+// what: 0 Backspace, 1 Delete, 2 word left, 3 word right, 4 to line start, 5 to line end.
+void TextField::delete_back(gui::Window& window, Cx& cx, int what) {
+    commit_composition(cx);
+    std::size_t c = caret();
+    switch (what) {
+    case 0: return delete_range(text::previous_grapheme(text, c), c, StepKind::Backspace, cx);
+    case 1: return delete_range(c, text::next_grapheme(text, c), StepKind::Delete, cx);
+    case 2: return delete_range(word_target(text, c, false, password), c, StepKind::Other, cx);
+    case 3: return delete_range(c, word_target(text, c, true, password), StepKind::Other, cx);
+    default: break;
+    }
+    auto line = visual_line(c, window);
+    if (what == 4)
+        delete_range(c == line.start ? text::previous_grapheme(text, c) : line.start, c, StepKind::Other, cx);
+    else
+        delete_range(c, c == line.end ? text::next_grapheme(text, c) : line.end, StepKind::Other, cx);
+}
+
+// which: 0 Enter, 1 Newline, 2 CommandEnter.
+void TextField::enter_key(int which, gui::ActionControl& control, Cx& cx) {
+    bool composing = before_composition.has_value();
+    commit_composition(cx);
+    if (composing)
+        return;
+    if (which == 0 && menu_shown())
+        return pick_suggestion(suggesting->highlight, cx);
+    if (which == 2) {
+        if (!is_multi_line())
+            return control.propagate();
+        return submit(cx);
+    }
+    bool submits = !is_multi_line() || (which == 0 && submit_on_enter);
+    if (submits)
+        return submit(cx);
+    edit(start, end, "\n", StepKind::Typing, cx);
+}
+
+void TextField::copy(gui::App& app) const {
+    if (!password && start < end)
+        app.write_clipboard_text(text.substr(start, end - start));
+}
+
+void TextField::cut(gui::App& app, Cx& cx) {
+    if (password || start >= end)
+        return;
+    commit_composition(cx);
+    app.write_clipboard_text(text.substr(start, end - start));
+    edit(start, end, "", StepKind::Other, cx);
+}
+
+void TextField::paste(gui::App& app, Cx& cx) {
+    auto clip = app.read_clipboard_text();
+    if (!clip)
+        return;
+    commit_composition(cx);
+    edit(start, end, *clip, StepKind::Other, cx);
+}
+
+void TextField::undo_redo(bool redo, Cx& cx) {
+    if (disabled)
+        return;
+    commit_composition(cx);
+    if (undo_by_owner) {
+        cx.emit(FieldEvent{field_event::UndoAsked{redo}});
+        return;
+    }
+    if (auto state = redo ? history.redo() : history.undo())
+        restore(std::move(*state), cx);
+}
+
+}

@@ -1,0 +1,84 @@
+#include "ui/field/handlers.h"
+
+#include "ui/field/actions.h"
+
+#include "gui/window.h"
+
+namespace zorv_ui::field {
+namespace {
+
+using history::StepKind;
+using Run = void (*)(TextField&, gui::Window&, Cx&, gui::ActionControl&);
+
+template<class A>
+void add(gui::Div& root, gui::WeakEntity<TextField> const& field, Run run) {
+    root.on_action<A>([field, run](A const&, gui::ActionControl& control, gui::Window& w, gui::App& app) {
+        field.update(app, [&](TextField& f, Cx& cx) { run(f, w, cx, control); });
+    });
+}
+
+}
+
+gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
+    using namespace actions;
+    auto& r = root;
+    auto& w = field;
+    add<MoveLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(false, false, cx); });
+    add<MoveRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(true, false, cx); });
+    add<MoveUp>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) {
+        if (f.menu_shown())
+            return f.move_highlight(-1, cx);
+        f.vertical(-1, false, win, cx);
+    });
+    add<MoveDown>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) {
+        if (f.menu_shown())
+            return f.move_highlight(1, cx);
+        f.vertical(1, false, win, cx);
+    });
+    add<MoveWordLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.by_word(false, false, cx); });
+    add<MoveWordRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.by_word(true, false, cx); });
+    add<MoveToLineStart>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.line_edge(false, false, win, cx); });
+    add<MoveToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.line_edge(true, false, win, cx); });
+    add<MoveToStart>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(false, false, cx); });
+    add<MoveToEnd>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(true, false, cx); });
+    add<SelectLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(false, true, cx); });
+    add<SelectRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(true, true, cx); });
+    add<SelectUp>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.vertical(-1, true, win, cx); });
+    add<SelectDown>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.vertical(1, true, win, cx); });
+    add<SelectWordLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.by_word(false, true, cx); });
+    add<SelectWordRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.by_word(true, true, cx); });
+    add<SelectToLineStart>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.line_edge(false, true, win, cx); });
+    add<SelectToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.line_edge(true, true, win, cx); });
+    add<SelectToStart>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(false, true, cx); });
+    add<SelectToEnd>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(true, true, cx); });
+    add<SelectAll>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.select_all(cx); });
+    add<Backspace>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 0); });
+    add<Delete>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 1); });
+    add<DeleteWordLeft>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 2); });
+    add<DeleteWordRight>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 3); });
+    add<DeleteToLineStart>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 4); });
+    add<DeleteToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 5); });
+    add<Copy>(r, w, [](TextField& f, gui::Window& win, Cx&, gui::ActionControl&) { f.copy(win.app()); });
+    add<Cut>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.cut(win.app(), cx); });
+    add<Paste>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.paste(win.app(), cx); });
+    add<Undo>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.undo_redo(false, cx); });
+    add<Redo>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.undo_redo(true, cx); });
+    add<Enter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(0, c, cx); });
+    add<CommandEnter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(2, c, cx); });
+    add<Newline>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(1, c, cx); });
+    // The character palette is the platform host's; the headless host has none.
+    add<ShowCharacterPalette>(r, w, [](TextField&, gui::Window&, Cx&, gui::ActionControl&) {});
+    add<PickSuggestion>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) {
+        if (!f.menu_shown())
+            return c.propagate();
+        f.pick_suggestion(f.suggesting->highlight, cx);
+    });
+    add<CloseSuggestions>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) {
+        if (!f.menu_shown())
+            return c.propagate();
+        f.close_suggestions(cx);
+    });
+    return root;
+}
+
+}

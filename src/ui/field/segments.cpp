@@ -1,0 +1,74 @@
+// The word segments of a text: the pieces between word boundaries, classed, with runs
+// of Han, of Hiragana and of Katakana joined, since Japanese puts no spaces between words.
+#include "ui/field/edit.h"
+
+#include "ui/text/properties.h"
+#include "ui/text/scalars.h"
+#include "ui/text/word.h"
+
+#include <algorithm>
+
+namespace zorv_ui::field::edit {
+namespace {
+
+enum class Class { Whitespace, Hiragana, Katakana, Han, Letters, Punctuation };
+
+bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+
+Class class_of(std::vector<text::Scalar> const& piece) {
+    if (std::all_of(piece.begin(), piece.end(), [](auto const& s) { return text::is_white_space(s.value); }))
+        return Class::Whitespace;
+    char32_t c = piece.front().value;
+    if (in(c, 0x3041, 0x309F))
+        return Class::Hiragana;
+    if (in(c, 0x30A0, 0x30FF) || in(c, 0x31F0, 0x31FF) || in(c, 0xFF66, 0xFF9F))
+        return Class::Katakana;
+    if (c == 0x3005 || c == 0x3007 || in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xF900, 0xFAFF) ||
+        in(c, 0x20000, 0x3FFFF))
+        return Class::Han;
+    if (std::any_of(piece.begin(), piece.end(), [](auto const& s) { return text::is_alphanumeric(s.value); }))
+        return Class::Letters;
+    return Class::Punctuation;
+}
+
+bool is_script_run(Class c) { return c == Class::Han || c == Class::Hiragana || c == Class::Katakana; }
+
+}
+
+std::vector<Segment> segments(std::string_view text) {
+    auto const bounds = text::word_boundaries(text);
+    auto const scalars = text::scalars_of(text);
+    std::vector<Segment> out;
+    std::vector<Class> classes;
+    std::size_t next_scalar = 0;
+    for (std::size_t b = 1; b < bounds.size(); ++b) {
+        std::vector<text::Scalar> piece;
+        while (next_scalar < scalars.size() && scalars[next_scalar].at < bounds[b])
+            piece.push_back(scalars[next_scalar++]);
+        Class c = class_of(piece);
+        bool sound_mark = piece.size() == 1 && piece.front().value == 0x30FC;  // "ー"
+        if (sound_mark && !classes.empty() && (classes.back() == Class::Hiragana || classes.back() == Class::Katakana))
+            c = classes.back();
+        if (is_script_run(c) && !classes.empty() && classes.back() == c) {
+            out.back().end = bounds[b];
+            continue;
+        }
+        out.push_back({bounds[b - 1], bounds[b], false});
+        classes.push_back(c);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].word = classes[i] != Class::Whitespace && classes[i] != Class::Punctuation;
+    return out;
+}
+
+std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t offset) {
+    auto const segs = segments(text);
+    if (segs.empty())
+        return {0, 0};
+    for (auto const& s : segs)
+        if (s.start <= offset && offset < s.end)
+            return {s.start, s.end};
+    return {segs.back().start, segs.back().end};
+}
+
+}

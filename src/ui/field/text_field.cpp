@@ -1,0 +1,184 @@
+#include "ui/field/text_field.h"
+
+#include "ui/field/edit.h"
+
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace zorv_ui::field {
+
+using history::StepKind;
+using history::TextState;
+
+TextField TextField::make(gui::Window& window) {
+    TextField f;
+    f.focus_handle = window.focus_handle(true);
+    return f;
+}
+
+TextField TextField::multi_line(std::size_t min_rows, std::size_t max_rows) && {
+    std::size_t lo = std::max<std::size_t>(min_rows, 1);
+    lines = Rows{lo, std::max(max_rows, lo)};
+    return std::move(*this);
+}
+
+void TextField::after_change(Cx& cx, bool reveal) {
+    follow_suggestions(cx);
+    if (reveal)
+        reveal_caret = true;
+    restart_blink(cx);
+    cx.notify();
+}
+
+void TextField::set_placeholder(std::string value, Cx& cx) {
+    placeholder = std::move(value);
+    cx.notify();
+}
+
+void TextField::set_cursors(std::vector<others::Cursor> list, Cx& cx) {
+    if (list == cursors)
+        return;
+    cursors = std::move(list);
+    cx.notify();
+}
+
+void TextField::set_disabled(bool value, Cx& cx) {
+    if (value == disabled)
+        return;
+    commit_composition(cx);
+    disabled = value;
+    drag_gesture.reset();
+    if (disabled && focused) {
+        focused = false;
+        cx.emit(FieldEvent{field_event::Blurred{}});
+    }
+    after_change(cx, false);
+}
+
+void TextField::set_suggestions(std::vector<suggest::SuggestionList> lists, Cx& cx) {
+    if (lists == suggestions)
+        return;
+    suggestions = std::move(lists);
+    follow_suggestions(cx);
+    cx.notify();
+}
+
+std::optional<std::string> TextField::accepted(std::size_t s, std::size_t e, std::string_view typed) const {
+    std::string out = is_multi_line() ? edit::unix_newlines(typed) : edit::one_line(typed);
+    if (!numeric || out.empty())
+        return out;
+    auto kept = edit::number(std::string_view(text).substr(0, s), out, std::string_view(text).substr(e));
+    if (kept.empty())
+        return std::nullopt;
+    return kept;
+}
+
+void TextField::edit(std::size_t s, std::size_t e, std::string_view typed, StepKind kind, Cx& cx) {
+    if (disabled)
+        return;
+    commit_composition(cx);
+    s = edit::clamp(text, s);
+    e = std::max(s, edit::clamp(text, e));
+    auto ok = accepted(s, e, typed);
+    if (!ok || (ok->empty() && s == e))
+        return;
+    apply(s, e, *ok, kind, state(), cx);
+}
+
+void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, StepKind kind, TextState before,
+                      Cx& cx) {
+    text.replace(s, e - s, inserted);
+    start = end = s + inserted.size();
+    reversed = false;
+    after_wrap = true;
+    goal_x.reset();
+    marked.reset();
+    if (text != before.text) {
+        history.record(std::move(before), state(), kind, inserted);
+        cx.emit(FieldEvent{field_event::Changed{text}});
+    }
+    after_change(cx, true);
+}
+
+void TextField::set_text(std::string_view value, Cx& cx) {
+    auto normal = is_multi_line() ? edit::unix_newlines(value) : edit::one_line(value);
+    if (normal == text && !marked)
+        return;
+    close_suggestions(cx);
+    marked.reset();
+    before_composition.reset();
+    drag_gesture.reset();
+    bool caret_at_end = start == end && end == text.size();
+    text = std::move(normal);
+    history.clear();
+    if (caret_at_end) {
+        start = end = text.size();
+    } else {
+        start = edit::clamp(text, start);
+        end = edit::clamp(text, end);
+    }
+    reversed = reversed && start < end;
+    goal_x.reset();
+    after_change(cx, true);
+}
+
+void TextField::merge_in(std::string_view newer, Cx& cx) {
+    if (newer == text || marked)
+        return;
+    auto c = edit::follow_change(text, newer);
+    auto carry = [&](std::size_t x) -> std::size_t {
+        if (x <= c.prefix)
+            return x;
+        if (x >= c.old_len - c.suffix)
+            return x + c.new_len >= c.old_len ? x + c.new_len - c.old_len : 0;
+        return std::max(c.prefix, c.new_len - c.suffix);
+    };
+    std::size_t s = carry(start), e = carry(end);
+    text = std::string(newer);
+    start = edit::clamp(text, s);
+    end = std::max(start, edit::clamp(text, e));
+    reversed = reversed && start < end;
+    goal_x.reset();
+    history.close_last();
+    follow_suggestions(cx);
+    cx.notify();
+}
+
+void TextField::restore(TextState restored, Cx& cx) {
+    bool differs = restored.text != text;
+    text = std::move(restored.text);
+    start = edit::clamp(text, restored.start);
+    end = std::max(start, edit::clamp(text, restored.end));
+    reversed = restored.reversed && start < end;
+    marked.reset();
+    drag_gesture.reset();
+    after_wrap = true;
+    goal_x.reset();
+    if (differs)
+        cx.emit(FieldEvent{field_event::Changed{text}});
+    after_change(cx, true);
+}
+
+void TextField::submit(Cx& cx) {
+    close_suggestions(cx);
+    history.close_last();
+    cx.emit(FieldEvent{field_event::Submitted{text}});
+}
+
+void TextField::set_selection(std::size_t s, std::size_t e, bool rev, bool wrap, Cx& cx) {
+    start = edit::clamp(text, std::min(s, e));
+    end = edit::clamp(text, std::max(s, e));
+    reversed = rev && start < end;
+    after_wrap = wrap;
+    goal_x.reset();
+    history.close_last();
+    after_change(cx, true);
+}
+
+void TextField::select_all(Cx& cx) {
+    commit_composition(cx);
+    set_selection(0, text.size(), false, true, cx);
+}
+
+}

@@ -1,0 +1,65 @@
+// What the field lays out: its metrics, the displayed text and its styled runs.
+#include "ui/field/text_field.h"
+
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace zorv_ui::field {
+
+using zorv_core::theme::Role;
+
+layout::Metrics TextField::metrics(Theme const& theme) const {
+    auto m = layout::Metrics::for_size(theme.fonts.sans, text_size.value_or(body_size(theme)));
+    if (theme.fonts.fallback)
+        m.font.fallbacks.push_back(*theme.fonts.fallback);
+    return m;
+}
+
+layout::Display TextField::display() const {
+    if (text.empty())
+        return layout::Display::placeholder(placeholder);
+    if (password)
+        return layout::Display::bullets(text);
+    return layout::Display::plain(text);
+}
+
+std::vector<gui::TextRun> TextField::runs(layout::Display const& shown, gui::Font const& font, Theme const& theme) const {
+    bool is_placeholder = std::holds_alternative<layout::Placeholder>(shown.mapping);
+    auto color = color_of(theme.colors[disabled ? Role::Faint : is_placeholder ? Role::Muted : Role::Ink]);
+    auto run = [&](std::size_t length, std::optional<float> underline) {
+        gui::TextRun r{length, font, color, {}, {}, {}};
+        if (underline)
+            r.underline = gui::Underline{color, *underline, false};
+        return r;
+    };
+    if (is_placeholder || !marked)
+        return {run(shown.text.size(), std::nullopt)};
+    auto [m0, m1] = shown.to_display_range(marked->first, marked->second);
+    auto [s0, s1] = shown.to_display_range(start, end);
+    std::size_t sel0 = std::clamp(s0, m0, m1), sel1 = std::clamp(s1, m0, m1);
+    std::vector<gui::TextRun> out;
+    auto add = [&](std::size_t length, std::optional<float> underline) {
+        if (length > 0)
+            out.push_back(run(length, underline));
+    };
+    add(m0, std::nullopt);
+    add(sel0 - m0, 1.f);
+    add(sel1 - sel0, 2.f);
+    add(m1 - sel1, 1.f);
+    add(shown.text.size() - m1, std::nullopt);
+    return out;
+}
+
+Shaped TextField::shape(gui::Window& window, Theme const& theme, float available_width) const {
+    auto m = metrics(theme);
+    auto shown = display();
+    auto styled = runs(shown, m.font, theme);
+    std::optional<float> wrap;
+    if (is_multi_line())
+        wrap = std::max(1.f, available_width - m.caret_width);
+    auto lines = layout::shape_lines(window.text_shaper(), shown.text, styled, m.size, m.line_height, wrap);
+    return {layout::Geometry::make(std::move(lines), m.line_height), std::move(shown)};
+}
+
+}

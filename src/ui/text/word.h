@@ -1,0 +1,19 @@
+// word: word boundaries of Unicode Standard Annex #29.
+//
+// Written over ICU's Word_Break property rather than with ICU's word iterator: the
+// iterator joins runs of Han and kana by dictionary, while the text field wants the
+// annex's plain rules (each ideograph stands alone) and groups script runs itself.
+// Offsets are UTF-8 byte offsets.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace zorv_ui::text {
+
+// Every word boundary in ascending order, 0 and the text length included ({0} for an
+// empty text).
+std::vector<std::size_t> word_boundaries(std::string_view text);
+
+}
