@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 
+#include "data/search/upkeep.h"
 #include "data/sql/catalog.h"
 #include "data/sql/plan.h"
 #include "data/sqlite/tables.h"
@@ -27,9 +28,11 @@ using zorv_core::json::Value;
 inline Catalog space_catalog() {
     auto tasks = table(1, "tasks", {column(1, "title", kind(KindType::Text)), column(2, "done", kind(KindType::Boolean)),
                                     column(3, "dueOn", kind(KindType::Date), true), column(4, "points", kind(KindType::Integer), true)});
+    tasks.columns[0].searchable = true;
     tasks.access.read = {zorv_data::access::Own{}};
     tasks.access.write = zorv_data::access::Members{{zorv_data::access::Own{}}};
     auto notes = table(2, "notes", {column(1, "body", kind(KindType::Text)), column(2, "taskId", kind(KindType::Integer), true)});
+    notes.columns[0].searchable = true;
     auto docs = table(3, "docs", {column(1, "name", kind(KindType::Text))});
     docs.access.read = {zorv_data::access::Role{"editor"}};
     docs.access.write = zorv_data::access::Members{{zorv_data::access::Role{"editor"}}};
@@ -38,6 +41,12 @@ inline Catalog space_catalog() {
     auto items = table(5, "items", {column(1, "label", kind(KindType::Text)), column(2, "team", kind(KindType::Text))});
     items.access.read = {zorv_data::access::Through{"teams", "team"}};
     return Catalog{{tasks, notes, docs, teams, items}};
+}
+
+// Full-text indexes of the tasks' titles and the notes' bodies, filled from the rows.
+inline void index_all(SqliteFile& db, Catalog const& catalog) {
+    auto kept = zorv_data::search::keep_indexes(db, {}, catalog.tables);
+    EXPECT_TRUE(kept) << kept.error().to_string();
 }
 
 struct Space {
@@ -57,6 +66,7 @@ struct Space {
         run(db, "INSERT INTO t3 (c1, addedBy) VALUES ('d1', 'm2'), ('d2', 'm3')");
         run(db, "INSERT INTO t4 (c1, c2, addedBy) VALUES ('m1', 'red', 'm1'), ('m2', 'blue', 'm1'), ('m3', 'red', 'm1')");
         run(db, "INSERT INTO t5 (c1, c2, addedBy) VALUES ('i1', 'red', 'm1'), ('i2', 'blue', 'm2'), ('i3', 'green', 'm3')");
+        index_all(db, catalog);
     }
 };
 
@@ -134,6 +144,7 @@ inline SqliteFile reference(Space& space, std::string const& member) {
     copy("t3", "EXISTS (SELECT 1 FROM _zorv_roles WHERE member = " + m + " AND role IN ('editor', '*'))");
     copy("t4", "1");
     copy("t5", "c2 IN (SELECT c2 FROM t4 WHERE c1 = " + m + ")");
+    index_all(ref, space.catalog);
     return ref;
 }
 

@@ -40,6 +40,10 @@ char const* const reads[] = {
     "select name from docs where name like '%1'",
     "select label, row_number() over (order by label) from items",
     "select body, count(t.id) from notes left join tasks t on t.id = notes.taskId group by body",
+    "select title, relevance(tasks) from tasks where tasks match 'a' order by relevance(tasks) desc, title",
+    "select n.body, t.title from notes n left join tasks t on t.id = n.taskId and t match 'b' where n match 'n'",
+    "select title from tasks t where exists (select 1 from notes where t match 'c' and notes match 'n')",
+    "select count(*) from tasks where tasks match null",
 };
 
 }

@@ -23,6 +23,18 @@ enum class Ty { Integer, Real, Text, Boolean, Json, Null, Unknown };
 struct Query;
 struct Window;
 
+// A full-text search of one source: `alias` names the source in the query, `index` its
+// table's index, whose `columns` are the indexed physical columns. The words are the
+// Found or Relevance node's args[0]; a Relevance has none until the ranking step gives
+// it the words of its select's one match on the same source.
+struct Searched {
+    std::string alias;
+    std::string index;
+    std::vector<std::string> columns;
+    catalog::TableId table;
+    bool operator==(Searched const&) const = default;
+};
+
 enum class ExprKind {
     Column,     // table, name
     Name,       // name: an output column by name
@@ -52,6 +64,8 @@ enum class ExprKind {
     Ranking,    // name; args; window
     Time,       // name: date, time, datetime, julianday, unixepoch or strftime; args: [format,] input,
                 // ['unixepoch',] modifiers, each already in its written text form
+    Found,      // searched; args[0]: the words (a Text query, a Param or Null)
+    Relevance,  // searched; args: [the words], given by the ranking step
 };
 
 struct Expr {
@@ -70,6 +84,7 @@ struct Expr {
     std::shared_ptr<Query const> query;
     std::vector<Expr> filter;
     std::shared_ptr<Window const> window;
+    std::shared_ptr<Searched const> searched;
 };
 
 struct Order {

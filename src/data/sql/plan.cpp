@@ -1,6 +1,7 @@
 #include "data/sql/plan.h"
 
 #include "core/utf8.h"
+#include "data/search/words.h"
 #include "data/sql/render.h"
 #include "data/sql/source.h"
 #include "data/sql/verify.h"
@@ -110,7 +111,13 @@ zorv_core::Result<void, Refused> Plan::check_values(std::vector<Value> const& gi
 
 Value Plan::bound(std::vector<Value> const& given, std::size_t slot) const {
     Value value = slot < given.size() ? given[slot] : Value(nullptr);
-    return bindable(slot < values.size() ? values[slot] : std::nullopt, value);
+    auto bindable_value = bindable(slot < values.size() ? values[slot] : std::nullopt, value);
+    auto const* text = bindable_value.string();
+    if (!text || std::find(words.begin(), words.end(), slot) == words.end())
+        return bindable_value;
+    // Search words reach SQLite only as a query of the index's own folded tokens.
+    auto const query = search::words::query(*text);
+    return query ? Value(*query) : Value(nullptr);
 }
 
 zorv_core::Result<Statement, Refused> Plan::statement(std::vector<Value> const& given, std::string const& member) const {

@@ -1,6 +1,7 @@
 #include "data/sql/render.h"
 
 #include "core/overloaded.h"
+#include "data/search/index.h"
 #include "data/sqlite/tables.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ private:
     void from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& bound);
     void expr(ir::Expr const& e);
     void plain(ir::Expr const& e);
+    // The SQL of a search's words, "NULL" when a rank was given none.
+    std::string words_of(ir::Expr const& e);
     void list(std::vector<ir::Expr> const& items, std::size_t from = 0);
     void orders(std::vector<ir::Order> const& list);
     void over(ir::Window const& w);
@@ -390,6 +393,16 @@ void Out::bound(ir::Bound const& b) {
     text += side;
 }
 
+std::string Out::words_of(ir::Expr const& e) {
+    if (e.args.empty())
+        return "NULL";
+    auto const start = text.size();
+    expr(e.args[0]);
+    auto words = text.substr(start);
+    text.resize(start);
+    return words;
+}
+
 void Out::plain(ir::Expr const& e) {
     auto one = [&](char const* open, ir::Expr const& x, char const* close) {
         text += open;
@@ -406,6 +419,12 @@ void Out::plain(ir::Expr const& e) {
     case ExprKind::Bool: text += e.flag ? "TRUE" : "FALSE"; return;
     case ExprKind::Null: text += "NULL"; return;
     case ExprKind::Param: text += "?" + std::to_string(e.number); return;
+    case ExprKind::Found:
+        text += search::found(e.searched->index, e.searched->alias, words_of(e));
+        return;
+    case ExprKind::Relevance:
+        text += search::relevance(e.searched->index, e.searched->columns, e.searched->alias, words_of(e));
+        return;
     case ExprKind::Neg: one("(- ", e.args[0], ")"); return;
     case ExprKind::Not: one("(NOT ", e.args[0], ")"); return;
     case ExprKind::Binary:

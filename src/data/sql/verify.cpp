@@ -1,5 +1,6 @@
 #include "data/sql/verify.h"
 
+#include "data/search/index.h"
 #include "data/sql/rows.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ public:
         }
         }
         column_check();
+        search_check();
     }
 
 private:
@@ -187,6 +189,8 @@ private:
     void expr(ir::Expr const& e) {
         if (e.kind == ir::ExprKind::Column)
             m_columns.emplace_back(e.table, e.name);
+        if ((e.kind == ir::ExprKind::Found || e.kind == ir::ExprKind::Relevance) && e.searched)
+            m_searches.emplace_back(*e.searched, e.args.empty() ? nullptr : &e.args[0]);
         for (auto const& a : e.args)
             expr(a);
         for (auto const& f : e.filter)
@@ -215,11 +219,34 @@ private:
         }
     }
 
+    // A search is kept only on a source the query reads through that table's own index,
+    // and only with words the plan binds or holds as written.
+    void search_check() {
+        for (auto const& [searched, words] : m_searches) {
+            auto const& a = searched.alias;
+            bool const read = std::any_of(m_names.begin(), m_names.end(), [&](auto const& entry) {
+                if (entry.first != a || !entry.second)
+                    return false;
+                auto const index = search::index_of(*entry.second);
+                return index && index->name == searched.index && index->columns == searched.columns &&
+                       index->table == searched.table;
+            });
+            if (!read)
+                out.problems.push_back("tallowin keeps no plan that searches " + a + " for a table the query doesn't read.");
+            if (!words)
+                out.problems.push_back("tallowin keeps no plan that ranks " + a + " without the words it was found by.");
+            else if (words->kind != ir::ExprKind::Text && words->kind != ir::ExprKind::Null &&
+                     words->kind != ir::ExprKind::Param)
+                out.problems.push_back("tallowin keeps no plan that searches " + a + " for words that aren't a value.");
+        }
+    }
+
     Catalog const& m_catalog;
     std::vector<catalog::CatalogTable const*> const& m_tables;
     std::vector<std::vector<std::string>> m_scopes;
     std::vector<std::pair<std::string, catalog::CatalogTable const*>> m_names;
     std::vector<std::pair<std::string, std::string>> m_columns;
+    std::vector<std::pair<ir::Searched, ir::Expr const*>> m_searches;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "data/history/system_tables.h"
 #include "data/members.h"
+#include "data/search/upkeep.h"
 #include "data/sqlite/tables.h"
 #include "data/view.h"
 
@@ -170,6 +171,7 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
         auto const id = ZORV_TRY(history::begin(sql, stamp));
         auto made = ZORV_TRY(body(sql, id));
         auto const& closing = made.catalog ? made.catalog->tables : tables;
+        ZORV_TRY(search::follow_commit(sql, id, tables, closing));
         auto touched = ZORV_TRY(history::finish(sql, id, stamp, kind, undoes, made, closing));
         ZORV_TRY(members::record_write(sql, stamp.member(), stamp.write_id,
                                        touched ? std::optional<std::uint64_t>(id) : std::nullopt, made.rows));

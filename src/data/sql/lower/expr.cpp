@@ -269,10 +269,8 @@ Typed Lowering::like(ast::Expr const& e) {
         not_available(e.at, pattern_hint);
         return placeholder();
     }
-    if (e.text == "MATCH") {
-        not_available(e.at, general_hint);
-        return placeholder();
-    }
+    if (e.text == "MATCH")
+        return found(e);
     catalog::ColumnKind const text{catalog::KindType::Text, {}};
     auto x = expr(e.args[0]);
     auto pattern = expr(e.args[1]);

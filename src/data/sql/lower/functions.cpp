@@ -50,6 +50,8 @@ Typed Lowering::call(ast::Expr const& e) {
     }
     if (!e.foreign.empty())
         not_available(at, "pass a function its values only; order rows with the query's order by.");
+    if (name == "relevance" && !e.over && !e.distinct && e.filter.empty())
+        return relevance(e, e.args);
     bool const is_ranking = std::find(ranking.begin(), ranking.end(), name) != ranking.end();
     bool const is_aggregate = std::find(aggregates.begin(), aggregates.end(), name) != aggregates.end();
     bool const is_date = std::find(dates.begin(), dates.end(), name) != dates.end();

@@ -6,6 +6,7 @@
 // table expressions that the query owning it pops.
 #pragma once
 
+#include "data/search/index.h"
 #include "data/sql/ast.h"
 #include "data/sql/catalog.h"
 #include "data/sql/ir.h"
@@ -27,10 +28,20 @@ struct BoundColumn {
     ir::Ty ty = ir::Ty::Unknown;
 };
 
+// The full-text search state of a binding: a catalog table has an index or not; a
+// common table expression or a nested query is not searchable at all.
+struct Searching {
+    enum class Kind { NotSearchable, NoSearchableColumns, Searchable } kind = Kind::NotSearchable;
+    std::string table;                          // NoSearchableColumns: the table's name
+    std::optional<search::SearchIndex> index;   // Searchable
+    static Searching of(catalog::CatalogTable const& table);
+};
+
 struct Binding {
     std::string name;
     std::string sql_name;
     std::vector<BoundColumn> columns;
+    Searching searching;
 };
 
 struct Output {
@@ -48,6 +59,8 @@ struct Frame {
     std::vector<Output> outputs;
     bool closed = false;
     int clause = SelectList;
+    std::vector<std::pair<std::string, ir::Expr>> searches;   // (alias, words) per match
+    std::vector<std::pair<std::string, std::size_t>> relevances;  // (alias, position) per relevance(…)
 };
 
 struct CteBinding {
@@ -96,7 +109,7 @@ public:
     catalog::CatalogTable const* find_table(std::string const& name, std::size_t at);
     CteBinding const* find_cte(std::string const& name) const;
     void bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
-              std::vector<BoundColumn> columns);
+              std::vector<BoundColumn> columns, Searching searching = {});
     std::optional<ir::With> with(std::optional<ast::With> const& w);
     void pop_with(std::optional<ast::With> const& w);
 
@@ -130,6 +143,15 @@ public:
     ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);
     std::string snippet(ast::Expr const& e) const;
     void note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> const& kind);
+
+    // full-text search (search.cpp)
+    std::optional<ir::Searched> searched(ast::Expr const& t, std::string const& word);
+    Typed found(ast::Expr const& e);
+    Typed relevance(ast::Expr const& call, std::vector<ast::Expr> const& values);
+    bool names_a_column(std::string const& name) const;
+    // The pairing check of the current frame, then the ranking step over `expressions`.
+    void rank_found(std::vector<ir::Expr*> const& expressions);
+    void rank_select(ir::Select& select, std::vector<ir::Order>* order);
 
     // problems (entry.cpp)
     void problem(std::optional<std::size_t> at, std::string message);

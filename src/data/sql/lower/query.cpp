@@ -44,10 +44,11 @@ std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
         m_frames.push_back(Frame{});
         auto [select, selected] = this->select(*q.body.select);
         outputs = selected;
-        out.body.kind = ir::Body::Kind::Select;
-        out.body.select = std::move(select);
         frame().clause = OrderBy;
         out.order = order_by(q.order, false);
+        rank_select(*select, &out.order);
+        out.body.kind = ir::Body::Kind::Select;
+        out.body.select = std::move(select);
         frame().clause = LimitOffset;
         limit(q, out);
         m_frames.pop_back();
@@ -75,6 +76,7 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
     case ast::Body::Kind::Select: {
         m_frames.push_back(Frame{});
         auto [select, selected] = this->select(*b.select);
+        rank_select(*select, nullptr);
         m_frames.pop_back();
         out.select = std::move(select);
         return {std::move(out), std::move(selected)};

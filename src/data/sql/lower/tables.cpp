@@ -36,7 +36,7 @@ CteBinding const* Lowering::find_cte(std::string const& name) const {
 }
 
 void Lowering::bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
-                    std::vector<BoundColumn> columns) {
+                    std::vector<BoundColumn> columns, Searching searching) {
     auto& current = frame();
     bool reported = false;
     for (auto const& b : current.bindings)
@@ -58,7 +58,7 @@ void Lowering::bind(std::size_t at, std::string name, std::string sql_name, std:
                     reported = true;
                 }
         }
-    current.bindings.push_back({std::move(name), std::move(sql_name), std::move(columns)});
+    current.bindings.push_back({std::move(name), std::move(sql_name), std::move(columns), std::move(searching)});
 }
 
 std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
@@ -118,7 +118,7 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
         problem(t.at, *refused);
         return std::nullopt;
     }
-    bind(t.at, binding, binding, table->name, table_columns(*table));
+    bind(t.at, binding, binding, table->name, table_columns(*table), Searching::of(*table));
     auto rule = rows::rows_of(catalog, *table, table->access.read);
     if (!rule) {
         problem(t.at, rule.error());

@@ -159,7 +159,7 @@ ir::Update Lowering::update(ast::Statement const& s) {
     out.physical = table->physical;
     out.alias = up.alias.empty() ? table->name : up.alias;
     m_frames.push_back(Frame{});
-    bind(up.table_at, out.alias, out.alias, table->name, table_columns(*table));
+    bind(up.table_at, out.alias, out.alias, table->name, table_columns(*table), Searching::of(*table));
     if (up.from)
         if (auto from = table_with_joins(*up.from))
             out.from.push_back(std::move(*from));
@@ -197,6 +197,12 @@ ir::Update Lowering::update(ast::Statement const& s) {
     frame().clause = Where;
     if (up.where)
         out.where = predicate(*up.where);
+    std::vector<ir::Expr*> ranked;
+    for (auto& [column, value] : out.assignments)
+        ranked.push_back(&value);
+    if (out.where)
+        ranked.push_back(&*out.where);
+    rank_found(ranked);
     m_frames.pop_back();
     out.rows = changeable_rows(*this, *table, s.at);
     pop_with(s.with);
@@ -215,10 +221,12 @@ ir::Delete Lowering::remove(ast::Statement const& s) {
     out.physical = table->physical;
     out.alias = del.alias.empty() ? table->name : del.alias;
     m_frames.push_back(Frame{});
-    bind(del.table_at, out.alias, out.alias, table->name, table_columns(*table));
+    bind(del.table_at, out.alias, out.alias, table->name, table_columns(*table), Searching::of(*table));
     frame().clause = Where;
     if (del.where)
         out.where = predicate(*del.where);
+    if (out.where)
+        rank_found({&*out.where});
     m_frames.pop_back();
     out.rows = changeable_rows(*this, *table, s.at);
     pop_with(s.with);

@@ -1,0 +1,130 @@
+#include "data/search/found_rows.h"
+
+#include "core/utf8.h"
+#include "data/search/index.h"
+#include "data/search/words.h"
+#include "data/sql/catalog.h"
+#include "data/sql/render.h"
+#include "data/sql/rows.h"
+#include "data/sqlite/tables.h"
+#include "data/view.h"
+
+#include <algorithm>
+
+namespace zorv_data::search {
+namespace {
+
+using driver::SqlValue;
+using sqlite::tables::identifier;
+using zorv_core::host::FoundRow;
+using zorv_core::Result;
+
+constexpr std::string_view source = "_zorv_rows";
+
+struct Ranked {
+    std::int64_t relevance = 0;
+    FoundRow row;
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string single_spaced(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_space(text[i]))
+            ++i;
+        auto const start = i;
+        while (i < text.size() && !is_space(text[i]))
+            ++i;
+        if (i > start)
+            out += (out.empty() ? "" : " ") + std::string(text.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string select_of(SearchIndex const& index, catalog::CatalogTable const& table, std::string const& condition) {
+    auto const r = identifier(source);
+    std::string columns;
+    for (auto const& column : index.columns)
+        columns += ", " + r + "." + identifier(column);
+    return "SELECT " + r + "." + identifier("id") + ", " + relevance(index.name, index.columns, source, "?1") +
+           columns + " FROM " + identifier(table.physical) + " AS " + r + " WHERE " + found(index.name, source, "?1") +
+           " AND " + condition + " ORDER BY 2 DESC, 1 DESC LIMIT " + std::to_string(most_found);
+}
+
+// The rows of one table, or none when its read rule does not resolve.
+Result<std::vector<Ranked>, DataError> found_in(driver::Sql& sql, catalog::Catalog const& catalog,
+                                                catalog::CatalogTable const& table, SearchIndex const& index,
+                                                std::string const& query, std::string const& member) {
+    auto const view = view::AppView::alone(table.app, catalog);
+    sql::ViewCatalog const reading(view);
+    auto rule = sql::rows::rows_of(reading, table, table.access.read);
+    if (!rule)
+        return std::vector<Ranked>{};
+    std::vector<SqlValue> values{query};
+    if (sql::rows::names_the_member(*rule))
+        values.emplace_back(member);
+    auto const condition = sql::render::condition(*rule, std::string(source), 2);
+    auto const rows = ZORV_TRY(sql.query(select_of(index, table, condition), values));
+    std::vector<Ranked> ranked;
+    for (auto const& row : rows.rows) {
+        auto const* id = std::get_if<std::int64_t>(&row.at(0));
+        auto const* rank = std::get_if<std::int64_t>(&row.at(1));
+        auto title = title_of(std::span(row).subspan(2));
+        if (id && rank && title)
+            ranked.push_back(Ranked{*rank, FoundRow{table.app, table.name, *id, std::move(*title)}});
+    }
+    return ranked;
+}
+
+bool better(Ranked const& a, Ranked const& b) {
+    if (a.relevance != b.relevance)
+        return a.relevance > b.relevance;
+    if (a.row.app != b.row.app)
+        return a.row.app < b.row.app;
+    if (a.row.table != b.row.table)
+        return a.row.table < b.row.table;
+    return a.row.row > b.row.row;
+}
+
+}
+
+std::optional<std::string> title_of(std::span<SqlValue const> values) {
+    for (auto const& value : values) {
+        auto const* text = std::get_if<std::string>(&value);
+        if (!text)
+            continue;
+        auto title = single_spaced(*text);
+        if (title.empty())
+            continue;
+        if (zorv_core::utf8::scalar_count(title) > longest_title)
+            title = title.substr(0, zorv_core::utf8::byte_offset_of_scalar(title, longest_title - 1)) + "…";
+        return title;
+    }
+    return std::nullopt;
+}
+
+Result<std::vector<FoundRow>, DataError> found_rows(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,
+                                                    std::span<std::string const> apps, std::string_view text,
+                                                    std::string const& member) {
+    auto const query = words::query(text);
+    if (!query)
+        return std::vector<FoundRow>{};
+    catalog::Catalog const catalog{{tables.begin(), tables.end()}};
+    std::vector<Ranked> kept;
+    for (auto const& table : catalog.tables) {
+        auto const index = index_of(table);
+        if (!index || std::find(apps.begin(), apps.end(), table.app) == apps.end())
+            continue;
+        auto found = ZORV_TRY(found_in(sql, catalog, table, *index, *query, member));
+        kept.insert(kept.end(), found.begin(), found.end());
+    }
+    std::stable_sort(kept.begin(), kept.end(), better);
+    std::vector<FoundRow> rows;
+    for (std::size_t i = 0; i < kept.size() && i < most_found; ++i)
+        rows.push_back(std::move(kept[i].row));
+    return rows;
+}
+
+}
