@@ -59,6 +59,10 @@ public:
 
     Watch watch(Watcher watcher);
 
+    // Runs `work` with the connection under the connection lock, outside any transaction:
+    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
+    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
+
     // The people of the space. Each call takes the connection lock once.
     zorv_core::Result<std::vector<members::MemberRecord>, DataError> members();
     zorv_core::Result<void, DataError> record_member(zorv_core::host::Member const& member, std::int64_t when);
