@@ -65,7 +65,7 @@ inline void raw(SqliteStore& store, std::string const& statement) {
     ASSERT_TRUE(done) << statement << ": " << done.error().to_string();
 }
 
-// `rows` notes and as many tasks, one commit each, between the catalog changes.
+// `rows` notes and as many tasks (at least 3), one commit each, between the catalog changes.
 inline std::shared_ptr<SqliteStore> rich_space(std::string const& path, int rows = 30) {
     auto store = SqliteStore::open_path(path).value();
     auto catalog = notes_catalog();
