@@ -171,8 +171,9 @@ TEST(SnapshotPages, AnEmptyStoreGivesItsHeaderAndEveryTablePart) {
 TEST(SnapshotPages, SizePagesFromTheLargestRowSoFar) {
     struct Case { char const* value; int rows; std::vector<std::int64_t> page_sizes; };
     Case const cases[] = {
-        // One row first, then 256 at a time: 1 + 3 * 256 rows, then the last 231.
-        {"n", 1000, {1, 256, 256, 256, 256}},
+        // One row first, then 256 at a time: 1 + 3 * 256 rows, then the last 231, which the
+        // sizes of the rows ahead show to be the last.
+        {"n", 1000, {1, 256, 256, 256, 231}},
         // 1,048,576 / 600,005 bytes leaves pages of one row.
         {"zeroblob(600000)", 3, {1, 1, 1, 1}},
     };
@@ -188,6 +189,24 @@ TEST(SnapshotPages, SizePagesFromTheLargestRowSoFar) {
         EXPECT_EQ(source.page_sizes, c.page_sizes);
         EXPECT_TRUE(read_all(*made).header);
     }
+}
+
+// Pages sized from small rows alone would read the 20 large rows after them in one page of
+// 6 MB; the sizes of the rows ahead cut the page where the chunk reaches its target.
+TEST(SnapshotPages, BoundAPageByTheBytesOfTheRowsAhead) {
+    auto file = database({"CREATE TABLE t (v)",
+                          "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 30) "
+                          "INSERT INTO t SELECT CASE WHEN n <= 10 THEN 'x' ELSE zeroblob(300000) END FROM s"});
+    FileSource source(file);
+    Pages pages(FileKind::Snapshot, 1, 0, {section("t", {"v"})});
+    auto made = whole_file(pages, source);
+    ASSERT_TRUE(made) << made.error().to_string();
+    ASSERT_GE(source.page_sizes.size(), 2u);
+    EXPECT_EQ(source.page_sizes[0], 1);
+    EXPECT_EQ(source.page_sizes[1], 12);  // 9 small rows and 3 large ones make about 900,000 bytes
+    auto const read = read_all(*made);
+    ASSERT_TRUE(read.header);
+    EXPECT_EQ(read.parts.size(), 1u + 1u + 30u);
 }
 
 // Pages sized from small rows would put these three rows into one chunk of 18 MB, past what

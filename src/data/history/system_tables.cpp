@@ -72,6 +72,12 @@ zorv_core::Result<void, DataError> prepare(driver::Sql& sql) {
     return {};
 }
 
+zorv_core::Result<void, DataError> begin_restore(driver::Sql& sql) {
+    return sql.execute("INSERT INTO _zorv_restoring (one) VALUES (1)", {});
+}
+
+zorv_core::Result<void, DataError> end_restore(driver::Sql& sql) { return sql.execute("DELETE FROM _zorv_restoring", {}); }
+
 zorv_core::Result<bool, DataError> restore_unfinished(driver::Sql& sql) {
     auto rows = ZORV_TRY(sql.query_at_most("SELECT 1 FROM _zorv_restoring", {}, 1));
     return !rows.rows.empty();

@@ -21,6 +21,10 @@ extern std::array<std::string_view, 36> const system_table_statements;
 // Runs the statements in order; the first failure stops it and is returned.
 zorv_core::Result<void, DataError> prepare(driver::Sql& sql);
 
+// The restore marker: its one row stands from the start of a restore to its successful end,
+// and a store refuses to open a file that holds it.
+zorv_core::Result<void, DataError> begin_restore(driver::Sql& sql);
+zorv_core::Result<void, DataError> end_restore(driver::Sql& sql);
 // Whether a restore began in this file and never finished.
 zorv_core::Result<bool, DataError> restore_unfinished(driver::Sql& sql);
 

@@ -17,42 +17,42 @@ KeptColumn may(std::string_view name, std::string_view type) { return {name, typ
 
 std::vector<Kept> make_kept() {
     return {
-        {"_zorv_catalogs", {must("commit_id", integer), must("catalog", text)}},
+        {"_zorv_catalogs", {must("commit_id", integer), must("catalog", text)}, catalog_fits},
         {"_zorv_commits",
          {must("id", integer), may("parent", integer), must("at", integer), must("author", text), must("intent", text),
-          may("turn", text), may("conversation", text), must("kind", text), may("undoes", integer), may("member", text)}},
-        {"_zorv_commit_tables", {must("commit_id", integer), must("tbl", text)}},
+          may("turn", text), may("conversation", text), must("kind", text), may("undoes", integer), may("member", text)}, commit_fits},
+        {"_zorv_commit_tables", {must("commit_id", integer), must("tbl", text)}, commit_table_fits},
         {"_zorv_row_changes",
          {must("seq", integer), must("commit_id", integer), must("tbl", text), must("row", integer), must("op", text),
-          may("before", text), may("after", text)}},
-        {"_zorv_sources", {must("app", text), must("commit_id", integer)}},
-        {"_zorv_source_files", {must("app", text), must("commit_id", integer), must("path", text), must("content", blob)}},
+          may("before", text), may("after", text)}, row_change_fits},
+        {"_zorv_sources", {must("app", text), must("commit_id", integer)}, names_an_app},
+        {"_zorv_source_files", {must("app", text), must("commit_id", integer), must("path", text), must("content", blob)}, source_file_fits},
         {"_zorv_templates",
-         {must("app", text), must("commit_id", integer), must("fingerprint", text), must("parts", text)}},
-        {"_zorv_spaces", {must("commit_id", integer), must("definition", text)}},
+         {must("app", text), must("commit_id", integer), must("fingerprint", text), must("parts", text)}, template_fits},
+        {"_zorv_spaces", {must("commit_id", integer), must("definition", text)}, space_fits},
         {"_zorv_members",
          {must("id", text), must("name", text), must("color", text), must("joined_at", integer),
-          must("last_seen_at", integer), may("left_at", integer)}},
-        {"_zorv_roles", {must("member", text), must("role", text)}},
-        {"_zorv_changers", {must("app", text), must("changers", text)}},
-        {"_zorv_users", {must("app", text), must("users", text)}},
-        {"_zorv_stored", {must("app", text), must("member", text), must("key", text), must("value", text)}},
-        {"_zorv_file_refs", {must("hash", text), must("commit_id", integer)}},
+          must("last_seen_at", integer), may("left_at", integer)}, names_a_member},
+        {"_zorv_roles", {must("member", text), must("role", text)}, role_fits},
+        {"_zorv_changers", {must("app", text), must("changers", text)}, changers_fit},
+        {"_zorv_users", {must("app", text), must("users", text)}, users_fit},
+        {"_zorv_stored", {must("app", text), must("member", text), must("key", text), must("value", text)}, stored_fits},
+        {"_zorv_file_refs", {must("hash", text), must("commit_id", integer)}, file_ref_fits},
         {"_zorv_writes",
-         {must("member", text), must("id", text), may("commit_id", integer), must("rows", integer), must("at", integer)}},
-        {"_zorv_calls", {must("member", text), must("id", text), must("answer", text), must("at", integer)}},
+         {must("member", text), must("id", text), may("commit_id", integer), must("rows", integer), must("at", integer)}, names_a_member},
+        {"_zorv_calls", {must("member", text), must("id", text), must("answer", text), must("at", integer)}, call_fits},
         {"_zorv_archived",
          {must("name", text), must("first", integer), must("last", integer), must("commits", integer),
-          must("from_ms", integer), must("archived_at", integer)}},
+          must("from_ms", integer), must("archived_at", integer)}, archived_fits},
         {"_zorv_invitations",
          {must("code_hash", text), must("id", text), must("made_by", text), must("made_at", integer),
           must("expires_at", integer), must("whom", text), must("role", text), may("domain", text),
-          must("uses", integer), may("taken_back_at", integer)}},
+          must("uses", integer), may("taken_back_at", integer)}, invitation_fits},
         {"_zorv_invitation_waits",
-         {must("code_hash", text), must("account", text), must("name", text), must("since", integer)}},
+         {must("code_hash", text), must("account", text), must("name", text), must("since", integer)}, invitation_wait_fits},
         {"_zorv_audit",
          {must("seq", integer), must("at", integer), must("member", text), must("name", text), must("device", text),
-          must("what", text), must("hash", text)}},
+          must("what", text), must("hash", text)}, audit_entry_fits},
     };
 }
 
@@ -78,6 +78,8 @@ std::span<Kept const> kept_tables() {
     return kept;
 }
 
+std::vector<std::string> app_columns(catalog::CatalogTable const& table) { return table.physical_columns(); }
+
 std::vector<std::string> Kept::column_names() const {
     std::vector<std::string> names;
     for (auto const& c : columns)
@@ -96,7 +98,11 @@ zorv_core::Result<void, DataError> Kept::begins(std::string_view read, std::span
 }
 
 zorv_core::Result<void, DataError> Kept::takes(std::span<driver::SqlValue const> values) const {
-    return check_each(name, columns, values);
+    ZORV_TRY(check_each(name, columns, values));
+    if (check)
+        if (auto reason = check(values))
+            return refuse(std::move(*reason));
+    return {};
 }
 
 bool fits(std::string_view sql_type, bool nullable, driver::SqlValue const& value) {

@@ -9,8 +9,10 @@
 #pragma once
 
 #include "core/result.h"
+#include "data/catalog.h"
 #include "data/data_error.h"
 #include "data/driver.h"
+#include "data/snapshot/row_checks.h"
 
 #include <span>
 #include <string>
@@ -25,19 +27,27 @@ struct KeptColumn {
     bool nullable = false;
 };
 
+// What a row of a kept table must hold beyond its values' kinds (row_checks.h).
+using RowCheck = Reason (*)(Values values);
+
 struct Kept {
     std::string_view name;
     std::vector<KeptColumn> columns;
+    RowCheck check = nullptr;
 
     std::vector<std::string> column_names() const;
     // A table part read for this table: the same name and the same columns in order.
     zorv_core::Result<void, DataError> begins(std::string_view name, std::span<std::string const> columns) const;
-    // A row part read for this table: every value of the kind its column keeps.
+    // A row part read for this table: every value of the kind its column keeps, then the
+    // table's row check.
     zorv_core::Result<void, DataError> takes(std::span<driver::SqlValue const> values) const;
 };
 
 // The 20 kept tables in file order.
 std::span<Kept const> kept_tables();
+
+// The columns of an app table's section: "id", its columns, its retired columns, "addedBy".
+std::vector<std::string> app_columns(catalog::CatalogTable const& table);
 
 // Whether the value may stand in a column of the SQL type: a null where nulls may stand,
 // an integer in an INTEGER or REAL column, a real in a REAL one, a text in a TEXT one and a

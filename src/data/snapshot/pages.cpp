@@ -139,16 +139,45 @@ zorv_core::Result<bool, DataError> Pages::read_page(driver::Sql& sql) {
     if (m_last_rowid)
         arguments.emplace_back(std::in_place_type<std::int64_t>, *m_last_rowid);
     arguments.emplace_back(std::in_place_type<std::int64_t>, static_cast<std::int64_t>(page));
+    bool last_page = false;
+    if (page > 1) {
+        auto const fitting = ZORV_TRY(rows_that_fit(sql, arguments, page));
+        last_page = fitting.last;
+        page = fitting.rows;
+        arguments.back() = static_cast<std::int64_t>(page);
+    }
     auto rows = ZORV_TRY(sql.query(m_last_rowid ? section.next_page : section.first_page, arguments));
     for (auto const& row : rows.rows)
         if (ZORV_TRY(pack_row(section, row)))
             return true;
-    if (rows.rows.size() < page) {
+    if (rows.rows.size() < page || last_page) {
         ++m_section;
         m_last_rowid.reset();
         m_table_written = false;
     }
     return false;
+}
+
+// How many of the next `page` rows fit into what is left of the chunk's target (at least
+// one), and whether they are the last rows of the section.
+zorv_core::Result<Pages::Fitting, DataError> Pages::rows_that_fit(driver::Sql& sql,
+                                                                  std::span<driver::SqlValue const> arguments,
+                                                                  std::size_t page) {
+    auto const& section = m_sections[m_section];
+    auto const& query = m_last_rowid ? section.next_sizes : section.first_sizes;
+    auto sizes = ZORV_TRY(sql.query_at_most(query, arguments, page));
+    auto const filled = m_packer.buffer().size();
+    auto const budget = filled < page_target ? page_target - filled : 0;
+    std::size_t total = 0;
+    std::size_t rows = 0;
+    for (auto const& row : sizes.rows) {
+        auto const* size = row.size() == 2 ? std::get_if<std::int64_t>(&row[1]) : nullptr;
+        total += size && *size > 0 ? static_cast<std::size_t>(*size) : 0;
+        if (rows > 0 && total > budget)
+            return Fitting{rows, false};
+        ++rows;
+    }
+    return Fitting{std::max<std::size_t>(rows, 1), sizes.rows.size() < page};
 }
 
 // Packs one row read with its rowid first; true when it doesn't fit into this chunk and
@@ -157,7 +186,7 @@ zorv_core::Result<bool, DataError> Pages::pack_row(Section const& section, std::
     auto const* rowid = row.empty() ? nullptr : std::get_if<std::int64_t>(&row.front());
     if (!rowid)
         return zorv_core::make_unexpected(DataError::failed("a row of the space came without its rowid"));
-    auto const values = std::span(row).subspan(1);
+    auto const values = section.rowid_leads ? std::span(row).subspan(1) : std::span(row);
     ZORV_TRY(check_values(section, values));
     auto& content = m_packer.buffer();
     auto const start = content.size();

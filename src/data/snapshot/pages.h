@@ -1,7 +1,7 @@
 // pages: the chunk writer shared by snapshots and history segments.
 //
 // Pages walk their sections in order: each section's table part, then its rows in pages
-// read in rowid order. Rows go into the content of the chunk being filled until it holds
+// read in rowid order, each page bounded by rows and by bytes. Rows go into the content of the chunk being filled until it holds
 // at least 1 MiB; then the content is compressed and handed out as one byte string, the
 // first one led by the file's 12-byte beginning. After the last section comes the end part.
 //
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ private:
     zorv_core::Result<void, DataError> fill(driver::Sql& sql, Work const& check);
     // Reads one page of the current section; true when the chunk must close before its end.
     zorv_core::Result<bool, DataError> read_page(driver::Sql& sql);
+    struct Fitting {
+        std::size_t rows = 1;
+        bool last = false;  // no row of the section follows them
+    };
+    zorv_core::Result<Fitting, DataError> rows_that_fit(driver::Sql& sql, std::span<driver::SqlValue const> arguments,
+                                                        std::size_t page);
     zorv_core::Result<bool, DataError> pack_row(Section const& section, std::vector<driver::SqlValue> const& row);
     zorv_core::Result<std::string, DataError> framed_chunk();
     void pack_end();

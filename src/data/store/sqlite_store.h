@@ -104,6 +104,10 @@ public:
     Answer<std::vector<members::MemberRecord>> members() override;
     Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;
     Answer<> record_last_seen(std::string const& member, std::int64_t when) override;
+
+    // Runs `work` with the connection under the connection lock, outside any transaction:
+    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
+    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
     // In one transaction, so a departed member never keeps roles.
     Answer<> record_departure(std::string const& member, std::int64_t when) override;
     Answer<roles::Roles> roles() override;

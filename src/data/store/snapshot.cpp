@@ -1,0 +1,31 @@
+#include "data/store/snapshot.h"
+
+namespace zorv_data::store {
+
+namespace {
+
+// The store as a snapshot reads it; the snapshot keeps the store alive while it is made.
+class StoreSource final : public snapshot::making::Source {
+public:
+    explicit StoreSource(std::shared_ptr<SqliteStore> store) : m_store(std::move(store)) {}
+    zorv_core::Result<void, DataError> read_sql(snapshot::making::Work const& work) override {
+        return m_store->read_sql(work);
+    }
+
+private:
+    std::shared_ptr<SqliteStore> m_store;
+};
+
+}
+
+zorv_core::Result<void, DataError>
+SqliteStore::read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work) {
+    std::scoped_lock lock(m_connection_mutex);
+    return work(m_file);
+}
+
+zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store) {
+    return snapshot::making::Snapshot::of(std::make_shared<StoreSource>(std::move(store)));
+}
+
+}

@@ -1,0 +1,16 @@
+// snapshot: a snapshot of a SqliteStore, which reads the store one chunk at a time under
+// its connection lock, so writers run between chunks.
+#pragma once
+
+#include "core/result.h"
+#include "data/data_error.h"
+#include "data/snapshot/snapshot.h"
+#include "data/store/sqlite_store.h"
+
+#include <memory>
+
+namespace zorv_data::store {
+
+zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store);
+
+}
