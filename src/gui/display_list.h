@@ -28,10 +28,13 @@ struct ShadowPrimitive {
     Shadow shadow;
 };
 
+struct NativeFont;
+
 struct GlyphPrimitive {
     std::uint32_t id = 0;
     float x = 0;  // left edge
     float advance = 0;
+    float dy = 0;  // from the baseline, downward
 };
 
 // One run of glyphs on one row, on a baseline.
@@ -45,7 +48,13 @@ struct GlyphRunPrimitive {
     Hsla color;
     std::vector<GlyphPrimitive> glyphs;
     std::optional<float> underline;  // thickness
+    std::optional<Hsla> underline_color;  // the glyphs' colour when not set
+    bool underline_wavy = false;
     bool strikethrough = false;
+    std::optional<Hsla> strikethrough_color;
+    // The face the glyph ids belong to; null for the monospace shaper, whose glyphs are
+    // drawn as ink boxes.
+    std::shared_ptr<NativeFont const> font;
 };
 
 struct PathVerb {

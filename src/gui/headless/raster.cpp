@@ -1,6 +1,7 @@
 #include "gui/headless/raster.h"
 
 #include "gui/image.h"
+#include "gui/text/native_font.h"
 
 #include "core/overloaded.h"
 
@@ -190,8 +191,18 @@ void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
     cairo_restore(cr);
 }
 
-void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
-    set_color(cr, g.color);
+// Glyphs of a real face are drawn with it; the monospace shaper's as ink boxes.
+void draw_glyph_shapes(cairo_t* cr, GlyphRunPrimitive const& g) {
+    if (g.font && g.font->scaled) {
+        std::vector<cairo_glyph_t> glyphs;
+        glyphs.reserve(g.glyphs.size());
+        for (auto const& glyph : g.glyphs)
+            if (glyph.id < first_undrawn_glyph)
+                glyphs.push_back({glyph.id, g.origin.x + glyph.x, g.origin.y + glyph.dy});
+        cairo_set_scaled_font(cr, g.font->scaled);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        return;
+    }
     float ink_top = g.origin.y - g.ascent * 0.7f;
     for (auto const& glyph : g.glyphs) {
         if (glyph.id == ' ')
@@ -199,14 +210,38 @@ void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
         cairo_rectangle(cr, g.origin.x + glyph.x + glyph.advance * 0.1, ink_top, glyph.advance * 0.8, g.ascent * 0.7);
     }
     cairo_fill(cr);
+}
+
+// A wave of the underline's thickness, one period every four thicknesses (at least 4 px).
+void wavy_line(cairo_t* cr, float x0, float x1, float y, float thickness) {
+    float period = std::max(4.f, 4 * thickness), amplitude = std::max(1.f, thickness);
+    cairo_move_to(cr, x0, y);
+    for (float x = x0; x < x1; x += period / 2) {
+        float mid = std::min(x + period / 4, x1), end = std::min(x + period / 2, x1);
+        bool up = static_cast<int>((x - x0) / (period / 2) + 0.5f) % 2 == 0;
+        cairo_curve_to(cr, mid, y + (up ? -amplitude : amplitude), mid, y + (up ? -amplitude : amplitude), end, y);
+    }
+    cairo_set_line_width(cr, thickness);
+    cairo_stroke(cr);
+}
+
+void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
+    set_color(cr, g.color);
+    draw_glyph_shapes(cr, g);
     if (g.glyphs.empty())
         return;
     float x0 = g.origin.x + g.glyphs.front().x, x1 = g.origin.x + g.glyphs.back().x + g.glyphs.back().advance;
     if (g.underline) {
-        cairo_rectangle(cr, x0, g.origin.y + 1, x1 - x0, *g.underline);
-        cairo_fill(cr);
+        set_color(cr, g.underline_color.value_or(g.color));
+        if (g.underline_wavy) {
+            wavy_line(cr, x0, x1, g.origin.y + 1 + *g.underline, *g.underline);
+        } else {
+            cairo_rectangle(cr, x0, g.origin.y + 1, x1 - x0, *g.underline);
+            cairo_fill(cr);
+        }
     }
     if (g.strikethrough) {
+        set_color(cr, g.strikethrough_color.value_or(g.color));
         cairo_rectangle(cr, x0, g.origin.y - g.ascent * 0.35f, x1 - x0, 1);
         cairo_fill(cr);
     }

@@ -1,8 +1,9 @@
 // raster: replaying a display list onto a Cairo image surface, and PNG output.
 //
-// Glyphs are drawn as solid boxes (ink boxes of the monospace shaper), so images do not
-// depend on the fonts of the machine. Shadows are blurred with three box blurs of an
-// alpha mask, which is close to a Gaussian of the same radius.
+// Glyphs of the monospace shaper are drawn as solid ink boxes, so images do not depend on
+// the fonts of the machine; glyphs the Pango shaper made are drawn with their face.
+// Shadows are blurred with three box blurs of an alpha mask, which is close to a
+// Gaussian of the same radius.
 #pragma once
 
 #include "gui/display_list.h"
