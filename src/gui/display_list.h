@@ -62,12 +62,18 @@ struct PathVerb {
     Point points[3];
 };
 
+enum class LineCap { Butt, Round };
+enum class LineJoin { Miter, Round };  // miters are cut at a limit of 4
+
 struct PathPrimitive {
     std::vector<PathVerb> verbs;
     Hsla fill;
     bool even_odd = false;
     std::optional<float> stroke_width;
     Hsla stroke;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    std::vector<float> dashes;  // on, off, ... lengths; empty for a solid stroke
 };
 
 enum class ObjectFit { Fill, Contain, Cover };

@@ -113,6 +113,11 @@ public:
     // after a frame that does not ask for it.
     template<class S, class Init>
     S& element_state(std::string const& key, Init&& init);
+    // An entity kept as element state: made by init() on the first ask, released after a
+    // frame that does not ask. Its notify redraws this window, so a render-once component
+    // (no view of its own) redraws the view it is drawn in.
+    template<class T, class Init>
+    Entity<T> element_entity(std::string const& key, Init&& init);
     // The current element path (for hooks and renders).
     std::string const& element_path() const { return m_path; }
 
@@ -326,6 +331,20 @@ S& Window::element_state(std::string const& key, Init&& init) {
     if (!slot.value.has_value())
         slot.value = std::make_shared<S>(init());
     return *std::any_cast<std::shared_ptr<S>&>(slot.value);
+}
+
+template<class T, class Init>
+Entity<T> Window::element_entity(std::string const& key, Init&& init) {
+    struct Kept {
+        Entity<T> entity;
+        Subscription redraw;  // ends with the state
+    };
+    auto& kept = element_state<std::optional<Kept>>(key, [] { return std::optional<Kept>(); });
+    if (!kept) {
+        auto entity = m_app.create<T>(init());
+        kept.emplace(Kept{entity, m_app.observe(entity.id(), [this](App&) { refresh(); })});
+    }
+    return kept->entity;
 }
 
 // An entity's view as a child element; T has `Element render(Window&, Context<T>&)`.

@@ -267,7 +267,13 @@ void draw_path(cairo_t* cr, PathPrimitive const& p) {
     if (p.stroke_width) {
         set_color(cr, p.stroke);
         cairo_set_line_width(cr, *p.stroke_width);
+        cairo_set_line_cap(cr, p.cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, p.join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 4);
+        std::vector<double> dashes(p.dashes.begin(), p.dashes.end());
+        cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
     cairo_new_path(cr);
 }
@@ -332,6 +338,7 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
+    cairo_set_tolerance(cr, 0.1);  // curves flattened to within a tenth of a pixel
     std::vector<float> opacities;
     for (auto const& item : list.items) {
         std::visit(zorv_core::Overloaded{
