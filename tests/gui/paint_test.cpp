@@ -128,3 +128,20 @@ TEST(Paint, RunBackgroundsFillTheRowAndWavyUnderlinesKeepTheirColour) {
     }
     EXPECT_GE(red_rows, 3);
 }
+
+// Two cards with the same shadow at different places blur one mask, and the image is
+// the one drawn without the cache.
+TEST(Paint, ShadowMasksAreCachedByShapeNotPositionOrColour) {
+    DisplayList list;
+    for (float x : {10.f, 120.f})
+        list.items.push_back(ShadowPrimitive{{{x, 20}, {80, 50}}, Corners<float>::all(8), {rgb(0x000000, 0.3f), {0, 4}, 12, 2, false}});
+    list.items.push_back(ShadowPrimitive{{{10, 100}, {80, 50}}, Corners<float>::all(8), {rgb(0xff0000, 0.5f), {0, 4}, 12, 2, false}});
+    headless::ShadowMaskCache cache;
+    auto plain = headless::rasterize(list, {220, 180});
+    auto cached = headless::rasterize(list, {220, 180}, 1, &cache);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.hits(), 2u);
+    EXPECT_EQ(cached.pixels, plain.pixels);
+    EXPECT_EQ(headless::rasterize(list, {220, 180}, 1, &cache).pixels, plain.pixels);
+    EXPECT_EQ(cache.hits(), 5u);
+}

@@ -130,48 +130,91 @@ void box_blur(std::vector<float>& a, int w, int h, int r) {
     }
 }
 
-void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
+struct ShadowShape {
+    Bounds shape;
+    Corners<float> radii;
+    Bounds area;  // what the mask covers
+    float pad = 0;
+};
+
+ShadowShape shadow_shape(ShadowPrimitive const& s) {
     auto const& sh = s.shadow;
-    Bounds shape{{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
+    ShadowShape out;
+    out.shape = {{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
                  {s.bounds.size.width + 2 * sh.spread, s.bounds.size.height + 2 * sh.spread}};
-    auto radii = grow_radii(s.radii, sh.spread);
+    out.radii = grow_radii(s.radii, sh.spread);
     if (sh.inset) {
-        shape = {{s.bounds.left() + sh.offset.x + sh.spread, s.bounds.top() + sh.offset.y + sh.spread},
-                 {s.bounds.size.width - 2 * sh.spread, s.bounds.size.height - 2 * sh.spread}};
-        radii = grow_radii(s.radii, -sh.spread);
+        out.shape = {{s.bounds.left() + sh.offset.x + sh.spread, s.bounds.top() + sh.offset.y + sh.spread},
+                     {s.bounds.size.width - 2 * sh.spread, s.bounds.size.height - 2 * sh.spread}};
+        out.radii = grow_radii(s.radii, -sh.spread);
     }
-    float pad = sh.blur + 2;
-    Bounds area = sh.inset ? s.bounds : Bounds{{shape.left() - pad, shape.top() - pad},
-                                              {shape.size.width + 2 * pad, shape.size.height + 2 * pad}};
+    out.pad = sh.blur + 2;
+    out.area = sh.inset ? s.bounds
+                        : Bounds{{out.shape.left() - out.pad, out.shape.top() - out.pad},
+                                 {out.shape.size.width + 2 * out.pad, out.shape.size.height + 2 * out.pad}};
+    return out;
+}
+
+// The blurred A8 mask of a shadow: the shape filled, then three box blurs.
+Surface shadow_mask(ShadowShape const& ss, float blur, bool inset, float scale) {
+    auto const& area = ss.area;
     int w = std::max(1, static_cast<int>(std::ceil(area.size.width * scale))), h = std::max(1, static_cast<int>(std::ceil(area.size.height * scale)));
     Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
     {
         Context m(cairo_create(mask.get()));
         cairo_scale(m.get(), scale, scale);
         cairo_translate(m.get(), -area.left(), -area.top());
-        if (sh.inset) {
+        if (inset) {
             cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_rectangle(m.get(), area.left() - pad, area.top() - pad, area.size.width + 2 * pad, area.size.height + 2 * pad);
+            cairo_rectangle(m.get(), area.left() - ss.pad, area.top() - ss.pad, area.size.width + 2 * ss.pad, area.size.height + 2 * ss.pad);
         }
-        rounded_rect(m.get(), shape, radii);
+        rounded_rect(m.get(), ss.shape, ss.radii);
         cairo_set_source_rgba(m.get(), 0, 0, 0, 1);
         cairo_fill(m.get());
     }
     cairo_surface_flush(mask.get());
     int stride = cairo_image_surface_get_stride(mask.get());
     auto* data = cairo_image_surface_get_data(mask.get());
-    if (sh.blur > 0) {
+    if (blur > 0) {
         std::vector<float> a(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 a[y * w + x] = data[y * stride + x];
-        int r = std::max(1, static_cast<int>(std::lround(sh.blur * scale / 2 / 1.7)));
+        int r = std::max(1, static_cast<int>(std::lround(blur * scale / 2 / 1.7)));
         for (int pass = 0; pass < 3; ++pass)
             box_blur(a, w, h, r);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 data[y * stride + x] = static_cast<unsigned char>(std::clamp(a[y * w + x], 0.f, 255.f));
         cairo_surface_mark_dirty(mask.get());
+    }
+    return mask;
+}
+
+// A mask depends on the shape's size and corners, the blur, the spread, the side, the
+// scale and where the area falls inside a device pixel; not on the colour or position.
+std::string mask_key(ShadowShape const& ss, ShadowPrimitive const& s, float scale) {
+    auto q = [](float v) { return std::to_string(std::lround(v * 64)); };
+    auto frac = [&](float v) { return q(v * scale - std::floor(v * scale)); };
+    auto const& r = ss.radii;
+    auto const& sh = s.shadow;
+    return q(ss.shape.size.width) + ',' + q(ss.shape.size.height) + ',' + q(r.top_left) + ',' + q(r.top_right) + ',' +
+           q(r.bottom_right) + ',' + q(r.bottom_left) + ',' + q(sh.blur) + ',' + q(sh.spread) + (sh.inset ? ",i" : ",o") + ',' +
+           q(scale) + ',' + frac(ss.area.left()) + ',' + frac(ss.area.top()) + ',' + q(ss.shape.left() - ss.area.left()) + ',' +
+           q(ss.shape.top() - ss.area.top()) + ',' + q(ss.area.size.width) + ',' + q(ss.area.size.height);
+}
+
+void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale, ShadowMaskCache* cache) {
+    auto const& sh = s.shadow;
+    auto ss = shadow_shape(s);
+    auto const& area = ss.area;
+    Surface made;
+    cairo_surface_t* mask = nullptr;
+    if (cache) {
+        mask = cache->find_or_make(mask_key(ss, s, scale), [&] { return shadow_mask(ss, sh.blur, sh.inset, scale).release(); });
+    } else {
+        made = shadow_mask(ss, sh.blur, sh.inset, scale);
+        mask = made.get();
     }
     cairo_save(cr);
     if (sh.inset) {
@@ -187,7 +230,7 @@ void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
     }
     set_color(cr, sh.color);
     cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_mask_surface(cr, mask.get(), area.left() * scale, area.top() * scale);
+    cairo_mask_surface(cr, mask, area.left() * scale, area.top() * scale);
     cairo_restore(cr);
 }
 
@@ -329,7 +372,7 @@ Raster copy_out(cairo_surface_t* surface) {
 
 }
 
-Raster rasterize(DisplayList const& list, Size viewport, float scale) {
+Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
     int w = std::max(1, static_cast<int>(std::ceil(viewport.width * scale)));
     int h = std::max(1, static_cast<int>(std::ceil(viewport.height * scale)));
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
@@ -343,7 +386,7 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale) {
     for (auto const& item : list.items) {
         std::visit(zorv_core::Overloaded{
                        [&](QuadPrimitive const& q) { draw_quad(cr, q); },
-                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale); },
+                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale, shadows); },
                        [&](GlyphRunPrimitive const& g) { draw_glyphs(cr, g); },
                        [&](PathPrimitive const& p) { draw_path(cr, p); },
                        [&](ImagePrimitive const& i) { draw_image(cr, i); },
@@ -382,6 +425,31 @@ zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster) {
 zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes) {
     auto image = ZORV_TRY(decode_image(bytes).map_error([](zorv_core::Error) { return zorv_core::Error::failed("not a PNG image"); }));
     return Raster{image->width, image->height, image->pixels};
+}
+
+ShadowMaskCache::ShadowMaskCache(std::size_t capacity) : m_capacity(capacity) {}
+
+ShadowMaskCache::~ShadowMaskCache() {
+    for (auto& [key, entry] : m_masks)
+        cairo_surface_destroy(entry.mask);
+}
+
+cairo_surface_t* ShadowMaskCache::find_or_make(std::string const& key, std::function<cairo_surface_t*()> const& make) {
+    ++m_clock;
+    if (auto found = m_masks.find(key); found != m_masks.end()) {
+        found->second.used = m_clock;
+        ++m_hits;
+        return found->second.mask;
+    }
+    if (m_masks.size() >= m_capacity) {
+        // The least recently used mask goes; shadows of one window are few.
+        auto oldest = std::min_element(m_masks.begin(), m_masks.end(), [](auto const& a, auto const& b) { return a.second.used < b.second.used; });
+        cairo_surface_destroy(oldest->second.mask);
+        m_masks.erase(oldest);
+    }
+    auto* mask = make();
+    m_masks.emplace(key, Entry{mask, m_clock});
+    return mask;
 }
 
 }
