@@ -1,0 +1,136 @@
+#include "ui/keys/pasted.h"
+
+#include "core/fnv.h"
+#include "core/overloaded.h"
+#include "gui/app.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace zorv_ui::keys {
+
+using zorv_core::Error;
+using zorv_core::Result;
+
+namespace {
+
+constexpr char const* picture_name = "Pasted picture";
+
+std::optional<PictureFormat> format_named(std::string_view name) {
+    constexpr std::array<std::pair<std::string_view, PictureFormat>, 9> names{{
+        {"png", PictureFormat::Png}, {"jpeg", PictureFormat::Jpeg}, {"jpg", PictureFormat::Jpeg},
+        {"webp", PictureFormat::Webp}, {"gif", PictureFormat::Gif}, {"svg", PictureFormat::Svg},
+        {"bmp", PictureFormat::Bmp}, {"tiff", PictureFormat::Tiff}, {"tif", PictureFormat::Tiff},
+    }};
+    for (auto const& [n, f] : names)
+        if (n == name)
+            return f;
+    return std::nullopt;
+}
+
+std::string hex16(std::uint64_t id) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+Result<void> write_all(int fd, std::vector<unsigned char> const& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return tl::make_unexpected(Error::from_errno(errno));
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        return tl::make_unexpected(Error::from_errno(errno));
+    return {};
+}
+
+// A new file in the folder, made exclusively under a random name, written and renamed
+// onto `name` (rename replaces a link itself, never what it points to).
+Result<void> replace_file(Descriptor const& folder, std::string const& name, std::vector<unsigned char> const& bytes) {
+    std::random_device random;
+    auto partial = "." + name + "." + hex16((std::uint64_t{random()} << 32) | random()) + ".partial";
+    Descriptor fd(::openat(folder.get(), partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return tl::make_unexpected(Error::from_errno(errno).context("create " + partial));
+    if (auto written = write_all(fd.get(), bytes); !written) {
+        ::unlinkat(folder.get(), partial.c_str(), 0);
+        return tl::make_unexpected(std::move(written).error().context("write " + partial));
+    }
+    if (::renameat(folder.get(), partial.c_str(), folder.get(), name.c_str()) != 0) {
+        auto error = Error::from_errno(errno).context("rename " + partial);
+        ::unlinkat(folder.get(), partial.c_str(), 0);
+        return tl::make_unexpected(std::move(error));
+    }
+    return {};
+}
+
+Result<std::string> keep(PastedPicture const& picture, PrivateFolder const& folder) {
+    auto root = ZORV_TRY(open_private(folder));
+    auto pasted = ZORV_TRY(open_subfolder(root, "zorv-pasted"));
+    auto id = hex16(picture.id);
+    auto own = ZORV_TRY(open_subfolder(pasted, id));
+    auto name = std::string(picture_name) + "." + std::string(extension(picture.format));
+    ZORV_TRY(replace_file(own, name, picture.bytes));
+    return (folder.path() / "zorv-pasted" / id / name).string();
+}
+
+}
+
+std::string_view extension(PictureFormat format) {
+    constexpr std::array<std::string_view, 7> extensions{"png", "jpg", "webp", "gif", "svg", "bmp", "tiff"};
+    return extensions[static_cast<std::size_t>(format)];
+}
+
+std::vector<ClipboardPiece> clipboard_pieces(std::vector<gui::ClipboardEntry> const& entries) {
+    std::vector<ClipboardPiece> pieces;
+    for (auto const& e : entries) {
+        if (!e.picture_format.empty()) {
+            auto format = format_named(e.picture_format);
+            if (!format)
+                continue;
+            std::string_view bytes(reinterpret_cast<char const*>(e.picture.data()), e.picture.size());
+            auto& picture = std::get<PastedPicture>(pieces.emplace_back(std::in_place_type<PastedPicture>));
+            picture.format = *format;
+            picture.bytes = e.picture;
+            picture.id = zorv_core::fnv::fnv1a_64(bytes);
+        } else if (!e.paths.empty()) {
+            std::get<PastedFiles>(pieces.emplace_back(std::in_place_type<PastedFiles>)).paths = e.paths;
+        } else {
+            std::get<PastedText>(pieces.emplace_back(std::in_place_type<PastedText>)).text = e.text;
+        }
+    }
+    return pieces;
+}
+
+std::optional<std::string> kept_picture(PastedPicture const& picture, PrivateFolder const& folder) {
+    auto kept = keep(picture, folder);
+    if (!kept)
+        return std::nullopt;
+    return *kept;
+}
+
+std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, PrivateFolder const& folder) {
+    std::vector<std::string> paths;
+    for (auto const& piece : item)
+        std::visit(zorv_core::Overloaded{
+                       [](PastedText const&) {},
+                       [&](PastedPicture const& p) {
+                           if (auto path = kept_picture(p, folder))
+                               paths.push_back(*path);
+                       },
+                       [&](PastedFiles const& f) { paths.insert(paths.end(), f.paths.begin(), f.paths.end()); },
+                   },
+                   piece);
+    return paths;
+}
+
+}
