@@ -38,7 +38,7 @@ namespace {
 std::vector<gui::QuadPrimitive> tile_quads(Harness& h, float opacity) {
     std::vector<gui::QuadPrimitive> out;
     for (auto const* q : h.window->display_list().all<gui::QuadPrimitive>())
-        if (q->fill.solid == zorv_ui::field::tile_color("blue", opacity))
+        if (q->fill.solid == zorv_ui::field::tile_color(zorv_ui::field::Theme::built_in_light(), "blue", opacity))
             out.push_back(*q);
     return out;
 }
