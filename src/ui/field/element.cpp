@@ -12,8 +12,6 @@
 namespace zorv_ui::field {
 namespace {
 
-using zorv_core::theme::Role;
-
 struct Prepainted {
     std::vector<std::pair<gui::Point, std::size_t>> lines;  // origin and index into shaped lines
     std::shared_ptr<Shaped> shaped;
@@ -67,7 +65,7 @@ void add_others(TextField const& f, Prepainted& out, Theme const& theme, gui::Wi
     for (auto const& c : f.cursors) {
         std::size_t a = edit::clamp(f.text, c.anchor), h = edit::clamp(f.text, c.head);
         auto range = shown.to_display_range(std::min(a, h), std::max(a, h));
-        for (auto& q : others::Cursor::highlight(c, g, range, origin, bounds.size.width + f.scroll_offset.x))
+        for (auto& q : others::Cursor::highlight(c, theme, g, range, origin, bounds.size.width + f.scroll_offset.x))
             out.quads.push_back(q);
         auto pos = g.position(shown.to_display(h), true);
         float y = origin.y + pos.row * g.line_height;
@@ -81,8 +79,7 @@ void add_own(TextField const& f, Prepainted& out, Theme const& theme, gui::Windo
     if (!f.focused || f.disabled)
         return;
     auto const& g = out.shaped->geometry;
-    gui::Hsla color = window.is_active() ? color_of(theme.colors[Role::Accent], theme.is_dark ? 0.35f : 0.22f)
-                                         : color_of(theme.colors[Role::Sel]);
+    gui::Hsla color = window.is_active() ? theme.accent.with_alpha(theme.dark ? 0.35f : 0.22f) : theme.sel;
     if (!f.marked) {
         auto [s, e] = out.shaped->display.to_display_range(f.start, f.end);
         for (auto const& span : g.selection_spans(s, e, bounds.size.width + f.scroll_offset.x))
@@ -93,7 +90,7 @@ void add_own(TextField const& f, Prepainted& out, Theme const& theme, gui::Windo
     if (window.is_active() && f.caret_visible && f.start >= f.end)
         out.caret = Fill{{{origin.x + caret.x, origin.y + caret.y + (m.line_height - m.caret_height) * 0.5f},
                           {m.caret_width, m.caret_height}},
-                         color_of(theme.colors[Role::Accent])};
+                         theme.accent};
 }
 
 std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::Window& window, gui::App& app) {

@@ -1,21 +1,14 @@
 #include "ui/field/look.h"
 
-#include "core/theme/choice.h"
 #include "gui/window.h"
 
 namespace zorv_ui::field {
 
-Theme theme_in_force(gui::Window& window) {
-    return window.appearance() == gui::Appearance::Dark ? Theme::dark() : Theme::light();
-}
+Theme theme_in_force(gui::Window& window) { return Theme::of(window, window.app()); }
 
-gui::Hsla color_of(zorv_core::theme::Color color, float opacity) {
-    float alpha = static_cast<float>(color.rgba & 0xFF) / 255.f;
-    return gui::rgb(color.rgba >> 8, alpha * opacity);
-}
-
-gui::Hsla tile_color(std::string_view name, float opacity) {
-    return color_of(zorv_core::theme::app_color(name).fill, opacity);
+gui::Hsla tile_color(Theme const& theme, std::string_view name, float opacity) {
+    auto fill = Theme::app_tile(theme, name).first;
+    return fill.with_alpha(fill.a * opacity);
 }
 
 }

@@ -37,10 +37,10 @@ std::optional<Cursor> Cursor::read(zorv_core::json::Value const& value, std::str
     return c;
 }
 
-std::vector<Fill> Cursor::highlight(Cursor const& cursor, layout::Geometry const& geometry,
+std::vector<Fill> Cursor::highlight(Cursor const& cursor, Theme const& theme, layout::Geometry const& geometry,
                                     std::pair<std::size_t, std::size_t> displayed, gui::Point origin, float extent) {
     std::vector<Fill> out;
-    auto color = tile_color(cursor.color, 0.2f);
+    auto color = tile_color(theme, cursor.color, 0.2f);
     for (auto const& s : geometry.selection_spans(displayed.first, displayed.second, extent))
         out.push_back({{{origin.x + s.x0, origin.y + s.row * geometry.line_height}, {s.x1 - s.x0, geometry.line_height}},
                        color});
@@ -49,11 +49,10 @@ std::vector<Fill> Cursor::highlight(Cursor const& cursor, layout::Geometry const
 
 void Carets::add(Cursor const& cursor, bool flip, Theme const& theme, gui::Window& window, float x, float y, float h,
                  float given_top) {
-    auto color = tile_color(cursor.color);
+    auto color = tile_color(theme, cursor.color);
     quads.push_back({{{x, y}, {2, h}}, color});
     float s = small_size(theme) * 0.9f;
-    gui::TextRun run{cursor.name.size(), gui::Font{theme.fonts.sans, {}, 400, false, {}},
-                     color_of(theme.colors[zorv_core::theme::Role::OnAccent]), {}, {}, {}};
+    gui::TextRun run{cursor.name.size(), Theme::sans_font(theme), theme.on_accent, {}, {}, {}};
     std::vector<gui::TextRun> runs{run};
     auto shaped = window.text_shaper().shape_line(cursor.name, s, runs);
     gui::WrappedLine line(std::move(shaped), cursor.name, std::nullopt, s * 1.4f);

@@ -31,7 +31,7 @@ struct Cursor {
     // One entry of an app's cursor list; "head" and "anchor" count UTF-16 code units.
     static std::optional<Cursor> read(zorv_core::json::Value const& value, std::string_view text);
     // The rectangles of the person's selection (a displayed range), moved by `origin`.
-    static std::vector<Fill> highlight(Cursor const& cursor, layout::Geometry const& geometry,
+    static std::vector<Fill> highlight(Cursor const& cursor, Theme const& theme, layout::Geometry const& geometry,
                                        std::pair<std::size_t, std::size_t> displayed, gui::Point origin, float extent);
 };
 

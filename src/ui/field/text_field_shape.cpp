@@ -7,12 +7,9 @@
 
 namespace zorv_ui::field {
 
-using zorv_core::theme::Role;
-
 layout::Metrics TextField::metrics(Theme const& theme) const {
-    auto m = layout::Metrics::for_size(theme.fonts.sans, text_size.value_or(body_size(theme)));
-    if (theme.fonts.fallback)
-        m.font.fallbacks.push_back(*theme.fonts.fallback);
+    auto m = layout::Metrics::for_size("", text_size.value_or(body_size(theme)));
+    m.font = Theme::sans_font(theme);
     return m;
 }
 
@@ -26,7 +23,7 @@ layout::Display TextField::display() const {
 
 std::vector<gui::TextRun> TextField::runs(layout::Display const& shown, gui::Font const& font, Theme const& theme) const {
     bool is_placeholder = std::holds_alternative<layout::Placeholder>(shown.mapping);
-    auto color = color_of(theme.colors[disabled ? Role::Faint : is_placeholder ? Role::Muted : Role::Ink]);
+    auto color = disabled ? theme.faint : is_placeholder ? theme.muted : theme.ink;
     auto run = [&](std::size_t length, std::optional<float> underline) {
         gui::TextRun r{length, font, color, {}, {}, {}};
         if (underline)

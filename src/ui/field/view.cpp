@@ -10,8 +10,6 @@
 namespace zorv_ui::field {
 namespace {
 
-using zorv_core::theme::Role;
-
 inline constexpr int suggestion_priority = 1000;
 inline constexpr float menu_gap = 4;
 
@@ -23,14 +21,14 @@ gui::Div menu_row(MenuRow const& row, std::size_t index, bool highlighted, Theme
                  .gap(8)
                  .px_(8)
                  .py(4)
-                 .rounded(theme.radii.small)
+                 .rounded(theme.radii.sm)
                  .text_size(size)
-                 .text_color(color_of(theme.colors[Role::Ink]))
+                 .text_color(theme.ink)
                  .child(gui::text(row.label));
     if (highlighted)
-        r.bg(color_of(theme.colors[Role::AccentSoft]));
+        r.bg(theme.accent_soft);
     if (row.detail)
-        r.child(gui::text(*row.detail).text_color(color_of(theme.colors[Role::Muted])));
+        r.child(gui::text(*row.detail).text_color(theme.muted));
     return r;
 }
 
@@ -43,11 +41,11 @@ gui::Div suggestion_layer(TextField const& f, gui::WeakEntity<TextField> weak, g
                      .p(4)
                      .min_w(gui::px(180))
                      .max_w(gui::px(320))
-                     .bg(color_of(theme.colors[Role::Raised]))
-                     .border(1, color_of(theme.colors[Role::Line2]))
-                     .rounded(theme.radii.medium)
-                     .shadow({gui::Shadow{gui::rgb(0, 0.18f), {0, 4}, 16, 0, false}})
-                     .font_family(theme.fonts.sans)
+                     .bg(theme.raised)
+                     .border(1, theme.line2)
+                     .rounded(theme.radii.md)
+                     .shadow(Theme::shadow_menu(theme))
+                     .font_family(std::string(theme.fonts.sans))
                      .opacity(look.opacity);
     bool live = look.state == PresenceLook::State::Shown;
     for (std::size_t i = 0; i < f.menu_entries.size(); ++i) {

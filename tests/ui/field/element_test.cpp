@@ -8,13 +8,10 @@
 
 using namespace field_test;
 using zorv_ui::field::Cx;
-using zorv_core::theme::Role;
 
 namespace {
 
-gui::Hsla role(Role r, float opacity = 1) {
-    return zorv_ui::field::color_of(zorv_ui::field::Theme::light().colors[r], opacity);
-}
+zorv_ui::field::Theme const& light() { return zorv_ui::field::Theme::built_in_light(); }
 
 std::vector<gui::QuadPrimitive> quads_of(Harness& h, gui::Hsla color) {
     std::vector<gui::QuadPrimitive> out;
@@ -56,7 +53,7 @@ TEST(FieldElement, AnEmptyFieldWithMinimumRowsShowsItsPlaceholder) {
     EXPECT_FLOAT_EQ(h.f().last_layout->bounds.size.height, 2 * line_height);
     auto runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0]->color, role(Role::Muted));
+    EXPECT_EQ(runs[0]->color, light().muted);
     EXPECT_EQ(runs[0]->glyphs.size(), 10u);
 }
 
@@ -65,9 +62,9 @@ TEST(FieldElement, SelectionAndCaretColours) {
     h.focus();
     h.set_text("abcd");
     h.select(1, 3);
-    EXPECT_EQ(quads_of(h, role(Role::Accent, 0.22f)).size(), 1u);
+    EXPECT_EQ(quads_of(h, light().accent.with_alpha(0.22f)).size(), 1u);
     h.select(2, 2);
-    auto caret = quads_of(h, role(Role::Accent));
+    auto caret = quads_of(h, light().accent);
     ASSERT_EQ(caret.size(), 1u);
     EXPECT_FLOAT_EQ(caret[0].bounds.size.width, 1.5f);
     EXPECT_FLOAT_EQ(caret[0].bounds.size.height, 15);
@@ -76,9 +73,9 @@ TEST(FieldElement, SelectionAndCaretColours) {
     h.select(1, 3);
     h.win().set_active(false);
     h.window->run_until_idle();
-    EXPECT_EQ(quads_of(h, role(Role::Sel)).size(), 1u);
+    EXPECT_EQ(quads_of(h, light().sel).size(), 1u);
     h.select(2, 2);
-    EXPECT_TRUE(quads_of(h, role(Role::Accent)).empty());
+    EXPECT_TRUE(quads_of(h, light().accent).empty());
 }
 
 TEST(FieldElement, ACompositionHidesTheSelectionButNotTheCaret) {
@@ -86,10 +83,10 @@ TEST(FieldElement, ACompositionHidesTheSelectionButNotTheCaret) {
     h.focus();
     h.win().input_handler()->replace_and_mark_text_in_range(std::nullopt, "ab", gui::Utf16Range{0, 2});
     h.window->run_until_idle();
-    EXPECT_TRUE(quads_of(h, role(Role::Accent, 0.22f)).empty());
+    EXPECT_TRUE(quads_of(h, light().accent.with_alpha(0.22f)).empty());
     h.win().input_handler()->replace_and_mark_text_in_range(std::nullopt, "ab", std::nullopt);
     h.window->run_until_idle();
-    EXPECT_EQ(quads_of(h, role(Role::Accent)).size(), 1u);
+    EXPECT_EQ(quads_of(h, light().accent).size(), 1u);
 }
 
 TEST(FieldElement, ADisabledFieldShowsFaintText) {
@@ -98,5 +95,5 @@ TEST(FieldElement, ADisabledFieldShowsFaintText) {
     h.update([](TextField& f, Cx& cx) { f.set_disabled(true, cx); });
     auto runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0]->color, role(Role::Faint));
+    EXPECT_EQ(runs[0]->color, light().faint);
 }

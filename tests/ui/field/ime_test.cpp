@@ -69,7 +69,7 @@ TEST(InputMethod, AJapaneseConversionIsOneUndoStep) {
     EXPECT_EQ(h.f().end, 10u);  // the caret at the end of the marked text
     EXPECT_EQ(im.handler().marked_range(), (gui::Utf16Range{1, 4}));
     // The marked text is underlined: plain, 1 px, then the caret's empty part.
-    auto runs = h.f().runs(h.f().display(), {}, zorv_ui::field::Theme::light());
+    auto runs = h.f().runs(h.f().display(), {}, zorv_ui::field::Theme::built_in_light());
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_FALSE(runs[0].underline);
     EXPECT_EQ(runs[1].underline->thickness, 1);

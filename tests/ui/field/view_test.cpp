@@ -1,0 +1,131 @@
+#include "field_harness.h"
+
+#include "gui/headless/raster.h"
+#include "gui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace field_test;
+namespace fe = zorv_ui::field::field_event;
+namespace suggest = zorv_ui::field::suggest;
+using zorv_ui::field::Cx;
+
+namespace {
+
+suggest::SuggestionList people() {
+    suggest::SuggestionList l{"@", {}};
+    for (auto name : {"Ann", "Bob", "Bella"})
+        l.entries.push_back({{}, name, name, {}, {}});
+    return l;
+}
+
+}
+
+TEST(FieldView, ADisabledFieldTakesNoInput) {
+    Harness h;
+    h.set_text("abc");
+    h.focus();
+    h.update([](TextField& f, Cx& cx) { f.set_disabled(true, cx); });
+    EXPECT_FALSE(h.key("ctrl-a"));
+    EXPECT_FALSE(h.key("left"));
+    h.window->click(h.point_at(1));
+    EXPECT_FALSE(h.f().focused);
+}
+
+TEST(FieldView, AFieldDrawnFirstWhileFocusedReportsFocusedOnce) {
+    gui::headless::Host host;
+    bool shown = false;
+    std::optional<gui::Entity<TextField>> field;
+    auto w = host.open({300, 100}, [&](gui::Window&, gui::App&) {
+        auto root = gui::div();
+        if (shown)
+            root.child(gui::view(*field));
+        else if (field)
+            root.track_focus(field->read().focus_handle);  // an owner holds the focus until the field shows
+        return gui::Element(std::move(root));
+    });
+    field = host.app().create(TextField::make(w->window()));
+    std::vector<FieldEvent> events;
+    auto sub = host.app().subscribe<FieldEvent>(field->id(), [&](FieldEvent const& e, gui::App&) { events.push_back(e); });
+    w->window().focus(field->read().focus_handle, gui::InputSource::Keyboard);
+    w->run_until_idle();
+    EXPECT_TRUE(events.empty());
+    shown = true;
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(events, std::vector<FieldEvent>{fe::Focused{}});
+    EXPECT_EQ(field->read().focus_subscriptions.size(), 2u);
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(field->read().focus_subscriptions.size(), 2u);
+}
+
+TEST(FieldView, AClosedMenuFadesOutWithItsLastRows) {
+    Harness h;
+    h.update([](TextField& f, Cx& cx) { f.set_suggestions({people()}, cx); });
+    h.focus();
+    h.type("@");
+    ASSERT_TRUE(h.window->bounds("suggestions#0"));
+    h.key("escape");
+    EXPECT_TRUE(h.window->bounds("suggestions#0"));  // still fading
+    EXPECT_FALSE(h.window->click_element("suggestions#1") && h.f().text != "@");  // a fading row takes no click
+    h.window->advance(gui::Duration::ms(100));
+    EXPECT_FALSE(h.window->bounds("suggestions#0"));
+}
+
+TEST(FieldView, TheMenuHangsBelowTheCaretAndTakesClicks) {
+    Harness h;
+    h.app().set_reduce_motion(true);  // no slide: the place is exact from the first frame
+    h.update([](TextField& f, Cx& cx) { f.set_suggestions({people()}, cx); });
+    h.focus();
+    h.type("x @");
+    auto caret = *h.f().bounds_cell;
+    auto panel = h.window->bounds("suggestions#" + std::to_string(h.field->id().value));
+    ASSERT_TRUE(panel);
+    EXPECT_FLOAT_EQ(panel->left(), caret.left());
+    EXPECT_FLOAT_EQ(panel->top(), caret.bottom() + 4);
+    ASSERT_TRUE(h.window->click_element("suggestions#1"));
+    EXPECT_EQ(h.f().text, "x @Bob ");
+}
+
+// A focused multi-line field with an open suggestion menu and another member's caret with
+// that member's selection (the field's own selection would close the menu). Set ZORV_UPDATE_GOLDEN=1 to write the image again after an intended change.
+TEST(FieldView, FocusedFieldWithMenuMatchesTheGoldenImage) {
+    Harness h(260, std::pair{3, 5});
+    h.app().set_reduce_motion(true);
+    h.update([](TextField& f, Cx& cx) {
+        f.set_suggestions({people()}, cx);
+        f.set_cursors({{"Ann", "green", 0, 5}}, cx);
+    });
+    h.focus();
+    h.type("Hello there,\nplease ask @b");
+    h.window->advance(gui::Duration::ms(200));  // the menu has faded in
+    auto raster = h.window->raster();
+    std::string path = std::string(ZORV_FIXTURES_DIR) + "/ui/field_menu.png";
+    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
+        auto png = gui::headless::encode_png(raster);
+        ASSERT_TRUE(png);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto golden = gui::headless::decode_png(bytes);
+    ASSERT_TRUE(golden) << "missing " << path;
+    ASSERT_EQ(golden->width, raster.width);
+    ASSERT_EQ(golden->height, raster.height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            int a = (raster.pixels[i] >> shift) & 0xff, b = (golden->pixels[i] >> shift) & 0xff;
+            if (std::abs(a - b) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    EXPECT_EQ(differing, 0u);
+}
