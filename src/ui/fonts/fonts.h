@@ -1,0 +1,46 @@
+// fonts: the program's eight faces of Geist and Geist Mono (font version 1.900), handed
+// to the text system once at start so the theme's default families always resolve.
+//
+// Pango and fontconfig cannot add a face from bytes, so the faces are files: those of the
+// pinned npm package `geist`, added through the window host's registrar (fontconfig's
+// application fonts in the GTK host) in one call, in the order of faces().
+#pragma once
+
+#include "core/result.h"
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace gui {
+class App;
+}
+
+namespace zorv_ui::fonts {
+
+struct Face {
+    std::string_view family;  // the typographic family
+    std::string_view style;
+    int weight = 400;
+    bool italic = false;
+    std::string_view file;  // under the package's font folder
+};
+
+// Geist Regular, Italic, Medium, SemiBold, Bold; Geist Mono Regular, Medium, SemiBold.
+std::span<Face const> faces();
+
+// A global of the App: where the face files are and how the text system takes them. The
+// host installs it before start-up; without an `add_files` (the headless host, whose text
+// system has its own metrics) there is nothing to register.
+struct Registrar {
+    std::filesystem::path folder;
+    std::function<zorv_core::Result<void>(std::vector<std::filesystem::path> const& files)> add_files;
+};
+
+// The eight files in order, checked to exist, handed over in one call; the text system's
+// failure is given back as it is.
+zorv_core::Result<void> register_fonts(gui::App& app);
+
+}

@@ -1,0 +1,41 @@
+#include "ui/keys/init.h"
+
+#include "ui/field/actions.h"
+#include "ui/fonts/fonts.h"
+#include "ui/keys/paste_box.h"
+#include "ui/selection/selection.h"
+
+#include "gui/app.h"
+
+#include <cassert>
+
+namespace zorv_ui {
+
+namespace {
+
+void bind(gui::App& app, char const* keystroke, gui::AnyAction action, char const* context) {
+    [[maybe_unused]] auto bound = app.keymap().bind(keystroke, std::move(action), std::string(context));
+    assert(bound && "a fixed keystroke of the UI layer must parse");
+}
+
+}
+
+zorv_core::Result<void> init(gui::App& app) {
+    ZORV_TRY(fonts::register_fonts(app));
+    auto& registry = app.actions();
+    field::actions::register_actions(registry);
+    registry.register_unit<selection::Copy>();
+    registry.register_unit<keys::PasteHere>();
+
+    field::actions::bind_keys(app);
+    // TODO(issue 13): the rich text editor's editor::init comes here, once it exists.
+    bind(app, "cmd-c", selection::Copy{}, "SelectableText");
+    // TODO(issue 13): controls::bind_keys, overlay::bind_keys and the carry's Escape
+    // interceptor (carry::put_back_on_escape, registered for the run) come here, in this
+    // order, once the kit, the form controls and the app view's carrying exist.
+    bind(app, "cmd-v", keys::PasteHere{}, keys::paste_box_context);
+    app.refresh_windows();
+    return {};
+}
+
+}

@@ -1,0 +1,123 @@
+#include "ui/keys/init.h"
+
+#include "ui/fonts/fonts.h"
+#include "ui/keys/paste_box.h"
+#include "ui/selection/text.h"
+
+#include "gui/headless/host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using zorv_ui::selection::text::SelectableText;
+
+gui::Keystroke keystroke(char const* text) { return *gui::parse_keystroke(text); }
+
+TEST(UiInit, FontFailureInstallsNoBinding) {
+    gui::headless::Host host;
+    auto& registrar = host.app().global<zorv_ui::fonts::Registrar>();
+    registrar.folder = "/nonexistent";
+    registrar.add_files = [](auto const&) -> zorv_core::Result<void> { return {}; };
+    auto result = zorv_ui::init(host.app());
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().to_string().find("is missing"), std::string::npos);
+    EXPECT_EQ(host.app().keymap().version(), 0u);
+}
+
+TEST(UiInit, FontsGoToTheTextSystemInOneCallInOrder) {
+    gui::headless::Host host;
+    auto folder = std::filesystem::path(testing::TempDir()) / ("fonts-" + std::to_string(::getpid()));
+    for (auto const& face : zorv_ui::fonts::faces()) {
+        std::filesystem::create_directories((folder / face.file).parent_path());
+        std::ofstream(folder / face.file) << "ttf";
+    }
+    std::vector<std::vector<std::filesystem::path>> calls;
+    auto& registrar = host.app().global<zorv_ui::fonts::Registrar>();
+    registrar.folder = folder;
+    registrar.add_files = [&](auto const& files) -> zorv_core::Result<void> {
+        calls.push_back(files);
+        return tl::make_unexpected(zorv_core::Error::failed("fontconfig refused"));
+    };
+    auto result = zorv_ui::init(host.app());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 8u);
+    EXPECT_EQ(calls[0][5].filename(), "GeistMono-Regular.ttf");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().to_string(), "register the Geist fonts: fontconfig refused");
+    EXPECT_EQ(host.app().keymap().version(), 0u);
+}
+
+TEST(UiInit, BindsCopyInSelectableTextAndPasteInThePasteBox) {
+    gui::headless::Host host;
+    ASSERT_TRUE(zorv_ui::init(host.app()));
+    auto const& keymap = host.app().keymap();
+    auto copy = keymap.matches(keystroke("ctrl-c"), {"SelectableText"}, false);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(copy[0].name(), "selection::Copy");
+    auto paste = keymap.matches(keystroke("ctrl-v"), {"ZorvPasteBox"}, false);
+    ASSERT_FALSE(paste.empty());
+    EXPECT_EQ(paste[0].name(), "zorv_paste::PasteHere");
+    EXPECT_EQ(keymap.matches(keystroke("ctrl-c"), {"TextField"}, false)[0].name(), "text_field::Copy");
+}
+
+TEST(UiInit, CopyInAFocusedSelectableTextTakesTheSelection) {
+    gui::headless::Host host;
+    ASSERT_TRUE(zorv_ui::init(host.app()));
+    auto text = std::make_shared<std::string const>("alpha beta gamma");
+    auto window = host.open({400, 200}, [text](gui::Window& w, gui::App& app) {
+        return gui::Element(gui::div().p(10).child(zorv_ui::selection::text::render(SelectableText{"msg", text}, w, app)));
+    });
+    window->run_until_idle();
+    auto bounds = window->bounds("msg");
+    ASSERT_TRUE(bounds);
+    host.app().write_clipboard_text("before");
+    gui::Point in_beta{bounds->left() + 8 * 7.8f, bounds->top() + 5};  // 13 px text: 7.8 px a character
+    window->click(in_beta);
+    window->run_until_idle();
+    EXPECT_TRUE(window->key("ctrl-c"));
+    EXPECT_EQ(host.app().read_clipboard_text(), "before");  // a click selects nothing
+
+    window->press(in_beta, gui::MouseButton::Left, {}, 2);
+    window->release(in_beta, gui::MouseButton::Left, {}, 2);
+    window->run_until_idle();
+    EXPECT_TRUE(window->key("ctrl-c"));
+    EXPECT_EQ(host.app().read_clipboard_text(), "beta");
+
+    window->click({bounds->left() + 2, bounds->bottom() + 50});  // outside: the selection goes
+    window->run_until_idle();
+    host.app().write_clipboard_text("after");
+    window->key("ctrl-c");
+    EXPECT_EQ(host.app().read_clipboard_text(), "after");
+}
+
+TEST(UiInit, PasteBoxDispatchesPasteHere) {
+    gui::headless::Host host;
+    ASSERT_TRUE(zorv_ui::init(host.app()));
+    int pasted = 0;
+    gui::FocusHandle handle;
+    auto window = host.open({200, 100}, [&](gui::Window& w, gui::App&) {
+        if (handle.id.value == 0)
+            handle = w.focus_handle();
+        return gui::Element(gui::div()
+                                .id("box")
+                                .size(50)
+                                .key_context(zorv_ui::keys::paste_box_context)
+                                .track_focus(handle)
+                                .on_action<zorv_ui::keys::PasteHere>(
+                                    [&](zorv_ui::keys::PasteHere const&, gui::ActionControl&, gui::Window&, gui::App&) {
+                                        ++pasted;
+                                    }));
+    });
+    window->run_until_idle();
+    window->window().focus(handle);
+    window->run_until_idle();
+    EXPECT_TRUE(window->key("ctrl-v"));
+    EXPECT_EQ(pasted, 1);
+}
+
+}
