@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zorv_data::sql::lower {
@@ -80,6 +82,15 @@ std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
 ir::Expr cast_to_text(ir::Expr e);
 
+namespace functions {
+// One step of a JSON path: a key, or an index of 0 or more.
+struct PathStep {
+    std::variant<std::string, std::uint64_t> step;
+};
+// The steps after the leading "$" (which alone is the empty path), or nothing.
+std::optional<std::vector<PathStep>> parse_json_path(std::string_view text);
+}
+
 // How many values a function takes; SIZE_MAX as `most`: no limit.
 struct Arity {
     std::size_t least;
@@ -138,6 +149,9 @@ public:
     std::vector<Typed> arguments(ast::Expr const& e);
     std::shared_ptr<ir::Window const> window_of(ast::Expr const& e);
     Typed cast(ast::Expr const& e);
+    ir::Expr cast_operand(ast::Expr const& operand);
+    // The canonical text of a JSON path written as a literal, or nothing after reporting.
+    std::optional<std::string> json_path(ast::Expr const& e);
     Typed date_call(ast::Expr const& e, std::string const& name);
     Typed current_time(std::string const& name);
     ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);

@@ -37,6 +37,14 @@ ir::Ty unified(ir::Ty left, ir::Ty right) {
 }
 
 std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
+    for (auto const& [word, at] : q.foreign) {
+        if (word == "ORDER BY ALL")
+            not_available(at, "name what to order by.");
+        else if (word == "INTERPOLATE")
+            not_available(at, "order by takes expressions with asc or desc.");
+        else
+            not_available(at, "use select with where, group by, order by and limit.");
+    }
     ir::Query out;
     out.with = with(q.with);
     std::vector<Output> outputs;
@@ -138,8 +146,14 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
 
 std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast::Select const& s) {
     auto out = std::make_shared<ir::Select>();
-    for (auto const& [word, at] : s.foreign)
-        not_available(at, "write select … from … where … group by … having … and nothing more.");
+    for (auto const& [word, at] : s.foreign) {
+        if (word == "GROUP BY ALL")
+            not_available(at, "name the columns to group by.");
+        else if (word == "GROUP BY WITH")
+            not_available(at, "group by takes plain expressions.");
+        else
+            not_available(at, "write select … from … where … group by … having … and nothing more.");
+    }
     out->distinct = s.distinct;
     if (s.distinct_on)
         not_available(s.at, "SQLite has no distinct on; use group by.");
@@ -230,6 +244,8 @@ std::vector<ir::Order> Lowering::order_by(std::vector<ast::Order> const& terms, 
     auto const& outputs = frame().outputs;
     for (auto const& term : terms) {
         ir::Order o;
+        if (term.foreign)
+            not_available(term.at, "order by takes expressions with asc or desc.");
         o.desc = term.desc;
         o.nulls = term.nulls;
         auto const n = unsigned_literal(term.expr);

@@ -116,8 +116,13 @@ Expr Parser::equality() {
         }
         bool const negated = t.is("NOT");
         auto const& u = negated ? peek(1) : t;
+        if (u.is("SIMILAR") && peek(negated ? 2 : 1).is("TO")) {
+            m_at += negated ? 3 : 2;
+            left = like_tail(std::move(left), "SIMILAR TO", negated);
+            continue;
+        }
         if (u.is("IN") || u.is("BETWEEN") || u.is("LIKE") || u.is("GLOB") || u.is("MATCH") || u.is("REGEXP") ||
-            u.is("ILIKE")) {
+            u.is("RLIKE") || u.is("ILIKE")) {
             m_at += negated ? 2 : 1;
             if (u.is("IN")) {
                 left = in_tail(std::move(left), negated);
@@ -379,6 +384,7 @@ Expr Parser::call(Expr head) {
     if (peek().is_op("*") && peek(1).is_op(")")) {
         take();
         e.star = true;
+    } else if (sql_form_call(e)) {
     } else if (!peek().is_op(")")) {
         e.args = expr_list();
         if (word("ORDER")) {
@@ -402,6 +408,50 @@ Expr Parser::call(Expr head) {
         e.end = m_tokens[m_at - 1].end;
     }
     return e;
+}
+
+// The standard forms trim([BOTH|LEADING|TRAILING] [characters] FROM text) and
+// substring(text FROM start [FOR length]). A substring with FROM becomes substr's values;
+// the trim forms and a substring with FOR alone keep their name in `foreign` for refusal.
+bool Parser::sql_form_call(Expr& e) {
+    std::string upper = e.text;
+    for (auto& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "TRIM") {
+        bool const side = word("BOTH") || word("LEADING") || word("TRAILING");
+        std::vector<Expr> first;
+        if (!peek().is("FROM") && !peek().is_op(")"))
+            first = expr_list();
+        if (word("FROM")) {
+            e.foreign = "TRIM";
+            e.args.push_back(expr());
+        } else if (side) {
+            e.foreign = "TRIM";
+            if (!first.empty())
+                e.args.push_back(std::move(first.front()));
+        } else {
+            e.args = std::move(first);
+        }
+        return true;
+    }
+    if (upper != "SUBSTRING" && upper != "SUBSTR")
+        return false;
+    if (peek().is_op(")"))
+        return true;
+    e.args.push_back(expr());
+    if (word("FROM")) {
+        e.args.push_back(expr());
+        if (word("FOR"))
+            e.args.push_back(expr());
+    } else if (word("FOR")) {
+        e.foreign = "SUBSTRING FOR";
+        expr();
+    } else if (op(",")) {
+        for (auto& more : expr_list())
+            e.args.push_back(std::move(more));
+    }
+    return true;
 }
 
 std::shared_ptr<ast::Window const> Parser::window() {

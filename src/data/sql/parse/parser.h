@@ -74,7 +74,12 @@ private:
     ast::TableRef table_factor();
     std::string alias_after(std::size_t& at);
     std::vector<ast::Order> order_by();
+    void order_and_limit(ast::Query& q);
     void limit(ast::Query& q);
+    void fetch(ast::Query& q);
+    void group_by(ast::Select& s);
+    void skip_parenthesized();
+    bool sql_form_call(ast::Expr& e);
     ast::Statement statement();
     ast::Statement insert(std::optional<ast::With> w, std::size_t at);
     ast::Statement update(std::optional<ast::With> w, std::size_t at);

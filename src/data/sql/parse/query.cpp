@@ -109,6 +109,14 @@ ast::Statement Parser::statement() {
             return update(std::move(w), at);
         if (peek().is("DELETE"))
             return remove(std::move(w), at);
+        if (!peek().is("SELECT") && !peek().is("VALUES") && !peek().is_op("(") && peek().kind == token::Kind::Word) {
+            ast::Statement other;
+            other.at = at;
+            other.other_after_with = peek().start;
+            while (peek().kind != token::Kind::End && !peek().is_op(";"))
+                take();
+            return other;
+        }
     } else if (peek().is("INSERT") || peek().is("REPLACE")) {
         return insert(std::nullopt, at);
     } else if (peek().is("UPDATE")) {
@@ -121,11 +129,7 @@ ast::Statement Parser::statement() {
     s.query.at = at;
     s.query.with = std::move(w);
     s.query.body = compound();
-    if (peek().is("ORDER") && peek(1).is("BY")) {
-        m_at += 2;
-        s.query.order = order_by();
-    }
-    limit(s.query);
+    order_and_limit(s.query);
     if (peek().is("RETURNING"))
         returning_and_tail(s);
     return s;
@@ -297,12 +301,77 @@ ast::Query Parser::query() {
     q.at = peek().start;
     q.with = with();
     q.body = compound();
+    order_and_limit(q);
+    return q;
+}
+
+// ORDER BY, LIMIT and OFFSET, and the other dialects' forms of them, kept for refusal.
+void Parser::order_and_limit(ast::Query& q) {
     if (peek().is("ORDER") && peek(1).is("BY")) {
         m_at += 2;
-        q.order = order_by();
+        if (peek().is("ALL")) {
+            q.foreign.emplace_back("ORDER BY ALL", take().start);
+            if (!word("ASC"))
+                word("DESC");
+        } else {
+            q.order = order_by();
+        }
+        if (peek().is("INTERPOLATE")) {
+            q.foreign.emplace_back("INTERPOLATE", take().start);
+            if (peek().is_op("("))
+                skip_parenthesized();
+        }
     }
     limit(q);
-    return q;
+    fetch(q);
+}
+
+// FETCH FIRST n ROWS ONLY, with or without OFFSET n ROWS before it.
+void Parser::fetch(ast::Query& q) {
+    if (!peek().is("FETCH"))
+        return;
+    q.foreign.emplace_back("FETCH", q.at);
+    take();
+    if (!word("FIRST"))
+        expect_word("NEXT");
+    if (!peek().is("ROW") && !peek().is("ROWS"))
+        expr();
+    if (!word("ROW"))
+        expect_word("ROWS");
+    if (word("WITH"))
+        expect_word("TIES");
+    else
+        expect_word("ONLY");
+}
+
+void Parser::skip_parenthesized() {
+    expect_op("(");
+    for (int depth = 1; depth > 0;) {
+        if (peek().kind == token::Kind::End)
+            fail_here("a closing parenthesis");
+        auto const& t = take();
+        depth += t.is_op("(") ? 1 : t.is_op(")") ? -1 : 0;
+    }
+}
+
+// GROUP BY: plain expressions, and the forms of other dialects kept for refusal.
+void Parser::group_by(ast::Select& s) {
+    if (word("ALL")) {
+        s.foreign.emplace_back("GROUP BY ALL", s.at);
+        return;
+    }
+    bool const sets = peek().is("GROUPING") && peek(1).is("SETS");
+    if (sets || ((peek().is("ROLLUP") || peek().is("CUBE")) && peek(1).is_op("("))) {
+        s.foreign.emplace_back("GROUP BY WITH", s.at);
+        m_at += sets ? 2 : 1;
+        skip_parenthesized();
+        return;
+    }
+    s.group = expr_list();
+    if (peek().is("WITH") && (peek(1).is("ROLLUP") || peek(1).is("CUBE") || peek(1).is("TOTALS"))) {
+        s.foreign.emplace_back("GROUP BY WITH", s.at);
+        m_at += 2;
+    }
 }
 
 // Compound operators share one precedence and group to the left.
@@ -351,6 +420,14 @@ ast::Select Parser::select() {
     ast::Select s;
     s.at = peek().start;
     expect_word("SELECT");
+    if (peek().is("TOP") && (peek(1).kind == token::Kind::Number || peek(1).is_op("("))) {
+        s.foreign.emplace_back("TOP", s.at);
+        take();
+        primary();
+        word("PERCENT");
+        if (peek().is("WITH") && peek(1).is("TIES"))
+            m_at += 2;
+    }
     if (word("DISTINCT")) {
         s.distinct = true;
         if (word("ON")) {
@@ -371,7 +448,7 @@ ast::Select Parser::select() {
         s.where = expr();
     if (peek().is("GROUP") && peek(1).is("BY")) {
         m_at += 2;
-        s.group = expr_list();
+        group_by(s);
     }
     if (word("HAVING"))
         s.having = expr();
@@ -426,7 +503,9 @@ std::string Parser::alias_after(std::size_t& at) {
         at = peek().start;
         return name("an alias");
     }
-    if (is_name_token(peek()) && !peek().is("INDEXED") && !peek().is("SET")) {
+    // FETCH FIRST and FETCH NEXT begin a clause of other dialects, not an alias.
+    bool const fetch = peek().is("FETCH") && (peek(1).is("FIRST") || peek(1).is("NEXT"));
+    if (is_name_token(peek()) && !peek().is("INDEXED") && !peek().is("SET") && !fetch) {
         at = peek().start;
         return name("an alias");
     }
@@ -546,6 +625,13 @@ std::vector<ast::Order> Parser::order_by() {
                 expect_word("LAST");
                 o.nulls = 2;
             }
+        }
+        if (peek().is("WITH") && peek(1).is("FILL")) {
+            o.foreign = true;
+            m_at += 2;
+            for (auto const* part : {"FROM", "TO", "STEP"})
+                if (word(part))
+                    additive();
         }
         list.push_back(std::move(o));
     } while (op(","));
