@@ -111,6 +111,9 @@ public:
     std::pair<ir::Query, std::vector<Output>> query(ast::Query const& q);
     std::pair<ir::Body, std::vector<Output>> body(ast::Body const& b);
     std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> select(ast::Select const& s);
+    void select_item(ast::Item const& item, ir::Select& out, std::vector<Output>& outputs);
+    std::string item_name(ast::Item const& item, Typed const& t) const;
+    ir::Expr group_term(ast::Expr const& g, std::size_t output_count);
     std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
     void limit(ast::Query const& q, ir::Query& out);
 

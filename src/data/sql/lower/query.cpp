@@ -162,81 +162,85 @@ std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast
             out->from.push_back(std::move(*from));
     frame().clause = SelectList;
     std::vector<Output> outputs;
-    auto push_binding = [&](Binding const& b) {
-        for (auto const& c : b.columns) {
-            auto e = make(ir::ExprKind::Column);
-            e.table = b.sql_name;
-            e.name = c.physical;
-            out->items.push_back({c.name, e});
-            outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
-        }
-    };
-    for (auto const& item : s.items) {
-        if (item.kind == ast::Item::Kind::Star) {
-            auto const before = outputs.size();
-            for (auto const& b : frame().bindings)
-                push_binding(b);
-            if (outputs.size() == before)
-                problem(item.at, "select * needs a table to read: add from and a table.");
-            continue;
-        }
-        if (item.kind == ast::Item::Kind::TableStar) {
-            Binding const* found = nullptr;
-            for (auto const& b : frame().bindings)
-                if (!found && catalog::same_name(b.name, item.qualifier))
-                    found = &b;
-            if (found) {
-                push_binding(*found);
-                continue;
-            }
-            std::string names;
-            for (auto const& b : frame().bindings)
-                names += (names.empty() ? "" : ", ") + b.name;
-            problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
-                                 (names.empty() ? "none" : names) + ".");
-            continue;
-        }
-        auto t = expr(item.expr);
-        std::string name;
-        if (item.has_alias) {
-            name = item.alias;
-        } else if (item.expr.kind == ast::ExprKind::Name && t.expr.kind == ir::ExprKind::Column) {
-            name = item.expr.parts.back();
-            for (auto it = m_frames.rbegin(); it != m_frames.rend() && name == item.expr.parts.back(); ++it)
-                for (auto const& b : it->bindings)
-                    for (auto const& c : b.columns)
-                        if (name == item.expr.parts.back() && catalog::same_name(c.name, name))
-                            name = c.name;
-        } else {
-            name = source.item_text(item.expr.at).value_or(snippet(item.expr));
-        }
-        bool const plain = t.expr.kind == ir::ExprKind::Column;
-        out->items.push_back({name, t.expr});
-        outputs.push_back({name, t.kind, t.expr, plain, t.ty});
-    }
+    for (auto const& item : s.items)
+        select_item(item, *out, outputs);
     frame().outputs = outputs;
     if (s.where) {
         frame().clause = Where;
         out->where = predicate(*s.where);
     }
     frame().clause = GroupBy;
-    for (auto const& g : s.group) {
-        if (auto n = unsigned_literal(g)) {
-            if (*n == 0 || *n > outputs.size())
-                problem(g.at, std::to_string(*n) + " is not a column of the result: it has " +
-                                  count_text(outputs.size()) + ".");
-            auto e = make(ir::ExprKind::Number);
-            e.number = *n;
-            out->group.push_back(std::move(e));
-            continue;
-        }
-        out->group.push_back(expr(g).expr);
-    }
+    for (auto const& g : s.group)
+        out->group.push_back(group_term(g, outputs.size()));
     if (s.having) {
         frame().clause = Having;
         out->having = predicate(*s.having);
     }
     return {std::move(out), std::move(outputs)};
+}
+
+void Lowering::select_item(ast::Item const& item, ir::Select& out, std::vector<Output>& outputs) {
+    auto push_binding = [&](Binding const& b) {
+        for (auto const& c : b.columns) {
+            auto e = make(ir::ExprKind::Column);
+            e.table = b.sql_name;
+            e.name = c.physical;
+            out.items.push_back({c.name, e});
+            outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
+        }
+    };
+    if (item.kind == ast::Item::Kind::Star) {
+        auto const before = outputs.size();
+        for (auto const& b : frame().bindings)
+            push_binding(b);
+        if (outputs.size() == before)
+            problem(item.at, "select * needs a table to read: add from and a table.");
+        return;
+    }
+    if (item.kind == ast::Item::Kind::TableStar) {
+        for (auto const& b : frame().bindings)
+            if (catalog::same_name(b.name, item.qualifier)) {
+                push_binding(b);
+                return;
+            }
+        std::string names;
+        for (auto const& b : frame().bindings)
+            names += (names.empty() ? "" : ", ") + b.name;
+        problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
+                             (names.empty() ? "none" : names) + ".");
+        return;
+    }
+    auto t = expr(item.expr);
+    auto name = item_name(item, t);
+    bool const plain = t.expr.kind == ir::ExprKind::Column;
+    out.items.push_back({name, t.expr});
+    outputs.push_back({name, t.kind, t.expr, plain, t.ty});
+}
+
+// An item's alias; for a plain column, the column's name as declared; else its text.
+std::string Lowering::item_name(ast::Item const& item, Typed const& t) const {
+    if (item.has_alias)
+        return item.alias;
+    if (item.expr.kind != ast::ExprKind::Name || t.expr.kind != ir::ExprKind::Column)
+        return source.item_text(item.expr.at).value_or(snippet(item.expr));
+    auto const& written = item.expr.parts.back();
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
+        for (auto const& b : it->bindings)
+            for (auto const& c : b.columns)
+                if (catalog::same_name(c.name, written))
+                    return c.name;
+    return written;
+}
+
+ir::Expr Lowering::group_term(ast::Expr const& g, std::size_t output_count) {
+    auto const n = unsigned_literal(g);
+    if (!n)
+        return expr(g).expr;
+    if (*n == 0 || *n > output_count)
+        problem(g.at, std::to_string(*n) + " is not a column of the result: it has " + count_text(output_count) + ".");
+    auto e = make(ir::ExprKind::Number);
+    e.number = *n;
+    return e;
 }
 
 std::vector<ir::Order> Lowering::order_by(std::vector<ast::Order> const& terms, bool compound) {

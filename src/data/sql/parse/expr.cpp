@@ -82,66 +82,80 @@ Expr Parser::equality() {
         if (t.is_op("=") || t.is_op("==") || t.is_op("!=") || t.is_op("<>")) {
             auto op = take().text;
             left = binary(op == "==" ? "=" : op == "!=" ? "<>" : op, std::move(left), comparison());
-            continue;
+        } else if (t.is("ISNULL") || t.is("NOTNULL") || (t.is("NOT") && peek(1).is("NULL"))) {
+            left = null_tail(std::move(left));
+        } else if (t.is("IS")) {
+            left = is_tail(std::move(left));
+        } else if (starts_pattern()) {
+            left = pattern_tail(std::move(left));
+        } else {
+            return left;
         }
-        if (t.is("ISNULL") || t.is("NOTNULL") || (t.is("NOT") && peek(1).is("NULL"))) {
-            bool const negated = !t.is("ISNULL");
-            m_at += t.is("NOT") ? 2 : 1;
-            auto e = node(ExprKind::IsNull, left.at);
-            e.end = m_tokens[m_at - 1].end;
-            e.negated = negated;
-            e.args.push_back(std::move(left));
-            left = std::move(e);
-            continue;
-        }
-        if (t.is("IS")) {
-            take();
-            auto e = node(ExprKind::Is, left.at);
-            e.negated = word("NOT");
-            if (word("DISTINCT")) {
-                expect_word("FROM");
-                e.distinct = true;
-            }
-            auto right = comparison();
-            e.end = right.end;
-            if (right.kind == ExprKind::Null && !e.distinct) {
-                e.kind = ExprKind::IsNull;
-                e.args.push_back(std::move(left));
-            } else {
-                e.args.push_back(std::move(left));
-                e.args.push_back(std::move(right));
-            }
-            left = std::move(e);
-            continue;
-        }
-        bool const negated = t.is("NOT");
-        auto const& u = negated ? peek(1) : t;
-        if (u.is("SIMILAR") && peek(negated ? 2 : 1).is("TO")) {
-            m_at += negated ? 3 : 2;
-            left = like_tail(std::move(left), "SIMILAR TO", negated);
-            continue;
-        }
-        if (u.is("IN") || u.is("BETWEEN") || u.is("LIKE") || u.is("GLOB") || u.is("MATCH") || u.is("REGEXP") ||
-            u.is("RLIKE") || u.is("ILIKE")) {
-            m_at += negated ? 2 : 1;
-            if (u.is("IN")) {
-                left = in_tail(std::move(left), negated);
-            } else if (u.is("BETWEEN")) {
-                auto e = node(ExprKind::Between, left.at);
-                e.negated = negated;
-                e.args.push_back(std::move(left));
-                e.args.push_back(comparison());
-                expect_word("AND");
-                e.args.push_back(comparison());
-                e.end = e.args.back().end;
-                left = std::move(e);
-            } else {
-                left = like_tail(std::move(left), u.value, negated);
-            }
-            continue;
-        }
-        return left;
     }
+}
+
+// x ISNULL, x NOTNULL, x NOT NULL.
+Expr Parser::null_tail(Expr left) {
+    bool const negated = !peek().is("ISNULL");
+    m_at += peek().is("NOT") ? 2 : 1;
+    auto e = node(ExprKind::IsNull, left.at);
+    e.end = m_tokens[m_at - 1].end;
+    e.negated = negated;
+    e.args.push_back(std::move(left));
+    return e;
+}
+
+// x IS [NOT] [DISTINCT FROM] y; IS NULL becomes the null test.
+Expr Parser::is_tail(Expr left) {
+    take();
+    auto e = node(ExprKind::Is, left.at);
+    e.negated = word("NOT");
+    if (word("DISTINCT")) {
+        expect_word("FROM");
+        e.distinct = true;
+    }
+    auto right = comparison();
+    e.end = right.end;
+    if (right.kind == ExprKind::Null && !e.distinct) {
+        e.kind = ExprKind::IsNull;
+        e.args.push_back(std::move(left));
+    } else {
+        e.args.push_back(std::move(left));
+        e.args.push_back(std::move(right));
+    }
+    return e;
+}
+
+// [NOT] IN, BETWEEN, LIKE and the other pattern tests, SIMILAR TO among them.
+bool Parser::starts_pattern() const {
+    bool const negated = peek().is("NOT");
+    auto const& u = negated ? peek(1) : peek();
+    if (u.is("SIMILAR"))
+        return peek(negated ? 2 : 1).is("TO");
+    for (auto const* w : {"IN", "BETWEEN", "LIKE", "GLOB", "MATCH", "REGEXP", "RLIKE", "ILIKE"})
+        if (u.is(w))
+            return true;
+    return false;
+}
+
+Expr Parser::pattern_tail(Expr left) {
+    bool const negated = word("NOT");
+    if (word("SIMILAR")) {
+        take();  // TO
+        return like_tail(std::move(left), "SIMILAR TO", negated);
+    }
+    if (word("IN"))
+        return in_tail(std::move(left), negated);
+    if (!word("BETWEEN"))
+        return like_tail(std::move(left), take().value, negated);
+    auto e = node(ExprKind::Between, left.at);
+    e.negated = negated;
+    e.args.push_back(std::move(left));
+    e.args.push_back(comparison());
+    expect_word("AND");
+    e.args.push_back(comparison());
+    e.end = e.args.back().end;
+    return e;
 }
 
 Expr Parser::in_tail(Expr x, bool negated) {
@@ -290,65 +304,76 @@ Expr Parser::primary() {
         return case_expr();
     if (t.is("CAST") && peek(1).is_op("("))
         return cast_expr();
-    if (t.is("EXISTS") || (t.is("NOT") && peek(1).is("EXISTS"))) {
-        auto e = node(ExprKind::Exists, at);
-        e.negated = t.is("NOT");
-        m_at += e.negated ? 2 : 1;
-        expect_op("(");
-        e.query = std::make_shared<ast::Query>(query());
-        e.end = peek().end;
-        expect_op(")");
-        return e;
-    }
-    if (t.is("RAISE") && peek(1).is_op("(")) {
-        auto e = node(ExprKind::Raise, at);
-        take();
-        int level = 0;
-        do {
-            if (peek().kind == token::Kind::End)
-                fail_here("\")\"");
-            if (peek().is_op("("))
-                ++level;
-            if (peek().is_op(")"))
-                --level;
-            e.end = take().end;
-        } while (level > 0);
-        return e;
-    }
+    if (t.is("EXISTS") || (t.is("NOT") && peek(1).is("EXISTS")))
+        return exists_expr();
+    if (t.is("RAISE") && peek(1).is_op("("))
+        return raise_expr();
     if (t.is_op("*")) {
         auto e = node(ExprKind::Star, at);
         e.end = take().end;
         return e;
     }
-    if (t.is_op("(")) {
-        take();
-        Depth depth(*this);
-        if (peek().is("SELECT") || peek().is("WITH") || peek().is("VALUES")) {
-            auto e = node(ExprKind::Subquery, at);
-            e.query = std::make_shared<ast::Query>(query());
-            e.end = peek().end;
-            expect_op(")");
-            return e;
-        }
-        auto inner = expr();
-        if (peek().is_op(",")) {
-            // A row value (a, b): read it so it can be refused by name.
-            auto e = node(ExprKind::Call, at);
-            e.args.push_back(std::move(inner));
-            while (op(","))
-                e.args.push_back(expr());
-            e.end = peek().end;
-            expect_op(")");
-            return e;
-        }
-        expect_op(")");
-        inner.at = at;
-        inner.end = m_tokens[m_at - 1].end;
-        return inner;
-    }
+    if (t.is_op("("))
+        return parenthesized();
     if (t.kind == token::Kind::Word && !is_keyword(t.value))
         return name_or_call();
     fail_here("an expression");
+}
+
+Expr Parser::exists_expr() {
+    auto e = node(ExprKind::Exists, peek().start);
+    e.negated = peek().is("NOT");
+    m_at += e.negated ? 2 : 1;
+    expect_op("(");
+    e.query = std::make_shared<ast::Query>(query());
+    e.end = peek().end;
+    expect_op(")");
+    return e;
+}
+
+// RAISE(…) is read whole, only so that it can be refused by name.
+Expr Parser::raise_expr() {
+    auto e = node(ExprKind::Raise, peek().start);
+    take();
+    int level = 0;
+    do {
+        if (peek().kind == token::Kind::End)
+            fail_here("\")\"");
+        if (peek().is_op("("))
+            ++level;
+        if (peek().is_op(")"))
+            --level;
+        e.end = take().end;
+    } while (level > 0);
+    return e;
+}
+
+// A query as a value, an expression in parentheses, or a row value (a, b).
+Expr Parser::parenthesized() {
+    auto const at = take().start;
+    Depth depth(*this);
+    if (peek().is("SELECT") || peek().is("WITH") || peek().is("VALUES")) {
+        auto e = node(ExprKind::Subquery, at);
+        e.query = std::make_shared<ast::Query>(query());
+        e.end = peek().end;
+        expect_op(")");
+        return e;
+    }
+    auto inner = expr();
+    if (peek().is_op(",")) {
+        // A row value: read it so it can be refused by name.
+        auto e = node(ExprKind::Call, at);
+        e.args.push_back(std::move(inner));
+        while (op(","))
+            e.args.push_back(expr());
+        e.end = peek().end;
+        expect_op(")");
+        return e;
+    }
+    expect_op(")");
+    inner.at = at;
+    inner.end = m_tokens[m_at - 1].end;
+    return inner;
 }
 
 Expr Parser::name_or_call() {

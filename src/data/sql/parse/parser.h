@@ -54,10 +54,17 @@ private:
     ast::Expr unary();
     ast::Expr primary();
     ast::Expr name_or_call();
+    ast::Expr exists_expr();
+    ast::Expr raise_expr();
+    ast::Expr parenthesized();
     ast::Expr call(ast::Expr head);
     ast::Expr case_expr();
     ast::Expr cast_expr();
     ast::Expr in_tail(ast::Expr x, bool negated);
+    ast::Expr null_tail(ast::Expr left);
+    ast::Expr is_tail(ast::Expr left);
+    bool starts_pattern() const;
+    ast::Expr pattern_tail(ast::Expr left);
     ast::Expr like_tail(ast::Expr x, std::string op, bool negated);
     std::shared_ptr<ast::Window const> window();
     ast::Bound bound();
@@ -69,6 +76,8 @@ private:
     ast::Body compound();
     ast::Body simple_body();
     ast::Select select();
+    void select_head(ast::Select& s);
+    void select_tail(ast::Select& s);
     ast::Item item();
     ast::TableRef table_ref();
     ast::TableRef table_factor();
@@ -85,6 +94,7 @@ private:
     ast::Statement update(std::optional<ast::With> w, std::size_t at);
     ast::Statement remove(std::optional<ast::With> w, std::size_t at);
     void returning_and_tail(ast::Statement& s);
+    void upsert(ast::Insert& ins);
     std::vector<std::string> qualified_name(std::size_t& at);
 
     std::span<token::Token const> m_tokens;

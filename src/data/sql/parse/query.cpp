@@ -182,28 +182,27 @@ ast::Statement Parser::insert(std::optional<ast::With> w, std::size_t at) {
         q.at = peek().start;
         q.with = with();
         q.body = compound();
-        if (peek().is("ORDER") && peek(1).is("BY")) {
-            m_at += 2;
-            q.order = order_by();
-        }
-        limit(q);
+        order_and_limit(q);
         ins.source = std::move(q);
     }
-    if (peek().is("ON") && peek(1).is("CONFLICT")) {
-        ins.upsert = true;
-        ins.upsert_at = peek().start;
-        // Skip the upsert clause; it is refused whole.
-        int level = 0;
-        while (peek().kind != token::Kind::End && !(level == 0 && (peek().is_op(";") || peek().is("RETURNING")))) {
-            if (peek().is_op("("))
-                ++level;
-            if (peek().is_op(")"))
-                --level;
-            take();
-        }
-    }
+    if (peek().is("ON") && peek(1).is("CONFLICT"))
+        upsert(ins);
     returning_and_tail(s);
     return s;
+}
+
+// ON CONFLICT …: skipped up to RETURNING or the end, since it is refused whole.
+void Parser::upsert(ast::Insert& ins) {
+    ins.upsert = true;
+    ins.upsert_at = peek().start;
+    int level = 0;
+    while (peek().kind != token::Kind::End && !(level == 0 && (peek().is_op(";") || peek().is("RETURNING")))) {
+        if (peek().is_op("("))
+            ++level;
+        if (peek().is_op(")"))
+            --level;
+        take();
+    }
 }
 
 ast::Statement Parser::update(std::optional<ast::With> w, std::size_t at) {
@@ -420,25 +419,7 @@ ast::Select Parser::select() {
     ast::Select s;
     s.at = peek().start;
     expect_word("SELECT");
-    if (peek().is("TOP") && (peek(1).kind == token::Kind::Number || peek(1).is_op("("))) {
-        s.foreign.emplace_back("TOP", s.at);
-        take();
-        primary();
-        word("PERCENT");
-        if (peek().is("WITH") && peek(1).is("TIES"))
-            m_at += 2;
-    }
-    if (word("DISTINCT")) {
-        s.distinct = true;
-        if (word("ON")) {
-            s.distinct_on = true;
-            expect_op("(");
-            expr_list();
-            expect_op(")");
-        }
-    } else {
-        word("ALL");
-    }
+    select_head(s);
     do
         s.items.push_back(item());
     while (op(","));
@@ -452,6 +433,35 @@ ast::Select Parser::select() {
     }
     if (word("HAVING"))
         s.having = expr();
+    select_tail(s);
+    return s;
+}
+
+// TOP n and DISTINCT [ON (…)] or ALL, between SELECT and the list.
+void Parser::select_head(ast::Select& s) {
+    if (peek().is("TOP") && (peek(1).kind == token::Kind::Number || peek(1).is_op("("))) {
+        s.foreign.emplace_back("TOP", s.at);
+        take();
+        primary();
+        word("PERCENT");
+        if (peek().is("WITH") && peek(1).is("TIES"))
+            m_at += 2;
+    }
+    if (!word("DISTINCT")) {
+        word("ALL");
+        return;
+    }
+    s.distinct = true;
+    if (word("ON")) {
+        s.distinct_on = true;
+        expect_op("(");
+        expr_list();
+        expect_op(")");
+    }
+}
+
+// Named windows and QUALIFY after HAVING, read for refusal.
+void Parser::select_tail(ast::Select& s) {
     if (peek().is("WINDOW")) {
         s.foreign.emplace_back("WINDOW", take().start);
         do {
@@ -464,7 +474,6 @@ ast::Select Parser::select() {
         s.foreign.emplace_back("QUALIFY", take().start);
         expr();
     }
-    return s;
 }
 
 ast::Item Parser::item() {
