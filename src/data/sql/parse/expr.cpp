@@ -499,31 +499,35 @@ std::shared_ptr<ast::Window const> Parser::window() {
         expect_word("BY");
         w->order = order_by();
     }
-    if (peek().is("ROWS") || peek().is("RANGE") || peek().is("GROUPS")) {
-        ast::Frame frame;
-        frame.units = take().value;
-        if (word("BETWEEN")) {
-            frame.start = bound();
-            expect_word("AND");
-            frame.end = bound();
-        } else {
-            frame.start = bound();
-        }
-        if (word("EXCLUDE")) {
-            frame.exclude = true;
-            if (!word("TIES") && !word("GROUP")) {
-                if (word("NO"))
-                    expect_word("OTHERS");
-                else {
-                    expect_word("CURRENT");
-                    expect_word("ROW");
-                }
-            }
-        }
-        w->frame = std::move(frame);
-    }
+    if (peek().is("ROWS") || peek().is("RANGE") || peek().is("GROUPS"))
+        w->frame = window_frame();
     expect_op(")");
     return w;
+}
+
+// ROWS, RANGE or GROUPS with its bounds, and an EXCLUDE clause kept for refusal.
+ast::Frame Parser::window_frame() {
+    ast::Frame frame;
+    frame.units = take().value;
+    if (word("BETWEEN")) {
+        frame.start = bound();
+        expect_word("AND");
+        frame.end = bound();
+    } else {
+        frame.start = bound();
+    }
+    if (!word("EXCLUDE"))
+        return frame;
+    frame.exclude = true;
+    if (word("TIES") || word("GROUP"))
+        return frame;
+    if (word("NO")) {
+        expect_word("OTHERS");
+    } else {
+        expect_word("CURRENT");
+        expect_word("ROW");
+    }
+    return frame;
 }
 
 ast::Bound Parser::bound() {

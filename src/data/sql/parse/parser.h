@@ -68,6 +68,7 @@ private:
     ast::Expr like_tail(ast::Expr x, std::string op, bool negated);
     std::shared_ptr<ast::Window const> window();
     ast::Bound bound();
+    ast::Frame window_frame();
     std::vector<ast::Expr> expr_list();
     std::string type_name();
 
@@ -81,6 +82,8 @@ private:
     ast::Item item();
     ast::TableRef table_ref();
     ast::TableRef table_factor();
+    bool join_operator(ast::Join& join);
+    void table_factor_tail(ast::TableRef& t);
     std::string alias_after(std::size_t& at);
     std::vector<ast::Order> order_by();
     void order_and_limit(ast::Query& q);

@@ -529,26 +529,8 @@ ast::TableRef Parser::table_ref() {
     while (true) {
         ast::Join join;
         join.at = peek().start;
-        if (op(",")) {
-            join.op = "COMMA";
-        } else {
-            join.natural = word("NATURAL");
-            if (word("LEFT") || word("RIGHT") || word("FULL")) {
-                join.op = m_tokens[m_at - 1].value;
-                word("OUTER");
-            } else if (word("INNER")) {
-                join.op = "INNER";
-            } else if (word("CROSS")) {
-                join.op = "CROSS";
-            } else {
-                join.op = "JOIN";
-            }
-            if (!word("JOIN")) {
-                if (join.natural || join.op != "JOIN")
-                    fail_here("JOIN");
-                break;
-            }
-        }
+        if (!join_operator(join))
+            break;
         join.right = std::make_shared<ast::TableRef>(table_factor());
         if (word("ON")) {
             join.on = expr();
@@ -570,6 +552,30 @@ ast::TableRef Parser::table_ref() {
     return head;
 }
 
+// A comma or [NATURAL] [LEFT|RIGHT|FULL [OUTER]|INNER|CROSS] JOIN; false when none follows.
+bool Parser::join_operator(ast::Join& join) {
+    if (op(",")) {
+        join.op = "COMMA";
+        return true;
+    }
+    join.natural = word("NATURAL");
+    if (word("LEFT") || word("RIGHT") || word("FULL")) {
+        join.op = m_tokens[m_at - 1].value;
+        word("OUTER");
+    } else if (word("INNER")) {
+        join.op = "INNER";
+    } else if (word("CROSS")) {
+        join.op = "CROSS";
+    } else {
+        join.op = "JOIN";
+    }
+    if (word("JOIN"))
+        return true;
+    if (join.natural || join.op != "JOIN")
+        fail_here("JOIN");
+    return false;
+}
+
 ast::TableRef Parser::table_factor() {
     ast::TableRef t;
     t.at = peek().start;
@@ -581,11 +587,8 @@ ast::TableRef Parser::table_factor() {
             t.query = std::make_shared<ast::Query>(query());
             expect_op(")");
         } else {
-            t = table_ref();
+            t = table_ref();  // (t) alone reads as the table
             expect_op(")");
-            if (t.kind != ast::TableRef::Kind::Joins) {
-                // (t) alone reads as the table.
-            }
         }
     } else {
         t.name = qualified_name(t.at);
@@ -597,6 +600,12 @@ ast::TableRef Parser::table_factor() {
             expect_op(")");
         }
     }
+    table_factor_tail(t);
+    return t;
+}
+
+// The alias (with a column list of other dialects) and INDEXED BY hints after a table.
+void Parser::table_factor_tail(ast::TableRef& t) {
     t.alias = alias_after(t.alias_at);
     if (!t.alias.empty() && peek().is_op("(") && t.kind != ast::TableRef::Kind::Function) {
         t.alias_columns = true;
@@ -614,7 +623,6 @@ ast::TableRef Parser::table_factor() {
         m_at += 2;
         t.hinted = true;
     }
-    return t;
 }
 
 std::vector<ast::Order> Parser::order_by() {
