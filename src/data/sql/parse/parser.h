@@ -114,4 +114,11 @@ struct Depth {
 
 bool is_keyword(std::string_view upper);
 
+inline ast::Expr node(ast::ExprKind kind, std::size_t at) {
+    ast::Expr e;
+    e.kind = kind;
+    e.at = at;
+    return e;
+}
+
 }
