@@ -115,6 +115,9 @@ public:
     std::string item_name(ast::Item const& item, Typed const& t) const;
     ir::Expr group_term(ast::Expr const& g, std::size_t output_count);
     std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
+    ir::Expr order_target(ast::Order const& term, bool compound);
+    std::pair<ir::Body, std::vector<Output>> values_body(ast::Body const& b);
+    std::pair<ir::Body, std::vector<Output>> compound_body(ast::Body const& b);
     void limit(ast::Query const& q, ir::Query& out);
 
     // tables (tables.cpp)

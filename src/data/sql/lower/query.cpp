@@ -78,46 +78,52 @@ std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
 }
 
 std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
-    ir::Body out;
-    std::vector<Output> outputs;
     switch (b.kind) {
     case ast::Body::Kind::Select: {
         m_frames.push_back(Frame{});
         auto [select, selected] = this->select(*b.select);
         rank_select(*select, nullptr);
         m_frames.pop_back();
+        ir::Body out;
         out.select = std::move(select);
         return {std::move(out), std::move(selected)};
     }
-    case ast::Body::Kind::Values: {
-        out.kind = ir::Body::Kind::Values;
-        Frame f;
-        f.clause = LimitOffset;
-        m_frames.push_back(std::move(f));
-        bool uneven = false;
-        for (auto const& row : b.values) {
-            std::vector<ir::Expr> lowered;
-            std::size_t i = 0;
-            for (auto const& value : row) {
-                auto t = expr(value);
-                if (out.values.empty())
-                    outputs.push_back({"column" + std::to_string(++i), std::nullopt,
-                                       make(ir::ExprKind::Name), false, t.ty});
-                lowered.push_back(std::move(t.expr));
-            }
-            if (!out.values.empty() && lowered.size() != out.values.front().size())
-                uneven = true;
-            out.values.push_back(std::move(lowered));
-        }
-        m_frames.pop_back();
-        for (auto& o : outputs)
-            o.expr.name = o.name;
-        if (uneven)
-            problem(b.at, "Every row of values needs the same number of values.");
-        return {std::move(out), std::move(outputs)};
-    }
+    case ast::Body::Kind::Values: return values_body(b);
     case ast::Body::Kind::Compound: break;
     }
+    return compound_body(b);
+}
+
+std::pair<ir::Body, std::vector<Output>> Lowering::values_body(ast::Body const& b) {
+    ir::Body out;
+    out.kind = ir::Body::Kind::Values;
+    std::vector<Output> outputs;
+    Frame f;
+    f.clause = LimitOffset;
+    m_frames.push_back(std::move(f));
+    bool uneven = false;
+    for (auto const& row : b.values) {
+        std::vector<ir::Expr> lowered;
+        std::size_t i = 0;
+        for (auto const& value : row) {
+            auto t = expr(value);
+            if (out.values.empty())
+                outputs.push_back({"column" + std::to_string(++i), std::nullopt, make(ir::ExprKind::Name), false, t.ty});
+            lowered.push_back(std::move(t.expr));
+        }
+        if (!out.values.empty() && lowered.size() != out.values.front().size())
+            uneven = true;
+        out.values.push_back(std::move(lowered));
+    }
+    m_frames.pop_back();
+    for (auto& o : outputs)
+        o.expr.name = o.name;
+    if (uneven)
+        problem(b.at, "Every row of values needs the same number of values.");
+    return {std::move(out), std::move(outputs)};
+}
+
+std::pair<ir::Body, std::vector<Output>> Lowering::compound_body(ast::Body const& b) {
     std::string name = b.op == "UNION" || b.op == "UNION ALL" ? "union" : b.op == "INTERSECT" ? "intersect" : "except";
     bool const refused = b.op != "UNION" && b.op != "UNION ALL" && b.op != "INTERSECT" && b.op != "EXCEPT";
     auto [left, left_outputs] = body(*b.left);
@@ -130,6 +136,7 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
         problem(b.at, "Both sides of " + name + " need the same number of columns: the first has " +
                           std::to_string(left_outputs.size()) + " and the second " +
                           std::to_string(right_outputs.size()) + ".");
+    std::vector<Output> outputs;
     for (std::size_t i = 0; i < left_outputs.size(); ++i) {
         auto const& l = left_outputs[i];
         auto const ty = unified(l.ty, i < right_outputs.size() ? right_outputs[i].ty : ir::Ty::Unknown);
@@ -137,6 +144,7 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
         e.name = l.name;
         outputs.push_back({l.name, ty == l.ty ? l.kind : std::nullopt, std::move(e), false, ty});
     }
+    ir::Body out;
     out.kind = ir::Body::Kind::Compound;
     out.op = b.op;
     out.left = std::make_shared<ir::Body>(std::move(left));
@@ -245,54 +253,50 @@ ir::Expr Lowering::group_term(ast::Expr const& g, std::size_t output_count) {
 
 std::vector<ir::Order> Lowering::order_by(std::vector<ast::Order> const& terms, bool compound) {
     std::vector<ir::Order> out;
-    auto const& outputs = frame().outputs;
     for (auto const& term : terms) {
         ir::Order o;
         if (term.foreign)
             not_available(term.at, "order by takes expressions with asc or desc.");
         o.desc = term.desc;
         o.nulls = term.nulls;
-        auto const n = unsigned_literal(term.expr);
-        if (n) {
-            if (*n == 0 || *n > outputs.size())
-                problem(term.at, std::to_string(*n) + " is not a column of the result: it has " +
-                                     count_text(outputs.size()) + ".");
-            o.expr = make(ir::ExprKind::Number);
-            o.expr.number = *n;
-        } else if (compound) {
-            Output const* found = nullptr;
-            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() <= 2)
-                for (auto const& output : outputs)
-                    if (!found && catalog::same_name(output.name, term.expr.parts.back()))
-                        found = &output;
-            if (found) {
-                o.expr = make(ir::ExprKind::Name);
-                o.expr.name = found->name;
-            } else {
-                problem(term.at, "A query combined with union, intersect or except orders by a result column's "
-                                 "name or position, as in order by name or order by 2.");
-                o.expr = make(ir::ExprKind::Null);
-            }
-        } else {
-            std::vector<Output const*> matches;
-            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() == 1)
-                for (auto const& output : outputs)
-                    if (catalog::same_name(output.name, term.expr.parts[0]))
-                        matches.push_back(&output);
-            if (matches.size() == 1) {
-                if (matches[0]->plain) {
-                    o.expr = matches[0]->expr;
-                } else {
-                    o.expr = make(ir::ExprKind::Name);
-                    o.expr.name = matches[0]->name;
-                }
-            } else {
-                o.expr = expr(term.expr).expr;
-            }
-        }
+        o.expr = order_target(term, compound);
         out.push_back(std::move(o));
     }
     return out;
+}
+
+// What a term orders by: a result column by position, or by name in a compound; in a
+// plain select a name of one output stands for it, anything else is an expression.
+ir::Expr Lowering::order_target(ast::Order const& term, bool compound) {
+    auto const& outputs = frame().outputs;
+    if (auto const n = unsigned_literal(term.expr)) {
+        if (*n == 0 || *n > outputs.size())
+            problem(term.at, std::to_string(*n) + " is not a column of the result: it has " +
+                                 count_text(outputs.size()) + ".");
+        auto e = make(ir::ExprKind::Number);
+        e.number = *n;
+        return e;
+    }
+    auto const& name = term.expr.parts;
+    bool const named = term.expr.kind == ast::ExprKind::Name && (name.size() == 1 || (compound && name.size() == 2));
+    std::vector<Output const*> matches;
+    if (named)
+        for (auto const& output : outputs)
+            if (catalog::same_name(output.name, name.back()))
+                matches.push_back(&output);
+    if (compound && matches.empty()) {
+        problem(term.at, "A query combined with union, intersect or except orders by a result column's name or "
+                         "position, as in order by name or order by 2.");
+        return make(ir::ExprKind::Null);
+    }
+    if (compound || matches.size() == 1) {
+        if (!compound && matches[0]->plain)
+            return matches[0]->expr;
+        auto e = make(ir::ExprKind::Name);
+        e.name = matches[0]->name;
+        return e;
+    }
+    return expr(term.expr).expr;
 }
 
 void Lowering::limit(ast::Query const& q, ir::Query& out) {
