@@ -102,6 +102,85 @@ TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
     expect_refusals(cases);
 }
 
+// Clauses and call forms of other dialects, and the paths JSON calls take.
+TEST(SqlRefusal, OtherDialectsClausesAndCallForms) {
+    constexpr char const* write_a_path =
+        "Write a JSON path in the SQL text, like '$.title', '$.tags[0]' or '$.size.width'.";
+    Case const cases[] = {
+        {"select title from tasks group by all",
+         "select title is not available in an app's SQL: name the columns to group by."},
+        {"select title from tasks group by title with rollup",
+         "select title is not available in an app's SQL: group by takes plain expressions."},
+        {"select title from tasks group by cube (title)",
+         "select title is not available in an app's SQL: group by takes plain expressions."},
+        {"select title from tasks group by grouping sets ((title), ())",
+         "select title is not available in an app's SQL: group by takes plain expressions."},
+        {"select title from tasks order by all", "all is not available in an app's SQL: name what to order by."},
+        {"select title from tasks order by title with fill",
+         "title with fill is not available in an app's SQL: order by takes expressions with asc or desc."},
+        {"select title from tasks order by title interpolate",
+         "interpolate is not available in an app's SQL: order by takes expressions with asc or desc."},
+        {"select title from tasks fetch first 2 rows only",
+         "select title is not available in an app's SQL: use select with where, group by, order by and limit."},
+        {"select top 3 title from tasks", "select top 3 title is not available in an app's SQL: write select … from "
+                                          "… where … group by … having … and nothing more."},
+        {"select title from tasks where title not similar to 'a%'",
+         "title not similar to 'a%' is not available in an app's SQL: match text with like: % stands for any text "
+         "and _ for one character."},
+        {"select trim(both '-' from title) from tasks",
+         "trim(both '-' from title) is not available in an app's SQL: write trim(text) or trim(text, characters)."},
+        {"select trim(leading title) from tasks",
+         "trim(leading title) is not available in an app's SQL: write trim(text) or trim(text, characters)."},
+        {"select trim(title, '-', 'x') from tasks",
+         "trim(title, '-', 'x') is not available in an app's SQL: write trim(text) or trim(text, characters)."},
+        {"select substring(title for 2) from tasks", "substring(title for 2) is not available in an app's SQL: write "
+                                                    "substr(text, start) or substr(text, start, length)."},
+        {"select string_agg(title) from tasks", "string_agg() takes 2 values, as in string_agg(name, ', ')."},
+        {"select string_agg(title, ', ', 1) from tasks", "string_agg() takes 2 values, as in string_agg(name, ', ')."},
+        {"select json_array_length(title, '$.') from tasks", write_a_path},
+        {"select json_array_length(title, '$[-1]') from tasks", write_a_path},
+        {"select json_array_length(title, '$[x]') from tasks", write_a_path},
+        {"select json_array_length(title, points) from tasks", write_a_path},
+        {"select json_array_length(title, -1) from tasks", write_a_path},
+        {"select json_array_length(title, '$.a\"b') from tasks",
+         "A JSON key with a double quote in it can't be read in SQL; read the whole value in the app's code."},
+        {"select cast(json_extract(title) as text) from tasks",
+         "json_extract() takes 2 values, as in json_extract(data, '$.title')."},
+        {"with x as (select 1) delete from tasks order by id limit 1",
+         "with x as (select 1) delete is not available in an app's SQL: a write takes no order by or limit; choose "
+         "the rows with where."},
+        {"with x as (select 1) pragma foo",
+         "pragma foo is not available in an app's SQL: write one insert, update or delete."},
+    };
+    expect_refusals(cases);
+}
+
+// The standard call forms and JSON paths that are taken, in the spelling rendered.
+TEST(SqlRefusal, AcceptedFormsRenderInOneSpelling) {
+    Space space;
+    struct Rendered {
+        char const* sql;
+        char const* part;
+    } const cases[] = {
+        {"select substring(title from 2 for 3) from tasks", "substr(\"tasks\".\"c1\", 2, 3)"},
+        {"select substring(title, 2) from tasks", "substr(\"tasks\".\"c1\", 2)"},
+        {"select cast(title ->> 'title' as text) from tasks", "json_extract(\"tasks\".\"c1\", '$.title')"},
+        {"select cast(json_extract(title, 2) as text) from tasks", "'$[2]'"},
+        {"select json_array_length(title, '$.size.width') from tasks", "'$.size.width'"},
+        {"select json_array_length(title, '$.\"a b\"[ +1 ]') from tasks", "'$.\"a b\"[1]'"},
+        {"select json_array_length(title, '') from tasks", "'$.\"\"'"},
+        {"select string_agg(title, ', ') from tasks", "group_concat("},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto const p = planned(space.sql_catalog, c.sql);
+        EXPECT_NE(p.sql.find(c.part), std::string::npos) << p.sql;
+    }
+    // nullif's two values are compared as a comparison would, so a value learns the column's kind
+    auto const p = planned(space.sql_catalog, "select nullif(points, ?) from tasks");
+    EXPECT_EQ(p.values[0], (ColumnKind{KindType::Integer, {}}));
+}
+
 // A refusal lists every problem, in the order met.
 TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
     Space space;

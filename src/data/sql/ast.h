@@ -70,6 +70,7 @@ struct Order {
     bool desc = false;
     int nulls = 0;  // 0 not given, 1 NULLS FIRST, 2 NULLS LAST
     std::size_t at = 0;
+    bool foreign = false;  // WITH FILL or USING <operator>
 };
 
 struct Bound {
@@ -137,7 +138,8 @@ struct Select {
     std::optional<Expr> where;
     std::vector<Expr> group;
     std::optional<Expr> having;
-    std::vector<std::pair<std::string, std::size_t>> foreign;  // QUALIFY, WINDOW … with their places
+    // QUALIFY, WINDOW, TOP, GROUP BY ALL and GROUP BY modifiers ("GROUP BY WITH"), with their places
+    std::vector<std::pair<std::string, std::size_t>> foreign;
     std::size_t at = 0;
 };
 
@@ -172,6 +174,7 @@ struct Query {
     std::optional<Expr> limit;
     std::optional<Expr> offset;
     std::size_t at = 0;
+    std::vector<std::pair<std::string, std::size_t>> foreign;  // ORDER BY ALL, INTERPOLATE, FETCH
 };
 
 struct Insert {
@@ -218,6 +221,7 @@ struct Statement {
     std::size_t at = 0;
     std::optional<std::size_t> returning;  // place of a RETURNING clause
     std::optional<std::size_t> order_or_limit;  // ORDER BY or LIMIT on a write
+    std::optional<std::size_t> other_after_with;  // a WITH before a statement that is no query or write
 };
 
 }

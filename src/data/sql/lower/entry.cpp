@@ -174,9 +174,15 @@ void Lowering::note_value(ir::Expr const& e, std::optional<catalog::ColumnKind> 
 void Lowering::statement(ast::Statement const& s, Lowered& out) {
     if (s.returning)
         problem(s.at, "returning is not available: a write gives the number of changed rows; read rows with useQuery.");
-    if (s.order_or_limit && s.kind == ast::Statement::Kind::Delete)
+    if (s.other_after_with) {
+        not_available(*s.other_after_with, "write one insert, update or delete.");
+        return;
+    }
+    if (s.order_or_limit && s.with)
+        not_available(s.at, "a write takes no order by or limit; choose the rows with where.");
+    else if (s.order_or_limit && s.kind == ast::Statement::Kind::Delete)
         problem(s.at, "A delete takes no order by or limit: choose its rows with where, as in where id = ${id}.");
-    if (s.order_or_limit && s.kind == ast::Statement::Kind::Update)
+    else if (s.order_or_limit && s.kind == ast::Statement::Kind::Update)
         problem(s.at, "An update takes no order by or limit: choose its rows with where, as in where id = ${id}.");
     switch (s.kind) {
     case ast::Statement::Kind::Query: {

@@ -265,7 +265,7 @@ Typed Lowering::like(ast::Expr const& e) {
         not_available(e.at, "write like, which already ignores the case of A to Z.");
         return placeholder();
     }
-    if (e.text == "GLOB" || e.text == "REGEXP") {
+    if (e.text == "GLOB" || e.text == "REGEXP" || e.text == "RLIKE" || e.text == "SIMILAR TO") {
         not_available(e.at, pattern_hint);
         return placeholder();
     }
@@ -528,28 +528,34 @@ Typed Lowering::cast(ast::Expr const& e) {
         not_available(e.at, "cast to integer, real or text; true and false compare with = true or = false.");
         return placeholder();
     }
-    ast::Expr const* operand = &e.args[0];
-    ir::Expr inner;
-    if (operand->kind == K::Binary && operand->text == "->>") {
-        auto data = expr(operand->args[0]);
-        auto const& path = operand->args[1];
-        if (path.kind != K::String || path.text.empty() || path.text[0] != '$') {
-            problem(path.at, "Write a JSON path in the SQL text, like '$.title', '$.tags[0]' or '$.size.width'.");
-            inner = make(ir::ExprKind::Null);
-        } else {
-            inner = make(ir::ExprKind::Function);
-            inner.name = "json_extract";
-            auto p = make(ir::ExprKind::Text);
-            p.name = path.text;
-            inner.args = {std::move(data.expr), std::move(p)};
-        }
-    } else {
-        inner = expr(*operand).expr;
-    }
     auto c = make(ir::ExprKind::Cast);
     c.name = target;
-    c.args.push_back(std::move(inner));
+    c.args.push_back(cast_operand(e.args[0]));
     return typed(std::move(c), ty);
+}
+
+// A cast is where json_extract is taken: data ->> path, or json_extract(data, path).
+ir::Expr Lowering::cast_operand(ast::Expr const& operand) {
+    bool const arrow = operand.kind == K::Binary && operand.text == "->>";
+    bool const extract = operand.kind == K::Call && catalog::same_name(operand.text, "json_extract");
+    if (!arrow && !extract)
+        return expr(operand).expr;
+    bool const plain = !operand.star && !operand.distinct && operand.filter.empty() && !operand.over &&
+                       operand.foreign.empty();
+    if (extract && (operand.args.size() != 2 || !plain)) {
+        problem(operand.at, "json_extract() takes 2 values, as in json_extract(data, '$.title').");
+        return make(ir::ExprKind::Null);
+    }
+    auto data = expr(operand.args[0]);
+    auto path = json_path(operand.args[1]);
+    if (!path)
+        return make(ir::ExprKind::Null);
+    auto inner = make(ir::ExprKind::Function);
+    inner.name = "json_extract";
+    auto p = make(ir::ExprKind::Text);
+    p.name = *path;
+    inner.args = {std::move(data.expr), std::move(p)};
+    return inner;
 }
 
 }

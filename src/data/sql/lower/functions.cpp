@@ -48,7 +48,13 @@ Typed Lowering::call(ast::Expr const& e) {
                           "between, in, is null, case, cast, exists, subqueries and the functions in the docs of sql.");
         return placeholder();
     }
-    if (!e.foreign.empty())
+    if (e.foreign == "SUBSTRING FOR") {
+        not_available(at, "write substr(text, start) or substr(text, start, length).");
+        return placeholder();
+    }
+    if (e.foreign == "TRIM" || (name == "trim" && e.args.size() > 2))
+        not_available(at, "write trim(text) or trim(text, characters).");
+    else if (!e.foreign.empty())
         not_available(at, "pass a function its values only; order rows with the query's order by.");
     if (name == "relevance" && !e.over && !e.distinct && e.filter.empty())
         return relevance(e, e.args);
@@ -100,6 +106,13 @@ Typed Lowering::call(ast::Expr const& e) {
     if (plain == std::end(plains))
         return refused_call(e, name);
     {
+        if (name == "trim" && (e.foreign == "TRIM" || e.args.size() > 2)) {
+            auto f = make(ir::ExprKind::Function);
+            f.name = "trim";
+            if (!e.args.empty())
+                f.args.push_back(text_value(expr(e.args[0])));
+            return Typed{std::nullopt, std::move(f), Ty::Text};
+        }
         arity(e, name, plain->arity, plain->example);
         auto args = arguments(e);
         auto f = make(ir::ExprKind::Function);
@@ -118,6 +131,18 @@ Typed Lowering::call(ast::Expr const& e) {
             auto [unified, common] = unify({args[1], args[2]});
             c.args = {truth(args[0], e.args[0]), unified[0], unified[1]};
             return Typed{std::nullopt, std::move(c), common};
+        }
+        if (name == "nullif" && args.size() == 2) {
+            auto [left, right] = comparable(args[0], args[1]);
+            f.args = {std::move(left), std::move(right)};
+            return Typed{std::nullopt, std::move(f), args[0].ty};
+        }
+        if (name == "json_array_length" && args.size() == 2) {
+            auto path = json_path(e.args[1]);
+            auto p = make(path ? ir::ExprKind::Text : ir::ExprKind::Null);
+            p.name = path.value_or("");
+            f.args = {std::move(args[0].expr), std::move(p)};
+            return Typed{std::nullopt, std::move(f), Ty::Integer};
         }
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (plain->text_args)
@@ -226,7 +251,10 @@ Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
         if (!e.star)
             arity(e, name, {1, 1}, "count(*) or count(note)");
     } else if (name == "group_concat" || name == "string_agg") {
-        arity(e, name, {1, 2}, "group_concat(name, ', ')");
+        if (name == "string_agg")
+            arity(e, name, {2, 2}, "string_agg(name, ', ')");
+        else
+            arity(e, name, {1, 2}, "group_concat(name, ', ')");
         for (auto& x : args)
             x.expr = text_value(x);
         ty = Ty::Text;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zorv_data::sql::lower {
@@ -80,6 +82,15 @@ std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
 ir::Expr cast_to_text(ir::Expr e);
 
+namespace functions {
+// One step of a JSON path: a key, or an index of 0 or more.
+struct PathStep {
+    std::variant<std::string, std::uint64_t> step;
+};
+// The steps after the leading "$" (which alone is the empty path), or nothing.
+std::optional<std::vector<PathStep>> parse_json_path(std::string_view text);
+}
+
 // How many values a function takes; SIZE_MAX as `most`: no limit.
 struct Arity {
     std::size_t least;
@@ -100,7 +111,13 @@ public:
     std::pair<ir::Query, std::vector<Output>> query(ast::Query const& q);
     std::pair<ir::Body, std::vector<Output>> body(ast::Body const& b);
     std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> select(ast::Select const& s);
+    void select_item(ast::Item const& item, ir::Select& out, std::vector<Output>& outputs);
+    std::string item_name(ast::Item const& item, Typed const& t) const;
+    ir::Expr group_term(ast::Expr const& g, std::size_t output_count);
     std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
+    ir::Expr order_target(ast::Order const& term, bool compound);
+    std::pair<ir::Body, std::vector<Output>> values_body(ast::Body const& b);
+    std::pair<ir::Body, std::vector<Output>> compound_body(ast::Body const& b);
     void limit(ast::Query const& q, ir::Query& out);
 
     // tables (tables.cpp)
@@ -138,6 +155,9 @@ public:
     std::vector<Typed> arguments(ast::Expr const& e);
     std::shared_ptr<ir::Window const> window_of(ast::Expr const& e);
     Typed cast(ast::Expr const& e);
+    ir::Expr cast_operand(ast::Expr const& operand);
+    // The canonical text of a JSON path written as a literal, or nothing after reporting.
+    std::optional<std::string> json_path(ast::Expr const& e);
     Typed date_call(ast::Expr const& e, std::string const& name);
     Typed current_time(std::string const& name);
     ir::Expr assign(Typed value, std::string const& column, catalog::ColumnKind const& kind, ast::Expr const& e);

@@ -37,6 +37,14 @@ ir::Ty unified(ir::Ty left, ir::Ty right) {
 }
 
 std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
+    for (auto const& [word, at] : q.foreign) {
+        if (word == "ORDER BY ALL")
+            not_available(at, "name what to order by.");
+        else if (word == "INTERPOLATE")
+            not_available(at, "order by takes expressions with asc or desc.");
+        else
+            not_available(at, "use select with where, group by, order by and limit.");
+    }
     ir::Query out;
     out.with = with(q.with);
     std::vector<Output> outputs;
@@ -70,46 +78,52 @@ std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
 }
 
 std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
-    ir::Body out;
-    std::vector<Output> outputs;
     switch (b.kind) {
     case ast::Body::Kind::Select: {
         m_frames.push_back(Frame{});
         auto [select, selected] = this->select(*b.select);
         rank_select(*select, nullptr);
         m_frames.pop_back();
+        ir::Body out;
         out.select = std::move(select);
         return {std::move(out), std::move(selected)};
     }
-    case ast::Body::Kind::Values: {
-        out.kind = ir::Body::Kind::Values;
-        Frame f;
-        f.clause = LimitOffset;
-        m_frames.push_back(std::move(f));
-        bool uneven = false;
-        for (auto const& row : b.values) {
-            std::vector<ir::Expr> lowered;
-            std::size_t i = 0;
-            for (auto const& value : row) {
-                auto t = expr(value);
-                if (out.values.empty())
-                    outputs.push_back({"column" + std::to_string(++i), std::nullopt,
-                                       make(ir::ExprKind::Name), false, t.ty});
-                lowered.push_back(std::move(t.expr));
-            }
-            if (!out.values.empty() && lowered.size() != out.values.front().size())
-                uneven = true;
-            out.values.push_back(std::move(lowered));
-        }
-        m_frames.pop_back();
-        for (auto& o : outputs)
-            o.expr.name = o.name;
-        if (uneven)
-            problem(b.at, "Every row of values needs the same number of values.");
-        return {std::move(out), std::move(outputs)};
-    }
+    case ast::Body::Kind::Values: return values_body(b);
     case ast::Body::Kind::Compound: break;
     }
+    return compound_body(b);
+}
+
+std::pair<ir::Body, std::vector<Output>> Lowering::values_body(ast::Body const& b) {
+    ir::Body out;
+    out.kind = ir::Body::Kind::Values;
+    std::vector<Output> outputs;
+    Frame f;
+    f.clause = LimitOffset;
+    m_frames.push_back(std::move(f));
+    bool uneven = false;
+    for (auto const& row : b.values) {
+        std::vector<ir::Expr> lowered;
+        std::size_t i = 0;
+        for (auto const& value : row) {
+            auto t = expr(value);
+            if (out.values.empty())
+                outputs.push_back({"column" + std::to_string(++i), std::nullopt, make(ir::ExprKind::Name), false, t.ty});
+            lowered.push_back(std::move(t.expr));
+        }
+        if (!out.values.empty() && lowered.size() != out.values.front().size())
+            uneven = true;
+        out.values.push_back(std::move(lowered));
+    }
+    m_frames.pop_back();
+    for (auto& o : outputs)
+        o.expr.name = o.name;
+    if (uneven)
+        problem(b.at, "Every row of values needs the same number of values.");
+    return {std::move(out), std::move(outputs)};
+}
+
+std::pair<ir::Body, std::vector<Output>> Lowering::compound_body(ast::Body const& b) {
     std::string name = b.op == "UNION" || b.op == "UNION ALL" ? "union" : b.op == "INTERSECT" ? "intersect" : "except";
     bool const refused = b.op != "UNION" && b.op != "UNION ALL" && b.op != "INTERSECT" && b.op != "EXCEPT";
     auto [left, left_outputs] = body(*b.left);
@@ -122,6 +136,7 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
         problem(b.at, "Both sides of " + name + " need the same number of columns: the first has " +
                           std::to_string(left_outputs.size()) + " and the second " +
                           std::to_string(right_outputs.size()) + ".");
+    std::vector<Output> outputs;
     for (std::size_t i = 0; i < left_outputs.size(); ++i) {
         auto const& l = left_outputs[i];
         auto const ty = unified(l.ty, i < right_outputs.size() ? right_outputs[i].ty : ir::Ty::Unknown);
@@ -129,6 +144,7 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
         e.name = l.name;
         outputs.push_back({l.name, ty == l.ty ? l.kind : std::nullopt, std::move(e), false, ty});
     }
+    ir::Body out;
     out.kind = ir::Body::Kind::Compound;
     out.op = b.op;
     out.left = std::make_shared<ir::Body>(std::move(left));
@@ -138,8 +154,14 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
 
 std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast::Select const& s) {
     auto out = std::make_shared<ir::Select>();
-    for (auto const& [word, at] : s.foreign)
-        not_available(at, "write select … from … where … group by … having … and nothing more.");
+    for (auto const& [word, at] : s.foreign) {
+        if (word == "GROUP BY ALL")
+            not_available(at, "name the columns to group by.");
+        else if (word == "GROUP BY WITH")
+            not_available(at, "group by takes plain expressions.");
+        else
+            not_available(at, "write select … from … where … group by … having … and nothing more.");
+    }
     out->distinct = s.distinct;
     if (s.distinct_on)
         not_available(s.at, "SQLite has no distinct on; use group by.");
@@ -148,76 +170,16 @@ std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast
             out->from.push_back(std::move(*from));
     frame().clause = SelectList;
     std::vector<Output> outputs;
-    auto push_binding = [&](Binding const& b) {
-        for (auto const& c : b.columns) {
-            auto e = make(ir::ExprKind::Column);
-            e.table = b.sql_name;
-            e.name = c.physical;
-            out->items.push_back({c.name, e});
-            outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
-        }
-    };
-    for (auto const& item : s.items) {
-        if (item.kind == ast::Item::Kind::Star) {
-            auto const before = outputs.size();
-            for (auto const& b : frame().bindings)
-                push_binding(b);
-            if (outputs.size() == before)
-                problem(item.at, "select * needs a table to read: add from and a table.");
-            continue;
-        }
-        if (item.kind == ast::Item::Kind::TableStar) {
-            Binding const* found = nullptr;
-            for (auto const& b : frame().bindings)
-                if (!found && catalog::same_name(b.name, item.qualifier))
-                    found = &b;
-            if (found) {
-                push_binding(*found);
-                continue;
-            }
-            std::string names;
-            for (auto const& b : frame().bindings)
-                names += (names.empty() ? "" : ", ") + b.name;
-            problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
-                                 (names.empty() ? "none" : names) + ".");
-            continue;
-        }
-        auto t = expr(item.expr);
-        std::string name;
-        if (item.has_alias) {
-            name = item.alias;
-        } else if (item.expr.kind == ast::ExprKind::Name && t.expr.kind == ir::ExprKind::Column) {
-            name = item.expr.parts.back();
-            for (auto it = m_frames.rbegin(); it != m_frames.rend() && name == item.expr.parts.back(); ++it)
-                for (auto const& b : it->bindings)
-                    for (auto const& c : b.columns)
-                        if (name == item.expr.parts.back() && catalog::same_name(c.name, name))
-                            name = c.name;
-        } else {
-            name = source.item_text(item.expr.at).value_or(snippet(item.expr));
-        }
-        bool const plain = t.expr.kind == ir::ExprKind::Column;
-        out->items.push_back({name, t.expr});
-        outputs.push_back({name, t.kind, t.expr, plain, t.ty});
-    }
+    for (auto const& item : s.items)
+        select_item(item, *out, outputs);
     frame().outputs = outputs;
     if (s.where) {
         frame().clause = Where;
         out->where = predicate(*s.where);
     }
     frame().clause = GroupBy;
-    for (auto const& g : s.group) {
-        if (auto n = unsigned_literal(g)) {
-            if (*n == 0 || *n > outputs.size())
-                problem(g.at, std::to_string(*n) + " is not a column of the result: it has " +
-                                  count_text(outputs.size()) + ".");
-            auto e = make(ir::ExprKind::Number);
-            e.number = *n;
-            out->group.push_back(std::move(e));
-            continue;
-        }
-        out->group.push_back(expr(g).expr);
-    }
+    for (auto const& g : s.group)
+        out->group.push_back(group_term(g, outputs.size()));
     if (s.having) {
         frame().clause = Having;
         out->having = predicate(*s.having);
@@ -225,54 +187,116 @@ std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast
     return {std::move(out), std::move(outputs)};
 }
 
+void Lowering::select_item(ast::Item const& item, ir::Select& out, std::vector<Output>& outputs) {
+    auto push_binding = [&](Binding const& b) {
+        for (auto const& c : b.columns) {
+            auto e = make(ir::ExprKind::Column);
+            e.table = b.sql_name;
+            e.name = c.physical;
+            out.items.push_back({c.name, e});
+            outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
+        }
+    };
+    if (item.kind == ast::Item::Kind::Star) {
+        auto const before = outputs.size();
+        for (auto const& b : frame().bindings)
+            push_binding(b);
+        if (outputs.size() == before)
+            problem(item.at, "select * needs a table to read: add from and a table.");
+        return;
+    }
+    if (item.kind == ast::Item::Kind::TableStar) {
+        for (auto const& b : frame().bindings)
+            if (catalog::same_name(b.name, item.qualifier)) {
+                push_binding(b);
+                return;
+            }
+        std::string names;
+        for (auto const& b : frame().bindings)
+            names += (names.empty() ? "" : ", ") + b.name;
+        problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
+                             (names.empty() ? "none" : names) + ".");
+        return;
+    }
+    auto t = expr(item.expr);
+    auto name = item_name(item, t);
+    bool const plain = t.expr.kind == ir::ExprKind::Column;
+    out.items.push_back({name, t.expr});
+    outputs.push_back({name, t.kind, t.expr, plain, t.ty});
+}
+
+// An item's alias; for a plain column, the column's name as declared; else its text.
+std::string Lowering::item_name(ast::Item const& item, Typed const& t) const {
+    if (item.has_alias)
+        return item.alias;
+    if (item.expr.kind != ast::ExprKind::Name || t.expr.kind != ir::ExprKind::Column)
+        return source.item_text(item.expr.at).value_or(snippet(item.expr));
+    auto const& written = item.expr.parts.back();
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
+        for (auto const& b : it->bindings)
+            for (auto const& c : b.columns)
+                if (catalog::same_name(c.name, written))
+                    return c.name;
+    return written;
+}
+
+ir::Expr Lowering::group_term(ast::Expr const& g, std::size_t output_count) {
+    auto const n = unsigned_literal(g);
+    if (!n)
+        return expr(g).expr;
+    if (*n == 0 || *n > output_count)
+        problem(g.at, std::to_string(*n) + " is not a column of the result: it has " + count_text(output_count) + ".");
+    auto e = make(ir::ExprKind::Number);
+    e.number = *n;
+    return e;
+}
+
 std::vector<ir::Order> Lowering::order_by(std::vector<ast::Order> const& terms, bool compound) {
     std::vector<ir::Order> out;
-    auto const& outputs = frame().outputs;
     for (auto const& term : terms) {
         ir::Order o;
+        if (term.foreign)
+            not_available(term.at, "order by takes expressions with asc or desc.");
         o.desc = term.desc;
         o.nulls = term.nulls;
-        auto const n = unsigned_literal(term.expr);
-        if (n) {
-            if (*n == 0 || *n > outputs.size())
-                problem(term.at, std::to_string(*n) + " is not a column of the result: it has " +
-                                     count_text(outputs.size()) + ".");
-            o.expr = make(ir::ExprKind::Number);
-            o.expr.number = *n;
-        } else if (compound) {
-            Output const* found = nullptr;
-            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() <= 2)
-                for (auto const& output : outputs)
-                    if (!found && catalog::same_name(output.name, term.expr.parts.back()))
-                        found = &output;
-            if (found) {
-                o.expr = make(ir::ExprKind::Name);
-                o.expr.name = found->name;
-            } else {
-                problem(term.at, "A query combined with union, intersect or except orders by a result column's "
-                                 "name or position, as in order by name or order by 2.");
-                o.expr = make(ir::ExprKind::Null);
-            }
-        } else {
-            std::vector<Output const*> matches;
-            if (term.expr.kind == ast::ExprKind::Name && term.expr.parts.size() == 1)
-                for (auto const& output : outputs)
-                    if (catalog::same_name(output.name, term.expr.parts[0]))
-                        matches.push_back(&output);
-            if (matches.size() == 1) {
-                if (matches[0]->plain) {
-                    o.expr = matches[0]->expr;
-                } else {
-                    o.expr = make(ir::ExprKind::Name);
-                    o.expr.name = matches[0]->name;
-                }
-            } else {
-                o.expr = expr(term.expr).expr;
-            }
-        }
+        o.expr = order_target(term, compound);
         out.push_back(std::move(o));
     }
     return out;
+}
+
+// What a term orders by: a result column by position, or by name in a compound; in a
+// plain select a name of one output stands for it, anything else is an expression.
+ir::Expr Lowering::order_target(ast::Order const& term, bool compound) {
+    auto const& outputs = frame().outputs;
+    if (auto const n = unsigned_literal(term.expr)) {
+        if (*n == 0 || *n > outputs.size())
+            problem(term.at, std::to_string(*n) + " is not a column of the result: it has " +
+                                 count_text(outputs.size()) + ".");
+        auto e = make(ir::ExprKind::Number);
+        e.number = *n;
+        return e;
+    }
+    auto const& name = term.expr.parts;
+    bool const named = term.expr.kind == ast::ExprKind::Name && (name.size() == 1 || (compound && name.size() == 2));
+    std::vector<Output const*> matches;
+    if (named)
+        for (auto const& output : outputs)
+            if (catalog::same_name(output.name, name.back()))
+                matches.push_back(&output);
+    if (compound && matches.empty()) {
+        problem(term.at, "A query combined with union, intersect or except orders by a result column's name or "
+                         "position, as in order by name or order by 2.");
+        return make(ir::ExprKind::Null);
+    }
+    if (compound || matches.size() == 1) {
+        if (!compound && matches[0]->plain)
+            return matches[0]->expr;
+        auto e = make(ir::ExprKind::Name);
+        e.name = matches[0]->name;
+        return e;
+    }
+    return expr(term.expr).expr;
 }
 
 void Lowering::limit(ast::Query const& q, ir::Query& out) {

@@ -10,13 +10,6 @@ namespace {
 using ast::Expr;
 using ast::ExprKind;
 
-Expr node(ExprKind kind, std::size_t at) {
-    Expr e;
-    e.kind = kind;
-    e.at = at;
-    return e;
-}
-
 Expr binary(std::string op, Expr left, Expr right) {
     auto e = node(ExprKind::Binary, left.at);
     e.end = right.end;
@@ -82,61 +75,80 @@ Expr Parser::equality() {
         if (t.is_op("=") || t.is_op("==") || t.is_op("!=") || t.is_op("<>")) {
             auto op = take().text;
             left = binary(op == "==" ? "=" : op == "!=" ? "<>" : op, std::move(left), comparison());
-            continue;
+        } else if (t.is("ISNULL") || t.is("NOTNULL") || (t.is("NOT") && peek(1).is("NULL"))) {
+            left = null_tail(std::move(left));
+        } else if (t.is("IS")) {
+            left = is_tail(std::move(left));
+        } else if (starts_pattern()) {
+            left = pattern_tail(std::move(left));
+        } else {
+            return left;
         }
-        if (t.is("ISNULL") || t.is("NOTNULL") || (t.is("NOT") && peek(1).is("NULL"))) {
-            bool const negated = !t.is("ISNULL");
-            m_at += t.is("NOT") ? 2 : 1;
-            auto e = node(ExprKind::IsNull, left.at);
-            e.end = m_tokens[m_at - 1].end;
-            e.negated = negated;
-            e.args.push_back(std::move(left));
-            left = std::move(e);
-            continue;
-        }
-        if (t.is("IS")) {
-            take();
-            auto e = node(ExprKind::Is, left.at);
-            e.negated = word("NOT");
-            if (word("DISTINCT")) {
-                expect_word("FROM");
-                e.distinct = true;
-            }
-            auto right = comparison();
-            e.end = right.end;
-            if (right.kind == ExprKind::Null && !e.distinct) {
-                e.kind = ExprKind::IsNull;
-                e.args.push_back(std::move(left));
-            } else {
-                e.args.push_back(std::move(left));
-                e.args.push_back(std::move(right));
-            }
-            left = std::move(e);
-            continue;
-        }
-        bool const negated = t.is("NOT");
-        auto const& u = negated ? peek(1) : t;
-        if (u.is("IN") || u.is("BETWEEN") || u.is("LIKE") || u.is("GLOB") || u.is("MATCH") || u.is("REGEXP") ||
-            u.is("ILIKE")) {
-            m_at += negated ? 2 : 1;
-            if (u.is("IN")) {
-                left = in_tail(std::move(left), negated);
-            } else if (u.is("BETWEEN")) {
-                auto e = node(ExprKind::Between, left.at);
-                e.negated = negated;
-                e.args.push_back(std::move(left));
-                e.args.push_back(comparison());
-                expect_word("AND");
-                e.args.push_back(comparison());
-                e.end = e.args.back().end;
-                left = std::move(e);
-            } else {
-                left = like_tail(std::move(left), u.value, negated);
-            }
-            continue;
-        }
-        return left;
     }
+}
+
+// x ISNULL, x NOTNULL, x NOT NULL.
+Expr Parser::null_tail(Expr left) {
+    bool const negated = !peek().is("ISNULL");
+    m_at += peek().is("NOT") ? 2 : 1;
+    auto e = node(ExprKind::IsNull, left.at);
+    e.end = m_tokens[m_at - 1].end;
+    e.negated = negated;
+    e.args.push_back(std::move(left));
+    return e;
+}
+
+// x IS [NOT] [DISTINCT FROM] y; IS NULL becomes the null test.
+Expr Parser::is_tail(Expr left) {
+    take();
+    auto e = node(ExprKind::Is, left.at);
+    e.negated = word("NOT");
+    if (word("DISTINCT")) {
+        expect_word("FROM");
+        e.distinct = true;
+    }
+    auto right = comparison();
+    e.end = right.end;
+    if (right.kind == ExprKind::Null && !e.distinct) {
+        e.kind = ExprKind::IsNull;
+        e.args.push_back(std::move(left));
+    } else {
+        e.args.push_back(std::move(left));
+        e.args.push_back(std::move(right));
+    }
+    return e;
+}
+
+// [NOT] IN, BETWEEN, LIKE and the other pattern tests, SIMILAR TO among them.
+bool Parser::starts_pattern() const {
+    bool const negated = peek().is("NOT");
+    auto const& u = negated ? peek(1) : peek();
+    if (u.is("SIMILAR"))
+        return peek(negated ? 2 : 1).is("TO");
+    for (auto const* w : {"IN", "BETWEEN", "LIKE", "GLOB", "MATCH", "REGEXP", "RLIKE", "ILIKE"})
+        if (u.is(w))
+            return true;
+    return false;
+}
+
+Expr Parser::pattern_tail(Expr left) {
+    bool const negated = word("NOT");
+    if (word("SIMILAR")) {
+        take();  // TO
+        return like_tail(std::move(left), "SIMILAR TO", negated);
+    }
+    if (word("IN"))
+        return in_tail(std::move(left), negated);
+    if (!word("BETWEEN"))
+        return like_tail(std::move(left), take().value, negated);
+    auto e = node(ExprKind::Between, left.at);
+    e.negated = negated;
+    e.args.push_back(std::move(left));
+    e.args.push_back(comparison());
+    expect_word("AND");
+    e.args.push_back(comparison());
+    e.end = e.args.back().end;
+    return e;
 }
 
 Expr Parser::in_tail(Expr x, bool negated) {
@@ -285,65 +297,76 @@ Expr Parser::primary() {
         return case_expr();
     if (t.is("CAST") && peek(1).is_op("("))
         return cast_expr();
-    if (t.is("EXISTS") || (t.is("NOT") && peek(1).is("EXISTS"))) {
-        auto e = node(ExprKind::Exists, at);
-        e.negated = t.is("NOT");
-        m_at += e.negated ? 2 : 1;
-        expect_op("(");
-        e.query = std::make_shared<ast::Query>(query());
-        e.end = peek().end;
-        expect_op(")");
-        return e;
-    }
-    if (t.is("RAISE") && peek(1).is_op("(")) {
-        auto e = node(ExprKind::Raise, at);
-        take();
-        int level = 0;
-        do {
-            if (peek().kind == token::Kind::End)
-                fail_here("\")\"");
-            if (peek().is_op("("))
-                ++level;
-            if (peek().is_op(")"))
-                --level;
-            e.end = take().end;
-        } while (level > 0);
-        return e;
-    }
+    if (t.is("EXISTS") || (t.is("NOT") && peek(1).is("EXISTS")))
+        return exists_expr();
+    if (t.is("RAISE") && peek(1).is_op("("))
+        return raise_expr();
     if (t.is_op("*")) {
         auto e = node(ExprKind::Star, at);
         e.end = take().end;
         return e;
     }
-    if (t.is_op("(")) {
-        take();
-        Depth depth(*this);
-        if (peek().is("SELECT") || peek().is("WITH") || peek().is("VALUES")) {
-            auto e = node(ExprKind::Subquery, at);
-            e.query = std::make_shared<ast::Query>(query());
-            e.end = peek().end;
-            expect_op(")");
-            return e;
-        }
-        auto inner = expr();
-        if (peek().is_op(",")) {
-            // A row value (a, b): read it so it can be refused by name.
-            auto e = node(ExprKind::Call, at);
-            e.args.push_back(std::move(inner));
-            while (op(","))
-                e.args.push_back(expr());
-            e.end = peek().end;
-            expect_op(")");
-            return e;
-        }
-        expect_op(")");
-        inner.at = at;
-        inner.end = m_tokens[m_at - 1].end;
-        return inner;
-    }
+    if (t.is_op("("))
+        return parenthesized();
     if (t.kind == token::Kind::Word && !is_keyword(t.value))
         return name_or_call();
     fail_here("an expression");
+}
+
+Expr Parser::exists_expr() {
+    auto e = node(ExprKind::Exists, peek().start);
+    e.negated = peek().is("NOT");
+    m_at += e.negated ? 2 : 1;
+    expect_op("(");
+    e.query = std::make_shared<ast::Query>(query());
+    e.end = peek().end;
+    expect_op(")");
+    return e;
+}
+
+// RAISE(…) is read whole, only so that it can be refused by name.
+Expr Parser::raise_expr() {
+    auto e = node(ExprKind::Raise, peek().start);
+    take();
+    int level = 0;
+    do {
+        if (peek().kind == token::Kind::End)
+            fail_here("\")\"");
+        if (peek().is_op("("))
+            ++level;
+        if (peek().is_op(")"))
+            --level;
+        e.end = take().end;
+    } while (level > 0);
+    return e;
+}
+
+// A query as a value, an expression in parentheses, or a row value (a, b).
+Expr Parser::parenthesized() {
+    auto const at = take().start;
+    Depth depth(*this);
+    if (peek().is("SELECT") || peek().is("WITH") || peek().is("VALUES")) {
+        auto e = node(ExprKind::Subquery, at);
+        e.query = std::make_shared<ast::Query>(query());
+        e.end = peek().end;
+        expect_op(")");
+        return e;
+    }
+    auto inner = expr();
+    if (peek().is_op(",")) {
+        // A row value: read it so it can be refused by name.
+        auto e = node(ExprKind::Call, at);
+        e.args.push_back(std::move(inner));
+        while (op(","))
+            e.args.push_back(expr());
+        e.end = peek().end;
+        expect_op(")");
+        return e;
+    }
+    expect_op(")");
+    inner.at = at;
+    inner.end = m_tokens[m_at - 1].end;
+    return inner;
 }
 
 Expr Parser::name_or_call() {
@@ -365,115 +388,6 @@ Expr Parser::name_or_call() {
         e.end = m_tokens[m_at - 1].end;
     }
     return e;
-}
-
-Expr Parser::call(Expr head) {
-    auto e = node(ExprKind::Call, head.at);
-    e.text = head.parts.front();
-    take();  // (
-    Depth depth(*this);
-    if (word("DISTINCT"))
-        e.distinct = true;
-    else if (peek().is("ALL"))
-        take();
-    if (peek().is_op("*") && peek(1).is_op(")")) {
-        take();
-        e.star = true;
-    } else if (!peek().is_op(")")) {
-        e.args = expr_list();
-        if (word("ORDER")) {
-            // An ordered aggregate, group_concat(x ORDER BY y): read and keep for refusal.
-            expect_word("BY");
-            e.foreign = "ORDER BY";
-            order_by();
-        }
-    }
-    e.end = peek().end;
-    expect_op(")");
-    if (word("FILTER")) {
-        expect_op("(");
-        expect_word("WHERE");
-        e.filter.push_back(expr());
-        e.end = peek().end;
-        expect_op(")");
-    }
-    if (word("OVER")) {
-        e.over = window();
-        e.end = m_tokens[m_at - 1].end;
-    }
-    return e;
-}
-
-std::shared_ptr<ast::Window const> Parser::window() {
-    auto w = std::make_shared<ast::Window>();
-    w->at = peek().start;
-    if (!peek().is_op("(")) {
-        w->name = name("a window name");
-        return w;
-    }
-    take();
-    if ((peek().kind == token::Kind::Word && !is_keyword(peek().value) && !peek().is("ROWS") &&
-         !peek().is("RANGE") && !peek().is("GROUPS") && !peek().is("PARTITION")) ||
-        peek().kind == token::Kind::Name)
-        w->name = name("a window name");
-    if (word("PARTITION")) {
-        expect_word("BY");
-        w->partition = expr_list();
-    }
-    if (word("ORDER")) {
-        expect_word("BY");
-        w->order = order_by();
-    }
-    if (peek().is("ROWS") || peek().is("RANGE") || peek().is("GROUPS")) {
-        ast::Frame frame;
-        frame.units = take().value;
-        if (word("BETWEEN")) {
-            frame.start = bound();
-            expect_word("AND");
-            frame.end = bound();
-        } else {
-            frame.start = bound();
-        }
-        if (word("EXCLUDE")) {
-            frame.exclude = true;
-            if (!word("TIES") && !word("GROUP")) {
-                if (word("NO"))
-                    expect_word("OTHERS");
-                else {
-                    expect_word("CURRENT");
-                    expect_word("ROW");
-                }
-            }
-        }
-        w->frame = std::move(frame);
-    }
-    expect_op(")");
-    return w;
-}
-
-ast::Bound Parser::bound() {
-    ast::Bound b;
-    if (word("UNBOUNDED")) {
-        if (word("PRECEDING"))
-            b.kind = ast::Bound::Kind::UnboundedPreceding;
-        else {
-            expect_word("FOLLOWING");
-            b.kind = ast::Bound::Kind::UnboundedFollowing;
-        }
-        return b;
-    }
-    if (word("CURRENT")) {
-        expect_word("ROW");
-        return b;
-    }
-    b.expr = additive();
-    if (word("PRECEDING"))
-        b.kind = ast::Bound::Kind::Preceding;
-    else {
-        expect_word("FOLLOWING");
-        b.kind = ast::Bound::Kind::Following;
-    }
-    return b;
 }
 
 Expr Parser::case_expr() {

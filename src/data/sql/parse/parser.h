@@ -54,13 +54,21 @@ private:
     ast::Expr unary();
     ast::Expr primary();
     ast::Expr name_or_call();
+    ast::Expr exists_expr();
+    ast::Expr raise_expr();
+    ast::Expr parenthesized();
     ast::Expr call(ast::Expr head);
     ast::Expr case_expr();
     ast::Expr cast_expr();
     ast::Expr in_tail(ast::Expr x, bool negated);
+    ast::Expr null_tail(ast::Expr left);
+    ast::Expr is_tail(ast::Expr left);
+    bool starts_pattern() const;
+    ast::Expr pattern_tail(ast::Expr left);
     ast::Expr like_tail(ast::Expr x, std::string op, bool negated);
     std::shared_ptr<ast::Window const> window();
     ast::Bound bound();
+    ast::Frame window_frame();
     std::vector<ast::Expr> expr_list();
     std::string type_name();
 
@@ -69,17 +77,27 @@ private:
     ast::Body compound();
     ast::Body simple_body();
     ast::Select select();
+    void select_head(ast::Select& s);
+    void select_tail(ast::Select& s);
     ast::Item item();
     ast::TableRef table_ref();
     ast::TableRef table_factor();
+    bool join_operator(ast::Join& join);
+    void table_factor_tail(ast::TableRef& t);
     std::string alias_after(std::size_t& at);
     std::vector<ast::Order> order_by();
+    void order_and_limit(ast::Query& q);
     void limit(ast::Query& q);
+    void fetch(ast::Query& q);
+    void group_by(ast::Select& s);
+    void skip_parenthesized();
+    bool sql_form_call(ast::Expr& e);
     ast::Statement statement();
     ast::Statement insert(std::optional<ast::With> w, std::size_t at);
     ast::Statement update(std::optional<ast::With> w, std::size_t at);
     ast::Statement remove(std::optional<ast::With> w, std::size_t at);
     void returning_and_tail(ast::Statement& s);
+    void upsert(ast::Insert& ins);
     std::vector<std::string> qualified_name(std::size_t& at);
 
     std::span<token::Token const> m_tokens;
@@ -95,5 +113,12 @@ struct Depth {
 };
 
 bool is_keyword(std::string_view upper);
+
+inline ast::Expr node(ast::ExprKind kind, std::size_t at) {
+    ast::Expr e;
+    e.kind = kind;
+    e.at = at;
+    return e;
+}
 
 }

@@ -85,181 +85,6 @@ std::vector<std::string> Parser::qualified_name(std::size_t& at) {
     return parts;
 }
 
-std::vector<ast::Statement> Parser::statements() {
-    std::vector<ast::Statement> list;
-    while (peek().kind != token::Kind::End) {
-        if (op(";"))
-            continue;
-        list.push_back(statement());
-        if (peek().kind != token::Kind::End && !peek().is_op(";"))
-            fail_here("end of statement");
-    }
-    return list;
-}
-
-ast::Statement Parser::statement() {
-    Depth depth(*this);
-    auto const at = peek().start;
-    std::optional<ast::With> w;
-    if (peek().is("WITH")) {
-        w = with();
-        if (peek().is("INSERT") || peek().is("REPLACE"))
-            return insert(std::move(w), at);
-        if (peek().is("UPDATE"))
-            return update(std::move(w), at);
-        if (peek().is("DELETE"))
-            return remove(std::move(w), at);
-    } else if (peek().is("INSERT") || peek().is("REPLACE")) {
-        return insert(std::nullopt, at);
-    } else if (peek().is("UPDATE")) {
-        return update(std::nullopt, at);
-    } else if (peek().is("DELETE")) {
-        return remove(std::nullopt, at);
-    }
-    ast::Statement s;
-    s.at = at;
-    s.query.at = at;
-    s.query.with = std::move(w);
-    s.query.body = compound();
-    if (peek().is("ORDER") && peek(1).is("BY")) {
-        m_at += 2;
-        s.query.order = order_by();
-    }
-    limit(s.query);
-    if (peek().is("RETURNING"))
-        returning_and_tail(s);
-    return s;
-}
-
-void Parser::returning_and_tail(ast::Statement& s) {
-    if (peek().is("RETURNING")) {
-        s.returning = take().start;
-        expr_list();
-    }
-    if (peek().is("ORDER") || peek().is("LIMIT")) {
-        s.order_or_limit = peek().start;
-        if (word("ORDER")) {
-            expect_word("BY");
-            order_by();
-        }
-        ast::Query ignored;
-        limit(ignored);
-    }
-}
-
-ast::Statement Parser::insert(std::optional<ast::With> w, std::size_t at) {
-    ast::Statement s;
-    s.kind = ast::Statement::Kind::Insert;
-    s.at = at;
-    s.with = std::move(w);
-    auto& ins = s.insert;
-    if (word("REPLACE")) {
-        ins.conflict = "REPLACE INTO";
-    } else {
-        expect_word("INSERT");
-        if (word("OR"))
-            ins.conflict = take().value;
-    }
-    expect_word("INTO");
-    ins.table = qualified_name(ins.table_at);
-    if (word("AS"))
-        ins.alias = name("an alias");
-    if (op("(")) {
-        do {
-            auto const column_at = peek().start;
-            ins.columns.emplace_back(name("a column name"), column_at);
-        } while (op(","));
-        expect_op(")");
-    }
-    if (word("DEFAULT")) {
-        expect_word("VALUES");
-    } else {
-        ast::Query q;
-        q.at = peek().start;
-        q.with = with();
-        q.body = compound();
-        if (peek().is("ORDER") && peek(1).is("BY")) {
-            m_at += 2;
-            q.order = order_by();
-        }
-        limit(q);
-        ins.source = std::move(q);
-    }
-    if (peek().is("ON") && peek(1).is("CONFLICT")) {
-        ins.upsert = true;
-        ins.upsert_at = peek().start;
-        // Skip the upsert clause; it is refused whole.
-        int level = 0;
-        while (peek().kind != token::Kind::End && !(level == 0 && (peek().is_op(";") || peek().is("RETURNING")))) {
-            if (peek().is_op("("))
-                ++level;
-            if (peek().is_op(")"))
-                --level;
-            take();
-        }
-    }
-    returning_and_tail(s);
-    return s;
-}
-
-ast::Statement Parser::update(std::optional<ast::With> w, std::size_t at) {
-    ast::Statement s;
-    s.kind = ast::Statement::Kind::Update;
-    s.at = at;
-    s.with = std::move(w);
-    auto& up = s.update;
-    expect_word("UPDATE");
-    if (word("OR"))
-        up.conflict = take().value;
-    up.table = qualified_name(up.table_at);
-    std::size_t alias_at = 0;
-    up.alias = alias_after(alias_at);
-    if (word("INDEXED")) {
-        expect_word("BY");
-        name("an index name");
-    } else if (peek().is("NOT") && peek(1).is("INDEXED")) {
-        m_at += 2;
-    }
-    expect_word("SET");
-    do {
-        ast::Assignment a;
-        a.at = peek().start;
-        if (op("(")) {
-            do
-                a.columns.push_back(name("a column name"));
-            while (op(","));
-            expect_op(")");
-        } else {
-            a.columns.push_back(name("a column name"));
-        }
-        expect_op("=");
-        a.value = expr();
-        up.set.push_back(std::move(a));
-    } while (op(","));
-    if (word("FROM"))
-        up.from = table_ref();
-    if (word("WHERE"))
-        up.where = expr();
-    returning_and_tail(s);
-    return s;
-}
-
-ast::Statement Parser::remove(std::optional<ast::With> w, std::size_t at) {
-    ast::Statement s;
-    s.kind = ast::Statement::Kind::Delete;
-    s.at = at;
-    s.with = std::move(w);
-    expect_word("DELETE");
-    expect_word("FROM");
-    s.del.table = qualified_name(s.del.table_at);
-    std::size_t alias_at = 0;
-    s.del.alias = alias_after(alias_at);
-    if (word("WHERE"))
-        s.del.where = expr();
-    returning_and_tail(s);
-    return s;
-}
-
 std::optional<ast::With> Parser::with() {
     if (!peek().is("WITH"))
         return std::nullopt;
@@ -289,20 +114,6 @@ std::optional<ast::With> Parser::with() {
         w.ctes.push_back(std::move(cte));
     } while (op(","));
     return w;
-}
-
-ast::Query Parser::query() {
-    Depth depth(*this);
-    ast::Query q;
-    q.at = peek().start;
-    q.with = with();
-    q.body = compound();
-    if (peek().is("ORDER") && peek(1).is("BY")) {
-        m_at += 2;
-        q.order = order_by();
-    }
-    limit(q);
-    return q;
 }
 
 // Compound operators share one precedence and group to the left.
@@ -351,17 +162,7 @@ ast::Select Parser::select() {
     ast::Select s;
     s.at = peek().start;
     expect_word("SELECT");
-    if (word("DISTINCT")) {
-        s.distinct = true;
-        if (word("ON")) {
-            s.distinct_on = true;
-            expect_op("(");
-            expr_list();
-            expect_op(")");
-        }
-    } else {
-        word("ALL");
-    }
+    select_head(s);
     do
         s.items.push_back(item());
     while (op(","));
@@ -371,10 +172,39 @@ ast::Select Parser::select() {
         s.where = expr();
     if (peek().is("GROUP") && peek(1).is("BY")) {
         m_at += 2;
-        s.group = expr_list();
+        group_by(s);
     }
     if (word("HAVING"))
         s.having = expr();
+    select_tail(s);
+    return s;
+}
+
+// TOP n and DISTINCT [ON (…)] or ALL, between SELECT and the list.
+void Parser::select_head(ast::Select& s) {
+    if (peek().is("TOP") && (peek(1).kind == token::Kind::Number || peek(1).is_op("("))) {
+        s.foreign.emplace_back("TOP", s.at);
+        take();
+        primary();
+        word("PERCENT");
+        if (peek().is("WITH") && peek(1).is("TIES"))
+            m_at += 2;
+    }
+    if (!word("DISTINCT")) {
+        word("ALL");
+        return;
+    }
+    s.distinct = true;
+    if (word("ON")) {
+        s.distinct_on = true;
+        expect_op("(");
+        expr_list();
+        expect_op(")");
+    }
+}
+
+// Named windows and QUALIFY after HAVING, read for refusal.
+void Parser::select_tail(ast::Select& s) {
     if (peek().is("WINDOW")) {
         s.foreign.emplace_back("WINDOW", take().start);
         do {
@@ -387,7 +217,6 @@ ast::Select Parser::select() {
         s.foreign.emplace_back("QUALIFY", take().start);
         expr();
     }
-    return s;
 }
 
 ast::Item Parser::item() {
@@ -426,7 +255,9 @@ std::string Parser::alias_after(std::size_t& at) {
         at = peek().start;
         return name("an alias");
     }
-    if (is_name_token(peek()) && !peek().is("INDEXED") && !peek().is("SET")) {
+    // FETCH FIRST and FETCH NEXT begin a clause of other dialects, not an alias.
+    bool const fetch = peek().is("FETCH") && (peek(1).is("FIRST") || peek(1).is("NEXT"));
+    if (is_name_token(peek()) && !peek().is("INDEXED") && !peek().is("SET") && !fetch) {
         at = peek().start;
         return name("an alias");
     }
@@ -441,26 +272,8 @@ ast::TableRef Parser::table_ref() {
     while (true) {
         ast::Join join;
         join.at = peek().start;
-        if (op(",")) {
-            join.op = "COMMA";
-        } else {
-            join.natural = word("NATURAL");
-            if (word("LEFT") || word("RIGHT") || word("FULL")) {
-                join.op = m_tokens[m_at - 1].value;
-                word("OUTER");
-            } else if (word("INNER")) {
-                join.op = "INNER";
-            } else if (word("CROSS")) {
-                join.op = "CROSS";
-            } else {
-                join.op = "JOIN";
-            }
-            if (!word("JOIN")) {
-                if (join.natural || join.op != "JOIN")
-                    fail_here("JOIN");
-                break;
-            }
-        }
+        if (!join_operator(join))
+            break;
         join.right = std::make_shared<ast::TableRef>(table_factor());
         if (word("ON")) {
             join.on = expr();
@@ -482,6 +295,30 @@ ast::TableRef Parser::table_ref() {
     return head;
 }
 
+// A comma or [NATURAL] [LEFT|RIGHT|FULL [OUTER]|INNER|CROSS] JOIN; false when none follows.
+bool Parser::join_operator(ast::Join& join) {
+    if (op(",")) {
+        join.op = "COMMA";
+        return true;
+    }
+    join.natural = word("NATURAL");
+    if (word("LEFT") || word("RIGHT") || word("FULL")) {
+        join.op = m_tokens[m_at - 1].value;
+        word("OUTER");
+    } else if (word("INNER")) {
+        join.op = "INNER";
+    } else if (word("CROSS")) {
+        join.op = "CROSS";
+    } else {
+        join.op = "JOIN";
+    }
+    if (word("JOIN"))
+        return true;
+    if (join.natural || join.op != "JOIN")
+        fail_here("JOIN");
+    return false;
+}
+
 ast::TableRef Parser::table_factor() {
     ast::TableRef t;
     t.at = peek().start;
@@ -493,11 +330,8 @@ ast::TableRef Parser::table_factor() {
             t.query = std::make_shared<ast::Query>(query());
             expect_op(")");
         } else {
-            t = table_ref();
+            t = table_ref();  // (t) alone reads as the table
             expect_op(")");
-            if (t.kind != ast::TableRef::Kind::Joins) {
-                // (t) alone reads as the table.
-            }
         }
     } else {
         t.name = qualified_name(t.at);
@@ -509,6 +343,12 @@ ast::TableRef Parser::table_factor() {
             expect_op(")");
         }
     }
+    table_factor_tail(t);
+    return t;
+}
+
+// The alias (with a column list of other dialects) and INDEXED BY hints after a table.
+void Parser::table_factor_tail(ast::TableRef& t) {
     t.alias = alias_after(t.alias_at);
     if (!t.alias.empty() && peek().is_op("(") && t.kind != ast::TableRef::Kind::Function) {
         t.alias_columns = true;
@@ -525,52 +365,6 @@ ast::TableRef Parser::table_factor() {
     } else if (peek().is("NOT") && peek(1).is("INDEXED")) {
         m_at += 2;
         t.hinted = true;
-    }
-    return t;
-}
-
-std::vector<ast::Order> Parser::order_by() {
-    std::vector<ast::Order> list;
-    do {
-        ast::Order o;
-        o.at = peek().start;
-        o.expr = expr();
-        if (word("DESC"))
-            o.desc = true;
-        else
-            word("ASC");
-        if (word("NULLS")) {
-            if (word("FIRST"))
-                o.nulls = 1;
-            else {
-                expect_word("LAST");
-                o.nulls = 2;
-            }
-        }
-        list.push_back(std::move(o));
-    } while (op(","));
-    return list;
-}
-
-void Parser::limit(ast::Query& q) {
-    if (!word("LIMIT"))
-        return;
-    auto first = expr();
-    if (op(",")) {
-        q.offset = std::move(first);
-        q.limit = expr();
-    } else {
-        q.limit = std::move(first);
-        if (word("OFFSET"))
-            q.offset = expr();
-    }
-}
-
-zorv_core::Result<std::vector<ast::Statement>, Failure> statements(std::span<token::Token const> tokens) {
-    try {
-        return Parser(tokens).statements();
-    } catch (Stop& stop) {
-        return zorv_core::make_unexpected(std::move(stop.failure));
     }
 }
 
