@@ -27,12 +27,20 @@ std::optional<catalog::ColumnKind> kind_named(std::span<sql::ResultColumn const>
 }
 
 // The row keyed by column name; a name seen before keeps its place and takes the later value.
+// A text cell outside json and file columns reads as the string itself: moved, not copied.
+json::Value read_cell(SqlValue& cell, std::optional<catalog::ColumnKind> const& kind) {
+    bool const structured = kind && (kind->type == catalog::KindType::Json || kind->type == catalog::KindType::File);
+    if (auto* text = std::get_if<std::string>(&cell); text && !structured)
+        return json::Value(std::move(*text));
+    return values::read(cell, kind);
+}
+
 json::Object row_of(std::vector<std::string> const& names, std::vector<std::optional<catalog::ColumnKind>> const& kinds,
-                    std::vector<SqlValue> const& cells, std::vector<std::size_t> const& first_of) {
+                    std::vector<SqlValue>& cells, std::vector<std::size_t> const& first_of) {
     json::Object row;
     row.members.reserve(names.size());
     for (std::size_t i = 0; i < cells.size() && i < names.size(); ++i) {
-        auto value = values::read(cells[i], kinds[i]);
+        auto value = read_cell(cells[i], kinds[i]);
         if (first_of[i] != i) {
             for (auto& member : row.members)
                 if (member.key == names[i])
@@ -78,7 +86,7 @@ Result<std::vector<json::Object>, DataError> query(driver::Sql& sql, store::Stat
     }
     std::vector<json::Object> rows;
     rows.reserve(answer->rows.size());
-    for (auto const& cells : answer->rows)
+    for (auto& cells : answer->rows)
         rows.push_back(row_of(names, kinds, cells, first_of));
     return rows;
 }

@@ -178,6 +178,10 @@ Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
     return committed->id;
 }
 
+Result<ChangeId, DataError> SqliteStore::record_sent_to_support(std::string const& member) {
+    return record_words(Stamp::make("person:" + member, "Send the space to support"));
+}
+
 Result<std::optional<SqliteStore::Committed>, DataError>
 SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId> undoes,
                     std::vector<catalog::CatalogTable> const& tables, Body const& body) {

@@ -120,6 +120,8 @@ public:
     Answer<> record(audit::Asker const& asker, audit::Audited const& what) override;
     Answer<std::vector<audit::AuditEntry>> activity_log() override;
     Answer<ChangeId> record_words(Stamp const& stamp) override;
+    // The commit of words alone that records that the member sent the space to support.
+    Answer<ChangeId> record_sent_to_support(std::string const& member);
     Answer<std::vector<members::IndexDue>> index_due() override;
     Answer<> index_written(std::uint64_t through) override;
     Answer<std::optional<zorv_core::json::Value>> recall(std::string const& app, std::string const& member,
