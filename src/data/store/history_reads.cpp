@@ -1,5 +1,6 @@
 #include "data/store/history_reads.h"
 
+#include "data/history/activity.h"
 #include "data/history/listing.h"
 
 namespace zorv_data::store {
@@ -28,6 +29,17 @@ Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& store, Change
         return {};
     }));
     return found;
+}
+
+Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string const& member, std::size_t count) {
+    // NOTE: nothing is dropped after the listing here yet, so what it listed is what it kept.
+    return activity::activity(
+        [&store](ChangeQuery const& query) -> Result<activity::Listed, DataError> {
+            auto listed = ZORV_TRY(changes(store, query));
+            auto const n = listed.size();
+            return activity::Listed{std::move(listed), n};
+        },
+        member, count);
 }
 
 Lister lister_of(SqliteStore& store) {

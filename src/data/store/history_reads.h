@@ -7,7 +7,9 @@
 #include "data/store/change.h"
 #include "data/store/sqlite_store.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zorv_data::store {
@@ -18,5 +20,9 @@ zorv_core::Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& st
 // A listing of commits, as undo and the activity page read the history.
 using Lister = std::function<zorv_core::Result<std::vector<Change>, DataError>(ChangeQuery const&)>;
 Lister lister_of(SqliteStore& store);
+
+// The commits the member may see, newest first, that someone made: at most `count`.
+zorv_core::Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string const& member,
+                                                          std::size_t count);
 
 }
