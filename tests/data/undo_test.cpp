@@ -81,8 +81,8 @@ struct Turns {
     std::vector<ChangeId> ids;
 };
 
-// Four turns of the notes app: tables and sources, rows, row edits, and a catalog change
-// that adds a column, turns title into a number... of words, and renames the table.
+// Five turns of the notes app: tables and sources, rows, row edits, a catalog change that
+// renames the table and a column and adds one, and a change of that column's kind.
 Turns four_turns() {
     Turns t;
     auto& store = *t.store;
@@ -112,7 +112,21 @@ Turns four_turns() {
                               {RenameTable{"Notes", "Memos", TableId{1}}, RenameColumn{"attachment", "file", TableId{1}, 2},
                                AddColumn{TableId{1}, 3}});
     shape.sources = {sources(store, "notes", "v4")};
+    shape.rows = {GuardedRow{json::Object{}.add("c3", nullptr), json::Object{}.add("c3", true), TableId{1}, 1}};
     t.ids.push_back(applied(store, shape, "Reshape notes"));
+    t.data.push_back(whole_data(store));
+    // Done becomes a number; its old cells stay in the retired c3.
+    auto counted = store.catalog().value;
+    auto& done = counted.tables[0].columns[2];
+    done.physical = "c4";
+    done.kind = kind(KindType::Integer);
+    counted.tables[0].retired.push_back({3, "c3", kind(KindType::Boolean)});
+    counted.tables[0].next = 5;
+    t.ids.push_back(applied(store,
+                            with_catalog(store, counted,
+                                         {ChangeKind{"c3", "c4", kind(KindType::Boolean), kind(KindType::Integer),
+                                                     TableId{1}, 3}}),
+                            "Count what is done"));
     t.data.push_back(whole_data(store));
     return t;
 }
@@ -151,16 +165,19 @@ TEST(Undo, RefusesWhatItCannotTakeBack) {
     auto& store = *t.store;
     EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), 0)), "There is no such change to undo");
     EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), 99)), "There is no such change to undo");
-    // The sources of the third turn were changed again by the fourth.
+    // The sources of the third turn were changed again by the fourth; the table the fourth
+    // made was changed again by the fifth.
     EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[2])), "notes changed after that change; undo the later change first");
-    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[3]));
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[3])), "That change was already undone");
+    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[3])), "Memos changed after that change; undo the later change first");
+    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));
+    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[4])), "That change was already undone");
 }
 
 // Fields the turn changed and someone changed since: a text merges, a row gone is refused.
 TEST(Undo, GuardsRowsChangedSince) {
     auto t = four_turns();
     auto& store = *t.store;
+    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));
     ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[3]));  // back to Notes, so the undo of turn 3 may go on
     Apply someone;
     someone.rows = {edit(2, "zwei", "zwei drei"), edit(4, "four", "vier")};
@@ -205,10 +222,11 @@ TEST(UndoHistory, OffersTurnsToUndoAndUndosToRedo) {
     auto const list = lister_of(store);
     auto last = undo::last_turn(list, "notes").value();
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->change.id, t.ids[3]);
+    EXPECT_EQ(last->change.id, t.ids[3]);  // the kind change recorded no sources of notes
     EXPECT_TRUE(last->applied);
     EXPECT_EQ(undo::last_undo(list, "notes").value(), std::nullopt);
 
+    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));  // the kind change, outside the app's history
     auto const u = undo::undo(store, turn("Undo"), t.ids[3]).value().value();
     last = undo::last_turn(list, "notes").value();
     ASSERT_TRUE(last);
