@@ -1,0 +1,114 @@
+#include "data/history/activity.h"
+#include "data/history/listing.h"
+
+#include "data/store/history_reads.h"
+#include "snapshot_space.h"
+
+using namespace snapshot_space;
+using zorv_data::DataError;
+namespace activity = zorv_data::activity;
+
+namespace {
+
+std::vector<ChangeId> ids_of(std::vector<Change> const& changes) {
+    std::vector<ChangeId> ids;
+    for (auto const& c : changes)
+        ids.push_back(c.id);
+    return ids;
+}
+
+ChangeQuery query_after(std::optional<ChangeId> after, std::int64_t limit) {
+    ChangeQuery query;
+    query.after = after;
+    query.limit = limit;
+    return query;
+}
+
+}
+
+TEST(HistoryListing, ChoosesCommitsByTheQuery) {
+    auto store = rich_space(":memory:", 5);
+    ChangeQuery after;
+    after.after = 2;
+    after.limit = 3;
+    EXPECT_EQ(ids_of(changes(*store, after).value()), (std::vector<ChangeId>{3, 4, 5}));
+    after.newest_first = true;
+    after.after.reset();
+    after.limit = 2;
+    auto const newest = changes(*store, after).value();
+    ASSERT_EQ(newest.size(), 2u);
+    EXPECT_TRUE(newest[0].space_changed);
+    EXPECT_EQ(newest[1].apps, std::vector<std::string>{"tasks"});  // removed tasks
+
+    auto const first = changes(*store, query_after(std::nullopt, 1)).value();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].apps, (std::vector<std::string>{"notes", "tasks"}));
+    EXPECT_TRUE(first[0].catalog_changed);
+    EXPECT_EQ(first[0].tables, (std::vector<TableId>{TableId{1}, TableId{2}}));
+    EXPECT_EQ(first[0].author, "person:m1");
+    EXPECT_EQ(first[0].intent, "Make the apps");
+
+    // Tags are of notes: the commit that made them and recorded notes' sources is listed for
+    // notes, not for tasks; the kind change touched only tasks.
+    ChangeQuery tasks;
+    tasks.app = "tasks";
+    auto const for_tasks = changes(*store, tasks).value();
+    for (auto const& c : for_tasks)
+        EXPECT_NE(c.intent, "Tag notes");
+    EXPECT_EQ(for_tasks.size(), 1u + 5u + 1u + 1u + 1u);  // made, 5 rows, edit, kind change, removal
+    ChangeQuery undos;
+    undos.kinds = {CommitKind::Undo};
+    EXPECT_TRUE(changes(*store, undos).value().empty());
+}
+
+TEST(HistoryListing, ReadsTheRowChangesOfACommitWithTheirImages) {
+    auto store = rich_space(":memory:", 3);
+    auto const edit = changes(*store, query_after(4, 1)).value();
+    ASSERT_EQ(edit.size(), 1u);
+    ASSERT_EQ(edit[0].intent, "Edit and remove");
+    auto const rows = row_changes(*store, edit[0].id).value();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].op, RowOp::Update);
+    EXPECT_EQ(rows[0].row, 2);
+    EXPECT_EQ(*rows[0].before->find("c1"), json::Value("note 2"));
+    EXPECT_EQ(*rows[0].after->find("c1"), json::Value("note two"));
+    EXPECT_EQ(rows[1].op, RowOp::Delete);
+    EXPECT_EQ(rows[1].table, TableId{2});
+    EXPECT_EQ(rows[1].after, std::nullopt);
+}
+
+// Commits the store drops after the listing (for apps the member may not use) don't end
+// the page early: only a listing that gave fewer commits than asked is the history's end.
+TEST(HistoryActivity, AsksAgainUntilTheListingItselfRunsOut) {
+    struct Case { char const* what; std::size_t commits; std::size_t dropped_newest; std::size_t by_host_newest;
+                  std::size_t count; std::vector<std::int64_t> asked; std::size_t found; };
+    Case const cases[] = {
+        {"the host's commits first", 40, 0, 30, 10, {20, 40}, 10},
+        {"commits dropped after the listing", 30, 20, 0, 5, {10, 20, 40}, 5},
+        {"a short history", 3, 0, 0, 10, {20}, 3},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int64_t> asked;
+        auto listing = [&](ChangeQuery const& query) -> zorv_core::Result<activity::Listed, DataError> {
+            asked.push_back(query.limit);
+            EXPECT_EQ(query.seen_by, std::optional<std::string>("m1"));
+            activity::Listed listed;
+            for (std::size_t k = 0; k < c.commits && k < static_cast<std::size_t>(query.limit); ++k) {
+                ++listed.listed;
+                if (k < c.dropped_newest)
+                    continue;
+                Change change;
+                change.id = c.commits - k;
+                change.author = k < c.by_host_newest ? "zorv:host" : "person:m1";
+                listed.changes.push_back(change);
+            }
+            return listed;
+        };
+        auto const found = activity::activity(listing, "m1", c.count).value();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(found.size(), c.found);
+        for (auto const& change : found)
+            EXPECT_EQ(change.author, "person:m1");
+    }
+}
