@@ -151,7 +151,10 @@ let waitingEffects = null;  // {cleanups, runs} of the last commit, until effect
 const querySlots = new Map();  // query slot id -> slot
 const eventSlots = new Set();
 const channelSlots = new Set();
-const pushedFibers = new Map();  // fiber -> count of pushed slots
+const pushedFibers = new Set();  // fibers with pushed slots (each fiber counts them in .pushed)
+// This engine hashes object keys of maps and sets poorly (pointer multiples share
+// buckets), so per-pass marks live on the fibers themselves, stamped with the pass.
+let passStamp = 0;
 
 const componentsAbove = (fiber) => {
   const names = [];
@@ -277,12 +280,17 @@ export const useChannel = (topic, handler) => {
 // ---- Render passes
 
 const newPass = (reload) =>
-  ({ pending: new Map(), created: [], effects: [], rendered: new Set(), firstNew: nextFiber, reload, made: [] });
+  ({ stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] });
 
+// The pending changes of an older fiber in this pass; the pass lists each fiber once,
+// in the order its entry was first made.
 const pendingOf = (pass, fiber) => {
-  let entry = pass.pending.get(fiber);
-  if (entry === undefined) { entry = {}; pass.pending.set(fiber, entry); }
-  return entry;
+  if (fiber.pendingStamp !== pass.stamp) {
+    fiber.pendingStamp = pass.stamp;
+    fiber.pending = {};
+    pass.pending.push(fiber);
+  }
+  return fiber.pending;
 };
 
 const attempt = (pass, fiber, type, props, name, mode) => {
@@ -318,7 +326,7 @@ const renderComponent = (pass, fiber, element) => {
     rendered = attempt(pass, fiber, type, props, name, FRESH);
     retried = true;
   }
-  pass.rendered.add(fiber);
+  fiber.renderedStamp = pass.stamp;
   if (isNew) fiber.hooks = rendered.hooks;
   else if (retried) pendingOf(pass, fiber).hooks = rendered.hooks;
   if (element && !isNew) pendingOf(pass, fiber).component = { name, type, props };
@@ -443,9 +451,8 @@ const dropHooks = (fiber, hooks, cleanups) => {
 };
 
 const forgetPushed = (fiber) => {
-  const count = (pushedFibers.get(fiber) || 1) - 1;
-  if (count === 0) pushedFibers.delete(fiber);
-  else pushedFibers.set(fiber, count);
+  fiber.pushed = (fiber.pushed || 1) - 1;
+  if (fiber.pushed === 0) pushedFibers.delete(fiber);
 };
 
 const registerHooks = (fiber, hooks) => {
@@ -453,16 +460,23 @@ const registerHooks = (fiber, hooks) => {
     if (hook.kind === QUERY) querySlots.set(hook.id, hook);
     else if (hook.kind === EVENT) eventSlots.add(hook);
     else if (hook.kind === CHANNEL) channelSlots.add(hook);
-    else if (hook.kind === PUSHED) pushedFibers.set(fiber, (pushedFibers.get(fiber) || 0) + 1);
+    else if (hook.kind === PUSHED) { fiber.pushed = (fiber.pushed || 0) + 1; pushedFibers.add(fiber); }
   }
 };
 
 // Places a container's children: the nodes on a longest increasing run of their old
 // positions stay, every other node is appended or inserted before the next staying one.
+const sameList = (a, b) => {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+};
+
 const place = (container, out) => {
   const desired = [];
   for (const child of container.children) topNodes(child, desired);
   const current = container.nodes;
+  if (sameList(desired, current)) return;
   const position = new Map();
   for (let i = 0; i < current.length; i++) position.set(current[i], i);
   const tails = [];      // indexes into desired
@@ -495,12 +509,21 @@ const commit = (pass) => {
   const removeOps = [], createOps = [], updateOps = [], placeOps = [];
   const cleanups = [];
   const removals = [];
-  const marked = new Set();
-  for (const [fiber, entry] of pass.pending) {
+  const marked = [];
+  const mark = (container) => {
+    if (container.markedStamp !== pass.stamp) { container.markedStamp = pass.stamp; marked.push(container); }
+  };
+  for (const fiber of pass.pending) {
+    const entry = fiber.pending;
+    fiber.pending = undefined;
     if (entry.children !== undefined) {
-      const kept = new Set(entry.children);
-      for (const child of fiber.children) if (!kept.has(child)) removals.push([child, fiber]);
-      fiber.children = entry.children;
+      if (sameList(entry.children, fiber.children)) entry.children = undefined;
+      else {
+        const keep = ++passStamp;
+        for (const child of entry.children) child.keepStamp = keep;
+        for (const child of fiber.children) if (child.keepStamp !== keep) removals.push([child, fiber]);
+        fiber.children = entry.children;
+      }
     }
     if (entry.props !== undefined) {
       const changes = propChanges(fiber.props, entry.props);
@@ -517,14 +540,14 @@ const commit = (pass) => {
       fiber.hooks = entry.hooks;
       registerHooks(fiber, fiber.hooks);
     }
-    if (entry.children !== undefined) marked.add(containerOf(fiber));
+    if (entry.children !== undefined) mark(containerOf(fiber));
   }
   for (const fiber of pass.created) {
     if (fiber.tag === TEXT) createOps.push([1, fiber.node, fiber.text]);
     else if (fiber.tag === HOST) {
       createOps.push([0, fiber.node, fiber.kind, fiber.props]);
       nodes.set(fiber.node, fiber);
-      marked.add(fiber);
+      mark(fiber);
     } else if (fiber.tag === COMPONENT) registerHooks(fiber, fiber.hooks);
   }
   const removedFrom = new Map();
@@ -537,7 +560,7 @@ const commit = (pass) => {
     dropSubtree(child, cleanups);
   }
   for (const [container, removed] of removedFrom) container.nodes = container.nodes.filter((n) => !removed.has(n));
-  const containers = [...marked].filter((c) => fibers.has(c.id));
+  const containers = marked.filter((c) => fibers.has(c.id));
   containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
   for (const container of containers) place(container, placeOps);
   for (const effect of pass.effects) cleanups.push(effect);
@@ -548,6 +571,7 @@ const commit = (pass) => {
 // Undoes a failed pass: the fibers it made leave the tree and the queries their fresh
 // hooks watched are released; older fibers were not touched.
 const rollback = (pass) => {
+  for (const fiber of pass.pending) fiber.pending = undefined;
   for (const fiber of pass.created) fibers.delete(fiber.id);
   const released = [];
   for (const made of pass.made) if (made.kind === QUERY && !querySlots.has(made.id)) released.push(made.id);
@@ -596,8 +620,8 @@ export const mount = (reload) => {
   }
 };
 
-const isBelowRendered = (fiber, rendered) => {
-  for (let at = fiber; at; at = at.parent) if (rendered.has(at)) return true;
+const isBelowRendered = (fiber, stamp) => {
+  for (let at = fiber; at; at = at.parent) if (at.renderedStamp === stamp) return true;
   return false;
 };
 
@@ -609,11 +633,11 @@ export const update = (atLimit) => {
   const taken = invalidated;
   invalidated = [];
   if (atLimit) return { looped: true };
-  const seen = new Set();
+  const seen = ++passStamp;
   const list = [];
   for (const id of taken) {
     const fiber = fibers.get(id);
-    if (fiber !== undefined && fiber.tag === COMPONENT && !seen.has(fiber)) { seen.add(fiber); list.push(fiber); }
+    if (fiber !== undefined && fiber.tag === COMPONENT && fiber.seenStamp !== seen) { fiber.seenStamp = seen; list.push(fiber); }
   }
   if (list.length === 0) return update(atLimit);
   list.sort((a, b) => a.depth - b.depth || a.id - b.id);
@@ -621,7 +645,7 @@ export const update = (atLimit) => {
   try {
     return {
       ops: runPass(pass, () => {
-        for (const fiber of list) if (!isBelowRendered(fiber, pass.rendered)) renderComponent(pass, fiber, null);
+        for (const fiber of list) if (!isBelowRendered(fiber, pass.stamp)) renderComponent(pass, fiber, null);
       }),
       effects: waitingEffects !== null,
     };
@@ -700,7 +724,7 @@ export const release = (ids) => {
 // Stores a pushed value; every component that reads pushed values renders again.
 export const receive = (key, value) => {
   pushedValues.set(key, value);
-  for (const fiber of pushedFibers.keys()) invalidate(fiber);
+  for (const fiber of pushedFibers) invalidate(fiber);
   return null;
 };
 
