@@ -74,8 +74,6 @@ export const part = (partName, name) => maker("part", name, partName);
 // children}, {t: COMPONENT, type, name, key, props}, {t: FRAGMENT, key, children},
 // or null for an empty place.
 
-const NORMAL = Symbol("normal");
-
 const invalidType = (type) => {
   if (typeof type === "string")
     return new TypeError("<" + type + "> is not a kit component: import Box, Text or another component from \"zorv\"");
@@ -116,7 +114,6 @@ const normalize = (node) => {
   const type = typeof node;
   if (type === "string") return { t: TEXT, text: node };
   if (type === "number" || type === "bigint") return { t: TEXT, text: String(node) };
-  if (node[NORMAL]) return node;
   if (Array.isArray(node)) return { t: FRAGMENT, key: null, children: node };
   if (type === "object" && node.$$typeof === ELEMENT) {
     const elementType = node.type;
@@ -334,8 +331,8 @@ const renderComponent = (pass, fiber, element) => {
   let items;
   if (top === null) items = [];
   else if (top.t === FRAGMENT && top.key == null) items = top.children;
-  else { top[NORMAL] = true; items = [top]; }
-  reconcile(pass, fiber, items);
+  else { reconcile(pass, fiber, [top], true); items = null; }
+  if (items !== null) reconcile(pass, fiber, items, false);
   for (const effect of rendered.effects) pass.effects.push(effect);
 };
 
@@ -365,11 +362,12 @@ const createFiber = (pass, parent, element, key) => {
   fibers.set(fiber.id, fiber);
   pass.created.push(fiber);
   if (element.t === COMPONENT) renderComponent(pass, fiber, null);
-  else if (element.t !== TEXT) reconcile(pass, fiber, element.children);
+  else if (element.t !== TEXT) reconcile(pass, fiber, element.children, false);
   return fiber;
 };
 
-const reconcile = (pass, parent, items) => {
+// `normalized` says the items are element records already.
+const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
   let old = null;
   if (existed && parent.children.length > 0) {
@@ -378,7 +376,7 @@ const reconcile = (pass, parent, items) => {
   }
   const list = [];
   for (let i = 0; i < items.length; i++) {
-    const element = normalize(items[i]);
+    const element = normalized ? items[i] : normalize(items[i]);
     if (element === null) continue;
     const key = element.t !== TEXT && element.key != null ? element.key : i;
     let fiber;
@@ -398,10 +396,10 @@ const reconcile = (pass, parent, items) => {
       const entry = pendingOf(pass, fiber);
       entry.props = element.props;
       entry.handlers = element.handlers;
-      reconcile(pass, fiber, element.children);
+      reconcile(pass, fiber, element.children, false);
     } else if (element.t === TEXT) {
       if (element.text !== fiber.text) pendingOf(pass, fiber).text = element.text;
-    } else reconcile(pass, fiber, element.children);
+    } else reconcile(pass, fiber, element.children, false);
     list.push(fiber);
   }
   if (existed) pendingOf(pass, parent).children = list;
@@ -417,6 +415,8 @@ const sameValue = (a, b) => {
 };
 
 const propChanges = (before, after) => {
+  // Most re-renders draw the same props; one comparison of their texts settles that.
+  if (JSON.stringify(before) === JSON.stringify(after)) return null;
   let changes = null;
   for (const name in after) {
     if (!(name in before) || !sameValue(before[name], after[name])) (changes || (changes = {}))[name] = after[name];
@@ -611,9 +611,9 @@ export const mount = (reload) => {
   if (reload) staleSlots(true);
   invalidated = [];
   const pass = newPass(reload);
-  const element = { t: COMPONENT, type: rootType, name: rootType.name || "App", key: null, props: {}, [NORMAL]: true };
+  const element = { t: COMPONENT, type: rootType, name: rootType.name || "App", key: null, props: {} };
   try {
-    return { ops: runPass(pass, () => reconcile(pass, root, [element])), effects: waitingEffects !== null };
+    return { ops: runPass(pass, () => reconcile(pass, root, [element], true)), effects: waitingEffects !== null };
   } catch (error) {
     if (reload) staleSlots(false);
     throw error;
