@@ -15,7 +15,8 @@ host::Subscribed FakeDataHost::subscribe(host::Query query, host::OnAnswer on_an
         number = ++m_last_subscription;
         m_listeners[number] = on_answer;
     }
-    on_answer(host::Rows{std::move(rows)});
+    if (answers_at_once)
+        on_answer(host::Rows{std::move(rows)});
     return host::Subscribed([this, number] {
         std::scoped_lock lock(m_mutex);
         m_listeners.erase(number);

@@ -57,6 +57,7 @@ public:
     void set_rows(std::vector<zorv_core::json::Object> rows);
 
     std::uint64_t next_commit = 1;
+    bool answers_at_once = true;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
 
 private:
