@@ -104,8 +104,8 @@ struct ListApp {
         auto [sender, receiver] = channel::make<tree::Batch>();
         batches = std::make_unique<channel::Receiver<tree::Batch>>(std::move(receiver));
         app::Setup setup{"list", modules, std::make_shared<NoData>(), std::make_shared<SteadyClock>(),
-                         answers::Mailbox([] {}), std::make_shared<std::atomic<bool>>(false), std::move(sender)};
-        setup.budget = std::chrono::hours(1);
+                         answers::Mailbox([] {}), std::make_shared<std::atomic<bool>>(false), std::move(sender),
+                         std::chrono::hours(1), std::size_t{268435456}, compiler};
         loop = std::move(*app::open(std::move(setup)));
         app::mount(*loop, false);
         drain();

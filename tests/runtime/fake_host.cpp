@@ -67,7 +67,10 @@ zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recal
 }
 zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const&, std::string const&, json::Value) { return {}; }
 zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
-    return tl::make_unexpected(host::not_in_space(app));
+    auto found = offered.find(app);
+    if (found == offered.end())
+        return tl::make_unexpected(host::not_in_space(app));
+    return host::Offering{host::LocalOffering{found->second, std::make_shared<FakeDataHost>()}};
 }
 zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const&, json::Value) { return {}; }
 zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value) { return {}; }

@@ -57,7 +57,9 @@ public:
     void set_rows(std::vector<zorv_core::json::Object> rows);
 
     std::uint64_t next_commit = 1;
-    bool answers_at_once = true;  // a query's first answer comes inside subscribe
+    bool answers_at_once = true;
+    // Apps whose functions run from a folder here, each with a data host of its own.
+    std::map<std::string, std::filesystem::path> offered;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
 
 private:

@@ -11,10 +11,9 @@ using namespace zorv_runtime;
 namespace tree = zorv_core::tree;
 
 TestApp::TestApp(std::string app_tsx, std::shared_ptr<FakeDataHost> data,
-                 std::shared_ptr<zorv_core::Clock const> clock)
+                 std::shared_ptr<zorv_core::Clock const> clock, std::string manifest_text)
     : m_data(std::move(data)) {
-    std::map<std::string, std::string> files{
-        {"app.json", R"({"id":"board","name":"Board","icon":"box","color":"blue"})"}, {"app.tsx", std::move(app_tsx)}};
+    std::map<std::string, std::string> files{{"app.json", std::move(manifest_text)}, {"app.tsx", std::move(app_tsx)}};
     m_folder.write(files);
     auto manifest = zorv_core::app::read_manifest(*zorv_core::json::parse(files["app.json"]));
     EXPECT_TRUE(manifest.has_value());
@@ -22,8 +21,12 @@ TestApp::TestApp(std::string app_tsx, std::shared_ptr<FakeDataHost> data,
     modules->prepare();
     auto [sender, receiver] = channel::make<tree::Batch>();
     m_batches = std::make_unique<channel::Receiver<tree::Batch>>(std::move(receiver));
-    app::Setup setup{manifest->id, modules, m_data, std::move(clock), answers::Mailbox([] {}),
-                     std::make_shared<std::atomic<bool>>(false), std::move(sender)};
+    app::Setup setup{manifest->id, modules, m_data, std::move(clock), answers::Mailbox([wakes = m_wakes] {
+                         std::scoped_lock lock(wakes->mutex);
+                         wakes->posted.notify_all();
+                     }),
+                     std::make_shared<std::atomic<bool>>(false), std::move(sender), std::chrono::seconds(2),
+                     std::size_t{268435456}, compiler_handle()};
     auto loop = app::open(std::move(setup));
     EXPECT_TRUE(loop.has_value()) << (loop ? "" : loop.error().message);
     if (!loop)
@@ -45,6 +48,17 @@ std::size_t TestApp::mirror_batches() {
         EXPECT_TRUE(m_mirror.apply(batch, why)) << why;
     }
     return list.size();
+}
+
+bool TestApp::wait_for_letter() {
+    auto& mailbox = m_loop->setup.mailbox;
+    {
+        std::unique_lock lock(m_wakes->mutex);
+        if (!m_wakes->posted.wait_for(lock, std::chrono::seconds(30), [&] { return mailbox.has_letters(); }))
+            return false;
+    }
+    app::flush(*m_loop);
+    return true;
 }
 
 void TestApp::send(app::Command command) { app::handle(*m_loop, std::move(command)); }

@@ -45,7 +45,7 @@ void run(AppThread& app) {
     // Compiling ahead keeps compile time out of the import's time budget.
     modules->prepare();
     Setup setup{app.manifest.id, modules,       app.services.data, app.services.clock, app.mailbox, app.stop,
-                app.batches,     app.options.budget, app.options.memory};
+                app.batches,     app.options.budget, app.options.memory, app.services.compiler};
     auto loop = open(std::move(setup));
     if (!loop) {
         send_start_failure(app, *modules, loop.error());

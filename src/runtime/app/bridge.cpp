@@ -142,6 +142,19 @@ Answer toast(Loop& loop, Arguments const& arguments) {
     return json::Value(nullptr);
 }
 
+// call(app, name, args): a request answered by a Settle letter.
+Answer call_app(Loop& loop, Arguments const& arguments) {
+    auto const* app = argument(arguments, 1);
+    auto const* name = argument(arguments, 2);
+    if (!app || !app->string() || !name || !name->string())
+        return tl::make_unexpected(std::string("call needs the app and the function's name as texts"));
+    auto const* list = argument(arguments, 3);
+    std::vector<json::Value> values = list && list->array() ? *list->array() : json::Array{};
+    auto request = ++loop.writer->last_request;
+    loop.calls->start(request, *app->string(), *name->string(), std::move(values));
+    return json::Value(request);
+}
+
 }
 
 zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
@@ -153,7 +166,7 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
         ZORV_TRY(engine.expose(name, [writer = loop.writer, write](Arguments arguments) { return write(*writer, arguments); }));
     using Function = Answer (*)(Loop&, Arguments const&);
     std::pair<char const*, Function> const functions[] = {
-        {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}};
+        {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}, {"call", call_app}};
     // The engine lives inside the loop, so the loop outlives every call of these.
     for (auto [name, function] : functions)
         ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));

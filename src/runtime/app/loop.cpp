@@ -22,6 +22,7 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
     loop->shared = std::make_shared<Shared>();
     loop->queries = std::make_shared<queries::Queries>(s.data, s.mailbox);
     loop->writer = std::make_shared<data_writes::Writer>(data_writes::Writer{s.app, s.data, s.mailbox, 0});
+    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler);
     ZORV_TRY(expose_bridge(*loop));
     loop->meter->start_call();
     if (auto imported = loop->engine->import("zorv:runtime"); !imported)
@@ -267,6 +268,7 @@ void fire_timers(Loop& loop) {
 }
 
 void stop(Loop& loop) {
+    loop.calls->stop();
     loop.setup.stop->store(false);  // the clean-ups below must not be interrupted at once
     if (auto unmounted = call(loop, "unmount", {}); unmounted && *unmounted == json::Value(true))
         (void)call(loop, "effects", {});

@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "core/tree.h"
 #include "runtime/answers.h"
+#include "runtime/app/calls.h"
 #include "runtime/app.h"
 #include "runtime/app_modules.h"
 #include "runtime/channel.h"
@@ -33,6 +34,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace zorv_runtime::compile {
+class CompileService;
+}
 
 namespace zorv_runtime::app {
 
@@ -61,6 +66,7 @@ struct Setup {
     channel::Sender<zorv_core::tree::Batch> batches;
     Budget budget = std::chrono::seconds(2);
     std::size_t memory = 268435456;
+    std::shared_ptr<compile::CompileService> compiler;  // for calls to other apps
 };
 
 struct Loop {
@@ -71,6 +77,7 @@ struct Loop {
     std::shared_ptr<Shared> shared;
     std::shared_ptr<queries::Queries> queries;
     std::shared_ptr<data_writes::Writer> writer;
+    std::shared_ptr<calls::Calls> calls;
     std::deque<zorv_core::json::Value> settled;  // answers to deliver one at a time, oldest first
     std::deque<std::pair<std::uint64_t, std::uint64_t>> action_toasts;  // (toast id, handler), at most 16
     std::uint64_t toast_counter = 0;
@@ -95,7 +102,8 @@ void flush(Loop& loop);
 bool handle(Loop& loop, Command command);
 // Fires the timers due now and flushes.
 void fire_timers(Loop& loop);
-// Unmounts without telling the view, runs the clean-ups, and ends every live query.
+// Stops the app's calls to other apps for good, unmounts without telling the view,
+// runs the clean-ups, and ends every live query.
 void stop(Loop& loop);
 
 // Calls an entry point of the runtime module under the time budget.

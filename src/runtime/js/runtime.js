@@ -890,9 +890,28 @@ export const toast = (text, options) => {
 const unavailable = (name) => () => {
   throw new Error(name + " is not available in this version of tallowin");
 };
-export const offer = (offered) => { adopted = offered; };
 export const act = unavailable("act");
-export const call = (app, name) => Promise.reject(new Error(name + " in " + app + " cannot be called yet"));
+
+// ---- Calls between apps
+
+export const call = (app, name, args) => requested(() => host.call(String(app), String(name), Array.isArray(args) ? args : []));
+
+let offered = null;
+let outcome = null;
+export const offer = (module) => { offered = module; };
+
+// Starts an offered function; offeredOutcome() tells when it has ended.
+export const callOffered = (app, name, args) => {
+  const fn = offered === null ? undefined : offered[name];
+  if (typeof fn !== "function") throw new TypeError(app + " offers no function named " + name);
+  outcome = null;
+  Promise.resolve().then(() => fn(...args)).then(
+    (value) => { outcome = { value: value === undefined ? null : value }; },
+    (error) => { outcome = { error: error instanceof Error ? error.message : String(error) }; });
+  return null;
+};
+
+export const offeredOutcome = () => outcome !== null ? outcome : { waiting: waiting.size > 0 };
 export const useMotion = unavailable("useMotion");
 export const useStored = unavailable("useStored");
 export const usePresence = unavailable("usePresence");
