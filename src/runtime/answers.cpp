@@ -26,6 +26,24 @@ std::vector<Letter> Mailbox::take() const {
     return out;
 }
 
+std::vector<zorv_core::host::QueryAnswer> Mailbox::take_rows(std::uint64_t subscription) const {
+    std::vector<zorv_core::host::QueryAnswer> out;
+    std::scoped_lock lock(m_shared->mutex);
+    std::erase_if(m_shared->letters, [&](Letter& letter) {
+        auto* rows = std::get_if<letter::Rows>(&letter);
+        if (!rows || rows->subscription != subscription)
+            return false;
+        out.push_back(std::move(rows->answer));
+        return true;
+    });
+    return out;
+}
+
+bool Mailbox::has_letters() const {
+    std::scoped_lock lock(m_shared->mutex);
+    return !m_shared->letters.empty();
+}
+
 zorv_core::host::OnAnswer Mailbox::rows_for(std::uint64_t subscription) const {
     return [mailbox = *this, subscription](zorv_core::host::QueryAnswer answer) {
         mailbox.post(letter::Rows{std::move(answer), subscription});

@@ -18,8 +18,9 @@
 namespace zorv_runtime::answers {
 
 // The outcome of writing a shared text cell or taking a commit back.
+// Commit ids are the data host's (host::Commit::id), unsigned.
 struct Committed {
-    std::int64_t commit = 0;
+    std::uint64_t commit = 0;
     bool operator==(Committed const&) const = default;
 };
 struct NoCommit {
@@ -52,7 +53,7 @@ struct SharedWritten {
 };
 struct TakenBack {
     std::string key;
-    std::int64_t commit = 0;
+    std::uint64_t commit = 0;
     bool redo = false;
     WriteOutcome outcome;
     bool operator==(TakenBack const&) const = default;
@@ -68,6 +69,9 @@ public:
     void post(Letter letter) const;
     // Every letter posted so far, in posting order; the list is left empty.
     std::vector<Letter> take() const;
+    // Takes out the rows letters of one subscription, leaving every other letter in order.
+    std::vector<zorv_core::host::QueryAnswer> take_rows(std::uint64_t subscription) const;
+    bool has_letters() const;
 
     // The data host's callback for one live query's answers.
     zorv_core::host::OnAnswer rows_for(std::uint64_t subscription) const;

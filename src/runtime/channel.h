@@ -3,6 +3,7 @@
 // every sender is gone.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -81,6 +82,18 @@ public:
         std::unique_lock lock(m_state->mutex);
         m_state->arrived.wait(lock, [&] { return !m_state->queue.empty() || m_state->senders == 0; });
         return pop();
+    }
+    // Waits at most `limit`: the message, or nothing when the time ran out or every sender
+    // is gone (closed() tells which).
+    template<class Rep, class Period>
+    std::optional<T> receive_for(std::chrono::duration<Rep, Period> limit) {
+        std::unique_lock lock(m_state->mutex);
+        m_state->arrived.wait_for(lock, limit, [&] { return !m_state->queue.empty() || m_state->senders == 0; });
+        return pop();
+    }
+    bool closed() const {
+        std::scoped_lock lock(m_state->mutex);
+        return m_state->queue.empty() && m_state->senders == 0;
     }
     std::optional<T> try_receive() {
         std::scoped_lock lock(m_state->mutex);

@@ -118,7 +118,7 @@ TEST(AppStart, AWriteIsAnsweredThroughTheMailbox) {
     folder.write({{"app.json", manifest},
                   {"app.tsx", "import { db } from \"zorv\";\n"
                               "db.insert(\"tasks\", { title: \"Buy milk\" })\n"
-                              "  .then((answer) => db.insert(\"log\", { changes: answer.changes, commit: answer.commit }, \"Log it\"))\n"
+                              "  .then((answer) => db.insert(\"log\", { changes: answer.changes, commit: answer.commit }, { intent: \"Log it\" }))\n"
                               "  .catch((e) => db.insert(\"log\", { error: e.message }));\n"}});
     struct Case { std::optional<std::string> refusal; char const* logged; char const* intent; };
     Case const cases[] = {

@@ -6,24 +6,60 @@ namespace host = zorv_core::host;
 namespace json = zorv_core::json;
 
 host::Subscribed FakeDataHost::subscribe(host::Query query, host::OnAnswer on_answer) {
+    std::vector<json::Object> rows;
+    std::uint64_t number = 0;
     {
         std::scoped_lock lock(m_mutex);
         m_queries.push_back(std::move(query));
+        rows = m_rows;
+        number = ++m_last_subscription;
+        m_listeners[number] = on_answer;
     }
-    on_answer(host::Rows{});
-    return host::Subscribed([] {});
+    if (answers_at_once)
+        on_answer(host::Rows{std::move(rows)});
+    return host::Subscribed([this, number] {
+        std::scoped_lock lock(m_mutex);
+        m_listeners.erase(number);
+    });
 }
 
 void FakeDataHost::write(host::Write write, host::CommitReply reply) {
     host::Commit commit{next_commit++, write.edits.size()};
+    std::vector<host::OnAnswer> listeners;
+    std::vector<json::Object> rows;
     {
         std::scoped_lock lock(m_mutex);
+        if (!refusal)
+            for (auto const& edit : write.edits)
+                if (auto const* insert = std::get_if<host::Insert>(&edit)) {
+                    json::Object row;
+                    row.add("id", ++m_last_row);
+                    for (auto const& member : insert->values.members)
+                        row.add(member.key, member.value);
+                    m_rows.push_back(std::move(row));
+                }
         m_writes.push_back(std::move(write));
+        for (auto const& [number, listener] : m_listeners)
+            listeners.push_back(listener);
+        rows = m_rows;
     }
     m_written.notify_all();
     if (refusal)
         return reply(tl::make_unexpected(*refusal));
     reply(commit);
+    for (auto const& listener : listeners)
+        listener(host::Rows{rows});
+}
+
+std::size_t FakeDataHost::live_subscriptions() const {
+    std::scoped_lock lock(m_mutex);
+    return m_listeners.size();
+}
+
+void FakeDataHost::set_rows(std::vector<json::Object> rows) {
+    std::scoped_lock lock(m_mutex);
+    m_rows = std::move(rows);
+    m_last_row = static_cast<std::int64_t>(m_rows.size());
 }
 
 zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recall(std::string const&, std::string const&) {
@@ -31,7 +67,10 @@ zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recal
 }
 zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const&, std::string const&, json::Value) { return {}; }
 zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
-    return tl::make_unexpected(host::not_in_space(app));
+    auto found = offered.find(app);
+    if (found == offered.end())
+        return tl::make_unexpected(host::not_in_space(app));
+    return host::Offering{host::LocalOffering{found->second, std::make_shared<FakeDataHost>()}};
 }
 zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const&, json::Value) { return {}; }
 zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value) { return {}; }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ private:
 };
 
 // Keeps queries and writes; a write is answered at once with commit `next_commit`, or
-// with `refusal` when one is set.
+// with `refusal` when one is set. It holds one table of rows: every query is answered
+// with them at once and again after each insert, which adds a row with the next id.
 class FakeDataHost final : public zorv_core::host::DataHost {
 public:
     zorv_core::host::Subscribed subscribe(zorv_core::host::Query query, zorv_core::host::OnAnswer on_answer) override;
@@ -50,8 +52,14 @@ public:
     // The writes once there are at least `count`, or after ten seconds what there is.
     std::vector<zorv_core::host::Write> wait_for_writes(std::size_t count) const;
     std::vector<zorv_core::host::Query> queries() const;
+    // Subscriptions not yet ended.
+    std::size_t live_subscriptions() const;
+    void set_rows(std::vector<zorv_core::json::Object> rows);
 
     std::uint64_t next_commit = 1;
+    bool answers_at_once = true;
+    // Apps whose functions run from a folder here, each with a data host of its own.
+    std::map<std::string, std::filesystem::path> offered;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
 
 private:
@@ -59,6 +67,10 @@ private:
     mutable std::condition_variable m_written;
     std::vector<zorv_core::host::Write> m_writes;
     std::vector<zorv_core::host::Query> m_queries;
+    std::vector<zorv_core::json::Object> m_rows;
+    std::int64_t m_last_row = 0;
+    std::uint64_t m_last_subscription = 0;
+    std::map<std::uint64_t, zorv_core::host::OnAnswer> m_listeners;
 };
 
 }

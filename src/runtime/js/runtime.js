@@ -1,42 +1,920 @@
-// The module "zorv:runtime" as the engine serves it until the app loop's runtime module
-// takes its place: it exports every name the kit, layout, JSX, entry and caller modules
-// import, so that an app's modules link and run. Element functions build plain element
-// descriptions; the entry keeps the app's module; db's row writes go to the data host
-// and `deliver` settles their promises; anything else that needs the app loop throws a
-// plain message when called.
-const unavailable = (name) => () => {
-  throw new Error(name + " is not available while the app loop is not running");
-};
-let adopted = null;
-export const adopt = (app) => { adopted = app; };
-export const adoptedApp = () => adopted;
-export const offer = (offered) => { adopted = offered; };
-export const kit = (tag, name) => {
-  const component = (props) => ({ tag, props });
-  Object.defineProperty(component, "name", { value: name });
-  return component;
-};
-export const part = kit;
+// The module "zorv:runtime": the script half of an app run. It holds the app's
+// component tree (fibers), renders components with their hooks, reconciles what they
+// return against the last screen, and commits each successful pass as one list of tree
+// operations for the view. The app loop drives it through the entry points at the end
+// of this file; app code reaches it through the modules "zorv", "zorv/layout" and
+// "zorv/jsx-runtime".
+//
+// Invariants after every commit:
+// - fiber 0 is the root; every other live fiber is listed once in its parent's children;
+// - hosts and texts own one node id each; roots, components and fragments own none;
+// - a container (root or host) holds in `nodes` exactly the top nodes of its children;
+// - a failed pass leaves the tree as it was (fiber and node counters stay advanced).
+//
+// Operations travel as arrays whose first item is the operation's number:
+// [0, node, kind, props] create, [1, node, text] create text, [2, node, text] set text,
+// [3, node, changes] set props, [4, parent, child] append,
+// [5, parent, child, before] insert before, [6, parent, child] remove.
+const host = globalThis.__zorv_host || {};
+delete globalThis.__zorv_host;
+
+const ELEMENT = Symbol.for("zorv.element");
+const KIT = Symbol.for("zorv.kit");
+const PART = Symbol.for("zorv.part");
+const SQL = Symbol.for("zorv.sql");
 export const Fragment = Symbol.for("zorv.fragment");
-export const jsx = (type, props, key) => ({ type, props, key });
+
+// Hook kinds.
+const STATE = 1, MEMO = 2, REF = 3, EFFECT = 4, QUERY = 5, STORED = 6, PUSHED = 7, EVENT = 8, CHANNEL = 10;
+// Fiber kinds.
+const ROOT = 0, HOST = 1, TEXT = 2, FRAGMENT = 3, COMPONENT = 4;
+// Render modes: new hooks, the same hooks again, or (after a reload) the same hooks
+// when they still match, else new ones.
+const FRESH = 0, REPLAY = 1, REPLAY_OR_FRESH = 2;
+const MAX_DEPTH = 256;
+
+// Handles: script values the native side names by number (toast actions).
+const handles = new Map();
+let nextHandle = 1;
+const keep = (value) => { handles.set(nextHandle, value); return nextHandle++; };
+
+// ---- Elements
+
+export const jsx = (type, props, key) =>
+  ({ $$typeof: ELEMENT, type, props: props == null ? {} : props, key: key == null ? null : String(key) });
 export const jsxs = jsx;
 export const jsxDEV = jsx;
-export const createElement = (type, props, ...children) => ({ type, props: { ...props, children }, key: props && props.key });
-export const pushed = (name, fallback) => fallback;
+
+export const createElement = (type, config, ...children) => {
+  const props = {};
+  let key;
+  if (config != null) {
+    for (const name in config) {
+      if (name === "key") key = config.key;
+      else props[name] = config[name];
+    }
+  }
+  if (children.length === 1) props.children = children[0];
+  else if (children.length > 1) props.children = children;
+  return jsx(type, props, key);
+};
+
+const maker = (kind, name, part) => {
+  const component = function (props) { return jsx(component, props); };
+  Object.defineProperty(component, "name", { value: name });
+  component[KIT] = kind;
+  if (part !== undefined) component[PART] = part;
+  return Object.freeze(component);
+};
+export const kit = (kind, name) => maker(kind, name);
+export const part = (partName, name) => maker("part", name, partName);
+
+// ---- Reading what a component returned
+// An element record is one of {t: TEXT, text}, {t: HOST, kind, key, props, handlers,
+// children}, {t: COMPONENT, type, name, key, props}, {t: FRAGMENT, key, children},
+// or null for an empty place.
+
+const invalidType = (type) => {
+  if (typeof type === "string")
+    return new TypeError("<" + type + "> is not a kit component: import Box, Text or another component from \"zorv\"");
+  const what = type === undefined ? "undefined (is an import or export missing?)" : type === null ? "null" : typeof type;
+  return new TypeError("A JSX element has an invalid type: expected a component, got " + what);
+};
+
+const childList = (children) => {
+  if (children === undefined || children === null) return [];
+  return Array.isArray(children) ? children : [children];
+};
+
+// A host's props as the view gets them: no children, no functions, no undefined; each
+// handler (a function under a name like onPress) is kept aside and its name set to true.
+const hostElement = (kind, props, key, partName) => {
+  const shown = {};
+  let handlers = null;
+  let children = [];
+  for (const name in props) {
+    const value = props[name];
+    if (name === "children") { children = childList(value); continue; }
+    if (typeof value === "function") {
+      if (/^on[A-Z]/.test(name)) {
+        if (handlers === null) handlers = {};
+        handlers[name] = value;
+      }
+      continue;
+    }
+    if (value !== undefined) shown[name] = value;
+  }
+  if (partName !== undefined) shown.name = partName;
+  if (handlers !== null) for (const name in handlers) shown[name] = true;
+  return { t: HOST, kind, key, props: shown, handlers, children };
+};
+
+const normalize = (node) => {
+  if (node === null || node === undefined || node === true || node === false) return null;
+  const type = typeof node;
+  if (type === "string") return { t: TEXT, text: node };
+  if (type === "number" || type === "bigint") return { t: TEXT, text: String(node) };
+  if (Array.isArray(node)) return { t: FRAGMENT, key: null, children: node };
+  if (type === "object" && node.$$typeof === ELEMENT) {
+    const elementType = node.type;
+    const props = node.props || {};
+    if (elementType === Fragment) return { t: FRAGMENT, key: node.key, children: childList(props.children) };
+    if (typeof elementType === "function") {
+      const kind = elementType[KIT];
+      if (kind !== undefined) return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
+      return { t: COMPONENT, type: elementType, name: elementType.name || "Anonymous", key: node.key, props };
+    }
+    throw invalidType(elementType);
+  }
+  if (type === "function")
+    throw new TypeError("A function is not valid as a child: render it as <" + (node.name || "Component") + " /> or call it");
+  if (type === "object" && typeof node[Symbol.iterator] === "function")
+    return { t: FRAGMENT, key: null, children: [...node] };
+  throw new TypeError("An object is not valid as a child (keys: " + Object.keys(node).join(", ") +
+    "): render one of its fields, or a list of elements");
+};
+
+// ---- The tree
+
+const fibers = new Map();   // fiber id -> fiber
+const nodes = new Map();    // node id of a host -> fiber
+const root = { id: 0, tag: ROOT, parent: null, depth: 0, key: 0, children: [], nodes: [] };
+fibers.set(0, root);
+let nextFiber = 1;
+let nextNode = 1;
+let rootType = null;
+let invalidated = [];       // fiber ids whose state changed, in order
+let waitingEffects = null;  // {cleanups, runs} of the last commit, until effects() runs them
+const querySlots = new Map();  // query slot id -> slot
+const eventSlots = new Set();
+const channelSlots = new Set();
+const pushedFibers = new Set();  // fibers with pushed slots (each fiber counts them in .pushed)
+// This engine hashes object keys of maps and sets poorly (pointer multiples share
+// buckets), so per-pass marks live on the fibers themselves, stamped with the pass.
+let passStamp = 0;
+
+const componentsAbove = (fiber) => {
+  const names = [];
+  for (let at = fiber; at; at = at.parent) if (at.tag === COMPONENT) names.push(at.name);
+  return names;
+};
+
+const containerOf = (fiber) => {
+  let at = fiber;
+  while (at.tag !== HOST && at.tag !== ROOT) at = at.parent;
+  return at;
+};
+
+const topNodes = (fiber, out) => {
+  if (fiber.tag === HOST || fiber.tag === TEXT) { out.push(fiber.node); return out; }
+  for (const child of fiber.children) topNodes(child, out);
+  return out;
+};
+
+const engineError = (message) => {
+  const error = new Error(message);
+  error.name = "";
+  return error;
+};
+
+const mismatch = (name) => engineError("<" + name + "> called its hooks in a different order or number than on its " +
+  "last render. Call hooks at the top of the component, never inside conditions, loops or after an early return");
+
+// ---- Hooks
+
+let frame = null;  // the component rendering now: {fiber, name, hooks, cursor, mode, effects, broken, made}
+
+const slot = (kind) => {
+  const f = frame;
+  if (f === null) throw new Error("Hooks can only be called inside a component while it renders");
+  if (f.mode === FRESH) {
+    const made = { id: nextHandle++, kind, fiber: f.fiber };
+    f.hooks.push(made);
+    f.made.push(made);
+    f.cursor++;
+    return [made, true];
+  }
+  const stored = f.hooks[f.cursor];
+  if (stored === undefined || stored.kind !== kind) {
+    f.broken = true;
+    throw mismatch(f.name);
+  }
+  f.cursor++;
+  return [stored, false];
+};
+
+const invalidate = (fiber) => { invalidated.push(fiber.id); };
+
+const sameDeps = (a, b) => {
+  if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (!Object.is(a[i], b[i])) return false;
+  return true;
+};
+
+export const useState = (initial) => {
+  const [s, fresh] = slot(STATE);
+  if (fresh) {
+    s.value = typeof initial === "function" ? initial() : initial;
+    const fiber = s.fiber;
+    s.set = (next) => {
+      const value = typeof next === "function" ? next(s.value) : next;
+      if (Object.is(value, s.value)) return;
+      s.value = value;
+      invalidate(fiber);
+    };
+  }
+  return [s.value, s.set];
+};
+
+export const useMemo = (factory, deps) => {
+  const [s] = slot(MEMO);
+  if (!s.ready || s.stale || deps === undefined || !sameDeps(deps, s.deps)) {
+    s.value = factory();
+    s.deps = deps;
+    s.ready = true;
+    s.stale = false;
+  }
+  return s.value;
+};
+
+export const useCallback = (callback, deps) => useMemo(() => callback, deps);
+
+export const useRef = (initial) => {
+  const [s, fresh] = slot(REF);
+  if (fresh) s.object = { current: initial };
+  return s.object;
+};
+
+export const useEffect = (effect, deps) => {
+  const [s] = slot(EFFECT);
+  if (!s.ran || s.stale || deps === undefined || !sameDeps(deps, s.deps)) {
+    s.next = effect;
+    s.nextDeps = deps;
+    frame.effects.push(s);
+  }
+};
+
+const pushedValues = new Map();
+export const pushed = (key, fallback) => {
+  slot(PUSHED);
+  return pushedValues.has(key) ? pushedValues.get(key) : fallback;
+};
+export const useMembers = () => pushed("members", []);
+
+export const useEvent = (app, name, handler) => {
+  const [s] = slot(EVENT);
+  s.app = String(app);
+  s.name = String(name);
+  s.handler = handler;
+};
+
+export const useChannel = (topic, handler) => {
+  const [s] = slot(CHANNEL);
+  s.topic = String(topic);
+  s.handler = handler;
+};
+
+// ---- Render passes
+
+const newPass = (reload) =>
+  ({ stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] });
+
+// The pending changes of an older fiber in this pass; the pass lists each fiber once,
+// in the order its entry was first made.
+const pendingOf = (pass, fiber) => {
+  if (fiber.pendingStamp !== pass.stamp) {
+    fiber.pendingStamp = pass.stamp;
+    fiber.pending = {};
+    pass.pending.push(fiber);
+  }
+  return fiber.pending;
+};
+
+const attempt = (pass, fiber, type, props, name, mode) => {
+  const f = { fiber, name, hooks: mode === FRESH ? [] : fiber.hooks, cursor: 0, mode, effects: [], broken: false, made: [] };
+  frame = f;
+  let value;
+  try {
+    value = type(props);
+  } catch (error) {
+    if (f.broken && mode === REPLAY_OR_FRESH) return null;
+    throw error;
+  } finally {
+    frame = null;
+    for (const made of f.made) pass.made.push(made);
+  }
+  if (mode !== FRESH && f.cursor !== f.hooks.length) {
+    if (mode === REPLAY_OR_FRESH) return null;
+    throw mismatch(name);
+  }
+  f.value = value;
+  return f;
+};
+
+const renderComponent = (pass, fiber, element) => {
+  const isNew = fiber.id >= pass.firstNew;
+  const mode = isNew ? FRESH : pass.reload ? REPLAY_OR_FRESH : REPLAY;
+  const type = element ? element.type : fiber.type;
+  const props = element ? element.props : fiber.props;
+  const name = element ? element.name : fiber.name;
+  let rendered = attempt(pass, fiber, type, props, name, mode);
+  let retried = false;
+  if (rendered === null) {
+    rendered = attempt(pass, fiber, type, props, name, FRESH);
+    retried = true;
+  }
+  fiber.renderedStamp = pass.stamp;
+  if (isNew) fiber.hooks = rendered.hooks;
+  else if (retried) pendingOf(pass, fiber).hooks = rendered.hooks;
+  if (element && !isNew) pendingOf(pass, fiber).component = { name, type, props };
+  const top = normalize(rendered.value);
+  let items;
+  if (top === null) items = [];
+  else if (top.t === FRAGMENT && top.key == null) items = top.children;
+  else { reconcile(pass, fiber, [top], true); items = null; }
+  if (items !== null) reconcile(pass, fiber, items, false);
+  for (const effect of rendered.effects) pass.effects.push(effect);
+};
+
+const matches = (pass, fiber, element) => {
+  if (fiber.tag !== element.t) return false;
+  if (fiber.tag === HOST) return fiber.kind === element.kind;
+  if (fiber.tag === COMPONENT) return fiber.type === element.type || (pass.reload && fiber.name === element.name);
+  return true;
+};
+
+const createFiber = (pass, parent, element, key) => {
+  const depth = parent.depth + 1;
+  if (depth > MAX_DEPTH) {
+    const names = componentsAbove(parent);
+    throw engineError("the screen is nested more than " + MAX_DEPTH + " levels deep; does <" + (names[0] || "") +
+      "> render itself without end?");
+  }
+  const fiber = { id: nextFiber++, tag: element.t, parent, depth, key, children: [] };
+  if (element.t === HOST) {
+    fiber.kind = element.kind; fiber.props = element.props; fiber.handlers = element.handlers;
+    fiber.node = nextNode++; fiber.nodes = [];
+  } else if (element.t === TEXT) {
+    fiber.text = element.text; fiber.node = nextNode++;
+  } else if (element.t === COMPONENT) {
+    fiber.name = element.name; fiber.type = element.type; fiber.props = element.props; fiber.hooks = [];
+  }
+  fibers.set(fiber.id, fiber);
+  pass.created.push(fiber);
+  if (element.t === COMPONENT) renderComponent(pass, fiber, null);
+  else if (element.t !== TEXT) reconcile(pass, fiber, element.children, false);
+  return fiber;
+};
+
+// `normalized` says the items are element records already.
+const reconcile = (pass, parent, items, normalized) => {
+  const existed = parent.id < pass.firstNew;
+  let old = null;
+  if (existed && parent.children.length > 0) {
+    old = new Map();
+    for (const child of parent.children) old.set(child.key, child);
+  }
+  const list = [];
+  for (let i = 0; i < items.length; i++) {
+    const element = normalized ? items[i] : normalize(items[i]);
+    if (element === null) continue;
+    const key = element.t !== TEXT && element.key != null ? element.key : i;
+    let fiber;
+    if (old !== null) {
+      const found = old.get(key);
+      if (found !== undefined) {
+        old.delete(key);
+        if (matches(pass, found, element)) fiber = found;
+      }
+    }
+    if (fiber === undefined) {
+      list.push(createFiber(pass, parent, element, key));
+      continue;
+    }
+    if (element.t === COMPONENT) renderComponent(pass, fiber, element);
+    else if (element.t === HOST) {
+      const entry = pendingOf(pass, fiber);
+      entry.props = element.props;
+      entry.handlers = element.handlers;
+      reconcile(pass, fiber, element.children, false);
+    } else if (element.t === TEXT) {
+      if (element.text !== fiber.text) pendingOf(pass, fiber).text = element.text;
+    } else reconcile(pass, fiber, element.children, false);
+    list.push(fiber);
+  }
+  if (existed) pendingOf(pass, parent).children = list;
+  else parent.children = list;
+};
+
+// ---- Commit
+
+const sameValue = (a, b) => {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
+};
+
+const propChanges = (before, after) => {
+  // Most re-renders draw the same props; one comparison of their texts settles that.
+  if (JSON.stringify(before) === JSON.stringify(after)) return null;
+  let changes = null;
+  for (const name in after) {
+    if (!(name in before) || !sameValue(before[name], after[name])) (changes || (changes = {}))[name] = after[name];
+  }
+  for (const name in before) if (!(name in after)) (changes || (changes = {}))[name] = null;
+  return changes;
+};
+
+// Takes a fiber and everything below it out of the tree; effect slots whose clean-up
+// must run go to `cleanups`.
+const dropSubtree = (fiber, cleanups) => {
+  const stack = [fiber];
+  while (stack.length > 0) {
+    const at = stack.pop();
+    if (!fibers.delete(at.id)) continue;
+    if (at.tag === HOST) nodes.delete(at.node);
+    else if (at.tag === COMPONENT) dropHooks(at, at.hooks, cleanups);
+    for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
+  }
+};
+
+const dropHooks = (fiber, hooks, cleanups) => {
+  const released = [];
+  for (const hook of hooks) {
+    if (hook.kind === EFFECT) cleanups.push(hook);
+    else if (hook.kind === QUERY) { querySlots.delete(hook.id); released.push(hook.id); }
+    else if (hook.kind === EVENT) eventSlots.delete(hook);
+    else if (hook.kind === CHANNEL) channelSlots.delete(hook);
+    else if (hook.kind === PUSHED) forgetPushed(fiber);
+  }
+  if (released.length > 0) host.unwatch(released);
+};
+
+const forgetPushed = (fiber) => {
+  fiber.pushed = (fiber.pushed || 1) - 1;
+  if (fiber.pushed === 0) pushedFibers.delete(fiber);
+};
+
+const registerHooks = (fiber, hooks) => {
+  for (const hook of hooks) {
+    if (hook.kind === QUERY) querySlots.set(hook.id, hook);
+    else if (hook.kind === EVENT) eventSlots.add(hook);
+    else if (hook.kind === CHANNEL) channelSlots.add(hook);
+    else if (hook.kind === PUSHED) { fiber.pushed = (fiber.pushed || 0) + 1; pushedFibers.add(fiber); }
+  }
+};
+
+// Places a container's children: the nodes on a longest increasing run of their old
+// positions stay, every other node is appended or inserted before the next staying one.
+const sameList = (a, b) => {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+};
+
+const place = (container, out) => {
+  const desired = [];
+  for (const child of container.children) topNodes(child, desired);
+  const current = container.nodes;
+  if (sameList(desired, current)) return;
+  const position = new Map();
+  for (let i = 0; i < current.length; i++) position.set(current[i], i);
+  const tails = [];      // indexes into desired
+  const previous = new Array(desired.length).fill(-1);
+  for (let i = 0; i < desired.length; i++) {
+    const p = position.get(desired[i]);
+    if (p === undefined) continue;
+    let low = 0, high = tails.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (position.get(desired[tails[middle]]) < p) low = middle + 1; else high = middle;
+    }
+    previous[i] = low > 0 ? tails[low - 1] : -1;
+    tails[low] = i;
+  }
+  const stays = new Array(desired.length).fill(false);
+  for (let i = tails.length > 0 ? tails[tails.length - 1] : -1; i >= 0; i = previous[i]) stays[i] = true;
+  const parentNode = container.tag === ROOT ? 0 : container.node;
+  let nextStaying = -1;
+  const placed = [];
+  for (let i = desired.length - 1; i >= 0; i--) {
+    if (stays[i]) { nextStaying = desired[i]; continue; }
+    placed.push(nextStaying < 0 ? [4, parentNode, desired[i]] : [5, parentNode, desired[i], nextStaying]);
+  }
+  for (let i = placed.length - 1; i >= 0; i--) out.push(placed[i]);
+  container.nodes = desired;
+};
+
+const commit = (pass) => {
+  const removeOps = [], createOps = [], updateOps = [], placeOps = [];
+  const cleanups = [];
+  const removals = [];
+  const marked = [];
+  const mark = (container) => {
+    if (container.markedStamp !== pass.stamp) { container.markedStamp = pass.stamp; marked.push(container); }
+  };
+  for (const fiber of pass.pending) {
+    const entry = fiber.pending;
+    fiber.pending = undefined;
+    if (entry.children !== undefined) {
+      if (sameList(entry.children, fiber.children)) entry.children = undefined;
+      else {
+        const keep = ++passStamp;
+        for (const child of entry.children) child.keepStamp = keep;
+        for (const child of fiber.children) if (child.keepStamp !== keep) removals.push([child, fiber]);
+        fiber.children = entry.children;
+      }
+    }
+    if (entry.props !== undefined) {
+      const changes = propChanges(fiber.props, entry.props);
+      if (changes !== null) updateOps.push([3, fiber.node, changes]);
+      fiber.props = entry.props;
+      fiber.handlers = entry.handlers;
+    }
+    if (entry.text !== undefined) { updateOps.push([2, fiber.node, entry.text]); fiber.text = entry.text; }
+    if (entry.component !== undefined) {
+      fiber.name = entry.component.name; fiber.type = entry.component.type; fiber.props = entry.component.props;
+    }
+    if (entry.hooks !== undefined) {
+      dropHooks(fiber, fiber.hooks, cleanups);
+      fiber.hooks = entry.hooks;
+      registerHooks(fiber, fiber.hooks);
+    }
+    if (entry.children !== undefined) mark(containerOf(fiber));
+  }
+  for (const fiber of pass.created) {
+    if (fiber.tag === TEXT) createOps.push([1, fiber.node, fiber.text]);
+    else if (fiber.tag === HOST) {
+      createOps.push([0, fiber.node, fiber.kind, fiber.props]);
+      nodes.set(fiber.node, fiber);
+      mark(fiber);
+    } else if (fiber.tag === COMPONENT) registerHooks(fiber, fiber.hooks);
+  }
+  const removedFrom = new Map();
+  for (const [child, parent] of removals) {
+    const container = containerOf(parent);
+    const parentNode = container.tag === ROOT ? 0 : container.node;
+    let removed = removedFrom.get(container);
+    if (removed === undefined) { removed = new Set(); removedFrom.set(container, removed); }
+    for (const node of topNodes(child, [])) { removeOps.push([6, parentNode, node]); removed.add(node); }
+    dropSubtree(child, cleanups);
+  }
+  for (const [container, removed] of removedFrom) container.nodes = container.nodes.filter((n) => !removed.has(n));
+  const containers = marked.filter((c) => fibers.has(c.id));
+  containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
+  for (const container of containers) place(container, placeOps);
+  for (const effect of pass.effects) cleanups.push(effect);
+  if (cleanups.length > 0 || pass.effects.length > 0) waitingEffects = { cleanups, runs: pass.effects };
+  return removeOps.concat(createOps, updateOps, placeOps);
+};
+
+// Undoes a failed pass: the fibers it made leave the tree and the queries their fresh
+// hooks watched are released; older fibers were not touched.
+const rollback = (pass) => {
+  for (const fiber of pass.pending) fiber.pending = undefined;
+  for (const fiber of pass.created) fibers.delete(fiber.id);
+  const released = [];
+  for (const made of pass.made) if (made.kind === QUERY && !querySlots.has(made.id)) released.push(made.id);
+  if (released.length > 0) host.unwatch(released);
+};
+
+const runPass = (pass, body) => {
+  try {
+    body();
+  } catch (error) {
+    rollback(pass);
+    throw error;
+  }
+  return commit(pass);
+};
+
+// ---- Entry points of the app loop
+
+let adopted = null;
+export const adopt = (app) => {
+  if (typeof app.default !== "function") throw new TypeError("app.tsx must export its root component as the default export");
+  adopted = app;
+  rootType = app.default;
+};
+export const adoptedApp = () => adopted;
+
+const staleSlots = (flag) => {
+  for (const fiber of fibers.values())
+    if (fiber.tag === COMPONENT)
+      for (const hook of fiber.hooks) if (hook.kind === MEMO || hook.kind === EFFECT) hook.stale = flag;
+};
+
+// Renders the app's root component; with `reload` the app's code changed, so components
+// keep their fibers by name and every memo and effect runs again.
+export const mount = (reload) => {
+  if (typeof rootType !== "function") throw engineError("the app's root component could not be read");
+  if (reload) staleSlots(true);
+  invalidated = [];
+  const pass = newPass(reload);
+  const element = { t: COMPONENT, type: rootType, name: rootType.name || "App", key: null, props: {} };
+  try {
+    return { ops: runPass(pass, () => reconcile(pass, root, [element], true)), effects: waitingEffects !== null };
+  } catch (error) {
+    if (reload) staleSlots(false);
+    throw error;
+  }
+};
+
+const isBelowRendered = (fiber, stamp) => {
+  for (let at = fiber; at; at = at.parent) if (at.renderedStamp === stamp) return true;
+  return false;
+};
+
+// Renders the components whose state changed since the last pass. Null when there are
+// none; {looped: true} when `atLimit` says the loop already rendered too often (the
+// changes are then dropped).
+export const update = (atLimit) => {
+  if (invalidated.length === 0) return null;
+  const taken = invalidated;
+  invalidated = [];
+  if (atLimit) return { looped: true };
+  const seen = ++passStamp;
+  const list = [];
+  for (const id of taken) {
+    const fiber = fibers.get(id);
+    if (fiber !== undefined && fiber.tag === COMPONENT && fiber.seenStamp !== seen) { fiber.seenStamp = seen; list.push(fiber); }
+  }
+  if (list.length === 0) return update(atLimit);
+  list.sort((a, b) => a.depth - b.depth || a.id - b.id);
+  const pass = newPass(false);
+  try {
+    return {
+      ops: runPass(pass, () => {
+        for (const fiber of list) if (!isBelowRendered(fiber, pass.stamp)) renderComponent(pass, fiber, null);
+      }),
+      effects: waitingEffects !== null,
+    };
+  } catch (error) {
+    for (const id of taken) invalidated.push(id);
+    throw error;
+  }
+};
+
+// Drops the whole tree without operations for the view; the clean-ups still run.
+export const unmount = () => {
+  const cleanups = [];
+  for (const child of root.children) dropSubtree(child, cleanups);
+  root.children = [];
+  root.nodes = [];
+  if (cleanups.length > 0) waitingEffects = { cleanups, runs: [] };
+  return waitingEffects !== null;
+};
+
+// Runs the clean-ups, then the effects, of the last commit. Every function is tried;
+// the first error is thrown afterwards.
+export const effects = () => {
+  const waiting = waitingEffects;
+  waitingEffects = null;
+  if (waiting === null) return null;
+  let first = null;
+  for (const s of waiting.cleanups) {
+    const cleanup = s.cleanup;
+    if (typeof cleanup !== "function") continue;
+    s.cleanup = undefined;
+    try { cleanup(); } catch (error) { if (first === null) first = error; }
+  }
+  for (const s of waiting.runs) {
+    const effect = s.next;
+    if (typeof effect !== "function") continue;
+    s.next = undefined;
+    s.deps = s.nextDeps;
+    s.ran = true;
+    s.stale = false;
+    try {
+      const cleanup = effect();
+      s.cleanup = typeof cleanup === "function" ? cleanup : undefined;
+    } catch (error) { if (first === null) first = error; }
+  }
+  if (first !== null) throw first;
+  return null;
+};
+
+// What the loop needs of a drawn node: its kind, its props and its handler names.
+export const nodeInfo = (node) => {
+  const fiber = nodes.get(node);
+  if (fiber === undefined) return null;
+  return { kind: fiber.kind, props: fiber.props, handlers: fiber.handlers === null ? [] : Object.keys(fiber.handlers) };
+};
+
+// Calls the handler a node holds under a prop name; false when it holds none.
+export const invoke = (node, name, args) => {
+  const fiber = nodes.get(node);
+  const handler = fiber === undefined || fiber.handlers === null ? undefined : fiber.handlers[name];
+  if (typeof handler !== "function") return false;
+  handler(...args);
+  return true;
+};
+
+export const invokeHandle = (id, args) => {
+  const handler = handles.get(id);
+  if (typeof handler === "function") handler(...args);
+  return null;
+};
+
+export const release = (ids) => {
+  for (const id of ids) handles.delete(id);
+  return null;
+};
+
+// Stores a pushed value; every component that reads pushed values renders again.
+export const receive = (key, value) => {
+  pushedValues.set(key, value);
+  for (const fiber of pushedFibers) invalidate(fiber);
+  return null;
+};
+
+const eachCalling = (list, call) => {
+  let first = null;
+  for (const item of list) {
+    try { call(item); } catch (error) { if (first === null) first = error; }
+  }
+  if (first !== null) throw first;
+  return null;
+};
+
+export const hear = (app, name, value) =>
+  eachCalling([...eventSlots], (s) => {
+    if (s.app === app && s.name === name && typeof s.handler === "function") s.handler(value);
+  });
+
+export const heardOnChannel = (topic, value, from) =>
+  eachCalling([...channelSlots], (s) => {
+    if (s.topic === topic && typeof s.handler === "function") s.handler(value, from);
+  });
+
+// ---- Timers
+
+const timers = new Map();
+let lastTimer = 0;
+const schedule = (name, repeat) => (callback, ms, ...args) => {
+  if (typeof callback !== "function") throw new TypeError(name + " needs a function to call");
+  const id = ++lastTimer;
+  timers.set(id, { callback, args, repeat });
+  const delay = Number(ms);
+  host.timer(id, Number.isNaN(delay) ? 0 : delay, repeat);
+  return id;
+};
+const cancel = (id) => {
+  if (timers.delete(id)) host.cancelTimer(id);
+};
+globalThis.setTimeout = schedule("setTimeout", false);
+globalThis.setInterval = schedule("setInterval", true);
+globalThis.clearTimeout = cancel;
+globalThis.clearInterval = cancel;
+
+export const fire = (ids) =>
+  eachCalling(ids, (id) => {
+    const timer = timers.get(id);
+    if (timer === undefined) return;
+    if (!timer.repeat) timers.delete(id);
+    timer.callback(...timer.args);
+  });
+
+// ---- Data
+
+const param = (value) => {
+  if (value === undefined || value === null) return null;
+  if (value instanceof Date) return value.toISOString();
+  if (typeof value === "bigint") return Number(value);
+  if (typeof value === "object") return JSON.stringify(value);
+  return value;
+};
+
+const fingerprints = new WeakMap();
+export const sql = (strings, ...values) => {
+  for (const value of values)
+    if (value !== null && typeof value === "object" && value[SQL])
+      throw new TypeError("A value in sql`...` can't be another sql`...`: write the whole query in one template, with values in ${...}");
+  let fingerprint = fingerprints.get(strings);
+  if (fingerprint === undefined) {
+    const parts = [];
+    for (let i = 0; i < strings.length; i++) parts.push(strings[i] !== undefined ? strings[i] : strings.raw[i]);
+    fingerprint = host.fingerprint(parts);
+    fingerprints.set(strings, fingerprint);
+  }
+  return Object.freeze({ [SQL]: true, fingerprint, values: values.map(param) });
+};
+
+const queryOf = (query) => {
+  if (typeof query === "string")
+    throw new TypeError("A query is written with sql`...`, not as a string: tallowin keeps each sql`...` of the app's code as a plan");
+  if (query === null || typeof query !== "object" || !query[SQL]) throw new TypeError("Expected a query written with sql`...`");
+  return query;
+};
+
+export const useQuery = (query) => {
+  const [s] = slot(QUERY);
+  const { fingerprint, values } = queryOf(query);
+  const key = JSON.stringify([fingerprint, values]);
+  if (key !== s.key) {
+    s.key = key;
+    s.result = host.watch(s.id, fingerprint, values);
+  }
+  return s.result;
+};
+
+// Promises waiting for the data host, under their request ids.
+const waiting = new Map();
+const requested = (start) => {
+  try {
+    const id = start();
+    return new Promise((resolve, reject) => { waiting.set(id, { resolve, reject }); });
+  } catch (error) {
+    return Promise.reject(error);
+  }
+};
+const tableName = (table) => {
+  if (typeof table === "string") return table;
+  if (table !== null && typeof table === "object" && typeof table.name === "string") return table.name;
+  throw new TypeError("Expected a table from schema.ts or a table name");
+};
+const rowValues = (values) => {
+  const out = {};
+  for (const name in values) if (values[name] !== undefined) out[name] = param(values[name]);
+  return out;
+};
+const intentOf = (options) =>
+  options !== null && typeof options === "object" && typeof options.intent === "string" ? options.intent : "";
+
+export const db = Object.freeze({
+  insert: (table, values, options) =>
+    requested(() => host.insert(tableName(table), rowValues(values), intentOf(options))),
+  update: (table, id, values, options) =>
+    requested(() => host.update(tableName(table), param(id), rowValues(values), intentOf(options))),
+  remove: (table, id, options) => requested(() => host.remove(tableName(table), param(id), intentOf(options))),
+});
+
+// Settles live queries ({slots, result}: their components render again) and requests
+// ({request, value} or {request, error}); letters nobody waits for are skipped.
+export const deliver = (letters) => {
+  for (const letter of letters) {
+    if ("slots" in letter) {
+      for (const id of letter.slots) {
+        const s = querySlots.get(id);
+        if (s === undefined) continue;
+        s.result = letter.result;
+        invalidate(s.fiber);
+      }
+      continue;
+    }
+    const promise = waiting.get(letter.request);
+    if (!promise) continue;
+    waiting.delete(letter.request);
+    if ("error" in letter) promise.reject(new Error(letter.error));
+    else promise.resolve(letter.value);
+  }
+  return null;
+};
+
+export const toast = (text, options) => {
+  const action = options !== null && typeof options === "object" && options.action !== null &&
+    typeof options.action === "object" ? options.action : null;
+  const handler = action !== null && typeof action.onPress === "function" ? keep(action.onPress) : null;
+  const label = handler === null ? null : action.label == null ? "" : String(action.label);
+  const tone = options !== null && typeof options === "object" && typeof options.tone === "string" ? options.tone : null;
+  try {
+    host.toast(String(text), tone, label, handler);
+  } catch (error) {
+    if (handler !== null) handles.delete(handler);
+    throw error;
+  }
+};
+
+// ---- What the loop does not serve yet: calls to these throw a plain message.
+
+const unavailable = (name) => () => {
+  throw new Error(name + " is not available in this version of tallowin");
+};
 export const act = unavailable("act");
-export const call = (app, name) => Promise.reject(new Error(name + " in " + app + " cannot be called while the app loop is not running"));
-export const useState = unavailable("useState");
-export const useMemo = unavailable("useMemo");
-export const useCallback = unavailable("useCallback");
-export const useRef = unavailable("useRef");
-export const useEffect = unavailable("useEffect");
+
+// ---- Calls between apps
+
+export const call = (app, name, args) => requested(() => host.call(String(app), String(name), Array.isArray(args) ? args : []));
+
+let offered = null;
+let outcome = null;
+export const offer = (module) => { offered = module; };
+
+// Starts an offered function; offeredOutcome() tells when it has ended.
+export const callOffered = (app, name, args) => {
+  const fn = offered === null ? undefined : offered[name];
+  if (typeof fn !== "function") throw new TypeError(app + " offers no function named " + name);
+  outcome = null;
+  Promise.resolve().then(() => fn(...args)).then(
+    (value) => { outcome = { value: value === undefined ? null : value }; },
+    (error) => { outcome = { error: error instanceof Error ? error.message : String(error) }; });
+  return null;
+};
+
+export const offeredOutcome = () => outcome !== null ? outcome : { waiting: waiting.size > 0 };
 export const useMotion = unavailable("useMotion");
-export const useQuery = unavailable("useQuery");
 export const useStored = unavailable("useStored");
-export const useEvent = unavailable("useEvent");
-export const useMembers = unavailable("useMembers");
 export const usePresence = unavailable("usePresence");
-export const useChannel = unavailable("useChannel");
 export const send = unavailable("send");
 export const emit = unavailable("emit");
 export const member = unavailable("member");
@@ -47,29 +925,6 @@ export const copy = unavailable("copy");
 export const openLink = unavailable("openLink");
 export const setBadge = unavailable("setBadge");
 export const notify = unavailable("notify");
-export const toast = unavailable("toast");
-export const sql = unavailable("sql");
-// Promises waiting for the data host, under their request ids.
-const waiting = new Map();
-const requested = (id) => new Promise((resolve, reject) => { waiting.set(id, { resolve, reject }); });
-export const db = Object.freeze({
-  insert: (table, values, intent) => requested(__zorv_host.insert(table, values, intent)),
-  update: (table, id, values, intent) => requested(__zorv_host.update(table, id, values, intent)),
-  remove: (table, id, intent) => requested(__zorv_host.remove(table, id, intent)),
-});
-// Settles each waiting request once, in order; a letter for a request nobody waits for
-// is skipped.
-export const deliver = (letters) => {
-  for (const letter of letters) {
-    if (!("request" in letter)) continue;
-    const promise = waiting.get(letter.request);
-    if (!promise) continue;
-    waiting.delete(letter.request);
-    if ("error" in letter) promise.reject(new Error(letter.error));
-    else promise.resolve(letter.value);
-  }
-  return null;
-};
 export const format = unavailable("format");
 export const definePages = unavailable("definePages");
 export const navigate = unavailable("navigate");

@@ -1,0 +1,173 @@
+// Rendering a list of 1,000 rows through the app loop (first render, then one changed
+// row), against bare QuickJS building the same element objects in the same run. The
+// loop's figures include the hooks, the reconciliation, the commit into tree operations
+// and their crossing into C++ as the view's operations.
+#include "runtime/app/loop.h"
+#include "runtime/compile_service.h"
+
+#include "core/app_json.h"
+#include "core/json_read.h"
+
+#include <benchmark/benchmark.h>
+#include <quickjs.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using namespace zorv_runtime;
+namespace host = zorv_core::host;
+namespace json = zorv_core::json;
+namespace tree = zorv_core::tree;
+
+// A data host that holds nothing; the list lives in the app's state.
+class NoData final : public host::DataHost {
+public:
+    host::Subscribed subscribe(host::Query, host::OnAnswer) override { return {}; }
+    void write(host::Write, host::CommitReply reply) override { reply(host::Commit{}); }
+    zorv_core::Result<std::optional<json::Value>, host::Message> recall(std::string const&, std::string const&) override {
+        return std::optional<json::Value>{};
+    }
+    zorv_core::Result<void, host::Message> remember(std::string const&, std::string const&, json::Value) override { return {}; }
+    std::optional<std::string> note() override { return std::nullopt; }
+    std::optional<host::Member> member() override { return std::nullopt; }
+    host::HeldRoles roles() override { return {}; }
+    zorv_core::Result<host::Offering, host::Message> offering(std::string const& app) override {
+        return tl::make_unexpected(host::not_in_space(app));
+    }
+    zorv_core::Result<void, host::Message> emit(std::string const&, json::Value) override { return {}; }
+    zorv_core::Result<void, host::Message> presence(json::Value) override { return {}; }
+    zorv_core::Result<void, host::Message> send(std::string const&, json::Value) override { return {}; }
+    zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> keep_files(
+        std::vector<std::filesystem::path>, std::vector<std::string>) override {
+        return std::vector<zorv_core::files::FileRef>{};
+    }
+    void take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) override { reply(host::Commit{}); }
+};
+
+class SteadyClock final : public zorv_core::Clock {
+public:
+    std::int64_t now_ms() const override { return 0; }
+    std::chrono::nanoseconds since_start() const override { return {}; }
+};
+
+constexpr char const* list_app = R"(import { Box, Badge, Input, List, Text, useState } from "zorv";
+const start = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+function Row({ row }) {
+  return <Box><Text>{row.title}</Text><Badge label={String(row.id)} /></Box>;
+}
+export default function App() {
+  const [shown, setShown] = useState(false);
+  const [rows, setRows] = useState(start);
+  const change = (i) => setRows((list) => list.map((row, j) => (j === i ? { ...row, title: row.title + "!" } : row)));
+  return <Box>
+    <Input label="show" onChange={setShown} />
+    <Input label="change" onChange={change} />
+    {shown ? <List>{rows.map((row) => <Row key={row.id} row={row} />)}</List> : null}
+  </Box>;
+})";
+
+// The bare baseline builds the same elements: one per row component, and the box,
+// text and badge that each row returns, in a list under the list element.
+constexpr char const* bare_script = R"(
+const element = (type, props, key) => ({ $$typeof: 1, type, props, key });
+const Row = () => null;
+globalThis.rows = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+globalThis.build = () => {
+  const items = rows.map((row) => element(Row, { row }, row.id));
+  const drawn = items.map((item) => element("box", { children: [
+    element("text", { children: item.props.row.title }, null),
+    element("badge", { label: String(item.props.row.id) }, null)] }, null));
+  return element("list", { children: items }, null).props.children.length + drawn.length;
+};
+)";
+
+struct ListApp {
+    std::filesystem::path folder;
+    std::unique_ptr<channel::Receiver<tree::Batch>> batches;
+    std::unique_ptr<app::Loop> loop;
+    tree::NodeId show = 2;
+    tree::NodeId change = 3;
+
+    ListApp() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-render-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        std::string const manifest_text = R"({"id":"list","name":"List","icon":"box","color":"blue"})";
+        std::ofstream(folder / "app.json") << manifest_text;
+        std::ofstream(folder / "app.tsx") << list_app;
+        auto manifest = zorv_core::app::read_manifest(*json::parse(manifest_text));
+        static auto compiler = compile::CompileService::start({});
+        auto modules = app_modules::AppModules::screen(folder, *manifest, compiler);
+        modules->prepare();
+        auto [sender, receiver] = channel::make<tree::Batch>();
+        batches = std::make_unique<channel::Receiver<tree::Batch>>(std::move(receiver));
+        app::Setup setup{"list", modules, std::make_shared<NoData>(), std::make_shared<SteadyClock>(),
+                         answers::Mailbox([] {}), std::make_shared<std::atomic<bool>>(false), std::move(sender),
+                         std::chrono::hours(1), std::size_t{268435456}, compiler};
+        loop = std::move(*app::open(std::move(setup)));
+        app::mount(*loop, false);
+        drain();
+    }
+    ~ListApp() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void event(tree::NodeId node, json::Value value) {
+        app::handle(*loop, app::command::Event{tree::UiEvent{node, tree::EventName::Change, std::move(value)}});
+    }
+    std::size_t drain() {
+        std::size_t ops = 0;
+        while (auto batch = batches->try_receive())
+            ops += batch->size();
+        return ops;
+    }
+};
+
+void LoopFirstRenderOf1000Rows(benchmark::State& state) {
+    ListApp app;
+    for (auto _ : state) {
+        app.event(app.show, true);
+        state.PauseTiming();
+        state.counters["ops"] = static_cast<double>(app.drain());
+        app.event(app.show, false);
+        app.drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoopFirstRenderOf1000Rows)->Unit(benchmark::kMillisecond);
+
+void LoopOneChangedRowOf1000(benchmark::State& state) {
+    ListApp app;
+    app.event(app.show, true);
+    app.drain();
+    int row = 0;
+    for (auto _ : state) {
+        app.event(app.change, row++ % 1000);
+        state.counters["ops"] = static_cast<double>(app.drain());
+    }
+}
+BENCHMARK(LoopOneChangedRowOf1000)->Unit(benchmark::kMillisecond);
+
+void BareQuickJsBuilds1000Rows(benchmark::State& state) {
+    JSRuntime* rt = JS_NewRuntime();
+    JSContext* ctx = JS_NewContext(rt);
+    JS_FreeValue(ctx, JS_Eval(ctx, bare_script, std::strlen(bare_script), "bare", JS_EVAL_TYPE_GLOBAL));
+    JSValue global = JS_GetGlobalObject(ctx);
+    JSValue build = JS_GetPropertyStr(ctx, global, "build");
+    for (auto _ : state) {
+        JSValue result = JS_Call(ctx, build, JS_UNDEFINED, 0, nullptr);
+        std::int32_t n = 0;
+        JS_ToInt32(ctx, &n, result);
+        benchmark::DoNotOptimize(n);
+        JS_FreeValue(ctx, result);
+    }
+    JS_FreeValue(ctx, build);
+    JS_FreeValue(ctx, global);
+    JS_FreeContext(ctx);
+    JS_FreeRuntime(rt);
+}
+BENCHMARK(BareQuickJsBuilds1000Rows)->Unit(benchmark::kMillisecond);
+
+}

@@ -1,0 +1,177 @@
+// The host bridge: the native functions the runtime module reaches as __zorv_host.
+// Each reads JSON arguments and answers JSON or a message, which the module's caller
+// sees as a thrown Error.
+#include "runtime/app/loop.h"
+
+#include "core/fingerprint.h"
+#include "core/json.h"
+
+#include <cmath>
+
+namespace zorv_runtime::app {
+
+namespace json = zorv_core::json;
+namespace host = zorv_core::host;
+namespace tree = zorv_core::tree;
+
+namespace {
+
+using Arguments = std::vector<json::Value>;
+using Answer = zorv_core::Result<json::Value, std::string>;
+
+json::Value const* argument(Arguments const& arguments, std::size_t n) {
+    return n <= arguments.size() ? &arguments[n - 1] : nullptr;
+}
+
+std::optional<std::uint64_t> whole(json::Value const* value) {
+    if (!value)
+        return std::nullopt;
+    if (auto const* u = std::get_if<std::uint64_t>(&value->data))
+        return *u;
+    if (auto const* i = std::get_if<std::int64_t>(&value->data); i && *i >= 0)
+        return static_cast<std::uint64_t>(*i);
+    if (auto const* d = std::get_if<double>(&value->data); d && *d >= 0 && std::floor(*d) == *d && *d < 9.007199254740992e15)
+        return static_cast<std::uint64_t>(*d);
+    return std::nullopt;
+}
+
+std::optional<double> number(json::Value const* value) {
+    if (!value)
+        return std::nullopt;
+    if (auto const* d = std::get_if<double>(&value->data))
+        return *d;
+    if (auto const* i = std::get_if<std::int64_t>(&value->data))
+        return static_cast<double>(*i);
+    if (auto const* u = std::get_if<std::uint64_t>(&value->data))
+        return static_cast<double>(*u);
+    return std::nullopt;
+}
+
+std::string not_whole(std::size_t n) { return "argument " + std::to_string(n) + " must be a whole number"; }
+
+Answer fingerprint(Arguments const& arguments) {
+    auto const* parts = argument(arguments, 1);
+    if (!parts || !parts->array())
+        return tl::make_unexpected(std::string("argument 1 must be a list of texts"));
+    std::vector<std::string> texts;
+    for (auto const& part : *parts->array()) {
+        if (!part.string())
+            return tl::make_unexpected(std::string("argument 1 must be a list of texts"));
+        texts.push_back(*part.string());
+    }
+    return json::Value(zorv_core::Fingerprint::of_template(std::span<std::string const>(texts)).fmt());
+}
+
+Answer watch(Loop& loop, Arguments const& arguments) {
+    auto slot = whole(argument(arguments, 1));
+    if (!slot)
+        return tl::make_unexpected(not_whole(1));
+    auto const* text = argument(arguments, 2);
+    auto fingerprint = text && text->string() ? zorv_core::Fingerprint::from_str(*text->string())
+                                              : zorv_core::Result<zorv_core::Fingerprint, std::string>(
+                                                    tl::make_unexpected(std::string("argument 2 must be a fingerprint")));
+    if (!fingerprint)
+        return tl::make_unexpected(fingerprint.error());
+    auto const* values = argument(arguments, 3);
+    json::Array slots = values && values->array() ? *values->array() : json::Array{};
+    return loop.queries->watch(*slot, host::Query{loop.setup.app, *fingerprint, std::move(slots)});
+}
+
+Answer unwatch(Loop& loop, Arguments const& arguments) {
+    auto const* ids = argument(arguments, 1);
+    std::vector<std::uint64_t> slots;
+    if (ids && ids->array())
+        for (auto const& id : *ids->array())
+            if (auto slot = whole(&id))
+                slots.push_back(*slot);
+    loop.queries->release(slots);
+    return json::Value(nullptr);
+}
+
+Answer timer(Loop& loop, Arguments const& arguments) {
+    auto id = whole(argument(arguments, 1));
+    if (!id)
+        return tl::make_unexpected(not_whole(1));
+    auto ms = number(argument(arguments, 2)).value_or(0);
+    auto const* repeat = argument(arguments, 3);
+    bool repeating = repeat && *repeat == json::Value(true);
+    auto started = loop.shared->timers.start(*id, ms, repeating, loop.setup.clock->since_start());
+    if (!started)
+        return tl::make_unexpected(started.error());
+    return json::Value(nullptr);
+}
+
+Answer cancel_timer(Loop& loop, Arguments const& arguments) {
+    auto id = whole(argument(arguments, 1));
+    if (!id)
+        return tl::make_unexpected(not_whole(1));
+    loop.shared->timers.cancel(*id);
+    return json::Value(nullptr);
+}
+
+zorv_core::Result<tree::Tone, std::string> tone_of(json::Value const* value) {
+    if (!value || value->is_null())
+        return tree::Tone::Neutral;
+    constexpr std::pair<std::string_view, tree::Tone> tones[] = {
+        {"neutral", tree::Tone::Neutral}, {"ok", tree::Tone::Ok}, {"warn", tree::Tone::Warn}, {"bad", tree::Tone::Bad}};
+    std::string const prefix = "a toast's tone is \"neutral\", \"ok\", \"warn\" or \"bad\", not ";
+    auto const* text = value->string();
+    if (!text)
+        return tl::make_unexpected(prefix + json::compact(*value));
+    for (auto [name, tone] : tones)
+        if (name == *text)
+            return tone;
+    return tl::make_unexpected(prefix + "\"" + *text + "\"");
+}
+
+Answer toast(Loop& loop, Arguments const& arguments) {
+    auto tone = tone_of(argument(arguments, 2));
+    if (!tone)
+        return tl::make_unexpected(tone.error());
+    Raised raised;
+    raised.tone = *tone;
+    auto const* label = argument(arguments, 3);
+    auto handler = whole(argument(arguments, 4));
+    if (handler && label && label->string())
+        raised.action = tree::op::ToastAction{*label->string(), *handler};
+    auto const* text = argument(arguments, 1);
+    if (!text || !text->string())
+        return tl::make_unexpected(std::string("argument 1 must be text"));
+    raised.text = *text->string();
+    loop.shared->toasts.push_back(std::move(raised));
+    return json::Value(nullptr);
+}
+
+// call(app, name, args): a request answered by a Settle letter.
+Answer call_app(Loop& loop, Arguments const& arguments) {
+    auto const* app = argument(arguments, 1);
+    auto const* name = argument(arguments, 2);
+    if (!app || !app->string() || !name || !name->string())
+        return tl::make_unexpected(std::string("call needs the app and the function's name as texts"));
+    auto const* list = argument(arguments, 3);
+    std::vector<json::Value> values = list && list->array() ? *list->array() : json::Array{};
+    auto request = ++loop.writer->last_request;
+    loop.calls->start(request, *app->string(), *name->string(), std::move(values));
+    return json::Value(request);
+}
+
+}
+
+zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
+    auto& engine = *loop.engine;
+    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
+    std::pair<char const*, Write> const writes[] = {
+        {"insert", data_writes::insert}, {"update", data_writes::update}, {"remove", data_writes::remove}};
+    for (auto [name, write] : writes)
+        ZORV_TRY(engine.expose(name, [writer = loop.writer, write](Arguments arguments) { return write(*writer, arguments); }));
+    using Function = Answer (*)(Loop&, Arguments const&);
+    std::pair<char const*, Function> const functions[] = {
+        {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}, {"call", call_app}};
+    // The engine lives inside the loop, so the loop outlives every call of these.
+    for (auto [name, function] : functions)
+        ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));
+    ZORV_TRY(engine.expose("fingerprint", [](Arguments arguments) { return fingerprint(arguments); }));
+    return {};
+}
+
+}

@@ -1,0 +1,188 @@
+#include "test_app.h"
+
+#include "core/json_read.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using zorv_runtime_tests::TestApp;
+namespace app = zorv_runtime::app;
+namespace tree = zorv_core::tree;
+namespace json = zorv_core::json;
+
+std::string fixture(std::string const& name) {
+    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Random descriptions of trees for the fixture app: hosts, texts, fragments, components
+// and empty places, with keys from a small pool (so keys repeat and move), and random
+// edits of a tree that keep most of it.
+class Trees {
+public:
+    explicit Trees(unsigned seed) : m_random(seed) {}
+
+    json::Array children(int depth) {
+        json::Array list;
+        auto count = depth > 2 ? 0 : pick(0, 4);
+        for (int i = 0; i < count; ++i)
+            list.push_back(node(depth));
+        return list;
+    }
+
+    json::Value node(int depth) {
+        static char const* const types[] = {"s", "box", "card", "text", "frag", "comp"};
+        auto type = std::string(types[pick(0, 5)]);
+        if (pick(0, 9) == 0)
+            return nullptr;
+        json::Object out;
+        out.add("t", type);
+        out.add("k", pick(0, 2) == 0 ? json::Value(nullptr) : json::Value(std::string(1, char('a' + pick(0, 4)))));
+        out.add("p", props());
+        out.add("s", "t" + std::to_string(pick(0, 3)));
+        out.add("c", children(depth + 1));
+        return out;
+    }
+
+    json::Array edited(json::Array list, int depth) {
+        for (auto& item : list)
+            if (pick(0, 3) == 0)
+                item = edited_node(item, depth);
+        switch (pick(0, 5)) {
+        case 0:
+            std::shuffle(list.begin(), list.end(), m_random);
+            break;
+        case 1:
+            if (!list.empty())
+                list.erase(list.begin() + pick(0, int(list.size()) - 1));
+            break;
+        case 2:
+            list.insert(list.begin() + pick(0, int(list.size())), node(depth));
+            break;
+        case 3:
+            if (list.size() > 1)
+                std::swap(list.front(), list.back());
+            break;
+        default:
+            break;
+        }
+        return list;
+    }
+
+private:
+    json::Value edited_node(json::Value node, int depth) {
+        auto* object = std::get_if<json::Object>(&node.data);
+        if (!object || pick(0, 5) == 0)
+            return this->node(depth);
+        json::Object out;
+        for (auto& member : object->members) {
+            if (member.key == "c" && member.value.array())
+                out.add("c", edited(*member.value.array(), depth + 1));
+            else if (member.key == "p" && pick(0, 2) == 0)
+                out.add("p", props());
+            else if (member.key == "s" && pick(0, 2) == 0)
+                out.add("s", "t" + std::to_string(pick(0, 3)));
+            else
+                out.add(member.key, member.value);
+        }
+        return out;
+    }
+
+    json::Object props() {
+        json::Object p;
+        if (pick(0, 1))
+            p.add("gap", pick(0, 2));
+        if (pick(0, 1))
+            p.add("tone", pick(0, 1) ? "warn" : "ok");
+        if (pick(0, 3) == 0)
+            p.add("style", json::Object{}.add("width", pick(1, 3)));
+        return p;
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    std::mt19937 m_random;
+};
+
+// Whatever the updates, the operations sent for them turn the view's copy into exactly
+// the tree that a fresh render of the same description draws.
+TEST(Reconcile, UpdatesAlwaysGiveWhatAFreshRenderGives) {
+    TestApp app(fixture("tree_app/app.tsx"));
+    app.mirror_batches();
+    auto feed = *app.mirror().find(tree::Kind::Input, "label", "feed");
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        Trees trees(seed);
+        json::Array description = trees.children(0);
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            app.send(app::command::Event{tree::UiEvent{feed, tree::EventName::Change, description}});
+            app.mirror_batches();
+            ASSERT_TRUE(app.faults().empty());
+            auto updated = app.mirror().find(tree::Kind::Box, "label", "updated");
+            auto fresh = app.mirror().find(tree::Kind::Box, "label", "fresh");
+            ASSERT_TRUE(updated && fresh);
+            ASSERT_EQ(app.mirror().dump_children(*updated), app.mirror().dump_children(*fresh));
+            description = trees.edited(std::move(description), 0);
+        }
+    }
+}
+
+// The fixture without its fresh copy, so that a change's operations are its own.
+std::string single_copy() {
+    auto text = fixture("tree_app/app.tsx");
+    auto line = text.find("      <Box label=\"fresh\"");
+    return text.erase(line, text.find('\n', line) + 1 - line);
+}
+
+// Each row: the children before and after, and the operations of the change. Nodes 1
+// to 3 are the app's own boxes and input; the described tree starts at 4 under 3.
+TEST(Reconcile, CommitOrdersAndMoves) {
+    struct Case { char const* name; char const* before; char const* after; std::vector<tree::Op> ops; };
+    Case const cases[] = {
+        // Keyed "a", "b", "c" become "c", "a", "b": only c moves, before a.
+        {"moves", R"([{"t":"box","k":"a"},{"t":"box","k":"b"},{"t":"box","k":"c"}])",
+         R"([{"t":"box","k":"c"},{"t":"box","k":"a"},{"t":"box","k":"b"}])", {tree::op::InsertBefore{3, 6, 4}}},
+        // Without keys, a kind change at the same place replaces the node: remove, create, place.
+        {"replaces", R"([{"t":"box"}])", R"([{"t":"card"}])",
+         {tree::op::Remove{3, 4}, tree::op::Create{5, tree::Kind::Card, {}}, tree::op::Append{3, 5}}},
+        {"text", R"([{"t":"text","s":"a"}])", R"([{"t":"text","s":"b"}])", {tree::op::SetText{5, "b"}}},
+        // A prop that is gone is sent as null; an equal one is not sent.
+        {"props", R"([{"t":"box","p":{"gap":1,"tone":"ok"}}])", R"([{"t":"box","p":{"gap":1}}])",
+         {tree::op::SetProps{4, json::Object{}.add("tone", nullptr)}}},
+        // An empty place keeps the positions of the children after it.
+        {"empty place", R"([{"t":"box"},{"t":"card"}])", R"([null,{"t":"card"}])", {tree::op::Remove{3, 4}}},
+        // A fragment leaves with each of its top nodes.
+        {"fragment", R"([{"t":"frag","c":[{"t":"box"},{"t":"card"}]}])", R"([])",
+         {tree::op::Remove{3, 4}, tree::op::Remove{3, 5}}},
+        // Keyed components keep their fibers when swapped: only a move.
+        {"keyed components", R"([{"t":"comp","k":"a","c":[{"t":"box"}]},{"t":"comp","k":"b","c":[{"t":"card"}]}])",
+         R"([{"t":"comp","k":"b","c":[{"t":"card"}]},{"t":"comp","k":"a","c":[{"t":"box"}]}])",
+         {tree::op::InsertBefore{3, 5, 4}}},
+        // The same output gives no operations.
+        {"unchanged", R"([{"t":"box","p":{"gap":1}}])", R"([{"t":"box","p":{"gap":1}}])", {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app(single_copy());
+        app.mirror_batches();
+        auto feed = *app.mirror().find(tree::Kind::Input, "label", "feed");
+        app.send(app::command::Event{tree::UiEvent{feed, tree::EventName::Change, *json::parse(c.before)}});
+        app.batches();
+        app.send(app::command::Event{tree::UiEvent{feed, tree::EventName::Change, *json::parse(c.after)}});
+        auto batches = app.batches();
+        if (c.ops.empty()) {
+            EXPECT_TRUE(batches.empty());
+            continue;
+        }
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0], c.ops);
+    }
+}
+
+}
