@@ -2,24 +2,38 @@
 
 namespace gui {
 
+void ForegroundExecutor::set_wake(std::function<void()> wake) { m_wake = std::move(wake); }
+
 Task ForegroundExecutor::spawn(std::function<void()> work) {
     auto alive = std::make_shared<bool>(true);
-    std::scoped_lock lock(m_mutex);
-    m_ready.push_back({alive, std::move(work)});
+    {
+        std::scoped_lock lock(m_mutex);
+        m_ready.push_back({alive, std::move(work)});
+    }
+    if (m_wake)
+        m_wake();
     return Task(alive);
 }
 
 Task ForegroundExecutor::timer(Duration after, std::function<void()> work) {
     auto alive = std::make_shared<bool>(true);
     auto at = m_clock() + after;
-    std::scoped_lock lock(m_mutex);
-    m_timers.emplace(at, Job{alive, std::move(work)});
+    {
+        std::scoped_lock lock(m_mutex);
+        m_timers.emplace(at, Job{alive, std::move(work)});
+    }
+    if (m_wake)
+        m_wake();
     return Task(alive);
 }
 
 void ForegroundExecutor::post(std::function<void()> work) {
-    std::scoped_lock lock(m_mutex);
-    m_ready.push_back({std::make_shared<bool>(true), std::move(work)});
+    {
+        std::scoped_lock lock(m_mutex);
+        m_ready.push_back({std::make_shared<bool>(true), std::move(work)});
+    }
+    if (m_wake)
+        m_wake();
 }
 
 std::optional<Instant> ForegroundExecutor::next_timer() const {

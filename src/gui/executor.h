@@ -61,6 +61,9 @@ public:
     std::size_t run_until_idle();
     // The instant of the next timer, when there is one (the host sleeps until then).
     std::optional<Instant> next_timer() const;
+    // Called (on whichever thread queued the work) after spawn, timer and post, so a
+    // real host can wake its loop; the headless host pumps by hand and sets none.
+    void set_wake(std::function<void()> wake);
 
 private:
     struct Job {
@@ -71,6 +74,7 @@ private:
     mutable std::mutex m_mutex;  // guards m_ready and m_timers: post() comes from any thread
     std::deque<Job> m_ready;
     std::multimap<Instant, Job> m_timers;
+    std::function<void()> m_wake;  // set once before the loop starts, then only read
 };
 
 class BackgroundExecutor {

@@ -1,0 +1,106 @@
+#include "app/start.h"
+
+#include "app/actions.h"
+#include "app/data_root.h"
+#include "app/placeholder_view.h"
+#include "app/typing_view.h"
+
+#include "gui/gtk/host.h"
+#include "gui/menu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace zorv_mac::start {
+
+namespace {
+
+// Opened URLs wait here until the window that takes them exists.
+struct OpenedUrls {
+    std::vector<std::vector<std::string>> waiting;
+    std::function<void(std::vector<std::string>)> deliver;
+    void add(std::vector<std::string> urls) {
+        if (deliver)
+            deliver(std::move(urls));
+        else
+            waiting.push_back(std::move(urls));
+    }
+};
+
+void add_handlers(gui::gtk::Host& host) {
+    auto& app = host.app();
+    actions::register_all(app.actions());
+    app.on_action<actions::Quit>([](actions::Quit const&, gui::Window&, gui::App& a) { a.quit(); });
+    app.on_action<actions::Hide>([&host](actions::Hide const&, gui::Window&, gui::App&) { host.hide(); });
+    // Other programs' windows are theirs to show and hide on Linux.
+    app.on_action<actions::HideOthers>([](actions::HideOthers const&, gui::Window&, gui::App&) {});
+    app.on_action<actions::ShowAll>([](actions::ShowAll const&, gui::Window&, gui::App&) {});
+}
+
+void add_key_bindings(gui::App& app) {
+    app.keymap().bind_all({
+        {{{true, false, false, false}, "q"}, actions::Quit{}, std::nullopt, true},
+        {{{true, false, false, false}, "h"}, actions::Hide{}, std::nullopt, false},
+        {{{true, true, false, false}, "h"}, actions::HideOthers{}, std::nullopt, false},
+    });
+}
+
+// The application menu of the menu bar; the other menus come with the shell.
+void set_menu_bar(gui::App& app) {
+    gui::set_menus(app, {gui::Menu{"tallowin",
+                                   {gui::MenuAction{"Hide tallowin", actions::Hide{}},
+                                    gui::MenuAction{"Hide Others", actions::HideOthers{}},
+                                    gui::MenuAction{"Show All", actions::ShowAll{}}, gui::MenuSeparator{},
+                                    gui::MenuAction{"Quit tallowin", actions::Quit{}}}}});
+}
+
+zorv_core::Result<gui::RootRender> root_view(OpenedUrls& opened) {
+    char const* test_view = std::getenv("ZORV_TEST_VIEW");
+    if (test_view && std::string_view(test_view) == "typing") {
+        auto view = std::make_shared<TypingView>();
+        opened.deliver = [view](std::vector<std::string> urls) { view->urls_opened(urls); };
+        return gui::RootRender([view](gui::Window& w, gui::App& app) { return view->render(w, app); });
+    }
+    // The shell takes opened links; until it exists they are dropped.
+    opened.deliver = [](std::vector<std::string>) {};
+    return gui::RootRender(placeholder_view);
+}
+
+zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opened) {
+    auto root = ZORV_TRY(data_root::choose(data_root::from_process()));
+    std::error_code ec;
+    std::filesystem::create_directories(root / "logs", ec);
+    if (ec)
+        return zorv_core::make_unexpected(zorv_core::Error::from(ec).context("make " + (root / "logs").string()));
+    auto view = ZORV_TRY(root_view(opened));
+    ZORV_TRY(host.open_window({"tallowin", {1440, 900}, {1100, 720}, true}, std::move(view)));
+    for (auto& urls : std::exchange(opened.waiting, {}))
+        opened.deliver(std::move(urls));
+    return {};
+}
+
+}
+
+int run(int argc, char** argv) {
+    OpenedUrls opened;
+    gui::gtk::LaunchOptions options;
+    options.application_id = "app.tallowin.Tallowin";
+    options.open_urls = [&opened](std::vector<std::string> urls, gui::App&) { opened.add(std::move(urls)); };
+    options.launch = [&opened](gui::gtk::Host& host) -> zorv_core::Result<void> {
+        add_handlers(host);
+        add_key_bindings(host.app());
+        set_menu_bar(host.app());
+        auto opened_window = open_main_window(host, opened);
+        if (!opened_window) {
+            std::fprintf(stderr, "tallowin could not open its window: %s\n", opened_window.error().to_string().c_str());
+            return opened_window;
+        }
+        host.activate();
+        return {};
+    };
+    return gui::gtk::run(std::move(options), argc, argv);
+}
+
+}

@@ -1,0 +1,145 @@
+// application: the GTK host's private parts. Only the host's own sources include this
+// header; it brings in GTK.
+//
+// Application owns the framework App, the GtkApplication and the host windows. The
+// loop: every piece of foreground work, timer or post wakes an idle source that pumps
+// the App (run_until_idle) and then syncs what the framework changed with GTK: windows
+// that asked for a frame get one on their frame clock, the menu bar is rebuilt when its
+// records or the keymap moved, the clipboard written by the program goes to GDK, and a
+// GLib timeout is armed for the next framework timer.
+#pragma once
+
+#include "gui/gtk/click_counter.h"
+#include "gui/gtk/host.h"
+#include "gui/headless/raster.h"
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace gui::gtk {
+
+struct Application;
+
+// One framework window in a GtkApplicationWindow with one drawing area.
+class HostWindow {
+public:
+    HostWindow(Application& application, WindowSpec const& spec, RootRender root);
+    ~HostWindow();
+    HostWindow(HostWindow const&) = delete;
+    HostWindow& operator=(HostWindow const&) = delete;
+
+    Window& window() { return m_window; }
+    GtkWindow* gtk_window() { return m_gtk_window; }
+    // Called after every pump: asks the frame clock for a frame when the window wants one.
+    void sync();
+    void set_appearance(Appearance appearance) { m_window.set_appearance(appearance); }
+
+    // Signal handlers (C callbacks forward here).
+    void draw(cairo_t* cr, int width, int height);
+    void frame();
+    void resized(int width, int height);
+    void scale_changed();
+    void active_changed();
+    bool pointer_event(GdkEvent* event);
+    void pinch(TouchPhase phase, double scale);
+    bool key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
+    void key_released(unsigned keyval, unsigned keycode, GdkModifierType state);
+    GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
+    bool file_drop(GValue const* value, double x, double y);
+    // Input method signals.
+    void im_commit(char const* text);
+    void im_preedit_changed();
+    void im_preedit_end();
+    bool im_retrieve_surrounding();
+    bool im_delete_surrounding(int offset, int n_chars);
+
+private:
+    void connect(gpointer object, char const* signal, GCallback callback);
+    void add_controllers();
+    void sync_input_method();
+    void sync_cursor();
+    Point widget_point(GdkEvent* event) const;
+    void after_input();
+
+    Application& m_application;
+    GtkWindow* m_gtk_window = nullptr;
+    GtkWidget* m_area = nullptr;
+    GtkEventController* m_keys = nullptr;
+    GtkIMContext* m_im = nullptr;
+    std::vector<gpointer> m_connected;  // objects whose handlers carry `this`
+    Window m_window;
+    std::shared_ptr<headless::Raster> m_raster;
+    guint m_tick = 0;
+    ClickCounter m_clicks;
+    std::optional<MouseButton> m_held_button;
+    bool m_touch_scrolling = false;
+    double m_pinch_scale = 1;
+    std::set<unsigned> m_held_keys;  // keycodes down: GDK 4.8 flags no repeats
+    bool m_im_attached = false;
+    std::optional<FocusId> m_im_focus;
+    bool m_preedit = false;
+    std::string m_cursor_name;
+};
+
+struct Application {
+    explicit Application(LaunchOptions options);
+    ~Application();
+
+    // Pumps now (input handlers call it so their effects show without a loop turn).
+    void pump();
+    // From any thread: schedules a pump on the UI thread.
+    void wake();
+
+    void sync_menus();
+    void sync_clipboard_out();
+    void clipboard_changed();
+    void watch_clipboard(bool on);
+    void read_settings();
+    void portal_color_scheme(std::optional<std::uint32_t> scheme);
+    void apply_appearance();
+    HostWindow* main_window() { return windows.empty() ? nullptr : windows.front().get(); }
+
+    LaunchOptions options;
+    GtkApplication* gtk_app = nullptr;
+    App app;
+    std::shared_ptr<TextShaper> shaper;
+    std::vector<std::unique_ptr<HostWindow>> windows;
+    std::atomic<bool> pump_scheduled = false;
+    guint timer_source = 0;
+    std::optional<Instant> timer_at;
+    bool launched = false;
+    bool launch_failed = false;
+    Subscription quit_subscription;
+
+    // Menus built for this (menu bar version, keymap version).
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> menus_built;
+    GMenu* menubar = nullptr;
+    std::vector<std::string> menu_action_names;
+    // The keystrokes the menus show (as "Ctrl+Q"): windows take them even when nothing
+    // handles them, so a menu accelerator never fires a second time.
+    std::set<std::string> menu_keystrokes;
+
+    // The clipboard as last written to or read from GDK.
+    std::vector<ClipboardEntry> clipboard_seen;
+    std::uint64_t clipboard_reads = 0;  // a newer change drops older reads
+
+    bool settings_watched = false;
+    bool prefer_dark = false;
+    std::optional<std::uint32_t> portal_scheme;  // 0 no preference, 1 dark, 2 light
+    GDBusConnection* portal_bus = nullptr;
+    guint portal_subscription = 0;
+};
+
+// Menu records as a GMenuModel with their actions on the application.
+void build_menu_bar(Application& application);
+// The Settings portal's colour scheme, read now and watched.
+void watch_portal(Application& application);
+void unwatch_portal(Application& application);
+bool same_clipboard(std::vector<ClipboardEntry> const& a, std::vector<ClipboardEntry> const& b);
+
+}

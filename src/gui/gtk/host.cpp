@@ -1,0 +1,216 @@
+#include "gui/gtk/host.h"
+
+#include "gui/gtk/application.h"
+
+#include <glib-unix.h>
+
+#include <cmath>
+#include <cstdio>
+#include <csignal>
+
+namespace gui::gtk {
+
+namespace {
+
+// The framework's clock follows GLib's monotonic time, the frame clock's time base.
+ClockSource glib_clock() {
+    return [] { return Instant{g_get_monotonic_time() * 1000}; };
+}
+
+unsigned background_threads() {
+    unsigned n = std::thread::hardware_concurrency();
+    return n < 2 ? 1 : n - 1;
+}
+
+gboolean on_pump(gpointer data) {
+    static_cast<Application*>(data)->pump();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_timer(gpointer data) {
+    auto* a = static_cast<Application*>(data);
+    a->timer_source = 0;
+    a->timer_at.reset();
+    a->pump();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_terminate(gpointer data) {
+    static_cast<Application*>(data)->app.quit();
+    return G_SOURCE_CONTINUE;
+}
+
+// The launch step runs on the loop's first turn: by then the application holds its
+// D-Bus name, which the portal watch and the menu bar need.
+gboolean on_launch(gpointer data) {
+    auto* a = static_cast<Application*>(data);
+    a->launched = true;
+    a->read_settings();
+    a->watch_clipboard(true);
+    watch_portal(*a);
+    Host host(*a);
+    if (a->options.launch) {
+        auto launched = a->options.launch(host);
+        if (!launched) {
+            a->launch_failed = true;
+            a->app.quit();
+        }
+    }
+    a->pump();
+    g_application_release(G_APPLICATION(a->gtk_app));
+    return G_SOURCE_REMOVE;
+}
+
+void on_startup(GApplication* gapp, gpointer data) {
+    // Held until the launch step has opened its window, so the loop does not end first.
+    g_application_hold(gapp);
+    g_idle_add_full(G_PRIORITY_DEFAULT, on_launch, data, nullptr);
+}
+
+void on_activate(GApplication*, gpointer data) {
+    // A later start without URLs brings the running window forward.
+    if (auto* w = static_cast<Application*>(data)->main_window())
+        gtk_window_present(w->gtk_window());
+}
+
+void on_open(GApplication*, GFile** files, int n_files, char const*, gpointer data) {
+    auto* a = static_cast<Application*>(data);
+    std::vector<std::string> urls;
+    for (int i = 0; i < n_files; ++i) {
+        char* uri = g_file_get_uri(files[i]);
+        if (uri)
+            urls.emplace_back(uri);
+        g_free(uri);
+    }
+    if (a->options.open_urls && !urls.empty())
+        a->options.open_urls(std::move(urls), a->app);
+    a->pump();
+}
+
+}
+
+Application::Application(LaunchOptions o)
+    : options(std::move(o)), app(glib_clock(), background_threads()), shaper(std::make_shared<MonospaceShaper>()) {
+    gtk_app = gtk_application_new(options.application_id.c_str(), G_APPLICATION_HANDLES_OPEN);
+    app.foreground().set_wake([this] { wake(); });
+    // The framework's quit runs its listeners first; the loop ends once their work is done.
+    quit_subscription = app.on_quit([this](App& a) {
+        a.foreground().spawn([this] { g_application_quit(G_APPLICATION(gtk_app)); }).detach();
+    });
+}
+
+Application::~Application() {
+    unwatch_portal(*this);
+    if (launched)
+        watch_clipboard(false);
+    if (timer_source)
+        g_source_remove(timer_source);
+    windows.clear();
+    app.foreground().set_wake(nullptr);
+    if (menubar)
+        g_object_unref(menubar);
+    g_object_unref(gtk_app);
+}
+
+void Application::wake() {
+    if (!pump_scheduled.exchange(true))
+        g_idle_add_full(G_PRIORITY_DEFAULT, on_pump, this, nullptr);
+}
+
+void Application::pump() {
+    pump_scheduled = false;
+    app.run_until_idle();
+    for (auto& w : windows)
+        w->sync();
+    sync_menus();
+    sync_clipboard_out();
+    auto next = app.foreground().next_timer();
+    if (next == timer_at)
+        return;
+    if (timer_source)
+        g_source_remove(timer_source);
+    timer_source = 0;
+    timer_at = next;
+    if (!next)
+        return;
+    auto wait = *next - app.now();
+    auto ms = wait.nanos <= 0 ? 0u : static_cast<guint>(std::ceil(wait.nanos / 1e6));
+    timer_source = g_timeout_add_full(G_PRIORITY_DEFAULT, ms, on_timer, this, nullptr);
+}
+
+void Application::read_settings() {
+    auto* settings = gtk_settings_get_default();
+    if (!settings)
+        return;
+    gboolean animations = TRUE, dark = FALSE;
+    g_object_get(settings, "gtk-enable-animations", &animations, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    app.set_reduce_motion(!animations);
+    prefer_dark = dark;
+    apply_appearance();
+    if (settings_watched)
+        return;
+    settings_watched = true;
+    auto changed = +[](GObject*, GParamSpec*, gpointer data) { static_cast<Application*>(data)->read_settings(); };
+    g_signal_connect(settings, "notify::gtk-enable-animations", G_CALLBACK(changed), this);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(changed), this);
+}
+
+void Application::portal_color_scheme(std::optional<std::uint32_t> scheme) {
+    portal_scheme = scheme;
+    apply_appearance();
+    pump();
+}
+
+// The portal's preference wins when it states one; else the GTK setting.
+void Application::apply_appearance() {
+    bool dark = portal_scheme && *portal_scheme != 0 ? *portal_scheme == 1 : prefer_dark;
+    for (auto& w : windows)
+        w->set_appearance(dark ? Appearance::Dark : Appearance::Light);
+}
+
+App& Host::app() { return m_application.app; }
+
+zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) {
+    auto& a = m_application;
+    if (!a.launched)
+        return zorv_core::make_unexpected(zorv_core::Error::failed("the application has not launched"));
+    // A window picks up the application's menu bar when it is made.
+    a.sync_menus();
+    auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
+    auto id = window->window().id();
+    a.windows.push_back(std::move(window));
+    a.apply_appearance();
+    gtk_window_present(a.windows.back()->gtk_window());
+    a.pump();
+    return id;
+}
+
+void Host::hide() {
+    for (auto& w : m_application.windows)
+        gtk_window_minimize(w->gtk_window());
+}
+
+void Host::activate() {
+    if (auto* w = m_application.main_window())
+        gtk_window_present(w->gtk_window());
+}
+
+int run(LaunchOptions options, int argc, char** argv) {
+    // SIGPIPE would end the program on a closed socket; failures come back as values instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    Application application(std::move(options));
+    auto* gapp = G_APPLICATION(application.gtk_app);
+    g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &application);
+    g_signal_connect(gapp, "activate", G_CALLBACK(on_activate), &application);
+    g_signal_connect(gapp, "open", G_CALLBACK(on_open), &application);
+    guint term = g_unix_signal_add(SIGTERM, on_terminate, &application);
+    guint interrupt = g_unix_signal_add(SIGINT, on_terminate, &application);
+    int status = g_application_run(gapp, argc, argv);
+    g_source_remove(term);
+    g_source_remove(interrupt);
+    if (application.launch_failed)
+        return 1;
+    return status;
+}
+
+}

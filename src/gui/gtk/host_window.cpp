@@ -1,0 +1,184 @@
+#include "gui/gtk/application.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui::gtk {
+
+namespace {
+
+void on_draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+    static_cast<HostWindow*>(data)->draw(cr, width, height);
+}
+
+gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data) {
+    static_cast<HostWindow*>(data)->frame();
+    return G_SOURCE_REMOVE;
+}
+
+void on_resize(GtkDrawingArea*, int width, int height, gpointer data) {
+    static_cast<HostWindow*>(data)->resized(width, height);
+}
+
+void on_scale(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->scale_changed(); }
+void on_active(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->active_changed(); }
+
+gboolean on_close(GtkWindow*, gpointer data) {
+    // Closing the window quits through the framework, so its quit listeners run first.
+    static_cast<App*>(data)->quit();
+    return TRUE;
+}
+
+// The default size, made to fit the monitor the window will show on (never below the minimum).
+Size fitted_size(WindowSpec const& spec) {
+    Size size = spec.size;
+    auto* display = gdk_display_get_default();
+    auto* monitors = display ? gdk_display_get_monitors(display) : nullptr;
+    if (!monitors || g_list_model_get_n_items(monitors) == 0)
+        return size;
+    auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    g_object_unref(monitor);
+    size.width = std::max(spec.min_size.width, std::min(size.width, static_cast<float>(area.width)));
+    size.height = std::max(spec.min_size.height, std::min(size.height, static_cast<float>(area.height)));
+    return size;
+}
+
+}
+
+HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRender root)
+    : m_application(application),
+      m_window(application.app, WindowOptions{fitted_size(spec), 1, Appearance::Light, false, 20}, application.shaper,
+               std::move(root)),
+      m_clicks(Duration::ms(400), 5) {
+    auto size = m_window.viewport();
+    m_gtk_window = GTK_WINDOW(gtk_application_window_new(application.gtk_app));
+    gtk_window_set_title(m_gtk_window, spec.title.c_str());
+    gtk_window_set_default_size(m_gtk_window, static_cast<int>(size.width), static_cast<int>(size.height));
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(m_gtk_window), TRUE);
+    // GTK 4 lets a window place itself no more: the window manager centres a new
+    // toplevel (X11 and Wayland compositors place new windows centred or cascaded).
+    (void)spec.centred;
+
+    m_area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(m_area, static_cast<int>(spec.min_size.width), static_cast<int>(spec.min_size.height));
+    gtk_widget_set_hexpand(m_area, TRUE);
+    gtk_widget_set_vexpand(m_area, TRUE);
+    gtk_widget_set_focusable(m_area, TRUE);
+    gtk_widget_set_can_focus(m_area, TRUE);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_area), on_draw, this, nullptr);
+    gtk_window_set_child(m_gtk_window, m_area);
+    connect(m_area, "resize", G_CALLBACK(on_resize));
+    connect(m_area, "notify::scale-factor", G_CALLBACK(on_scale));
+    connect(m_gtk_window, "notify::is-active", G_CALLBACK(on_active));
+    g_signal_connect(m_gtk_window, "close-request", G_CALLBACK(on_close), &application.app);
+    m_connected.push_back(m_gtk_window);
+
+    // Keep GTK from freeing the window under us when it closes; we destroy it.
+    g_object_ref(m_gtk_window);
+    add_controllers();
+    gtk_widget_grab_focus(m_area);
+}
+
+HostWindow::~HostWindow() {
+    if (m_tick)
+        gtk_widget_remove_tick_callback(m_area, m_tick);
+    for (auto* object : m_connected)
+        g_signal_handlers_disconnect_matched(object, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_signal_handlers_disconnect_matched(m_gtk_window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_application.app);
+    if (m_im) {
+        gtk_im_context_set_client_widget(m_im, nullptr);
+        g_object_unref(m_im);
+    }
+    gtk_window_destroy(m_gtk_window);
+    g_object_unref(m_gtk_window);
+}
+
+void HostWindow::connect(gpointer object, char const* signal, GCallback callback) {
+    g_signal_connect(object, signal, callback, this);
+    if (std::find(m_connected.begin(), m_connected.end(), object) == m_connected.end())
+        m_connected.push_back(object);
+}
+
+void HostWindow::sync() {
+    if (m_window.needs_draw() && !m_tick)
+        m_tick = gtk_widget_add_tick_callback(m_area, on_tick, this, nullptr);
+}
+
+// One framework frame on the frame clock: layout, prepaint and paint into a display list,
+// replayed onto an image surface of the window's device pixels; the draw function blits it.
+void HostWindow::frame() {
+    m_tick = 0;
+    m_window.draw();
+    m_raster = std::make_shared<headless::Raster>(
+        headless::rasterize(m_window.display_list(), m_window.viewport(), m_window.scale_factor()));
+    gtk_widget_queue_draw(m_area);
+    sync_input_method();
+    sync_cursor();
+    m_application.wake();
+}
+
+void HostWindow::draw(cairo_t* cr, int, int) {
+    if (!m_raster) {
+        if (m_tick)
+            gtk_widget_remove_tick_callback(m_area, m_tick);
+        frame();
+    }
+    auto& r = *m_raster;
+    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+                                                        CAIRO_FORMAT_ARGB32, r.width, r.height, r.width * 4);
+    float scale = m_window.scale_factor();
+    cairo_save(cr);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+void HostWindow::resized(int width, int height) {
+    m_window.resize({static_cast<float>(width), static_cast<float>(height)});
+    m_application.pump();
+}
+
+void HostWindow::scale_changed() {
+    m_window.set_scale_factor(static_cast<float>(gtk_widget_get_scale_factor(m_area)));
+    m_application.pump();
+}
+
+void HostWindow::active_changed() {
+    bool active = gtk_window_is_active(m_gtk_window);
+    if (!active)
+        m_held_keys.clear();
+    m_window.set_active(active);
+    // The motion setting is read again on each activation.
+    if (active)
+        m_application.read_settings();
+    m_application.pump();
+}
+
+void HostWindow::sync_cursor() {
+    char const* name = "default";
+    if (auto c = m_window.cursor()) {
+        switch (*c) {
+        case CursorStyle::Default: name = "default"; break;
+        case CursorStyle::Text: name = "text"; break;
+        case CursorStyle::Pointer: name = "pointer"; break;
+        case CursorStyle::Grab: name = "grab"; break;
+        case CursorStyle::Grabbing: name = "grabbing"; break;
+        case CursorStyle::Crosshair: name = "crosshair"; break;
+        }
+    }
+    if (m_cursor_name == name)
+        return;
+    m_cursor_name = name;
+    gtk_widget_set_cursor_from_name(m_area, name);
+}
+
+void HostWindow::after_input() {
+    sync_cursor();
+    m_application.pump();
+}
+
+}

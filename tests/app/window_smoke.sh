@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The window smoke test: tallowin in a real GTK window under Xvfb, on a private session
+# bus, with a temporary data root and the typing test view. It clicks the field and types
+# through the X server (xdotool: the real input path, through GTK's input method), opens
+# a tallowin: URL with a second start (which must hand it to the running program and
+# end), checks screenshots of what the window shows, and quits with Ctrl+Q.
+#   window_smoke.sh <path of tallowin>
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+for tool in xvfb-run xauth dbus-run-session xdotool import python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+      echo "window smoke test: $tool is missing; scripts/setup installs it" >&2
+      exit 1
+    fi
+    echo "window smoke test skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
+if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
+  # The screen is larger than the window, so the whole window is on it.
+  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "window smoke test: $*" >&2
+  [ -f "$work/shot.ppm" ] && cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm" &&
+    echo "last screenshot: ${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm" >&2
+  echo "--- tallowin's output:" >&2
+  cat "$work/log" >&2 || true
+  exit 1
+}
+
+export ZORV_ROOT="$work/root" ZORV_TEST_VIEW=typing GTK_A11Y=none
+"$program" >"$work/log" 2>&1 &
+pid=$!
+
+# Polls screenshots until the checks hold (20 s at most); prints what the checker prints.
+until_shown() {
+  local what=$1 deadline=$((SECONDS + 20))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+    if import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+      python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $what"
+}
+
+read -r x y < <(until_shown "the grey field" --centre-of 808080)
+[ -n "${y:-}" ] || exit 1
+xdotool mousemove "$x" "$y" click 1
+until_shown "the focused field" --has ffffff --cells 0 >/dev/null
+xdotool type --delay 20 tallowix
+xdotool key BackSpace
+xdotool type n
+timeout 10 "$program" tallowin://smoke >>"$work/log" 2>&1 || fail "a second start did not hand over its URL and end"
+until_shown "eight cells, the matched and the opened swatch" --cells 8 --has 00ff00 --has 0000ff >/dev/null
+
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+echo "window smoke test passed"
