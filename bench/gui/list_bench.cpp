@@ -1,17 +1,26 @@
 // A 1,000-row list view at 1440×900: one frame of the framework (render, layout,
 // prepaint, paint), the frame plus its replay, and the baseline: replaying the same
 // display list on Cairo alone, in the same run. Read Frame / CairoReplay as the ratio.
-// Every row is laid out; paint culls the rows outside the list's clip.
+// Two forms of the list: a uniform list, which builds and lays out only the rows in view
+// (the way long lists are written), and a plain column of all 1,000 rows, where paint
+// culls the rows outside the clip but every row is still built and laid out.
 #include "gui/headless/host.h"
+#include "gui/uniform_list.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 using namespace gui;
 
 namespace {
 
-Element row(int i) {
-    return div().id("row", i).flex_row().items_center().gap(12).h(44).px_(16).flex_shrink_none()
+constexpr std::size_t row_count = 1000;
+constexpr float row_height = 44;
+
+Element row(std::size_t index) {
+    auto i = static_cast<std::int64_t>(index);
+    return div().id("row", i).flex_row().items_center().gap(12).h(row_height).px_(16).flex_shrink_none()
         .bg(i % 2 ? rgb(0xffffff) : rgb(0xfafafa)).border_widths({0, 0, 1, 0}, rgb(0xe4e4e7))
         .hover({Fill{rgb(0xf4f4f5), {}}, {}, {}, {}})
         .on_click([](ClickEvent const&, EventControl&, Window&, App&) {})
@@ -22,16 +31,37 @@ Element row(int i) {
         .child(div().px_(8).py(2).rounded(9999).bg(rgb(0xdcfce7)).text_size(11).child(text("Active")));
 }
 
-Element list_view() {
+Element all_rows(Window&, App&) {
     auto list = div().id("list").flex_col().size_full().overflow_y_scroll();
-    for (int i = 0; i < 1000; ++i)
+    for (std::size_t i = 0; i < row_count; ++i)
         list.child(row(i));
     return div().size_full().child(std::move(list));
 }
 
-void Frame(benchmark::State& state) {
+RootRender uniform_rows() {
+    ScrollHandle scroll;
+    return [scroll](Window& w, App&) {
+        return Element(div().size_full().child(uniform_list(w, {row_count, row_height}, scroll, row).id("list").size_full()));
+    };
+}
+
+enum class Form { Uniform, AllRows };
+
+// Each replay allocates a 1440×900 surface (5 MB). Whether malloc serves that from the
+// heap or from fresh pages the kernel must fault in depends on what the process freed
+// before (glibc moves its mmap threshold and trims the heap top), which swung the same
+// replay between 1.4 and 60 ms. Fixed thresholds keep every case on the heap.
+void steady_allocation() {
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+RootRender render_of(Form form) { return form == Form::Uniform ? uniform_rows() : RootRender(all_rows); }
+
+void Frame(benchmark::State& state, Form form) {
+    steady_allocation();
     headless::Host host;
-    auto w = host.open({1440, 900}, [](Window&, App&) { return list_view(); });
+    auto w = host.open({1440, 900}, render_of(form));
     for (auto _ : state) {
         w->window().refresh();
         w->window().draw();
@@ -39,11 +69,11 @@ void Frame(benchmark::State& state) {
     }
     state.counters["primitives"] = static_cast<double>(w->display_list().items.size());
 }
-BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
 
-void FrameAndReplay(benchmark::State& state) {
+void FrameAndReplay(benchmark::State& state, Form form) {
+    steady_allocation();
     headless::Host host;
-    auto w = host.open({1440, 900}, [](Window&, App&) { return list_view(); });
+    auto w = host.open({1440, 900}, render_of(form));
     for (auto _ : state) {
         w->window().refresh();
         w->window().draw();
@@ -51,18 +81,23 @@ void FrameAndReplay(benchmark::State& state) {
         benchmark::DoNotOptimize(raster.pixels.data());
     }
 }
-BENCHMARK(FrameAndReplay)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same display list replayed on Cairo alone.
-void CairoReplay(benchmark::State& state) {
+void CairoReplay(benchmark::State& state, Form form) {
+    steady_allocation();
     headless::Host host;
-    auto w = host.open({1440, 900}, [](Window&, App&) { return list_view(); });
+    auto w = host.open({1440, 900}, render_of(form));
     DisplayList list = w->display_list();
     for (auto _ : state) {
         auto raster = headless::rasterize(list, {1440, 900});
         benchmark::DoNotOptimize(raster.pixels.data());
     }
 }
-BENCHMARK(CairoReplay)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Frame, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAndReplay, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CairoReplay, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, all_rows, Form::AllRows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CairoReplay, all_rows, Form::AllRows)->Unit(benchmark::kMillisecond);
 
 }

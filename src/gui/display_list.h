@@ -28,10 +28,13 @@ struct ShadowPrimitive {
     Shadow shadow;
 };
 
+struct NativeFont;
+
 struct GlyphPrimitive {
     std::uint32_t id = 0;
     float x = 0;  // left edge
     float advance = 0;
+    float dy = 0;  // from the baseline, downward
 };
 
 // One run of glyphs on one row, on a baseline.
@@ -45,7 +48,13 @@ struct GlyphRunPrimitive {
     Hsla color;
     std::vector<GlyphPrimitive> glyphs;
     std::optional<float> underline;  // thickness
+    std::optional<Hsla> underline_color;  // the glyphs' colour when not set
+    bool underline_wavy = false;
     bool strikethrough = false;
+    std::optional<Hsla> strikethrough_color;
+    // The face the glyph ids belong to; null for the monospace shaper, whose glyphs are
+    // drawn as ink boxes.
+    std::shared_ptr<NativeFont const> font;
 };
 
 struct PathVerb {
@@ -53,12 +62,18 @@ struct PathVerb {
     Point points[3];
 };
 
+enum class LineCap { Butt, Round };
+enum class LineJoin { Miter, Round };  // miters are cut at a limit of 4
+
 struct PathPrimitive {
     std::vector<PathVerb> verbs;
     Hsla fill;
     bool even_odd = false;
     std::optional<float> stroke_width;
     Hsla stroke;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    std::vector<float> dashes;  // on, off, ... lengths; empty for a solid stroke
 };
 
 enum class ObjectFit { Fill, Contain, Cover };

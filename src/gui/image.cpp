@@ -5,28 +5,16 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <vips/vips.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 namespace gui {
 
 namespace {
-
-struct ByteReader {
-    std::vector<unsigned char> const* bytes;
-    std::size_t at = 0;
-};
-
-cairo_status_t read_bytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = static_cast<ByteReader*>(closure);
-    if (r->at + length > r->bytes->size())
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, r->bytes->data() + r->at, length);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 std::shared_ptr<ImageData const> copy_surface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
@@ -43,22 +31,76 @@ std::shared_ptr<ImageData const> copy_surface(cairo_surface_t* surface) {
 
 }
 
-zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes) {
-    ByteReader reader{&bytes, 0};
-    auto* surface = cairo_image_surface_create_from_png_stream(read_bytes, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return zorv_core::make_unexpected(zorv_core::Error::failed("the picture could not be decoded"));
+namespace {
+
+struct VipsRelease {
+    void operator()(VipsImage* image) const { g_object_unref(image); }
+};
+using Vips = std::unique_ptr<VipsImage, VipsRelease>;
+
+zorv_core::Error vips_failure(char const* step) {
+    std::string detail = vips_error_buffer();
+    vips_error_clear();
+    while (!detail.empty() && detail.back() == '\n')
+        detail.pop_back();
+    return zorv_core::Error::failed(detail.empty() ? std::string("unknown error") : detail).context(step);
+}
+
+// Applies `op` and takes its output, or says which step failed.
+template<class Op>
+zorv_core::Result<Vips> step(Vips const& in, char const* what, Op op) {
+    VipsImage* out = nullptr;
+    if (op(in.get(), &out))
+        return zorv_core::make_unexpected(vips_failure(what));
+    return Vips(out);
+}
+
+// 8-bit sRGB with alpha, as interleaved RGBA bytes, turned into premultiplied ARGB.
+std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
+    std::size_t size = 0;
+    auto* bytes = static_cast<unsigned char*>(vips_image_write_to_memory(rgba, &size));
+    auto out = std::make_shared<ImageData>();
+    out->width = vips_image_get_width(rgba);
+    out->height = vips_image_get_height(rgba);
+    out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
+    for (std::size_t i = 0; i < out->pixels.size() && i * 4 + 3 < size; ++i) {
+        unsigned r = bytes[i * 4], g = bytes[i * 4 + 1], b = bytes[i * 4 + 2], a = bytes[i * 4 + 3];
+        auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+        out->pixels[i] = (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
     }
-    auto* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
-                                            cairo_image_surface_get_height(surface));
-    auto* cr = cairo_create(argb);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    auto out = copy_surface(argb);
-    cairo_surface_destroy(argb);
-    cairo_surface_destroy(surface);
+    g_free(bytes);
+    return out;
+}
+
+}
+
+// Any format libvips reads (PNG, JPEG, WebP, GIF, TIFF, HEIF): the first frame of an
+// animation, turned upright by its EXIF orientation, in sRGB.
+zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes) {
+    static std::once_flag started;
+    static bool ready = false;
+    std::call_once(started, [] { ready = VIPS_INIT("tallowin") == 0; });
+    if (!ready)
+        return zorv_core::make_unexpected(vips_failure("start libvips"));
+    if (bytes.empty())
+        return zorv_core::make_unexpected(zorv_core::Error::failed("no bytes").context("the picture could not be decoded"));
+    // NOTE: the image reads the buffer lazily: every step below runs before `bytes` goes.
+    Vips loaded(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr));
+    if (!loaded)
+        return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
+    auto upright = ZORV_TRY(step(loaded, "turn the picture upright", [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }));
+    auto srgb = ZORV_TRY(step(upright, "convert the picture to sRGB", [](VipsImage* in, VipsImage** out) {
+        return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
+    }));
+    auto alpha = vips_image_hasalpha(srgb.get()) ? std::move(srgb) : ZORV_TRY(step(srgb, "add alpha", [](VipsImage* in, VipsImage** out) {
+        return vips_addalpha(in, out, nullptr);
+    }));
+    auto bytes8 = ZORV_TRY(step(alpha, "convert the picture to 8 bits", [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }));
+    if (vips_image_get_bands(bytes8.get()) != 4)
+        return zorv_core::make_unexpected(zorv_core::Error::failed("unexpected band count").context("the picture could not be decoded"));
+    auto out = premultiplied(bytes8.get());
+    if (out->pixels.empty() && out->width * out->height > 0)
+        return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
     return out;
 }
 

@@ -26,7 +26,8 @@ struct ImageFailed {
 };
 using ImageStatus = std::variant<ImageLoading, ImageLoaded, ImageFailed>;
 
-// PNG bytes to pixels.
+// Picture bytes (PNG, JPEG, WebP, GIF, TIFF, HEIF) to pixels through libvips: the first
+// frame of an animation, turned upright by its EXIF orientation.
 zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes);
 // SVG text rendered into a width × height raster.
 zorv_core::Result<std::shared_ptr<ImageData const>> render_svg(std::string_view svg, int width, int height);

@@ -32,7 +32,7 @@ LineLayout MonospaceShaper::shape_line(std::string_view text, float size, std::s
     out.descent = 0.2f * size;
     out.length = text.size();
     if (!zorv_core::utf8::is_valid(text))
-        return LineLayout{size, 0, out.ascent, out.descent, 0, {}};
+        return LineLayout{size, 0, out.ascent, out.descent, 0, {}, {}, {}};
     std::vector<ShapedGlyph> glyphs;
     std::size_t at = 0;
     while (at < text.size()) {

@@ -50,12 +50,27 @@ struct TextRun {
     bool operator==(TextRun const&) const = default;
 };
 
+// A face at a size, as the shaper found it (fallbacks included); painting draws glyph
+// indices with it. Opaque here: only the shaper and the Cairo replay look inside.
+struct NativeFont;
+
+// One glyph of a cluster that is drawn with more than one (a base and its marks, a
+// ligature split over clusters), placed from the cluster's left edge and the baseline.
+struct GlyphPart {
+    std::uint32_t id = 0;
+    float dx = 0;
+    float dy = 0;  // downward
+};
+
 struct ShapedGlyph {
     std::uint32_t id = 0;  // the scalar for the monospace shaper, a glyph index for real fonts
     std::size_t index = 0;  // byte index of the cluster in the line
     float x = 0;            // left edge
     float advance = 0;
     bool rtl = false;
+    std::uint32_t font = 0;        // index into LineLayout::fonts; 0 when there are none
+    std::uint32_t first_part = 0;  // the cluster is drawn by LineLayout::parts[first_part, + part_count),
+    std::uint32_t part_count = 0;  // or by `id` at x alone when part_count is 0
 };
 
 struct ShapedRun {
@@ -70,6 +85,8 @@ struct LineLayout {
     float descent = 0;
     std::size_t length = 0;  // bytes
     std::vector<ShapedRun> runs;
+    std::vector<std::shared_ptr<NativeFont const>> fonts;  // empty for the monospace shaper
+    std::vector<GlyphPart> parts;
 };
 
 class TextShaper {

@@ -167,60 +167,165 @@ Measurement TextBlock::measure(KnownSize known, AvailableSize available) const {
     return {{std::ceil(w * 64) / 64, lh * rows}, (lh - ascent - descent) / 2 + ascent};
 }
 
-std::vector<GlyphRunPrimitive> TextBlock::paint(Bounds box, Hsla const* color_override) const {
-    std::vector<GlyphRunPrimitive> out;
+namespace {
+
+// A glyph of a row as paint sees it: the face and parts come from the line it was shaped in.
+struct PaintGlyph {
+    ShapedGlyph glyph;
+    std::size_t run = 0;
+    LineLayout const* layout = nullptr;
+};
+
+std::shared_ptr<NativeFont const> font_of(PaintGlyph const& g) {
+    auto const& fonts = g.layout->fonts;
+    return g.glyph.font < fonts.size() ? fonts[g.glyph.font] : nullptr;
+}
+
+void add_glyph(GlyphRunPrimitive& p, PaintGlyph const& g) {
+    if (g.glyph.part_count == 0) {
+        p.glyphs.push_back({g.glyph.id, g.glyph.x, g.glyph.advance, 0});
+        return;
+    }
+    for (std::uint32_t k = 0; k < g.glyph.part_count; ++k) {
+        auto const& part = g.layout->parts[g.glyph.first_part + k];
+        p.glyphs.push_back({part.id, g.glyph.x + part.dx, g.glyph.advance - part.dx, part.dy});
+    }
+}
+
+
+// Keeps the glyphs that fit with the mark after them; returns the row's new width.
+float cut_with_ellipsis(std::vector<PaintGlyph>& glyphs, LineLayout const& mark, float width, std::size_t run) {
+    std::vector<PaintGlyph> kept;
+    for (auto const& g : glyphs)
+        if (g.glyph.x + g.glyph.advance + mark.width <= width + 0.01f)
+            kept.push_back(g);
+    float end = kept.empty() ? 0 : kept.back().glyph.x + kept.back().glyph.advance;
+    for (auto const& r : mark.runs)
+        for (auto g : r.glyphs) {
+            g.x += end;
+            kept.push_back({g, kept.empty() ? run : kept.back().run, &mark});
+        }
+    glyphs = std::move(kept);
+    return end + mark.width;
+}
+
+// Run backgrounds: one quad per run over the row's full height, before any glyph.
+void paint_backgrounds(std::vector<Primitive>& out, std::vector<PaintGlyph> const& glyphs, std::vector<TextRun> const& runs,
+                       Bounds row) {
+    std::vector<std::pair<float, float>> spans(runs.size(), {INFINITY, -INFINITY});
+    for (auto const& g : glyphs) {
+        auto r = std::min(g.run, runs.size() - 1);
+        spans[r].first = std::min(spans[r].first, g.glyph.x);
+        spans[r].second = std::max(spans[r].second, g.glyph.x + g.glyph.advance);
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].background && spans[r].first < spans[r].second)
+            out.push_back(QuadPrimitive{{{row.left() + spans[r].first, row.top()}, {spans[r].second - spans[r].first, row.size.height}},
+                                        {}, Fill{*runs[r].background, {}}, {}, {}, {}});
+}
+
+GlyphRunPrimitive glyph_run_of(TextRun const& run, Point origin, LineLayout const& layout, float font_size,
+                               Hsla const* color_override, std::shared_ptr<NativeFont const> font) {
+    GlyphRunPrimitive p;
+    p.origin = origin;
+    p.font_size = font_size;
+    p.ascent = layout.ascent;
+    p.descent = layout.descent;
+    p.family = run.font.family;
+    p.weight = run.font.weight;
+    p.color = color_override ? *color_override : run.color;
+    if (run.underline) {
+        p.underline = run.underline->thickness;
+        p.underline_color = run.underline->color;
+        p.underline_wavy = run.underline->wavy;
+    }
+    p.strikethrough = run.strikethrough.has_value();
+    p.strikethrough_color = run.strikethrough;
+    p.font = std::move(font);
+    return p;
+}
+
+// One row: `row` is the row's box (left at the row's start, top at the row's top).
+void paint_row(std::vector<Primitive>& out, std::vector<PaintGlyph> const& glyphs, std::vector<TextRun> const& runs, Bounds row,
+               LineLayout const& layout, float font_size, Hsla const* color_override) {
+    if (runs.empty())
+        return;
+    paint_backgrounds(out, glyphs, runs, row);
+    float baseline = row.top() + (row.size.height - layout.ascent - layout.descent) / 2 + layout.ascent;
+    std::optional<std::size_t> current;
+    NativeFont const* current_font = nullptr;
+    GlyphRunPrimitive* open = nullptr;
+    for (auto const& g : glyphs) {
+        auto font = font_of(g);
+        if (!current || *current != g.run || font.get() != current_font) {
+            current = g.run;
+            current_font = font.get();
+            TextRun const& run = runs[std::min(g.run, runs.size() - 1)];
+            out.push_back(glyph_run_of(run, {row.left(), baseline}, layout, font_size, color_override, std::move(font)));
+            open = &std::get<GlyphRunPrimitive>(out.back());
+        }
+        add_glyph(*open, g);
+    }
+}
+
+}
+
+// The "…" that ends a cut row, shaped in the font of the run it follows.
+std::shared_ptr<LineLayout const> TextBlock::ellipsis(TextRun const& after) const {
+    static constexpr std::string_view mark = "\u2026";
+    TextRun run = after;
+    run.length = mark.size();
+    if (cache)
+        return cache->shape(*shaper, mark, style.size, {run});
+    return std::make_shared<LineLayout const>(shaper->shape_line(mark, style.size, std::span(&run, 1)));
+}
+
+std::vector<Primitive> TextBlock::paint(Bounds box, Hsla const* color_override) const {
+    std::vector<Primitive> out;
     auto const& lines = wrapped(box.size.width);
     float lh = line_height();
     std::size_t max_rows = style.line_clamp > 0 ? style.line_clamp : SIZE_MAX, row_index = 0;
     float y = box.top();
+    std::vector<std::shared_ptr<LineLayout const>> marks;  // the ellipses used, alive until painted
     for (std::size_t li = 0; li < lines.size(); ++li) {
         auto const& line = lines[li].line;
         auto const& line_runs = lines[li].runs;
         auto const& layout = line.layout();
-        float baseline_offset = (lh - layout.ascent - layout.descent) / 2 + layout.ascent;
         for (std::size_t row = 0; row < line.row_count() && row_index < max_rows; ++row, ++row_index) {
-            auto glyphs = line.row_glyphs(row);
+            std::vector<PaintGlyph> glyphs;
+            for (auto const& g : line.row_glyphs(row))
+                glyphs.push_back({g.glyph, g.run, &layout});
             float row_w = line.row_width(row);
             bool last_kept = row_index + 1 == max_rows && (row + 1 < line.row_count() || li + 1 < lines.size());
             // Ellipsis on a row that does not fit, and on the last kept row of a clamp.
             if ((style.ellipsis && row_w > box.size.width + 0.01f) || (last_kept && style.ellipsis)) {
-                float ell = 0.6f * style.size;
-                std::vector<WrappedLine::Glyph> kept;
-                for (auto const& g : glyphs)
-                    if (g.glyph.x + g.glyph.advance + ell <= box.size.width + 0.01f)
-                        kept.push_back(g);
-                float end = kept.empty() ? 0 : kept.back().glyph.x + kept.back().glyph.advance;
-                kept.push_back({ShapedGlyph{0x2026, 0, end, ell, false}, kept.empty() ? 0 : kept.back().run});
-                glyphs = std::move(kept);
-                row_w = end + ell;
+                std::size_t run = glyphs.empty() ? 0 : glyphs.back().run;
+                auto const& mark = *marks.emplace_back(ellipsis(line_runs[std::min(run, line_runs.size() - 1)]));
+                row_w = cut_with_ellipsis(glyphs, mark, box.size.width, run);
             }
             float dx = 0;
             if (style.align == TextAlign::Center)
                 dx = (box.size.width - row_w) / 2;
             else if (style.align == TextAlign::End || style.align == TextAlign::Right)
                 dx = box.size.width - row_w;
-            std::optional<std::size_t> current;
-            for (auto const& g : glyphs) {
-                if (!current || *current != g.run) {
-                    current = g.run;
-                    TextRun const& run = line_runs[std::min(g.run, line_runs.size() - 1)];
-                    GlyphRunPrimitive p;
-                    p.origin = {box.left() + dx, y + baseline_offset};
-                    p.font_size = style.size;
-                    p.ascent = layout.ascent;
-                    p.descent = layout.descent;
-                    p.family = run.font.family;
-                    p.weight = run.font.weight;
-                    p.color = color_override ? *color_override : run.color;
-                    if (run.underline)
-                        p.underline = run.underline->thickness;
-                    p.strikethrough = run.strikethrough.has_value();
-                    out.push_back(std::move(p));
-                }
-                out.back().glyphs.push_back({g.glyph.id, g.glyph.x, g.glyph.advance});
-            }
+            paint_row(out, glyphs, line_runs, {{box.left() + dx, y}, {row_w, lh}}, layout, style.size, color_override);
             y += lh;
         }
+    }
+    return out;
+}
+
+std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,
+                                          Hsla const* color_override) {
+    std::vector<Primitive> out;
+    auto const& layout = line.layout();
+    float lh = line.line_height();
+    for (std::size_t row = 0; row < line.row_count(); ++row) {
+        std::vector<PaintGlyph> glyphs;
+        for (auto const& g : line.row_glyphs(row))
+            glyphs.push_back({g.glyph, g.run, &layout});
+        paint_row(out, glyphs, runs, {{origin.x, origin.y + row * lh}, {line.row_width(row), lh}}, layout, layout.font_size,
+                  color_override);
     }
     return out;
 }

@@ -35,6 +35,13 @@ struct BlockLine {
     std::vector<TextRun> runs;  // the runs of this hard line
 };
 
+// One shaped line painted with its top left at `origin`, a row per line height: run
+// backgrounds as quads over the whole row first (not just the glyphs' height), then the
+// glyph runs with their colours, underlines (straight or wavy) and strikethroughs. For
+// components that keep their own lines (the text field, the editor).
+std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,
+                                          Hsla const* color_override = nullptr);
+
 struct TextBlock {
     TextShaper* shaper = nullptr;
     LineCache* cache = nullptr;  // may be null: then every block shapes its own lines
@@ -45,8 +52,9 @@ struct TextBlock {
     float line_height() const { return style.line_height.in_px(style.size); }
     std::vector<BlockLine> wrap(std::optional<float> width) const;
     Measurement measure(KnownSize known, AvailableSize available) const;
-    // The glyph runs of the block in a box, with alignment, clamp and ellipsis.
-    std::vector<GlyphRunPrimitive> paint(Bounds box, Hsla const* color_override) const;
+    // The run backgrounds and glyph runs of the block in a box, with alignment, clamp and
+    // ellipsis.
+    std::vector<Primitive> paint(Bounds box, Hsla const* color_override) const;
 
 private:
     // Shaping is the costly part: it is done once, and the last wraps are kept.
@@ -57,6 +65,7 @@ private:
     std::vector<BlockLine> const& wrapped(std::optional<float> width) const;
     void shape() const;
     float widest_word() const;
+    std::shared_ptr<LineLayout const> ellipsis(TextRun const& after) const;
     mutable std::vector<std::pair<std::shared_ptr<LineLayout const>, std::vector<TextRun>>> m_shaped;
     mutable bool m_is_shaped = false;
     mutable std::vector<Wrapped> m_wraps;

@@ -67,6 +67,18 @@ void Window::set_appearance(Appearance appearance) {
 
 Subscription Window::observe_appearance(std::function<void(Window&, App&)> f) { return add_observer(m_appearance_observers, std::move(f)); }
 
+void Window::notify_input_positions_changed() {
+    if (m_in_frame) {
+        m_input_positions_changed = true;
+        return;
+    }
+    call_observers(m_input_position_observers, *this, m_app);
+}
+
+Subscription Window::observe_input_positions(std::function<void(Window&, App&)> f) {
+    return add_observer(m_input_position_observers, std::move(f));
+}
+
 void Window::refresh() { m_dirty = true; }
 
 void Window::entity_notified(EntityId id) {
@@ -141,12 +153,18 @@ void Window::finish_frame() {
     m_lines->end_frame();
     // State nobody asked for in this frame goes.
     std::erase_if(m_states, [&](auto const& kv) { return kv.second.frame < m_frame_index; });
-    // Focus on an element that is no longer drawn is lost.
+    m_auto_scroll.reset();
+    m_reveal_focused = false;
+    // Focus on an element that is no longer drawn is lost, or goes to the restore target.
     if (m_focused && !m_rendered->focus_nodes.count(m_focused->id)) {
         m_focused.reset();
+        if (m_focus_restore && m_rendered->focus_nodes.count(m_focus_restore->id))
+            m_focused = m_focus_restore;
         notify_focus_change(before, m_last_input, *previous);
     }
     update_hover(m_mouse);
+    if (std::exchange(m_input_positions_changed, false))
+        call_observers(m_input_position_observers, *this, m_app);
     auto after = std::move(m_after_frame);
     m_after_frame.clear();
     for (auto& f : after)
@@ -321,6 +339,10 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         m_building.focus_nodes[inter.focus->id] = index;
         if (inter.focus->tab_stop)
             m_building.tab_order.push_back(*inter.focus);
+        if (m_reveal_focused && is_focused(*inter.focus)) {
+            m_reveal_focused = false;
+            set_auto_scroll(node.bounds);
+        }
     }
     Bounds child_clip = clip_for_children(d->style().layout, node.bounds, clip);
     Point child_scroll;
@@ -336,8 +358,33 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         state.children.clear();
         for (int c : children)
             state.children.push_back(m_building.nodes[c].bounds);
+        reveal_in_scroll(*div, m_building.nodes[index].bounds);
     }
     m_path = saved_path;
+}
+
+// Moves a scrolling box no more than needed to bring the auto-scroll target inside it.
+// The children were placed at the old offset, so the frame is drawn again with the new one.
+void Window::reveal_in_scroll(Div& d, Bounds box) {
+    if (!m_auto_scroll)
+        return;
+    auto& handle = *d.interactivity().scroll;
+    auto target = *m_auto_scroll;
+    auto delta_for = [](float start, float end, float box_start, float box_end) {
+        if (end - start > box_end - box_start || start < box_start)
+            return box_start - start;
+        return end > box_end ? box_end - end : 0.f;
+    };
+    auto const& ls = d.style().layout;
+    Point delta{ls.overflow_x == Overflow::Scroll ? delta_for(target.left(), target.right(), box.left(), box.right()) : 0.f,
+                ls.overflow_y == Overflow::Scroll ? delta_for(target.top(), target.bottom(), box.top(), box.bottom()) : 0.f};
+    auto before = handle.offset();
+    handle.set_offset(before + delta);
+    auto moved = handle.offset() - before;
+    if (moved.x == 0 && moved.y == 0)
+        return;
+    m_auto_scroll = Bounds{target.origin + moved, target.size};
+    m_dirty = true;
 }
 
 // A scrolling box keeps its offset in its scroll handle (its own, or one kept under its

@@ -98,13 +98,26 @@ public:
     void on_next_frame(std::function<void(Window&, App&)> f, std::optional<std::string> owner = {});
     // Runs once after the current frame is drawn (or after the next one, outside a frame).
     void defer(std::function<void(Window&, App&)> f);
+    // The auto-scroll slot: bounds (window coordinates) that scroll boxes around the
+    // element being prepainted should bring into view. A scrolling box takes it after
+    // its children's prepaint, moves no more than needed, and leaves the target where it
+    // now lies for the boxes around it; the slot is emptied at the end of the frame.
     void set_auto_scroll(Bounds target) { m_auto_scroll = target; }
     std::optional<Bounds> take_auto_scroll() { return std::exchange(m_auto_scroll, std::nullopt); }
+    std::optional<Bounds> auto_scroll() const { return m_auto_scroll; }
+    // Brings the focused element into view in the next frame (a keyboard focus change
+    // asks for it on its own).
+    void reveal_focused() { m_reveal_focused = true; refresh(); }
 
     // Element state under the current element path, created on first ask and dropped
     // after a frame that does not ask for it.
     template<class S, class Init>
     S& element_state(std::string const& key, Init&& init);
+    // An entity kept as element state: made by init() on the first ask, released after a
+    // frame that does not ask. Its notify redraws this window, so a render-once component
+    // (no view of its own) redraws the view it is drawn in.
+    template<class T, class Init>
+    Entity<T> element_entity(std::string const& key, Init&& init);
     // The current element path (for hooks and renders).
     std::string const& element_path() const { return m_path; }
 
@@ -117,10 +130,17 @@ public:
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
     void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
     InputHandler* input_handler();
+    // The focused component says where its characters are has changed (after layout):
+    // observers (the host, which places the input method's candidate window) hear of it
+    // once the frame is drawn, when input_handler() is the new one.
+    void notify_input_positions_changed();
+    Subscription observe_input_positions(std::function<void(Window&, App&)> f);
 
     // Hit testing, for prepaint and paint hooks.
     int insert_hitbox(Bounds bounds, bool blocking);
     bool is_hitbox_hovered(int hitbox) const;
+    // The hitbox that takes the pointer: the top one under it, not only one under it.
+    bool is_hitbox_topmost(int hitbox) const;
     std::optional<CursorStyle> cursor() const;
 
     // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
@@ -128,6 +148,9 @@ public:
     std::optional<Bounds> bounds_of(std::string const& element_id) const;
     std::vector<std::pair<std::string, Bounds>> element_bounds() const;
     bool is_element_hovered(std::string const& element_id) const;
+    // True when the element's own hitbox is the top one under the pointer (nothing drawn
+    // above it there, its children included).
+    bool is_element_topmost(std::string const& element_id) const;
     bool is_dragging() const { return m_drag && m_drag->active; }
 
     // Input.
@@ -156,6 +179,10 @@ public:
     void focus_previous();
     // Next and previous inside one handle's subtree (focus goes round inside a dialog).
     void focus_next_within(FocusHandle container);
+    // Where focus goes when the focused element is no longer drawn: this handle when it
+    // is drawn, else nowhere. Cleared with nullopt.
+    void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
+    std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
 
     void entity_notified(EntityId id);
@@ -253,8 +280,12 @@ private:
     std::vector<std::pair<std::optional<std::string>, std::function<void(Window&, App&)>>> m_next_frame;
     std::vector<std::function<void(Window&, App&)>> m_after_frame;
     std::optional<Bounds> m_auto_scroll;
+    bool m_reveal_focused = false;
+    void reveal_in_scroll(Div& d, Bounds box);
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_input_position_observers;
+    bool m_input_positions_changed = false;
 
     // Tooltips: the hovered element with one, the timer of its hover delay, and the one shown.
     struct Tooltip {
@@ -288,6 +319,7 @@ private:
     std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
     InputSource m_last_input = InputSource::Pointer;
     std::optional<FocusHandle> m_focused;
+    std::optional<FocusHandle> m_focus_restore;
     std::vector<FocusListener> m_focus_listeners;
     std::uint64_t m_next_focus = 0;
 };
@@ -299,6 +331,20 @@ S& Window::element_state(std::string const& key, Init&& init) {
     if (!slot.value.has_value())
         slot.value = std::make_shared<S>(init());
     return *std::any_cast<std::shared_ptr<S>&>(slot.value);
+}
+
+template<class T, class Init>
+Entity<T> Window::element_entity(std::string const& key, Init&& init) {
+    struct Kept {
+        Entity<T> entity;
+        Subscription redraw;  // ends with the state
+    };
+    auto& kept = element_state<std::optional<Kept>>(key, [] { return std::optional<Kept>(); });
+    if (!kept) {
+        auto entity = m_app.create<T>(init());
+        kept.emplace(Kept{entity, m_app.observe(entity.id(), [this](App&) { refresh(); })});
+    }
+    return kept->entity;
 }
 
 // An entity's view as a child element; T has `Element render(Window&, Context<T>&)`.

@@ -24,6 +24,9 @@ void Window::focus(FocusHandle handle, InputSource cause) {
         return;
     auto before = m_focused;
     m_focused = handle;
+    // Keyboard focus brings its element into view; a press is on it already.
+    if (cause == InputSource::Keyboard)
+        m_reveal_focused = true;
     notify_focus_change(before, cause, *m_rendered);
     refresh();
 }

@@ -48,6 +48,14 @@ bool Window::is_hitbox_hovered(int hitbox) const {
     return std::find(hovered.begin(), hovered.end(), hitbox) != hovered.end();
 }
 
+bool Window::is_hitbox_topmost(int hitbox) const {
+    auto const& frame = m_in_frame ? m_building : *m_rendered;
+    if (hitbox < 0 || static_cast<std::size_t>(hitbox) >= frame.hitboxes.size())
+        return false;
+    auto hovered = hovered_nodes(frame, m_mouse);
+    return !hovered.empty() && hovered.front() == hitbox;
+}
+
 std::optional<CursorStyle> Window::cursor() const {
     auto hovered = hovered_nodes(*m_rendered, m_mouse);
     if (hovered.empty())
@@ -193,6 +201,13 @@ bool Window::is_element_hovered(std::string const& element_id) const {
     for (auto const& n : m_rendered->nodes)
         if (n.id_text == element_id)
             return n.hitbox >= 0 && is_hitbox_hovered(n.hitbox);
+    return false;
+}
+
+bool Window::is_element_topmost(std::string const& element_id) const {
+    for (auto const& n : m_rendered->nodes)
+        if (n.id_text == element_id)
+            return n.hitbox >= 0 && is_hitbox_topmost(n.hitbox);
     return false;
 }
 

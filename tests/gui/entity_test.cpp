@@ -92,3 +92,29 @@ TEST(App, QuitRunsEveryQuitListenerOnce) {
     host.app().quit();
     EXPECT_EQ(ran, 2);
 }
+
+// A counter kept under a key by a component with no view of its own.
+TEST(Entity, KeptAsElementStateItRedrawsTheWindowAndGoesWithTheState) {
+    headless::Host host;
+    bool shown = true;
+    std::optional<Entity<int>> counter;
+    int renders = 0;
+    auto w = host.open({100, 100}, [&](Window& win, App&) {
+        ++renders;
+        auto root = div();
+        if (shown)
+            counter = win.element_entity<int>("count", [] { return 0; });
+        return root;
+    });
+    auto weak = counter->downgrade();
+    counter->update(host.app(), [](int& n, Context<int>& cx) { ++n; cx.notify(); });
+    EXPECT_TRUE(w->window().needs_draw());
+    w->run_until_idle();
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(counter->read(), 1);  // the same entity, kept
+    shown = false;
+    counter.reset();
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_FALSE(weak.upgrade());
+}

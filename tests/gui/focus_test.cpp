@@ -84,3 +84,17 @@ TEST(Focus, IsLostWhenTheFocusedElementIsNoLongerDrawn) {
     EXPECT_FALSE(win.focused());
     EXPECT_EQ(out, 1);
 }
+
+TEST(Focus, GoesToTheRestoreTargetWhenTheFocusedElementIsNoLongerDrawn) {
+    headless::Host host;
+    Form form;
+    auto w = host.open({100, 100}, [&](Window& win, App&) { return render_form(form, win); });
+    auto& win = w->window();
+    win.set_focus_restore_target(form.dialog);
+    win.focus(form.fields[3]);
+    w->run_until_idle();
+    form.show_last = false;
+    win.refresh();
+    w->run_until_idle();
+    EXPECT_TRUE(win.is_focused(form.dialog));
+}

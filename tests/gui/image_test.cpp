@@ -65,3 +65,35 @@ TEST(Image, SvgIsDrawnAsAMaskOfItsColour) {
     EXPECT_EQ(raster.pixel(15, 10), 0xffffffffu);  // the right half is empty
     EXPECT_FALSE(render_svg("<not svg", 4, 4));
 }
+
+namespace {
+std::vector<unsigned char> fixture(char const* name) {
+    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/gui/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+bool is_red(std::uint32_t argb) { return ((argb >> 16) & 0xff) > 200 && (argb & 0xff) < 60; }
+bool is_blue(std::uint32_t argb) { return (argb & 0xff) > 200 && ((argb >> 16) & 0xff) < 60; }
+}
+
+// oriented.jpg is 4×2 (red left, blue right) with EXIF orientation 6: shown upright it is
+// 2×4 with red on top. animated.gif has a red frame, then a blue one.
+TEST(Image, DecodingTurnsPicturesUprightAndTakesTheFirstFrame) {
+    auto upright = decode_image(fixture("oriented.jpg"));
+    ASSERT_TRUE(upright) << upright.error().to_string();
+    auto const& jpeg = **upright;
+    ASSERT_EQ(jpeg.width, 2);
+    ASSERT_EQ(jpeg.height, 4);
+    EXPECT_TRUE(is_red(jpeg.pixels[0]));
+    EXPECT_TRUE(is_blue(jpeg.pixels[7]));
+
+    auto first = decode_image(fixture("animated.gif"));
+    ASSERT_TRUE(first) << first.error().to_string();
+    EXPECT_EQ((*first)->width, 4);
+    EXPECT_EQ((*first)->height, 2);
+    for (auto p : (*first)->pixels)
+        EXPECT_TRUE(is_red(p));
+
+    auto bad = decode_image({'n', 'o', 'p', 'e'});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().to_string().rfind("the picture could not be decoded", 0), 0u) << bad.error().to_string();
+}

@@ -55,3 +55,26 @@ TEST(InputHandler, TypedTextGoesToTheFocusedHandlerAfterBindingsAndNotWhenDisabl
     w->type("x");
     EXPECT_EQ(field->text, "a日😀c");
 }
+
+// A notice given during paint reaches observers after the frame, when the new handler is in place.
+TEST(InputHandler, PositionsChangedReachesObserversAfterTheFrame) {
+    headless::Host host;
+    auto field = std::make_shared<FakeField>();
+    FocusHandle focus;
+    auto w = host.open({100, 100}, [&](Window& win, App&) {
+        if (focus.id.value == 0)
+            focus = win.focus_handle();
+        return div().track_focus(focus).size(50).on_paint([&](Bounds, std::any&, Window& win, App&) {
+            win.handle_input(focus, field);
+            win.notify_input_positions_changed();
+        });
+    });
+    w->window().focus(focus);
+    std::vector<bool> seen;  // whether the handler was there when the notice came
+    auto sub = w->window().observe_input_positions([&](Window& win, App&) { seen.push_back(win.input_handler() == field.get()); });
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    w->window().notify_input_positions_changed();  // outside a frame: at once
+    EXPECT_EQ(seen.size(), 2u);
+}

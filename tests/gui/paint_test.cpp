@@ -94,3 +94,54 @@ TEST(Paint, PngRoundTrips) {
     EXPECT_EQ(back->pixel(5, 5), 0xff336699u);
     EXPECT_FALSE(headless::decode_png({1, 2, 3}));
 }
+
+// A run's background covers the whole row (not only the glyphs' height) and comes
+// before the glyphs; a wavy underline keeps its own colour and is drawn as a wave.
+TEST(Paint, RunBackgroundsFillTheRowAndWavyUnderlinesKeepTheirColour) {
+    headless::Host host;
+    std::string content = "plain code";
+    Font font;
+    std::vector<TextRun> runs = {{6, font, rgb(0x000000), {}, {}, {}},
+                                 {4, font, rgb(0x000000), Underline{rgb(0xff0000), 2, true}, {}, rgb(0xffff00)}};
+    auto w = host.open({200, 40}, [&](Window&, App&) {
+        return div().size_full().child(text(content).runs(runs).text_size(10).line_height_px(20));
+    });
+    auto const& items = w->display_list().items;
+    auto quads = w->display_list().all<QuadPrimitive>();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0]->bounds, (Bounds{{36, 0}, {24, 20}}));  // "code": bytes 6..10 at 6 px a glyph, the full row
+    auto quad_at = std::find_if(items.begin(), items.end(), [](auto const& i) { return std::holds_alternative<QuadPrimitive>(i); });
+    auto glyphs_at = std::find_if(items.begin(), items.end(), [](auto const& i) { return std::holds_alternative<GlyphRunPrimitive>(i); });
+    EXPECT_LT(quad_at, glyphs_at);
+    auto glyph_runs = w->display_list().all<GlyphRunPrimitive>();
+    ASSERT_EQ(glyph_runs.size(), 2u);
+    EXPECT_TRUE(glyph_runs[1]->underline_wavy);
+    EXPECT_EQ(glyph_runs[1]->underline_color, rgb(0xff0000));
+    // The wave dips below its baseline row and rises above it: red on two rows of pixels.
+    auto raster = w->raster();
+    int red_rows = 0;
+    for (int y = 14; y < 24; ++y) {
+        bool red = false;
+        for (int x = 37; x < 59; ++x)
+            red |= (raster.pixel(x, y) & 0x00ff0000u) == 0x00ff0000u && (raster.pixel(x, y) & 0xffu) < 0x80;
+        red_rows += red;
+    }
+    EXPECT_GE(red_rows, 3);
+}
+
+// Two cards with the same shadow at different places blur one mask, and the image is
+// the one drawn without the cache.
+TEST(Paint, ShadowMasksAreCachedByShapeNotPositionOrColour) {
+    DisplayList list;
+    for (float x : {10.f, 120.f})
+        list.items.push_back(ShadowPrimitive{{{x, 20}, {80, 50}}, Corners<float>::all(8), {rgb(0x000000, 0.3f), {0, 4}, 12, 2, false}});
+    list.items.push_back(ShadowPrimitive{{{10, 100}, {80, 50}}, Corners<float>::all(8), {rgb(0xff0000, 0.5f), {0, 4}, 12, 2, false}});
+    headless::ShadowMaskCache cache;
+    auto plain = headless::rasterize(list, {220, 180});
+    auto cached = headless::rasterize(list, {220, 180}, 1, &cache);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.hits(), 2u);
+    EXPECT_EQ(cached.pixels, plain.pixels);
+    EXPECT_EQ(headless::rasterize(list, {220, 180}, 1, &cache).pixels, plain.pixels);
+    EXPECT_EQ(cache.hits(), 5u);
+}

@@ -70,3 +70,30 @@ TEST(Scroll, ListenersSeeTheWheelFirstAndPinchGoesToTheElementUnderThePointer) {
     w->window().dispatch_pinch({{50, 50}, 0.25f, TouchPhase::Moved});
     EXPECT_EQ(zooms, (std::vector<float>{0.25f}));
 }
+
+// Tab onto a row below the fold scrolls both boxes just far enough to show it; a press
+// does not scroll.
+TEST(Scroll, KeyboardFocusRevealsTheElementInEveryScrollBoxAroundIt) {
+    headless::Host host;
+    ScrollHandle inner, outer;
+    std::vector<FocusHandle> rows;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (rows.empty())
+            for (int i = 0; i < 10; ++i)
+                rows.push_back(win.focus_handle());
+        auto box = div().id("list").flex_col().h(100).w(100).overflow_y_scroll().track_scroll(inner).flex_shrink_none();
+        for (int i = 0; i < 10; ++i)
+            box.child(div().id("row", i).h(30).flex_shrink_none().track_focus(rows[i]));
+        return div().id("outer").h(150).overflow_y_scroll().track_scroll(outer).flex_col()
+            .child(div().h(120).flex_shrink_none()).child(std::move(box));
+    });
+    w->window().focus(rows[5], InputSource::Keyboard);
+    w->run_until_idle();
+    EXPECT_EQ(inner.offset().y, -80);   // row 5 (150..180) ends at the list's bottom
+    EXPECT_EQ(outer.offset().y, -70);   // the list's bottom (220) ends at the outer bottom
+    auto row = *w->bounds("row#5");
+    EXPECT_EQ(row.bottom(), 150);
+    w->window().focus(rows[0], InputSource::Pointer);
+    w->run_until_idle();
+    EXPECT_EQ(inner.offset().y, -80);
+}

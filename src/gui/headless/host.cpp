@@ -4,7 +4,9 @@
 
 namespace gui::headless {
 
-Host::Host() : m_app(m_clock.source(), 0), m_shaper(std::make_shared<MonospaceShaper>()) {}
+Host::Host() : Host(std::make_shared<MonospaceShaper>()) {}
+
+Host::Host(std::shared_ptr<TextShaper> shaper) : m_app(m_clock.source(), 0), m_shaper(std::move(shaper)) {}
 
 std::unique_ptr<TestWindow> Host::open(Size viewport, RootRender root, WindowOptions options) {
     options.viewport = viewport;

@@ -18,7 +18,10 @@ class TestWindow;
 
 class Host {
 public:
+    // Windows shape text with the monospace shaper: exact widths, no fonts needed.
     Host();
+    // Windows shape text with the given shaper (a PangoShaper, for tests on real glyphs).
+    explicit Host(std::shared_ptr<TextShaper> shaper);
     App& app() { return m_app; }
     FixedClock& clock() { return m_clock; }
     std::shared_ptr<TextShaper> const& shaper() const { return m_shaper; }

@@ -1,6 +1,7 @@
 #include "gui/headless/raster.h"
 
 #include "gui/image.h"
+#include "gui/text/native_font.h"
 
 #include "core/overloaded.h"
 
@@ -129,48 +130,91 @@ void box_blur(std::vector<float>& a, int w, int h, int r) {
     }
 }
 
-void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
+struct ShadowShape {
+    Bounds shape;
+    Corners<float> radii;
+    Bounds area;  // what the mask covers
+    float pad = 0;
+};
+
+ShadowShape shadow_shape(ShadowPrimitive const& s) {
     auto const& sh = s.shadow;
-    Bounds shape{{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
+    ShadowShape out;
+    out.shape = {{s.bounds.left() + sh.offset.x - sh.spread, s.bounds.top() + sh.offset.y - sh.spread},
                  {s.bounds.size.width + 2 * sh.spread, s.bounds.size.height + 2 * sh.spread}};
-    auto radii = grow_radii(s.radii, sh.spread);
+    out.radii = grow_radii(s.radii, sh.spread);
     if (sh.inset) {
-        shape = {{s.bounds.left() + sh.offset.x + sh.spread, s.bounds.top() + sh.offset.y + sh.spread},
-                 {s.bounds.size.width - 2 * sh.spread, s.bounds.size.height - 2 * sh.spread}};
-        radii = grow_radii(s.radii, -sh.spread);
+        out.shape = {{s.bounds.left() + sh.offset.x + sh.spread, s.bounds.top() + sh.offset.y + sh.spread},
+                     {s.bounds.size.width - 2 * sh.spread, s.bounds.size.height - 2 * sh.spread}};
+        out.radii = grow_radii(s.radii, -sh.spread);
     }
-    float pad = sh.blur + 2;
-    Bounds area = sh.inset ? s.bounds : Bounds{{shape.left() - pad, shape.top() - pad},
-                                              {shape.size.width + 2 * pad, shape.size.height + 2 * pad}};
+    out.pad = sh.blur + 2;
+    out.area = sh.inset ? s.bounds
+                        : Bounds{{out.shape.left() - out.pad, out.shape.top() - out.pad},
+                                 {out.shape.size.width + 2 * out.pad, out.shape.size.height + 2 * out.pad}};
+    return out;
+}
+
+// The blurred A8 mask of a shadow: the shape filled, then three box blurs.
+Surface shadow_mask(ShadowShape const& ss, float blur, bool inset, float scale) {
+    auto const& area = ss.area;
     int w = std::max(1, static_cast<int>(std::ceil(area.size.width * scale))), h = std::max(1, static_cast<int>(std::ceil(area.size.height * scale)));
     Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
     {
         Context m(cairo_create(mask.get()));
         cairo_scale(m.get(), scale, scale);
         cairo_translate(m.get(), -area.left(), -area.top());
-        if (sh.inset) {
+        if (inset) {
             cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_rectangle(m.get(), area.left() - pad, area.top() - pad, area.size.width + 2 * pad, area.size.height + 2 * pad);
+            cairo_rectangle(m.get(), area.left() - ss.pad, area.top() - ss.pad, area.size.width + 2 * ss.pad, area.size.height + 2 * ss.pad);
         }
-        rounded_rect(m.get(), shape, radii);
+        rounded_rect(m.get(), ss.shape, ss.radii);
         cairo_set_source_rgba(m.get(), 0, 0, 0, 1);
         cairo_fill(m.get());
     }
     cairo_surface_flush(mask.get());
     int stride = cairo_image_surface_get_stride(mask.get());
     auto* data = cairo_image_surface_get_data(mask.get());
-    if (sh.blur > 0) {
+    if (blur > 0) {
         std::vector<float> a(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 a[y * w + x] = data[y * stride + x];
-        int r = std::max(1, static_cast<int>(std::lround(sh.blur * scale / 2 / 1.7)));
+        int r = std::max(1, static_cast<int>(std::lround(blur * scale / 2 / 1.7)));
         for (int pass = 0; pass < 3; ++pass)
             box_blur(a, w, h, r);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 data[y * stride + x] = static_cast<unsigned char>(std::clamp(a[y * w + x], 0.f, 255.f));
         cairo_surface_mark_dirty(mask.get());
+    }
+    return mask;
+}
+
+// A mask depends on the shape's size and corners, the blur, the spread, the side, the
+// scale and where the area falls inside a device pixel; not on the colour or position.
+std::string mask_key(ShadowShape const& ss, ShadowPrimitive const& s, float scale) {
+    auto q = [](float v) { return std::to_string(std::lround(v * 64)); };
+    auto frac = [&](float v) { return q(v * scale - std::floor(v * scale)); };
+    auto const& r = ss.radii;
+    auto const& sh = s.shadow;
+    return q(ss.shape.size.width) + ',' + q(ss.shape.size.height) + ',' + q(r.top_left) + ',' + q(r.top_right) + ',' +
+           q(r.bottom_right) + ',' + q(r.bottom_left) + ',' + q(sh.blur) + ',' + q(sh.spread) + (sh.inset ? ",i" : ",o") + ',' +
+           q(scale) + ',' + frac(ss.area.left()) + ',' + frac(ss.area.top()) + ',' + q(ss.shape.left() - ss.area.left()) + ',' +
+           q(ss.shape.top() - ss.area.top()) + ',' + q(ss.area.size.width) + ',' + q(ss.area.size.height);
+}
+
+void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale, ShadowMaskCache* cache) {
+    auto const& sh = s.shadow;
+    auto ss = shadow_shape(s);
+    auto const& area = ss.area;
+    Surface made;
+    cairo_surface_t* mask = nullptr;
+    if (cache) {
+        mask = cache->find_or_make(mask_key(ss, s, scale), [&] { return shadow_mask(ss, sh.blur, sh.inset, scale).release(); });
+    } else {
+        made = shadow_mask(ss, sh.blur, sh.inset, scale);
+        mask = made.get();
     }
     cairo_save(cr);
     if (sh.inset) {
@@ -186,12 +230,22 @@ void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale) {
     }
     set_color(cr, sh.color);
     cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_mask_surface(cr, mask.get(), area.left() * scale, area.top() * scale);
+    cairo_mask_surface(cr, mask, area.left() * scale, area.top() * scale);
     cairo_restore(cr);
 }
 
-void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
-    set_color(cr, g.color);
+// Glyphs of a real face are drawn with it; the monospace shaper's as ink boxes.
+void draw_glyph_shapes(cairo_t* cr, GlyphRunPrimitive const& g) {
+    if (g.font && g.font->scaled) {
+        std::vector<cairo_glyph_t> glyphs;
+        glyphs.reserve(g.glyphs.size());
+        for (auto const& glyph : g.glyphs)
+            if (glyph.id < first_undrawn_glyph)
+                glyphs.push_back({glyph.id, g.origin.x + glyph.x, g.origin.y + glyph.dy});
+        cairo_set_scaled_font(cr, g.font->scaled);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        return;
+    }
     float ink_top = g.origin.y - g.ascent * 0.7f;
     for (auto const& glyph : g.glyphs) {
         if (glyph.id == ' ')
@@ -199,14 +253,38 @@ void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
         cairo_rectangle(cr, g.origin.x + glyph.x + glyph.advance * 0.1, ink_top, glyph.advance * 0.8, g.ascent * 0.7);
     }
     cairo_fill(cr);
+}
+
+// A wave of the underline's thickness, one period every four thicknesses (at least 4 px).
+void wavy_line(cairo_t* cr, float x0, float x1, float y, float thickness) {
+    float period = std::max(4.f, 4 * thickness), amplitude = std::max(1.f, thickness);
+    cairo_move_to(cr, x0, y);
+    for (float x = x0; x < x1; x += period / 2) {
+        float mid = std::min(x + period / 4, x1), end = std::min(x + period / 2, x1);
+        bool up = static_cast<int>((x - x0) / (period / 2) + 0.5f) % 2 == 0;
+        cairo_curve_to(cr, mid, y + (up ? -amplitude : amplitude), mid, y + (up ? -amplitude : amplitude), end, y);
+    }
+    cairo_set_line_width(cr, thickness);
+    cairo_stroke(cr);
+}
+
+void draw_glyphs(cairo_t* cr, GlyphRunPrimitive const& g) {
+    set_color(cr, g.color);
+    draw_glyph_shapes(cr, g);
     if (g.glyphs.empty())
         return;
     float x0 = g.origin.x + g.glyphs.front().x, x1 = g.origin.x + g.glyphs.back().x + g.glyphs.back().advance;
     if (g.underline) {
-        cairo_rectangle(cr, x0, g.origin.y + 1, x1 - x0, *g.underline);
-        cairo_fill(cr);
+        set_color(cr, g.underline_color.value_or(g.color));
+        if (g.underline_wavy) {
+            wavy_line(cr, x0, x1, g.origin.y + 1 + *g.underline, *g.underline);
+        } else {
+            cairo_rectangle(cr, x0, g.origin.y + 1, x1 - x0, *g.underline);
+            cairo_fill(cr);
+        }
     }
     if (g.strikethrough) {
+        set_color(cr, g.strikethrough_color.value_or(g.color));
         cairo_rectangle(cr, x0, g.origin.y - g.ascent * 0.35f, x1 - x0, 1);
         cairo_fill(cr);
     }
@@ -232,7 +310,13 @@ void draw_path(cairo_t* cr, PathPrimitive const& p) {
     if (p.stroke_width) {
         set_color(cr, p.stroke);
         cairo_set_line_width(cr, *p.stroke_width);
+        cairo_set_line_cap(cr, p.cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, p.join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 4);
+        std::vector<double> dashes(p.dashes.begin(), p.dashes.end());
+        cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
     cairo_new_path(cr);
 }
@@ -288,7 +372,7 @@ Raster copy_out(cairo_surface_t* surface) {
 
 }
 
-Raster rasterize(DisplayList const& list, Size viewport, float scale) {
+Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
     int w = std::max(1, static_cast<int>(std::ceil(viewport.width * scale)));
     int h = std::max(1, static_cast<int>(std::ceil(viewport.height * scale)));
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
@@ -297,11 +381,12 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
+    cairo_set_tolerance(cr, 0.1);  // curves flattened to within a tenth of a pixel
     std::vector<float> opacities;
     for (auto const& item : list.items) {
         std::visit(zorv_core::Overloaded{
                        [&](QuadPrimitive const& q) { draw_quad(cr, q); },
-                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale); },
+                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale, shadows); },
                        [&](GlyphRunPrimitive const& g) { draw_glyphs(cr, g); },
                        [&](PathPrimitive const& p) { draw_path(cr, p); },
                        [&](ImagePrimitive const& i) { draw_image(cr, i); },
@@ -340,6 +425,31 @@ zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster) {
 zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes) {
     auto image = ZORV_TRY(decode_image(bytes).map_error([](zorv_core::Error) { return zorv_core::Error::failed("not a PNG image"); }));
     return Raster{image->width, image->height, image->pixels};
+}
+
+ShadowMaskCache::ShadowMaskCache(std::size_t capacity) : m_capacity(capacity) {}
+
+ShadowMaskCache::~ShadowMaskCache() {
+    for (auto& [key, entry] : m_masks)
+        cairo_surface_destroy(entry.mask);
+}
+
+cairo_surface_t* ShadowMaskCache::find_or_make(std::string const& key, std::function<cairo_surface_t*()> const& make) {
+    ++m_clock;
+    if (auto found = m_masks.find(key); found != m_masks.end()) {
+        found->second.used = m_clock;
+        ++m_hits;
+        return found->second.mask;
+    }
+    if (m_masks.size() >= m_capacity) {
+        // The least recently used mask goes; shadows of one window are few.
+        auto oldest = std::min_element(m_masks.begin(), m_masks.end(), [](auto const& a, auto const& b) { return a.second.used < b.second.used; });
+        cairo_surface_destroy(oldest->second.mask);
+        m_masks.erase(oldest);
+    }
+    auto* mask = make();
+    m_masks.emplace(key, Entry{mask, m_clock});
+    return mask;
 }
 
 }

@@ -1,8 +1,9 @@
 // raster: replaying a display list onto a Cairo image surface, and PNG output.
 //
-// Glyphs are drawn as solid boxes (ink boxes of the monospace shaper), so images do not
-// depend on the fonts of the machine. Shadows are blurred with three box blurs of an
-// alpha mask, which is close to a Gaussian of the same radius.
+// Glyphs of the monospace shaper are drawn as solid ink boxes, so images do not depend on
+// the fonts of the machine; glyphs the Pango shaper made are drawn with their face.
+// Shadows are blurred with three box blurs of an alpha mask, which is close to a
+// Gaussian of the same radius.
 #pragma once
 
 #include "gui/display_list.h"
@@ -11,7 +12,12 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace gui::headless {
 
@@ -22,8 +28,36 @@ struct Raster {
     std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// At `scale` device pixels per logical pixel; the background is opaque white.
-Raster rasterize(DisplayList const& list, Size viewport, float scale = 1);
+// Blurred shadow masks kept from one replay to the next, keyed by shape size, corners,
+// blur, spread, side and scale (not colour or position), so a list of cards with one
+// shadow blurs once. A host keeps one per window; the least recently used mask goes
+// past the capacity.
+class ShadowMaskCache {
+public:
+    explicit ShadowMaskCache(std::size_t capacity = 256);
+    ~ShadowMaskCache();
+    ShadowMaskCache(ShadowMaskCache const&) = delete;
+    ShadowMaskCache& operator=(ShadowMaskCache const&) = delete;
+
+    std::size_t size() const { return m_masks.size(); }
+    std::size_t hits() const { return m_hits; }
+    // The mask under `key`, made (and owned from then on) when missing.
+    cairo_surface_t* find_or_make(std::string const& key, std::function<cairo_surface_t*()> const& make);
+
+private:
+    struct Entry {
+        cairo_surface_t* mask = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::size_t m_capacity;
+    std::uint64_t m_clock = 0;
+    std::size_t m_hits = 0;
+    std::unordered_map<std::string, Entry> m_masks;
+};
+
+// At `scale` device pixels per logical pixel; the background is opaque white. Shadows
+// are blurred again on every call unless a cache is given.
+Raster rasterize(DisplayList const& list, Size viewport, float scale = 1, ShadowMaskCache* shadows = nullptr);
 zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster);
 zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes);
 

@@ -1,0 +1,94 @@
+// asio_executor: the UI thread's queue as a Boost.Asio executor, so coroutines
+// (asio::awaitable), channels and other Asio objects run on the UI thread.
+//
+// A UiContext wraps the App's ForegroundExecutor: work given to its executor is posted to
+// that queue and runs when the host pumps it (the GLib loop, or run_until_idle in tests),
+// never inline. spawn() starts a coroutine there and returns a CoroutineTask: dropping it
+// cancels the coroutine (terminal cancellation through its slot), detach() lets it run
+// on. sleep_for() waits on the framework's clock, so a FixedClock drives coroutines in
+// tests as it drives timers. Channels need nothing more: an
+// asio::experimental::channel made with the UiContext's executor is awaited on the UI
+// thread. Only files that run coroutines include this header (it brings in Boost.Asio).
+// A coroutine's exceptions stay inside it: they end the coroutine, and nothing else.
+// The UiContext must outlive its coroutines: end them (drop their tasks and pump the
+// queue) before it goes.
+#pragma once
+
+#include "gui/clock.h"
+#include "gui/executor.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/execution.hpp>
+#include <boost/asio/execution_context.hpp>
+
+#include <memory>
+
+namespace gui {
+
+namespace net = boost::asio;  // <boost/asio/...>
+
+class UiContext : public net::execution_context {
+public:
+    class executor_type;
+    explicit UiContext(ForegroundExecutor& foreground) : m_foreground(foreground) {}
+    ForegroundExecutor& foreground() { return m_foreground; }
+    executor_type get_executor();
+
+private:
+    ForegroundExecutor& m_foreground;
+};
+
+class UiContext::executor_type {
+public:
+    explicit executor_type(UiContext& context) : m_context(&context) {}
+
+    UiContext& query(net::execution::context_t) const noexcept { return *m_context; }
+    UiContext& context() const noexcept { return *m_context; }
+    static constexpr net::execution::blocking_t query(net::execution::blocking_t) noexcept {
+        return net::execution::blocking.never;
+    }
+    executor_type require(net::execution::blocking_t::never_t) const noexcept { return *this; }
+
+    // Asio's handlers are move-only and the queue keeps std::function: the work is held
+    // by a shared pointer.
+    template<class F>
+    void execute(F f) const {
+        auto work = std::make_shared<F>(std::move(f));
+        m_context->foreground().post([work] { (*work)(); });
+    }
+
+    bool operator==(executor_type const& o) const noexcept { return m_context == o.m_context; }
+    bool operator!=(executor_type const& o) const noexcept { return m_context != o.m_context; }
+
+private:
+    UiContext* m_context;
+};
+
+inline UiContext::executor_type UiContext::get_executor() { return executor_type(*this); }
+
+class CoroutineTask {
+public:
+    CoroutineTask() = default;
+    explicit CoroutineTask(std::shared_ptr<net::cancellation_signal> signal) : m_signal(std::move(signal)) {}
+    CoroutineTask(CoroutineTask&&) noexcept = default;
+    CoroutineTask& operator=(CoroutineTask&& o) noexcept {
+        cancel();
+        m_signal = std::move(o.m_signal);
+        return *this;
+    }
+    ~CoroutineTask() { cancel(); }
+    void detach() { m_signal.reset(); }
+    void cancel();
+
+private:
+    std::shared_ptr<net::cancellation_signal> m_signal;
+};
+
+// Starts `work` on the UI thread (at the next pump, not inline).
+CoroutineTask spawn(UiContext& ui, net::awaitable<void> work);
+
+// Waits `duration` on the framework's clock; false when the coroutine was cancelled.
+net::awaitable<bool> sleep_for(Duration duration);
+
+}
