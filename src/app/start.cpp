@@ -100,7 +100,12 @@ int run(int argc, char** argv) {
         host.activate();
         return {};
     };
-    return gui::gtk::run(std::move(options), argc, argv);
+    auto status = gui::gtk::run(std::move(options), argc, argv);
+    if (!status) {
+        std::fprintf(stderr, "tallowin could not open its window: %s\n", status.error().to_string().c_str());
+        return 1;
+    }
+    return *status;
 }
 
 }

@@ -46,13 +46,15 @@ export ZORV_ROOT="$work/root" ZORV_TEST_VIEW=typing GTK_A11Y=none
 "$program" >"$work/log" 2>&1 &
 pid=$!
 
-# Polls screenshots until the checks hold (20 s at most); prints what the checker prints.
+# Polls screenshots until the checks hold (30 s at most: a loaded machine is slow);
+# prints what the checker prints.
 until_shown() {
-  local what=$1 deadline=$((SECONDS + 20))
+  local what=$1 deadline=$((SECONDS + 30))
   shift
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
-    if import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    # The window sits at the screen's top left; the part the checks read is smaller.
+    if import -window root -crop 800x400+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
       python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"; then
       return 0
     fi

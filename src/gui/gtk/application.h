@@ -74,6 +74,8 @@ private:
     std::vector<gpointer> m_connected;  // objects whose handlers carry `this`
     Window m_window;
     std::shared_ptr<headless::Raster> m_raster;
+    headless::ShadowMaskCache m_shadows;
+    Subscription m_input_positions;
     guint m_tick = 0;
     ClickCounter m_clicks;
     std::optional<MouseButton> m_held_button;

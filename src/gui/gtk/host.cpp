@@ -1,6 +1,7 @@
 #include "gui/gtk/host.h"
 
 #include "gui/gtk/application.h"
+#include "gui/pango_shaper.h"
 
 #include <glib-unix.h>
 
@@ -90,7 +91,7 @@ void on_open(GApplication*, GFile** files, int n_files, char const*, gpointer da
 }
 
 Application::Application(LaunchOptions o)
-    : options(std::move(o)), app(glib_clock(), background_threads()), shaper(std::make_shared<MonospaceShaper>()) {
+    : options(std::move(o)), app(glib_clock(), background_threads()), shaper(std::make_shared<PangoShaper>()) {
     gtk_app = gtk_application_new(options.application_id.c_str(), G_APPLICATION_HANDLES_OPEN);
     app.foreground().set_wake([this] { wake(); });
     // The framework's quit runs its listeners first; the loop ends once their work is done.
@@ -195,9 +196,12 @@ void Host::activate() {
         gtk_window_present(w->gtk_window());
 }
 
-int run(LaunchOptions options, int argc, char** argv) {
+zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     // SIGPIPE would end the program on a closed socket; failures come back as values instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // GTK would end the process itself without a display; the program says why instead.
+    if (!gtk_init_check())
+        return zorv_core::make_unexpected(zorv_core::Error::failed("no display could be opened"));
     Application application(std::move(options));
     auto* gapp = G_APPLICATION(application.gtk_app);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &application);

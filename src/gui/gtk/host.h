@@ -59,7 +59,8 @@ private:
     Application& m_application;
 };
 
-// Runs the application; returns the process's exit status.
-int run(LaunchOptions options, int argc, char** argv);
+// Runs the application; returns the process's exit status, or an error when there is
+// no display to open a window on.
+zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv);
 
 }

@@ -79,6 +79,8 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     g_object_ref(m_gtk_window);
     add_controllers();
     gtk_widget_grab_focus(m_area);
+    // The focused component moved its characters: the candidate window follows.
+    m_input_positions = m_window.observe_input_positions([this](Window&, App&) { sync_input_method(); });
 }
 
 HostWindow::~HostWindow() {
@@ -112,7 +114,7 @@ void HostWindow::frame() {
     m_tick = 0;
     m_window.draw();
     m_raster = std::make_shared<headless::Raster>(
-        headless::rasterize(m_window.display_list(), m_window.viewport(), m_window.scale_factor()));
+        headless::rasterize(m_window.display_list(), m_window.viewport(), m_window.scale_factor(), &m_shadows));
     gtk_widget_queue_draw(m_area);
     sync_input_method();
     sync_cursor();
