@@ -117,38 +117,39 @@ void TextField::delete_range(std::size_t from, std::size_t to, StepKind kind, Cx
         edit(std::min(from, to), std::max(from, to), "", kind, cx);
 }
 
-// what: 0 Backspace, 1 Delete, 2 word left, 3 word right, 4 to line start, 5 to line end.
-void TextField::delete_back(gui::Window& window, Cx& cx, int what) {
+void TextField::delete_by(Deletion what, gui::Window& window, Cx& cx) {
     commit_composition(cx);
     std::size_t c = caret();
     switch (what) {
-    case 0: return delete_range(text::previous_grapheme(text, c), c, StepKind::Backspace, cx);
-    case 1: return delete_range(c, text::next_grapheme(text, c), StepKind::Delete, cx);
-    case 2: return delete_range(word_target(text, c, false, password), c, StepKind::Other, cx);
-    case 3: return delete_range(c, word_target(text, c, true, password), StepKind::Other, cx);
-    default: break;
+    case Deletion::Backspace: return delete_range(text::previous_grapheme(text, c), c, StepKind::Backspace, cx);
+    case Deletion::Delete: return delete_range(c, text::next_grapheme(text, c), StepKind::Delete, cx);
+    case Deletion::WordLeft: return delete_range(word_target(text, c, false, password), c, StepKind::Other, cx);
+    case Deletion::WordRight: return delete_range(c, word_target(text, c, true, password), StepKind::Other, cx);
+    case Deletion::ToLineStart:
+    case Deletion::ToLineEnd: break;
     }
+    // At the visual line's edge the grapheme beyond it goes: the break, or the row's last character.
     auto line = visual_line(c, window);
-    if (what == 4)
+    if (what == Deletion::ToLineStart)
         delete_range(c == line.start ? text::previous_grapheme(text, c) : line.start, c, StepKind::Other, cx);
     else
         delete_range(c, c == line.end ? text::next_grapheme(text, c) : line.end, StepKind::Other, cx);
 }
 
-// which: 0 Enter, 1 Newline, 2 CommandEnter.
-void TextField::enter_key(int which, gui::ActionControl& control, Cx& cx) {
+// A key that confirms a composition does nothing else.
+void TextField::enter_key(EnterKey which, gui::ActionControl& control, Cx& cx) {
     bool composing = before_composition.has_value();
     commit_composition(cx);
     if (composing)
         return;
-    if (which == 0 && menu_shown())
+    if (which == EnterKey::Enter && menu_shown())
         return pick_suggestion(suggesting->highlight, cx);
-    if (which == 2) {
+    if (which == EnterKey::CommandEnter) {
         if (!is_multi_line())
             return control.propagate();
         return submit(cx);
     }
-    bool submits = !is_multi_line() || (which == 0 && submit_on_enter);
+    bool submits = !is_multi_line() || (which == EnterKey::Enter && submit_on_enter);
     if (submits)
         return submit(cx);
     edit(start, end, "\n", StepKind::Typing, cx);

@@ -17,12 +17,9 @@ void add(gui::Div& root, gui::WeakEntity<TextField> const& field, Run run) {
     });
 }
 
-}
+using namespace actions;
 
-gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
-    using namespace actions;
-    auto& r = root;
-    auto& w = field;
+void add_moves(gui::Div& r, gui::WeakEntity<TextField> const& w) {
     add<MoveLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(false, false, cx); });
     add<MoveRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(true, false, cx); });
     add<MoveUp>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) {
@@ -41,6 +38,9 @@ gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
     add<MoveToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.line_edge(true, false, win, cx); });
     add<MoveToStart>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(false, false, cx); });
     add<MoveToEnd>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(true, false, cx); });
+}
+
+void add_selections(gui::Div& r, gui::WeakEntity<TextField> const& w) {
     add<SelectLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(false, true, cx); });
     add<SelectRight>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(true, true, cx); });
     add<SelectUp>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.vertical(-1, true, win, cx); });
@@ -52,20 +52,26 @@ gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
     add<SelectToStart>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(false, true, cx); });
     add<SelectToEnd>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.jump_to_text_edge(true, true, cx); });
     add<SelectAll>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.select_all(cx); });
-    add<Backspace>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 0); });
-    add<Delete>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 1); });
-    add<DeleteWordLeft>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 2); });
-    add<DeleteWordRight>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 3); });
-    add<DeleteToLineStart>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 4); });
-    add<DeleteToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_back(win, cx, 5); });
+}
+
+void add_edits(gui::Div& r, gui::WeakEntity<TextField> const& w) {
+    add<Backspace>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::Backspace, win, cx); });
+    add<Delete>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::Delete, win, cx); });
+    add<DeleteWordLeft>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::WordLeft, win, cx); });
+    add<DeleteWordRight>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::WordRight, win, cx); });
+    add<DeleteToLineStart>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::ToLineStart, win, cx); });
+    add<DeleteToLineEnd>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.delete_by(Deletion::ToLineEnd, win, cx); });
     add<Copy>(r, w, [](TextField& f, gui::Window& win, Cx&, gui::ActionControl&) { f.copy(win.app()); });
     add<Cut>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.cut(win.app(), cx); });
     add<Paste>(r, w, [](TextField& f, gui::Window& win, Cx& cx, gui::ActionControl&) { f.paste(win.app(), cx); });
     add<Undo>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.undo_redo(false, cx); });
     add<Redo>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.undo_redo(true, cx); });
-    add<Enter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(0, c, cx); });
-    add<CommandEnter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(2, c, cx); });
-    add<Newline>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(1, c, cx); });
+}
+
+void add_keys(gui::Div& r, gui::WeakEntity<TextField> const& w) {
+    add<Enter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::Enter, c, cx); });
+    add<CommandEnter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::CommandEnter, c, cx); });
+    add<Newline>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::Newline, c, cx); });
     // The character palette is the platform host's; the headless host has none.
     add<ShowCharacterPalette>(r, w, [](TextField&, gui::Window&, Cx&, gui::ActionControl&) {});
     add<PickSuggestion>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) {
@@ -78,6 +84,15 @@ gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
             return c.propagate();
         f.close_suggestions(cx);
     });
+}
+
+}
+
+gui::Div with_action_handlers(gui::Div root, gui::WeakEntity<TextField> field) {
+    add_moves(root, field);
+    add_selections(root, field);
+    add_edits(root, field);
+    add_keys(root, field);
     return root;
 }
 

@@ -90,6 +90,9 @@ struct Shaped {
 
 inline constexpr gui::Duration blink_period = gui::Duration::ms(530);
 
+enum class Deletion { Backspace, Delete, WordLeft, WordRight, ToLineStart, ToLineEnd };
+enum class EnterKey { Enter, Newline, CommandEnter };
+
 class TextField {
 public:
     // State (the fields whose comment starts with "setting" the owner may set directly,
@@ -200,8 +203,8 @@ public:
     VisualLine visual_line(std::size_t offset, gui::Window& window) const;
     void line_edge(bool to_end, bool extend, gui::Window& window, Cx& cx);
     void delete_range(std::size_t from, std::size_t to, history::StepKind kind, Cx& cx);
-    void delete_back(gui::Window& window, Cx& cx, int what);
-    void enter_key(int which, gui::ActionControl& control, Cx& cx);
+    void delete_by(Deletion what, gui::Window& window, Cx& cx);
+    void enter_key(EnterKey which, gui::ActionControl& control, Cx& cx);
     void copy(gui::App& app) const;
     void cut(gui::App& app, Cx& cx);
     void paste(gui::App& app, Cx& cx);
