@@ -23,6 +23,8 @@ constexpr std::array<Face, 8> all_faces{{
 
 std::span<Face const> faces() { return all_faces; }
 
+std::filesystem::path default_folder() { return ZORV_GEIST_FONTS; }
+
 zorv_core::Result<void> register_fonts(gui::App& app) {
     auto const& registrar = app.global<Registrar>();
     if (!registrar.add_files)

@@ -32,10 +32,13 @@ struct Face {
 std::span<Face const> faces();
 
 // A global of the App: where the face files are and how the text system takes them. The
-// host installs it before start-up; without an `add_files` (the headless host, whose text
+// host installs `add_files` (gui::register_font_files) before start-up; without one (the headless host, whose text
 // system has its own metrics) there is nothing to register.
+// The package's font folder as unpacked for this build.
+std::filesystem::path default_folder();
+
 struct Registrar {
-    std::filesystem::path folder;
+    std::filesystem::path folder = default_folder();
     std::function<zorv_core::Result<void>(std::vector<std::filesystem::path> const& files)> add_files;
 };
 
