@@ -185,3 +185,24 @@ export default () => <Text>x</Text>;)",
 }
 
 }
+
+namespace {
+
+// Stopping runs the effects' clean-ups without interruption, sends the view nothing,
+// and leaves the app's flag up for its calls to other apps.
+TEST(AppLoopStop, CleanUpsRunAndTheFlagStaysUp) {
+    zorv_runtime_tests::TestApp app(R"(import { Text, db, useEffect } from "zorv";
+export default function App() {
+  useEffect(() => () => { db.insert("log", { gone: true }); }, []);
+  return <Text>x</Text>;
+})");
+    app.batches();
+    app.loop().setup.stop->store(true);  // the handle was dropped
+    app::stop(app.loop());
+    EXPECT_EQ(app.data().writes().size(), 1u);
+    EXPECT_TRUE(app.loop().setup.stop->load());
+    EXPECT_TRUE(app.loop().calls->stopped());
+    EXPECT_TRUE(app.batches().empty());
+}
+
+}

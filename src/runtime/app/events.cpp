@@ -207,8 +207,13 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
         return;
     if (event.event == EventName::ToastAction)
         return press_toast(loop, event.value);
-    if (event.event == EventName::PageStep)
+    if (event.event == EventName::PageStep) {
+        if (auto const* i = std::get_if<std::int64_t>(&event.value.data))
+            loop.pages.go(*i);
+        else if (auto const* u = std::get_if<std::uint64_t>(&event.value.data); u && *u <= std::uint64_t(INT64_MAX))
+            loop.pages.go(static_cast<std::int64_t>(*u));
         return flush(loop);
+    }
     auto info = node_info(loop, event.node);
     if (!info)
         return;  // the node is gone: nothing handles its events
