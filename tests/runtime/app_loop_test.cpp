@@ -16,12 +16,7 @@ namespace tree = zorv_core::tree;
 namespace host = zorv_core::host;
 namespace json = zorv_core::json;
 
-std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zorv_runtime_tests::fixture;
 
 json::Object row(std::int64_t id, std::string title) {
     return json::Object{}.add("id", id).add("title", std::move(title));
