@@ -16,12 +16,7 @@ namespace tree = zorv_core::tree;
 namespace host = zorv_core::host;
 namespace json = zorv_core::json;
 
-std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zorv_runtime_tests::fixture;
 
 json::Object row(std::int64_t id, std::string title) {
     return json::Object{}.add("id", id).add("title", std::move(title));
@@ -182,6 +177,27 @@ export default () => <Text>x</Text>;)",
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("Error: tick"), std::string::npos) << faults[0];
     EXPECT_EQ(app.loop().shared->timers.size(), 0u);
+}
+
+}
+
+namespace {
+
+// Stopping runs the effects' clean-ups without interruption, sends the view nothing,
+// and leaves the app's flag up for its calls to other apps.
+TEST(AppLoopStop, CleanUpsRunAndTheFlagStaysUp) {
+    zorv_runtime_tests::TestApp app(R"(import { Text, db, useEffect } from "zorv";
+export default function App() {
+  useEffect(() => () => { db.insert("log", { gone: true }); }, []);
+  return <Text>x</Text>;
+})");
+    app.batches();
+    app.loop().setup.stop->store(true);  // the handle was dropped
+    app::stop(app.loop());
+    EXPECT_EQ(app.data().writes().size(), 1u);
+    EXPECT_TRUE(app.loop().setup.stop->load());
+    EXPECT_TRUE(app.loop().calls->stopped());
+    EXPECT_TRUE(app.batches().empty());
 }
 
 }

@@ -69,7 +69,8 @@ TEST(Calls, OutcomesOfCallsBetweenApps) {
     }
 }
 
-// Once the calling app stops, its calls never answer, even those still waiting.
+// Once the calling app stops, its calls never answer, even those still waiting, and its
+// flag stays up after the loop's clean-up.
 TEST(Calls, AStoppedAppsCallsNeverAnswer) {
     TempFolder notes;
     notes.write({{"app.json", R"({"id":"notes","name":"Notes","icon":"box","color":"blue"})"}, {"functions.ts", functions}});
@@ -77,7 +78,7 @@ TEST(Calls, AStoppedAppsCallsNeverAnswer) {
     data->offered["notes"] = notes.path();
     zorv_runtime::answers::Mailbox mailbox([] {});
     zorv_runtime::calls::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
-                                     zorv_runtime_tests::compiler_handle());
+                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
     calls.stop();
     for (std::uint64_t request = 1; request <= 2 * zorv_runtime::calls::Calls::limit; ++request)
         calls.start(request, "notes", "count", {zorv_core::json::Value(1)});

@@ -15,12 +15,7 @@ namespace app = zorv_runtime::app;
 namespace tree = zorv_core::tree;
 namespace json = zorv_core::json;
 
-std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zorv_runtime_tests::fixture;
 
 // Random descriptions of trees for the fixture app: hosts, texts, fragments, components
 // and empty places, with keys from a small pool (so keys repeat and move), and random

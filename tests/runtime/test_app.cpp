@@ -5,10 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace zorv_runtime_tests {
 
 using namespace zorv_runtime;
 namespace tree = zorv_core::tree;
+
+std::string fixture(std::string const& name) {
+    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TestApp::TestApp(std::string app_tsx, std::shared_ptr<FakeDataHost> data,
                  std::shared_ptr<zorv_core::Clock const> clock, std::string manifest_text)

@@ -16,6 +16,9 @@
 
 namespace zorv_runtime_tests {
 
+// The text of a file under tests/fixtures/runtime.
+std::string fixture(std::string const& name);
+
 class TestApp {
 public:
     // Writes app.tsx and app.json, opens the loop and mounts.

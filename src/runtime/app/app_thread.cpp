@@ -51,6 +51,7 @@ void run(AppThread& app) {
         send_start_failure(app, *modules, loop.error());
         return;
     }
+    (*loop)->pages = app_pages::Pages::starting_at(app.options.history, app.options.page);
     for (auto const& member : app.options.values.members) {
         if (auto received = call(**loop, "receive", {zorv_core::json::Value(member.key), member.value}); !received) {
             send_start_failure(app, *modules, received.error());

@@ -142,6 +142,30 @@ Answer toast(Loop& loop, Arguments const& arguments) {
     return json::Value(nullptr);
 }
 
+Answer declare_pages(Loop& loop, Arguments const& arguments) {
+    auto const* declared = argument(arguments, 1);
+    auto const* framed = argument(arguments, 2);
+    return loop.pages.declare(declared ? *declared : json::Value(nullptr), framed && *framed == json::Value(true));
+}
+
+Answer navigate(Loop& loop, Arguments const& arguments) {
+    auto const* page = argument(arguments, 1);
+    if (!page || !page->string())
+        return tl::make_unexpected(std::string("argument 1 must be text"));
+    auto const* params = argument(arguments, 2);
+    auto const* replace = argument(arguments, 3);
+    auto moved = loop.pages.navigate(*page->string(), params && params->object() ? *params->object() : json::Object{},
+                                     replace && *replace == json::Value(true));
+    if (!moved)
+        return tl::make_unexpected(moved.error());
+    return json::Value(nullptr);
+}
+
+Answer go_back(Loop& loop, Arguments const&) {
+    loop.pages.go(-1);
+    return json::Value(nullptr);
+}
+
 // call(app, name, args): a request answered by a Settle letter.
 Answer call_app(Loop& loop, Arguments const& arguments) {
     auto const* app = argument(arguments, 1);
@@ -166,7 +190,8 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
         ZORV_TRY(engine.expose(name, [writer = loop.writer, write](Arguments arguments) { return write(*writer, arguments); }));
     using Function = Answer (*)(Loop&, Arguments const&);
     std::pair<char const*, Function> const functions[] = {
-        {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}, {"call", call_app}};
+        {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}, {"call", call_app},
+        {"declarePages", declare_pages}, {"navigate", navigate}, {"goBack", go_back}};
     // The engine lives inside the loop, so the loop outlives every call of these.
     for (auto [name, function] : functions)
         ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));

@@ -20,8 +20,9 @@ constexpr std::chrono::seconds answer_wait{30};
 }
 
 Calls::Calls(std::shared_ptr<host::DataHost> data, answers::Mailbox mailbox, std::shared_ptr<zorv_core::Clock const> clock,
-             std::shared_ptr<compile::CompileService> compiler)
-    : m_data(std::move(data)), m_mailbox(std::move(mailbox)), m_clock(std::move(clock)), m_compiler(std::move(compiler)) {}
+             std::shared_ptr<compile::CompileService> compiler, std::shared_ptr<std::atomic<bool>> stopped)
+    : m_data(std::move(data)), m_mailbox(std::move(mailbox)), m_clock(std::move(clock)), m_compiler(std::move(compiler)),
+      m_stopped(std::move(stopped)) {}
 
 void Calls::start(std::uint64_t request, std::string app, std::string name, std::vector<json::Value> arguments) {
     auto post = [mailbox = m_mailbox, request](zorv_core::Result<json::Value, std::string> outcome) {

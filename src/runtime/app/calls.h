@@ -4,9 +4,10 @@
 // up threads or memory. The answer comes back as a Settle letter in the calling app's
 // mailbox.
 //
-// The calls have their own stop flag, raised when the calling app stops and never
-// lowered: a waiting or running call then ends instead of writing for an app that is
-// gone (the app's own flag is lowered again for its clean-up scripts).
+// The calls share the app's stop flag, which is raised when the app's handle is dropped
+// (or the loop stops) and never lowered again: a waiting or running call then ends
+// instead of writing for an app that is gone. The app's clean-up scripts run under a
+// flag of their own (app::stop).
 #pragma once
 
 #include "core/clock.h"
@@ -36,7 +37,8 @@ public:
     static constexpr std::size_t limit = 4;
 
     Calls(std::shared_ptr<zorv_core::host::DataHost> data, answers::Mailbox mailbox,
-          std::shared_ptr<zorv_core::Clock const> clock, std::shared_ptr<compile::CompileService> compiler);
+          std::shared_ptr<zorv_core::Clock const> clock, std::shared_ptr<compile::CompileService> compiler,
+          std::shared_ptr<std::atomic<bool>> stopped);
 
     // Starts (or queues) the call; its answer is posted for `request`.
     void start(std::uint64_t request, std::string app, std::string name, std::vector<zorv_core::json::Value> arguments);
@@ -58,7 +60,7 @@ private:
     answers::Mailbox m_mailbox;
     std::shared_ptr<zorv_core::Clock const> m_clock;
     std::shared_ptr<compile::CompileService> m_compiler;
-    std::shared_ptr<std::atomic<bool>> m_stopped = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_stopped;
     std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
 };
 

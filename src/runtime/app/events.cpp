@@ -75,10 +75,11 @@ std::vector<std::string> accepted(NodeInfo const& info) {
     return kinds;
 }
 
-// Calls the node's handler under the person's action flag and flushes.
-void call_handler(Loop& loop, tree::NodeId node, std::string_view prop, json::Array arguments) {
+// Calls an entry point that runs the app's handler, under the person's action flag,
+// reports a failure and flushes.
+void run_handler(Loop& loop, char const* entry, std::vector<json::Value> arguments) {
     loop.shared->person_acting = true;
-    auto called = call(loop, "invoke", {json::Value(node), json::Value(prop), json::Value(std::move(arguments))});
+    auto called = call(loop, entry, std::move(arguments));
     loop.shared->person_acting = false;
     if (!called) {
         tree::Batch batch;
@@ -86,6 +87,10 @@ void call_handler(Loop& loop, tree::NodeId node, std::string_view prop, json::Ar
         report(loop, called.error(), batch, force);
     }
     flush(loop);
+}
+
+void call_handler(Loop& loop, tree::NodeId node, std::string_view prop, json::Array arguments) {
+    run_handler(loop, "invoke", {json::Value(node), json::Value(prop), json::Value(std::move(arguments))});
 }
 
 // A refusal goes to the node's onRefuse; without one it is only logged.
@@ -186,16 +191,7 @@ void press_toast(Loop& loop, json::Value const& value) {
     for (auto const& [toast, handler] : loop.action_toasts) {
         if (toast != id)
             continue;
-        loop.shared->person_acting = true;
-        auto called = call(loop, "invokeHandle", {json::Value(handler), json::Value(json::Array{})});
-        loop.shared->person_acting = false;
-        if (!called) {
-            tree::Batch batch;
-            bool force = false;
-            report(loop, called.error(), batch, force);
-        }
-        flush(loop);
-        return;
+        return run_handler(loop, "invokeHandle", {json::Value(handler), json::Value(json::Array{})});
     }
 }
 
@@ -207,8 +203,13 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
         return;
     if (event.event == EventName::ToastAction)
         return press_toast(loop, event.value);
-    if (event.event == EventName::PageStep)
+    if (event.event == EventName::PageStep) {
+        if (auto const* i = std::get_if<std::int64_t>(&event.value.data))
+            loop.pages.go(*i);
+        else if (auto const* u = std::get_if<std::uint64_t>(&event.value.data); u && *u <= std::uint64_t(INT64_MAX))
+            loop.pages.go(static_cast<std::int64_t>(*u));
         return flush(loop);
+    }
     auto info = node_info(loop, event.node);
     if (!info)
         return;  // the node is gone: nothing handles its events

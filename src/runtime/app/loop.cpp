@@ -22,7 +22,7 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
     loop->shared = std::make_shared<Shared>();
     loop->queries = std::make_shared<queries::Queries>(s.data, s.mailbox);
     loop->writer = std::make_shared<data_writes::Writer>(data_writes::Writer{s.app, s.data, s.mailbox, 0});
-    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler);
+    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop);
     ZORV_TRY(expose_bridge(*loop));
     loop->meter->start_call();
     if (auto imported = loop->engine->import("zorv:runtime"); !imported)
@@ -84,6 +84,11 @@ bool settle_into(Loop& loop, json::Value const& outcome, tree::Batch& batch, boo
         report(loop, ScriptError::engine(read.error()), batch, force);
         return false;
     }
+    std::optional<std::string> title;
+    if (auto const* shown = object->find("title"); shown && shown->string())
+        title = *shown->string();
+    if (auto pages = loop.pages.shown(std::move(title)))
+        batch.push_back(std::move(*pages));
     if (auto note = changed_note(loop))
         batch.push_back(std::move(*note));
     if (loop.faulted) {
@@ -193,6 +198,11 @@ void flush(Loop& loop) {
     for (;;) {
         if (!take_letters(loop, batch, force))
             return;
+        if (loop.pages.take_moved())
+            if (auto moved = call(loop, "pagesMoved", {}); !moved) {
+                report(loop, moved.error(), batch, force);
+                return;
+            }
         auto rendered = render_round(loop, rounds, batch, force);
         if (rendered == Rendered::Stopped)
             return;
@@ -269,7 +279,10 @@ void fire_timers(Loop& loop) {
 
 void stop(Loop& loop) {
     loop.calls->stop();
-    loop.setup.stop->store(false);  // the clean-ups below must not be interrupted at once
+    // The clean-ups below must not be interrupted at once, yet the app's flag stays up
+    // for its calls to other apps: they run under a meter of their own.
+    loop.meter = std::make_shared<Meter>(loop.setup.budget, std::make_shared<std::atomic<bool>>(false), loop.setup.clock);
+    loop.engine->set_interrupt_handler([meter = loop.meter] { return meter->should_interrupt(); });
     if (auto unmounted = call(loop, "unmount", {}); unmounted && *unmounted == json::Value(true))
         (void)call(loop, "effects", {});
     loop.queries->drop_all();
@@ -305,8 +318,11 @@ bool handle(Loop& loop, Command command) {
                     !heard)
                     report(loop, heard.error(), batch, force);
                 flush(loop);
+            } else if constexpr (std::is_same_v<C, command::OpenPage>) {
+                loop.pages.open(c.link);
+                flush(loop);
             } else {
-                // Week starts, channels, picks, saves and page opens are not served yet.
+                // Week starts, channels, picks and saves are not served yet.
             }
             return true;
         },

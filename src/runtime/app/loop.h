@@ -16,6 +16,7 @@
 #include "runtime/app/calls.h"
 #include "runtime/app.h"
 #include "runtime/app_modules.h"
+#include "runtime/app_pages.h"
 #include "runtime/channel.h"
 #include "runtime/data_writes.h"
 #include "runtime/engine.h"
@@ -78,6 +79,7 @@ struct Loop {
     std::shared_ptr<queries::Queries> queries;
     std::shared_ptr<data_writes::Writer> writer;
     std::shared_ptr<calls::Calls> calls;
+    app_pages::Pages pages;
     std::deque<zorv_core::json::Value> settled;  // answers to deliver one at a time, oldest first
     std::deque<std::pair<std::uint64_t, std::uint64_t>> action_toasts;  // (toast id, handler), at most 16
     std::uint64_t toast_counter = 0;

@@ -25,7 +25,7 @@ const SQL = Symbol.for("zorv.sql");
 export const Fragment = Symbol.for("zorv.fragment");
 
 // Hook kinds.
-const STATE = 1, MEMO = 2, REF = 3, EFFECT = 4, QUERY = 5, STORED = 6, PUSHED = 7, EVENT = 8, CHANNEL = 10;
+const STATE = 1, MEMO = 2, REF = 3, EFFECT = 4, QUERY = 5, STORED = 6, PUSHED = 7, EVENT = 8, CHANNEL = 10, PAGES = 11;
 // Fiber kinds.
 const ROOT = 0, HOST = 1, TEXT = 2, FRAGMENT = 3, COMPONENT = 4;
 // Render modes: new hooks, the same hooks again, or (after a reload) the same hooks
@@ -148,6 +148,7 @@ let waitingEffects = null;  // {cleanups, runs} of the last commit, until effect
 const querySlots = new Map();  // query slot id -> slot
 const eventSlots = new Set();
 const channelSlots = new Set();
+const pagesFibers = new Set();  // fibers that draw the app's pages
 const pushedFibers = new Set();  // fibers with pushed slots (each fiber counts them in .pushed)
 // This engine hashes object keys of maps and sets poorly (pointer multiples share
 // buckets), so per-pass marks live on the fibers themselves, stamped with the pass.
@@ -446,6 +447,7 @@ const dropHooks = (fiber, hooks, cleanups) => {
     else if (hook.kind === EVENT) eventSlots.delete(hook);
     else if (hook.kind === CHANNEL) channelSlots.delete(hook);
     else if (hook.kind === PUSHED) forgetPushed(fiber);
+    else if (hook.kind === PAGES) pagesFibers.delete(fiber);
   }
   if (released.length > 0) host.unwatch(released);
 };
@@ -461,6 +463,7 @@ const registerHooks = (fiber, hooks) => {
     else if (hook.kind === EVENT) eventSlots.add(hook);
     else if (hook.kind === CHANNEL) channelSlots.add(hook);
     else if (hook.kind === PUSHED) { fiber.pushed = (fiber.pushed || 0) + 1; pushedFibers.add(fiber); }
+    else if (hook.kind === PAGES) pagesFibers.add(fiber);
   }
 };
 
@@ -613,12 +616,34 @@ export const mount = (reload) => {
   const pass = newPass(reload);
   const element = { t: COMPONENT, type: rootType, name: rootType.name || "App", key: null, props: {} };
   try {
-    return { ops: runPass(pass, () => reconcile(pass, root, [element], true)), effects: waitingEffects !== null };
+    return settled(runPass(pass, () => reconcile(pass, root, [element], true)));
   } catch (error) {
     if (reload) staleSlots(false);
     throw error;
   }
 };
+
+// The title of the page the app shows: with a frame the first page anywhere, else only
+// a page that is the app's first top-level node.
+const openingTitle = (framed) => {
+  let page = null;
+  if (framed) {
+    const stack = [root];
+    while (stack.length > 0 && page === null) {
+      const at = stack.pop();
+      if (at.tag === HOST && at.kind === "page") page = at;
+      for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
+    }
+  } else if (root.nodes.length > 0) {
+    const first = nodes.get(root.nodes[0]);
+    if (first !== undefined && first.kind === "page") page = first;
+  }
+  const title = page === null ? undefined : page.props.title;
+  return typeof title === "string" ? title : typeof title === "number" ? String(title) : null;
+};
+
+let framedPages = false;
+const settled = (ops) => ({ ops, effects: waitingEffects !== null, title: openingTitle(framedPages) });
 
 const isBelowRendered = (fiber, stamp) => {
   for (let at = fiber; at; at = at.parent) if (at.renderedStamp === stamp) return true;
@@ -643,12 +668,9 @@ export const update = (atLimit) => {
   list.sort((a, b) => a.depth - b.depth || a.id - b.id);
   const pass = newPass(false);
   try {
-    return {
-      ops: runPass(pass, () => {
-        for (const fiber of list) if (!isBelowRendered(fiber, pass.stamp)) renderComponent(pass, fiber, null);
-      }),
-      effects: waitingEffects !== null,
-    };
+    return settled(runPass(pass, () => {
+      for (const fiber of list) if (!isBelowRendered(fiber, pass.stamp)) renderComponent(pass, fiber, null);
+    }));
   } catch (error) {
     for (const id of taken) invalidated.push(id);
     throw error;
@@ -872,6 +894,8 @@ export const deliver = (letters) => {
 };
 
 export const toast = (text, options) => {
+  if (frame !== null)
+    throw new Error("toast shows a message once, so it is called from an event handler or an effect, never while a component renders");
   const action = options !== null && typeof options === "object" && options.action !== null &&
     typeof options.action === "object" ? options.action : null;
   const handler = action !== null && typeof action.onPress === "function" ? keep(action.onPress) : null;
@@ -926,7 +950,82 @@ export const openLink = unavailable("openLink");
 export const setBadge = unavailable("setBadge");
 export const notify = unavailable("notify");
 export const format = unavailable("format");
-export const definePages = unavailable("definePages");
-export const navigate = unavailable("navigate");
-export const goBack = unavailable("goBack");
 export const openApp = unavailable("openApp");
+
+// ---- Pages
+
+const declaring = 'definePages({ issues: Issues, issue: { page: Issue, params: { id: "number" } } })';
+const framing = 'definePages({ home: Home, doc: { page: Doc, params: { id: "number" } } }, { frame: Workspace })';
+const isObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
+
+export const definePages = (pages, options) => {
+  if (!isObject(pages))
+    throw new TypeError("definePages takes the app's pages by name, the first being where the app opens: " + declaring);
+  let frame = null;
+  if (options !== undefined && options !== null) {
+    if (!isObject(options)) throw new TypeError("definePages takes the pages, then { frame }, a component drawn around every page: " + framing);
+    for (const key of Object.keys(options))
+      if (key !== "frame") throw new TypeError("definePages takes { frame } after the pages, not " + key + ": " + framing);
+    if (options.frame !== undefined && options.frame !== null) {
+      if (typeof options.frame !== "function")
+        throw new TypeError("The frame is a component drawn around every page, given the page shown as children: " + framing);
+      frame = options.frame;
+    }
+  }
+  const declared = {};
+  const components = {};
+  for (const name of Object.keys(pages)) {
+    const entry = pages[name];
+    if (typeof entry === "function") { declared[name] = null; components[name] = entry; continue; }
+    if (isObject(entry) && typeof entry.page === "function") {
+      declared[name] = entry.params === undefined ? null : entry.params;
+      components[name] = entry.page;
+      continue;
+    }
+    throw new TypeError("The page \"" + name + "\" is a component, or { page, params } when it needs params: " + declaring);
+  }
+  const Pages = () => {
+    slot(PAGES);
+    framedPages = frame !== null;
+    const shown = host.declarePages(declared, frame !== null);
+    const component = components[shown.page];
+    const page = jsx(component, { ...shown.params }, shown.key);
+    if (frame === null) return page;
+    const pageWith = (extra) => {
+      if (extra !== undefined && extra !== null && !isObject(extra))
+        throw new TypeError("pageWith takes an object of props to pass to the page, as in shown.pageWith({ docs, presence })");
+      const params = declared[shown.page];
+      for (const prop of Object.keys(extra || {}))
+        if (params !== null && typeof params === "object" && prop in params)
+          throw new TypeError("pageWith can't pass \"" + prop + "\" to the page \"" + shown.page + "\", which already declares " +
+            prop + " as a param: pick another name for the prop from the frame");
+      return jsx(component, { ...(extra || {}), ...shown.params }, shown.key);
+    };
+    return jsx(frame, { page: shown.page, params: shown.params, children: page, pageWith });
+  };
+  return Pages;
+};
+
+const paramsOf = (params) => {
+  if (params === undefined || params === null) return {};
+  if (isObject(params)) return params;
+  throw new TypeError("A page's params are an object of names and values, as in { id: 12 }");
+};
+
+export const navigate = (page, params, options) => {
+  if (frame !== null)
+    throw new Error("navigate(\"" + String(page) + "\") moves to another page when something happens: call it from an event handler or an effect, never while a component renders");
+  host.navigate(String(page), paramsOf(params), options !== null && typeof options === "object" && options.replace === true);
+};
+
+export const goBack = () => {
+  if (frame !== null)
+    throw new Error("goBack() goes back a page when something happens: call it from an event handler or an effect, never while a component renders");
+  host.goBack();
+};
+
+// The page history moved: the components that draw the pages render again.
+export const pagesMoved = () => {
+  for (const fiber of pagesFibers) invalidate(fiber);
+  return null;
+};
