@@ -7,7 +7,8 @@
 // catalog change only inside transactions under that lock, so the plan always matches
 // the catalog it runs against. A template compiled afresh is compiled with no lock held,
 // from a copy of the catalog; when the catalog's version moved before the read runs, the
-// template is compiled again from the new catalog.
+// template is compiled again from the new catalog; when it moved twice, the template is
+// compiled under the connection lock, so the read always makes progress.
 #include "data/store/sqlite_store.h"
 
 #include "data/sql/catalog.h"
@@ -21,7 +22,7 @@ namespace json = zorv_core::json;
 
 namespace {
 
-constexpr int compile_attempts = 3;
+constexpr int compile_attempts = 2;
 
 Result<Statement, DataError> statement_of(sql::plan::Plan const& plan, std::vector<json::Value> const& values,
                                           std::string const& member) {
@@ -85,8 +86,11 @@ Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app,
             return zorv_core::make_unexpected(DataError::refused("There is no app " + app + " in this space."));
         uses = ZORV_TRY(history::uses_of(m_file, app, version));
     }
-    for (int attempt = 0; attempt < compile_attempts; ++attempt) {
-        auto const copy = catalog();
+    struct Compiled {
+        sql::plan::Plan plan;
+        Statement statement;
+    };
+    auto compile = [&](Versioned<catalog::Catalog> const& copy) -> Result<Compiled, DataError> {
         view::AppView const view(app, copy.value.tables, uses);
         auto plan = sql::plan::plan(sql::ViewCatalog(view), query);
         if (!plan)
@@ -94,15 +98,23 @@ Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app,
         if (plan->purpose == sql::plan::Purpose::Write)
             return zorv_core::make_unexpected(DataError::refused(
                 "A read is one select; rows change by writing them or by calling a function the app offers."));
-        auto const statement = ZORV_TRY(statement_of(*plan, values, member));
+        auto statement = ZORV_TRY(statement_of(*plan, values, member));
+        return Compiled{std::move(*plan), std::move(statement)};
+    };
+    for (int attempt = 0; attempt < compile_attempts; ++attempt) {
+        auto const copy = catalog();
+        auto const compiled = ZORV_TRY(compile(copy));
         std::scoped_lock lock(m_connection_mutex);
         std::shared_lock catalog_lock(m_catalog_mutex);
         if (m_catalog.at != copy.at)
             continue;  // compiled against a catalog an apply replaced meanwhile
-        return read_used(*ZORV_TRY(roles_held()), *plan, statement, member, limit);
+        return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit);
     }
-    return zorv_core::make_unexpected(
-        DataError::conflict("The tables kept changing while this read was being made; read again"));
+    // The catalog kept moving: compile under the connection lock, where no apply replaces it.
+    std::scoped_lock lock(m_connection_mutex);
+    auto const compiled = ZORV_TRY(compile(catalog()));
+    std::shared_lock catalog_lock(m_catalog_mutex);
+    return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit);
 }
 
 }

@@ -181,8 +181,11 @@ private:
     Answer<QueryRows> read_used(roles::Roles const& roles, sql::plan::Plan const& plan, Statement const& statement,
                                 std::string const& member, std::optional<std::size_t> limit);
 
+    // `held`: the caller holds the connection lock.
     Answer<WritePlan> plan_write(std::optional<std::string> const& member, std::string const& app,
-                                 std::vector<zorv_core::host::Edit> const& edits);
+                                 std::vector<zorv_core::host::Edit> const& edits, bool held);
+    // Call with the connection lock and the catalog lock held, the plan made from the current catalog.
+    Answer<std::optional<Committed>> commit_write(Stamp const& stamp, WritePlan const& planned);
     Answer<Written> run_write(Stamp const& stamp, std::optional<std::string> const& member, std::string const& app,
                               std::vector<zorv_core::host::Edit> const& edits);
 

@@ -6,7 +6,8 @@
 // Statements and guards are planned from a copy of the catalog taken with no lock held.
 // Under the connection lock the copy's version is compared with the current catalog's;
 // when an apply replaced the catalog meanwhile, the write is planned again from the new
-// one, so no statement runs with the narrowing of a catalog that is gone.
+// one, so no statement runs with the narrowing of a catalog that is gone. When it moved
+// twice, the write is planned under the connection lock, so it always makes progress.
 #include "data/store/sqlite_store.h"
 
 #include "core/overloaded.h"
@@ -37,7 +38,7 @@ struct SqliteStore::WritePlan {
 
 namespace {
 
-constexpr int plan_attempts = 3;
+constexpr int plan_attempts = 2;
 
 // Every app's tables are in the writing app's view, its own first.
 view::AppView writing_view(std::string const& app, std::vector<catalog::CatalogTable> const& tables) {
@@ -65,7 +66,14 @@ std::optional<std::int64_t> row_named(host::Edit const& edit) {
 
 Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<std::string> const& member,
                                                                    std::string const& app,
-                                                                   std::vector<host::Edit> const& edits) {
+                                                                   std::vector<host::Edit> const& edits, bool held) {
+    // Each lookup takes the connection lock alone, unless the caller holds it already.
+    auto locked = [&] {
+        std::unique_lock lock(m_connection_mutex, std::defer_lock);
+        if (!held)
+            lock.lock();
+        return lock;
+    };
     auto const copy = catalog();
     auto const view = writing_view(app, copy.value.tables);
     sql::ViewCatalog const names(view);
@@ -75,7 +83,7 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
         if (auto const* statement = std::get_if<host::Statement>(&edit)) {
             sql::plan::Plan plan;
             {
-                std::scoped_lock lock(m_connection_mutex);
+                auto const lock = locked();
                 plan = *ZORV_TRY(plan_held(app, statement->fingerprint));
             }
             if (plan.purpose == sql::plan::Purpose::Read)
@@ -101,7 +109,7 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
         return planned;
     roles::Roles roles;
     {
-        std::scoped_lock lock(m_connection_mutex);
+        auto const lock = locked();
         roles = *ZORV_TRY(roles_held());
     }
     ZORV_TRY(users::refused_unless_used(roles, app, *member));
@@ -113,46 +121,58 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
     return planned;
 }
 
+Result<std::optional<SqliteStore::Committed>, DataError> SqliteStore::commit_write(Stamp const& stamp,
+                                                                                   WritePlan const& planned) {
+    auto const& tables = m_catalog.value.tables;
+    return commit(stamp, CommitKind::Write, std::nullopt, tables,
+                  [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
+        history::Made made;
+        for (auto const& item : planned.work) {
+            ZORV_TRY(rows::execute(sql, item.statement, tables));
+            auto const changed = ZORV_TRY(history::rows_the_last_statement_changed(sql));
+            if (changed == 0 && item.seen)
+                ZORV_TRY(item.seen->check(sql));
+            made.rows += changed;
+        }
+        for (auto const& guard : planned.guards)
+            ZORV_TRY(guard.check(sql, id));
+        return made;
+    });
+}
+
 Result<Written, DataError> SqliteStore::run_write(Stamp const& stamp, std::optional<std::string> const& member,
                                                   std::string const& app, std::vector<host::Edit> const& edits) {
-    for (int attempt = 0; attempt < plan_attempts; ++attempt) {
-        auto const planned = ZORV_TRY(plan_write(member, app, edits));
+    std::optional<Committed> committed;
+    bool done = false;
+    for (int attempt = 0; attempt < plan_attempts && !done; ++attempt) {
+        auto const planned = ZORV_TRY(plan_write(member, app, edits, false));
         if (planned.work.empty())
             return Written{};
-        std::optional<Committed> committed;
-        {
-            std::scoped_lock lock(m_connection_mutex);
-            std::shared_lock catalog_lock(m_catalog_mutex);
-            if (m_catalog.at != planned.at)
-                continue;  // planned from a catalog an apply replaced meanwhile: plan again
-            auto const& tables = m_catalog.value.tables;
-            committed = ZORV_TRY(commit(stamp, CommitKind::Write, std::nullopt, tables,
-                                        [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
-                history::Made made;
-                for (auto const& item : planned.work) {
-                    ZORV_TRY(rows::execute(sql, item.statement, tables));
-                    auto const changed = ZORV_TRY(history::rows_the_last_statement_changed(sql));
-                    if (changed == 0 && item.seen)
-                        ZORV_TRY(item.seen->check(sql));
-                    made.rows += changed;
-                }
-                for (auto const& guard : planned.guards)
-                    ZORV_TRY(guard.check(sql, id));
-                return made;
-            }));
-        }
-        if (!committed)
-            return Written{};
-        if (!committed->resent) {
-            Changed changed;
-            changed.change = committed->id;
-            changed.tables = committed->tables;
-            notify(changed);
-        }
-        return Written{committed->id, committed->made.rows};
+        std::scoped_lock lock(m_connection_mutex);
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        if (m_catalog.at != planned.at)
+            continue;  // planned from a catalog an apply replaced meanwhile: plan again
+        committed = ZORV_TRY(commit_write(stamp, planned));
+        done = true;
     }
-    return zorv_core::make_unexpected(
-        DataError::conflict("The tables kept changing while this change was being made; make it again"));
+    if (!done) {
+        // The catalog kept moving: plan under the connection lock, where no apply replaces it.
+        std::scoped_lock lock(m_connection_mutex);
+        auto const planned = ZORV_TRY(plan_write(member, app, edits, true));
+        if (planned.work.empty())
+            return Written{};
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        committed = ZORV_TRY(commit_write(stamp, planned));
+    }
+    if (!committed)
+        return Written{};
+    if (!committed->resent) {
+        Changed changed;
+        changed.change = committed->id;
+        changed.tables = committed->tables;
+        notify(changed);
+    }
+    return Written{committed->id, committed->made.rows};
 }
 
 Result<Written, DataError> SqliteStore::write_edits(Stamp const& stamp, std::string const& app,
