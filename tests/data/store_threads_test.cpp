@@ -3,6 +3,7 @@
 #include "data/store/sqlite_store.h"
 
 #include "history_test_fixtures.h"
+#include "store_space.h"
 
 #include <atomic>
 #include <thread>
@@ -47,4 +48,49 @@ TEST(StoreThreads, WritersReadersAndWatchersShareOneStore) {
     EXPECT_EQ(heard.load(), writers * rows_each);
     std::vector<std::int64_t> last{writers * rows_each};
     EXPECT_TRUE(store->any_id_exists("notes", "Notes", last).value());
+}
+
+// Row writes, kept-plan reads, one-off reads and typing asks from several threads while
+// another thread keeps replacing the catalog: every write either lands whole or is
+// refused, and reads never see a statement planned from a replaced catalog fail.
+TEST(StoreThreads, WritesAndReadsThroughPlansRaceCatalogApplies) {
+    using namespace store_space;
+    auto store = make_space();
+    std::atomic<int> heard{0};
+    auto watch = store->watch([&](Changed const&) {
+        EXPECT_TRUE(store->read_query(host::Query{"notes", fingerprint(titles_query), {}}, "m1"));
+        ++heard;
+    });
+    constexpr int writers = 3, writes_each = 15;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < writes_each; ++i) {
+                auto written = store->write_edits(by("m" + std::to_string(w)), "notes", {note("n")});
+                EXPECT_TRUE(written && written->rows == 1u) << (written ? "" : written.error().to_string());
+            }
+        });
+    threads.emplace_back([&] {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_TRUE(store->read_query(host::Query{"notes", fingerprint(titles_query), {}}, "m2"));
+            EXPECT_TRUE(store->read_once("notes", plan::Template{titles_query}, {}, "m2"));
+            (void)store->type_into("m2", "notes", "notes/1/title", zorv_core::typing::Join{"m2"});
+        }
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; i < 6; ++i) {
+            auto next = store->catalog();
+            next.value.tables[1].access.read = i % 2 == 0 ? std::vector<zorv_data::access::Rule>{zorv_data::access::Own{}}
+                                                     : std::vector<zorv_data::access::Rule>{zorv_data::access::Everyone{}};
+            Apply change;
+            change.catalog = CatalogChange{next.at, {ChangeAccess{TableId{2}}}, next.value};
+            EXPECT_TRUE(store->apply(by("m1"), change));
+        }
+    });
+    for (auto& thread : threads)
+        thread.join();
+    auto const rows = store->read_once("notes", plan::Template{titles_query}, {}, "m1");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rows.size(), std::size_t{writers * writes_each});
+    EXPECT_EQ(heard.load(), writers * writes_each + 6);
 }

@@ -2,7 +2,7 @@
 
 #include "core/sha256.h"
 #include "data/members/cells.h"
-#include "data/members/clock.h"
+#include "data/history/commits.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ AuditEntry after(std::optional<Link> const& previous, std::int64_t at_ms, Asker 
 }
 
 zorv_core::Result<void, DataError> append(driver::Sql& sql, Asker const& asker, Audited const& what) {
-    auto const at = ZORV_TRY(members::clock::now_ms(sql));
+    auto const at = ZORV_TRY(history::now_ms(sql));
     auto const newest =
         ZORV_TRY(sql.query("SELECT " + std::string(columns) + " FROM _zorv_audit ORDER BY seq DESC LIMIT 1", {}));
     std::optional<Link> previous;

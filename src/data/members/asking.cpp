@@ -1,6 +1,7 @@
 #include "data/members/asking.h"
 
 #include "core/app_json.h"
+#include "data/history/versions.h"
 #include "data/members/cells.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@ namespace zorv_data::members {
 namespace {
 
 using driver::SqlValue;
-
-std::optional<std::string> bytes_of(driver::SqlValue const& cell) {
-    if (auto const* text = std::get_if<std::string>(&cell))
-        return *text;
-    if (auto const* blob = std::get_if<driver::Blob>(&cell))
-        return std::string(blob->bytes.begin(), blob->bytes.end());
-    return std::nullopt;
-}
 
 std::optional<zorv_core::app::AppManifest> manifest_from(std::string const& text) {
     auto read = zorv_core::json::read_text(text, zorv_core::app::read_manifest);
@@ -49,23 +42,14 @@ std::string role_name(roles::SpaceRole role) { return std::string(zorv_core::rol
 
 Refused no_such_member() { return {RefusalKind::NoSuchMember, "this account is not a member of the space"}; }
 
-// Stands in for the history's reading of an app's newest sources: the same newest
-// version, read straight from the two source tables.
 Answer<std::optional<CurrentApp>> current_app(driver::Sql& sql, std::string const& app) {
-    std::array<SqlValue, 1> const values{app};
-    auto const files = ZORV_TRY(sql.query("SELECT f.path, f.content FROM _zorv_source_files f WHERE f.app = ?1 AND "
-                                          "f.commit_id = (SELECT max(s.commit_id) FROM _zorv_sources s WHERE s.app = ?1)",
-                                          values));
-    if (files.rows.empty())
+    auto const version = ZORV_TRY(history::sources_version(sql, app, std::nullopt));
+    auto const files = ZORV_TRY(history::sources_of(sql, app, version));
+    if (files.empty())
         return std::optional<CurrentApp>{};
     CurrentApp current;
-    for (auto const& row : files.rows) {
-        auto const* path = cells::text(row, 0);
-        if (!path || *path != "app.json" || row.size() < 2)
-            continue;
-        if (auto text = bytes_of(row[1]))
-            current.manifest = manifest_from(*text);
-    }
+    if (auto found = files.find("app.json"); found != files.end())
+        current.manifest = manifest_from(found->second);
     return std::optional<CurrentApp>{std::move(current)};
 }
 

@@ -1,7 +1,7 @@
 // The queue of membership-index keys.
 #include "data/members.h"
 #include "data/members/cells.h"
-#include "data/members/clock.h"
+#include "data/history/commits.h"
 #include "data/members/membership.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ zorv_core::Result<void, DataError> mark_whole_index(driver::Sql& sql) {
     for (auto const& record : records)
         if (!record.left_at)
             ZORV_TRY(mark(sql, std::string(member_prefix) + record.member.id));
-    auto const now = ZORV_TRY(clock::now_ms(sql));
+    auto const now = ZORV_TRY(history::now_ms(sql));
     auto open = ZORV_TRY(invitations(sql));
     std::erase_if(open, [&](InvitationRecord const& i) { return !i.is_open(now); });
     std::sort(open.begin(), open.end(),

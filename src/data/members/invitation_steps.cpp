@@ -1,6 +1,6 @@
 // The invitation steps of a decision, and recording who made a space.
 #include "data/members/asking.h"
-#include "data/members/clock.h"
+#include "data/history/commits.h"
 
 #include "core/quoted.h"
 
@@ -39,7 +39,7 @@ Answer<Decision> join(Asking const& asking, JoinBy const& by) {
     auto const& account = asking.asker_id();
     if (asking.current(account))
         return false;
-    auto const now = ZORV_TRY(clock::now_ms(asking.sql));
+    auto const now = ZORV_TRY(history::now_ms(asking.sql));
     auto const invitation = first(ZORV_TRY(invitations(asking.sql)),
                                   [&](InvitationRecord const& i) { return matches(i, by, account); });
     if (!invitation)
@@ -65,7 +65,7 @@ Answer<Decision> wait(Asking const& asking, std::string const& code_hash) {
     auto const& account = asking.asker_id();
     if (asking.current(account))
         return false;
-    auto const now = ZORV_TRY(clock::now_ms(asking.sql));
+    auto const now = ZORV_TRY(history::now_ms(asking.sql));
     auto const invitation = first(ZORV_TRY(invitations(asking.sql)),
                                   [&](InvitationRecord const& i) { return i.code_hash == code_hash; });
     if (!invitation)
@@ -95,7 +95,7 @@ Answer<Decision> invite(Asking const& asking, step::Invite const& step) {
             return Refused{RefusalKind::Invalid,
                            zorv_core::quoted(*step.domain) + " isn't an email domain, such as example.com"};
     }
-    auto const now = ZORV_TRY(clock::now_ms(asking.sql));
+    auto const now = ZORV_TRY(history::now_ms(asking.sql));
     std::array<SqlValue, 8> const row{step.code_hash,
                                       step.id,
                                       asking.asker_id(),
@@ -120,7 +120,7 @@ Answer<Decision> take_back(Asking const& asking, std::string const& id) {
     if (!invitation)
         return Refused{RefusalKind::InvitationNotOpen, "the space has no invitation with this id that wasn't taken back "
                                                        "already"};
-    auto const now = ZORV_TRY(clock::now_ms(asking.sql));
+    auto const now = ZORV_TRY(history::now_ms(asking.sql));
     std::array<SqlValue, 2> const values{now, invitation->code_hash};
     ZORV_TRY(asking.sql.execute("UPDATE _zorv_invitations SET taken_back_at = ?1 WHERE code_hash = ?2", values));
     ZORV_TRY(asking.sql.execute("DELETE FROM _zorv_invitation_waits WHERE code_hash = ?1", std::span(values).last(1)));
@@ -132,7 +132,7 @@ Answer<Decision> take_back(Asking const& asking, std::string const& id) {
 }
 
 zorv_core::Result<void, DataError> record_made(driver::Sql& sql, audit::Asker const& maker) {
-    auto const now = ZORV_TRY(clock::now_ms(sql));
+    auto const now = ZORV_TRY(history::now_ms(sql));
     ZORV_TRY(record_member(sql, zorv_core::host::Member::make(maker.who.id, maker.who.name), now));
     auto const held = ZORV_TRY(roles(sql));
     if (held.owner() != maker.who.id)

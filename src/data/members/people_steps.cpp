@@ -1,6 +1,6 @@
 // Removing a member or leaving, and choosing who uses an app.
 #include "data/members/asking.h"
-#include "data/members/clock.h"
+#include "data/history/commits.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ ev::UsersChosen users_entry(Asking const& asking, std::string const& app, roles:
 }
 
 Answer<Decision> remove(Asking const& asking, std::string const& member) {
-    auto const now = ZORV_TRY(clock::now_ms(asking.sql));
+    auto const now = ZORV_TRY(history::now_ms(asking.sql));
     auto const a = asking.roles.role_of(asking.asker_id());
     if (member == asking.asker_id()) {
         if (a == SpaceRole::Owner)

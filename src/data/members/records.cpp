@@ -3,7 +3,7 @@
 
 #include "core/json_read.h"
 #include "data/members/cells.h"
-#include "data/members/clock.h"
+#include "data/history/commits.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ using driver::SqlValue;
 using zorv_core::make_unexpected;
 namespace json = zorv_core::json;
 
-using clock::sql_now;
+using history::now_expression;
 
 std::optional<MemberRecord> record_from(cells::Row const& row) {
     auto const* id = cells::text(row, 0);
@@ -93,7 +93,7 @@ Result<> remember(driver::Sql& sql, std::string_view app, std::string_view membe
 
 Result<> keep_call(driver::Sql& sql, std::string_view member, std::string_view call, json::Value const& answer) {
     std::array<SqlValue, 3> const values{std::string(member), std::string(call), json::compact(answer)};
-    auto const statement = "INSERT INTO _zorv_calls (member, id, answer, at) VALUES (?1, ?2, ?3, " + std::string(sql_now) +
+    auto const statement = "INSERT INTO _zorv_calls (member, id, answer, at) VALUES (?1, ?2, ?3, " + std::string(now_expression) +
                            ") ON CONFLICT (member, id) DO NOTHING";
     return sql.execute(statement, values);
 }
@@ -112,7 +112,7 @@ Result<> record_write(driver::Sql& sql, std::string_view member, std::optional<s
     if (commit)
         values[2] = cells::capped(*commit);
     auto const statement =
-        "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES (?1, ?2, ?3, ?4, " + std::string(sql_now) + ")";
+        "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES (?1, ?2, ?3, ?4, " + std::string(now_expression) + ")";
     return sql.execute(statement, values);
 }
 

@@ -119,12 +119,10 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
             m_catalog = Versioned<catalog::Catalog>{committed->id, *committed->made.catalog};
         }
     }
-    if (!committed)
-        return std::optional<ChangeId>{};
-    if (committed->resent)
-        return std::optional{committed->id};
-    notify(changed_by(committed->id, committed->tables, committed->made));
-    return std::optional{committed->id};
+    if (committed && !committed->resent)
+        notify(changed_by(committed->id, committed->tables, committed->made));
+    fold_typing();
+    return committed ? std::optional{committed->id} : std::optional<ChangeId>{};
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/merge.h"
 #include "data/errors.h"
+#include "data/store/sentences.h"
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
 #include "data/values.h"
@@ -133,7 +134,7 @@ Result<void, DataError> write_guarded(driver::Sql& sql, std::span<catalog::Catal
         ZORV_TRY(sql.execute("DELETE FROM " + tables::identifier(table.physical) + " WHERE " +
                                  tables::identifier("id") + " = ?1",
                              id)
-                     .map_error([&](DataError e) { return errors::explained_in(std::move(e), table); }));
+                     .map_error([&](DataError e) { return errors::explained(std::move(e), tables); }));
     }
     return {};
 }

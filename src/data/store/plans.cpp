@@ -5,6 +5,7 @@
 #include "data/sql/catalog.h"
 #include "data/sql/plan.h"
 #include "data/view.h"
+#include "core/json_read.h"
 
 namespace zorv_data::plans {
 
@@ -20,6 +21,26 @@ std::string refusal_text(sql::Refused const& refused) {
     return text;
 }
 
+}
+
+Result<sql::plan::Plan, DataError> find(driver::Sql& sql, std::string const& app,
+                                        zorv_core::Fingerprint const& fingerprint) {
+    std::array<SqlValue, 2> key{app, fingerprint.fmt()};
+    auto found = ZORV_TRY(sql.query("SELECT plan, refused FROM _zorv_plans WHERE app = ?1 AND fingerprint = ?2", key));
+    if (!found.rows.empty()) {
+        auto const& row = found.rows.front();
+        if (auto const* text = std::get_if<std::string>(&row[0])) {
+            auto plan = zorv_core::json::read_text(*text, sql::plan::read_plan);
+            if (!plan)
+                return zorv_core::make_unexpected(DataError::failed(std::move(plan).error().context("read a kept plan")));
+            return std::move(*plan);
+        }
+        if (auto const* refused = std::get_if<std::string>(&row[1]))
+            return zorv_core::make_unexpected(DataError::refused(*refused));
+    }
+    return zorv_core::make_unexpected(DataError::refused(
+        "This query isn't in the code of " + app +
+        " that the space keeps: the app's code changed, so reload it to run its current queries."));
 }
 
 Result<void, DataError> remake(driver::Sql& sql, std::string const& app, catalog::Catalog const& catalog) {

@@ -8,11 +8,18 @@
 #include "core/result.h"
 #include "data/catalog.h"
 #include "data/data_error.h"
+#include "core/fingerprint.h"
 #include "data/driver.h"
+#include "data/sql/plan.h"
 
 #include <string>
 
 namespace zorv_data::plans {
+
+// The kept plan of the app's template; its kept refusal, or the sentence that asks the
+// app to reload its code when the app's current code does not hold the template.
+zorv_core::Result<sql::plan::Plan, DataError> find(driver::Sql& sql, std::string const& app,
+                                                  zorv_core::Fingerprint const& fingerprint);
 
 // Replaces the app's rows with its newest templates compiled against `catalog`; an app
 // whose newest version holds no templates is left with none. A refusal is no failure.

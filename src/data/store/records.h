@@ -35,6 +35,22 @@ struct Changed {
 
 using Watcher = std::function<void(Changed const&)>;
 
+// The answer of a read: rows keyed by result column name, in the order SQLite gave them,
+// and the tables the read reads, so the caller can read again when a commit changes one.
+struct QueryRows {
+    std::vector<zorv_core::json::Object> rows;
+    std::vector<catalog::TableId> tables;
+    bool operator==(QueryRows const&) const = default;
+};
+
+// The answer of a write: its commit, none when it changed nothing, and the rows its
+// statements changed.
+struct Written {
+    std::optional<ChangeId> commit;
+    std::uint64_t rows = 0;
+    bool operator==(Written const&) const = default;
+};
+
 // A watcher's registration: dropping it removes the watcher, once. Its action does
 // nothing when the store is already gone.
 class Watch {

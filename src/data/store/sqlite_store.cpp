@@ -4,6 +4,7 @@
 #include "data/history/system_tables.h"
 #include "data/members.h"
 #include "data/sqlite/tables.h"
+#include "data/store/plans.h"
 #include "data/view.h"
 
 namespace zorv_data::store {
@@ -24,17 +25,26 @@ Result<void, DataError> use_write_ahead_log(driver::Sql& sql) {
     return zorv_core::make_unexpected(DataError::failed("the space file would not take the write-ahead log"));
 }
 
-// The commit a write id already made, when the member sent it before: outer none when the
-// id is new, inner none when that write changed nothing.
-Result<std::optional<std::optional<ChangeId>>, DataError> kept_write(driver::Sql& sql, Stamp const& stamp) {
+struct KeptWrite {
+    std::optional<ChangeId> commit;
+    std::uint64_t rows = 0;
+};
+
+// The commit and row count a write id already made, when the member sent it before.
+Result<std::optional<KeptWrite>, DataError> kept_write(driver::Sql& sql, Stamp const& stamp) {
     if (!stamp.write_id)
-        return std::optional<std::optional<ChangeId>>{};
+        return std::optional<KeptWrite>{};
     std::array<SqlValue, 2> key{stamp.member(), *stamp.write_id};
-    auto found = ZORV_TRY(sql.query("SELECT commit_id FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
+    auto found = ZORV_TRY(sql.query("SELECT commit_id, rows FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
     if (found.rows.empty())
-        return std::optional<std::optional<ChangeId>>{};
-    auto const id = history::first_integer(found);
-    return std::optional{id && *id > 0 ? std::optional<ChangeId>(static_cast<ChangeId>(*id)) : std::nullopt};
+        return std::optional<KeptWrite>{};
+    KeptWrite kept;
+    auto const& row = found.rows.front();
+    if (auto const* id = std::get_if<std::int64_t>(&row[0]); id && *id > 0)
+        kept.commit = static_cast<ChangeId>(*id);
+    if (auto const* rows = std::get_if<std::int64_t>(&row[1]); rows && *rows > 0)
+        kept.rows = static_cast<std::uint64_t>(*rows);
+    return std::optional{kept};
 }
 
 Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
@@ -60,6 +70,10 @@ Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& phy
 
 SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog)
     : m_file(std::move(file)), m_catalog(std::move(catalog)) {}
+
+SqliteStore::~SqliteStore() = default;
+
+Store::~Store() = default;
 
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file) {
     ZORV_TRY(use_write_ahead_log(file));
@@ -152,20 +166,36 @@ Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
             return Result<history::Made, DataError>(std::move(made));
         }));
     }
-    // A commit that is asked to be kept always is; it changed nothing, so no watcher hears of it.
+    if (!committed)
+        return zorv_core::make_unexpected(DataError::failed("the store kept no commit for what it was to say"));
+    if (!committed->resent) {
+        Changed changed;
+        changed.change = committed->id;
+        changed.tables = committed->tables;
+        notify(changed);
+    }
     return committed->id;
+}
+
+Result<ChangeId, DataError> SqliteStore::record_sent_to_support(std::string const& member) {
+    return record_words(Stamp::make("person:" + member, "Send the space to support"));
 }
 
 Result<std::optional<SqliteStore::Committed>, DataError>
 SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId> undoes,
                     std::vector<catalog::CatalogTable> const& tables, Body const& body) {
+    // An apply may record sources, plans and roles' apps; a write changes app rows only.
+    if (kind != CommitKind::Write)
+        forget_cached();
     return m_file.transaction([&](driver::Sql& sql) -> Result<std::optional<Committed>, DataError> {
         // NOTE: a client that did not hear the answer sends the same write again; looking the
         // receipt up first answers it as before instead of failing on the receipt's key.
         if (auto kept = ZORV_TRY(kept_write(sql, stamp))) {
-            if (!*kept)
+            if (!kept->commit)
                 return std::optional<Committed>{};
-            return std::optional<Committed>{Committed{**kept, {}, {}, true}};
+            history::Made made;
+            made.rows = kept->rows;
+            return std::optional<Committed>{Committed{*kept->commit, {}, std::move(made), true}};
         }
         auto const id = ZORV_TRY(history::begin(sql, stamp));
         auto made = ZORV_TRY(body(sql, id));
@@ -177,6 +207,30 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
             return std::optional<Committed>{};
         return std::optional<Committed>{Committed{id, {touched->begin(), touched->end()}, std::move(made)}};
     });
+}
+
+std::shared_ptr<live::Live> SqliteStore::live() { return m_loopback; }
+
+void SqliteStore::forget_cached() {
+    m_roles.reset();
+    m_plans.clear();
+}
+
+Result<roles::Roles const*, DataError> SqliteStore::roles_held() {
+    if (!m_roles)
+        m_roles = ZORV_TRY(members::roles(m_file));
+    return &*m_roles;
+}
+
+Result<sql::plan::Plan const*, DataError> SqliteStore::plan_held(std::string const& app,
+                                                                 zorv_core::Fingerprint const& fingerprint) {
+    auto key = std::pair(app, fingerprint.fmt());
+    if (auto found = m_plans.find(key); found != m_plans.end())
+        return found->second.get();
+    auto plan = ZORV_TRY(plans::find(m_file, app, fingerprint));
+    auto& kept = m_plans[std::move(key)];
+    kept = std::make_unique<sql::plan::Plan const>(std::move(plan));
+    return kept.get();
 }
 
 Watch SqliteStore::watch(Watcher watcher) {

@@ -6,8 +6,15 @@
 //   or one recording at a time, never while a watcher runs;
 // - the current catalog with the commit that recorded it, behind the catalog lock (read
 //   to copy or consult it, written only to replace it after a kept commit recorded one).
-// Lock order: connection lock, then catalog lock; nobody waits for the connection lock
-// while holding the catalog lock. Watchers are called after every lock is released, on a
+// - the shared-text sessions of live typing, behind the sessions lock;
+// - the kept plans read from `_zorv_plans` and the roles, parsed once and held behind the
+//   connection lock; both change only inside transactions under that lock, which forget
+//   them (writes of app rows excepted, since they touch neither).
+// Lock order: sessions lock, then connection lock, then catalog lock; nobody waits for the
+// connection lock while holding the catalog lock.
+// Statements are planned against a copy of the catalog taken before the connection lock;
+// under the lock the copy's version is compared with the current one, and a statement
+// planned from a catalog that moved since is planned again. Watchers are called after every lock is released, on a
 // copied list, so a watcher may call the store and may drop its own Watch.
 //
 // The file is opened in write-ahead-log mode, so a crash never loses a reported commit
@@ -15,6 +22,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/typing/session.h"
 #include "data/catalog.h"
 #include "data/data_error.h"
 #include "data/history/commits.h"
@@ -22,61 +30,105 @@
 #include "data/members.h"
 #include "data/roles.h"
 #include "data/sqlite/file.h"
+#include "data/store/live.h"
 #include "data/store/records.h"
+#include "data/store/rows.h"
+#include "data/store/store.h"
+#include "data/view.h"
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace zorv_data::edits {
+struct Guard;
+struct Seen;
+}
 
 namespace zorv_data::store {
 
-class SqliteStore {
+// The pending typing of one write: steps to tell the typists and the sessions whose
+// member's typing the write stores, told kept or reverted after it.
+struct Typed {
+    struct Step {
+        std::string app;
+        std::string cell;
+        zorv_core::typing::TypingStep step;
+    };
+    struct Settlement {
+        std::string app;
+        std::string cell;
+        std::string member;
+    };
+    std::vector<Step> steps;
+    std::vector<Settlement> settlements;
+};
+
+class SqliteStore final : public Store {
 public:
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file);
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path);
+    ~SqliteStore() override;
 
-    // The current catalog and its version; never fails and takes no connection lock.
-    Versioned<catalog::Catalog> catalog() const;
-    zorv_core::Result<catalog::Catalog, DataError> catalog_at(ChangeId at);
-    zorv_core::Result<std::vector<std::string>, DataError> apps();
-    zorv_core::Result<Versioned<history::Files>, DataError> sources(std::string const& app);
-    zorv_core::Result<history::Files, DataError> sources_at(std::string const& app, ChangeId at);
-    zorv_core::Result<std::vector<history::TemplateParts>, DataError> templates_at(std::string const& app, ChangeId at);
-    zorv_core::Result<Versioned<std::optional<SpaceDefinition>>, DataError> space();
-    // Whether any of the ids is a row of the table the app names `table`.
-    zorv_core::Result<bool, DataError> any_id_exists(std::string const& app, std::string const& table,
-                                                      std::vector<std::int64_t> const& ids);
-
-    // One commit out of a change set; no commit when nothing changed.
-    zorv_core::Result<std::optional<ChangeId>, DataError> apply(Stamp const& stamp, Apply const& change);
-    // A commit that changes nothing and records only its stamp.
-    zorv_core::Result<ChangeId, DataError> record_words(Stamp const& stamp);
-
-    Watch watch(Watcher watcher);
+    Versioned<catalog::Catalog> catalog() const override;
+    Answer<catalog::Catalog> catalog_at(ChangeId at) override;
+    Answer<std::vector<std::string>> apps() override;
+    Answer<Versioned<history::Files>> sources(std::string const& app) override;
+    Answer<history::Files> sources_at(std::string const& app, ChangeId at) override;
+    Answer<Versioned<std::optional<SpaceDefinition>>> space() override;
+    Answer<std::optional<ChangeId>> apply(Stamp const& stamp, Apply const& change) override;
+    Answer<sql::plan::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) override;
+    Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) override;
+    Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) override;
+    Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
+                                std::vector<zorv_core::json::Value> const& values, std::string const& member) override;
+    Answer<QueryRows> read_once_at_most(std::string const& app, sql::plan::Template const& query,
+                                        std::vector<zorv_core::json::Value> const& values, std::string const& member,
+                                        std::size_t most) override;
+    Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
+                                std::vector<zorv_core::host::Edit> const& edits) override;
+    Answer<bool> any_id_exists(std::string const& app, std::string const& table,
+                               std::vector<std::int64_t> const& ids) override;
+    Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
+                       zorv_core::typing::TypingAsk const& ask) override;
+    Watch watch(Watcher watcher) override;
+    std::shared_ptr<live::Live> live() override;
 
     // Runs `work` with the connection under the connection lock, outside any transaction:
     // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
     zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
 
-    // The people of the space. Each call takes the connection lock once.
-    zorv_core::Result<std::vector<members::MemberRecord>, DataError> members();
-    zorv_core::Result<void, DataError> record_member(zorv_core::host::Member const& member, std::int64_t when);
-    zorv_core::Result<void, DataError> record_last_seen(std::string const& member, std::int64_t when);
+    Answer<std::vector<members::MemberRecord>> members() override;
+    Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;
+    Answer<> record_last_seen(std::string const& member, std::int64_t when) override;
     // In one transaction, so a departed member never keeps roles.
-    zorv_core::Result<void, DataError> record_departure(std::string const& member, std::int64_t when);
-    zorv_core::Result<roles::Roles, DataError> roles();
+    Answer<> record_departure(std::string const& member, std::int64_t when) override;
+    Answer<roles::Roles> roles() override;
     // In one transaction; the watchers hear that the people changed.
-    zorv_core::Result<void, DataError> change_roles(roles::RoleChange const& change);
-    zorv_core::Result<std::optional<zorv_core::json::Value>, DataError> recall(std::string const& app,
-                                                                               std::string const& member,
-                                                                               std::string const& key);
-    zorv_core::Result<void, DataError> remember(std::string const& app, std::string const& member,
-                                                std::string const& key, zorv_core::json::Value const& value);
+    Answer<> change_roles(roles::RoleChange const& change) override;
+    Answer<> record_made(audit::Asker const& maker) override;
+    Answer<members::Decision> decide(members::MembershipStep const& step,
+                                     members::Authenticated const& asker) override;
+    Answer<std::vector<members::InvitationRecord>> invitations() override;
+    Answer<> record(audit::Asker const& asker, audit::Audited const& what) override;
+    Answer<std::vector<audit::AuditEntry>> activity_log() override;
+    Answer<ChangeId> record_words(Stamp const& stamp) override;
+    // The commit of words alone that records that the member sent the space to support.
+    Answer<ChangeId> record_sent_to_support(std::string const& member);
+    Answer<std::vector<members::IndexDue>> index_due() override;
+    Answer<> index_written(std::uint64_t through) override;
+    Answer<std::optional<zorv_core::json::Value>> recall(std::string const& app, std::string const& member,
+                                                         std::string const& key) override;
+    Answer<> remember(std::string const& app, std::string const& member, std::string const& key,
+                      zorv_core::json::Value const& value) override;
+    std::string diagnostic() const override { return "SqliteStore"; }
 
 private:
     struct Listeners {
@@ -90,7 +142,19 @@ private:
         history::Made made;
         bool resent = false;  // the write id was seen before: this is its kept commit, nothing ran
     };
+    struct Kept {
+        std::optional<ChangeId> commit;
+        std::uint64_t rows = 0;
+    };
+    struct Sessions {
+        std::mutex mutex;  // guards by_cell and next; taken before the connection lock
+        std::map<std::pair<std::string, std::string>, zorv_core::typing::Session> by_cell;
+        std::uint64_t next = 0;
+    };
+    struct WorkItem;
+    struct WritePlan;
     using Body = std::function<zorv_core::Result<history::Made, DataError>(driver::Sql&, ChangeId)>;
+    using Work = std::function<Answer<>(driver::Sql&)>;
 
     SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog);
 
@@ -102,10 +166,51 @@ private:
                                                                   std::vector<catalog::CatalogTable> const& tables,
                                                                   Body const& body);
     void notify(Changed const& changed) const;
+    // A recording in one write transaction under the connection lock; forgets the roles.
+    Answer<> record_people(Work const& work);
+
+    // Call with the connection lock held.
+    Answer<roles::Roles const*> roles_held();
+    Answer<sql::plan::Plan const*> plan_held(std::string const& app, zorv_core::Fingerprint const& fingerprint);
+    void forget_cached();
+
+    Answer<QueryRows> read_once_with(std::string const& app, sql::plan::Template const& query,
+                                     std::vector<zorv_core::json::Value> const& values, std::string const& member,
+                                     std::optional<std::size_t> limit);
+    // Runs a read plan's statement for the member; call with both locks held.
+    Answer<QueryRows> read_used(roles::Roles const& roles, sql::plan::Plan const& plan, Statement const& statement,
+                                std::string const& member, std::optional<std::size_t> limit);
+
+    Answer<WritePlan> plan_write(std::optional<std::string> const& member, std::string const& app,
+                                 std::vector<zorv_core::host::Edit> const& edits);
+    Answer<Written> run_write(Stamp const& stamp, std::optional<std::string> const& member, std::string const& app,
+                              std::vector<zorv_core::host::Edit> const& edits);
+
+    // Shared typing.
+    Answer<std::optional<std::string>> cell_kept(view::AppView const& view, std::string const& table,
+                                                 std::int64_t row, std::string const& column);
+    Answer<std::optional<zorv_core::host::Edit>> resolve_splice(view::AppView const& view,
+                                                                std::optional<std::string> const& member,
+                                                                std::string const& app,
+                                                                zorv_core::host::Edit const& edit, Typed& pending);
+    // The table and column a cell names in the app's own tables, found as the app's SQL finds
+    // names (ignoring ASCII case); none when the app has no such visible column.
+    static std::optional<std::pair<catalog::CatalogTable const*, catalog::CatalogColumn const*>>
+    own_cell(view::AppView const& view, std::string const& table, std::string const& column);
+    void settle_typing(std::string const& member, Typed const& pending, bool written);
+    void fold_typing();
+    void tell_typing(std::string const& member, std::string const& app, std::string const& cell,
+                     zorv_core::typing::TypingStep const& step) const;
+    zorv_core::typing::Session& session_held(std::string const& app, std::string const& cell,
+                                             std::string const& stored);
 
     std::shared_ptr<Listeners> m_listeners = std::make_shared<Listeners>();
-    mutable std::mutex m_connection_mutex;  // guards m_file
+    std::shared_ptr<live::Loopback> m_loopback = std::make_shared<live::Loopback>();
+    Sessions m_sessions;
+    mutable std::mutex m_connection_mutex;  // guards m_file, m_roles and m_plans
     sqlite::SqliteFile m_file;
+    std::optional<roles::Roles> m_roles;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::plan::Plan const>> m_plans;
     mutable std::shared_mutex m_catalog_mutex;  // guards m_catalog; taken after m_connection_mutex
     Versioned<catalog::Catalog> m_catalog;
 };

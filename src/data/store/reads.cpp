@@ -1,0 +1,108 @@
+// The store's reads of apps' queries, narrowed to the asking member: the member must use
+// the app, the plan binds the member into its row rules, and when the member does not use
+// the app of every table the plan reads, the answer has no rows (and still names the
+// tables read, so the caller reads again when they change).
+//
+// A kept plan is looked up and run in one hold of the connection lock: plans and the
+// catalog change only inside transactions under that lock, so the plan always matches
+// the catalog it runs against. A template compiled afresh is compiled with no lock held,
+// from a copy of the catalog; when the catalog's version moved before the read runs, the
+// template is compiled again from the new catalog.
+#include "data/store/sqlite_store.h"
+
+#include "data/sql/catalog.h"
+#include "data/sql/problem.h"
+#include "data/store/users.h"
+
+namespace zorv_data::store {
+
+using zorv_core::Result;
+namespace json = zorv_core::json;
+
+namespace {
+
+constexpr int compile_attempts = 3;
+
+Result<Statement, DataError> statement_of(sql::plan::Plan const& plan, std::vector<json::Value> const& values,
+                                          std::string const& member) {
+    auto made = plan.statement(values, member);
+    if (!made)
+        return zorv_core::make_unexpected(sql::to_data_error(made.error()));
+    return Statement{std::move(made->sql), std::move(made->values)};
+}
+
+}
+
+Result<sql::plan::Plan, DataError> SqliteStore::plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) {
+    std::scoped_lock lock(m_connection_mutex);
+    return *ZORV_TRY(plan_held(app, fingerprint));
+}
+
+Result<QueryRows, DataError> SqliteStore::read_used(roles::Roles const& roles, sql::plan::Plan const& plan,
+                                                    Statement const& statement, std::string const& member,
+                                                    std::optional<std::size_t> limit) {
+    QueryRows answer;
+    answer.tables = plan.tables_read();
+    if (!users::every_table_used(roles, m_catalog.value.tables, answer.tables, member))
+        return answer;
+    answer.rows = ZORV_TRY(rows::query(m_file, statement, plan.columns, m_catalog.value.tables, limit));
+    return answer;
+}
+
+Result<QueryRows, DataError> SqliteStore::read_query(zorv_core::host::Query const& query, std::string const& member) {
+    std::scoped_lock lock(m_connection_mutex);
+    auto const* roles = ZORV_TRY(roles_held());
+    ZORV_TRY(users::refused_unless_used(*roles, query.app, member));
+    auto const* plan = ZORV_TRY(plan_held(query.app, query.fingerprint));
+    if (plan->purpose == sql::plan::Purpose::Write)
+        return zorv_core::make_unexpected(DataError::refused(
+            "useQuery only reads rows; change them with db.exec, db.insert, db.update or db.remove."));
+    auto const statement = ZORV_TRY(statement_of(*plan, query.values, member));
+    std::shared_lock catalog_lock(m_catalog_mutex);
+    return read_used(*roles, *plan, statement, member, std::nullopt);
+}
+
+Result<QueryRows, DataError> SqliteStore::read_once(std::string const& app, sql::plan::Template const& query,
+                                                    std::vector<json::Value> const& values, std::string const& member) {
+    return read_once_with(app, query, values, member, std::nullopt);
+}
+
+Result<QueryRows, DataError> SqliteStore::read_once_at_most(std::string const& app, sql::plan::Template const& query,
+                                                            std::vector<json::Value> const& values,
+                                                            std::string const& member, std::size_t most) {
+    return read_once_with(app, query, values, member, most);
+}
+
+Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app, sql::plan::Template const& query,
+                                                         std::vector<json::Value> const& values,
+                                                         std::string const& member, std::optional<std::size_t> limit) {
+    std::vector<std::string> uses;
+    {
+        std::scoped_lock lock(m_connection_mutex);
+        ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, member));
+        auto const version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
+        if (ZORV_TRY(history::sources_of(m_file, app, version)).empty())
+            return zorv_core::make_unexpected(DataError::refused("There is no app " + app + " in this space."));
+        uses = ZORV_TRY(history::uses_of(m_file, app, version));
+    }
+    for (int attempt = 0; attempt < compile_attempts; ++attempt) {
+        auto const copy = catalog();
+        view::AppView const view(app, copy.value.tables, uses);
+        auto plan = sql::plan::plan(sql::ViewCatalog(view), query);
+        if (!plan)
+            return zorv_core::make_unexpected(sql::to_data_error(plan.error()));
+        if (plan->purpose == sql::plan::Purpose::Write)
+            return zorv_core::make_unexpected(DataError::refused(
+                "A read is one select; rows change by writing them or by calling a function the app offers."));
+        auto const statement = ZORV_TRY(statement_of(*plan, values, member));
+        std::scoped_lock lock(m_connection_mutex);
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        if (m_catalog.at != copy.at)
+            continue;  // compiled against a catalog an apply replaced meanwhile
+        return read_used(*ZORV_TRY(roles_held()), *plan, statement, member, limit);
+    }
+    return zorv_core::make_unexpected(
+        DataError::conflict("The tables kept changing while this read was being made; read again"));
+}
+
+}

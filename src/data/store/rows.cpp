@@ -1,0 +1,94 @@
+#include "data/store/rows.h"
+
+#include "data/store/sentences.h"
+#include "data/values.h"
+
+namespace zorv_data::rows {
+
+using driver::SqlValue;
+using zorv_core::Result;
+namespace json = zorv_core::json;
+
+namespace {
+
+std::vector<SqlValue> params(std::vector<json::Value> const& values) {
+    std::vector<SqlValue> bound;
+    bound.reserve(values.size());
+    for (auto const& value : values)
+        bound.push_back(values::param(value));
+    return bound;
+}
+
+std::optional<catalog::ColumnKind> kind_named(std::span<sql::ResultColumn const> columns, std::string const& name) {
+    for (auto const& column : columns)
+        if (column.name == name)
+            return column.kind;
+    return std::nullopt;
+}
+
+// The row keyed by column name; a name seen before keeps its place and takes the later value.
+// A text cell outside json and file columns reads as the string itself: moved, not copied.
+json::Value read_cell(SqlValue& cell, std::optional<catalog::ColumnKind> const& kind) {
+    bool const structured = kind && (kind->type == catalog::KindType::Json || kind->type == catalog::KindType::File);
+    if (auto* text = std::get_if<std::string>(&cell); text && !structured)
+        return json::Value(std::move(*text));
+    return values::read(cell, kind);
+}
+
+json::Object row_of(std::vector<std::string> const& names, std::vector<std::optional<catalog::ColumnKind>> const& kinds,
+                    std::vector<SqlValue>& cells, std::vector<std::size_t> const& first_of) {
+    json::Object row;
+    row.members.reserve(names.size());
+    for (std::size_t i = 0; i < cells.size() && i < names.size(); ++i) {
+        auto value = read_cell(cells[i], kinds[i]);
+        if (first_of[i] != i) {
+            for (auto& member : row.members)
+                if (member.key == names[i])
+                    member.value = std::move(value);
+            continue;
+        }
+        row.add(names[i], std::move(value));
+    }
+    return row;
+}
+
+}
+
+Result<void, DataError> execute(driver::Sql& sql, store::Statement const& statement,
+                                std::span<catalog::CatalogTable const> tables) {
+    auto const bound = params(statement.values);
+    auto done = sql.execute(statement.sql, bound);
+    if (!done)
+        return zorv_core::make_unexpected(errors::explained(std::move(done).error(), tables));
+    return {};
+}
+
+Result<std::vector<json::Object>, DataError> query(driver::Sql& sql, store::Statement const& statement,
+                                                   std::span<sql::ResultColumn const> columns,
+                                                   std::span<catalog::CatalogTable const> tables,
+                                                   std::optional<std::size_t> limit) {
+    auto const bound = params(statement.values);
+    auto answer = limit ? sql.query_at_most(statement.sql, bound, *limit) : sql.query(statement.sql, bound);
+    if (!answer)
+        return zorv_core::make_unexpected(errors::explained(std::move(answer).error(), tables));
+    auto const& names = answer->columns;
+    std::vector<std::optional<catalog::ColumnKind>> kinds;
+    std::vector<std::size_t> first_of;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        kinds.push_back(kind_named(columns, names[i]));
+        std::size_t first = i;
+        for (std::size_t j = 0; j < i; ++j)
+            if (names[j] == names[i]) {
+                first = j;
+                break;
+            }
+        first_of.push_back(first);
+    }
+    std::vector<json::Object> rows;
+    rows.reserve(answer->rows.size());
+    for (auto& cells : answer->rows)
+        rows.push_back(row_of(names, kinds, cells, first_of));
+    return rows;
+}
+
+}

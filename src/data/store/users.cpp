@@ -1,0 +1,23 @@
+#include "data/store/users.h"
+
+namespace zorv_data::users {
+
+zorv_core::Result<void, DataError> refused_unless_used(roles::Roles const& roles, std::string const& app,
+                                                       std::string const& member) {
+    if (roles.may_use(app, member))
+        return {};
+    return zorv_core::make_unexpected(
+        DataError::refused("The member asking doesn't use the app " + app +
+                           ": the space's owner or an admin chooses who uses it, from the app's menu."));
+}
+
+bool every_table_used(roles::Roles const& roles, std::span<catalog::CatalogTable const> tables,
+                      std::span<catalog::TableId const> ids, std::string const& member) {
+    for (auto const id : ids)
+        for (auto const& table : tables)
+            if (table.id == id && !roles.may_use(table.app, member))
+                return false;
+    return true;
+}
+
+}

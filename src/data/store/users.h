@@ -1,0 +1,23 @@
+// users: whether a member uses the apps a request reaches. Pure questions over the
+// space's roles and the catalog; the store reads both before it asks.
+#pragma once
+
+#include "core/result.h"
+#include "data/catalog.h"
+#include "data/data_error.h"
+#include "data/roles.h"
+
+#include <span>
+#include <string>
+
+namespace zorv_data::users {
+
+// Refuses, naming the app, unless the member uses it.
+zorv_core::Result<void, DataError> refused_unless_used(roles::Roles const& roles, std::string const& app,
+                                                       std::string const& member);
+
+// Whether the member uses the app of every table named; ids not in the catalog pass.
+bool every_table_used(roles::Roles const& roles, std::span<catalog::CatalogTable const> tables,
+                      std::span<catalog::TableId const> ids, std::string const& member);
+
+}

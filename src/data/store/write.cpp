@@ -1,0 +1,182 @@
+// The store's write path: the edits of one write become narrowed statements run in one
+// transaction that is one commit of kind write; the member's rights to every row the
+// commit touched are checked inside it, and the shared typing its splices carried is
+// settled after it.
+//
+// Statements and guards are planned from a copy of the catalog taken with no lock held.
+// Under the connection lock the copy's version is compared with the current catalog's;
+// when an apply replaced the catalog meanwhile, the write is planned again from the new
+// one, so no statement runs with the narrowing of a catalog that is gone.
+#include "data/store/sqlite_store.h"
+
+#include "core/overloaded.h"
+#include "data/sql/catalog.h"
+#include "data/sql/edit.h"
+#include "data/sql/problem.h"
+#include "data/store/guards.h"
+#include "data/store/users.h"
+
+#include <algorithm>
+
+namespace zorv_data::store {
+
+using zorv_core::Result;
+namespace host = zorv_core::host;
+
+struct SqliteStore::WorkItem {
+    Statement statement;
+    std::optional<edits::Seen> seen;
+};
+
+struct SqliteStore::WritePlan {
+    std::optional<ChangeId> at;  // the catalog version the plan was made from
+    std::vector<WorkItem> work;
+    std::vector<catalog::TableId> touched;  // each once, in the order the edits first named them
+    std::vector<edits::Guard> guards;
+};
+
+namespace {
+
+constexpr int plan_attempts = 3;
+
+// Every app's tables are in the writing app's view, its own first.
+view::AppView writing_view(std::string const& app, std::vector<catalog::CatalogTable> const& tables) {
+    std::vector<std::string> uses;
+    for (auto const& table : tables)
+        if (std::find(uses.begin(), uses.end(), table.app) == uses.end())
+            uses.push_back(table.app);
+    return view::AppView(app, tables, uses);
+}
+
+void add_touched(std::vector<catalog::TableId>& touched, catalog::TableId id) {
+    if (std::find(touched.begin(), touched.end(), id) == touched.end())
+        touched.push_back(id);
+}
+
+std::optional<std::int64_t> row_named(host::Edit const& edit) {
+    if (auto const* update = std::get_if<host::Update>(&edit))
+        return update->row;
+    if (auto const* remove = std::get_if<host::Remove>(&edit))
+        return remove->row;
+    return std::nullopt;
+}
+
+}
+
+Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<std::string> const& member,
+                                                                   std::string const& app,
+                                                                   std::vector<host::Edit> const& edits) {
+    auto const copy = catalog();
+    auto const view = writing_view(app, copy.value.tables);
+    sql::ViewCatalog const names(view);
+    WritePlan planned;
+    planned.at = copy.at;
+    for (auto const& edit : edits) {
+        if (auto const* statement = std::get_if<host::Statement>(&edit)) {
+            sql::plan::Plan plan;
+            {
+                std::scoped_lock lock(m_connection_mutex);
+                plan = *ZORV_TRY(plan_held(app, statement->fingerprint));
+            }
+            if (plan.purpose == sql::plan::Purpose::Read)
+                return zorv_core::make_unexpected(DataError::refused("db.exec changes rows; read them with useQuery."));
+            auto made = plan.statement_for(member, statement->values);
+            if (!made)
+                return zorv_core::make_unexpected(sql::to_data_error(made.error()));
+            planned.work.push_back({Statement{std::move(made->sql), std::move(made->values)}, std::nullopt});
+            for (auto const id : plan.writes)
+                add_touched(planned.touched, id);
+            continue;
+        }
+        auto made = sql::edit::edit(names, edit, member);
+        if (!made)
+            return zorv_core::make_unexpected(sql::to_data_error(made.error()));
+        WorkItem item{Statement{std::move(made->sql), std::move(made->values)}, std::nullopt};
+        if (auto const row = row_named(edit); row && member)
+            item.seen = ZORV_TRY(edits::seen(view, made->table, *row, *member));
+        planned.work.push_back(std::move(item));
+        add_touched(planned.touched, made->table);
+    }
+    if (planned.work.empty() || !member)
+        return planned;
+    roles::Roles roles;
+    {
+        std::scoped_lock lock(m_connection_mutex);
+        roles = *ZORV_TRY(roles_held());
+    }
+    ZORV_TRY(users::refused_unless_used(roles, app, *member));
+    if (!users::every_table_used(roles, copy.value.tables, planned.touched, *member))
+        return zorv_core::make_unexpected(DataError::refused(
+            "The member asking doesn't use the app whose table this changes, so its rows can't be changed through "
+            "any app."));
+    planned.guards = ZORV_TRY(edits::guards(view, planned.touched, *member));
+    return planned;
+}
+
+Result<Written, DataError> SqliteStore::run_write(Stamp const& stamp, std::optional<std::string> const& member,
+                                                  std::string const& app, std::vector<host::Edit> const& edits) {
+    for (int attempt = 0; attempt < plan_attempts; ++attempt) {
+        auto const planned = ZORV_TRY(plan_write(member, app, edits));
+        if (planned.work.empty())
+            return Written{};
+        std::optional<Committed> committed;
+        {
+            std::scoped_lock lock(m_connection_mutex);
+            std::shared_lock catalog_lock(m_catalog_mutex);
+            if (m_catalog.at != planned.at)
+                continue;  // planned from a catalog an apply replaced meanwhile: plan again
+            auto const& tables = m_catalog.value.tables;
+            committed = ZORV_TRY(commit(stamp, CommitKind::Write, std::nullopt, tables,
+                                        [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
+                history::Made made;
+                for (auto const& item : planned.work) {
+                    ZORV_TRY(rows::execute(sql, item.statement, tables));
+                    auto const changed = ZORV_TRY(history::rows_the_last_statement_changed(sql));
+                    if (changed == 0 && item.seen)
+                        ZORV_TRY(item.seen->check(sql));
+                    made.rows += changed;
+                }
+                for (auto const& guard : planned.guards)
+                    ZORV_TRY(guard.check(sql, id));
+                return made;
+            }));
+        }
+        if (!committed)
+            return Written{};
+        if (!committed->resent) {
+            Changed changed;
+            changed.change = committed->id;
+            changed.tables = committed->tables;
+            notify(changed);
+        }
+        return Written{committed->id, committed->made.rows};
+    }
+    return zorv_core::make_unexpected(
+        DataError::conflict("The tables kept changing while this change was being made; make it again"));
+}
+
+Result<Written, DataError> SqliteStore::write_edits(Stamp const& stamp, std::string const& app,
+                                                    std::vector<host::Edit> const& edits) {
+    // A write of an app's own functions for an outside caller has no member to narrow it.
+    auto const member = stamp.asked_from_outside ? std::nullopt : std::optional<std::string>(stamp.member());
+    Typed pending;
+    auto answer = [&]() -> Result<Written, DataError> {
+        auto const view = writing_view(app, catalog().value.tables);
+        std::vector<host::Edit> kept;
+        for (auto const& edit : edits)
+            if (auto resolved = ZORV_TRY(resolve_splice(view, member, app, edit, pending)))
+                kept.push_back(std::move(*resolved));
+        return run_write(stamp, member, app, kept);
+    }();
+    // NOTE: a refused write sends none of the steps its splices queued; its typists hear
+    // only that their typing was reverted.
+    if (answer)
+        for (auto const& step : pending.steps)
+            tell_typing(member.value_or(""), step.app, step.cell, step.step);
+    settle_typing(member.value_or(""), pending, answer.has_value());
+    if (answer)
+        fold_typing();
+    return answer;
+}
+
+}

@@ -1,0 +1,103 @@
+#include "store_space.h"
+
+using namespace store_space;
+
+namespace {
+
+QueryRows read(std::shared_ptr<SqliteStore> const& store, std::vector<std::string> const& parts,
+               std::string const& member, std::vector<json::Value> values = {}) {
+    auto rows = store->read_query(host::Query{"notes", fingerprint(parts), std::move(values)}, member);
+    EXPECT_TRUE(rows) << rows.error().to_string();
+    return rows ? *rows : QueryRows{};
+}
+
+std::string refusal(zorv_data::store::Answer<QueryRows> const& answer) {
+    EXPECT_FALSE(answer);
+    if (answer)
+        return "";
+    EXPECT_TRUE(answer.error().refusal()) << answer.error().diagnostic();
+    return sentence(answer.error());
+}
+
+}
+
+TEST(StoreReads, AKeptQueryAnswersRowsByColumnNameAndTheTablesItReads) {
+    auto store = make_space();
+    ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a"), note("b")}));
+    auto const answer = read(store, titles_query, "m1");
+    ASSERT_EQ(answer.rows.size(), 2u);
+    EXPECT_EQ(answer.rows[0], json::Object{}.add("id", 1).add("title", "a"));
+    EXPECT_EQ(answer.rows[1], json::Object{}.add("id", 2).add("title", "b"));
+    EXPECT_EQ(answer.tables, std::vector<TableId>{TableId{1}});
+    auto const one = read(store, one_note, "m2", {json::Value(2)});
+    EXPECT_EQ(one.rows, std::vector<json::Object>{json::Object{}.add("title", "b").add("body", nullptr)});
+}
+
+TEST(StoreReads, RefusalsOfTheMemberThePlanAndThePurpose) {
+    auto store = make_space();
+    struct Case {
+        std::vector<std::string> parts;
+        std::string member;
+        std::string sentence;
+    };
+    std::vector<Case> const cases = {
+        {titles_query, "g1",
+         "The member asking doesn't use the app notes: the space's owner or an admin chooses who uses it, from the "
+         "app's menu."},
+        {rename_all, "m1", "useQuery only reads rows; change them with db.exec, db.insert, db.update or db.remove."},
+        {{"select 1 from notes"}, "m1",
+         "This query isn't in the code of notes that the space keeps: the app's code changed, so reload it to run "
+         "its current queries."},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.parts.front());
+        EXPECT_EQ(refusal(store->read_query(host::Query{"notes", fingerprint(c.parts), {}}, c.member)), c.sentence);
+    }
+    // A template the compiler refused answers its kept refusal, every time.
+    auto const first = refusal(store->read_query(host::Query{"notes", fingerprint(broken_query), {}}, "m1"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(refusal(store->read_query(host::Query{"notes", fingerprint(broken_query), {}}, "m1")), first);
+}
+
+TEST(StoreReads, AReadOfATableOfAnAppTheMemberDoesNotUseAnswersNoRows) {
+    auto store = make_space();
+    ASSERT_TRUE(store->apply(by("m9"), [] {
+        Apply change;
+        change.rows = {GuardedRow{std::nullopt, json::Object{}.add("c1", "s"), TableId{3}, 1}};
+        return change;
+    }()));
+    auto const answer = read(store, secrets_query, "m1");
+    EXPECT_TRUE(answer.rows.empty());
+    EXPECT_EQ(answer.tables, std::vector<TableId>{TableId{3}});
+    // A member of both apps reads the row.
+    EXPECT_EQ(read(store, secrets_query, "m9").rows.size(), 1u);
+}
+
+TEST(StoreReads, AOneOffReadCompilesAfreshAndKeepsNothing) {
+    auto store = make_space();
+    ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a"), note("b"), note("c")}));
+    auto const most = store->read_once_at_most("notes", plan::Template{titles_query}, {}, "m1", 2);
+    ASSERT_TRUE(most) << most.error().to_string();
+    EXPECT_EQ(most->rows.size(), 2u);
+    EXPECT_EQ(refusal(store->read_once("ghost", plan::Template{titles_query}, {}, "m1")),
+              "There is no app ghost in this space.");
+    EXPECT_EQ(refusal(store->read_once("notes", plan::Template{rename_all}, {json::Value("x")}, "m1")),
+              "A read is one select; rows change by writing them or by calling a function the app offers.");
+    EXPECT_EQ(refusal(store->read_query(host::Query{"notes", fingerprint({"select title from notes"}), {}}, "m1")),
+              "This query isn't in the code of notes that the space keeps: the app's code changed, so reload it to "
+              "run its current queries.");
+}
+
+// A read planned from a catalog that an apply replaced meanwhile runs with the new one.
+TEST(StoreReads, KeptPlansFollowTheCatalogAfterAnApply) {
+    auto store = make_space();
+    ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a")}));
+    ASSERT_EQ(read(store, titles_query, "m2").rows.size(), 1u);
+    auto narrowed = space_catalog();
+    narrowed.tables[0].access.read = {zorv_data::access::Own{}};
+    Apply change;
+    change.catalog = CatalogChange{store->catalog().at, {ChangeAccess{TableId{1}}}, narrowed};
+    ASSERT_TRUE(store->apply(by("m1"), change));
+    EXPECT_TRUE(read(store, titles_query, "m2").rows.empty());
+    EXPECT_EQ(read(store, titles_query, "m1").rows.size(), 1u);
+}
