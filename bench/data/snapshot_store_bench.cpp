@@ -1,16 +1,22 @@
 // Making a snapshot of a store and restoring it into a fresh file, for a space of about
-// 100 MB on disk (50 MB of app rows and as much again of their row images in the change
-// log). Besides the speed, `peak_rss_mb` gives how far the process's resident memory grew
-// above where it stood when the run began, sampled after every chunk or piece: it stays
-// near a few chunks (16 MiB at most each) whatever the size of the space. Compare the
-// speeds with SnapshotMaking, SnapshotReading and the bare zlib runs of snapshot_bench.
+// 100 MB on disk (app rows and their row images in the change log). Besides the speed,
+// `peak_mb` is the most memory held at once while the file is made or restored: the
+// program's own allocations (counted by the operator new below) plus SQLite's (its high
+// water mark). It stays near a few chunks (16 MiB at most each) whatever the size of the
+// space. Compare the speeds with SnapshotMaking, SnapshotReading and the bare zlib runs of
+// snapshot_bench.
 #include "data/history/commits.h"
 #include "data/store/restore.h"
 #include "data/store/snapshot.h"
 
 #include <benchmark/benchmark.h>
-
+#include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <filesystem>
 #include <fstream>
@@ -24,24 +30,20 @@ using zorv_data::DataError;
 using zorv_data::driver::Sql;
 
 constexpr int row_bytes = 2000;
-constexpr int space_rows = 25'000;  // 50 MB of rows
+constexpr int space_rows = 16'000;  // 32 MB of rows, about 100 MB on disk with their images
 
 std::filesystem::path temp(std::string const& name) {
     return std::filesystem::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-" + name);
 }
 
-double rss_mb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
+std::atomic<std::size_t> held{0};
+std::atomic<std::size_t> held_most{0};
+
+// The most bytes held at once since the last call, by this program and by SQLite.
+double peak_mb_since_reset() {
+    auto const ours = held_most.exchange(held.load());
+    auto const sqlite = static_cast<std::size_t>(sqlite3_memory_highwater(1));
+    return static_cast<double>(ours + sqlite) / 1e6;
 }
 
 zorv_data::catalog::Catalog notes() {
@@ -103,19 +105,20 @@ void SnapshotOfStore(benchmark::State& state) {
     double peak = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto const start = rss_mb();
+        peak_mb_since_reset();
         std::ofstream out(s.snapshot, std::ios::binary | std::ios::trunc);
         auto snapshot = store::snapshot_of(s.store).value();
         bytes = 0;
         while (auto chunk = snapshot.next().value()) {
             out << *chunk;
             bytes += chunk->size();
-            peak = std::max(peak, rss_mb() - start);
         }
+        peak = std::max(peak, peak_mb_since_reset());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(s.file)));
     state.counters["snapshot_mb"] = static_cast<double>(bytes) / 1e6;
-    state.counters["peak_rss_mb"] = peak;
+    state.counters["space_mb"] = static_cast<double>(std::filesystem::file_size(s.file)) / 1e6;
+    state.counters["peak_mb"] = peak;
 }
 
 void RestoreOfStore(benchmark::State& state) {
@@ -128,7 +131,7 @@ void RestoreOfStore(benchmark::State& state) {
     auto const fresh = temp("restored.sqlite");
     for (auto _ : state) {
         std::filesystem::remove(fresh);
-        auto const start = rss_mb();
+        peak_mb_since_reset();
         auto restoring = store::restore(zorv_data::sqlite::SqliteFile::open(fresh.string()).value()).value();
         std::ifstream in(s.snapshot, std::ios::binary);
         std::string piece(1 << 20, '\0');
@@ -137,18 +140,36 @@ void RestoreOfStore(benchmark::State& state) {
                 state.SkipWithError("a piece of the snapshot was refused");
                 return;
             }
-            peak = std::max(peak, rss_mb() - start);
         }
         auto restored = std::move(restoring).finish_for(std::nullopt).value();
-        peak = std::max(peak, rss_mb() - start);
+        peak = std::max(peak, peak_mb_since_reset());
     }
     for (auto const* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(fresh.string() + suffix);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(s.file)));
-    state.counters["peak_rss_mb"] = peak;
+    state.counters["peak_mb"] = peak;
 }
 
 }
 
 BENCHMARK(SnapshotOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Counts what the program holds, so the benchmarks can give the most it held at once.
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    auto const now = held.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    auto most = held_most.load();
+    while (now > most && !held_most.compare_exchange_weak(most, now)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p)
+        return;
+    held.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -112,3 +112,27 @@ TEST(HistoryActivity, AsksAgainUntilTheListingItselfRunsOut) {
             EXPECT_EQ(change.author, "person:m1");
     }
 }
+
+// Notes that only their adders read: a member sees the commits that changed their own
+// notes, and those that changed no rows or the space's structure, but not the others'.
+TEST(HistoryListing, NarrowsToWhatTheMemberMaySee) {
+    auto store = SqliteStore::open_path(":memory:").value();
+    auto own = notes_catalog();
+    own.tables[0].access.read = {zorv_data::access::Own{}};
+    apply_ok(*store, with_catalog(*store, own, {CreateTable{TableId{1}}}));
+    Apply mine;
+    mine.rows = {note(1, "mine")};
+    ASSERT_TRUE(store->apply(Stamp::make("app:notes", "Mine").asked_by_member("m1"), mine));
+    Apply theirs;
+    theirs.rows = {note(2, "theirs")};
+    ASSERT_TRUE(store->apply(Stamp::make("app:notes", "Theirs").asked_by_member("m2"), theirs));
+    ASSERT_TRUE(store->record_words(stamp("Words")));
+    ChangeQuery seen;
+    seen.seen_by = "m1";
+    std::vector<std::string> intents;
+    for (auto const& change : changes(*store, seen).value())
+        intents.push_back(change.intent);
+    EXPECT_EQ(intents, (std::vector<std::string>{"Change", "Mine", "Words"}));
+    seen.seen_by.reset();
+    EXPECT_EQ(changes(*store, seen).value().size(), 4u);
+}

@@ -304,3 +304,12 @@ TEST(SnapshotOfStore, ACommitBetweenChunksEndsItWithAConflict) {
     EXPECT_EQ(next.error(), DataError::conflict("The space changed while its snapshot was being made; make the snapshot again"));
     EXPECT_EQ(snapshot.next().value(), std::nullopt);
 }
+
+TEST(SnapshotOfStore, FailsWhenTheStoreGivesNothing) {
+    struct Closed final : zorv_data::snapshot::making::Source {
+        Result<void> read_sql(zorv_data::snapshot::making::Work const&) override { return {}; }
+    };
+    auto snapshot = zorv_data::snapshot::making::Snapshot::of(std::make_shared<Closed>());
+    ASSERT_FALSE(snapshot);
+    EXPECT_EQ(snapshot.error().to_string(), "the store gave nothing to make a snapshot of");
+}
