@@ -101,13 +101,13 @@ public:
     Watch watch(Watcher watcher) override;
     std::shared_ptr<live::Live> live() override;
 
-    // Runs `work` with the connection under the connection lock, outside any transaction:
-    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
-    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
-
     Answer<std::vector<members::MemberRecord>> members() override;
     Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;
     Answer<> record_last_seen(std::string const& member, std::int64_t when) override;
+
+    // Runs `work` with the connection under the connection lock, outside any transaction:
+    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
+    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
     // In one transaction, so a departed member never keeps roles.
     Answer<> record_departure(std::string const& member, std::int64_t when) override;
     Answer<roles::Roles> roles() override;
@@ -181,8 +181,11 @@ private:
     Answer<QueryRows> read_used(roles::Roles const& roles, sql::plan::Plan const& plan, Statement const& statement,
                                 std::string const& member, std::optional<std::size_t> limit);
 
+    // `held`: the caller holds the connection lock.
     Answer<WritePlan> plan_write(std::optional<std::string> const& member, std::string const& app,
-                                 std::vector<zorv_core::host::Edit> const& edits);
+                                 std::vector<zorv_core::host::Edit> const& edits, bool held);
+    // Call with the connection lock and the catalog lock held, the plan made from the current catalog.
+    Answer<std::optional<Committed>> commit_write(Stamp const& stamp, WritePlan const& planned);
     Answer<Written> run_write(Stamp const& stamp, std::optional<std::string> const& member, std::string const& app,
                               std::vector<zorv_core::host::Edit> const& edits);
 
