@@ -28,9 +28,9 @@ zorv_core::Result<void> init(gui::App& app) {
     registry.register_unit<keys::PasteHere>();
 
     field::actions::bind_keys(app);
-    // TODO(issue 13): the rich text editor's editor::init comes here, once it exists.
+    // Still to come: the rich text editor's editor::init comes here, once it exists.
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
-    // TODO(issue 13): controls::bind_keys, overlay::bind_keys and the carry's Escape
+    // Still to come: controls::bind_keys, overlay::bind_keys and the carry's Escape
     // interceptor (carry::put_back_on_escape, registered for the run) come here, in this
     // order, once the kit, the form controls and the app view's carrying exist.
     bind(app, "cmd-v", keys::PasteHere{}, keys::paste_box_context);

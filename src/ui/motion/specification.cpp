@@ -1,4 +1,4 @@
-#include "ui/motion/spec.h"
+#include "ui/motion/specification.h"
 
 #include "core/overloaded.h"
 
