@@ -1,7 +1,7 @@
 // glide: an animated point (layout moves, carried items), continuous when retargeted.
 #pragma once
 
-#include "ui/motion/specification.h"
+#include "ui/motion/props.h"
 
 #include <array>
 #include <optional>

@@ -9,7 +9,7 @@
 // the track done, or at once when it jumps. hold() returns every key to rest where it is.
 #pragma once
 
-#include "ui/motion/specification.h"
+#include "ui/motion/props.h"
 
 #include <functional>
 #include <map>

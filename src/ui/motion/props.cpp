@@ -1,4 +1,4 @@
-#include "ui/motion/specification.h"
+#include "ui/motion/props.h"
 
 #include "core/overloaded.h"
 
@@ -21,7 +21,7 @@ constexpr SpringParams spring_defaults{170, 26, 1};
 
 std::string const* text_of(json::Value const* v) { return v ? v->string() : nullptr; }
 bool is_text(json::Value const* v, std::string_view text) { auto s = text_of(v); return s && *s == text; }
-std::optional<float> finite_of(json::Value const* v) { return v ? spec::finite(*v) : std::nullopt; }
+std::optional<float> finite_of(json::Value const* v) { return v ? props::finite(*v) : std::nullopt; }
 
 // Milliseconds, clamped and rounded to the nearest microsecond.
 gui::Duration milliseconds(float ms) {
@@ -65,7 +65,7 @@ Ease read_ease(json::Value const* value, Ease current) {
         return current;
     std::array<float, 4> p{};
     for (std::size_t i = 0; i < 4; ++i) {
-        auto f = spec::finite((*a)[i]);
+        auto f = props::finite((*a)[i]);
         if (!f)
             return current;
         p[i] = *f;
@@ -86,7 +86,7 @@ void read_timing(json::Object const& o, How& how) {
     if (auto times = o.find("times"); times && times->array()) {
         std::vector<float> kept;
         for (auto const& item : *times->array())
-            if (auto f = spec::finite(item))
+            if (auto f = props::finite(item))
                 kept.push_back(*f);
         how.times = std::move(kept);
     }
@@ -184,9 +184,9 @@ Goal Goal::read(json::Value const& value, Tokens const& tokens) {
         Frames frames;
         if (auto a = field->array()) {
             for (auto const& item : *a)
-                if (auto c = spec::channels(key, item, tokens))
+                if (auto c = props::channels(key, item, tokens))
                     frames.push_back(std::move(*c));
-        } else if (auto c = spec::channels(key, *field, tokens)) {
+        } else if (auto c = props::channels(key, *field, tokens)) {
             frames.push_back(std::move(*c));
         }
         if (!frames.empty())
@@ -197,7 +197,7 @@ Goal Goal::read(json::Value const& value, Tokens const& tokens) {
     return goal;
 }
 
-namespace spec {
+namespace props {
 
 std::optional<float> finite(json::Value const& value) {
     return std::visit(zorv_core::Overloaded{

@@ -1,4 +1,4 @@
-// spec: the motion props of an app's box read into the records the motion engine uses.
+// props: the motion props of an app's box read into the records the motion engine uses.
 //
 // `transition` becomes a Transition (the How of the whole box and one How per named
 // key), `animate`, `enter` and `exit` become Goals (target channels per Key, with the raw
@@ -88,7 +88,7 @@ struct Goal {
     static Goal read(zorv_core::json::Value const& value, Tokens const& tokens);
 };
 
-namespace spec {
+namespace props {
 // A JSON number finite as a 64-bit float, as a 32-bit float (which may overflow to
 // infinity); anything else gives none.
 std::optional<float> finite(zorv_core::json::Value const& value);

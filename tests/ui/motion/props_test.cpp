@@ -1,4 +1,4 @@
-#include "ui/motion/specification.h"
+#include "ui/motion/props.h"
 
 #include "core/json_read.h"
 
