@@ -5,6 +5,8 @@
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
 
+#include "bench_table.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,24 +20,7 @@ using zorv_data::driver::SqlValue;
 
 constexpr int rows_per_commit = 100;
 
-catalog::CatalogTable bench_table() {
-    catalog::CatalogTable t;
-    t.id = catalog::TableId{1295};
-    t.app = "bench";
-    t.name = "items";
-    t.physical = "tzz";
-    for (catalog::ColumnId id = 1; id <= 20; ++id) {
-        catalog::CatalogColumn c;
-        c.id = id;
-        c.name = "n" + std::to_string(id);
-        c.physical = "c" + std::to_string(id);
-        c.kind = catalog::ColumnKind{id % 2 ? catalog::KindType::Text : catalog::KindType::Integer, {}};
-        c.optional = true;
-        t.columns.push_back(c);
-    }
-    t.next = 21;
-    return t;
-}
+catalog::CatalogTable bench_table() { return zorv_bench::bench_table(catalog::TableId{1295}, "tzz", 20); }
 
 std::vector<std::string> insert_columns() { return {"c1", "c2", "c3", "c4"}; }
 

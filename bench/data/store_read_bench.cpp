@@ -4,6 +4,8 @@
 // ratio of the two is the store's cost per cached read.
 #include "data/store/sqlite_store.h"
 
+#include "bench_table.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,24 +21,7 @@ using namespace zorv_data::store;
 std::vector<std::string> const page{"select n1, n2, n3, n4 from items where id >= ", " order by id limit 10"};
 std::string const member = "m1";
 
-catalog::Catalog bench_catalog() {
-    catalog::CatalogTable t;
-    t.id = catalog::TableId{1};
-    t.app = "bench";
-    t.name = "items";
-    t.physical = "t1";
-    for (catalog::ColumnId id = 1; id <= 4; ++id) {
-        catalog::CatalogColumn c;
-        c.id = id;
-        c.name = "n" + std::to_string(id);
-        c.physical = "c" + std::to_string(id);
-        c.kind = catalog::ColumnKind{id % 2 ? catalog::KindType::Text : catalog::KindType::Integer, {}};
-        c.optional = true;
-        t.columns.push_back(c);
-    }
-    t.next = 5;
-    return catalog::Catalog{{t}};
-}
+catalog::Catalog bench_catalog() { return catalog::Catalog{{zorv_bench::bench_table(catalog::TableId{1}, "t1", 4)}}; }
 
 std::string bench_file() {
     auto path = (std::filesystem::temp_directory_path() / "zorv-bench-read.sqlite").string();
