@@ -130,7 +130,8 @@ TEST(HistoryListing, NarrowsToWhatTheMemberMaySee) {
     ChangeQuery seen;
     seen.seen_by = "m1";
     std::vector<std::string> intents;
-    for (auto const& change : changes(*store, seen).value())
+    auto const listed = changes(*store, seen).value();
+    for (auto const& change : listed)
         intents.push_back(change.intent);
     EXPECT_EQ(intents, (std::vector<std::string>{"Change", "Mine", "Words"}));
     seen.seen_by.reset();
