@@ -2,6 +2,7 @@
 
 #include "gui/gtk/application.h"
 #include "gui/pango_shaper.h"
+#include "gui/url_opener.h"
 
 #include <glib-unix.h>
 
@@ -62,7 +63,20 @@ gboolean on_launch(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// Addresses open in the desktop's default application for their scheme, through GIO:
+// never a shell. The callers have checked the scheme already.
+void install_url_opener(gui::App& app) {
+    app.global<gui::UrlOpener>().open = [](std::string const& url) {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+            std::fprintf(stderr, "tallowin could not open an address: %s\n", error ? error->message : "no application");
+            g_clear_error(&error);
+        }
+    };
+}
+
 void on_startup(GApplication* gapp, gpointer data) {
+    install_url_opener(static_cast<Application*>(data)->app);
     // Held until the launch step has opened its window, so the loop does not end first.
     g_application_hold(gapp);
     g_idle_add_full(G_PRIORITY_DEFAULT, on_launch, data, nullptr);
