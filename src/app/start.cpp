@@ -5,8 +5,11 @@
 #include "app/placeholder_view.h"
 #include "app/typing_view.h"
 
+#include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
+#include "ui/fonts/fonts.h"
+#include "ui/keys/init.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +95,12 @@ int run(int argc, char** argv) {
         add_handlers(host);
         add_key_bindings(host.app());
         set_menu_bar(host.app());
+        // The shipped faces go to fontconfig; the UI layer's bindings follow them.
+        host.app().global<zorv_ui::fonts::Registrar>().add_files = gui::register_font_files;
+        if (auto ui = zorv_ui::init(host.app()); !ui) {
+            std::fprintf(stderr, "tallowin could not start its interface: %s\n", ui.error().to_string().c_str());
+            return ui;
+        }
         auto opened_window = open_main_window(host, opened);
         if (!opened_window) {
             std::fprintf(stderr, "tallowin could not open its window: %s\n", opened_window.error().to_string().c_str());
