@@ -2,6 +2,7 @@
 
 #include "app/actions.h"
 #include "app/data_root.h"
+#include "app/field_view.h"
 #include "app/placeholder_view.h"
 #include "app/typing_view.h"
 
@@ -65,6 +66,10 @@ zorv_core::Result<gui::RootRender> root_view(OpenedUrls& opened) {
         auto view = std::make_shared<TypingView>();
         opened.deliver = [view](std::vector<std::string> urls) { view->urls_opened(urls); };
         return gui::RootRender([view](gui::Window& w, gui::App& app) { return view->render(w, app); });
+    }
+    if (test_view && std::string_view(test_view) == "field") {
+        opened.deliver = [](std::vector<std::string>) {};
+        return field_view();
     }
     // The shell takes opened links; until it exists they are dropped.
     opened.deliver = [](std::vector<std::string>) {};

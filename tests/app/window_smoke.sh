@@ -9,7 +9,7 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-for tool in xvfb-run xauth dbus-run-session xdotool import python3; do
+for tool in xvfb-run xauth dbus-run-session xdotool xclip import python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     if [ -n "${CI:-}" ]; then
       echo "window smoke test: $tool is missing; scripts/setup installs it" >&2
@@ -73,14 +73,36 @@ xdotool type n
 timeout 10 "$program" tallowin://smoke >>"$work/log" 2>&1 || fail "a second start did not hand over its URL and end"
 until_shown "eight cells, the matched and the opened swatch" --cells 8 --has 00ff00 --has 0000ff >/dev/null
 
-xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
+quit_cleanly() {
+  xdotool key ctrl+q
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+}
+quit_cleanly
+
+# The program's own text field: typed into, all selected and copied; the desktop's
+# clipboard must then hold the text.
+ZORV_TEST_VIEW=field "$program" >"$work/log" 2>&1 &
+pid=$!
+read -r x y < <(until_shown "the text field" --centre-of 808080)
+[ -n "${y:-}" ] || exit 1
+xdotool mousemove "$x" "$y" click 1
+xdotool type --delay 20 "copied from the field"
+xdotool key ctrl+a ctrl+c
+copied=
+deadline=$((SECONDS + 10))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$copied" = "copied from the field" ] && break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+[ "$copied" = "copied from the field" ] || fail "the clipboard holds \"$copied\" after select-all and copy in the field"
+quit_cleanly
 echo "window smoke test passed"
