@@ -1,5 +1,6 @@
 #include "runtime/data_writes.h"
 
+#include "core/fingerprint.h"
 #include "core/white_space.h"
 
 #include <limits>
@@ -22,16 +23,14 @@ zorv_core::Result<std::string, std::string> text_argument(Arguments const& argum
     return *value->string();
 }
 
-zorv_core::Result<json::Object, std::string> values_argument(Arguments const& arguments, std::size_t n) {
-    auto const* value = argument(arguments, n);
+zorv_core::Result<json::Object, std::string> values_of(json::Value const* value) {
     if (!value || !value->object())
         return tl::make_unexpected(std::string("the values must be an object of column names and values"));
     return *value->object();
 }
 
 // A JSON integer in the signed 64-bit range; an absent id reads as null in the message.
-zorv_core::Result<std::int64_t, std::string> row_argument(Arguments const& arguments, std::size_t n) {
-    auto const* value = argument(arguments, n);
+zorv_core::Result<std::int64_t, std::string> row_of(json::Value const* value) {
     if (value) {
         if (auto const* i = std::get_if<std::int64_t>(&value->data))
             return *i;
@@ -43,9 +42,63 @@ zorv_core::Result<std::int64_t, std::string> row_argument(Arguments const& argum
     return tl::make_unexpected(shown + " is not a row id: pass the row's id, a whole number");
 }
 
-Answer send(Writer& writer, host::Edit edit, std::string intent) {
+// An edit with the intent it carries when the script gives none.
+struct Planned {
+    host::Edit edit;
+    std::string intent;
+};
+
+std::string const changes_data = "Change the app's data";
+
+zorv_core::Result<Planned, std::string> statement(std::string const& text, json::Value const* values) {
+    auto fingerprint = ZORV_TRY(zorv_core::Fingerprint::from_str(text));
+    auto list = values && values->array() ? *values->array() : json::Array{};
+    return Planned{host::Statement{fingerprint, std::move(list)}, changes_data};
+}
+
+zorv_core::Result<Planned, std::string> insertion(std::string table, json::Value const* values) {
+    auto row = ZORV_TRY(values_of(values));
+    auto intent = "Add a row to " + table;
+    return Planned{host::Insert{std::move(table), std::move(row)}, std::move(intent)};
+}
+
+// The values are checked before the row id.
+zorv_core::Result<Planned, std::string> change(std::string table, json::Value const* id, json::Value const* values) {
+    auto columns = ZORV_TRY(values_of(values));
+    auto row = ZORV_TRY(row_of(id));
+    auto intent = "Change row " + std::to_string(row) + " in " + table;
+    return Planned{host::Update{std::move(table), row, std::move(columns)}, std::move(intent)};
+}
+
+zorv_core::Result<Planned, std::string> removal(std::string table, json::Value const* id) {
+    auto row = ZORV_TRY(row_of(id));
+    auto intent = "Remove row " + std::to_string(row) + " from " + table;
+    return Planned{host::Remove{std::move(table), row}, std::move(intent)};
+}
+
+// One element of a batch, as the runtime module plans it; its keys are tried in order.
+zorv_core::Result<Planned, std::string> planned_write(json::Value const& write) {
+    auto const* object = write.object();
+    auto text = [object](std::string_view key) -> std::string const* {
+        auto const* value = object ? object->find(key) : nullptr;
+        return value ? value->string() : nullptr;
+    };
+    auto field = [object](std::string_view key) { return object->find(key); };
+    if (auto const* fingerprint = text("statement"))
+        return statement(*fingerprint, field("values"));
+    if (auto const* table = text("insert"))
+        return insertion(*table, field("values"));
+    if (auto const* table = text("update"))
+        return change(*table, field("id"), field("values"));
+    if (auto const* table = text("remove"))
+        return removal(*table, field("id"));
+    return tl::make_unexpected(
+        std::string("each write in db.batch is sql`\u2026`, { insert, values }, { update, id, values } or { remove, id }"));
+}
+
+Answer send(Writer& writer, std::vector<host::Edit> edits, std::string intent) {
     auto request = ++writer.last_request;
-    host::Write write{writer.app, {std::move(edit)}, std::move(intent)};
+    host::Write write{writer.app, std::move(edits), std::move(intent)};
     auto answer = writer.mailbox.answer_for<zorv_core::Result<host::Commit, host::Message>>(
         request, [](zorv_core::Result<host::Commit, host::Message> produced) -> answers::Outcome {
             if (!produced)
@@ -54,6 +107,11 @@ Answer send(Writer& writer, host::Edit edit, std::string intent) {
         });
     writer.data->write(std::move(write), std::move(answer));
     return json::Value(request);
+}
+
+Answer send(Writer& writer, Planned planned, json::Value const* intent) {
+    auto chosen = intent_or(intent, std::move(planned.intent));
+    return send(writer, std::vector<host::Edit>{std::move(planned.edit)}, std::move(chosen));
 }
 
 }
@@ -67,26 +125,43 @@ std::string intent_or(json::Value const* intent, std::string fallback) {
     return fallback;
 }
 
+Answer exec(Writer& writer, Arguments const& arguments) {
+    auto fingerprint = ZORV_TRY(text_argument(arguments, 1));
+    auto planned = ZORV_TRY(statement(fingerprint, argument(arguments, 2)));
+    return send(writer, std::move(planned), argument(arguments, 3));
+}
+
 Answer insert(Writer& writer, Arguments const& arguments) {
     auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto values = ZORV_TRY(values_argument(arguments, 2));
-    auto intent = intent_or(argument(arguments, 3), "Add a row to " + table);
-    return send(writer, host::Insert{std::move(table), std::move(values)}, std::move(intent));
+    auto planned = ZORV_TRY(insertion(std::move(table), argument(arguments, 2)));
+    return send(writer, std::move(planned), argument(arguments, 3));
 }
 
 Answer update(Writer& writer, Arguments const& arguments) {
     auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto values = ZORV_TRY(values_argument(arguments, 3));
-    auto row = ZORV_TRY(row_argument(arguments, 2));
-    auto intent = intent_or(argument(arguments, 4), "Change row " + std::to_string(row) + " in " + table);
-    return send(writer, host::Update{std::move(table), row, std::move(values)}, std::move(intent));
+    auto planned = ZORV_TRY(change(std::move(table), argument(arguments, 2), argument(arguments, 3)));
+    return send(writer, std::move(planned), argument(arguments, 4));
 }
 
 Answer remove(Writer& writer, Arguments const& arguments) {
     auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto row = ZORV_TRY(row_argument(arguments, 2));
-    auto intent = intent_or(argument(arguments, 3), "Remove row " + std::to_string(row) + " from " + table);
-    return send(writer, host::Remove{std::move(table), row}, std::move(intent));
+    auto planned = ZORV_TRY(removal(std::move(table), argument(arguments, 2)));
+    return send(writer, std::move(planned), argument(arguments, 3));
+}
+
+// Every write of the list is checked before anything is sent; all land as one commit.
+Answer batch(Writer& writer, Arguments const& arguments) {
+    auto const* list = argument(arguments, 1);
+    auto const writes = list && list->array() ? *list->array() : json::Array{};
+    std::vector<host::Edit> edits;
+    std::string intent = changes_data;
+    for (auto const& write : writes) {
+        auto planned = ZORV_TRY(planned_write(write));
+        edits.push_back(std::move(planned.edit));
+        if (writes.size() == 1)
+            intent = std::move(planned.intent);
+    }
+    return send(writer, std::move(edits), intent_or(argument(arguments, 2), std::move(intent)));
 }
 
 }

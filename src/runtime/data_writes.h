@@ -1,4 +1,4 @@
-// data_writes: the bridge's row writes of a running app (insert, update, remove). Each
+// data_writes: the bridge's writes of a running app (exec, insert, update, remove, batch). Each
 // checks its arguments, takes the next request id, hands one host::Write to the data
 // host with an answer callback, and returns the request id at once. The data host's
 // answer arrives later, from any thread, as a Settle letter for that id in the app's
@@ -31,12 +31,18 @@ struct Writer {
 using Arguments = std::vector<zorv_core::json::Value>;
 using Answer = zorv_core::Result<zorv_core::json::Value, std::string>;
 
+// exec(statement's fingerprint, values?, intent?): one write statement of the app
+Answer exec(Writer& writer, Arguments const& arguments);
 // insert(table, values, intent?)
 Answer insert(Writer& writer, Arguments const& arguments);
 // update(table, row id, values, intent?)
 Answer update(Writer& writer, Arguments const& arguments);
 // remove(table, row id, intent?)
 Answer remove(Writer& writer, Arguments const& arguments);
+
+// batch(planned writes, intent?): several writes as one commit; each planned write is
+// {statement, values}, {insert, values}, {update, id, values} or {remove, id}
+Answer batch(Writer& writer, Arguments const& arguments);
 
 // The trimmed intent when it is a text with something in it, else `fallback`.
 std::string intent_or(zorv_core::json::Value const* intent, std::string fallback);

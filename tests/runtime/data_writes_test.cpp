@@ -1,5 +1,6 @@
 #include "runtime/data_writes.h"
 
+#include "core/fingerprint.h"
 #include "core/json_read.h"
 #include "fake_host.h"
 
@@ -88,6 +89,71 @@ TEST(DataWrites, RefusedArgumentsSendNothing) {
         {data_writes::remove, R"(["tasks"])", "null is not a row id: pass the row's id, a whole number"},
         {data_writes::remove, R"(["tasks", 9223372036854775808])",
          "9223372036854775808 is not a row id: pass the row's id, a whole number"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Fixture f;
+        auto refused = c.write(f.writer, arguments(c.arguments));
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), c.message);
+        EXPECT_TRUE(f.data->writes().empty());
+        EXPECT_EQ(f.writer.last_request, 0u);
+    }
+}
+
+
+constexpr char const* statement_print = "0123456789abcdef0123456789ABCDEF";
+
+zorv_core::Fingerprint printed() { return *zorv_core::Fingerprint::from_str(statement_print); }
+
+// Each row: the function, its arguments (with the fingerprint's place as %), and the
+// edits and intent of the one write sent.
+TEST(DataWrites, StatementsAndBatches) {
+    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
+    struct Case { Write write; std::string arguments; std::vector<host::Edit> edits; char const* intent; };
+    auto with_print = [](std::string text) { return text.replace(text.find('%'), 1, statement_print); };
+    Case const cases[] = {
+        {data_writes::exec, with_print(R"(["%", [1, "a", null]])"), {host::Statement{printed(), *parsed(R"([1,"a",null])").array()}},
+         "Change the app's data"},
+        {data_writes::exec, with_print(R"(["%", {"a": 1}, " Archive old tasks "])"), {host::Statement{printed(), {}}},
+         "Archive old tasks"},  // values that are no list are none
+        {data_writes::batch, with_print(R"([[{"statement": "%", "values": [3]}, {"insert": "log", "values": {"n": 3}}]])"),
+         {host::Statement{printed(), {json::Value(std::uint64_t{3})}}, host::Insert{"log", *parsed(R"({"n":3})").object()}},
+         "Change the app's data"},
+        {data_writes::batch, R"([[{"remove": "tasks", "id": 4}]])", {host::Remove{"tasks", 4}}, "Remove row 4 from tasks"},
+        {data_writes::batch, R"([[{"update": "tasks", "id": 2, "values": {}}], "Tidy"])", {host::Update{"tasks", 2, {}}}, "Tidy"},
+        {data_writes::batch, R"([[]])", {}, "Change the app's data"},
+        {data_writes::batch, R"(["not a list"])", {}, "Change the app's data"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Fixture f;
+        auto id = c.write(f.writer, arguments(c.arguments));
+        ASSERT_TRUE(id.has_value()) << id.error();
+        ASSERT_EQ(f.data->writes().size(), 1u);
+        EXPECT_EQ(f.data->writes()[0], (host::Write{"board", c.edits, c.intent}));
+        EXPECT_EQ(f.writer.mailbox.take().size(), 1u);
+    }
+}
+
+// A refused statement or batch sends nothing, not even the writes before the bad one.
+TEST(DataWrites, RefusedStatementsAndBatchesSendNothing) {
+    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
+    struct Case { Write write; std::string arguments; std::string message; };
+    std::string const malformed = "each write in db.batch is sql`\xE2\x80\xA6`, { insert, values }, { update, id, values } or { remove, id }";
+    std::string const first = R"({"insert": "log", "values": {}})";
+    Case const cases[] = {
+        {data_writes::exec, R"([12, []])", "argument 1 must be text"},
+        {data_writes::exec, R"(["0123"])", zorv_core::Fingerprint::from_str("0123").error()},
+        {data_writes::batch, "[[" + first + ", 7]]", malformed},
+        {data_writes::batch, "[[" + first + R"(, {"insert": 5, "values": {}}]])", malformed},
+        {data_writes::batch, R"([[{"statement": "zz"}]])", zorv_core::Fingerprint::from_str("zz").error()},
+        {data_writes::batch, R"([[{"insert": "log", "values": null}]])", "the values must be an object of column names and values"},
+        {data_writes::batch, R"([[{"update": "log", "id": "3", "values": []}]])",
+         "the values must be an object of column names and values"},
+        {data_writes::batch, R"([[{"update": "log", "id": "3", "values": {}}]])",
+         R"("3" is not a row id: pass the row's id, a whole number)"},
+        {data_writes::batch, R"([[{"remove": "log"}]])", "null is not a row id: pass the row's id, a whole number"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -185,7 +185,8 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
     auto& engine = *loop.engine;
     using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
     std::pair<char const*, Write> const writes[] = {
-        {"insert", data_writes::insert}, {"update", data_writes::update}, {"remove", data_writes::remove}};
+        {"exec", data_writes::exec}, {"insert", data_writes::insert}, {"update", data_writes::update},
+        {"remove", data_writes::remove}, {"batch", data_writes::batch}};
     for (auto [name, write] : writes)
         ZORV_TRY(engine.expose(name, [writer = loop.writer, write](Arguments arguments) { return write(*writer, arguments); }));
     using Function = Answer (*)(Loop&, Arguments const&);

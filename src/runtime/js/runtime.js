@@ -863,12 +863,36 @@ const rowValues = (values) => {
 const intentOf = (options) =>
   options !== null && typeof options === "object" && typeof options.intent === "string" ? options.intent : "";
 
+// Values that are no object go on as they are, for the bridge to refuse.
+const plannedValues = (values) => (values !== null && typeof values === "object" ? rowValues(values) : values ?? null);
+// One element of db.batch as the bridge reads it.
+const plannedWrite = (write) => {
+  if (write !== null && typeof write === "object") {
+    if (write[SQL]) return { statement: write.fingerprint, values: write.values };
+    if (write.insert !== undefined) return { insert: tableName(write.insert), values: plannedValues(write.values) };
+    if (write.update !== undefined)
+      return { update: tableName(write.update), id: param(write.id), values: plannedValues(write.values) };
+    if (write.remove !== undefined) return { remove: tableName(write.remove), id: param(write.id) };
+  }
+  throw new TypeError("Each write in db.batch is sql`...`, { insert, values }, { update, id, values } or { remove, id }");
+};
+
 export const db = Object.freeze({
+  exec: (query, options) =>
+    requested(() => {
+      const { fingerprint, values } = queryOf(query);
+      return host.exec(fingerprint, values, intentOf(options));
+    }),
   insert: (table, values, options) =>
     requested(() => host.insert(tableName(table), rowValues(values), intentOf(options))),
   update: (table, id, values, options) =>
     requested(() => host.update(tableName(table), param(id), rowValues(values), intentOf(options))),
   remove: (table, id, options) => requested(() => host.remove(tableName(table), param(id), intentOf(options))),
+  batch: (writes, options) =>
+    requested(() => {
+      if (!Array.isArray(writes)) throw new TypeError("db.batch takes a list of writes");
+      return host.batch(writes.map(plannedWrite), intentOf(options));
+    }),
 });
 
 // Settles live queries ({slots, result}: their components render again) and requests
