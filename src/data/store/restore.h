@@ -30,8 +30,8 @@ public:
     // Feeds one piece of the snapshot and places every part it completes, in one transaction.
     zorv_core::Result<void, DataError> take(std::string_view bytes);
     // Checks that the whole snapshot came, renames a member when a mover is given, starts
-    // change logging, builds the full-text indexes, remakes the plans, queues the membership index, drops the marker and
-    // opens the store.
+    // change logging, builds the full-text indexes, remakes the plans, queues the
+    // membership index, drops the marker and opens the store.
     zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> finish_for(std::optional<history::Mover> mover) &&;
 
 private:
