@@ -102,6 +102,30 @@ TEST(Restore, GivesBackEveryTableOfASpace) {
               (Rows{{std::int64_t{1} + std::get<std::int64_t>(query(*store, "SELECT count(*) FROM _zorv_row_changes")[0][0])}}));
 }
 
+// The copy's full-text indexes are built from the restored rows and follow its commits.
+TEST(Restore, BuildsTheFullTextIndexesOfTheRestoredRows) {
+    auto store = SqliteStore::open_path(":memory:").value();
+    auto catalog = notes_catalog();
+    catalog.tables[0].columns[0].searchable = true;
+    auto first = with_catalog(*store, catalog, {CreateTable{TableId{1}}});
+    first.sources = {sources(*store, "notes", "export default 1")};
+    first.rows = {note(1, "lemon tart"), note(2, "plain bread")};
+    apply_ok(*store, first);
+    auto bytes = snapshot_bytes(store);
+    ASSERT_TRUE(bytes) << bytes.error().to_string();
+    auto copy = restored(*bytes);
+    ASSERT_TRUE(copy) << copy.error().to_string();
+
+    using zorv_core::host::FoundRow;
+    auto found = (*copy)->search("lemon", "m1");
+    ASSERT_TRUE(found) << found.error().to_string();
+    EXPECT_EQ(*found, (std::vector<FoundRow>{{"notes", "Notes", 1, "lemon tart"}}));
+    Apply more;
+    more.rows = {note(3, "lemon curd")};
+    apply_ok(**copy, more);
+    EXPECT_EQ((*copy)->search("lemon", "m1").value().size(), 2u);
+}
+
 TEST(Restore, RenamesAMemberEverywhereTheCopyKeepsThem) {
     auto store = rich_space(":memory:", 3);
     Apply asked;

@@ -49,11 +49,12 @@ inline SourcesChange app_sources(std::string const& app, std::string uses, std::
 
 inline Stamp by(std::string const& member) { return Stamp::make("person:" + member, "Change").asked_by_member(member); }
 
-inline std::shared_ptr<SqliteStore> make_space() {
+// The store over `tables`, which have the ids, apps and names of space_catalog()'s.
+inline std::shared_ptr<SqliteStore> make_space(Catalog const& tables) {
     auto store = SqliteStore::open_path(":memory:").value();
     Apply change;
     CatalogChange catalog;
-    catalog.catalog = space_catalog();
+    catalog.catalog = tables;
     for (auto const& t : catalog.catalog.tables)
         catalog.steps.push_back(CreateTable{t.id});
     change.catalog = catalog;
@@ -68,6 +69,8 @@ inline std::shared_ptr<SqliteStore> make_space() {
     EXPECT_TRUE(store->change_roles(zorv_data::roles::change::SpaceRole{"g1", zorv_data::roles::SpaceRole::Guest}));
     return store;
 }
+
+inline std::shared_ptr<SqliteStore> make_space() { return make_space(space_catalog()); }
 
 inline host::Insert note(std::string title) { return host::Insert{"notes", json::Object{}.add("title", std::move(title))}; }
 

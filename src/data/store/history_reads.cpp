@@ -2,12 +2,17 @@
 
 #include "data/history/activity.h"
 #include "data/history/listing.h"
+#include "data/store/users.h"
 
 namespace zorv_data::store {
 
 using zorv_core::Result;
 
-Result<std::vector<Change>, DataError> changes(SqliteStore& store, ChangeQuery const& query) {
+namespace {
+
+// The commits the query lists, less those its `seen_by` member may not see, with how many
+// the history listed before any was dropped.
+Result<activity::Listed, DataError> listed_for(SqliteStore& store, ChangeQuery const& query) {
     auto const catalog = store.catalog().value;
     std::vector<catalog::TableId> app_tables;
     if (query.app)
@@ -18,7 +23,20 @@ Result<std::vector<Change>, DataError> changes(SqliteStore& store, ChangeQuery c
         listed = ZORV_TRY(history::changes(sql, query, app_tables, catalog));
         return {};
     }));
-    return listed;
+    auto const n = listed.size();
+    if (query.seen_by) {
+        auto const roles = ZORV_TRY(store.roles());
+        std::erase_if(listed, [&](Change const& change) {
+            return !users::seen_by_a_user(roles, catalog, change, *query.seen_by);
+        });
+    }
+    return activity::Listed{std::move(listed), n};
+}
+
+}
+
+Result<std::vector<Change>, DataError> changes(SqliteStore& store, ChangeQuery const& query) {
+    return std::move(ZORV_TRY(listed_for(store, query)).changes);
 }
 
 Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& store, ChangeId commit) {
@@ -32,14 +50,8 @@ Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& store, Change
 }
 
 Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string const& member, std::size_t count) {
-    // NOTE: nothing is dropped after the listing here yet, so what it listed is what it kept.
-    return activity::activity(
-        [&store](ChangeQuery const& query) -> Result<activity::Listed, DataError> {
-            auto listed = ZORV_TRY(changes(store, query));
-            auto const n = listed.size();
-            return activity::Listed{std::move(listed), n};
-        },
-        member, count);
+    return activity::activity([&store](ChangeQuery const& query) { return listed_for(store, query); }, member,
+                              count);
 }
 
 Lister lister_of(SqliteStore& store) {

@@ -1,5 +1,6 @@
 // history_reads: the history of a SqliteStore read back: its commits as a query chooses
-// them and the row changes of one commit. Each call takes the connection lock once.
+// them and the row changes of one commit. A listing for a member takes the connection lock
+// twice, once to list and once to read the roles it narrows by; every other call once.
 #pragma once
 
 #include "core/result.h"

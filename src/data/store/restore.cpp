@@ -3,6 +3,7 @@
 #include "data/history/system_tables.h"
 #include "data/history/versions.h"
 #include "data/members/membership.h"
+#include "data/search/upkeep.h"
 #include "data/snapshot/layout.h"
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
@@ -79,6 +80,8 @@ Result<void, DataError> Restoring::finish_file(driver::Sql& sql, std::optional<s
     if (mover)
         ZORV_TRY(mover->rename(sql, catalog->tables));
     ZORV_TRY(sqlite::tables::start_logging(sql, *catalog));
+    // The snapshot carries no index: every one is built afresh from the restored rows.
+    ZORV_TRY(search::keep_indexes(sql, {}, catalog->tables));
     for (auto const& app : ZORV_TRY(history::apps(sql)))
         ZORV_TRY(plans::remake(sql, app, *catalog));
     ZORV_TRY(members::mark_whole_index(sql));

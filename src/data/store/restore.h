@@ -7,7 +7,7 @@
 // piece is placed in a transaction of its own, so rows of earlier pieces stay in the file,
 // but the restore marker keeps the store from opening it; only a restore into another
 // fresh file recovers. App tables are filled without change-log triggers; triggers, rule
-// indexes, plans and the membership index queue are made once, at the finish.
+// indexes, full-text indexes, plans and the membership index queue are made once, at the finish.
 #pragma once
 
 #include "core/result.h"
@@ -30,8 +30,8 @@ public:
     // Feeds one piece of the snapshot and places every part it completes, in one transaction.
     zorv_core::Result<void, DataError> take(std::string_view bytes);
     // Checks that the whole snapshot came, renames a member when a mover is given, starts
-    // change logging, remakes the plans, queues the membership index, drops the marker and
-    // opens the store.
+    // change logging, builds the full-text indexes, remakes the plans, queues the
+    // membership index, drops the marker and opens the store.
     zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> finish_for(std::optional<history::Mover> mover) &&;
 
 private:

@@ -100,6 +100,7 @@ public:
                        zorv_core::typing::TypingAsk const& ask) override;
     Watch watch(Watcher watcher) override;
     std::shared_ptr<live::Live> live() override;
+    Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
 
     Answer<std::vector<members::MemberRecord>> members() override;
     Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;

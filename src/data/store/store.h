@@ -77,6 +77,11 @@ public:
     // The live transport of the space; the same one on every call.
     virtual std::shared_ptr<live::Live> live() = 0;
 
+    // The rows of the apps the member uses whose searchable texts hold the text's words,
+    // each read through the member's row rule; best first, at most 20.
+    virtual Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text,
+                                                                  std::string const& member) = 0;
+
     virtual Answer<std::vector<members::MemberRecord>> members() = 0;
     virtual Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) = 0;
     virtual Answer<> record_last_seen(std::string const& member, std::int64_t when) = 0;

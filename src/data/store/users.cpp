@@ -20,4 +20,19 @@ bool every_table_used(roles::Roles const& roles, std::span<catalog::CatalogTable
     return true;
 }
 
+bool seen_by_a_user(roles::Roles const& roles, catalog::Catalog const& catalog, store::Change const& change,
+                    std::string const& member) {
+    for (auto const& app : change.apps)
+        if (!roles.may_use(app, member))
+            return false;
+    if (change.tables.empty())
+        return true;
+    for (auto const id : change.tables) {
+        auto const* table = catalog.table(id);
+        if (!table || roles.may_use(table->app, member))
+            return true;
+    }
+    return false;
+}
+
 }
