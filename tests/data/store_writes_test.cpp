@@ -6,14 +6,6 @@ using namespace store_space;
 
 namespace {
 
-std::string refusal(zorv_data::store::Answer<Written> const& answer) {
-    EXPECT_FALSE(answer);
-    if (answer)
-        return "";
-    EXPECT_TRUE(answer.error().refusal()) << answer.error().diagnostic();
-    return sentence(answer.error());
-}
-
 std::size_t rows_of(std::shared_ptr<SqliteStore> const& store, std::string const& table) {
     auto rows = store->read_once("notes", plan::Template{{"select id from " + table}}, {}, "m1");
     EXPECT_TRUE(rows) << rows.error().to_string();
