@@ -1,24 +1,12 @@
 // JSON paths, which the dialect takes only as literal text, in one canonical spelling.
 #include "data/sql/lower/lowering.h"
 
-#include <charconv>
-
 namespace zorv_data::sql::lower {
 namespace {
 
 constexpr char const* write_a_path = "Write a JSON path in the SQL text, like '$.title', '$.tags[0]' or '$.size.width'.";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::optional<std::uint64_t> whole(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::uint64_t n = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return n;
-}
 
 // "[" digits "]" at `at`, spaces allowed inside; `at` moves past it.
 std::optional<std::uint64_t> index_step(std::string_view text, std::size_t& at) {
@@ -31,7 +19,7 @@ std::optional<std::uint64_t> index_step(std::string_view text, std::size_t& at) 
     while (!inner.empty() && is_space(inner.back()))
         inner.remove_suffix(1);
     at = close + 1;
-    return whole(inner);
+    return whole_number(inner);
 }
 
 std::optional<std::string> key_step(std::string_view text, std::size_t& at) {
@@ -97,7 +85,7 @@ std::optional<std::string> Lowering::json_path(ast::Expr const& e) {
     } else if (e.kind == ast::ExprKind::String) {
         steps.emplace().emplace_back().step.emplace<std::string>(e.text);
     } else if (e.kind == ast::ExprKind::Number) {
-        if (auto n = whole(e.text))
+        if (auto n = whole_number(e.text))
             steps.emplace().emplace_back().step.emplace<std::uint64_t>(*n);
     }
     if (!steps) {

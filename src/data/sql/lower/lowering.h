@@ -81,6 +81,8 @@ ir::Ty type_of_kind(catalog::ColumnKind const& kind);
 std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
 ir::Expr cast_to_text(ir::Expr e);
+// Decimal digits, with an optional leading "+", as a whole number; nothing otherwise.
+std::optional<std::uint64_t> whole_number(std::string_view text);
 
 namespace functions {
 // One step of a JSON path: a key, or an index of 0 or more.

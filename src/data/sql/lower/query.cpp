@@ -13,14 +13,7 @@ std::string count_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " c
 std::optional<std::uint64_t> unsigned_literal(ast::Expr const& e) {
     if (e.kind != ast::ExprKind::Number)
         return std::nullopt;
-    std::string_view text = e.text;
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::uint64_t n = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return n;
+    return whole_number(e.text);
 }
 
 ir::Ty unified(ir::Ty left, ir::Ty right) {
@@ -313,6 +306,20 @@ void Lowering::limit(ast::Query const& q, ir::Query& out) {
         out.limit = row_count(*q.limit, "limit");
     if (q.offset)
         out.offset = row_count(*q.offset, "offset");
+}
+
+}
+
+namespace zorv_data::sql::lower {
+
+std::optional<std::uint64_t> whole_number(std::string_view text) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return n;
 }
 
 }
