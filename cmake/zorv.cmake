@@ -36,11 +36,16 @@ if(NOT ZORV_PYTHON3)
   find_program(ZORV_PYTHON3 NAMES python3 REQUIRED)
 endif()
 
-# zorv_tests(name LINKS ...): one GoogleTest program of every *_test.cpp and helper
-# source in its folder (but for EXCLUDE_DIRS), registered with ctest.
+# zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ...): one GoogleTest program of every
+# *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of the ONLY files
+# named, registered with ctest.
 function(zorv_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE_DIRS" ${ARGN})
-  zorv_sources(sources EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE_DIRS;ONLY" ${ARGN})
+  if(ARG_ONLY)
+    list(TRANSFORM ARG_ONLY PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE sources)
+  else()
+    zorv_sources(sources EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
+  endif()
   if(NOT sources)
     return()
   endif()
