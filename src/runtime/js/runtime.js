@@ -105,6 +105,8 @@ const hostElement = (kind, props, key, partName) => {
     if (value !== undefined) shown[name] = value;
   }
   if (partName !== undefined) shown.name = partName;
+  const motion = motionOf(props.animate);
+  if (motion !== null) handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
   if (handlers !== null) for (const name in handlers) shown[name] = true;
   return { t: HOST, kind, key, props: shown, handlers, children };
 };
@@ -960,7 +962,6 @@ export const callOffered = (app, name, args) => {
 };
 
 export const offeredOutcome = () => outcome !== null ? outcome : { waiting: waiting.size > 0 };
-export const useMotion = unavailable("useMotion");
 export const pickFile = unavailable("pickFile");
 export const saveFile = unavailable("saveFile");
 export const print = unavailable("print");
@@ -1107,6 +1108,61 @@ export const format = Object.freeze({
   relative: (value) => host.formatRelative(momentOf(value)),
   weekdays: () => host.formatWeekdays(),
 });
+
+// ---- Motion
+
+const MOTION = Symbol.for("zorv.motion");
+
+// Controls for a box's animate prop. Each start is a new run; its promise settles with
+// whether the view finished it, or with false once a later start replaces it.
+export const useMotion = () => {
+  const [s] = slot(REF);
+  if (s.controls !== undefined) return s.controls;
+  const fiber = s.fiber;
+  const waiting = new Map();  // run -> resolve of its promise
+  let run = 0;
+  let request = null;
+  const settle = (end) => {
+    if (end === null || typeof end !== "object" || typeof end.run !== "number") return;
+    const resolve = waiting.get(end.run);
+    if (resolve === undefined) return;
+    waiting.delete(end.run);
+    resolve(end.finished === true);
+  };
+  s.controls = Object.freeze({
+    start: (to, transition) => {
+      for (const resolve of waiting.values()) resolve(false);
+      waiting.clear();
+      const mine = ++run;
+      request = { run: mine, to: to === undefined ? null : to, transition: transition === undefined ? null : transition, stop: false };
+      invalidate(fiber);
+      return new Promise((resolve) => { waiting.set(mine, resolve); });
+    },
+    stop: () => {
+      if (request === null || request.stop) return;
+      request = { ...request, stop: true };
+      invalidate(fiber);
+    },
+    [MOTION]: Object.freeze({ request: () => request, settle }),
+  });
+  return s.controls;
+};
+
+const motionOf = (value) => (value !== null && typeof value === "object" && value[MOTION] !== undefined ? value[MOTION] : null);
+
+// A host drawn with motion controls: the view gets the current request as its animate
+// prop, and the end of a run settles the controls before the app's own onMotionEnd.
+const withMotion = (shown, handlers, motion, own) => {
+  const request = motion.request();
+  if (request === null) delete shown.animate;
+  else shown.animate = request;
+  const out = handlers === null ? {} : handlers;
+  out.onMotionEnd = (end) => {
+    motion.settle(end);
+    if (typeof own === "function") own(end);
+  };
+  return out;
+};
 
 // Date, performance and console read the host's clock and write to the host's log.
 {
