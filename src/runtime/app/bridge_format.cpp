@@ -10,6 +10,7 @@
 #include "core/format/zone.h"
 #include "core/white_space.h"
 #include "runtime/app/loop.h"
+#include "runtime/bridge_arguments.h"
 
 #include <spdlog/spdlog.h>
 
@@ -24,8 +25,9 @@ namespace format = zorv_core::format;
 
 namespace {
 
-using bridge::Answer;
+namespace bridge = zorv_runtime::bridge_arguments;
 using bridge::Arguments;
+using Answer = zorv_core::Result<json::Value, std::string>;
 
 // What the formatting functions share: the app's time zone, looked up once.
 struct Formats {
@@ -38,15 +40,7 @@ format::Locale locale_of(Locale locale) {
 }
 
 double number_or_nan(json::Value const* value) {
-    if (!value)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (auto const* d = std::get_if<double>(&value->data))
-        return *d;
-    if (auto const* i = std::get_if<std::int64_t>(&value->data))
-        return static_cast<double>(*i);
-    if (auto const* u = std::get_if<std::uint64_t>(&value->data))
-        return static_cast<double>(*u);
-    return std::numeric_limits<double>::quiet_NaN();
+    return bridge::number(value).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 format::Instant instant_of_ms(std::int64_t ms) {

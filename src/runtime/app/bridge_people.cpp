@@ -6,36 +6,18 @@
 #include "core/host.h"
 #include "core/roles_json.h"
 #include "runtime/app/loop.h"
+#include "runtime/bridge_arguments.h"
 
 namespace zorv_runtime::app {
 
 namespace json = zorv_core::json;
 namespace host = zorv_core::host;
 
-namespace bridge {
-
-json::Value const* argument(Arguments const& arguments, std::size_t n) {
-    return n <= arguments.size() ? &arguments[n - 1] : nullptr;
-}
-
-zorv_core::Result<std::string, std::string> text(Arguments const& arguments, std::size_t n) {
-    auto const* value = argument(arguments, n);
-    if (!value || !value->string())
-        return tl::make_unexpected("argument " + std::to_string(n) + " must be text");
-    return *value->string();
-}
-
-json::Value value_or_null(Arguments const& arguments, std::size_t n) {
-    auto const* value = argument(arguments, n);
-    return value ? *value : json::Value(nullptr);
-}
-
-}
-
 namespace {
 
-using bridge::Answer;
+namespace bridge = zorv_runtime::bridge_arguments;
 using bridge::Arguments;
+using Answer = zorv_core::Result<json::Value, std::string>;
 
 Answer null_or(zorv_core::Result<void, host::Message> done) {
     if (!done)
