@@ -1,6 +1,7 @@
 // The bridge functions for the clock, formatting and the log. Formatted texts are
 // compared with the core formatting module's own results, in both locales.
 #include "bridge_functions.h"
+#include "log_capture.h"
 
 #include "core/format/moment.h"
 #include "core/format/moment_text.h"
@@ -9,8 +10,6 @@
 #include "core/json.h"
 #include "core/json_read.h"
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <gtest/gtest.h>
 
@@ -146,25 +145,19 @@ TEST(BridgeFormat, WeekdaysFromThePersonsFirstDay) {
 
 // Levels are read exactly; everything else, "Warn" included, is information.
 TEST(BridgeFormat, LogLines) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    auto previous = spdlog::default_logger();
-    auto logger = std::make_shared<spdlog::logger>("bridge-log-test", sink);
-    logger->set_pattern("%l %v");
-    logger->set_level(spdlog::level::debug);
-    spdlog::set_default_logger(logger);
+    zorv_runtime_tests::LogCapture log;
     BridgeFunctions bridge;
     for (char const* arguments : {R"(["error", "a"])", R"(["warn", "b"])", R"(["debug", "c"])", R"(["Warn", "d"])",
                                   R"([3, "e"])", R"(["info", {"x": 1}])", "[]"})
         EXPECT_EQ(bridge.answer("log", arguments), "null") << arguments;
-    logger->set_level(spdlog::level::warn);
+    log.set_level(spdlog::level::warn);
     EXPECT_EQ(bridge.answer("log", R"(["info", "hidden"])"), "null");
-    spdlog::set_default_logger(previous);
     std::vector<std::string> const expected{
         "error [zorv_runtime::app] board: a\n", "warning [zorv_runtime::app] board: b\n",
         "debug [zorv_runtime::app] board: c\n", "info [zorv_runtime::app] board: d\n",
         "info [zorv_runtime::app] board: e\n",  "info [zorv_runtime::app] board: \n",
         "info [zorv_runtime::app] board: \n"};
-    EXPECT_EQ(sink->last_formatted(), expected);
+    EXPECT_EQ(log.lines("[zorv_runtime::app]"), expected);
 }
 
 }

@@ -1,10 +1,9 @@
 // Date, performance, console and format as app code sees them: the host's clock and
 // the host's log, not the engine's own.
 #include "bridge_functions.h"
+#include "log_capture.h"
 #include "test_app.h"
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +36,7 @@ export default () => <Text>{lines.join("|")}</Text>;
 }
 
 TEST(ScriptClock, ConsoleWritesToTheHostsLog) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    auto previous = spdlog::default_logger();
-    auto logger = std::make_shared<spdlog::logger>("script-console-test", sink);
-    logger->set_pattern("%l %v");
-    logger->set_level(spdlog::level::debug);
-    spdlog::set_default_logger(logger);
+    zorv_runtime_tests::LogCapture log;
     TestApp app(R"(import { Text } from "zorv";
 console.log("text", 1, { a: [1] }, undefined, null);
 console.info("info");
@@ -52,9 +46,7 @@ console.error(cyclic);
 console.warn(new TypeError("bad"));
 export default () => <Text>{String(Object.isFrozen(console))}</Text>;
 )");
-    spdlog::set_default_logger(previous);
-    auto lines = sink->last_formatted();
-    std::erase_if(lines, [](std::string const& line) { return line.find("[zorv_runtime::app]") == std::string::npos; });
+    auto const lines = log.lines("[zorv_runtime::app]");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "info [zorv_runtime::app] board: text 1 {\"a\":[1]} undefined null\n");
     EXPECT_EQ(lines[1], "info [zorv_runtime::app] board: info\n");
