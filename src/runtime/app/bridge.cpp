@@ -3,10 +3,9 @@
 // sees as a thrown Error.
 #include "runtime/app/loop.h"
 
-#include "runtime/app/bridge_parts.h"
-
 #include "core/fingerprint.h"
 #include "core/json.h"
+#include "runtime/app/bridge_parts.h"
 
 #include <cmath>
 
