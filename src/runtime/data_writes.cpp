@@ -2,6 +2,7 @@
 
 #include "core/fingerprint.h"
 #include "core/white_space.h"
+#include "runtime/bridge_arguments.h"
 
 #include <limits>
 
@@ -12,16 +13,8 @@ namespace json = zorv_core::json;
 
 namespace {
 
-json::Value const* argument(Arguments const& arguments, std::size_t n) {
-    return n <= arguments.size() ? &arguments[n - 1] : nullptr;
-}
-
-zorv_core::Result<std::string, std::string> text_argument(Arguments const& arguments, std::size_t n) {
-    auto const* value = argument(arguments, n);
-    if (!value || !value->string())
-        return tl::make_unexpected("argument " + std::to_string(n) + " must be text");
-    return *value->string();
-}
+using bridge_arguments::argument;
+constexpr auto text_argument = bridge_arguments::text;
 
 zorv_core::Result<json::Object, std::string> values_of(json::Value const* value) {
     if (!value || !value->object())

@@ -62,19 +62,50 @@ void FakeDataHost::set_rows(std::vector<json::Object> rows) {
     m_last_row = static_cast<std::int64_t>(m_rows.size());
 }
 
-zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recall(std::string const&, std::string const&) {
-    return std::optional<json::Value>{};
+zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recall(std::string const& app,
+                                                                                  std::string const& key) {
+    std::scoped_lock lock(m_mutex);
+    if (people_refusal)
+        return tl::make_unexpected(*people_refusal);
+    auto found = m_stored.find({app, key});
+    if (found == m_stored.end())
+        return std::optional<json::Value>{};
+    return std::optional<json::Value>{found->second};
 }
-zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const&, std::string const&, json::Value) { return {}; }
+zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const& app, std::string const& key,
+                                                              json::Value value) {
+    ZORV_TRY(tell("remember", key, value));
+    store(app, key, std::move(value));
+    return {};
+}
+void FakeDataHost::store(std::string const& app, std::string const& key, json::Value value) {
+    std::scoped_lock lock(m_mutex);
+    m_stored[{app, key}] = std::move(value);
+}
+zorv_core::Result<void, host::Message> FakeDataHost::tell(std::string what, std::string name, json::Value value) {
+    std::scoped_lock lock(m_mutex);
+    if (people_refusal)
+        return tl::make_unexpected(*people_refusal);
+    m_told.push_back(Told{std::move(what), std::move(name), std::move(value)});
+    return {};
+}
+std::vector<FakeDataHost::Told> FakeDataHost::told() const {
+    std::scoped_lock lock(m_mutex);
+    return m_told;
+}
 zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
     auto found = offered.find(app);
     if (found == offered.end())
         return tl::make_unexpected(host::not_in_space(app));
     return host::Offering{host::LocalOffering{found->second, std::make_shared<FakeDataHost>()}};
 }
-zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const&, json::Value) { return {}; }
-zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value) { return {}; }
-zorv_core::Result<void, host::Message> FakeDataHost::send(std::string const&, json::Value) { return {}; }
+zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const& name, json::Value value) {
+    return tell("emit", name, std::move(value));
+}
+zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value state) { return tell("presence", "", std::move(state)); }
+zorv_core::Result<void, host::Message> FakeDataHost::send(std::string const& channel, json::Value value) {
+    return tell("send", channel, std::move(value));
+}
 zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> FakeDataHost::keep_files(
     std::vector<std::filesystem::path>, std::vector<std::string>) {
     return std::vector<zorv_core::files::FileRef>{};

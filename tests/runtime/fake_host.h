@@ -38,8 +38,8 @@ public:
     zorv_core::Result<std::optional<zorv_core::json::Value>, zorv_core::host::Message> recall(std::string const&, std::string const&) override;
     zorv_core::Result<void, zorv_core::host::Message> remember(std::string const&, std::string const&, zorv_core::json::Value) override;
     std::optional<std::string> note() override { return std::nullopt; }
-    std::optional<zorv_core::host::Member> member() override { return std::nullopt; }
-    zorv_core::host::HeldRoles roles() override { return {}; }
+    std::optional<zorv_core::host::Member> member() override { return asking; }
+    zorv_core::host::HeldRoles roles() override { return held; }
     zorv_core::Result<zorv_core::host::Offering, zorv_core::host::Message> offering(std::string const& app) override;
     zorv_core::Result<void, zorv_core::host::Message> emit(std::string const&, zorv_core::json::Value) override;
     zorv_core::Result<void, zorv_core::host::Message> presence(zorv_core::json::Value) override;
@@ -62,6 +62,19 @@ public:
     std::map<std::string, std::filesystem::path> offered;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
 
+    // The people side: who asks, what they hold, and what the app told the host. With
+    // `people_refusal` set, recall, remember, emit, presence and send refuse with it.
+    std::optional<zorv_core::host::Member> asking;
+    zorv_core::host::HeldRoles held;
+    std::optional<std::string> people_refusal;
+    struct Told {
+        std::string what;  // "emit", "presence", "send" or "remember"
+        std::string name;  // the event name, channel, or stored key
+        zorv_core::json::Value value;
+    };
+    std::vector<Told> told() const;
+    void store(std::string const& app, std::string const& key, zorv_core::json::Value value);
+
 private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_written;
@@ -71,6 +84,9 @@ private:
     std::int64_t m_last_row = 0;
     std::uint64_t m_last_subscription = 0;
     std::map<std::uint64_t, zorv_core::host::OnAnswer> m_listeners;
+    std::vector<Told> m_told;
+    std::map<std::pair<std::string, std::string>, zorv_core::json::Value> m_stored;  // (app, key)
+    zorv_core::Result<void, zorv_core::host::Message> tell(std::string what, std::string name, zorv_core::json::Value value);
 };
 
 }

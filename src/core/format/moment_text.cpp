@@ -71,6 +71,18 @@ std::string_view weekday_initials(Weekday weekday, Locale locale) {
     return (locale == Locale::Japanese ? japanese_initials : english_initials)[index_of(weekday)];
 }
 
+std::string weekday_name(Weekday weekday, Locale locale) {
+    if (locale == Locale::Japanese)
+        return std::string(japanese_initials[index_of(weekday)]) + "曜日";
+    return std::string(weekday_names[index_of(weekday)]);
+}
+
+std::string_view weekday_short_name(Weekday weekday, Locale locale) {
+    if (locale == Locale::Japanese)
+        return japanese_initials[index_of(weekday)];
+    return weekday_names[index_of(weekday)].substr(0, 3);
+}
+
 std::array<Weekday, 7> week_from(Weekday first) {
     std::array<Weekday, 7> week{};
     for (std::size_t i = 0; i < week.size(); ++i)

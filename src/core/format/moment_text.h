@@ -31,6 +31,10 @@ std::string date(Moment const& moment, std::string_view style, Locale locale, Zo
 
 // "Mo" … "Su" / "月" … "日".
 std::string_view weekday_initials(Weekday weekday, Locale locale);
+// "Monday" … "Sunday" / "月曜日" … "日曜日".
+std::string weekday_name(Weekday weekday, Locale locale);
+// "Mon" … "Sun" / "月" … "日".
+std::string_view weekday_short_name(Weekday weekday, Locale locale);
 // Seven weekdays from `first`, wrapping from Sunday to Monday.
 std::array<Weekday, 7> week_from(Weekday first);
 

@@ -45,7 +45,8 @@ void run(AppThread& app) {
     // Compiling ahead keeps compile time out of the import's time budget.
     modules->prepare();
     Setup setup{app.manifest.id, modules,       app.services.data, app.services.clock, app.mailbox, app.stop,
-                app.batches,     app.options.budget, app.options.memory, app.services.compiler};
+                app.batches,     app.options.budget, app.options.memory, app.services.compiler,
+                app.options.zone, app.options.locale, app.options.weeks_on};
     auto loop = open(std::move(setup));
     if (!loop) {
         send_start_failure(app, *modules, loop.error());

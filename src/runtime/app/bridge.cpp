@@ -5,6 +5,7 @@
 
 #include "core/fingerprint.h"
 #include "core/json.h"
+#include "runtime/app/bridge_parts.h"
 
 #include <cmath>
 
@@ -197,6 +198,8 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
     for (auto [name, function] : functions)
         ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));
     ZORV_TRY(engine.expose("fingerprint", [](Arguments arguments) { return fingerprint(arguments); }));
+    ZORV_TRY(expose_people(loop));
+    ZORV_TRY(expose_format(loop));
     return {};
 }
 

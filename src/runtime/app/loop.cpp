@@ -1,6 +1,7 @@
 #include "runtime/app/loop.h"
 
 #include "core/fault.h"
+#include "core/host_json.h"
 #include "runtime/app/ops.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
@@ -321,8 +322,24 @@ bool handle(Loop& loop, Command command) {
             } else if constexpr (std::is_same_v<C, command::OpenPage>) {
                 loop.pages.open(c.link);
                 flush(loop);
+            } else if constexpr (std::is_same_v<C, command::WeeksOn>) {
+                if (c.first_weekday == loop.setup.weeks_on)
+                    return true;
+                loop.setup.weeks_on = c.first_weekday;
+                // Every component may show the week, so all of them render again.
+                if (auto all = call(loop, "renderAll", {}); !all)
+                    report(loop, all.error(), batch, force);
+                else
+                    flush(loop);
+            } else if constexpr (std::is_same_v<C, command::Channel>) {
+                auto const& message = c.message;
+                if (auto heard = call(loop, "heardOnChannel",
+                                      {json::Value(message.channel), message.value, zorv_core::host::to_json(message.from)});
+                    !heard)
+                    report(loop, heard.error(), batch, force);
+                flush(loop);
             } else {
-                // Week starts, channels, picks and saves are not served yet.
+                // Picks and saves are not served yet.
             }
             return true;
         },

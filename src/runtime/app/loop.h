@@ -68,6 +68,11 @@ struct Setup {
     Budget budget = std::chrono::seconds(2);
     std::size_t memory = 268435456;
     std::shared_ptr<compile::CompileService> compiler;  // for calls to other apps
+    // How the app formats dates and numbers. The first weekday is the one setting that
+    // changes while the app runs: the loop stores a new one when the window sends it.
+    std::string zone = "UTC";                    // an IANA name; an unknown one reads as UTC
+    Locale locale = Locale::English;
+    std::uint8_t weeks_on = 7;                   // 1 Monday .. 7 Sunday
 };
 
 struct Loop {

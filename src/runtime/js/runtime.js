@@ -105,6 +105,8 @@ const hostElement = (kind, props, key, partName) => {
     if (value !== undefined) shown[name] = value;
   }
   if (partName !== undefined) shown.name = partName;
+  const motion = motionOf(props.animate);
+  if (motion !== null) handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
   if (handlers !== null) for (const name in handlers) shown[name] = true;
   return { t: HOST, kind, key, props: shown, handlers, children };
 };
@@ -960,12 +962,6 @@ export const callOffered = (app, name, args) => {
 };
 
 export const offeredOutcome = () => outcome !== null ? outcome : { waiting: waiting.size > 0 };
-export const useMotion = unavailable("useMotion");
-export const useStored = unavailable("useStored");
-export const usePresence = unavailable("usePresence");
-export const send = unavailable("send");
-export const emit = unavailable("emit");
-export const member = unavailable("member");
 export const pickFile = unavailable("pickFile");
 export const saveFile = unavailable("saveFile");
 export const print = unavailable("print");
@@ -973,7 +969,6 @@ export const copy = unavailable("copy");
 export const openLink = unavailable("openLink");
 export const setBadge = unavailable("setBadge");
 export const notify = unavailable("notify");
-export const format = unavailable("format");
 export const openApp = unavailable("openApp");
 
 // ---- Pages
@@ -1053,3 +1048,148 @@ export const pagesMoved = () => {
   for (const fiber of pagesFibers) invalidate(fiber);
   return null;
 };
+
+// ---- People, stored values, the clock and formatting
+
+const PRESENCE = 9;
+
+export const emit = (name, value) => { host.emit(String(name), value === undefined ? null : value); };
+export const send = (topic, value) => { host.send(String(topic), value === undefined ? null : value); };
+export const member = () => host.member();
+
+// A value kept for the person under a key; the setter keeps the new value with the
+// data host before the component sees it, so a refused value changes nothing.
+export const useStored = (key, initial) => {
+  const [s] = slot(STORED);
+  const name = String(key);
+  if (name !== s.key) {
+    const stored = host.storedGet(name);
+    s.key = name;
+    s.value = stored.found ? stored.value : typeof initial === "function" ? initial() : initial;
+  }
+  if (s.set === undefined) {
+    const fiber = s.fiber;
+    s.set = (next) => {
+      const value = typeof next === "function" ? next(s.value) : next;
+      if (Object.is(value, s.value)) return;
+      host.storedSet(s.key, value === undefined ? null : value);
+      s.value = value;
+      invalidate(fiber);
+    };
+  }
+  return [s.value, s.set];
+};
+
+// Shares the app's presence state when it changed since it was last sent, and returns
+// everyone's presence as the host pushes it.
+export const usePresence = (state) => {
+  const [s] = slot(PRESENCE);
+  let text = JSON.stringify(state === undefined ? null : state);
+  if (text === undefined) text = "null";
+  if (text !== s.text) {
+    host.presence(JSON.parse(text));
+    s.text = text;
+  }
+  return pushed("presence", []);
+};
+
+// The first weekday changed: every component renders again.
+export const renderAll = () => {
+  for (const fiber of fibers.values()) if (fiber.tag === COMPONENT) invalidate(fiber);
+  return null;
+};
+
+const momentOf = (value) => (value instanceof Date ? value.getTime() : value);
+export const format = Object.freeze({
+  money: (amount, currency) => host.formatMoney(Number(amount), currency == null ? "" : currency),
+  number: (value) => host.formatNumber(Number(value)),
+  date: (value, style, options) => host.formatDate(momentOf(value), style == null ? "short" : style,
+    options !== null && typeof options === "object" && typeof options.timeZone === "string" ? options.timeZone : ""),
+  relative: (value) => host.formatRelative(momentOf(value)),
+  weekdays: () => host.formatWeekdays(),
+});
+
+// ---- Motion
+
+const MOTION = Symbol.for("zorv.motion");
+
+// Controls for a box's animate prop. Each start is a new run; its promise settles with
+// whether the view finished it, or with false once a later start replaces it.
+export const useMotion = () => {
+  const [s] = slot(REF);
+  if (s.controls !== undefined) return s.controls;
+  const fiber = s.fiber;
+  const waiting = new Map();  // run -> resolve of its promise
+  let run = 0;
+  let request = null;
+  const settle = (end) => {
+    if (end === null || typeof end !== "object" || typeof end.run !== "number") return;
+    const resolve = waiting.get(end.run);
+    if (resolve === undefined) return;
+    waiting.delete(end.run);
+    resolve(end.finished === true);
+  };
+  s.controls = Object.freeze({
+    start: (to, transition) => {
+      for (const resolve of waiting.values()) resolve(false);
+      waiting.clear();
+      const mine = ++run;
+      request = { run: mine, to: to === undefined ? null : to, transition: transition === undefined ? null : transition, stop: false };
+      invalidate(fiber);
+      return new Promise((resolve) => { waiting.set(mine, resolve); });
+    },
+    stop: () => {
+      if (request === null || request.stop) return;
+      request = { ...request, stop: true };
+      invalidate(fiber);
+    },
+    [MOTION]: Object.freeze({ request: () => request, settle }),
+  });
+  return s.controls;
+};
+
+const motionOf = (value) => (value !== null && typeof value === "object" && value[MOTION] !== undefined ? value[MOTION] : null);
+
+// A host drawn with motion controls: the view gets the current request as its animate
+// prop, and the end of a run settles the controls before the app's own onMotionEnd.
+const withMotion = (shown, handlers, motion, own) => {
+  const request = motion.request();
+  if (request === null) delete shown.animate;
+  else shown.animate = request;
+  const out = handlers === null ? {} : handlers;
+  out.onMotionEnd = (end) => {
+    motion.settle(end);
+    if (typeof own === "function") own(end);
+  };
+  return out;
+};
+
+// Date, performance and console read the host's clock and write to the host's log.
+{
+  const EngineDate = Date;
+  const HostDate = function Date(...args) {
+    if (new.target === undefined) return new EngineDate(host.now()).toString();
+    return Reflect.construct(EngineDate, args.length === 0 ? [host.now()] : args, new.target);
+  };
+  Object.setPrototypeOf(HostDate, EngineDate);
+  HostDate.prototype = EngineDate.prototype;
+  Object.defineProperty(EngineDate.prototype, "constructor", { value: HostDate, writable: true, configurable: true, enumerable: false });
+  HostDate.now = () => host.now();
+  globalThis.Date = HostDate;
+}
+
+globalThis.performance = Object.freeze({ timeOrigin: host.now() - host.sinceStart(), now: () => host.sinceStart() });
+
+const logText = (value) => {
+  if (typeof value === "string") return value;
+  if (value instanceof Error) return String(value) + (value.stack ? "\n" + value.stack : "");
+  try {
+    const json = JSON.stringify(value);
+    if (json !== undefined) return json;
+  } catch (error) { /* the text form below */ }
+  try { return String(value); } catch (error) { return ""; }
+};
+const writer = (level) => (...args) => { host.log(level, args.map(logText).join(" ")); };
+globalThis.console = Object.freeze({
+  log: writer("info"), info: writer("info"), debug: writer("debug"), warn: writer("warn"), error: writer("error"),
+});
