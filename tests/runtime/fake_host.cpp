@@ -76,8 +76,14 @@ zorv_core::Result<void, host::Message> FakeDataHost::emit(std::string const&, js
 zorv_core::Result<void, host::Message> FakeDataHost::presence(json::Value) { return {}; }
 zorv_core::Result<void, host::Message> FakeDataHost::send(std::string const&, json::Value) { return {}; }
 zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> FakeDataHost::keep_files(
-    std::vector<std::filesystem::path>, std::vector<std::string>) {
-    return std::vector<zorv_core::files::FileRef>{};
+    std::vector<std::filesystem::path> paths, std::vector<std::string> accepted) {
+    kept_kinds.push_back(std::move(accepted));
+    if (keep_refusal)
+        return tl::make_unexpected(*keep_refusal);
+    std::vector<zorv_core::files::FileRef> kept;
+    for (auto const& path : paths)
+        kept.push_back({zorv_core::files::Hash::of_content(path.string()), path.filename().string(), "image/png", 1, {}, {}, {}, {}});
+    return kept;
 }
 void FakeDataHost::take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) {
     reply(host::Commit{});

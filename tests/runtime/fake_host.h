@@ -61,6 +61,10 @@ public:
     // Apps whose functions run from a folder here, each with a data host of its own.
     std::map<std::string, std::filesystem::path> offered;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
+    // keep_files keeps one file per path (named after it), or refuses with this text;
+    // the accepted kinds of each call are kept in order.
+    std::optional<std::string> keep_refusal;
+    std::vector<std::vector<std::string>> kept_kinds;
 
 private:
     mutable std::mutex m_mutex;

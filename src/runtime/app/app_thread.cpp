@@ -46,6 +46,8 @@ void run(AppThread& app) {
     modules->prepare();
     Setup setup{app.manifest.id, modules,       app.services.data, app.services.clock, app.mailbox, app.stop,
                 app.batches,     app.options.budget, app.options.memory, app.services.compiler};
+    setup.actions = app.actions;
+    setup.requests = app.requests;
     auto loop = open(std::move(setup));
     if (!loop) {
         send_start_failure(app, *modules, loop.error());

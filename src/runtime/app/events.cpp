@@ -75,11 +75,12 @@ std::vector<std::string> accepted(NodeInfo const& info) {
     return kinds;
 }
 
-// Calls an entry point that runs the app's handler, under the person's action flag,
-// reports a failure and flushes.
+// Calls an entry point that runs the app's handler under the person's action flag
+// (the runtime module lowers it when the handler's synchronous part ends), reports a
+// failure and flushes.
 void run_handler(Loop& loop, char const* entry, std::vector<json::Value> arguments) {
     loop.shared->person_acting = true;
-    auto called = call(loop, entry, std::move(arguments));
+    auto called = call(loop, "byPerson", {json::Value(entry), json::Value(json::Array(std::move(arguments)))});
     loop.shared->person_acting = false;
     if (!called) {
         tree::Batch batch;
@@ -236,7 +237,14 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
         if (!(bare && value.is_null()))
             arguments.push_back(std::move(value));
     }
-    call_handler(loop, event.node, *prop, std::move(arguments));
+    // A drop on a box and a stroke on a canvas are answered to the view once the handler
+    // has said whether it took them.
+    char const* entry = "invoke";
+    if (event.event == EventName::Drop && info->kind == tree::Kind::Box)
+        entry = "answerDrop";
+    else if (event.event == EventName::Stroke && info->kind == tree::Kind::Canvas)
+        entry = "answerStroke";
+    run_handler(loop, entry, {json::Value(event.node), json::Value(*prop), json::Value(std::move(arguments))});
 }
 
 }

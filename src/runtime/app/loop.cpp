@@ -2,6 +2,7 @@
 
 #include "core/fault.h"
 #include "runtime/app/ops.h"
+#include "runtime/app/shell_answers.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
 
@@ -321,8 +322,12 @@ bool handle(Loop& loop, Command command) {
             } else if constexpr (std::is_same_v<C, command::OpenPage>) {
                 loop.pages.open(c.link);
                 flush(loop);
+            } else if constexpr (std::is_same_v<C, command::Picked>) {
+                settle_pick(loop, std::move(c));
+            } else if constexpr (std::is_same_v<C, command::Saved>) {
+                settle_save(loop, std::move(c));
             } else {
-                // Week starts, channels, picks and saves are not served yet.
+                // Week starts and channels are not served yet.
             }
             return true;
         },

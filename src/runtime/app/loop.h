@@ -15,6 +15,7 @@
 #include "runtime/answers.h"
 #include "runtime/app/calls.h"
 #include "runtime/app.h"
+#include "runtime/app_handle.h"
 #include "runtime/app_modules.h"
 #include "runtime/app_pages.h"
 #include "runtime/channel.h"
@@ -49,12 +50,21 @@ struct Raised {
     std::optional<zorv_core::tree::op::ToastAction> action;
 };
 
+// A file pick the shell has not answered yet: the media kinds the app accepts stay on
+// this side and are checked when the files arrive.
+struct Pick {
+    std::vector<std::string> accepted;
+    std::uint64_t id = 0;
+};
+
 // What the bridge's functions share with the loop; touched on the app's thread only.
 struct Shared {
     timers::Timers timers;
     std::vector<Raised> toasts;
     std::vector<zorv_core::tree::Op> pending_ops;  // drop and stroke answers
     bool person_acting = false;  // while a handler of the person's event runs
+    std::optional<Pick> pending_pick;  // from pickFile until Command::Picked settles it
+    std::uint64_t pick_counter = 0;    // the last pick id handed out; ids start at 1
 };
 
 struct Setup {
@@ -68,6 +78,10 @@ struct Setup {
     Budget budget = std::chrono::seconds(2);
     std::size_t memory = 268435456;
     std::shared_ptr<compile::CompileService> compiler;  // for calls to other apps
+    // To the shell. By default their receivers are gone at once, so what an app's
+    // functions.ts asks of the shell goes nowhere.
+    channel::Sender<Action> actions = channel::make<Action>().first;
+    channel::Sender<Request> requests = channel::make<Request>().first;
 };
 
 struct Loop {
