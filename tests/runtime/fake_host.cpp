@@ -85,8 +85,11 @@ zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> FakeDat
         kept.push_back({zorv_core::files::Hash::of_content(path.string()), path.filename().string(), "image/png", 1, {}, {}, {}, {}});
     return kept;
 }
-void FakeDataHost::take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) {
-    reply(host::Commit{});
+void FakeDataHost::take_back(std::string const&, std::uint64_t commit, bool redo, host::CommitReply reply) {
+    take_backs.emplace_back(commit, redo);
+    if (take_back_refusal)
+        return reply(tl::make_unexpected(*take_back_refusal));
+    reply(host::Commit{next_commit++, 1});
 }
 
 std::vector<host::Write> FakeDataHost::writes() const {

@@ -65,6 +65,10 @@ public:
     // the accepted kinds of each call are kept in order.
     std::optional<std::string> keep_refusal;
     std::vector<std::vector<std::string>> kept_kinds;
+    // Each take-back asked, (commit, redo); answered at once with commit `next_commit`,
+    // or with this refusal.
+    std::vector<std::pair<std::uint64_t, bool>> take_backs;
+    std::optional<std::string> take_back_refusal;
 
 private:
     mutable std::mutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include "core/fault.h"
 #include "runtime/app/ops.h"
+#include "runtime/app/shared_cells.h"
 #include "runtime/app/shell_answers.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
@@ -143,11 +144,9 @@ bool take_letters(Loop& loop, tree::Batch& batch, bool& force) {
         } else if (auto* settle = std::get_if<answers::letter::Settle>(&letter)) {
             loop.settled.push_back(answers::settlement(*settle));
         } else if (auto* written = std::get_if<answers::letter::SharedWritten>(&letter)) {
-            if (auto const* failed = std::get_if<answers::Failed>(&written->outcome))
-                loop.shared->toasts.push_back(Raised{"Your words weren't kept. " + failed->message, tree::Tone::Bad, {}});
+            cell_written(loop, *written);
         } else if (auto* taken = std::get_if<answers::letter::TakenBack>(&letter)) {
-            if (auto const* failed = std::get_if<answers::Failed>(&taken->outcome))
-                loop.shared->toasts.push_back(Raised{failed->message, tree::Tone::Bad, {}});
+            cell_taken_back(loop, *taken);
         }
     }
     if (rows.empty())

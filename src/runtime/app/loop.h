@@ -25,6 +25,7 @@
 #include "runtime/options.h"
 #include "runtime/queries.h"
 #include "runtime/script_error.h"
+#include "runtime/shared_texts.h"
 #include "runtime/timers.h"
 
 #include <atomic>
@@ -94,6 +95,7 @@ struct Loop {
     std::shared_ptr<data_writes::Writer> writer;
     std::shared_ptr<calls::Calls> calls;
     app_pages::Pages pages;
+    shared_text::SharedTexts shared_texts;
     std::deque<zorv_core::json::Value> settled;  // answers to deliver one at a time, oldest first
     std::deque<std::pair<std::uint64_t, std::uint64_t>> action_toasts;  // (toast id, handler), at most 16
     std::uint64_t toast_counter = 0;
