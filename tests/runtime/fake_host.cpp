@@ -68,6 +68,8 @@ zorv_core::Result<std::optional<json::Value>, host::Message> FakeDataHost::recal
 zorv_core::Result<void, host::Message> FakeDataHost::remember(std::string const&, std::string const&, json::Value) { return {}; }
 zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
     auto found = offered.find(app);
+    if (found == offered.end() && remote)
+        return host::Offering{host::RemoteOffering{remote}};
     if (found == offered.end())
         return tl::make_unexpected(host::not_in_space(app));
     return host::Offering{host::LocalOffering{found->second, std::make_shared<FakeDataHost>()}};

@@ -1,7 +1,8 @@
 // The person's events in the app loop: each UiEvent finds the handler its node holds
 // for the event and calls it with the arguments the event gives; files dropped, pasted
-// or recorded are kept through the data host first. While the handler runs the
-// person's action flag is up.
+// or recorded are kept through the data host first; commits, undos and redos in a
+// field bound to a shared text cell go to the cell (shared_cells.h). While the
+// handler's synchronous part runs the person's action flag is up.
 #include "runtime/app/loop.h"
 
 #include "core/files_json.h"
