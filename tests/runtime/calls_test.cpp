@@ -118,6 +118,20 @@ private:
     std::vector<std::pair<std::string, zorv_core::host::ValueReply>> m_calls;
 };
 
+// An app's calls whose called app runs elsewhere.
+struct RemoteCalls {
+    std::shared_ptr<HeldOffered> remote = std::make_shared<HeldOffered>();
+    zorv_runtime::answers::Mailbox mailbox{[] {}};
+    zorv_runtime::calls::Calls calls{remote_host(remote), mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false)};
+
+    static std::shared_ptr<zorv_core::host::DataHost> remote_host(std::shared_ptr<HeldOffered> remote) {
+        auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+        data->remote = std::move(remote);
+        return data;
+    }
+};
+
 std::vector<std::uint64_t> settled(zorv_runtime::answers::Mailbox const& mailbox) {
     std::vector<std::uint64_t> requests;
     for (auto const& letter : mailbox.take())
@@ -129,12 +143,8 @@ std::vector<std::uint64_t> settled(zorv_runtime::answers::Mailbox const& mailbox
 // their way, the others waiting in order, each answer letting the next one go; once the
 // app stops, waiting calls never reach the other device.
 TEST(Calls, RemoteCallsWaitForAPlaceInOrder) {
-    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
-    auto remote = std::make_shared<HeldOffered>();
-    data->remote = remote;
-    zorv_runtime::answers::Mailbox mailbox([] {});
-    zorv_runtime::calls::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
-                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
+    RemoteCalls fixture;
+    auto& [remote, mailbox, calls] = fixture;
     for (int request = 1; request <= 7; ++request)
         calls.start(request, "notes", "f" + std::to_string(request), {});
     EXPECT_EQ(remote->names(), (std::vector<std::string>{"f1", "f2", "f3", "f4"}));
@@ -151,12 +161,8 @@ TEST(Calls, RemoteCallsWaitForAPlaceInOrder) {
 // A remote caller that answers inside its call lets every waiting call through, in
 // order, without the calls nesting one inside the other's answer.
 TEST(Calls, RemoteAnswersInsideTheCallLetEveryWaitingCallThrough) {
-    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
-    auto remote = std::make_shared<HeldOffered>();
-    data->remote = remote;
-    zorv_runtime::answers::Mailbox mailbox([] {});
-    zorv_runtime::calls::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
-                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
+    RemoteCalls fixture;
+    auto& [remote, mailbox, calls] = fixture;
     for (std::uint64_t request = 1; request <= zorv_runtime::calls::Calls::limit; ++request)
         calls.start(request, "notes", "held", {});
     remote->at_once = true;

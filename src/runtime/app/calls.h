@@ -4,7 +4,8 @@
 // most `limit` calls of one app are on their way at once and the others wait in order,
 // so an app that calls in a loop can use up neither threads and memory here nor the
 // other device. A call holds its place until its answer is posted as a Settle letter in
-// the calling app's mailbox.
+// the calling app's mailbox, so a remote caller must answer every call it is given
+// (with a failure when the other device cannot be reached).
 //
 // The calls share the app's stop flag, which is raised when the app's handle is dropped
 // (or the loop stops) and never lowered again: a waiting or running call then ends
