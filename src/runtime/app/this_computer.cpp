@@ -35,8 +35,12 @@ zorv_core::Result<Saved, std::string> content(std::string const& kind, json::Val
         return Saved(*value.string());
     }
     if (kind == "bytes") {
-        auto decoded = value.string() ? zorv_core::base64::decode(*value.string()) : zorv_core::Result<std::string>{};
-        if (!value.string() || !decoded)
+        // The runtime module sends a byte array as its Base64 text.
+        std::optional<std::string> decoded;
+        if (auto const* text = value.string())
+            if (auto read = zorv_core::base64::decode(*text))
+                decoded = std::move(*read);
+        if (!decoded)
             return tl::make_unexpected(std::string("saveFile's bytes are a Uint8Array"));
         return Saved(Bytes(decoded->begin(), decoded->end()));
     }
