@@ -23,9 +23,11 @@ struct Wake {};
 struct Push { std::string name; zorv_core::json::Value value; };
 struct Heard { zorv_core::host::AppEvent event; };
 struct Channel { zorv_core::host::ChannelMessage message; };
-struct Picked { std::uint64_t request = 0; std::optional<std::vector<std::string>> paths; };
+// The paths are none when the person cancelled the panel.
+struct Picked { std::uint64_t pick = 0; std::optional<std::vector<std::string>> paths; };
 struct OpenPage { zorv_core::pages::PageLink link; };
-struct Saved { std::uint64_t request = 0; std::optional<std::string> place; };
+// The outcome: whether the file was saved (false: the person cancelled), or a refusal.
+struct Saved { std::uint64_t save = 0; std::variant<bool, std::string> outcome = false; };
 struct Stop {};
 }
 

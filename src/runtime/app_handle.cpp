@@ -25,12 +25,12 @@ void AppHandle::hear(zorv_core::host::AppEvent event) const { m_commands.send(ap
 void AppHandle::hear_on_channel(zorv_core::host::ChannelMessage message) const {
     m_commands.send(app::command::Channel{std::move(message)});
 }
-void AppHandle::picked(std::uint64_t request, std::optional<std::vector<std::string>> paths) const {
-    m_commands.send(app::command::Picked{request, std::move(paths)});
+void AppHandle::picked(std::uint64_t pick, std::optional<std::vector<std::string>> paths) const {
+    m_commands.send(app::command::Picked{pick, std::move(paths)});
 }
 void AppHandle::open_page(zorv_core::pages::PageLink link) const { m_commands.send(app::command::OpenPage{std::move(link)}); }
-void AppHandle::saved(std::uint64_t request, std::optional<std::string> place) const {
-    m_commands.send(app::command::Saved{request, std::move(place)});
+void AppHandle::saved(std::uint64_t save, std::variant<bool, std::string> outcome) const {
+    m_commands.send(app::command::Saved{save, std::move(outcome)});
 }
 
 }

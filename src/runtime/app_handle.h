@@ -8,24 +8,23 @@
 #include "core/json.h"
 #include "runtime/channel.h"
 #include "runtime/app.h"
+#include "runtime/requests.h"
 
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zorv_runtime {
 
-// What an app asks of the shell: a name and JSON arguments.
+// What an app asks the shell to do (open another app, and the layout app's actions):
+// a name and its arguments, always a JSON list.
 struct Action {
     std::string name;
     zorv_core::json::Value arguments;
-};
-// A request for a service of this computer (files, printing, ...), as JSON.
-struct Request {
-    std::string kind;
-    zorv_core::json::Value value;
+    bool operator==(Action const&) const = default;
 };
 class AppHandle {
 public:
@@ -42,9 +41,11 @@ public:
     void push(std::string name, zorv_core::json::Value value) const;
     void hear(zorv_core::host::AppEvent event) const;
     void hear_on_channel(zorv_core::host::ChannelMessage message) const;
-    void picked(std::uint64_t request, std::optional<std::vector<std::string>> paths) const;
+    // The files chosen for a pick, or none when the panel was cancelled.
+    void picked(std::uint64_t pick, std::optional<std::vector<std::string>> paths) const;
     void open_page(zorv_core::pages::PageLink link) const;
-    void saved(std::uint64_t request, std::optional<std::string> place) const;
+    // Whether the save was made (false: the person cancelled), or the refusal text.
+    void saved(std::uint64_t save, std::variant<bool, std::string> outcome) const;
 
     channel::Receiver<Action>& actions() { return m_actions; }
     channel::Receiver<Request>& requests() { return m_requests; }

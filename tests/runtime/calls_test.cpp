@@ -86,4 +86,95 @@ TEST(Calls, AStoppedAppsCallsNeverAnswer) {
     EXPECT_FALSE(mailbox.has_letters());
 }
 
+// A remote caller that keeps each call's reply until the test answers it, or answers
+// at once when `at_once` is set.
+class HeldOffered final : public zorv_core::host::Offered {
+public:
+    void call(std::string const& function, std::vector<zorv_core::json::Value>, zorv_core::host::ValueReply reply) override {
+        if (at_once)
+            return reply(zorv_core::json::Value(function));
+        std::scoped_lock lock(m_mutex);
+        m_calls.emplace_back(function, std::move(reply));
+    }
+    std::vector<std::string> names() {
+        std::scoped_lock lock(m_mutex);
+        std::vector<std::string> out;
+        for (auto const& [name, reply] : m_calls)
+            out.push_back(name);
+        return out;
+    }
+    void answer(std::size_t n, zorv_core::json::Value value) {
+        zorv_core::host::ValueReply reply;
+        {
+            std::scoped_lock lock(m_mutex);
+            reply = m_calls.at(n).second;
+        }
+        reply(std::move(value));
+    }
+    bool at_once = false;
+
+private:
+    std::mutex m_mutex;  // guards m_calls
+    std::vector<std::pair<std::string, zorv_core::host::ValueReply>> m_calls;
+};
+
+// An app's calls whose called app runs elsewhere.
+struct RemoteCalls {
+    std::shared_ptr<HeldOffered> remote = std::make_shared<HeldOffered>();
+    zorv_runtime::answers::Mailbox mailbox{[] {}};
+    zorv_runtime::calls::Calls calls{remote_host(remote), mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false)};
+
+    static std::shared_ptr<zorv_core::host::DataHost> remote_host(std::shared_ptr<HeldOffered> remote) {
+        auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+        data->remote = std::move(remote);
+        return data;
+    }
+};
+
+std::vector<std::uint64_t> settled(zorv_runtime::answers::Mailbox const& mailbox) {
+    std::vector<std::uint64_t> requests;
+    for (auto const& letter : mailbox.take())
+        requests.push_back(std::get<zorv_runtime::answers::letter::Settle>(letter).request);
+    return requests;
+}
+
+// Calls to an app that runs elsewhere keep to the same places as local ones: four on
+// their way, the others waiting in order, each answer letting the next one go; once the
+// app stops, waiting calls never reach the other device.
+TEST(Calls, RemoteCallsWaitForAPlaceInOrder) {
+    RemoteCalls fixture;
+    auto& [remote, mailbox, calls] = fixture;
+    for (int request = 1; request <= 7; ++request)
+        calls.start(request, "notes", "f" + std::to_string(request), {});
+    EXPECT_EQ(remote->names(), (std::vector<std::string>{"f1", "f2", "f3", "f4"}));
+    remote->answer(1, 20);
+    remote->answer(1, 21);  // a second answer to the same call frees no second place
+    EXPECT_EQ(remote->names(), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5"}));
+    EXPECT_EQ(settled(mailbox), (std::vector<std::uint64_t>{2, 2}));
+    calls.stop();
+    remote->answer(0, 10);
+    EXPECT_EQ(remote->names().size(), 5u);
+    EXPECT_TRUE(settled(mailbox).empty());
+}
+
+// A remote caller that answers inside its call lets every waiting call through, in
+// order, without the calls nesting one inside the other's answer.
+TEST(Calls, RemoteAnswersInsideTheCallLetEveryWaitingCallThrough) {
+    RemoteCalls fixture;
+    auto& [remote, mailbox, calls] = fixture;
+    for (std::uint64_t request = 1; request <= zorv_runtime::calls::Calls::limit; ++request)
+        calls.start(request, "notes", "held", {});
+    remote->at_once = true;
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t request = 5; request <= 20000; ++request) {
+        calls.start(request, "notes", "f", {});
+        expected.push_back(request);
+    }
+    EXPECT_FALSE(mailbox.has_letters());
+    remote->answer(0, nullptr);
+    expected.insert(expected.begin(), 1);
+    EXPECT_EQ(settled(mailbox), expected);
+}
+
 }

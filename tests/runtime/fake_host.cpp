@@ -95,6 +95,8 @@ std::vector<FakeDataHost::Told> FakeDataHost::told() const {
 }
 zorv_core::Result<host::Offering, host::Message> FakeDataHost::offering(std::string const& app) {
     auto found = offered.find(app);
+    if (found == offered.end() && remote)
+        return host::Offering{host::RemoteOffering{remote}};
     if (found == offered.end())
         return tl::make_unexpected(host::not_in_space(app));
     return host::Offering{host::LocalOffering{found->second, std::make_shared<FakeDataHost>()}};
@@ -107,11 +109,20 @@ zorv_core::Result<void, host::Message> FakeDataHost::send(std::string const& cha
     return tell("send", channel, std::move(value));
 }
 zorv_core::Result<std::vector<zorv_core::files::FileRef>, host::Message> FakeDataHost::keep_files(
-    std::vector<std::filesystem::path>, std::vector<std::string>) {
-    return std::vector<zorv_core::files::FileRef>{};
+    std::vector<std::filesystem::path> paths, std::vector<std::string> accepted) {
+    kept_kinds.push_back(std::move(accepted));
+    if (keep_refusal)
+        return tl::make_unexpected(*keep_refusal);
+    std::vector<zorv_core::files::FileRef> kept;
+    for (auto const& path : paths)
+        kept.push_back({zorv_core::files::Hash::of_content(path.string()), path.filename().string(), "image/png", 1, {}, {}, {}, {}});
+    return kept;
 }
-void FakeDataHost::take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) {
-    reply(host::Commit{});
+void FakeDataHost::take_back(std::string const&, std::uint64_t commit, bool redo, host::CommitReply reply) {
+    take_backs.emplace_back(commit, redo);
+    if (take_back_refusal)
+        return reply(tl::make_unexpected(*take_back_refusal));
+    reply(host::Commit{next_commit++, 1});
 }
 
 std::vector<host::Write> FakeDataHost::writes() const {

@@ -59,8 +59,18 @@ public:
     std::uint64_t next_commit = 1;
     bool answers_at_once = true;
     // Apps whose functions run from a folder here, each with a data host of its own.
-    std::map<std::string, std::filesystem::path> offered;  // a query's first answer comes inside subscribe
+    std::map<std::string, std::filesystem::path> offered;
+    // Apps not in `offered` run elsewhere, reached through this caller, when it is set.
+    std::shared_ptr<zorv_core::host::Offered> remote;  // a query's first answer comes inside subscribe
     std::optional<std::string> refusal;
+    // keep_files keeps one file per path (named after it), or refuses with this text;
+    // the accepted kinds of each call are kept in order.
+    std::optional<std::string> keep_refusal;
+    std::vector<std::vector<std::string>> kept_kinds;
+    // Each take-back asked, (commit, redo); answered at once with commit `next_commit`,
+    // or with this refusal.
+    std::vector<std::pair<std::uint64_t, bool>> take_backs;
+    std::optional<std::string> take_back_refusal;
 
     // The people side: who asks, what they hold, and what the app told the host. With
     // `people_refusal` set, recall, remember, emit, presence and send refuse with it.

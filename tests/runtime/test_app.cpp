@@ -37,6 +37,12 @@ TestApp::TestApp(std::string app_tsx, std::shared_ptr<FakeDataHost> data,
                      }),
                      std::make_shared<std::atomic<bool>>(false), std::move(sender), std::chrono::seconds(2),
                      std::size_t{268435456}, compiler_handle()};
+    auto [requests, request_receiver] = channel::make<Request>();
+    auto [actions, action_receiver] = channel::make<Action>();
+    m_requests = std::make_unique<channel::Receiver<Request>>(std::move(request_receiver));
+    m_actions = std::make_unique<channel::Receiver<Action>>(std::move(action_receiver));
+    setup.requests = std::move(requests);
+    setup.actions = std::move(actions);
     auto loop = app::open(std::move(setup));
     EXPECT_TRUE(loop.has_value()) << (loop ? "" : loop.error().message);
     if (!loop)
@@ -50,6 +56,21 @@ std::vector<tree::Batch> TestApp::batches() {
         m_unread.push_back(std::move(*batch));
     return std::exchange(m_unread, {});
 }
+
+namespace {
+
+template<class T>
+std::vector<T> drained(channel::Receiver<T>& receiver) {
+    std::vector<T> out;
+    while (auto message = receiver.try_receive())
+        out.push_back(std::move(*message));
+    return out;
+}
+
+}
+
+std::vector<Request> TestApp::requests() { return drained(*m_requests); }
+std::vector<Action> TestApp::actions() { return drained(*m_actions); }
 
 std::size_t TestApp::mirror_batches() {
     auto list = batches();

@@ -31,6 +31,9 @@ public:
     FakeDataHost& data() { return *m_data; }
     // Every batch sent since the last call, in order.
     std::vector<zorv_core::tree::Batch> batches();
+    // What the app sent the shell since the last call, in order.
+    std::vector<zorv_runtime::Request> requests();
+    std::vector<zorv_runtime::Action> actions();
     // Applies the new batches to the mirror; their count. Fails the test when one does
     // not fit.
     std::size_t mirror_batches();
@@ -46,6 +49,8 @@ private:
     TempFolder m_folder;
     std::shared_ptr<FakeDataHost> m_data;
     std::unique_ptr<zorv_runtime::channel::Receiver<zorv_core::tree::Batch>> m_batches;
+    std::unique_ptr<zorv_runtime::channel::Receiver<zorv_runtime::Request>> m_requests;
+    std::unique_ptr<zorv_runtime::channel::Receiver<zorv_runtime::Action>> m_actions;
     std::unique_ptr<zorv_runtime::app::Loop> m_loop;
     std::vector<zorv_core::tree::Batch> m_unread;
     Mirror m_mirror;

@@ -47,6 +47,8 @@ void run(AppThread& app) {
     Setup setup{app.manifest.id, modules,       app.services.data, app.services.clock, app.mailbox, app.stop,
                 app.batches,     app.options.budget, app.options.memory, app.services.compiler,
                 app.options.zone, app.options.locale, app.options.weeks_on};
+    setup.actions = app.actions;
+    setup.requests = app.requests;
     auto loop = open(std::move(setup));
     if (!loop) {
         send_start_failure(app, *modules, loop.error());

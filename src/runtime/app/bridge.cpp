@@ -2,6 +2,8 @@
 // Each reads JSON arguments and answers JSON or a message, which the module's caller
 // sees as a thrown Error.
 #include "runtime/app/loop.h"
+#include "runtime/app/bridge_shell.h"
+#include "runtime/app/this_computer.h"
 
 #include "core/fingerprint.h"
 #include "core/json.h"
@@ -200,6 +202,8 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
     ZORV_TRY(engine.expose("fingerprint", [](Arguments arguments) { return fingerprint(arguments); }));
     ZORV_TRY(expose_people(loop));
     ZORV_TRY(expose_format(loop));
+    ZORV_TRY(expose_shell(loop));
+    ZORV_TRY(this_computer::expose(loop));
     return {};
 }
 

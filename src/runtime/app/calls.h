@@ -1,8 +1,11 @@
-// calls: an app's calls to other apps' offered functions. Each call runs on a thread of
-// its own ("zorv-call-<app>") in an engine of its own; at most `limit` calls of one app
-// run at once and the others wait in order, so an app that calls in a loop cannot use
-// up threads or memory. The answer comes back as a Settle letter in the calling app's
-// mailbox.
+// calls: an app's calls to other apps' offered functions. A call to an app of this
+// computer runs on a thread of its own ("zorv-call-<app>") in an engine of its own; a
+// call to an app that runs elsewhere goes to the space's remote caller. Either way at
+// most `limit` calls of one app are on their way at once and the others wait in order,
+// so an app that calls in a loop can use up neither threads and memory here nor the
+// other device. A call holds its place until its answer is posted as a Settle letter in
+// the calling app's mailbox, so a remote caller must answer every call it is given
+// (with a failure when the other device cannot be reached).
 //
 // The calls share the app's stop flag, which is raised when the app's handle is dropped
 // (or the loop stops) and never lowered again: a waiting or running call then ends
@@ -32,6 +35,21 @@ class CompileService;
 
 namespace zorv_runtime::calls {
 
+// The places of one app's calls: at most `limit` on their way, the others waiting in
+// the order they were made. A started call calls its `done` once, when it has answered
+// or ended unrun; that frees its place for the first waiting call.
+struct Places {
+    using Start = std::function<void(std::function<void()> done)>;
+    std::size_t limit = 4;
+    std::mutex mutex;  // guards running and waiting
+    std::size_t running = 0;
+    std::deque<Start> waiting;
+};
+// Starts the call at once when a place is free, else queues it. A call that answers
+// inside its own start (or in the start of the next) does not nest deeper: the next
+// call starts after the current start returns.
+void enter(std::shared_ptr<Places> const& places, Places::Start start);
+
 class Calls {
 public:
     static constexpr std::size_t limit = 4;
@@ -47,21 +65,15 @@ public:
     bool stopped() const { return m_stopped->load(); }
 
 private:
-    using Job = std::function<void()>;
-    struct Queue {
-        std::mutex mutex;  // guards running and waiting
-        std::size_t running = 0;
-        std::deque<std::pair<std::string, Job>> waiting;  // (thread name, job)
-    };
-    // The system's refusal to start a thread, if it refused.
-    std::optional<std::error_code> submit(std::string thread_name, Job job);
+    void start_local(std::uint64_t request, std::string app, std::string name, std::vector<zorv_core::json::Value> arguments,
+                     zorv_core::host::LocalOffering const& local);
 
     std::shared_ptr<zorv_core::host::DataHost> m_data;
     answers::Mailbox m_mailbox;
     std::shared_ptr<zorv_core::Clock const> m_clock;
     std::shared_ptr<compile::CompileService> m_compiler;
     std::shared_ptr<std::atomic<bool>> m_stopped;
-    std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+    std::shared_ptr<Places> m_places = std::make_shared<Places>();
 };
 
 }

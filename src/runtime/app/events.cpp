@@ -1,11 +1,13 @@
 // The person's events in the app loop: each UiEvent finds the handler its node holds
 // for the event and calls it with the arguments the event gives; files dropped, pasted
-// or recorded are kept through the data host first. While the handler runs the
-// person's action flag is up.
+// or recorded are kept through the data host first; commits, undos and redos in a
+// field bound to a shared text cell go to the cell (shared_cells.h). While the
+// handler's synchronous part runs the person's action flag is up.
 #include "runtime/app/loop.h"
 
 #include "core/files_json.h"
 #include "core/tree_json.h"
+#include "runtime/app/shared_cells.h"
 
 #include <spdlog/spdlog.h>
 
@@ -75,11 +77,12 @@ std::vector<std::string> accepted(NodeInfo const& info) {
     return kinds;
 }
 
-// Calls an entry point that runs the app's handler, under the person's action flag,
-// reports a failure and flushes.
+// Calls an entry point that runs the app's handler under the person's action flag
+// (the runtime module lowers it when the handler's synchronous part ends), reports a
+// failure and flushes.
 void run_handler(Loop& loop, char const* entry, std::vector<json::Value> arguments) {
     loop.shared->person_acting = true;
-    auto called = call(loop, entry, std::move(arguments));
+    auto called = call(loop, "byPerson", {json::Value(entry), json::Value(json::Array(std::move(arguments)))});
     loop.shared->person_acting = false;
     if (!called) {
         tree::Batch batch;
@@ -141,35 +144,14 @@ std::optional<json::Array> file_arguments(Loop& loop, tree::UiEvent const& event
 
 // A commit of {base, text} in a shared text cell writes the cell before the handler runs.
 void write_shared(Loop& loop, NodeInfo const& info, json::Object const& value) {
-    auto const* shared = info.props.find("shared");
-    auto const* cell = shared ? shared->object() : nullptr;
-    auto const* table = cell && cell->find("table") ? cell->find("table")->string() : nullptr;
-    auto const* column = cell && cell->find("column") ? cell->find("column")->string() : nullptr;
-    auto const* id = cell ? cell->find("id") : nullptr;
+    auto cell = shared_cell(info.props);
     auto const* base = value.find("base");
     auto const* text = value.find("text");
-    if (!table || !column || !id || !base || !base->string() || !text || !text->string())
-        return;
-    std::optional<std::int64_t> row;
-    if (auto const* i = std::get_if<std::int64_t>(&id->data))
-        row = *i;
-    else if (auto const* u = std::get_if<std::uint64_t>(&id->data); u && *u <= std::uint64_t(INT64_MAX))
-        row = static_cast<std::int64_t>(*u);
-    if (!row)
+    if (!cell || !base || !base->string() || !text || !text->string())
         return;
     auto const* by = value.find("by");
-    host::Splice splice{*table, *row, *column, *base->string(), *text->string(),
-                        by && by->string() ? std::optional<std::string>(*by->string()) : std::nullopt};
-    auto key = *table + "/" + std::to_string(*row) + "/" + *column;
-    host::Write write{loop.setup.app, {std::move(splice)}, "Write in row " + std::to_string(*row) + " of " + *table};
-    loop.setup.data->write(std::move(write), [mailbox = loop.setup.mailbox, key](zorv_core::Result<host::Commit, host::Message> done) {
-        answers::WriteOutcome outcome = answers::NoCommit{};
-        if (!done)
-            outcome = answers::Failed{done.error()};
-        else if (done->id)
-            outcome = answers::Committed{*done->id};
-        mailbox.post(answers::letter::SharedWritten{key, std::move(outcome)});
-    });
+    write_cell(loop, *cell, *base->string(), *text->string(),
+               by && by->string() ? std::optional<std::string>(*by->string()) : std::nullopt);
 }
 
 void answer_unhandled(Loop& loop, tree::UiEvent const& event, tree::Kind kind) {
@@ -199,8 +181,6 @@ void press_toast(Loop& loop, json::Value const& value) {
 
 void handle_event(Loop& loop, tree::UiEvent const& event) {
     using tree::EventName;
-    if (event.event == EventName::UndoShared || event.event == EventName::RedoShared)
-        return;
     if (event.event == EventName::ToastAction)
         return press_toast(loop, event.value);
     if (event.event == EventName::PageStep) {
@@ -213,6 +193,11 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
     auto info = node_info(loop, event.node);
     if (!info)
         return;  // the node is gone: nothing handles its events
+    if (event.event == EventName::UndoShared || event.event == EventName::RedoShared) {
+        if (auto cell = shared_cell(info->props))
+            undo_cell(loop, *cell, event.event == EventName::RedoShared);
+        return;  // the answer comes as a letter, which wakes the loop
+    }
     json::Value value = event.value;
     if (event.event == EventName::Commit && value.object()) {
         write_shared(loop, *info, *value.object());
@@ -236,7 +221,14 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
         if (!(bare && value.is_null()))
             arguments.push_back(std::move(value));
     }
-    call_handler(loop, event.node, *prop, std::move(arguments));
+    // A drop on a box and a stroke on a canvas are answered to the view once the handler
+    // has said whether it took them.
+    char const* entry = "invoke";
+    if (event.event == EventName::Drop && info->kind == tree::Kind::Box)
+        entry = "answerDrop";
+    else if (event.event == EventName::Stroke && info->kind == tree::Kind::Canvas)
+        entry = "answerStroke";
+    run_handler(loop, entry, {json::Value(event.node), json::Value(*prop), json::Value(std::move(arguments))});
 }
 
 }

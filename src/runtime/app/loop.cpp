@@ -3,6 +3,8 @@
 #include "core/fault.h"
 #include "core/host_json.h"
 #include "runtime/app/ops.h"
+#include "runtime/app/shared_cells.h"
+#include "runtime/app/shell_answers.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
 
@@ -143,11 +145,9 @@ bool take_letters(Loop& loop, tree::Batch& batch, bool& force) {
         } else if (auto* settle = std::get_if<answers::letter::Settle>(&letter)) {
             loop.settled.push_back(answers::settlement(*settle));
         } else if (auto* written = std::get_if<answers::letter::SharedWritten>(&letter)) {
-            if (auto const* failed = std::get_if<answers::Failed>(&written->outcome))
-                loop.shared->toasts.push_back(Raised{"Your words weren't kept. " + failed->message, tree::Tone::Bad, {}});
+            cell_written(loop, *written);
         } else if (auto* taken = std::get_if<answers::letter::TakenBack>(&letter)) {
-            if (auto const* failed = std::get_if<answers::Failed>(&taken->outcome))
-                loop.shared->toasts.push_back(Raised{failed->message, tree::Tone::Bad, {}});
+            cell_taken_back(loop, *taken);
         }
     }
     if (rows.empty())
@@ -338,8 +338,12 @@ bool handle(Loop& loop, Command command) {
                     !heard)
                     report(loop, heard.error(), batch, force);
                 flush(loop);
+            } else if constexpr (std::is_same_v<C, command::Picked>) {
+                settle_pick(loop, std::move(c));
+            } else if constexpr (std::is_same_v<C, command::Saved>) {
+                settle_save(loop, std::move(c));
             } else {
-                // Picks and saves are not served yet.
+                // Every other command is handled above.
             }
             return true;
         },

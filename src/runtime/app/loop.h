@@ -15,6 +15,7 @@
 #include "runtime/answers.h"
 #include "runtime/app/calls.h"
 #include "runtime/app.h"
+#include "runtime/app_handle.h"
 #include "runtime/app_modules.h"
 #include "runtime/app_pages.h"
 #include "runtime/channel.h"
@@ -24,6 +25,7 @@
 #include "runtime/options.h"
 #include "runtime/queries.h"
 #include "runtime/script_error.h"
+#include "runtime/shared_texts.h"
 #include "runtime/timers.h"
 
 #include <atomic>
@@ -49,12 +51,21 @@ struct Raised {
     std::optional<zorv_core::tree::op::ToastAction> action;
 };
 
+// A file pick the shell has not answered yet: the media kinds the app accepts stay on
+// this side and are checked when the files arrive.
+struct Pick {
+    std::vector<std::string> accepted;
+    std::uint64_t id = 0;
+};
+
 // What the bridge's functions share with the loop; touched on the app's thread only.
 struct Shared {
     timers::Timers timers;
     std::vector<Raised> toasts;
     std::vector<zorv_core::tree::Op> pending_ops;  // drop and stroke answers
     bool person_acting = false;  // while a handler of the person's event runs
+    std::optional<Pick> pending_pick;  // from pickFile until Command::Picked settles it
+    std::uint64_t pick_counter = 0;    // the last pick id handed out; ids start at 1
 };
 
 struct Setup {
@@ -73,6 +84,10 @@ struct Setup {
     std::string zone = "UTC";                    // an IANA name; an unknown one reads as UTC
     Locale locale = Locale::English;
     std::uint8_t weeks_on = 7;                   // 1 Monday .. 7 Sunday
+    // To the shell. By default their receivers are gone at once, so what an app's
+    // functions.ts asks of the shell goes nowhere.
+    channel::Sender<Action> actions = channel::make<Action>().first;
+    channel::Sender<Request> requests = channel::make<Request>().first;
 };
 
 struct Loop {
@@ -85,6 +100,7 @@ struct Loop {
     std::shared_ptr<data_writes::Writer> writer;
     std::shared_ptr<calls::Calls> calls;
     app_pages::Pages pages;
+    shared_text::SharedTexts shared_texts;
     std::deque<zorv_core::json::Value> settled;  // answers to deliver one at a time, oldest first
     std::deque<std::pair<std::uint64_t, std::uint64_t>> action_toasts;  // (toast id, handler), at most 16
     std::uint64_t toast_counter = 0;

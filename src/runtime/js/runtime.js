@@ -940,7 +940,6 @@ export const toast = (text, options) => {
 const unavailable = (name) => () => {
   throw new Error(name + " is not available in this version of tallowin");
 };
-export const act = unavailable("act");
 
 // ---- Calls between apps
 
@@ -962,14 +961,6 @@ export const callOffered = (app, name, args) => {
 };
 
 export const offeredOutcome = () => outcome !== null ? outcome : { waiting: waiting.size > 0 };
-export const pickFile = unavailable("pickFile");
-export const saveFile = unavailable("saveFile");
-export const print = unavailable("print");
-export const copy = unavailable("copy");
-export const openLink = unavailable("openLink");
-export const setBadge = unavailable("setBadge");
-export const notify = unavailable("notify");
-export const openApp = unavailable("openApp");
 
 // ---- Pages
 
@@ -1193,3 +1184,124 @@ const writer = (level) => (...args) => { host.log(level, args.map(logText).join(
 globalThis.console = Object.freeze({
   log: writer("info"), info: writer("info"), debug: writer("debug"), warn: writer("warn"), error: writer("error"),
 });
+
+// ---- The shell and this computer's services
+// The bridge checks the arguments and, for the services that need the person's action,
+// the moment; the checks against a rendering component are made here, where it is known.
+
+const picks = new Map();  // pick id -> {resolve, reject}
+const saves = new Map();  // save id -> {resolve, reject}
+
+const settleWaiting = (map, id, value, refusal) => {
+  const promise = map.get(id);
+  if (promise === undefined) return null;
+  map.delete(id);
+  if (refusal === null || refusal === undefined) promise.resolve(value);
+  else promise.reject(new Error(String(refusal)));
+  return null;
+};
+
+const notWhileRendering = (name) => {
+  if (frame !== null)
+    throw new Error(name + " is called from an event handler or an effect, never while a component renders");
+};
+
+export const act = (name, ...args) => { host.act(String(name), args); };
+
+export const openApp = (app, page, params) => {
+  if (frame !== null)
+    throw new Error("openApp(\"" + String(app) + "\") opens an app when something happens: call it from an event handler or an effect, never while a component renders");
+  host.openApp(String(app), page === undefined || page === null ? null : String(page), paramsOf(params));
+};
+
+// A pick that finds another still open gets 0 from the bridge and never settles.
+export const pickFile = (options) => {
+  try {
+    const given = options !== null && typeof options === "object" ? options : {};
+    const accept = typeof given.accept === "string" ? [given.accept] : Array.isArray(given.accept) ? given.accept.map(String) : [];
+    const id = host.pickFile(accept, given.multiple === true);
+    return new Promise((resolve, reject) => { if (id !== 0) picks.set(id, { resolve, reject }); });
+  } catch (error) {
+    return Promise.reject(error);
+  }
+};
+
+export const settlePick = (id, files, refusal) => settleWaiting(picks, id, files, refusal);
+
+const BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const base64 = (bytes) => {
+  let out = "";
+  for (let i = 0; i < bytes.length; i += 3) {
+    const n = (bytes[i] << 16) | ((bytes[i + 1] || 0) << 8) | (bytes[i + 2] || 0);
+    out += BASE64[(n >> 18) & 63] + BASE64[(n >> 12) & 63] +
+      (i + 1 < bytes.length ? BASE64[(n >> 6) & 63] : "=") + (i + 2 < bytes.length ? BASE64[n & 63] : "=");
+  }
+  return out;
+};
+// Bytes cross to the bridge as Base64 text; of a view, only the bytes it covers.
+const bytesText = (bytes) => {
+  if (bytes instanceof ArrayBuffer) return base64(new Uint8Array(bytes));
+  if (ArrayBuffer.isView(bytes)) return base64(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength));
+  return bytes;
+};
+
+export const saveFile = (options) => {
+  try {
+    let sent = options;
+    if (options !== null && typeof options === "object" && !Array.isArray(options)) {
+      sent = { ...options };
+      if (sent.bytes !== undefined) sent.bytes = bytesText(sent.bytes);
+    }
+    const id = host.saveFile(sent);
+    return new Promise((resolve, reject) => { saves.set(id, { resolve, reject }); });
+  } catch (error) {
+    return Promise.reject(error);
+  }
+};
+
+export const settleSave = (id, saved, refusal) => settleWaiting(saves, id, saved, refusal);
+
+export const print = (document) => { host.print(document === undefined ? null : document); };
+export const copy = (value) => { host.copy(value); };
+export const openLink = (url) => { host.openLink(url); };
+export const setBadge = (badge) => {
+  notWhileRendering("setBadge");
+  host.setBadge(badge === undefined ? null : badge);
+};
+export const notify = (title, options) => {
+  notWhileRendering("notify");
+  host.notify(title, options === undefined ? null : options);
+};
+
+// Calls a node's drop or stroke handler, then answers the view: accepted unless the
+// handler threw, returned false, or returned a promise that rejected or gave false.
+const answering = (node, name, args, answer) => {
+  const fiber = nodes.get(node);
+  const handler = fiber === undefined || fiber.handlers === null ? undefined : fiber.handlers[name];
+  if (typeof handler !== "function") return false;
+  let returned;
+  try {
+    returned = handler(...args);
+  } catch (error) {
+    answer(false);
+    throw error;
+  }
+  if (returned !== null && (typeof returned === "object" || typeof returned === "function") && typeof returned.then === "function")
+    returned.then((value) => answer(value !== false), () => answer(false));
+  else answer(returned !== false);
+  return true;
+};
+export const answerDrop = (node, name, args) => answering(node, name, args, (accepted) => host.answer(node, accepted));
+export const answerStroke = (node, name, args) => answering(node, name, args, () => host.strokeAnswered(node));
+
+// Runs an entry above for the person's event. The person's action lasts for the
+// handler's synchronous part only: the bridge's flag goes down before the engine runs
+// the jobs that continue the handler after an await.
+const personEntries = { invoke, invokeHandle, answerDrop, answerStroke };
+export const byPerson = (entry, args) => {
+  try {
+    return personEntries[entry](...args);
+  } finally {
+    host.personDone();
+  }
+};
