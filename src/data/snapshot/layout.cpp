@@ -78,6 +78,12 @@ std::span<Kept const> kept_tables() {
     return kept;
 }
 
+Kept const* kept_table(std::string_view name) {
+    auto const kept = kept_tables();
+    auto const found = std::find_if(kept.begin(), kept.end(), [&](Kept const& k) { return k.name == name; });
+    return found == kept.end() ? nullptr : &*found;
+}
+
 std::vector<std::string> app_columns(catalog::CatalogTable const& table) { return table.physical_columns(); }
 
 std::vector<std::string> Kept::column_names() const {

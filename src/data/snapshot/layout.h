@@ -45,6 +45,8 @@ struct Kept {
 
 // The 20 kept tables in file order.
 std::span<Kept const> kept_tables();
+// The kept table of that name; none when snapshots don't carry it.
+Kept const* kept_table(std::string_view name);
 
 // The columns of an app table's section: "id", its columns, its retired columns, "addedBy".
 std::vector<std::string> app_columns(catalog::CatalogTable const& table);

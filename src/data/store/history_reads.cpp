@@ -54,6 +54,14 @@ Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string 
                               count);
 }
 
+Result<std::vector<Change>, DataError> SqliteStore::changes(ChangeQuery const& query) {
+    return store::changes(*this, query);
+}
+
+Result<std::vector<RowChange>, DataError> SqliteStore::row_changes(ChangeId commit) {
+    return store::row_changes(*this, commit);
+}
+
 Lister lister_of(SqliteStore& store) {
     return [&store](ChangeQuery const& query) { return changes(store, query); };
 }

@@ -24,8 +24,14 @@ SqliteStore::read_sql(std::function<zorv_core::Result<void, DataError>(driver::S
     return work(m_file);
 }
 
-zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store) {
-    return snapshot::making::Snapshot::of(std::make_shared<StoreSource>(std::move(store)));
+std::shared_ptr<snapshot::making::Source> source_of(std::shared_ptr<SqliteStore> store) {
+    return std::make_shared<StoreSource>(std::move(store));
 }
+
+zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store) {
+    return snapshot::making::Snapshot::of(source_of(std::move(store)));
+}
+
+Answer<snapshot::making::Snapshot> SqliteStore::snapshot() { return snapshot_of(shared_from_this()); }
 
 }

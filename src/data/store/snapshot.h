@@ -13,4 +13,7 @@ namespace zorv_data::store {
 
 zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store);
 
+// The store as snapshots and archives read it, one chunk per call; it keeps the store alive.
+std::shared_ptr<snapshot::making::Source> source_of(std::shared_ptr<SqliteStore> store);
+
 }

@@ -7,6 +7,8 @@
 // - the current catalog with the commit that recorded it, behind the catalog lock (read
 //   to copy or consult it, written only to replace it after a kept commit recorded one).
 // - the shared-text sessions of live typing, behind the sessions lock;
+// - how many times archives were recorded or taken back, behind the connection lock, so
+//   an archive planned before another one moved the history is refused (archives.cpp);
 // - the kept plans read from `_zorv_plans` and the roles, parsed once and held behind the
 //   connection lock; both change only inside transactions under that lock, which forget
 //   them (writes of app rows excepted, since they touch neither).
@@ -44,6 +46,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,11 +74,24 @@ struct Typed {
     std::vector<Settlement> settlements;
 };
 
-class SqliteStore final : public Store {
+class SqliteStore final : public Store, public std::enable_shared_from_this<SqliteStore> {
 public:
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file);
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path);
     ~SqliteStore() override;
+
+    // The snapshot and the archive keep the store alive while they are read (snapshot.cpp,
+    // archives.cpp).
+    Answer<snapshot::making::Snapshot> snapshot() override;
+    // Plans under the connection lock with a copy of the catalog taken before it.
+    Answer<std::optional<compaction::Archive>> archive(compaction::ArchivePolicy const& policy,
+                                                       std::int64_t now) override;
+    Answer<std::vector<compaction::Segment>> archives() override;
+    // In one write transaction; the watchers then hear that the people may have changed.
+    Answer<> take_back(std::string_view segment) override;
+    // A written archive recorded, under the connection lock and then the catalog lock;
+    // `moves` is the count of recorded and taken-back archives when it was planned.
+    Answer<> record_archive(compaction::Archive const& archive, std::uint64_t moves);
 
     Versioned<catalog::Catalog> catalog() const override;
     Answer<catalog::Catalog> catalog_at(ChangeId at) override;
@@ -98,6 +114,9 @@ public:
                                std::vector<std::int64_t> const& ids) override;
     Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
                        zorv_core::typing::TypingAsk const& ask) override;
+    // Listed through history_reads.h.
+    Answer<std::vector<Change>> changes(ChangeQuery const& query) override;
+    Answer<std::vector<RowChange>> row_changes(ChangeId commit) override;
     Watch watch(Watcher watcher) override;
     std::shared_ptr<live::Live> live() override;
     Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
@@ -211,8 +230,9 @@ private:
     std::shared_ptr<Listeners> m_listeners = std::make_shared<Listeners>();
     std::shared_ptr<live::Loopback> m_loopback = std::make_shared<live::Loopback>();
     Sessions m_sessions;
-    mutable std::mutex m_connection_mutex;  // guards m_file, m_roles and m_plans
+    mutable std::mutex m_connection_mutex;  // guards m_file, m_roles, m_plans and m_history_moves
     sqlite::SqliteFile m_file;
+    std::uint64_t m_history_moves = 0;  // archives recorded and taken back since opening
     std::optional<roles::Roles> m_roles;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::plan::Plan const>> m_plans;
     mutable std::shared_mutex m_catalog_mutex;  // guards m_catalog; taken after m_connection_mutex

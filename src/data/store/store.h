@@ -1,8 +1,9 @@
-// store: the one interface through which a space's stored data is reached: the catalog,
-// the apps' versioned sources and SQL templates, the space's definition, reads and writes
-// of rows, shared typing, watchers of commits, the live transport, the people of the space
-// with their roles, invitations, activity log and index queue, and the values apps keep
-// per member. The space host holds one Store per space as a shared pointer and calls it
+// store: the one interface through which a space's stored data is reached: snapshots and
+// history archives, the catalog, the apps' versioned sources and SQL templates, the
+// space's definition, reads and writes of rows, full-text search, shared typing, the
+// commit history with its row change log, watchers of commits, the live transport, the
+// people of the space with their roles, invitations, activity log and index queue, and
+// the values apps keep per member. The space host holds one Store per space as a shared pointer and calls it
 // from any thread; SqliteStore is the implementation over one SQLite file.
 //
 // Every operation may fail with a DataError except catalog() and watch(). An operation
@@ -19,11 +20,15 @@
 #include "data/audit/log.h"
 #include "data/catalog.h"
 #include "data/data_error.h"
+#include "data/history/archive.h"
+#include "data/history/compaction.h"
 #include "data/history/versions.h"
 #include "data/members.h"
 #include "data/members/membership.h"
 #include "data/roles.h"
+#include "data/snapshot/snapshot.h"
 #include "data/sql/plan.h"
+#include "data/store/change.h"
 #include "data/store/live.h"
 #include "data/store/records.h"
 
@@ -32,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv_data::store {
@@ -43,6 +49,16 @@ class Store {
 public:
     virtual ~Store();
 
+    // A snapshot of the whole store, read through it one chunk at a time.
+    virtual Answer<snapshot::making::Snapshot> snapshot() = 0;
+    // The history segment to write for the commits the policy lets go; none when nothing
+    // can be archived. The commits leave the store only when the written archive is recorded.
+    virtual Answer<std::optional<compaction::Archive>> archive(compaction::ArchivePolicy const& policy,
+                                                               std::int64_t now) = 0;
+    // The archived segments, oldest first.
+    virtual Answer<std::vector<compaction::Segment>> archives() = 0;
+    // The bytes of a whole segment file: its commits come back into the store.
+    virtual Answer<> take_back(std::string_view segment) = 0;
     // The current catalog with the commit that recorded it.
     virtual Versioned<catalog::Catalog> catalog() const = 0;
     virtual Answer<catalog::Catalog> catalog_at(ChangeId at) = 0;
@@ -58,6 +74,10 @@ public:
     virtual Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) = 0;
     // A kept query of an app, narrowed to the member.
     virtual Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) = 0;
+    // The rows of the apps the member uses whose searchable texts hold the text's words,
+    // each read through the member's row rule; best first, at most 20.
+    virtual Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text,
+                                                                  std::string const& member) = 0;
     // A template compiled afresh and read once, narrowed to the member; nothing is kept.
     virtual Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values,
@@ -73,14 +93,13 @@ public:
     // A member's ask about a shared text cell, named "table/id/column".
     virtual Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
                                zorv_core::typing::TypingAsk const& ask) = 0;
+    // The commits the query chooses.
+    virtual Answer<std::vector<Change>> changes(ChangeQuery const& query) = 0;
+    // The row change log of one commit, in the order the changes happened.
+    virtual Answer<std::vector<RowChange>> row_changes(ChangeId commit) = 0;
     virtual Watch watch(Watcher watcher) = 0;
     // The live transport of the space; the same one on every call.
     virtual std::shared_ptr<live::Live> live() = 0;
-
-    // The rows of the apps the member uses whose searchable texts hold the text's words,
-    // each read through the member's row rule; best first, at most 20.
-    virtual Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text,
-                                                                  std::string const& member) = 0;
 
     virtual Answer<std::vector<members::MemberRecord>> members() = 0;
     virtual Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) = 0;

@@ -1,0 +1,92 @@
+// The store's side of history compaction: planning a segment, recording it once written,
+// listing the segments and taking one back. The rules of what stays are compaction's.
+//
+// Every archive recorded or taken back is counted under the connection lock. An archive
+// carries the count from when it was planned and is refused when it moved since: another
+// archive recorded or taken back in between may have removed or renumbered rows of its
+// range after its file had read them, and recording it would then remove rows that no
+// file holds.
+#include "data/store/sqlite_store.h"
+
+#include "data/history/archive.h"
+#include "data/history/compaction.h"
+#include "data/store/snapshot.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zorv_data::store {
+
+using zorv_core::Result;
+
+namespace {
+
+constexpr std::string_view changed_meanwhile = "The history changed while it was being archived; archive it again";
+
+class StoreArchiving final : public compaction::Archiving {
+public:
+    StoreArchiving(std::shared_ptr<SqliteStore> store, std::uint64_t moves) : m_store(std::move(store)), m_moves(moves) {}
+    Result<void, DataError> archived(compaction::Archive const& archive) override {
+        return m_store->record_archive(archive, m_moves);
+    }
+
+private:
+    std::shared_ptr<SqliteStore> m_store;
+    std::uint64_t m_moves;
+};
+
+std::int64_t header_commit(ChangeId last) {
+    return static_cast<std::int64_t>(std::min<ChangeId>(last, std::numeric_limits<std::int64_t>::max()));
+}
+
+}
+
+Result<std::optional<compaction::Archive>, DataError> SqliteStore::archive(compaction::ArchivePolicy const& policy,
+                                                                           std::int64_t now) {
+    auto const tables = catalog().value.tables;
+    std::optional<compaction::ArchivePlan> planned;
+    std::uint64_t moves = 0;
+    {
+        std::scoped_lock lock(m_connection_mutex);
+        planned = ZORV_TRY(compaction::plan(m_file, tables, policy, now));
+        moves = m_history_moves;
+    }
+    if (!planned)
+        return std::optional<compaction::Archive>{};
+    snapshot::making::Pages pages(snapshot::format::FileKind::History, header_commit(planned->last), now,
+                                  compaction::sections(*planned));
+    auto self = shared_from_this();
+    return std::optional<compaction::Archive>(std::in_place, std::move(pages), std::move(*planned), policy,
+                                              source_of(self), std::make_shared<StoreArchiving>(self, moves));
+}
+
+Result<void, DataError> SqliteStore::record_archive(compaction::Archive const& archive, std::uint64_t moves) {
+    std::scoped_lock lock(m_connection_mutex);
+    std::shared_lock catalog_lock(m_catalog_mutex);
+    if (moves != m_history_moves)
+        return zorv_core::make_unexpected(DataError::conflict(std::string(changed_meanwhile)));
+    ZORV_TRY(m_file.transaction([&](driver::Sql& sql) {
+        return compaction::record(sql, m_catalog.value.tables, archive.plan(), archive.policy());
+    }));
+    ++m_history_moves;
+    return {};
+}
+
+Result<std::vector<compaction::Segment>, DataError> SqliteStore::archives() {
+    std::scoped_lock lock(m_connection_mutex);
+    return compaction::segments(m_file);
+}
+
+Result<void, DataError> SqliteStore::take_back(std::string_view segment) {
+    {
+        std::scoped_lock lock(m_connection_mutex);
+        ZORV_TRY(m_file.transaction([&](driver::Sql& sql) { return compaction::take_back(sql, segment); }));
+        ++m_history_moves;
+    }
+    Changed changed;
+    changed.members = true;
+    notify(changed);
+    return {};
+}
+
+}
