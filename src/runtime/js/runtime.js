@@ -490,7 +490,8 @@ const propChanges = (before, after) => {
 };
 
 // Takes a fiber and everything below it out of the tree; effect slots whose clean-up
-// must run go to `cleanups`.
+// must run go to `cleanups`. A dropped fiber lets go of its parent, so that a removed
+// subtree is freed at once instead of waiting for the engine's cycle collector.
 const dropSubtree = (fiber, cleanups) => {
   const stack = [fiber];
   while (stack.length > 0) {
@@ -498,6 +499,7 @@ const dropSubtree = (fiber, cleanups) => {
     if (!fibers.delete(at.id)) continue;
     if (at.tag === HOST) nodes.delete(at.node);
     else if (at.tag === COMPONENT) dropHooks(at, at.hooks, cleanups);
+    at.parent = null;
     for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
   }
 };
@@ -648,7 +650,7 @@ const commit = (pass) => {
       createOps.push(CREATE, fiber.node, fiber.kind, fiber.props);
       nodes.set(fiber.node, fiber);
       mark(fiber);
-    } else if (fiber.tag === COMPONENT) registerHooks(fiber, fiber.hooks);
+    } else if (fiber.tag === COMPONENT && fiber.hooks.length > 0) registerHooks(fiber, fiber.hooks);
   }
   const emptied = [];    // containers that lost nodes, each with the set of them in .removed
   for (let i = 0; i < removals.length; i += 2) {
@@ -666,7 +668,7 @@ const commit = (pass) => {
     container.nodes = container.nodes.filter((n) => !removed.has(n));
     container.removed = undefined;
   }
-  const containers = marked.filter((c) => fibers.has(c.id));
+  const containers = removals.length === 0 ? marked : marked.filter((c) => fibers.has(c.id));
   containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
   for (let i = 0; i < containers.length; i++) place(containers[i], placeOps);
   for (let i = 0; i < pass.effects.length; i++) cleanups.push(pass.effects[i]);
