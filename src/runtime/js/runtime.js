@@ -101,8 +101,10 @@ const isHandlerName = (name) => {
 
 // A host's props as the view gets them: no children, no functions, no undefined; each
 // handler (a function under a name like onPress) is kept aside and its name set to true.
+// `count` is the number of shown props, which spares the commit a second walk over them.
 const hostElement = (kind, props, key, partName) => {
   const shown = {};
+  let count = 0;
   let handlers = null;
   let children = NONE;
   for (const name in props) {
@@ -115,11 +117,14 @@ const hostElement = (kind, props, key, partName) => {
       }
       continue;
     }
-    if (value !== undefined) shown[name] = value;
+    if (value !== undefined) { shown[name] = value; count++; }
   }
-  if (partName !== undefined) shown.name = partName;
-  if (handlers !== null) for (const name in handlers) shown[name] = true;
-  return { t: HOST, kind, key, props: shown, handlers, children };
+  if (partName !== undefined) {
+    if (!("name" in shown)) count++;
+    shown.name = partName;
+  }
+  if (handlers !== null) for (const name in handlers) { shown[name] = true; count++; }
+  return { t: HOST, kind, key, props: shown, count, handlers, children };
 };
 
 const normalize = (node) => {
@@ -306,7 +311,7 @@ const touch = (pass, fiber) => {
   if (fiber.pendingStamp === pass.stamp) return;
   fiber.pendingStamp = pass.stamp;
   fiber.pendingChildren = undefined;
-  if (fiber.tag === HOST) { fiber.pendingProps = undefined; fiber.pendingHandlers = undefined; }
+  if (fiber.tag === HOST) { fiber.pendingProps = undefined; fiber.pendingCount = 0; fiber.pendingHandlers = undefined; }
   else if (fiber.tag === TEXT) fiber.pendingText = undefined;
   else if (fiber.tag === COMPONENT) {
     fiber.pendingProps = undefined; fiber.pendingType = undefined; fiber.pendingName = undefined; fiber.pendingHooks = undefined;
@@ -381,7 +386,7 @@ const makeFiber = (parent, depth, element, key) => {
   const t = element.t;
   if (t === HOST)
     return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, kind: element.kind, props: element.props,
-      handlers: element.handlers, node: nextNode++, nodes: NONE };
+      count: element.count, handlers: element.handlers, node: nextNode++, nodes: NONE };
   if (t === TEXT) return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, text: element.text, node: nextNode++ };
   if (t === COMPONENT)
     return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, name: element.name, type: element.type,
@@ -430,7 +435,10 @@ const reconcile = (pass, parent, items, normalized) => {
     old = new Map();
     for (let i = 0; i < before.length; i++) old.set(before[i].key, before[i]);
   } else if (before.length > 0) taken = ++passStamp;
-  const list = [];
+  // The new children list is only made once it departs from the old one: most updates
+  // give every parent the children it had.
+  let list = existed ? null : [];
+  let count = 0;
   for (let i = 0; i < items.length; i++) {
     const element = normalized ? items[i] : normalize(items[i]);
     if (element === null) continue;
@@ -440,23 +448,30 @@ const reconcile = (pass, parent, items, normalized) => {
       found = old.get(key);
       if (found !== undefined) old.delete(key);
     } else if (taken !== 0) found = takeShort(before, key, taken);
-    if (found === undefined || !matches(pass, found, element)) {
-      list.push(createFiber(pass, parent, element, key));
-      continue;
+    let child;
+    if (found === undefined || !matches(pass, found, element)) child = createFiber(pass, parent, element, key);
+    else {
+      child = found;
+      if (element.t === COMPONENT) renderComponent(pass, found, element);
+      else if (element.t === HOST) {
+        touch(pass, found);
+        found.pendingProps = element.props;
+        found.pendingCount = element.count;
+        found.pendingHandlers = element.handlers;
+        reconcile(pass, found, element.children, false);
+      } else if (element.t === TEXT) {
+        if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
+      } else reconcile(pass, found, element.children, false);
     }
-    if (element.t === COMPONENT) renderComponent(pass, found, element);
-    else if (element.t === HOST) {
-      touch(pass, found);
-      found.pendingProps = element.props;
-      found.pendingHandlers = element.handlers;
-      reconcile(pass, found, element.children, false);
-    } else if (element.t === TEXT) {
-      if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
-    } else reconcile(pass, found, element.children, false);
-    list.push(found);
+    if (list === null && before[count] !== child) list = before.slice(0, count);
+    if (list !== null) list.push(child);
+    count++;
   }
-  if (!existed) parent.children = list.length === 0 ? NONE : list;
-  else if (!sameList(list, before)) { touch(pass, parent); parent.pendingChildren = list; }
+  if (!existed) parent.children = count === 0 ? NONE : list;
+  else if (list !== null || count !== before.length) {
+    touch(pass, parent);
+    parent.pendingChildren = list !== null ? list : before.slice(0, count);
+  }
 };
 
 // ---- Commit
@@ -476,14 +491,23 @@ const sameJson = (a, b) => {
 };
 
 // The props to send: new or changed values, and null for each prop that is gone. Both
-// maps are a host's shown props, plain objects made by hostElement.
-const propChanges = (before, after) => {
+// maps are a host's shown props, plain objects made by hostElement, which hold no
+// functions; `beforeCount` is how many props `before` shows. When every prop of
+// `before` is also in `after`, nothing is gone and `before` is not walked.
+const propChanges = (before, beforeCount, after) => {
   let changes = null;
+  let kept = 0;
   const names = Object.keys(after);
   for (let i = 0; i < names.length; i++) {
     const name = names[i];
-    if (!(name in before) || !sameJson(before[name], after[name])) (changes || (changes = {}))[name] = after[name];
+    const old = before[name];
+    const value = after[name];
+    if (old === value) { kept++; continue; }
+    const held = name in before;
+    if (held && typeof old !== "function") kept++;  // a function is inherited, never a shown prop
+    if (!held || !sameJson(old, value)) (changes || (changes = {}))[name] = value;
   }
+  if (kept === beforeCount) return changes;
   const old = Object.keys(before);
   for (let i = 0; i < old.length; i++) if (!(old[i] in after)) (changes || (changes = {}))[old[i]] = null;
   return changes;
@@ -601,9 +625,10 @@ const applyPending = (fiber, updateOps, removals, cleanups) => {
   }
   if (fiber.tag === HOST) {
     if (fiber.pendingProps === undefined) return;
-    const changes = propChanges(fiber.props, fiber.pendingProps);
+    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps);
     if (changes !== null) updateOps.push(SET_PROPS, fiber.node, changes);
     fiber.props = fiber.pendingProps;
+    fiber.count = fiber.pendingCount;
     fiber.handlers = fiber.pendingHandlers;
     fiber.pendingProps = undefined;
     fiber.pendingHandlers = undefined;
