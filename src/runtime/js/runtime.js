@@ -101,13 +101,24 @@ const isHandlerName = (name) => {
 
 // A host's props as the view gets them: no children, no functions, no undefined; each
 // handler (a function under a name like onPress) is kept aside and its name set to true.
+// The names for-in visits: for props made as object literals (JSX makes them so) the own
+// names, which this engine lists faster than it runs a for-in.
+const propNames = (props) => {
+  if (Object.getPrototypeOf(props) === Object.prototype) return Object.keys(props);
+  const names = [];
+  for (const name in props) names.push(name);
+  return names;
+};
+
 // `count` is the number of shown props, which spares the commit a second walk over them.
 const hostElement = (kind, props, key, partName) => {
   const shown = {};
   let count = 0;
   let handlers = null;
   let children = NONE;
-  for (const name in props) {
+  const names = propNames(props);
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i];
     const value = props[name];
     if (name === "children") { children = childList(value); continue; }
     if (typeof value === "function") {
