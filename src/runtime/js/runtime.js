@@ -11,10 +11,11 @@
 // - a container (root or host) holds in `nodes` exactly the top nodes of its children;
 // - a failed pass leaves the tree as it was (fiber and node counters stay advanced).
 //
-// Operations travel as arrays whose first item is the operation's number:
-// [0, node, kind, props] create, [1, node, text] create text, [2, node, text] set text,
-// [3, node, changes] set props, [4, parent, child] append,
-// [5, parent, child, before] insert before, [6, parent, child] remove.
+// Operations travel in one flat list, each as its number followed by its fields:
+// 0 node kind props (create), 1 node text (create text), 2 node text (set text),
+// 3 node changes (set props), 4 parent child (append), 5 parent child before (insert
+// before), 6 parent child (remove). One list, not one array per operation: a first
+// render of a long list writes thousands of operations.
 const host = globalThis.__zorv_host || {};
 delete globalThis.__zorv_host;
 
@@ -99,8 +100,6 @@ const isHandlerName = (name) => {
   return third >= 65 && third <= 90;
 };
 
-// A host's props as the view gets them: no children, no functions, no undefined; each
-// handler (a function under a name like onPress) is kept aside and its name set to true.
 // The names for-in visits: for props made as object literals (JSX makes them so) the own
 // names, which this engine lists faster than it runs a for-in.
 const propNames = (props) => {
@@ -110,6 +109,8 @@ const propNames = (props) => {
   return names;
 };
 
+// A host's props as the view gets them: no children, no functions, no undefined; each
+// handler (a function under a name like onPress) is kept aside and its name set to true.
 // `count` is the number of shown props, which spares the commit a second walk over them.
 const hostElement = (kind, props, key, partName) => {
   const shown = {};
@@ -347,6 +348,7 @@ const attempt = (pass, fiber, type, props, name, mode) => {
     throw error;
   } finally {
     frame = null;
+    f.fiber = null;  // the frame must not keep a fiber alive once it is dropped
     if (mode === FRESH) for (let i = 0; i < f.hooks.length; i++) pass.made.push(f.hooks[i]);
   }
   if (mode !== FRESH && f.cursor !== f.hooks.length) {
