@@ -442,6 +442,7 @@ const takeShort = (children, key, taken) => {
 const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
   const before = existed ? parent.children : NONE;
+  if (items.length === 0 && before.length === 0) return;  // a leaf stays a leaf (its list is NONE)
   let old = null;
   let taken = 0;
   if (before.length > SHORT_LIST) {
@@ -687,7 +688,7 @@ const commit = (pass) => {
     else if (fiber.tag === HOST) {
       createOps.push(CREATE, fiber.node, fiber.kind, fiber.props);
       nodes.set(fiber.node, fiber);
-      mark(fiber);
+      if (fiber.children.length > 0) mark(fiber);  // a new host without children has nothing to place
     } else if (fiber.tag === COMPONENT && fiber.hooks.length > 0) registerHooks(fiber, fiber.hooks);
   }
   const emptied = [];    // containers that lost nodes, each with the set of them in .removed
