@@ -1,7 +1,9 @@
 // Rendering a list of 1,000 rows through the app loop (first render, then one changed
-// row), against bare QuickJS building the same element objects in the same run. The
-// loop's figures include the hooks, the reconciliation, the commit into tree operations
-// and their crossing into C++ as the view's operations.
+// row), against bare QuickJS running the same app code in the same run; compare the
+// ratios of each pair (LoopFirstRender / BareFirstRender, LoopOneChangedRow /
+// BareOneChangedRow), since the machines are shared. The loop's figures include the
+// hooks, the reconciliation, the commit into tree operations and their crossing into C++
+// as the view's operations.
 #include "runtime/app/loop.h"
 #include "runtime/compile_service.h"
 
@@ -69,19 +71,36 @@ export default function App() {
   </Box>;
 })";
 
-// The bare baseline builds the same elements: one per row component, and the box,
-// text and badge that each row returns, in a list under the list element.
+// The bare baseline runs the same app code on plain QuickJS, with nothing of the
+// runtime: the same element objects (jsx as the runtime makes them), the same
+// components, each called once as any renderer must, and for a change the same new list
+// of rows. What it leaves out is what the loop adds: hooks, fibers, reconciliation,
+// the commit into operations and their crossing into C++.
 constexpr char const* bare_script = R"(
-const element = (type, props, key) => ({ $$typeof: 1, type, props, key });
-const Row = () => null;
-globalThis.rows = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
-globalThis.build = () => {
-  const items = rows.map((row) => element(Row, { row }, row.id));
-  const drawn = items.map((item) => element("box", { children: [
-    element("text", { children: item.props.row.title }, null),
-    element("badge", { label: String(item.props.row.id) }, null)] }, null));
-  return element("list", { children: items }, null).props.children.length + drawn.length;
+const ELEMENT = Symbol.for("zorv.element");
+const jsx = (type, props, key) =>
+  ({ $$typeof: ELEMENT, type, props: props == null ? {} : props, key: key == null ? null : String(key) });
+const Box = "box", Text = "text", Badge = "badge", Input = "input", List = "list";
+let rows = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+function Row({ row }) {
+  return jsx(Box, { children: [jsx(Text, { children: row.title }), jsx(Badge, { label: String(row.id) })] });
+}
+function App() {
+  const setShown = (shown) => shown;
+  const change = (i) => { rows = rows.map((row, j) => (j === i ? { ...row, title: row.title + "!" } : row)); };
+  return jsx(Box, { children: [jsx(Input, { label: "show", onChange: setShown }), jsx(Input, { label: "change", onChange: change }),
+    jsx(List, { children: rows.map((row) => jsx(Row, { row }, row.id)) })] });
+}
+// Calls each component of the tree once and counts the elements drawn.
+const draw = (node) => {
+  if (node === null || typeof node !== "object") return 1;
+  if (Array.isArray(node)) { let n = 0; for (let i = 0; i < node.length; i++) n += draw(node[i]); return n; }
+  if (typeof node.type === "function") return draw(node.type(node.props));
+  return 1 + draw(node.props.children);
 };
+let app = null;
+globalThis.build = () => { app = App(); return draw(app); };
+globalThis.change = (i) => { app.props.children[1].props.onChange(i % 1000); return build(); };
 )";
 
 struct ListApp {
@@ -150,24 +169,35 @@ void LoopOneChangedRowOf1000(benchmark::State& state) {
 }
 BENCHMARK(LoopOneChangedRowOf1000)->Unit(benchmark::kMillisecond);
 
-void BareQuickJsBuilds1000Rows(benchmark::State& state) {
+// Runs the bare script's function `name` with the iteration's number.
+void run_bare(benchmark::State& state, char const* name) {
     JSRuntime* rt = JS_NewRuntime();
     JSContext* ctx = JS_NewContext(rt);
     JS_FreeValue(ctx, JS_Eval(ctx, bare_script, std::strlen(bare_script), "bare", JS_EVAL_TYPE_GLOBAL));
     JSValue global = JS_GetGlobalObject(ctx);
+    JSValue function = JS_GetPropertyStr(ctx, global, name);
     JSValue build = JS_GetPropertyStr(ctx, global, "build");
+    JS_FreeValue(ctx, JS_Call(ctx, build, JS_UNDEFINED, 0, nullptr));  // the first App, whose handler changes rows
+    JS_FreeValue(ctx, build);
+    std::int32_t row = 0;
     for (auto _ : state) {
-        JSValue result = JS_Call(ctx, build, JS_UNDEFINED, 0, nullptr);
+        JSValue argument = JS_NewInt32(ctx, row++);
+        JSValue result = JS_Call(ctx, function, JS_UNDEFINED, 1, &argument);
         std::int32_t n = 0;
         JS_ToInt32(ctx, &n, result);
         benchmark::DoNotOptimize(n);
         JS_FreeValue(ctx, result);
     }
-    JS_FreeValue(ctx, build);
+    JS_FreeValue(ctx, function);
     JS_FreeValue(ctx, global);
     JS_FreeContext(ctx);
     JS_FreeRuntime(rt);
 }
-BENCHMARK(BareQuickJsBuilds1000Rows)->Unit(benchmark::kMillisecond);
+
+void BareFirstRenderOf1000Rows(benchmark::State& state) { run_bare(state, "build"); }
+BENCHMARK(BareFirstRenderOf1000Rows)->Unit(benchmark::kMillisecond);
+
+void BareOneChangedRowOf1000(benchmark::State& state) { run_bare(state, "change"); }
+BENCHMARK(BareOneChangedRowOf1000)->Unit(benchmark::kMillisecond);
 
 }

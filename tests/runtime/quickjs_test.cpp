@@ -68,6 +68,14 @@ constexpr ToJsonCase to_json_cases[] = {
     {"({ s: 'a\\ud800b' })", "{\"s\":\"a\xEF\xBF\xBD" "b\"}"},  // lone surrogate repaired
     {"({ s: '\\\\ud800' })", R"({"s":"\\ud800"})"},              // an escaped backslash is kept
     {"Promise.resolve(1)", "{}"},
+    // Plain objects and arrays are read directly; the rest keeps JSON.stringify's answers.
+    {"({ 2: 'b', 1: 'a', x: [1, , 3] })", R"({"1":"a","2":"b","x":[1,null,3]})"},
+    {"({ f: () => 1, s: Symbol('x'), a: [() => 1, Symbol('y')] })", R"({"a":[null,null]})"},
+    {"({ get g() { return 2; } })", R"({"g":2})"},
+    {"Object.assign(Object.create(null), { k: 'v' })", R"({"k":"v"})"},
+    {"({ d: new Date(0), n: [1.5, 2 ** 53] })", R"({"d":"1970-01-01T00:00:00.000Z","n":[1.5,9007199254740992]})"},
+    {"({ inner: { toJSON: () => 7 } })", R"({"inner":7})"},
+    {"({ c: new (class { constructor() { this.a = 1; } })() })", R"({"c":{"a":1}})"},
 };
 
 TEST(QuickJs, ConvertsScriptValuesToJson) {
@@ -96,7 +104,9 @@ TEST(QuickJs, RefusesValuesJsonCannotHold) {
     auto engine = engine_with(
         "export const cycle = () => { const a = {}; a.self = a; return a; };\n"
         "export const deep = () => { let v = 1; for (let i = 0; i < 129; i++) v = [v]; return v; };\n"
-        "export const ok = () => { let v = 1; for (let i = 0; i < 127; i++) v = [v]; return v; };\n");
+        "export const ok = () => { let v = 1; for (let i = 0; i < 127; i++) v = [v]; return v; };\n"
+        "export const limit = () => { let v = { a: 1 }; for (let i = 0; i < 127; i++) v = [v]; return v; };\n"
+        "export const big = () => ({ a: [1n] });\n");
     auto cycle = engine->call("main", "cycle", {});
     ASSERT_FALSE(cycle.has_value());
     EXPECT_EQ(cycle.error().name, "TypeError");
@@ -105,6 +115,10 @@ TEST(QuickJs, RefusesValuesJsonCannotHold) {
     EXPECT_EQ(deep.error().name, "TypeError");
     EXPECT_NE(deep.error().message.find("recursion limit exceeded"), std::string::npos) << deep.error().message;
     EXPECT_TRUE(engine->call("main", "ok", {}).has_value());
+    EXPECT_TRUE(engine->call("main", "limit", {}).has_value());  // 128 levels, the reader's limit
+    auto big = engine->call("main", "big", {});
+    ASSERT_FALSE(big.has_value());
+    EXPECT_EQ(big.error().name, "TypeError");
 }
 
 TEST(QuickJs, DescribesWhatTheScriptThrows) {

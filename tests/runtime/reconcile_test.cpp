@@ -22,11 +22,12 @@ using zorv_runtime_tests::fixture;
 // edits of a tree that keep most of it.
 class Trees {
 public:
-    explicit Trees(unsigned seed) : m_random(seed) {}
+    // `width`: at most this many children at the top, four below.
+    explicit Trees(unsigned seed, int width = 4) : m_random(seed), m_width(width) {}
 
     json::Array children(int depth) {
         json::Array list;
-        auto count = depth > 2 ? 0 : pick(0, 4);
+        auto count = depth > 2 ? 0 : pick(0, depth == 0 ? m_width : 4);
         for (int i = 0; i < count; ++i)
             list.push_back(node(depth));
         return list;
@@ -103,16 +104,17 @@ private:
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     std::mt19937 m_random;
+    int m_width;
 };
 
-// Whatever the updates, the operations sent for them turn the view's copy into exactly
-// the tree that a fresh render of the same description draws.
-TEST(Reconcile, UpdatesAlwaysGiveWhatAFreshRenderGives) {
+// Random updates of trees whose top lists are at most `width` long, each checked against a
+// fresh render of the same description.
+void check_updates(int width, unsigned seeds) {
     TestApp app(fixture("tree_app/app.tsx"));
     app.mirror_batches();
     auto feed = *app.mirror().find(tree::Kind::Input, "label", "feed");
-    for (unsigned seed = 1; seed <= 30; ++seed) {
-        Trees trees(seed);
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        Trees trees(seed, width);
         json::Array description = trees.children(0);
         for (int step = 0; step < 12; ++step) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
@@ -127,6 +129,13 @@ TEST(Reconcile, UpdatesAlwaysGiveWhatAFreshRenderGives) {
         }
     }
 }
+
+// Whatever the updates, the operations sent for them turn the view's copy into exactly
+// the tree that a fresh render of the same description draws.
+TEST(Reconcile, UpdatesAlwaysGiveWhatAFreshRenderGives) { check_updates(4, 30); }
+
+// The same for lists long enough to be matched by key through a map, with repeated keys.
+TEST(Reconcile, UpdatesOfLongListsGiveWhatAFreshRenderGives) { check_updates(24, 10); }
 
 // The fixture without its fresh copy, so that a change's operations are its own.
 std::string single_copy() {

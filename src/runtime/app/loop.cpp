@@ -74,11 +74,19 @@ std::optional<tree::Op> changed_note(Loop& loop) {
     return tree::op::Note{std::move(note)};
 }
 
+// The first member named `key`, to be taken apart.
+json::Value* member(json::Object& object, std::string_view key) {
+    for (auto& each : object.members)
+        if (each.key == key)
+            return &each.value;
+    return nullptr;
+}
+
 // Turns the outcome of one render pass ({ops, effects}) into the batch and runs the
 // effects it asked for; false when it did not settle (the fault is reported).
-bool settle_into(Loop& loop, json::Value const& outcome, tree::Batch& batch, bool& force) {
-    auto const* object = outcome.object();
-    auto const* ops = object ? object->find("ops") : nullptr;
+bool settle_into(Loop& loop, json::Value& outcome, tree::Batch& batch, bool& force) {
+    auto* object = std::get_if<json::Object>(&outcome.data);
+    auto* ops = object ? member(*object, "ops") : nullptr;
     if (!ops) {
         report(loop, ScriptError::engine("the runtime produced a render it cannot read"), batch, force);
         return false;

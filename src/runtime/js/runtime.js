@@ -11,10 +11,11 @@
 // - a container (root or host) holds in `nodes` exactly the top nodes of its children;
 // - a failed pass leaves the tree as it was (fiber and node counters stay advanced).
 //
-// Operations travel as arrays whose first item is the operation's number:
-// [0, node, kind, props] create, [1, node, text] create text, [2, node, text] set text,
-// [3, node, changes] set props, [4, parent, child] append,
-// [5, parent, child, before] insert before, [6, parent, child] remove.
+// Operations travel in one flat list, each as its number followed by its fields:
+// 0 node kind props (create), 1 node text (create text), 2 node text (set text),
+// 3 node changes (set props), 4 parent child (append), 5 parent child before (insert
+// before), 6 parent child (remove). One list, not one array per operation: a first
+// render of a long list writes thousands of operations.
 const host = globalThis.__zorv_host || {};
 delete globalThis.__zorv_host;
 
@@ -74,6 +75,11 @@ export const part = (partName, name) => maker("part", name, partName);
 // children}, {t: COMPONENT, type, name, key, props}, {t: FRAGMENT, key, children},
 // or null for an empty place.
 
+// One frozen empty list stands for every empty children, nodes and hooks list: such
+// lists are only ever replaced, never pushed to, and one allocation less per fiber
+// counts when a screen holds thousands.
+const NONE = Object.freeze([]);
+
 const invalidType = (type) => {
   if (typeof type === "string")
     return new TypeError("<" + type + "> is not a kit component: import Box, Text or another component from \"zorv\"");
@@ -82,33 +88,61 @@ const invalidType = (type) => {
 };
 
 const childList = (children) => {
-  if (children === undefined || children === null) return [];
+  if (children === undefined || children === null) return NONE;
   return Array.isArray(children) ? children : [children];
+};
+
+// A prop name like onPress: "on" and an ASCII capital (what /^on[A-Z]/ tests, without
+// running a regular expression for every function prop).
+const isHandlerName = (name) => {
+  if (name.length < 3 || name.charCodeAt(0) !== 111 || name.charCodeAt(1) !== 110) return false;
+  const third = name.charCodeAt(2);
+  return third >= 65 && third <= 90;
+};
+
+// The names for-in visits: for props made as object literals (JSX makes them so) the own
+// names, which this engine lists faster than it runs a for-in.
+const propNames = (props) => {
+  if (Object.getPrototypeOf(props) === Object.prototype) return Object.keys(props);
+  const names = [];
+  for (const name in props) names.push(name);
+  return names;
 };
 
 // A host's props as the view gets them: no children, no functions, no undefined; each
 // handler (a function under a name like onPress) is kept aside and its name set to true.
+// `count` is the number of shown props, which spares the commit a second walk over them.
 const hostElement = (kind, props, key, partName) => {
   const shown = {};
+  let count = 0;
   let handlers = null;
-  let children = [];
-  for (const name in props) {
+  let children = NONE;
+  const names = propNames(props);
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i];
     const value = props[name];
     if (name === "children") { children = childList(value); continue; }
     if (typeof value === "function") {
-      if (/^on[A-Z]/.test(name)) {
+      if (isHandlerName(name)) {
         if (handlers === null) handlers = {};
         handlers[name] = value;
       }
       continue;
     }
-    if (value !== undefined) shown[name] = value;
+    if (value !== undefined) { shown[name] = value; count++; }
   }
-  if (partName !== undefined) shown.name = partName;
+  if (partName !== undefined) {
+    if (!("name" in shown)) count++;
+    shown.name = partName;
+  }
   const motion = motionOf(props.animate);
-  if (motion !== null) handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
-  if (handlers !== null) for (const name in handlers) shown[name] = true;
-  return { t: HOST, kind, key, props: shown, handlers, children };
+  if (motion !== null) {
+    const had = "animate" in shown;
+    handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
+    count += ("animate" in shown ? 1 : 0) - (had ? 1 : 0);
+  }
+  if (handlers !== null) for (const name in handlers) { shown[name] = true; count++; }
+  return { t: HOST, kind, key, props: shown, count, handlers, children };
 };
 
 const normalize = (node) => {
@@ -170,7 +204,8 @@ const containerOf = (fiber) => {
 
 const topNodes = (fiber, out) => {
   if (fiber.tag === HOST || fiber.tag === TEXT) { out.push(fiber.node); return out; }
-  for (const child of fiber.children) topNodes(child, out);
+  const children = fiber.children;
+  for (let i = 0; i < children.length; i++) topNodes(children[i], out);
   return out;
 };
 
@@ -185,15 +220,17 @@ const mismatch = (name) => engineError("<" + name + "> called its hooks in a dif
 
 // ---- Hooks
 
-let frame = null;  // the component rendering now: {fiber, name, hooks, cursor, mode, effects, broken, made}
+// The component rendering now, or null. One frame object serves every render (renders
+// never nest): its hooks and effects start as NONE and become lists at their first item.
+let frame = null;
+const theFrame = { fiber: null, name: "", hooks: NONE, cursor: 0, mode: FRESH, effects: NONE, broken: false };
 
 const slot = (kind) => {
   const f = frame;
   if (f === null) throw new Error("Hooks can only be called inside a component while it renders");
   if (f.mode === FRESH) {
     const made = { id: nextHandle++, kind, fiber: f.fiber };
-    f.hooks.push(made);
-    f.made.push(made);
+    if (f.hooks === NONE) f.hooks = [made]; else f.hooks.push(made);
     f.cursor++;
     return [made, true];
   }
@@ -253,7 +290,7 @@ export const useEffect = (effect, deps) => {
   if (!s.ran || s.stale || deps === undefined || !sameDeps(deps, s.deps)) {
     s.next = effect;
     s.nextDeps = deps;
-    frame.effects.push(s);
+    if (frame.effects === NONE) frame.effects = [s]; else frame.effects.push(s);
   }
 };
 
@@ -278,40 +315,53 @@ export const useChannel = (topic, handler) => {
 };
 
 // ---- Render passes
+// A pass renders and reconciles without touching the committed tree. The changes it
+// plans for a fiber that existed before it wait on the fiber itself, in the fields named
+// pending..., valid while the fiber's pendingStamp is the pass's stamp; the pass lists
+// each such fiber once, in the order its first change was planned. (Fields on the fiber
+// rather than an entry object or a map keyed by fibers: an update of a long list plans a
+// change for every fiber of it.)
 
 const newPass = (reload) =>
   ({ stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] });
 
-// The pending changes of an older fiber in this pass; the pass lists each fiber once,
-// in the order its entry was first made.
-const pendingOf = (pass, fiber) => {
-  if (fiber.pendingStamp !== pass.stamp) {
-    fiber.pendingStamp = pass.stamp;
-    fiber.pending = {};
-    pass.pending.push(fiber);
+const touch = (pass, fiber) => {
+  if (fiber.pendingStamp === pass.stamp) return;
+  fiber.pendingStamp = pass.stamp;
+  fiber.pendingChildren = undefined;
+  if (fiber.tag === HOST) { fiber.pendingProps = undefined; fiber.pendingCount = 0; fiber.pendingHandlers = undefined; }
+  else if (fiber.tag === TEXT) fiber.pendingText = undefined;
+  else if (fiber.tag === COMPONENT) {
+    fiber.pendingProps = undefined; fiber.pendingType = undefined; fiber.pendingName = undefined; fiber.pendingHooks = undefined;
   }
-  return fiber.pending;
+  pass.pending.push(fiber);
 };
 
+// What attempt() answers when a replay after a reload found other hooks: render fresh.
+const RETRY = {};
+
+// Renders one component once; the frame then holds the hooks and effects of the render.
 const attempt = (pass, fiber, type, props, name, mode) => {
-  const f = { fiber, name, hooks: mode === FRESH ? [] : fiber.hooks, cursor: 0, mode, effects: [], broken: false, made: [] };
+  const f = theFrame;
+  f.fiber = fiber; f.name = name; f.hooks = mode === FRESH ? NONE : fiber.hooks; f.cursor = 0; f.mode = mode;
+  f.effects = NONE; f.broken = false;
   frame = f;
   let value;
   try {
     value = type(props);
   } catch (error) {
-    if (f.broken && mode === REPLAY_OR_FRESH) return null;
+    if (f.broken && mode === REPLAY_OR_FRESH) return RETRY;
     throw error;
   } finally {
     frame = null;
-    for (const made of f.made) pass.made.push(made);
+    f.fiber = null;  // the frame must not keep a fiber alive once it is dropped
+    if (mode === FRESH) for (let i = 0; i < f.hooks.length; i++) pass.made.push(f.hooks[i]);
   }
   if (mode !== FRESH && f.cursor !== f.hooks.length) {
-    if (mode === REPLAY_OR_FRESH) return null;
+    if (mode === REPLAY_OR_FRESH) return RETRY;
     throw mismatch(name);
   }
-  f.value = value;
-  return f;
+  return value;
 };
 
 const renderComponent = (pass, fiber, element) => {
@@ -320,23 +370,26 @@ const renderComponent = (pass, fiber, element) => {
   const type = element ? element.type : fiber.type;
   const props = element ? element.props : fiber.props;
   const name = element ? element.name : fiber.name;
-  let rendered = attempt(pass, fiber, type, props, name, mode);
+  let value = attempt(pass, fiber, type, props, name, mode);
   let retried = false;
-  if (rendered === null) {
-    rendered = attempt(pass, fiber, type, props, name, FRESH);
+  if (value === RETRY) {
+    value = attempt(pass, fiber, type, props, name, FRESH);
     retried = true;
   }
+  const hooks = theFrame.hooks;
+  const effects = theFrame.effects;
   fiber.renderedStamp = pass.stamp;
-  if (isNew) fiber.hooks = rendered.hooks;
-  else if (retried) pendingOf(pass, fiber).hooks = rendered.hooks;
-  if (element && !isNew) pendingOf(pass, fiber).component = { name, type, props };
-  const top = normalize(rendered.value);
-  let items;
-  if (top === null) items = [];
-  else if (top.t === FRAGMENT && top.key == null) items = top.children;
-  else { reconcile(pass, fiber, [top], true); items = null; }
-  if (items !== null) reconcile(pass, fiber, items, false);
-  for (const effect of rendered.effects) pass.effects.push(effect);
+  if (isNew) fiber.hooks = hooks;
+  else if (retried) { touch(pass, fiber); fiber.pendingHooks = hooks; }
+  if (element && !isNew) {
+    touch(pass, fiber);
+    fiber.pendingName = name; fiber.pendingType = type; fiber.pendingProps = props;
+  }
+  const top = normalize(value);
+  if (top === null) reconcile(pass, fiber, NONE, false);
+  else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
+  else reconcile(pass, fiber, [top], true);
+  for (let i = 0; i < effects.length; i++) pass.effects.push(effects[i]);
 };
 
 const matches = (pass, fiber, element) => {
@@ -346,6 +399,20 @@ const matches = (pass, fiber, element) => {
   return true;
 };
 
+// Every fiber is made with all the fields of its kind at once, so that fibers of one
+// kind share one shape.
+const makeFiber = (parent, depth, element, key) => {
+  const t = element.t;
+  if (t === HOST)
+    return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, kind: element.kind, props: element.props,
+      count: element.count, handlers: element.handlers, node: nextNode++, nodes: NONE };
+  if (t === TEXT) return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, text: element.text, node: nextNode++ };
+  if (t === COMPONENT)
+    return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, name: element.name, type: element.type,
+      props: element.props, hooks: NONE };
+  return { id: nextFiber++, tag: t, parent, depth, key, children: NONE };
+};
+
 const createFiber = (pass, parent, element, key) => {
   const depth = parent.depth + 1;
   if (depth > MAX_DEPTH) {
@@ -353,15 +420,7 @@ const createFiber = (pass, parent, element, key) => {
     throw engineError("the screen is nested more than " + MAX_DEPTH + " levels deep; does <" + (names[0] || "") +
       "> render itself without end?");
   }
-  const fiber = { id: nextFiber++, tag: element.t, parent, depth, key, children: [] };
-  if (element.t === HOST) {
-    fiber.kind = element.kind; fiber.props = element.props; fiber.handlers = element.handlers;
-    fiber.node = nextNode++; fiber.nodes = [];
-  } else if (element.t === TEXT) {
-    fiber.text = element.text; fiber.node = nextNode++;
-  } else if (element.t === COMPONENT) {
-    fiber.name = element.name; fiber.type = element.type; fiber.props = element.props; fiber.hooks = [];
-  }
+  const fiber = makeFiber(parent, depth, element, key);
   fibers.set(fiber.id, fiber);
   pass.created.push(fiber);
   if (element.t === COMPONENT) renderComponent(pass, fiber, null);
@@ -369,67 +428,114 @@ const createFiber = (pass, parent, element, key) => {
   return fiber;
 };
 
+// Old children lists up to this long are searched in place rather than through a map.
+const SHORT_LIST = 8;
+
+// The old child a key finds, as a map from each old child's key to the last child with
+// that key would give it, each key given out once; `taken` marks the children given out.
+const takeShort = (children, key, taken) => {
+  for (let i = children.length - 1; i >= 0; i--) {
+    const child = children[i];
+    if (child.key !== key) continue;
+    if (child.takenStamp === taken) return undefined;
+    child.takenStamp = taken;
+    return child;
+  }
+  return undefined;
+};
+
 // `normalized` says the items are element records already.
 const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
+  const before = existed ? parent.children : NONE;
+  if (items.length === 0 && before.length === 0) return;  // a leaf stays a leaf (its list is NONE)
   let old = null;
-  if (existed && parent.children.length > 0) {
+  let taken = 0;
+  if (before.length > SHORT_LIST) {
     old = new Map();
-    for (const child of parent.children) old.set(child.key, child);
-  }
-  const list = [];
+    for (let i = 0; i < before.length; i++) old.set(before[i].key, before[i]);
+  } else if (before.length > 0) taken = ++passStamp;
+  // The new children list is only made once it departs from the old one: most updates
+  // give every parent the children it had.
+  let list = existed ? null : [];
+  let count = 0;
   for (let i = 0; i < items.length; i++) {
     const element = normalized ? items[i] : normalize(items[i]);
     if (element === null) continue;
     const key = element.t !== TEXT && element.key != null ? element.key : i;
-    let fiber;
+    let found;
     if (old !== null) {
-      const found = old.get(key);
-      if (found !== undefined) {
-        old.delete(key);
-        if (matches(pass, found, element)) fiber = found;
-      }
+      found = old.get(key);
+      if (found !== undefined) old.delete(key);
+    } else if (taken !== 0) found = takeShort(before, key, taken);
+    let child;
+    if (found === undefined || !matches(pass, found, element)) child = createFiber(pass, parent, element, key);
+    else {
+      child = found;
+      if (element.t === COMPONENT) renderComponent(pass, found, element);
+      else if (element.t === HOST) {
+        touch(pass, found);
+        found.pendingProps = element.props;
+        found.pendingCount = element.count;
+        found.pendingHandlers = element.handlers;
+        reconcile(pass, found, element.children, false);
+      } else if (element.t === TEXT) {
+        if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
+      } else reconcile(pass, found, element.children, false);
     }
-    if (fiber === undefined) {
-      list.push(createFiber(pass, parent, element, key));
-      continue;
-    }
-    if (element.t === COMPONENT) renderComponent(pass, fiber, element);
-    else if (element.t === HOST) {
-      const entry = pendingOf(pass, fiber);
-      entry.props = element.props;
-      entry.handlers = element.handlers;
-      reconcile(pass, fiber, element.children, false);
-    } else if (element.t === TEXT) {
-      if (element.text !== fiber.text) pendingOf(pass, fiber).text = element.text;
-    } else reconcile(pass, fiber, element.children, false);
-    list.push(fiber);
+    if (list === null && before[count] !== child) list = before.slice(0, count);
+    if (list !== null) list.push(child);
+    count++;
   }
-  if (existed) pendingOf(pass, parent).children = list;
-  else parent.children = list;
+  if (!existed) parent.children = count === 0 ? NONE : list;
+  else if (list !== null || count !== before.length) {
+    touch(pass, parent);
+    parent.pendingChildren = list !== null ? list : before.slice(0, count);
+  }
 };
 
 // ---- Commit
+// Operations are written into one flat list, each as its number and then its fields.
 
-const sameValue = (a, b) => {
+const CREATE = 0, CREATE_TEXT = 1, SET_TEXT = 2, SET_PROPS = 3, APPEND = 4, INSERT_BEFORE = 5, REMOVE = 6;
+
+// Whether two prop values are the same once they cross as JSON.
+const isPlain = (value) => {
+  const type = typeof value;
+  return type === "string" || type === "boolean" || value === null || (type === "number" && Number.isFinite(value));
+};
+const sameJson = (a, b) => {
   if (a === b) return true;
-  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (isPlain(a) && isPlain(b)) return false;
   return JSON.stringify(a) === JSON.stringify(b);
 };
 
-const propChanges = (before, after) => {
-  // Most re-renders draw the same props; one comparison of their texts settles that.
-  if (JSON.stringify(before) === JSON.stringify(after)) return null;
+// The props to send: new or changed values, and null for each prop that is gone. Both
+// maps are a host's shown props, plain objects made by hostElement, which hold no
+// functions; `beforeCount` is how many props `before` shows. When every prop of
+// `before` is also in `after`, nothing is gone and `before` is not walked.
+const propChanges = (before, beforeCount, after) => {
   let changes = null;
-  for (const name in after) {
-    if (!(name in before) || !sameValue(before[name], after[name])) (changes || (changes = {}))[name] = after[name];
+  let kept = 0;
+  const names = Object.keys(after);
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i];
+    const old = before[name];
+    const value = after[name];
+    if (old === value) { kept++; continue; }
+    const held = name in before;
+    if (held && typeof old !== "function") kept++;  // a function is inherited, never a shown prop
+    if (!held || !sameJson(old, value)) (changes || (changes = {}))[name] = value;
   }
-  for (const name in before) if (!(name in after)) (changes || (changes = {}))[name] = null;
+  if (kept === beforeCount) return changes;
+  const old = Object.keys(before);
+  for (let i = 0; i < old.length; i++) if (!(old[i] in after)) (changes || (changes = {}))[old[i]] = null;
   return changes;
 };
 
 // Takes a fiber and everything below it out of the tree; effect slots whose clean-up
-// must run go to `cleanups`.
+// must run go to `cleanups`. A dropped fiber lets go of its parent, so that a removed
+// subtree is freed at once instead of waiting for the engine's cycle collector.
 const dropSubtree = (fiber, cleanups) => {
   const stack = [fiber];
   while (stack.length > 0) {
@@ -437,21 +543,23 @@ const dropSubtree = (fiber, cleanups) => {
     if (!fibers.delete(at.id)) continue;
     if (at.tag === HOST) nodes.delete(at.node);
     else if (at.tag === COMPONENT) dropHooks(at, at.hooks, cleanups);
+    at.parent = null;
     for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
   }
 };
 
 const dropHooks = (fiber, hooks, cleanups) => {
-  const released = [];
-  for (const hook of hooks) {
+  let released = null;
+  for (let i = 0; i < hooks.length; i++) {
+    const hook = hooks[i];
     if (hook.kind === EFFECT) cleanups.push(hook);
-    else if (hook.kind === QUERY) { querySlots.delete(hook.id); released.push(hook.id); }
+    else if (hook.kind === QUERY) { querySlots.delete(hook.id); (released || (released = [])).push(hook.id); }
     else if (hook.kind === EVENT) eventSlots.delete(hook);
     else if (hook.kind === CHANNEL) channelSlots.delete(hook);
     else if (hook.kind === PUSHED) forgetPushed(fiber);
     else if (hook.kind === PAGES) pagesFibers.delete(fiber);
   }
-  if (released.length > 0) host.unwatch(released);
+  if (released !== null) host.unwatch(released);
 };
 
 const forgetPushed = (fiber) => {
@@ -460,7 +568,8 @@ const forgetPushed = (fiber) => {
 };
 
 const registerHooks = (fiber, hooks) => {
-  for (const hook of hooks) {
+  for (let i = 0; i < hooks.length; i++) {
+    const hook = hooks[i];
     if (hook.kind === QUERY) querySlots.set(hook.id, hook);
     else if (hook.kind === EVENT) eventSlots.add(hook);
     else if (hook.kind === CHANNEL) channelSlots.add(hook);
@@ -469,18 +578,29 @@ const registerHooks = (fiber, hooks) => {
   }
 };
 
-// Places a container's children: the nodes on a longest increasing run of their old
-// positions stay, every other node is appended or inserted before the next staying one.
 const sameList = (a, b) => {
   if (a.length !== b.length) return false;
   for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
   return true;
 };
 
+// Places a container's children: the nodes on a longest increasing run of their old
+// positions stay, every other node is appended or inserted before the next staying one.
 const place = (container, out) => {
   const desired = [];
-  for (const child of container.children) topNodes(child, desired);
+  const children = container.children;
+  for (let i = 0; i < children.length; i++) {
+    const child = children[i];
+    if (child.tag === HOST || child.tag === TEXT) desired.push(child.node); else topNodes(child, desired);
+  }
   const current = container.nodes;
+  const parentNode = container.tag === ROOT ? 0 : container.node;
+  if (current.length === 0) {
+    // Nothing stays: every node is appended in order (the common case of a new container).
+    for (let i = 0; i < desired.length; i++) out.push(APPEND, parentNode, desired[i]);
+    container.nodes = desired;
+    return;
+  }
   if (sameList(desired, current)) return;
   const position = new Map();
   for (let i = 0; i < current.length; i++) position.set(current[i], i);
@@ -499,84 +619,121 @@ const place = (container, out) => {
   }
   const stays = new Array(desired.length).fill(false);
   for (let i = tails.length > 0 ? tails[tails.length - 1] : -1; i >= 0; i = previous[i]) stays[i] = true;
-  const parentNode = container.tag === ROOT ? 0 : container.node;
+  const before = new Array(desired.length);  // the staying node each moved node goes before, or -1
   let nextStaying = -1;
-  const placed = [];
   for (let i = desired.length - 1; i >= 0; i--) {
-    if (stays[i]) { nextStaying = desired[i]; continue; }
-    placed.push(nextStaying < 0 ? [4, parentNode, desired[i]] : [5, parentNode, desired[i], nextStaying]);
+    if (stays[i]) nextStaying = desired[i]; else before[i] = nextStaying;
   }
-  for (let i = placed.length - 1; i >= 0; i--) out.push(placed[i]);
+  for (let i = 0; i < desired.length; i++) {
+    if (stays[i]) continue;
+    if (before[i] < 0) out.push(APPEND, parentNode, desired[i]);
+    else out.push(INSERT_BEFORE, parentNode, desired[i], before[i]);
+  }
   container.nodes = desired;
+};
+
+// Applies the planned changes of one older fiber (step one of the commit).
+const applyPending = (fiber, updateOps, removals, cleanups) => {
+  const children = fiber.pendingChildren;
+  if (children !== undefined) {
+    const keep = ++passStamp;
+    for (let i = 0; i < children.length; i++) children[i].keepStamp = keep;
+    const before = fiber.children;
+    for (let i = 0; i < before.length; i++) if (before[i].keepStamp !== keep) removals.push(before[i], fiber);
+    fiber.children = children;
+    fiber.pendingChildren = undefined;
+  }
+  if (fiber.tag === HOST) {
+    if (fiber.pendingProps === undefined) return;
+    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps);
+    if (changes !== null) updateOps.push(SET_PROPS, fiber.node, changes);
+    fiber.props = fiber.pendingProps;
+    fiber.count = fiber.pendingCount;
+    fiber.handlers = fiber.pendingHandlers;
+    fiber.pendingProps = undefined;
+    fiber.pendingHandlers = undefined;
+  } else if (fiber.tag === TEXT) {
+    if (fiber.pendingText === undefined) return;
+    updateOps.push(SET_TEXT, fiber.node, fiber.pendingText);
+    fiber.text = fiber.pendingText;
+    fiber.pendingText = undefined;
+  } else if (fiber.tag === COMPONENT) {
+    if (fiber.pendingType !== undefined) {
+      fiber.name = fiber.pendingName; fiber.type = fiber.pendingType; fiber.props = fiber.pendingProps;
+      fiber.pendingName = undefined; fiber.pendingType = undefined; fiber.pendingProps = undefined;
+    }
+    if (fiber.pendingHooks !== undefined) {
+      dropHooks(fiber, fiber.hooks, cleanups);
+      fiber.hooks = fiber.pendingHooks;
+      fiber.pendingHooks = undefined;
+      registerHooks(fiber, fiber.hooks);
+    }
+  }
 };
 
 const commit = (pass) => {
   const removeOps = [], createOps = [], updateOps = [], placeOps = [];
   const cleanups = [];
-  const removals = [];
+  const removals = [];   // pairs of a removed child and its old parent, flat
   const marked = [];
+  const stamp = pass.stamp;
   const mark = (container) => {
-    if (container.markedStamp !== pass.stamp) { container.markedStamp = pass.stamp; marked.push(container); }
+    if (container.markedStamp !== stamp) { container.markedStamp = stamp; marked.push(container); }
   };
-  for (const fiber of pass.pending) {
-    const entry = fiber.pending;
-    fiber.pending = undefined;
-    if (entry.children !== undefined) {
-      if (sameList(entry.children, fiber.children)) entry.children = undefined;
-      else {
-        const keep = ++passStamp;
-        for (const child of entry.children) child.keepStamp = keep;
-        for (const child of fiber.children) if (child.keepStamp !== keep) removals.push([child, fiber]);
-        fiber.children = entry.children;
-      }
-    }
-    if (entry.props !== undefined) {
-      const changes = propChanges(fiber.props, entry.props);
-      if (changes !== null) updateOps.push([3, fiber.node, changes]);
-      fiber.props = entry.props;
-      fiber.handlers = entry.handlers;
-    }
-    if (entry.text !== undefined) { updateOps.push([2, fiber.node, entry.text]); fiber.text = entry.text; }
-    if (entry.component !== undefined) {
-      fiber.name = entry.component.name; fiber.type = entry.component.type; fiber.props = entry.component.props;
-    }
-    if (entry.hooks !== undefined) {
-      dropHooks(fiber, fiber.hooks, cleanups);
-      fiber.hooks = entry.hooks;
-      registerHooks(fiber, fiber.hooks);
-    }
-    if (entry.children !== undefined) mark(containerOf(fiber));
+  const pending = pass.pending;
+  for (let i = 0; i < pending.length; i++) {
+    const fiber = pending[i];
+    const moved = fiber.pendingChildren !== undefined;
+    applyPending(fiber, updateOps, removals, cleanups);
+    if (moved) mark(containerOf(fiber));
   }
-  for (const fiber of pass.created) {
-    if (fiber.tag === TEXT) createOps.push([1, fiber.node, fiber.text]);
+  const created = pass.created;
+  for (let i = 0; i < created.length; i++) {
+    const fiber = created[i];
+    if (fiber.tag === TEXT) createOps.push(CREATE_TEXT, fiber.node, fiber.text);
     else if (fiber.tag === HOST) {
-      createOps.push([0, fiber.node, fiber.kind, fiber.props]);
+      createOps.push(CREATE, fiber.node, fiber.kind, fiber.props);
       nodes.set(fiber.node, fiber);
-      mark(fiber);
-    } else if (fiber.tag === COMPONENT) registerHooks(fiber, fiber.hooks);
+      if (fiber.children.length > 0) mark(fiber);  // a new host without children has nothing to place
+    } else if (fiber.tag === COMPONENT && fiber.hooks.length > 0) registerHooks(fiber, fiber.hooks);
   }
-  const removedFrom = new Map();
-  for (const [child, parent] of removals) {
-    const container = containerOf(parent);
+  const emptied = [];    // containers that lost nodes, each with the set of them in .removed
+  for (let i = 0; i < removals.length; i += 2) {
+    const child = removals[i];
+    const container = containerOf(removals[i + 1]);
     const parentNode = container.tag === ROOT ? 0 : container.node;
-    let removed = removedFrom.get(container);
-    if (removed === undefined) { removed = new Set(); removedFrom.set(container, removed); }
-    for (const node of topNodes(child, [])) { removeOps.push([6, parentNode, node]); removed.add(node); }
+    if (container.removedStamp !== stamp) { container.removedStamp = stamp; container.removed = new Set(); emptied.push(container); }
+    const top = topNodes(child, []);
+    for (let j = 0; j < top.length; j++) { removeOps.push(REMOVE, parentNode, top[j]); container.removed.add(top[j]); }
     dropSubtree(child, cleanups);
   }
-  for (const [container, removed] of removedFrom) container.nodes = container.nodes.filter((n) => !removed.has(n));
-  const containers = marked.filter((c) => fibers.has(c.id));
+  for (let i = 0; i < emptied.length; i++) {
+    const container = emptied[i];
+    const removed = container.removed;
+    container.nodes = container.nodes.filter((n) => !removed.has(n));
+    container.removed = undefined;
+  }
+  const containers = removals.length === 0 ? marked : marked.filter((c) => fibers.has(c.id));
   containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
-  for (const container of containers) place(container, placeOps);
-  for (const effect of pass.effects) cleanups.push(effect);
+  for (let i = 0; i < containers.length; i++) place(containers[i], placeOps);
+  for (let i = 0; i < pass.effects.length; i++) cleanups.push(pass.effects[i]);
   if (cleanups.length > 0 || pass.effects.length > 0) waitingEffects = { cleanups, runs: pass.effects };
   return removeOps.concat(createOps, updateOps, placeOps);
 };
 
 // Undoes a failed pass: the fibers it made leave the tree and the queries their fresh
-// hooks watched are released; older fibers were not touched.
+// hooks watched are released; older fibers were not touched, but for their plans.
 const rollback = (pass) => {
-  for (const fiber of pass.pending) fiber.pending = undefined;
+  for (const fiber of pass.pending) {
+    fiber.pendingStamp = 0;
+    fiber.pendingChildren = undefined;
+    fiber.pendingProps = undefined;
+    fiber.pendingHandlers = undefined;
+    fiber.pendingText = undefined;
+    fiber.pendingType = undefined;
+    fiber.pendingName = undefined;
+    fiber.pendingHooks = undefined;
+  }
   for (const fiber of pass.created) fibers.delete(fiber.id);
   const released = [];
   for (const made of pass.made) if (made.kind === QUERY && !querySlots.has(made.id)) released.push(made.id);

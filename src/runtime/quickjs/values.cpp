@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace zorv_runtime::quickjs {
 
@@ -66,6 +69,162 @@ zorv_core::Result<json::Value, Pending> parse_stringified(JSContext* ctx, std::s
     return tl::make_unexpected(Pending{});
 }
 
+// Plain data read straight from the engine's values, without a JSON text: arrays,
+// objects whose prototype is Object.prototype (or none), valid UTF-8 texts, booleans,
+// null and numbers that JSON text would give back as they are. Anything else (a Date, a
+// class instance, a BigInt, a lone surrogate, a toJSON method, nesting past the reader's
+// limit, a cycle) makes the whole value go through JSON.stringify, so that its exact
+// rules and messages still apply. A render's outcome holds thousands of plain values.
+class Plain {
+public:
+    explicit Plain(JSContext* ctx) : m_ctx(ctx) {
+        JSValue object = JS_NewObject(ctx);
+        JSValue array = JS_NewArray(ctx);
+        m_object_proto = JS_GetPrototype(ctx, object);
+        m_array_proto = JS_GetPrototype(ctx, array);
+        JS_FreeValue(ctx, object);
+        JS_FreeValue(ctx, array);
+    }
+    ~Plain() {
+        JS_FreeValue(m_ctx, m_object_proto);
+        JS_FreeValue(m_ctx, m_array_proto);
+    }
+    Plain(Plain const&) = delete;
+    Plain& operator=(Plain const&) = delete;
+
+    enum class Read { Done, Skipped, NotPlain, Thrown };
+
+    // Reads one value; Skipped for what JSON.stringify leaves out (undefined, functions,
+    // symbols), which an array shows as null.
+    Read value(JSValueConst v, json::Value& out, std::size_t depth) {
+        switch (JS_VALUE_GET_NORM_TAG(v)) {
+        case JS_TAG_INT:
+            out = static_cast<std::int64_t>(JS_VALUE_GET_INT(v));
+            return Read::Done;
+        case JS_TAG_BOOL:
+            out = JS_VALUE_GET_BOOL(v) != 0;
+            return Read::Done;
+        case JS_TAG_NULL:
+            out = nullptr;
+            return Read::Done;
+        case JS_TAG_UNDEFINED:
+        case JS_TAG_SYMBOL:
+            return Read::Skipped;
+        case JS_TAG_FLOAT64:
+            return number(JS_VALUE_GET_FLOAT64(v), out);
+        case JS_TAG_STRING:
+            return text(v, out);
+        case JS_TAG_OBJECT:
+            return container(v, out, depth + 1);
+        default:
+            return Read::NotPlain;
+        }
+    }
+
+private:
+    Read number(double d, json::Value& out) {
+        // Whole numbers past 2^53 come back from JSON text as exact integers: not plain.
+        if (std::trunc(d) == d && std::fabs(d) > max_safe_integer && !std::isinf(d))
+            return Read::NotPlain;
+        out = number_json(d);
+        return Read::Done;
+    }
+
+    Read text(JSValueConst v, json::Value& out) {
+        std::size_t length = 0;
+        char const* chars = JS_ToCStringLen(m_ctx, &length, v);
+        if (!chars)
+            return Read::Thrown;
+        std::string_view view(chars, length);
+        bool valid = zorv_core::utf8::is_valid(view);
+        if (valid)
+            out = std::string(view);
+        JS_FreeCString(m_ctx, chars);
+        return valid ? Read::Done : Read::NotPlain;
+    }
+
+    Read container(JSValueConst v, json::Value& out, std::size_t depth) {
+        if (JS_IsFunction(m_ctx, v))
+            return Read::Skipped;
+        if (depth > zorv_core::json::max_depth)
+            return Read::NotPlain;
+        JSValue proto = JS_GetPrototype(m_ctx, v);
+        if (JS_IsException(proto))
+            return Read::Thrown;
+        bool is_array = JS_VALUE_GET_PTR(proto) == JS_VALUE_GET_PTR(m_array_proto) && JS_IsArray(m_ctx, v) == 1;
+        bool is_object = JS_IsNull(proto) || JS_VALUE_GET_PTR(proto) == JS_VALUE_GET_PTR(m_object_proto);
+        JS_FreeValue(m_ctx, proto);
+        if (is_array)
+            return array(v, out, depth);
+        if (is_object && JS_IsArray(m_ctx, v) == 0)
+            return object(v, out, depth);
+        return Read::NotPlain;
+    }
+
+    Read array(JSValueConst v, json::Value& out, std::size_t depth) {
+        JSValue length_value = JS_GetPropertyStr(m_ctx, v, "length");
+        std::uint32_t length = 0;
+        if (JS_ToUint32(m_ctx, &length, length_value) < 0)
+            return Read::Thrown;
+        json::Array items(length);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            JSValue item = JS_GetPropertyUint32(m_ctx, v, i);
+            if (JS_IsException(item))
+                return Read::Thrown;
+            auto read = value(item, items[i], depth);
+            JS_FreeValue(m_ctx, item);
+            if (read == Read::NotPlain || read == Read::Thrown)
+                return read;
+        }
+        out = std::move(items);
+        return Read::Done;
+    }
+
+    Read object(JSValueConst v, json::Value& out, std::size_t depth) {
+        JSPropertyEnum* names = nullptr;
+        std::uint32_t count = 0;
+        if (JS_GetOwnPropertyNames(m_ctx, &names, &count, v, JS_GPN_STRING_MASK | JS_GPN_ENUM_ONLY) < 0)
+            return Read::Thrown;
+        json::Object members;
+        members.members.reserve(count);
+        Read read = Read::Done;
+        for (std::uint32_t i = 0; i < count && read == Read::Done; ++i)
+            read = member(v, names[i].atom, members, depth);
+        for (std::uint32_t i = 0; i < count; ++i)
+            JS_FreeAtom(m_ctx, names[i].atom);
+        js_free(m_ctx, names);
+        if (read != Read::Done)
+            return read;
+        out = std::move(members);
+        return Read::Done;
+    }
+
+    Read member(JSValueConst v, JSAtom atom, json::Object& members, std::size_t depth) {
+        char const* key = JS_AtomToCString(m_ctx, atom);
+        if (!key)
+            return Read::Thrown;
+        std::string name(key);
+        JS_FreeCString(m_ctx, key);
+        if (name == "toJSON" || !zorv_core::utf8::is_valid(name))
+            return Read::NotPlain;
+        JSValue item = JS_GetProperty(m_ctx, v, atom);
+        if (JS_IsException(item))
+            return Read::Thrown;
+        json::Value read_value;
+        auto read = value(item, read_value, depth);
+        JS_FreeValue(m_ctx, item);
+        if (read == Read::Skipped)
+            return Read::Done;
+        if (read == Read::Done)
+            members.members.push_back(json::Member{std::move(name), std::move(read_value), {}});
+        return read;
+    }
+
+    JSContext* m_ctx;
+    JSValue m_object_proto = JS_UNDEFINED;
+    JSValue m_array_proto = JS_UNDEFINED;
+};
+
 JSValue number_value(JSContext* ctx, double d) {
     if (d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max() &&
         std::trunc(d) == d && !(d == 0 && std::signbit(d)))
@@ -114,6 +273,16 @@ zorv_core::Result<json::Value, Pending> to_json(JSContext* ctx, JSValueConst val
         if (!text)
             return tl::make_unexpected(Pending{});
         return json::Value(zorv_core::utf8::is_valid(*text) ? std::move(*text) : zorv_core::utf8::repaired(*text));
+    }
+    case JS_TAG_OBJECT: {
+        Plain plain(ctx);
+        json::Value out;
+        auto read = plain.value(value, out, 0);
+        if (read == Plain::Read::Done)
+            return out;
+        if (read == Plain::Read::Thrown)
+            return tl::make_unexpected(Pending{});
+        break;  // a function or a value that is not plain data: JSON.stringify decides
     }
     default:
         break;

@@ -15,8 +15,9 @@ namespace zorv_runtime::quickjs {
 // A conversion failed and its exception is pending in the context.
 struct Pending {};
 
-// JSON of a script value: scalars directly, everything else through the engine's
-// JSON.stringify and our strict reader (depth 128, lone surrogates repaired to U+FFFD).
+// JSON of a script value: scalars and plain data (arrays, plain objects) read directly,
+// everything else through the engine's JSON.stringify and our strict reader (depth 128,
+// lone surrogates repaired to U+FFFD); both roads give the same JSON.
 zorv_core::Result<zorv_core::json::Value, Pending> to_json(JSContext* ctx, JSValueConst value);
 // A script value of JSON; JS_EXCEPTION when the engine refused it.
 JSValue from_json(JSContext* ctx, zorv_core::json::Value const& value);
