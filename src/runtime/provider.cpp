@@ -47,7 +47,8 @@ Outcome run(Provider const& provider, std::string const& name, std::vector<json:
     auto [batches, unseen] = channel::make<zorv_core::tree::Batch>();
     { auto dropped = std::move(unseen); }  // a function has no screen
     app::Setup setup{provider.app, modules, provider.data, provider.clock, mailbox, provider.stop, std::move(batches),
-                     InterruptChecks{interrupt_checks}, memory_limit, provider.compiler};
+                     InterruptChecks{interrupt_checks}, memory_limit, provider.compiler,
+                     provider.zone, provider.locale, provider.weeks_on};
     auto opened = app::open(std::move(setup));
     if (!opened)
         return tl::make_unexpected(opened.error().message);

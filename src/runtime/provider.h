@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "runtime/app_files.h"
+#include "runtime/options.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,11 @@ struct Provider {
     std::shared_ptr<std::atomic<bool>> stop;        // interrupts the run when set
     std::shared_ptr<zorv_core::Clock const> clock;
     std::shared_ptr<compile::CompileService> compiler;
+    // How the function formats dates and numbers: the calling app's settings for a call
+    // from an app on this computer, UTC, English and weeks from Sunday otherwise.
+    std::string zone = "UTC";
+    Locale locale = Locale::English;
+    std::uint8_t weeks_on = 7;  // 1 Monday .. 7 Sunday
 };
 
 inline constexpr std::size_t memory_limit = 67108864;

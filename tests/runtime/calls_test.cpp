@@ -178,3 +178,32 @@ TEST(Calls, RemoteAnswersInsideTheCallLetEveryWaitingCallThrough) {
 }
 
 }
+
+// A called function formats with the calling app's settings, including a first weekday
+// the window changed while the app ran.
+TEST(Calls, ACalledFunctionFormatsWithTheCallersWeek) {
+    TempFolder notes;
+    notes.write({{"app.json", R"({"id":"notes","name":"Notes","icon":"box","color":"blue"})"},
+                 {"functions.ts", R"(import { format } from "zorv";
+export const first = async () => format.weekdays()[0].long;
+)"}});
+    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+    data->offered["notes"] = notes.path();
+    TestApp app(R"(import { Box, Button, Text, useState } from "zorv";
+import { first } from "apps/notes";
+export default function App() {
+  const [seen, setSeen] = useState("");
+  return <Box><Button label="ask" onPress={() => first().then(setSeen)} /><Text>{seen}</Text></Box>;
+})",
+                data, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                R"({"id":"board","name":"Board","icon":"box","color":"blue","uses":["notes"]})");
+    for (auto [weekday, day] : {std::pair{7, "Sunday"}, std::pair{1, "Monday"}}) {
+        SCOPED_TRACE(day);
+        app.send(zorv_runtime::app::command::WeeksOn{static_cast<std::uint8_t>(weekday)});
+        app.mirror_batches();
+        app.press(*app.mirror().find(tree::Kind::Button, "label", "ask"));
+        ASSERT_TRUE(app.wait_for_letter());
+        app.mirror_batches();
+        EXPECT_NE(app.mirror().dump().find(std::string("\"") + day + "\""), std::string::npos) << app.mirror().dump();
+    }
+}

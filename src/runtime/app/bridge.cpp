@@ -8,8 +8,8 @@
 #include "core/fingerprint.h"
 #include "core/json.h"
 #include "runtime/app/bridge_parts.h"
+#include "runtime/bridge_arguments.h"
 
-#include <cmath>
 
 namespace zorv_runtime::app {
 
@@ -19,38 +19,7 @@ namespace tree = zorv_core::tree;
 
 namespace {
 
-using Arguments = std::vector<json::Value>;
-using Answer = zorv_core::Result<json::Value, std::string>;
-
-json::Value const* argument(Arguments const& arguments, std::size_t n) {
-    return n <= arguments.size() ? &arguments[n - 1] : nullptr;
-}
-
-std::optional<std::uint64_t> whole(json::Value const* value) {
-    if (!value)
-        return std::nullopt;
-    if (auto const* u = std::get_if<std::uint64_t>(&value->data))
-        return *u;
-    if (auto const* i = std::get_if<std::int64_t>(&value->data); i && *i >= 0)
-        return static_cast<std::uint64_t>(*i);
-    if (auto const* d = std::get_if<double>(&value->data); d && *d >= 0 && std::floor(*d) == *d && *d < 9.007199254740992e15)
-        return static_cast<std::uint64_t>(*d);
-    return std::nullopt;
-}
-
-std::optional<double> number(json::Value const* value) {
-    if (!value)
-        return std::nullopt;
-    if (auto const* d = std::get_if<double>(&value->data))
-        return *d;
-    if (auto const* i = std::get_if<std::int64_t>(&value->data))
-        return static_cast<double>(*i);
-    if (auto const* u = std::get_if<std::uint64_t>(&value->data))
-        return static_cast<double>(*u);
-    return std::nullopt;
-}
-
-std::string not_whole(std::size_t n) { return "argument " + std::to_string(n) + " must be a whole number"; }
+using namespace bridge_arguments;
 
 Answer fingerprint(Arguments const& arguments) {
     auto const* parts = argument(arguments, 1);

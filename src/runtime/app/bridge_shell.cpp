@@ -7,7 +7,7 @@
 // component renders; app code never reaches these functions but through it.
 #include "runtime/app/bridge_shell.h"
 
-#include "runtime/app/arguments.h"
+#include "runtime/bridge_arguments.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace zorv_runtime::app {
 
 namespace json = zorv_core::json;
 namespace tree = zorv_core::tree;
-using namespace arguments;
+using namespace bridge_arguments;
 
 namespace {
 

@@ -75,9 +75,9 @@ void enter(std::shared_ptr<Places> const& places, Places::Start start) {
 }
 
 Calls::Calls(std::shared_ptr<host::DataHost> data, answers::Mailbox mailbox, std::shared_ptr<zorv_core::Clock const> clock,
-             std::shared_ptr<compile::CompileService> compiler, std::shared_ptr<std::atomic<bool>> stopped)
+             std::shared_ptr<compile::CompileService> compiler, std::shared_ptr<std::atomic<bool>> stopped, Formats formats)
     : m_data(std::move(data)), m_mailbox(std::move(mailbox)), m_clock(std::move(clock)), m_compiler(std::move(compiler)),
-      m_stopped(std::move(stopped)) {
+      m_stopped(std::move(stopped)), m_formats(std::move(formats)) {
     m_places->limit = limit;
 }
 
@@ -111,7 +111,8 @@ void Calls::start_local(std::uint64_t request, std::string app, std::string name
     std::error_code ec;
     if (!std::filesystem::is_regular_file(local.folder / "functions.ts", ec))
         return post(tl::make_unexpected(app + " offers no functions"));
-    provider::Provider provider{app_files::Files{local.folder}, app, answer_wait, local.host, m_stopped, m_clock, m_compiler};
+    provider::Provider provider{app_files::Files{local.folder}, app, answer_wait, local.host, m_stopped, m_clock, m_compiler,
+                                m_formats.zone, m_formats.locale, m_formats.weeks_on};
     enter(m_places, [provider = std::move(provider), app, name, arguments = std::move(arguments), post,
                      stopped = m_stopped](std::function<void()> done) {
         if (stopped->load())

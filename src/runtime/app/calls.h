@@ -17,6 +17,7 @@
 #include "core/host.h"
 #include "core/json.h"
 #include "runtime/answers.h"
+#include "runtime/options.h"
 
 #include <atomic>
 #include <cstdint>
@@ -50,19 +51,28 @@ struct Places {
 // call starts after the current start returns.
 void enter(std::shared_ptr<Places> const& places, Places::Start start);
 
+// How the called functions format: the calling app's own settings.
+struct Formats {
+    std::string zone = "UTC";
+    Locale locale = Locale::English;
+    std::uint8_t weeks_on = 7;  // 1 Monday .. 7 Sunday
+};
+
 class Calls {
 public:
     static constexpr std::size_t limit = 4;
 
     Calls(std::shared_ptr<zorv_core::host::DataHost> data, answers::Mailbox mailbox,
           std::shared_ptr<zorv_core::Clock const> clock, std::shared_ptr<compile::CompileService> compiler,
-          std::shared_ptr<std::atomic<bool>> stopped);
+          std::shared_ptr<std::atomic<bool>> stopped, Formats formats = {});
 
     // Starts (or queues) the call; its answer is posted for `request`.
     void start(std::uint64_t request, std::string app, std::string name, std::vector<zorv_core::json::Value> arguments);
     // The calling app stopped: running calls are interrupted, queued ones end unrun.
     void stop() { m_stopped->store(true); }
     bool stopped() const { return m_stopped->load(); }
+    // The person's weeks start on another day; calls started from now on use it.
+    void start_weeks_on(std::uint8_t weekday) { m_formats.weeks_on = weekday; }
 
 private:
     void start_local(std::uint64_t request, std::string app, std::string name, std::vector<zorv_core::json::Value> arguments,
@@ -73,6 +83,7 @@ private:
     std::shared_ptr<zorv_core::Clock const> m_clock;
     std::shared_ptr<compile::CompileService> m_compiler;
     std::shared_ptr<std::atomic<bool>> m_stopped;
+    Formats m_formats;
     std::shared_ptr<Places> m_places = std::make_shared<Places>();
 };
 

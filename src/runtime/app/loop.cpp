@@ -25,7 +25,8 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
     loop->shared = std::make_shared<Shared>();
     loop->queries = std::make_shared<queries::Queries>(s.data, s.mailbox);
     loop->writer = std::make_shared<data_writes::Writer>(data_writes::Writer{s.app, s.data, s.mailbox, 0});
-    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop);
+    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop,
+                                                 calls::Formats{s.zone, s.locale, s.weeks_on});
     ZORV_TRY(expose_bridge(*loop));
     loop->meter->start_call();
     if (auto imported = loop->engine->import("zorv:runtime"); !imported)
@@ -334,6 +335,7 @@ bool handle(Loop& loop, Command command) {
                 if (c.first_weekday == loop.setup.weeks_on)
                     return true;
                 loop.setup.weeks_on = c.first_weekday;
+                loop.calls->start_weeks_on(c.first_weekday);
                 // Every component may show the week, so all of them render again.
                 if (auto all = call(loop, "renderAll", {}); !all)
                     report(loop, all.error(), batch, force);

@@ -5,7 +5,7 @@
 #include "core/links.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
-#include "runtime/app/arguments.h"
+#include "runtime/bridge_arguments.h"
 
 #include <limits>
 #include <memory>
@@ -14,7 +14,7 @@ namespace zorv_runtime::this_computer {
 
 namespace json = zorv_core::json;
 namespace files = zorv_core::files;
-using namespace app::arguments;
+using namespace bridge_arguments;
 
 namespace {
 
