@@ -54,10 +54,20 @@ TEST(SqliteFile, RefusesTheWrongNumberOfValues) {
 }
 
 TEST(SqliteFile, InvalidUtf8ReadsWithReplacements) {
+    struct Case { std::string_view hex; std::string text; };
+    Case const cases[] = {
+        {"61ff62", "a\xEF\xBF\xBD" "b"},
+        {"6162636465666768ff", "abcdefgh\xEF\xBF\xBD"},              // past the first eight bytes
+        {"616263646566676869c3a9", "abcdefghi\xC3\xA9"},              // valid two-byte UTF-8 in the tail
+        {"6162636465666768696a6b6c6d6e6f70", "abcdefghijklmnop"},  // ASCII, two whole words
+    };
     auto db = memory();
-    auto rows = db.query("SELECT CAST(x'61ff62' AS TEXT)", {});
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->rows.at(0).at(0), SqlValue(std::string("a\xEF\xBF\xBD" "b")));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.hex);
+        auto rows = db.query("SELECT CAST(x'" + std::string(c.hex) + "' AS TEXT)", {});
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->rows.at(0).at(0), SqlValue(c.text));
+    }
 }
 
 TEST(SqliteFile, QueryAtMostStopsEarly) {

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zorv_data::sqlite {
@@ -37,6 +38,22 @@ constexpr Limit limits[] = {
     {SQLITE_LIMIT_ATTACHED, 0},
 };
 
+// Most text is ASCII, which needs no repair: a word-at-a-time scan finds that out before
+// the byte-by-byte decoding of the repair.
+bool is_ascii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) & 0x80)
+            return false;
+    return true;
+}
+
 SqlValue cell(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -46,7 +63,10 @@ SqlValue cell(sqlite3_stmt* statement, int column) {
     case SQLITE_TEXT: {
         auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(statement, column));
         auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        return zorv_core::utf8::repaired(std::string_view(text, size));
+        std::string_view const view(text, size);
+        if (is_ascii(view))
+            return std::string(view);
+        return zorv_core::utf8::repaired(view);
     }
     case SQLITE_BLOB: {
         auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_column_blob(statement, column));
@@ -148,15 +168,17 @@ Result<void, DataError> SqliteFile::bind(sqlite3_stmt* statement, std::span<SqlV
             [&](std::nullptr_t) { return sqlite3_bind_null(statement, at); },
             [&](std::int64_t n) { return sqlite3_bind_int64(statement, at, n); },
             [&](double d) { return sqlite3_bind_double(statement, at, d); },
+            // NOTE: the values outlive the use, whose end clears the bindings, so SQLite
+            // may read them in place instead of copying each one.
             [&](std::string const& s) {
-                return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
             },
             [&](driver::Blob const& b) {
                 // An empty vector has no data pointer, and SQLite binds a null pointer as NULL:
                 // an empty blob must stay an empty blob.
                 if (b.bytes.empty())
                     return sqlite3_bind_zeroblob(statement, at, 0);
-                return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
+                return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_STATIC);
             }}, values[i]);
         if (rc != SQLITE_OK)
             return make_unexpected(failure());
@@ -190,6 +212,9 @@ Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlV
     Use use(statement);
     ZORV_TRY(bind(statement, values));
     SqlRows answer;
+    // NOTE: most queries answer a row or a page of rows; room for a few up front saves
+    // the first regrowths of the list.
+    answer.rows.reserve(std::min<std::size_t>(most, 8));
     int const width = sqlite3_column_count(statement);
     for (int c = 0; c < width; ++c) {
         auto const* name = sqlite3_column_name(statement, c);

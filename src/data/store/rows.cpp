@@ -47,7 +47,7 @@ json::Object row_of(std::vector<std::string> const& names, std::vector<std::opti
                     member.value = std::move(value);
             continue;
         }
-        row.add(names[i], std::move(value));
+        row.members.push_back(json::Member{names[i], std::move(value), {}});
     }
     return row;
 }
