@@ -80,6 +80,22 @@ TEST(SqliteFile, QueryAtMostStopsEarly) {
     EXPECT_EQ(rows->columns, std::vector<std::string>{"a"});
 }
 
+TEST(SqliteFile, EachRowHandsOverRowsAsTheyAreReadAndStopsEarly) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER, b TEXT) STRICT");
+    run(db, "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z')");
+    std::vector<std::vector<SqlValue>> seen;
+    auto read = db.each_row("SELECT a, b FROM t ORDER BY a", {}, 2,
+                            [&](std::span<std::string const> names, std::span<SqlValue> cells) {
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"a", "b"}));
+        seen.emplace_back(cells.begin(), cells.end());
+    });
+    ASSERT_TRUE(read) << read.error().to_string();
+    EXPECT_EQ(seen, (std::vector<std::vector<SqlValue>>{{std::int64_t{1}, "x"}, {std::int64_t{2}, "y"}}));
+    // The statement was reset although it had rows left: the table can be dropped.
+    run(db, "DROP TABLE t");
+}
+
 // A cached statement stopped after its first row, or one that failed, must be reset:
 // otherwise it stays active and DROP TABLE fails with "database table is locked".
 TEST(SqliteFile, CachedStatementsNeverStayActive) {

@@ -207,31 +207,67 @@ Result<SqlRows, DataError> SqliteFile::query_at_most(std::string_view sql, std::
     return rows(sql, values, most);
 }
 
-Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlValue const> values, std::size_t most) {
-    auto* statement = ZORV_TRY(prepared(sql));
-    Use use(statement);
-    ZORV_TRY(bind(statement, values));
-    SqlRows answer;
-    // NOTE: most queries answer a row or a page of rows; room for a few up front saves
-    // the first regrowths of the list.
-    answer.rows.reserve(std::min<std::size_t>(most, 8));
+namespace {
+
+std::vector<std::string> column_names(sqlite3_stmt* statement) {
+    std::vector<std::string> names;
     int const width = sqlite3_column_count(statement);
+    names.reserve(static_cast<std::size_t>(width));
     for (int c = 0; c < width; ++c) {
         auto const* name = sqlite3_column_name(statement, c);
-        answer.columns.emplace_back(name ? name : "");
+        names.emplace_back(name ? name : "");
     }
-    while (answer.rows.size() < most) {
+    return names;
+}
+
+}
+
+// Steps the bound statement for at most `most` rows and hands each row's cells to `each`.
+template<class Each>
+Result<void, DataError> SqliteFile::step_each(sqlite3_stmt* statement, std::size_t most, Each&& each) {
+    int const width = sqlite3_column_count(statement);
+    for (std::size_t read = 0; read < most; ++read) {
         int const rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return make_unexpected(failure());
+        each(width);
+    }
+    return {};
+}
+
+Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlValue const> values, std::size_t most) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    SqlRows answer;
+    answer.columns = column_names(statement);
+    // NOTE: most queries answer a row or a page of rows; room for a few up front saves
+    // the first regrowths of the list.
+    answer.rows.reserve(std::min<std::size_t>(most, 8));
+    ZORV_TRY(step_each(statement, most, [&](int width) {
         auto& row = answer.rows.emplace_back();
         row.reserve(static_cast<std::size_t>(width));
         for (int c = 0; c < width; ++c)
             row.push_back(cell(statement, c));
-    }
+    }));
     return answer;
+}
+
+Result<void, DataError> SqliteFile::each_row(std::string_view sql, std::span<SqlValue const> values, std::size_t most,
+                                             EachRow const& each) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    auto const names = column_names(statement);
+    std::vector<SqlValue> cells;
+    return step_each(statement, most, [&](int width) {
+        cells.clear();
+        for (int c = 0; c < width; ++c)
+            cells.push_back(cell(statement, c));
+        each(names, cells);
+    });
 }
 
 bool SqliteFile::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }
