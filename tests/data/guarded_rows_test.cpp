@@ -118,3 +118,44 @@ TEST(GuardedRows, AnInsertOverARowThatExistsIsAConflict) {
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().to_string(), "Rows of Notes changed since; that change can't be taken back on its own");
 }
+
+// A row's current image is read from its cells where no column keeps reals or JSON, and
+// from its JSON image otherwise; either way a guard holding the row's values exactly
+// matches it, and a guard holding one value off is a conflict.
+TEST(GuardedRows, GuardsMatchTheRowsValuesExactly) {
+    auto mixed = [](bool with_real) {
+        std::vector<CatalogColumn> columns{column(1, "title", kind(KindType::Text)),
+                                           column(2, "count", kind(KindType::Integer), true),
+                                           column(3, "done", kind(KindType::Boolean), true),
+                                           column(4, "due", kind(KindType::Date), true)};
+        if (with_real)
+            columns.push_back(column(5, "weight", kind(KindType::Real), true));
+        return table(1, "Notes", columns);
+    };
+    struct Case { std::string_view what; json::Object before; bool matches; };
+    auto const exact = json::Object{}.add("c1", "caf\xC3\xA9 \xE2\x9C\x93").add("c2", -5).add("c3", true).add("c4", nullptr);
+    Case const cases[] = {
+        {"exact", exact, true},
+        {"positive count", json::Object{}.add("c1", "caf\xC3\xA9 \xE2\x9C\x93").add("c2", 5), false},
+        {"count as a number", json::Object{}.add("c2", -5.0), false},
+        {"false", json::Object{}.add("c3", false), false},
+        {"a date where none is", json::Object{}.add("c4", "2026-01-01"), false},
+        {"the writer", json::Object{}.add("addedBy", "m1").add("id", 3), true},
+    };
+    for (bool with_real : {false, true}) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (with_real ? ", with a real column" : ""));
+            auto db = database();
+            auto const t = mixed(with_real);
+            run(db, tables::create_table(t.physical, t.physical, tables::shapes(t)));
+            ASSERT_TRUE(tables::log_changes(db, t));
+            begin_commit(db, 1, "m1");
+            run(db, "INSERT INTO t1 (id, c1, c2, c3) VALUES (3, 'caf\xC3\xA9 \xE2\x9C\x93', -5, 1)");
+            std::vector<CatalogTable> const list{t};
+            std::vector<GuardedRow> const remove{GuardedRow{c.before, std::nullopt, TableId{1}, 3}};
+            auto removed = zorv_data::rows::write_guarded(db, list, remove);
+            EXPECT_EQ(removed.has_value(), c.matches) << (removed ? "" : removed.error().to_string());
+            EXPECT_EQ(rows(db, "SELECT id FROM t1").size(), c.matches ? 0u : 1u);
+        }
+    }
+}

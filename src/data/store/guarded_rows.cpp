@@ -96,13 +96,54 @@ class TableStatements {
 public:
     explicit TableStatements(catalog::CatalogTable const& table)
         : m_table(&table),
+          m_names(table.physical_columns()),
           m_image("SELECT " + tables::image(table, "r") + " FROM " + tables::identifier(table.physical) + " AS r WHERE r." +
                   tables::identifier("id") + " = ?1"),
-          m_remove("DELETE FROM " + tables::identifier(table.physical) + " WHERE " + tables::identifier("id") + " = ?1") {}
+          m_remove("DELETE FROM " + tables::identifier(table.physical) + " WHERE " + tables::identifier("id") + " = ?1") {
+        bool plain = true;
+        std::string names;
+        for (auto const& name : m_names) {
+            auto const kind = table.kind_of_physical(name);
+            auto const type = kind ? kind->type : catalog::KindType::Text;
+            plain = plain && type != catalog::KindType::Real && type != catalog::KindType::Json &&
+                    type != catalog::KindType::File;
+            m_booleans.push_back(type == catalog::KindType::Boolean);
+            names += (names.empty() ? "" : ", ") + tables::identifier(name);
+        }
+        if (plain)
+            m_cells = "SELECT " + names + " FROM " + tables::identifier(table.physical) + " WHERE " +
+                      tables::identifier("id") + " = ?1";
+    }
 
     catalog::CatalogTable const& table() const { return *m_table; }
     std::string const& image() const { return m_image; }
+    // The row's cells in the order of its image, when they give the image (see image_of).
+    std::optional<std::string> const& cells() const { return m_cells; }
     std::string const& remove() const { return m_remove; }
+
+    // NOTE: parsing the JSON image of every row a change set touches is much of its cost.
+    // Where no column keeps reals (which the JSON text rounds) or JSON (which it nests),
+    // the image is the row's cells under their column names, booleans read as the image
+    // reads them. A cell that is a real or a blob, or text that was repaired on reading,
+    // answers no image here, and the row's JSON image decides.
+    std::optional<RowImage> image_of(std::vector<SqlValue>& cells) const {
+        static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+        if (cells.size() != m_names.size())
+            return std::nullopt;
+        RowImage image;
+        image.members.reserve(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            json::Value value;
+            if (auto const* n = std::get_if<std::int64_t>(&cells[i]))
+                value = m_booleans[i] ? json::Value(*n != 0) : json::Value(*n);
+            else if (auto* text = std::get_if<std::string>(&cells[i]); text && text->find(replacement) == std::string::npos)
+                value = json::Value(std::move(*text));
+            else if (!std::holds_alternative<std::nullptr_t>(cells[i]))
+                return std::nullopt;
+            image.members.push_back(json::Member{m_names[i], std::move(value), {}});
+        }
+        return image;
+    }
     // The INSERT or UPDATE of these columns; rows of one shape reuse the text made last.
     std::string const& write(std::vector<std::string> const& columns, bool exists, bool writer_adds) {
         if (m_last_columns != columns || m_last_exists != exists || m_last_writer_adds != writer_adds || m_last.empty()) {
@@ -139,6 +180,9 @@ private:
     }
 
     catalog::CatalogTable const* m_table;
+    std::vector<std::string> m_names;  // the image's keys: the table's physical columns
+    std::vector<bool> m_booleans;      // which of them are boolean columns
+    std::optional<std::string> m_cells;
     std::string m_image;
     std::string m_remove;
     std::vector<std::string> m_last_columns;
@@ -150,6 +194,13 @@ private:
 Result<std::optional<RowImage>, DataError> current_image(driver::Sql& sql, TableStatements const& statements,
                                                          std::int64_t row_id) {
     std::array<SqlValue, 1> id{row_id};
+    if (auto const& cells = statements.cells()) {
+        auto found = ZORV_TRY(sql.query(*cells, id));
+        if (found.rows.empty())
+            return std::optional<RowImage>{};
+        if (auto image = statements.image_of(found.rows.front()))
+            return image;
+    }
     auto answer = ZORV_TRY(sql.query(statements.image(), id));
     if (answer.rows.empty())
         return std::optional<RowImage>{};
