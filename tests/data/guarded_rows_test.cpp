@@ -75,10 +75,11 @@ TEST(GuardedRows, AnUpdateNamesEachColumnOnce) {
     auto const& update = recording.executed.front();
     EXPECT_EQ(update.rfind("UPDATE ", 0), 0u) << update;
     auto const set = update.substr(0, update.find(" WHERE "));
-    for (auto name : {"\"id\" =", "\"c1\" =", "\"c2\" =", "\"addedBy\" ="}) {
+    for (auto name : {"\"c1\" =", "\"c2\" =", "\"addedBy\" ="}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(count(set, name), 1u) << update;
     }
+    EXPECT_EQ(count(set, "\"id\" ="), 0u) << "the id stays, so it isn't set: " << update;
     auto const row = rows(db, "SELECT id, c1, c2, addedBy FROM t1");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0], (std::vector<SqlValue>{std::int64_t{7}, "final", "words", "m1"}));

@@ -218,14 +218,21 @@ Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statemen
     columns.reserve(target.members.size());
     values.reserve(target.members.size() + 1);
     bool names_writer = false;
+    // NOTE: an UPDATE that sets the row's own id, even to the id it has, makes SQLite
+    // delete and insert the row again; an id that stays is left out of the SET list.
+    json::Value const same_id(row_id);
     for (auto& member : target.members) {
         auto const kind = table.kind_of_physical(member.key);
         if (member.key != "addedBy" && !kind)
+            continue;
+        if (exists && member.key == "id" && member.value == same_id)
             continue;
         names_writer = names_writer || member.key == "addedBy";
         values.push_back(values::stored(member.value, kind));
         columns.push_back(std::move(member.key));
     }
+    if (exists && columns.empty())
+        return {};  // nothing but the id, which stays
     if (exists)
         values.emplace_back(std::in_place_type<std::int64_t>, row_id);
     auto const& statement = statements.write(columns, exists, !exists && !names_writer);
