@@ -156,20 +156,24 @@ BENCHMARK(SnapshotOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Counts what the program holds, so the benchmarks can give the most it held at once.
+// NOTE: every benchmark of this program allocates through these, the store's against raw
+// SQLite's among them, so the count is kept as cheap as it can be: one size look-up and
+// relaxed atomics (the counts need no order with other memory).
 void* operator new(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p)
         throw std::bad_alloc();
-    auto const now = held.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    auto most = held_most.load();
-    while (now > most && !held_most.compare_exchange_weak(most, now)) {
+    auto const usable = malloc_usable_size(p);
+    auto const now = held.fetch_add(usable, std::memory_order_relaxed) + usable;
+    auto most = held_most.load(std::memory_order_relaxed);
+    while (now > most && !held_most.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
     }
     return p;
 }
 void operator delete(void* p) noexcept {
     if (!p)
         return;
-    held.fetch_sub(malloc_usable_size(p));
+    held.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

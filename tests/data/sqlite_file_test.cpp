@@ -54,10 +54,20 @@ TEST(SqliteFile, RefusesTheWrongNumberOfValues) {
 }
 
 TEST(SqliteFile, InvalidUtf8ReadsWithReplacements) {
+    struct Case { std::string_view hex; std::string text; };
+    Case const cases[] = {
+        {"61ff62", "a\xEF\xBF\xBD" "b"},
+        {"6162636465666768ff", "abcdefgh\xEF\xBF\xBD"},              // past the first eight bytes
+        {"616263646566676869c3a9", "abcdefghi\xC3\xA9"},              // valid two-byte UTF-8 in the tail
+        {"6162636465666768696a6b6c6d6e6f70", "abcdefghijklmnop"},  // ASCII, two whole words
+    };
     auto db = memory();
-    auto rows = db.query("SELECT CAST(x'61ff62' AS TEXT)", {});
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->rows.at(0).at(0), SqlValue(std::string("a\xEF\xBF\xBD" "b")));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.hex);
+        auto rows = db.query("SELECT CAST(x'" + std::string(c.hex) + "' AS TEXT)", {});
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->rows.at(0).at(0), SqlValue(c.text));
+    }
 }
 
 TEST(SqliteFile, QueryAtMostStopsEarly) {
@@ -68,6 +78,22 @@ TEST(SqliteFile, QueryAtMostStopsEarly) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->rows.size(), 1u);
     EXPECT_EQ(rows->columns, std::vector<std::string>{"a"});
+}
+
+TEST(SqliteFile, EachRowHandsOverRowsAsTheyAreReadAndStopsEarly) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER, b TEXT) STRICT");
+    run(db, "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z')");
+    std::vector<std::vector<SqlValue>> seen;
+    auto read = db.each_row("SELECT a, b FROM t ORDER BY a", {}, 2,
+                            [&](std::span<std::string const> names, std::span<SqlValue> cells) {
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"a", "b"}));
+        seen.emplace_back(cells.begin(), cells.end());
+    });
+    ASSERT_TRUE(read) << read.error().to_string();
+    EXPECT_EQ(seen, (std::vector<std::vector<SqlValue>>{{std::int64_t{1}, "x"}, {std::int64_t{2}, "y"}}));
+    // The statement was reset although it had rows left: the table can be dropped.
+    run(db, "DROP TABLE t");
 }
 
 // A cached statement stopped after its first row, or one that failed, must be reset:

@@ -4,6 +4,7 @@
 #include "data/search/words.h"
 #include "data/sqlite/tables.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zorv_data::search {
@@ -72,8 +73,15 @@ Result<void, DataError> keep_indexes(driver::Sql& sql, std::span<catalog::Catalo
     return {};
 }
 
+bool any_indexed(std::span<catalog::CatalogTable const> tables) {
+    return std::any_of(tables.begin(), tables.end(), [](auto const& table) { return index_of(table).has_value(); });
+}
+
 Result<void, DataError> index_changed_rows(driver::Sql& sql, store::ChangeId commit,
                                            std::span<catalog::CatalogTable const> tables) {
+    // NOTE: most spaces search no table; then no commit needs its changed tables read.
+    if (!any_indexed(tables))
+        return {};
     std::array<SqlValue, 1> values{history::change_id_value(commit)};
     auto const found = ZORV_TRY(sql.query("SELECT DISTINCT tbl FROM _zorv_row_changes WHERE commit_id = ?1", values));
     for (auto const& row : found.rows) {

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zorv_data::sqlite {
@@ -37,6 +38,22 @@ constexpr Limit limits[] = {
     {SQLITE_LIMIT_ATTACHED, 0},
 };
 
+// Most text is ASCII, which needs no repair: a word-at-a-time scan finds that out before
+// the byte-by-byte decoding of the repair.
+bool is_ascii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) & 0x80)
+            return false;
+    return true;
+}
+
 SqlValue cell(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -46,7 +63,10 @@ SqlValue cell(sqlite3_stmt* statement, int column) {
     case SQLITE_TEXT: {
         auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(statement, column));
         auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        return zorv_core::utf8::repaired(std::string_view(text, size));
+        std::string_view const view(text, size);
+        if (is_ascii(view))
+            return std::string(view);
+        return zorv_core::utf8::repaired(view);
     }
     case SQLITE_BLOB: {
         auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_column_blob(statement, column));
@@ -148,15 +168,17 @@ Result<void, DataError> SqliteFile::bind(sqlite3_stmt* statement, std::span<SqlV
             [&](std::nullptr_t) { return sqlite3_bind_null(statement, at); },
             [&](std::int64_t n) { return sqlite3_bind_int64(statement, at, n); },
             [&](double d) { return sqlite3_bind_double(statement, at, d); },
+            // NOTE: the values outlive the use, whose end clears the bindings, so SQLite
+            // may read them in place instead of copying each one.
             [&](std::string const& s) {
-                return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                return sqlite3_bind_text64(statement, at, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
             },
             [&](driver::Blob const& b) {
                 // An empty vector has no data pointer, and SQLite binds a null pointer as NULL:
                 // an empty blob must stay an empty blob.
                 if (b.bytes.empty())
                     return sqlite3_bind_zeroblob(statement, at, 0);
-                return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
+                return sqlite3_bind_blob64(statement, at, b.bytes.data(), b.bytes.size(), SQLITE_STATIC);
             }}, values[i]);
         if (rc != SQLITE_OK)
             return make_unexpected(failure());
@@ -185,28 +207,67 @@ Result<SqlRows, DataError> SqliteFile::query_at_most(std::string_view sql, std::
     return rows(sql, values, most);
 }
 
-Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlValue const> values, std::size_t most) {
-    auto* statement = ZORV_TRY(prepared(sql));
-    Use use(statement);
-    ZORV_TRY(bind(statement, values));
-    SqlRows answer;
+namespace {
+
+std::vector<std::string> column_names(sqlite3_stmt* statement) {
+    std::vector<std::string> names;
     int const width = sqlite3_column_count(statement);
+    names.reserve(static_cast<std::size_t>(width));
     for (int c = 0; c < width; ++c) {
         auto const* name = sqlite3_column_name(statement, c);
-        answer.columns.emplace_back(name ? name : "");
+        names.emplace_back(name ? name : "");
     }
-    while (answer.rows.size() < most) {
+    return names;
+}
+
+}
+
+// Steps the bound statement for at most `most` rows and hands each row's cells to `each`.
+template<class Each>
+Result<void, DataError> SqliteFile::step_each(sqlite3_stmt* statement, std::size_t most, Each&& each) {
+    int const width = sqlite3_column_count(statement);
+    for (std::size_t read = 0; read < most; ++read) {
         int const rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return make_unexpected(failure());
+        each(width);
+    }
+    return {};
+}
+
+Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlValue const> values, std::size_t most) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    SqlRows answer;
+    answer.columns = column_names(statement);
+    // NOTE: most queries answer a row or a page of rows; room for a few up front saves
+    // the first regrowths of the list.
+    answer.rows.reserve(std::min<std::size_t>(most, 8));
+    ZORV_TRY(step_each(statement, most, [&](int width) {
         auto& row = answer.rows.emplace_back();
         row.reserve(static_cast<std::size_t>(width));
         for (int c = 0; c < width; ++c)
             row.push_back(cell(statement, c));
-    }
+    }));
     return answer;
+}
+
+Result<void, DataError> SqliteFile::each_row(std::string_view sql, std::span<SqlValue const> values, std::size_t most,
+                                             EachRow const& each) {
+    auto* statement = ZORV_TRY(prepared(sql));
+    Use use(statement);
+    ZORV_TRY(bind(statement, values));
+    auto const names = column_names(statement);
+    std::vector<SqlValue> cells;
+    return step_each(statement, most, [&](int width) {
+        cells.clear();
+        for (int c = 0; c < width; ++c)
+            cells.push_back(cell(statement, c));
+        each(names, cells);
+    });
 }
 
 bool SqliteFile::in_transaction() const { return sqlite3_get_autocommit(m_db.get()) == 0; }

@@ -17,6 +17,7 @@
 #include "data/driver.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,14 @@ public:
     zorv_core::Result<driver::SqlRows, DataError> query_at_most(std::string_view sql,
                                                                 std::span<driver::SqlValue const> values,
                                                                 std::size_t most) override;
+
+    // The result column names, the same for every row, and one row's cells, which the
+    // reader may move from.
+    using EachRow = std::function<void(std::span<std::string const> names, std::span<driver::SqlValue> cells)>;
+    // As query_at_most, but hands each row to `each` as it is read, so a reader that turns
+    // rows into values of its own keeps no list of every row's cells.
+    zorv_core::Result<void, DataError> each_row(std::string_view sql, std::span<driver::SqlValue const> values,
+                                                std::size_t most, EachRow const& each);
 
     // Runs `work(Sql&)` as one write transaction: BEGIN IMMEDIATE, then COMMIT when the work
     // answers a value, ROLLBACK when it answers an error or the commit failed. The work's
@@ -73,6 +82,8 @@ private:
     zorv_core::Result<void, DataError> bind(sqlite3_stmt* statement, std::span<driver::SqlValue const> values);
     zorv_core::Result<driver::SqlRows, DataError> rows(std::string_view sql, std::span<driver::SqlValue const> values,
                                                        std::size_t most);
+    template<class Each>
+    zorv_core::Result<void, DataError> step_each(sqlite3_stmt* statement, std::size_t most, Each&& each);
     DataError failure() const;
     void rollback_if_open();
 

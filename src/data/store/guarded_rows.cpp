@@ -7,6 +7,9 @@
 #include "data/sqlite/tables/triggers.h"
 #include "data/values.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zorv_data::rows {
 
 using driver::SqlValue;
@@ -50,6 +53,16 @@ Result<json::Value, DataError> settled(catalog::CatalogTable const& table, std::
         DataError::conflict("Someone changed these words since, so Undo can't take them back"));
 }
 
+// Sets `key` in place when the image holds it, else adds it last, so a key is named once.
+void put(RowImage& image, std::string const& key, json::Value value) {
+    for (auto& member : image.members)
+        if (member.key == key) {
+            member.value = std::move(value);
+            return;
+        }
+    image.add(key, std::move(value));
+}
+
 // What the row is to hold, or none when it is to be removed.
 Result<std::optional<RowImage>, DataError> target_of(catalog::CatalogTable const& table, store::GuardedRow const& row,
                                                      std::optional<RowImage> const& current) {
@@ -72,46 +85,157 @@ Result<std::optional<RowImage>, DataError> target_of(catalog::CatalogTable const
     for (auto const& member : row.before->members) {
         auto value = ZORV_TRY(settled(table, member.key, member.value, value_in(&*row.after, member.key),
                                       value_in(&*current, member.key)));
-        target.add(member.key, std::move(value));
+        put(target, member.key, std::move(value));
     }
     return std::optional{std::move(target)};
 }
 
-Result<std::optional<RowImage>, DataError> current_image(driver::Sql& sql, catalog::CatalogTable const& table,
+// The texts of one table's statements, made once per change set: a change set writes
+// many rows of few tables, and the connection caches its statements by their text.
+class TableStatements {
+public:
+    explicit TableStatements(catalog::CatalogTable const& table)
+        : m_table(&table),
+          m_names(table.physical_columns()),
+          m_image("SELECT " + tables::image(table, "r") + " FROM " + tables::identifier(table.physical) + " AS r WHERE r." +
+                  tables::identifier("id") + " = ?1"),
+          m_remove("DELETE FROM " + tables::identifier(table.physical) + " WHERE " + tables::identifier("id") + " = ?1") {
+        bool plain = true;
+        std::string names;
+        for (auto const& name : m_names) {
+            auto const kind = table.kind_of_physical(name);
+            auto const type = kind ? kind->type : catalog::KindType::Text;
+            plain = plain && type != catalog::KindType::Real && type != catalog::KindType::Json &&
+                    type != catalog::KindType::File;
+            m_booleans.push_back(type == catalog::KindType::Boolean);
+            names += (names.empty() ? "" : ", ") + tables::identifier(name);
+        }
+        if (plain)
+            m_cells = "SELECT " + names + " FROM " + tables::identifier(table.physical) + " WHERE " +
+                      tables::identifier("id") + " = ?1";
+    }
+
+    catalog::CatalogTable const& table() const { return *m_table; }
+    std::string const& image() const { return m_image; }
+    // The row's cells in the order of its image, when they give the image (see image_of).
+    std::optional<std::string> const& cells() const { return m_cells; }
+    std::string const& remove() const { return m_remove; }
+
+    // NOTE: parsing the JSON image of every row a change set touches is much of its cost.
+    // Where no column keeps reals (which the JSON text rounds) or JSON (which it nests),
+    // the image is the row's cells under their column names, booleans read as the image
+    // reads them. A cell that is a real or a blob, or text that was repaired on reading,
+    // answers no image here, and the row's JSON image decides.
+    std::optional<RowImage> image_of(std::vector<SqlValue>& cells) const {
+        static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+        if (cells.size() != m_names.size())
+            return std::nullopt;
+        RowImage image;
+        image.members.reserve(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            json::Value value;
+            if (auto const* n = std::get_if<std::int64_t>(&cells[i]))
+                value = m_booleans[i] ? json::Value(*n != 0) : json::Value(*n);
+            else if (auto* text = std::get_if<std::string>(&cells[i]); text && text->find(replacement) == std::string::npos)
+                value = json::Value(std::move(*text));
+            else if (!std::holds_alternative<std::nullptr_t>(cells[i]))
+                return std::nullopt;
+            image.members.push_back(json::Member{m_names[i], std::move(value), {}});
+        }
+        return image;
+    }
+    // The INSERT or UPDATE of these columns; rows of one shape reuse the text made last.
+    std::string const& write(std::vector<std::string> const& columns, bool exists, bool writer_adds) {
+        if (m_last_columns != columns || m_last_exists != exists || m_last_writer_adds != writer_adds || m_last.empty()) {
+            m_last = exists ? update_of(columns) : insert_of(columns, writer_adds);
+            m_last_columns = columns;
+            m_last_exists = exists;
+            m_last_writer_adds = writer_adds;
+        }
+        return m_last;
+    }
+
+private:
+    // NOTE: a row inserted without addedBy gets the writing member from the insert trigger,
+    // which updates the row it just inserted. Naming the same member in the INSERT itself
+    // stores the same row and the same change-log entry without that second write.
+    std::string insert_of(std::vector<std::string> const& columns, bool writer_adds) const {
+        std::string names, places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            names += (i ? ", " : "") + tables::identifier(columns[i]);
+            places += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        if (writer_adds) {
+            names += ", " + tables::identifier("addedBy");
+            places += ", (SELECT member FROM _zorv_writing)";
+        }
+        return "INSERT INTO " + tables::identifier(m_table->physical) + " (" + names + ") VALUES (" + places + ")";
+    }
+
+    std::string update_of(std::vector<std::string> const& columns) const {
+        auto statement = "UPDATE " + tables::identifier(m_table->physical) + " SET ";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            statement += (i ? ", " : "") + tables::identifier(columns[i]) + " = ?" + std::to_string(i + 1);
+        return statement + " WHERE " + tables::identifier("id") + " = ?" + std::to_string(columns.size() + 1);
+    }
+
+    catalog::CatalogTable const* m_table;
+    std::vector<std::string> m_names;  // the image's keys: the table's physical columns
+    std::vector<bool> m_booleans;      // which of them are boolean columns
+    std::optional<std::string> m_cells;
+    std::string m_image;
+    std::string m_remove;
+    std::vector<std::string> m_last_columns;
+    bool m_last_exists = false;
+    bool m_last_writer_adds = false;
+    std::string m_last;
+};
+
+Result<std::optional<RowImage>, DataError> current_image(driver::Sql& sql, TableStatements const& statements,
                                                          std::int64_t row_id) {
-    auto const statement = "SELECT " + tables::image(table, "r") + " FROM " + tables::identifier(table.physical) +
-                           " AS r WHERE r." + tables::identifier("id") + " = ?1";
     std::array<SqlValue, 1> id{row_id};
-    auto answer = ZORV_TRY(sql.query(statement, id));
+    if (auto const& cells = statements.cells()) {
+        auto found = ZORV_TRY(sql.query(*cells, id));
+        if (found.rows.empty())
+            return std::optional<RowImage>{};
+        if (auto image = statements.image_of(found.rows.front()))
+            return image;
+    }
+    auto answer = ZORV_TRY(sql.query(statements.image(), id));
     if (answer.rows.empty())
         return std::optional<RowImage>{};
-    auto const* text = std::get_if<std::string>(&answer.rows.front().at(0));
-    return values::image(text ? std::optional(*text) : std::nullopt, &table);
+    auto* text = std::get_if<std::string>(&answer.rows.front().at(0));
+    return values::image(text ? std::optional(std::move(*text)) : std::nullopt, &statements.table());
 }
 
-Result<void, DataError> write_target(driver::Sql& sql, catalog::CatalogTable const& table, std::int64_t row_id,
+Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statements, std::int64_t row_id,
                                      RowImage target, bool exists) {
+    auto const& table = statements.table();
     if (!target.find("id"))
         target.add("id", row_id);
     std::vector<std::string> columns;
     std::vector<SqlValue> values;
-    for (auto const& member : target.members) {
+    columns.reserve(target.members.size());
+    values.reserve(target.members.size() + 1);
+    bool names_writer = false;
+    // NOTE: an UPDATE that sets the row's own id, even to the id it has, makes SQLite
+    // delete and insert the row again; an id that stays is left out of the SET list.
+    json::Value const same_id(row_id);
+    for (auto& member : target.members) {
         auto const kind = table.kind_of_physical(member.key);
         if (member.key != "addedBy" && !kind)
             continue;
-        columns.push_back(member.key);
+        if (exists && member.key == "id" && member.value == same_id)
+            continue;
+        names_writer = names_writer || member.key == "addedBy";
         values.push_back(values::stored(member.value, kind));
+        columns.push_back(std::move(member.key));
     }
-    std::string statement;
-    if (!exists) {
-        statement = tables::insert_into(table.physical, columns);
-    } else {
-        statement = "UPDATE " + tables::identifier(table.physical) + " SET ";
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            statement += (i ? ", " : "") + tables::identifier(columns[i]) + " = ?" + std::to_string(i + 1);
-        statement += " WHERE " + tables::identifier("id") + " = ?" + std::to_string(columns.size() + 1);
+    if (exists && columns.empty())
+        return {};  // nothing but the id, which stays
+    if (exists)
         values.emplace_back(std::in_place_type<std::int64_t>, row_id);
-    }
+    auto const& statement = statements.write(columns, exists, !exists && !names_writer);
     return sql.execute(statement, values).map_error([&](DataError e) { return errors::explained_in(std::move(e), table); });
 }
 
@@ -119,22 +243,25 @@ Result<void, DataError> write_target(driver::Sql& sql, catalog::CatalogTable con
 
 Result<void, DataError> write_guarded(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,
                                       std::span<store::GuardedRow const> rows) {
+    std::vector<TableStatements> made;
     for (auto const& row : rows) {
-        auto const found = std::find_if(tables.begin(), tables.end(), [&](auto const& t) { return t.id == row.table_id; });
-        if (found == tables.end())
-            return zorv_core::make_unexpected(DataError::conflict("A table this change touched is gone from this store"));
-        auto const& table = *found;
-        auto current = ZORV_TRY(current_image(sql, table, row.row_id));
-        auto target = ZORV_TRY(target_of(table, row, current));
+        auto statements = std::find_if(made.begin(), made.end(), [&](auto const& s) { return s.table().id == row.table_id; });
+        if (statements == made.end()) {
+            auto const found = std::find_if(tables.begin(), tables.end(), [&](auto const& t) { return t.id == row.table_id; });
+            if (found == tables.end())
+                return zorv_core::make_unexpected(DataError::conflict("A table this change touched is gone from this store"));
+            statements = made.emplace(made.end(), *found);
+        }
+        auto current = ZORV_TRY(current_image(sql, *statements, row.row_id));
+        auto target = ZORV_TRY(target_of(statements->table(), row, current));
         if (target) {
-            ZORV_TRY(write_target(sql, table, row.row_id, std::move(*target), current.has_value()));
+            ZORV_TRY(write_target(sql, *statements, row.row_id, std::move(*target), current.has_value()));
             continue;
         }
         std::array<SqlValue, 1> id{row.row_id};
-        ZORV_TRY(sql.execute("DELETE FROM " + tables::identifier(table.physical) + " WHERE " +
-                                 tables::identifier("id") + " = ?1",
-                             id)
-                     .map_error([&](DataError e) { return errors::explained(std::move(e), tables); }));
+        ZORV_TRY(sql.execute(statements->remove(), id).map_error([&](DataError e) {
+            return errors::explained(std::move(e), tables);
+        }));
     }
     return {};
 }

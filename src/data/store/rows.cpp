@@ -1,7 +1,10 @@
 #include "data/store/rows.h"
 
 #include "data/store/sentences.h"
+#include "data/sqlite/file.h"
 #include "data/values.h"
+
+#include <limits>
 
 namespace zorv_data::rows {
 
@@ -35,19 +38,40 @@ json::Value read_cell(SqlValue& cell, std::optional<catalog::ColumnKind> const& 
     return values::read(cell, kind);
 }
 
-json::Object row_of(std::vector<std::string> const& names, std::vector<std::optional<catalog::ColumnKind>> const& kinds,
-                    std::vector<SqlValue>& cells, std::vector<std::size_t> const& first_of) {
+// How each answer column becomes a key of a row object: its kind, and the first column of
+// its name, which keeps the place of the key.
+struct Keys {
+    std::vector<std::optional<catalog::ColumnKind>> kinds;
+    std::vector<std::size_t> first_of;
+};
+
+Keys keys_of(std::span<std::string const> names, std::span<sql::ResultColumn const> columns) {
+    Keys keys;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        keys.kinds.push_back(kind_named(columns, names[i]));
+        std::size_t first = i;
+        for (std::size_t j = 0; j < i; ++j)
+            if (names[j] == names[i]) {
+                first = j;
+                break;
+            }
+        keys.first_of.push_back(first);
+    }
+    return keys;
+}
+
+json::Object row_of(std::span<std::string const> names, Keys const& keys, std::span<SqlValue> cells) {
     json::Object row;
     row.members.reserve(names.size());
     for (std::size_t i = 0; i < cells.size() && i < names.size(); ++i) {
-        auto value = read_cell(cells[i], kinds[i]);
-        if (first_of[i] != i) {
+        auto value = read_cell(cells[i], keys.kinds[i]);
+        if (keys.first_of[i] != i) {
             for (auto& member : row.members)
                 if (member.key == names[i])
                     member.value = std::move(value);
             continue;
         }
-        row.add(names[i], std::move(value));
+        row.members.push_back(json::Member{names[i], std::move(value), {}});
     }
     return row;
 }
@@ -63,31 +87,21 @@ Result<void, DataError> execute(driver::Sql& sql, store::Statement const& statem
     return {};
 }
 
-Result<std::vector<json::Object>, DataError> query(driver::Sql& sql, store::Statement const& statement,
+Result<std::vector<json::Object>, DataError> query(sqlite::SqliteFile& file, store::Statement const& statement,
                                                    std::span<sql::ResultColumn const> columns,
                                                    std::span<catalog::CatalogTable const> tables,
                                                    std::optional<std::size_t> limit) {
     auto const bound = params(statement.values);
-    auto answer = limit ? sql.query_at_most(statement.sql, bound, *limit) : sql.query(statement.sql, bound);
-    if (!answer)
-        return zorv_core::make_unexpected(errors::explained(std::move(answer).error(), tables));
-    auto const& names = answer->columns;
-    std::vector<std::optional<catalog::ColumnKind>> kinds;
-    std::vector<std::size_t> first_of;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        kinds.push_back(kind_named(columns, names[i]));
-        std::size_t first = i;
-        for (std::size_t j = 0; j < i; ++j)
-            if (names[j] == names[i]) {
-                first = j;
-                break;
-            }
-        first_of.push_back(first);
-    }
     std::vector<json::Object> rows;
-    rows.reserve(answer->rows.size());
-    for (auto& cells : answer->rows)
-        rows.push_back(row_of(names, kinds, cells, first_of));
+    std::optional<Keys> keys;
+    auto read = file.each_row(statement.sql, bound, limit.value_or(std::numeric_limits<std::size_t>::max()),
+                              [&](std::span<std::string const> names, std::span<SqlValue> cells) {
+        if (!keys)
+            keys = keys_of(names, columns);
+        rows.push_back(row_of(names, *keys, cells));
+    });
+    if (!read)
+        return zorv_core::make_unexpected(errors::explained(std::move(read).error(), tables));
     return rows;
 }
 

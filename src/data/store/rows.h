@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace zorv_data::sqlite {
+class SqliteFile;
+}
+
 namespace zorv_data::store {
 
 // One statement ready to run: one SQLite statement with numbered parameters ?1, ?2, …
@@ -35,9 +39,10 @@ zorv_core::Result<void, DataError> execute(driver::Sql& sql, store::Statement co
                                            std::span<catalog::CatalogTable const> tables);
 
 // Each column takes the kind of the first result column of that name; two answer columns
-// of one name give one key, in the place of the first, with the value of the last.
+// of one name give one key, in the place of the first, with the value of the last. Rows
+// become objects as they are read, with no list of every row's cells in between.
 zorv_core::Result<std::vector<zorv_core::json::Object>, DataError>
-query(driver::Sql& sql, store::Statement const& statement, std::span<sql::ResultColumn const> columns,
+query(sqlite::SqliteFile& file, store::Statement const& statement, std::span<sql::ResultColumn const> columns,
       std::span<catalog::CatalogTable const> tables, std::optional<std::size_t> limit);
 
 }
