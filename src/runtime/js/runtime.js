@@ -1092,12 +1092,6 @@ export const toast = (text, options) => {
   }
 };
 
-// ---- What the loop does not serve yet: calls to these throw a plain message.
-
-const unavailable = (name) => () => {
-  throw new Error(name + " is not available in this version of tallowin");
-};
-
 // ---- Calls between apps
 
 export const call = (app, name, args) => requested(() => host.call(String(app), String(name), Array.isArray(args) ? args : []));
