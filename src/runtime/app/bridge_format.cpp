@@ -27,7 +27,7 @@ namespace {
 
 namespace bridge = zorv_runtime::bridge_arguments;
 using bridge::Arguments;
-using Answer = zorv_core::Result<json::Value, std::string>;
+using bridge::Answer;
 
 // What the formatting functions share: the app's time zone, looked up once.
 struct Formats {

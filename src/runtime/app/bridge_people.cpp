@@ -17,7 +17,7 @@ namespace {
 
 namespace bridge = zorv_runtime::bridge_arguments;
 using bridge::Arguments;
-using Answer = zorv_core::Result<json::Value, std::string>;
+using bridge::Answer;
 
 Answer null_or(zorv_core::Result<void, host::Message> done) {
     if (!done)
