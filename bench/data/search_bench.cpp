@@ -4,6 +4,7 @@
 // same file. The ratio of
 // the two is the cost of the store's search over SQLite's own.
 #include "data/search/found_rows.h"
+#include "data/search/index.h"
 #include "data/search/upkeep.h"
 #include "data/search/words.h"
 #include "data/sqlite/file.h"
@@ -105,6 +106,25 @@ void StoreSearch(benchmark::State& state, char const* text) {
 BENCHMARK_CAPTURE(StoreSearch, two_words, "w007 w123")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSearch, prefix_w00, "w00")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSearch, prefix_w, "w")->Unit(benchmark::kMillisecond);
+
+// The form app SQL's `t match ${words} order by relevance(t) desc` renders, on the same index.
+void AppSqlSearch(benchmark::State& state, char const* text) {
+    auto& s = space();
+    auto const index = zorv_data::search::index_of(s.catalog.tables[0]).value();
+    auto const sql = "SELECT \"id\", " + zorv_data::search::relevance(index.name, index.columns, "t1", "?1") +
+                     " FROM \"t1\" WHERE " + zorv_data::search::found(index.name, "t1", "?1") +
+                     " ORDER BY 2 DESC, 1 DESC LIMIT 20";
+    std::vector<SqlValue> const values{zorv_data::search::words::query(text).value()};
+    for (auto _ : state) {
+        auto found = s.file.query(sql, values);
+        if (!found || found->rows.size() != 20)
+            state.SkipWithError("the query found no full page");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK_CAPTURE(AppSqlSearch, two_words, "w007 w123")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppSqlSearch, prefix_w00, "w00")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppSqlSearch, prefix_w, "w")->Unit(benchmark::kMillisecond);
 
 void RawFtsMatch(benchmark::State& state, char const* text) {
     auto& s = space();
