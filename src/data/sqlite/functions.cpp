@@ -56,7 +56,7 @@ void spans(Fts5ExtensionApi const* api, Fts5Context* fts, sqlite3_context* conte
         if (in != column)
             continue;
         int const last = offset - 1 + api->xPhraseSize(fts, phrase);
-        if (found == 0 || offset > end) {
+        if (offset > end) {
             ++found;
             end = last;
         } else if (last > end) {

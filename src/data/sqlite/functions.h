@@ -1,4 +1,5 @@
-// functions: SQL functions the compiled app SQL uses that this SQLite may lack.
+// functions: SQL functions registered on every connection for the SQL the store and the
+// compiled app SQL run.
 //
 // zorv_spans(index, k), an FTS5 auxiliary function, counts the matched spans of column k of
 // the row an FTS5 match is on, exactly as many as highlight(index, k, '[', '') inserts "[":
