@@ -1,9 +1,12 @@
 // A full-text search over 100,000 rows through the store's search (folding the words,
 // the member's row rule, relevance per column, titles) against a bare FTS5 match of the
-// same index ranked by SQLite's bm25 with the same limit, on the same file. The ratio of
+// same folded words on the same index, ranked by SQLite's bm25 with the same limit, on the
+// same file. The ratio of
 // the two is the cost of the store's search over SQLite's own.
 #include "data/search/found_rows.h"
+#include "data/search/index.h"
 #include "data/search/upkeep.h"
+#include "data/search/words.h"
 #include "data/sqlite/file.h"
 #include "data/sqlite/tables.h"
 
@@ -89,19 +92,43 @@ Space& space() {
 
 std::string const apps[] = {"bench"};
 
-void StoreSearch(benchmark::State& state) {
+// Two words matching about 250 rows; a three-letter prefix of ten words matching about 40 %
+// of the rows; one letter, a prefix of every word, matching all of them.
+void StoreSearch(benchmark::State& state, char const* text) {
     auto& s = space();
     for (auto _ : state) {
-        auto found = zorv_data::search::found_rows(s.file, s.catalog.tables, apps, "w007 w123", "m1");
+        auto found = zorv_data::search::found_rows(s.file, s.catalog.tables, apps, text, "m1");
         if (!found || found->size() != 20)
             state.SkipWithError("the search found no full page");
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(StoreSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSearch, two_words, "w007 w123")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSearch, prefix_w00, "w00")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSearch, prefix_w, "w")->Unit(benchmark::kMillisecond);
 
-void RawFtsMatch(benchmark::State& state) {
+// The form app SQL's `t match ${words} order by relevance(t) desc` renders, on the same index.
+void AppSqlSearch(benchmark::State& state, char const* text) {
     auto& s = space();
+    auto const index = zorv_data::search::index_of(s.catalog.tables[0]).value();
+    auto const sql = "SELECT \"id\", " + zorv_data::search::relevance(index.name, index.columns, "t1", "?1") +
+                     " FROM \"t1\" WHERE " + zorv_data::search::found(index.name, "t1", "?1") +
+                     " ORDER BY 2 DESC, 1 DESC LIMIT 20";
+    std::vector<SqlValue> const values{zorv_data::search::words::query(text).value()};
+    for (auto _ : state) {
+        auto found = s.file.query(sql, values);
+        if (!found || found->rows.size() != 20)
+            state.SkipWithError("the query found no full page");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK_CAPTURE(AppSqlSearch, two_words, "w007 w123")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppSqlSearch, prefix_w00, "w00")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppSqlSearch, prefix_w, "w")->Unit(benchmark::kMillisecond);
+
+void RawFtsMatch(benchmark::State& state, char const* text) {
+    auto& s = space();
+    auto const query = zorv_data::search::words::query(text).value();
     sqlite3* db = nullptr;
     sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
@@ -110,16 +137,20 @@ void RawFtsMatch(benchmark::State& state) {
                        "ORDER BY rank LIMIT 20",
                        -1, &statement, nullptr);
     for (auto _ : state) {
-        sqlite3_bind_text(statement, 1, "\"w007\"* \"w123\"*", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 1, query.c_str(), -1, SQLITE_STATIC);
         int rows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW)
             ++rows;
         sqlite3_reset(statement);
+        if (rows != 20)
+            state.SkipWithError("the match found no full page");
         benchmark::DoNotOptimize(rows);
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
 }
-BENCHMARK(RawFtsMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawFtsMatch, two_words, "w007 w123")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawFtsMatch, prefix_w00, "w00")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RawFtsMatch, prefix_w, "w")->Unit(benchmark::kMillisecond);
 
 }

@@ -43,14 +43,19 @@ std::string single_spaced(std::string_view text) {
     return out;
 }
 
+// The match drives the select: each matched row is looked up by id and ranked on the
+// match's own cursor, so the words are matched once per table, however many rows they find.
+// CROSS JOIN keeps the index as the outer loop.
 std::string select_of(SearchIndex const& index, catalog::CatalogTable const& table, std::string const& condition) {
     auto const r = identifier(source);
+    auto const i = identifier(index.name);
     std::string columns;
     for (auto const& column : index.columns)
         columns += ", " + r + "." + identifier(column);
-    return "SELECT " + r + "." + identifier("id") + ", " + relevance(index.name, index.columns, source, "?1") +
-           columns + " FROM " + identifier(table.physical) + " AS " + r + " WHERE " + found(index.name, source, "?1") +
-           " AND " + condition + " ORDER BY 2 DESC, 1 DESC LIMIT " + std::to_string(most_found);
+    return "SELECT " + r + "." + identifier("id") + ", " + ranked(index.name, index.columns) + columns + " FROM " + i +
+           " CROSS JOIN " + identifier(table.physical) + " AS " + r + " ON " + r + "." + identifier("id") + " = " + i +
+           ".rowid WHERE " + i + " MATCH ?1 AND " + condition + " ORDER BY 2 DESC, 1 DESC LIMIT " +
+           std::to_string(most_found);
 }
 
 // The rows of one table, or none when its read rule does not resolve.

@@ -35,19 +35,28 @@ std::string found(std::string_view index, std::string_view source, std::string_v
            " IN (SELECT rowid FROM " + i + " WHERE " + i + " MATCH " + w + ") END";
 }
 
-std::string relevance(std::string_view index, std::vector<std::string> const& columns, std::string_view source,
-                      std::string_view words) {
+std::string ranked(std::string_view index, std::vector<std::string> const& columns) {
     auto const i = identifier(index);
-    auto const w = std::string(words);
     std::string sum;
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (k > 0)
             sum += " + ";
-        sum += "min(coalesce(length(highlight(" + i + ", " + std::to_string(k) + ", '[', '')) - length(" + i + "." +
-               identifier(columns[k]) + "), 0), 99) * " + weight_of(k);
+        sum += "min(zorv_spans(" + i + ", " + std::to_string(k) + "), 99) * " + weight_of(k);
     }
-    return "CASE WHEN " + w + " IS NULL THEN 0 ELSE coalesce((SELECT " + sum + " FROM " + i + " WHERE " + i +
-           " MATCH " + w + " AND " + i + ".rowid = " + identifier(source) + "." + identifier("id") + "), 0) END";
+    return sum;
+}
+
+std::string relevance(std::string_view index, std::vector<std::string> const& columns, std::string_view source,
+                      std::string_view words) {
+    auto const i = identifier(index);
+    auto const w = std::string(words);
+    // NOTE: the inner select ranks every match of the words once per statement; matching
+    // again for each row of the source re-expands every prefix of the words, which took
+    // minutes for a short prefix over a large table. Its LIMIT keeps SQLite from merging it
+    // into the correlated select, so it stays one materialised list searched by row.
+    return "CASE WHEN " + w + " IS NULL THEN 0 ELSE coalesce((SELECT \"_zorv_rank\" FROM (SELECT rowid AS "
+           "\"_zorv_row\", " + ranked(index, columns) + " AS \"_zorv_rank\" FROM " + i + " WHERE " + i + " MATCH " +
+           w + " LIMIT -1) WHERE \"_zorv_row\" = " + identifier(source) + "." + identifier("id") + "), 0) END";
 }
 
 }

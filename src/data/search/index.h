@@ -36,5 +36,8 @@ std::string found(std::string_view index, std::string_view source, std::string_v
 // and for a row the index does not hold.
 std::string relevance(std::string_view index, std::vector<std::string> const& columns, std::string_view source,
                       std::string_view words);
+// The same integer for the row a select's own match of the index is on: valid only in a
+// select whose FROM holds the index and whose WHERE matches it.
+std::string ranked(std::string_view index, std::vector<std::string> const& columns);
 
 }
