@@ -112,7 +112,7 @@ void AppSqlSearch(benchmark::State& state, char const* text) {
     auto& s = space();
     auto const index = zorv_data::search::index_of(s.catalog.tables[0]).value();
     auto const sql = "SELECT \"id\", " + zorv_data::search::relevance(index.name, index.columns, "t1", "?1") +
-                     " FROM \"t1\" WHERE " + zorv_data::search::found(index.name, "t1", "?1") +
+                     " FROM \"t1\" WHERE " + zorv_data::search::found_by_id(index.name, "t1", "?1") +
                      " ORDER BY 2 DESC, 1 DESC LIMIT 20";
     std::vector<SqlValue> const values{zorv_data::search::words::query(text).value()};
     for (auto _ : state) {

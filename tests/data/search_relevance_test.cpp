@@ -135,19 +135,22 @@ TEST(SearchRelevance, AppSqlRanksEveryRowAsTheDefiningForm) {
     Docs docs;
     auto const index = search::index_of(docs.catalog.tables[0]);
     ASSERT_TRUE(index);
-    auto const ranked = "SELECT id, " + search::relevance(index->name, index->columns, "t1", "?1") +
-                        " FROM t1 WHERE " + search::found(index->name, "t1", "?1") + " ORDER BY id";
     auto const plain = "SELECT id, " + plain_relevance("_zorv_search_t1", "t1") + " FROM t1 WHERE " +
                        plain_found("_zorv_search_t1", "t1") + " ORDER BY id";
-    for (auto const* text : searches) {
-        SCOPED_TRACE(text);
-        auto const query = search::words::query(text);
-        ASSERT_TRUE(query);
-        auto const expected = docs.query(plain, {*query});
-        EXPECT_EQ(docs.query(ranked, {*query}), expected);
+    // both forms of the match: any source, and a source whose id is never null
+    for (auto const& found : {search::found(index->name, "t1", "?1"), search::found_by_id(index->name, "t1", "?1")}) {
+        auto const ranked = "SELECT id, " + search::relevance(index->name, index->columns, "t1", "?1") +
+                            " FROM t1 WHERE " + found + " ORDER BY id";
+        for (auto const* text : searches) {
+            SCOPED_TRACE(text);
+            auto const query = search::words::query(text);
+            ASSERT_TRUE(query);
+            auto const expected = docs.query(plain, {*query});
+            EXPECT_EQ(docs.query(ranked, {*query}), expected);
+        }
+        // null words match every row and rank each 0
+        EXPECT_EQ(docs.query(ranked, {nullptr}), docs.query(plain, {nullptr}));
     }
-    // null words match every row and rank each 0
-    EXPECT_EQ(docs.query(ranked, {nullptr}), docs.query(plain, {nullptr}));
 }
 
 TEST(SearchRelevance, StoreSearchListsWhatTheDefiningFormRanks) {

@@ -93,7 +93,7 @@ TEST(SqlSearch, WrittenWordsAreFoldedNow) {
     auto p = planned(space.sql_catalog, "select title from tasks as n where n match 'pasta sauce'");
     EXPECT_NE(p.sql.find("'\"pasta\"* \"sauce\"*'"), std::string::npos) << p.sql;
     auto none = planned(space.sql_catalog, "select title from tasks as n where n match '!!'");
-    EXPECT_NE(none.sql.find("CASE WHEN NULL IS NULL THEN TRUE"), std::string::npos) << none.sql;
+    EXPECT_NE(none.sql.find("WHERE NULL IS NOT NULL AND"), std::string::npos) << none.sql;
     EXPECT_TRUE(none.words.empty());
 }
 
@@ -113,6 +113,41 @@ TEST(SqlSearch, FindsAndRanksOnlyTheMembersRows) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], SqlValue(std::int64_t{2}));
     EXPECT_EQ(rows[0][1], SqlValue(std::int64_t{1000000000000}));
+}
+
+TEST(SqlSearch, NoWordsMatchEveryRowNegatedAndNullFilledAlike) {
+    Space space;
+    using V = std::vector<std::string>;
+    auto const negated = "select body from notes where not (notes match ?) order by body";
+    EXPECT_EQ(texts(read_as(space, "m1", negated, {Value("...")})), V{});
+    EXPECT_EQ(texts(read_as(space, "m1", negated, {Value("n1")})), V{"n2"});
+    auto const either = "select body from notes where notes match ? or body = 'n2' order by body";
+    EXPECT_EQ(texts(read_as(space, "m1", either, {Value("...")})), (V{"n1", "n2"}));
+    // a row an outer join fills with nulls: no words match it, words give no truth value
+    auto const outer = "select t.title, n match ? from tasks t left join notes n on n.taskId = t.id order by t.title";
+    auto const t = SqlValue(std::int64_t{1});
+    auto const null = SqlValue(nullptr);
+    EXPECT_EQ(read_as(space, "m1", outer, {Value("...")}), (Rows{{SqlValue("a1"), t}, {SqlValue("a2"), t}}));
+    EXPECT_EQ(read_as(space, "m1", outer, {Value("n1")}), (Rows{{SqlValue("a1"), t}, {SqlValue("a2"), null}}));
+}
+
+TEST(SqlSearch, AMatchLooksRowsUpByIdUnlessTheyCanBeNullFilled) {
+    Space space;
+    auto plan_of = [&](char const* text) {
+        auto const p = planned(space.sql_catalog, text);
+        std::vector<SqlValue> const words{SqlValue("\"n1\"*")};
+        auto const rows = space.db.query("EXPLAIN QUERY PLAN " + p.sql, words);
+        EXPECT_TRUE(rows) << p.sql;
+        std::string out;
+        for (auto const& r : rows ? rows->rows : Rows{})
+            out += text_of(r.at(3)) + "\n";
+        return out;
+    };
+    EXPECT_NE(plan_of("select body from notes where notes match ?").find("USING INTEGER PRIMARY KEY"),
+              std::string::npos);
+    EXPECT_NE(plan_of("delete from notes where notes match ?").find("USING INTEGER PRIMARY KEY"), std::string::npos);
+    auto const outer = planned(space.sql_catalog, "select t.title from tasks t left join notes n on n match ?");
+    EXPECT_NE(outer.sql.find("CASE WHEN"), std::string::npos) << outer.sql;
 }
 
 TEST(SqlSearch, TheVerifierKeepsSearchesToReadTablesAndValueWords) {

@@ -35,6 +35,18 @@ std::string found(std::string_view index, std::string_view source, std::string_v
            " IN (SELECT rowid FROM " + i + " WHERE " + i + " MATCH " + w + ") END";
 }
 
+std::string found_by_id(std::string_view index, std::string_view source, std::string_view words) {
+    auto const i = identifier(index);
+    auto const w = std::string(words);
+    auto const table = identifier(index.substr(index_prefix.size()));
+    // NOTE: a bare IN on the id is what SQLite looks rows up by; a CASE or an OR around it
+    // makes it scan the whole table. Null words list every id of the table instead, and the
+    // guard keeps the index from being asked to match NULL, which it refuses.
+    return identifier(source) + "." + identifier("id") + " IN (SELECT rowid FROM " + i + " WHERE " + w +
+           " IS NOT NULL AND " + i + " MATCH " + w + " UNION ALL SELECT " + identifier("id") + " FROM \"main\"." +
+           table + " WHERE " + w + " IS NULL)";
+}
+
 std::string ranked(std::string_view index, std::vector<std::string> const& columns) {
     auto const i = identifier(index);
     std::string sum;

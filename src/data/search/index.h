@@ -31,6 +31,11 @@ std::optional<SearchIndex> index_of(catalog::CatalogTable const& table);
 // expression written as it stands ("?1", or "NULL" when there are none). Null words
 // match every row.
 std::string found(std::string_view index, std::string_view source, std::string_view words);
+// The same truth value for a source whose id is never NULL (a table's INTEGER PRIMARY KEY,
+// not on the null-filled side of an outer join), written so that SQLite looks the matched
+// rows up by id rather than reading the whole table. On a NULL id it would give NULL, not
+// `found`'s TRUE for null words, hence the restriction.
+std::string found_by_id(std::string_view index, std::string_view source, std::string_view words);
 // An SQL integer: the row's matches per index column, capped at 99 each, the first six
 // columns in separate pairs of decimal digits, the first the highest; 0 for null words
 // and for a row the index does not hold.

@@ -16,7 +16,27 @@ using zorv_data::sqlite::tables::literal;
 struct Scope {
     std::vector<std::pair<std::string, rows::Rows>> narrowed;
     bool guarding = false;
+    // Sources on the null-filled side of an outer join: their id can read NULL.
+    std::vector<std::string> nullable = {};
 };
+
+void nullable_in(ir::From const& f, bool filled, std::vector<std::string>& out) {
+    if (f.kind != ir::From::Kind::Join) {
+        if (filled)
+            out.push_back(f.alias);
+        return;
+    }
+    bool const full = f.join.find("FULL") != std::string::npos;
+    nullable_in(*f.left, filled || full || f.join.find("RIGHT") != std::string::npos, out);
+    nullable_in(*f.right, filled || full || f.join.find("LEFT") != std::string::npos, out);
+}
+
+std::vector<std::string> nullable_in(std::vector<ir::From> const& list) {
+    std::vector<std::string> out;
+    for (auto const& f : list)
+        nullable_in(f, false, out);
+    return out;
+}
 
 class Out {
 public:
@@ -44,6 +64,13 @@ private:
     void filter(std::optional<ir::Expr> const& where, rows::Rows const& rows, std::string const& source);
     void narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& out) const;
     std::vector<std::pair<std::string, rows::Rows>> narrowed_in(std::vector<ir::From> const& list) const;
+    // Conservative: a name null-filled in any enclosing scope counts, whichever it names.
+    bool may_be_null(std::string const& alias) const {
+        for (auto const& scope : m_scopes)
+            if (std::find(scope.nullable.begin(), scope.nullable.end(), alias) != scope.nullable.end())
+                return true;
+        return false;
+    }
     std::string member() {
         names_member = true;
         return "?" + std::to_string(m_slot);
@@ -124,7 +151,7 @@ void Out::statement(ir::Statement const& s) {
         auto const& up = s.update;
         if (up.with)
             with(*up.with);
-        Scope scope{narrowed_in(up.from)};
+        Scope scope{narrowed_in(up.from), false, nullable_in(up.from)};
         if (!m_bare && !rows::is_everyone(up.rows))
             scope.narrowed.emplace_back(up.alias, up.rows);
         m_scopes.push_back(scope);
@@ -201,8 +228,10 @@ void Out::query(ir::Query const& q) {
         with(*q.with);
     body(q.body);
     Scope order_scope;
-    if (q.body.kind == ir::Body::Kind::Select)
+    if (q.body.kind == ir::Body::Kind::Select) {
         order_scope.narrowed = narrowed_in(q.body.select->from);
+        order_scope.nullable = nullable_in(q.body.select->from);
+    }
     m_scopes.push_back(order_scope);
     if (!q.order.empty()) {
         text += " ORDER BY ";
@@ -261,7 +290,7 @@ void Out::body(ir::Body const& b) {
     case ir::Body::Kind::Select: break;
     }
     auto const& s = *b.select;
-    m_scopes.push_back(Scope{narrowed_in(s.from)});
+    m_scopes.push_back(Scope{narrowed_in(s.from), false, nullable_in(s.from)});
     text += s.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (std::size_t i = 0; i < s.items.size(); ++i) {
         text += i ? ", " : "";
@@ -420,8 +449,13 @@ void Out::plain(ir::Expr const& e) {
     case ExprKind::Null: text += "NULL"; return;
     case ExprKind::Param: text += "?" + std::to_string(e.number); return;
     case ExprKind::Found:
-        text += search::found(e.searched->index, e.searched->alias, words_of(e));
+    {
+        auto const& alias = e.searched->alias;
+        auto const words = words_of(e);
+        text += may_be_null(alias) ? search::found(e.searched->index, alias, words)
+                                   : search::found_by_id(e.searched->index, alias, words);
         return;
+    }
     case ExprKind::Relevance:
         text += search::relevance(e.searched->index, e.searched->columns, e.searched->alias, words_of(e));
         return;
