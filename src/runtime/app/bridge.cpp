@@ -2,7 +2,6 @@
 // Each reads JSON arguments and answers JSON or a message, which the module's caller
 // sees as a thrown Error.
 #include "runtime/app/loop.h"
-#include "runtime/app/bridge_shell.h"
 #include "runtime/app/this_computer.h"
 
 #include "core/fingerprint.h"
@@ -153,6 +152,20 @@ Answer call_app(Loop& loop, Arguments const& arguments) {
 
 }
 
+zorv_core::Result<void, ScriptError> expose_all(Loop& loop, std::span<LoopFunction const> functions) {
+    for (auto [name, function] : functions)
+        ZORV_TRY(loop.engine->expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));
+    return {};
+}
+
+std::optional<std::string> unless_person_acts(Loop const& loop, std::string_view what) {
+    if (loop.shared->person_acting)
+        return std::nullopt;
+    return std::string(what) +
+           " only while the app handles something the person did: call it from an event handler, such as a Button's "
+           "onPress, before any await";
+}
+
 zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
     auto& engine = *loop.engine;
     using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
@@ -161,13 +174,10 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
         {"remove", data_writes::remove}, {"batch", data_writes::batch}};
     for (auto [name, write] : writes)
         ZORV_TRY(engine.expose(name, [writer = loop.writer, write](Arguments arguments) { return write(*writer, arguments); }));
-    using Function = Answer (*)(Loop&, Arguments const&);
-    std::pair<char const*, Function> const functions[] = {
+    LoopFunction const functions[] = {
         {"watch", watch}, {"unwatch", unwatch}, {"timer", timer}, {"cancelTimer", cancel_timer}, {"toast", toast}, {"call", call_app},
         {"declarePages", declare_pages}, {"navigate", navigate}, {"goBack", go_back}};
-    // The engine lives inside the loop, so the loop outlives every call of these.
-    for (auto [name, function] : functions)
-        ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));
+    ZORV_TRY(expose_all(loop, functions));
     ZORV_TRY(engine.expose("fingerprint", [](Arguments arguments) { return fingerprint(arguments); }));
     ZORV_TRY(expose_people(loop));
     ZORV_TRY(expose_format(loop));

@@ -72,14 +72,10 @@ Answer stored_set(Loop& loop, Arguments const& arguments) {
 }
 
 zorv_core::Result<void, ScriptError> expose_people(Loop& loop) {
-    using Function = Answer (*)(Loop&, Arguments const&);
-    std::pair<char const*, Function> const functions[] = {
+    LoopFunction const functions[] = {
         {"emit", emit},     {"presence", presence},    {"send", send},
         {"member", member}, {"storedGet", stored_get}, {"storedSet", stored_set}};
-    // The engine lives inside the loop, so the loop outlives every call of these.
-    for (auto [name, function] : functions)
-        ZORV_TRY(loop.engine->expose(name, [at = &loop, function](Arguments arguments) { return function(*at, arguments); }));
-    return {};
+    return expose_all(loop, functions);
 }
 
 }

@@ -5,7 +5,8 @@
 //
 // The render checks of openApp live in the runtime module's wrapper, which knows when a
 // component renders; app code never reaches these functions but through it.
-#include "runtime/app/bridge_shell.h"
+#include "runtime/app/bridge_parts.h"
+#include "runtime/app/loop.h"
 
 #include "runtime/bridge_arguments.h"
 
@@ -20,10 +21,9 @@ using namespace bridge_arguments;
 namespace {
 
 Answer pick_file(Loop& loop, Arguments const& given) {
+    if (auto refused = unless_person_acts(loop, "pickFile shows this computer's open panel"))
+        return refuse(std::move(*refused));
     auto& shared = *loop.shared;
-    if (!shared.person_acting)
-        return refuse("pickFile shows this computer's open panel only while the app handles something the person did: "
-                      "call it from an event handler, such as a Button's onPress, before any await");
     if (shared.pending_pick)
         return json::Value(std::uint64_t{0});  // one panel at a time; the second promise never settles
     Pick pick{{}, ++shared.pick_counter};
@@ -84,15 +84,11 @@ Answer act(Loop& loop, Arguments const& given) {
 }
 
 zorv_core::Result<void, ScriptError> expose_shell(Loop& loop) {
-    using Function = Answer (*)(Loop&, Arguments const&);
-    std::pair<char const*, Function> const functions[] = {{"pickFile", pick_file},   {"answer", answer_drop},
+    LoopFunction const functions[] = {{"pickFile", pick_file},   {"answer", answer_drop},
                                                           {"strokeAnswered", stroke_answered},
                                                           {"openApp", open_app}, {"act", act},
                                                           {"personDone", person_done}};
-    // The engine lives inside the loop, so the loop outlives every call of these.
-    for (auto [name, function] : functions)
-        ZORV_TRY(loop.engine->expose(name, [at = &loop, function](Arguments given) { return function(*at, given); }));
-    return {};
+    return expose_all(loop, functions);
 }
 
 }

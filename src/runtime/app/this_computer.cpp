@@ -5,6 +5,7 @@
 #include "core/links.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
+#include "runtime/app/bridge_parts.h"
 #include "runtime/bridge_arguments.h"
 
 #include <limits>
@@ -17,16 +18,6 @@ namespace files = zorv_core::files;
 using namespace bridge_arguments;
 
 namespace {
-
-// The services that show a panel or touch what the person owns run only for the
-// person's own action, never from a timer, an effect or after an await.
-std::optional<std::string> not_by_person(app::Loop const& loop, std::string_view what) {
-    if (loop.shared->person_acting)
-        return std::nullopt;
-    return std::string(what) +
-           " only while the app handles something the person did: call it from an event handler, such as a Button's "
-           "onPress, before any await";
-}
 
 zorv_core::Result<Saved, std::string> content(std::string const& kind, json::Value const& value) {
     if (kind == "text") {
@@ -57,7 +48,7 @@ std::string joined(std::vector<std::string> const& kinds) {
 }
 
 Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given) {
-    if (auto refused = not_by_person(loop, "saveFile shows this computer's save panel"))
+    if (auto refused = app::unless_person_acts(loop, "saveFile shows this computer's save panel"))
         return refuse(std::move(*refused));
     auto const* options = argument(given, 1) ? argument(given, 1)->object() : nullptr;
     if (!options)
@@ -80,7 +71,7 @@ Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given
 }
 
 Answer print(app::Loop& loop, Arguments const& given) {
-    if (auto refused = not_by_person(loop, "print shows this computer's print panel"))
+    if (auto refused = app::unless_person_acts(loop, "print shows this computer's print panel"))
         return refuse(std::move(*refused));
     request::Print sent;
     if (auto const* value = argument(given, 1); value && !value->is_null())
@@ -90,7 +81,7 @@ Answer print(app::Loop& loop, Arguments const& given) {
 }
 
 Answer copy(app::Loop& loop, Arguments const& given) {
-    if (auto refused = not_by_person(loop, "copy changes the person's clipboard"))
+    if (auto refused = app::unless_person_acts(loop, "copy changes the person's clipboard"))
         return refuse(std::move(*refused));
     auto const* value = argument(given, 1);
     if (!value || !(value->string() || value->object()))
@@ -114,7 +105,7 @@ Answer copy(app::Loop& loop, Arguments const& given) {
 }
 
 Answer open_link(app::Loop& loop, Arguments const& given) {
-    if (auto refused = not_by_person(loop, "openLink opens the person's browser"))
+    if (auto refused = app::unless_person_acts(loop, "openLink opens the person's browser"))
         return refuse(std::move(*refused));
     auto const* value = argument(given, 1);
     if (!value || !value->string())
@@ -206,16 +197,12 @@ std::string file_name(std::string_view name) {
 }
 
 zorv_core::Result<void, ScriptError> expose(app::Loop& loop) {
-    auto& engine = *loop.engine;
     // The engine lives inside the loop, so the loop outlives every call of these.
     auto counter = std::make_shared<std::uint64_t>(0);
-    ZORV_TRY(engine.expose("saveFile", [at = &loop, counter](Arguments given) { return save_file(*at, *counter, given); }));
-    using Function = Answer (*)(app::Loop&, Arguments const&);
-    std::pair<char const*, Function> const functions[] = {
+    ZORV_TRY(loop.engine->expose("saveFile", [at = &loop, counter](Arguments given) { return save_file(*at, *counter, given); }));
+    app::LoopFunction const functions[] = {
         {"print", print}, {"copy", copy}, {"openLink", open_link}, {"setBadge", set_badge}, {"notify", notify}};
-    for (auto [name, function] : functions)
-        ZORV_TRY(engine.expose(name, [at = &loop, function](Arguments given) { return function(*at, given); }));
-    return {};
+    return app::expose_all(loop, functions);
 }
 
 }
