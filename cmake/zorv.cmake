@@ -49,11 +49,15 @@ function(zorv_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # The checkout's path is compiled into the one source that names it, so that the other
+  # objects are the same in every checkout (and ccache shares them).
+  set(folder_source "${CMAKE_SOURCE_DIR}/tests/fixtures/folder.cpp")
+  set_source_files_properties("${folder_source}" PROPERTIES
+    COMPILE_DEFINITIONS "ZORV_FIXTURES_DIR=\"${CMAKE_SOURCE_DIR}/tests/fixtures\"")
+  add_executable(${name} ${sources} "${folder_source}")
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
-  target_compile_definitions(${name} PRIVATE
-    ZORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORV_PYTHON3="${ZORV_PYTHON3}" ZORV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${name} PRIVATE ZORV_PYTHON3="${ZORV_PYTHON3}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -1,5 +1,6 @@
 #include "gui/headless/host.h"
 #include "gui/image.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(Image, SvgIsDrawnAsAMaskOfItsColour) {
 
 namespace {
 std::vector<unsigned char> fixture(char const* name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/gui/" + name, std::ios::binary);
+    std::ifstream in(zorv_fixtures::folder() + "/gui/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 bool is_red(std::uint32_t argb) { return ((argb >> 16) & 0xff) > 200 && (argb & 0xff) < 60; }

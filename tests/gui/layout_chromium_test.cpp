@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "core/json_read.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ LayoutId build(LayoutEngine& engine, json::Value const& node, std::vector<Layout
 float number(json::Value const& v) { return static_cast<float>(json::read_f64(v).value()); }
 
 std::vector<LayoutCase> load_cases() {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/gui/layout_bounds.json");
+    std::ifstream in(zorv_fixtures::folder() + "/gui/layout_bounds.json");
     std::stringstream text;
     text << in.rdbuf();
     auto root = json::parse(text.str());

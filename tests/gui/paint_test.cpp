@@ -1,5 +1,6 @@
 // Painting: the display list of a styled view, and its image against a golden PNG.
 #include "gui/headless/host.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(Paint, SmallStyledViewMatchesTheGoldenImage) {
     auto w = host.open({240, 160}, [](Window&, App&) { return card(); }, WindowOptions{{}, 2});
     auto raster = w->raster();
     EXPECT_EQ(raster.width, 480);
-    std::string path = std::string(ZORV_FIXTURES_DIR) + "/gui/golden/card.png";
+    std::string path = zorv_fixtures::folder() + "/gui/golden/card.png";
     if (std::getenv("ZORV_UPDATE_GOLDEN")) {
         auto png = headless::encode_png(raster);
         ASSERT_TRUE(png);

@@ -3,6 +3,7 @@
 #include "core/json_read.h"
 #include "printers.h"
 #include "shared_compiler.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::uint32_t number(json::Value const& v) { return static_cast<std::uint32_t>(*
 
 // TypeScript under Node with the same options, its map decoded by the source-map package.
 TEST(Compile, MatchesTypeScriptUnderNodeAndItsDecodedSourceMap) {
-    auto folder = std::filesystem::path(ZORV_FIXTURES_DIR) / "runtime" / "transpile";
+    auto folder = std::filesystem::path(zorv_fixtures::folder()) / "runtime" / "transpile";
     for (char const* name : {"app.tsx", "money.ts"}) {
         SCOPED_TRACE(name);
         auto expected = *json::parse(read_file(folder / (std::string(name) + ".expected.json")));

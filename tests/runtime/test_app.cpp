@@ -2,6 +2,7 @@
 
 #include "core/app_json.h"
 #include "core/json_read.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace zorv_runtime;
 namespace tree = zorv_core::tree;
 
 std::string fixture(std::string const& name) {
-    std::ifstream in(std::string(ZORV_FIXTURES_DIR) + "/runtime/" + name);
+    std::ifstream in(zorv_fixtures::folder() + "/runtime/" + name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

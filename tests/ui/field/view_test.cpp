@@ -2,6 +2,7 @@
 
 #include "gui/headless/raster.h"
 #include "gui/window.h"
+#include "fixtures/folder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(FieldView, FocusedFieldWithMenuMatchesTheGoldenImage) {
     h.type("Hello there,\nplease ask @b");
     h.window->advance(gui::Duration::ms(200));  // the menu has faded in
     auto raster = h.window->raster();
-    std::string path = std::string(ZORV_FIXTURES_DIR) + "/ui/field_menu.png";
+    std::string path = zorv_fixtures::folder() + "/ui/field_menu.png";
     if (std::getenv("ZORV_UPDATE_GOLDEN")) {
         auto png = gui::headless::encode_png(raster);
         ASSERT_TRUE(png);
