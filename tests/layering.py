@@ -1,0 +1,194 @@
+"""Checks the include arrows between the components under src/.
+
+  layering.py SRC        fails, naming file and line, on every include a rule forbids
+  layering.py --self-test  runs the rules over a small planted tree first
+
+Every library exports the same include root (src/), so an include that goes up or sideways
+compiles and links as long as the linker finds the symbols; this check is what keeps the
+arrows of design.md's table of components and folders. It reads the `#include` lines of
+every C and C++ file under src/; a quoted include is resolved as the compiler does (beside
+the including file first, then from src/), and an angle include counts when it names a file
+under src/.
+"""
+import os
+import re
+import sys
+import tempfile
+
+# What each component may include besides itself (design.md, "Components and folders").
+# gui/gtk is a library of its own above the framework (gui_gtk): the window host, used only
+# by the application layer's start-up.
+ALLOWED = {
+    "core": set(),
+    "data": {"core"},
+    "runtime": {"core"},
+    "check": {"core", "data"},
+    "agent": {"core"},
+    "host": {"core", "data", "runtime", "check", "agent"},
+    "gui": {"core base"},
+    "gui/gtk": {"core base", "gui"},
+    "ui": {"core", "gui"},
+    "app": {"core", "data", "runtime", "check", "agent", "host", "gui", "gui/gtk", "ui"},
+    "zorv-mcp": {"core"},
+}
+
+# The part of core the UI framework may use: the result type and its error, UTF-8 text, and
+# the visitor helper for std::visit. These are what gui included when the check was written;
+# none of them includes another core header but result.h's error.h, so the framework stays
+# free of the product's records and their JSON.
+CORE_BASE = {"core/result.h", "core/error.h", "core/utf8.h", "core/overloaded.h"}
+
+# GTK and the libraries under it (GDK, GSK, GLib, GObject, GIO) and D-Bus, in C or C++
+# bindings; only the window host and the platform services include them.
+DESKTOP_HEADER = re.compile(
+    r"^(gtk|gtkmm|gdk|gdkmm|gsk|glib|glibmm|gobject|gio|giomm|gmodule|dbus|sdbus-c\+\+)"
+    r"([-./0-9]|$)|^systemd/sd-bus\.h$")
+DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
+
+
+def unit_of(path):
+    """The component a path under src/ belongs to ("gui/gtk" apart from "gui")."""
+    if path.startswith("gui/gtk/"):
+        return "gui/gtk"
+    return path.split("/", 1)[0]
+
+
+def resolve(src, including, quote, name):
+    """The included file's path relative to src/, or None when it is not a project file."""
+    if quote == '"':
+        beside = os.path.normpath(os.path.join(os.path.dirname(including), name))
+        if os.path.isfile(os.path.join(src, beside)):
+            return beside
+    from_root = os.path.normpath(name)
+    if os.path.isfile(os.path.join(src, from_root)):
+        return from_root
+    # Generated headers (runtime/scripts_text.h) are not under src/ but name their component.
+    if quote == '"' and from_root.split("/", 1)[0] in ALLOWED:
+        return from_root
+    return None
+
+
+def problem(src, path, quote, name):
+    """What is wrong with one include line of the file at path (relative to src/), or None."""
+    unit = unit_of(path)
+    if unit not in ALLOWED:
+        return f"src/{unit} is no component of the layering table; add it there first"
+    if DESKTOP_HEADER.search(name) and not path.startswith(DESKTOP_FOLDERS):
+        return (f"<{name}> is a GTK, GLib or D-Bus header; only src/gui/gtk and "
+                "src/app/services include those")
+    target = resolve(src, path, quote, name)
+    if target is None:
+        if quote == '"':
+            return f'"{name}" is no header under src/; a library\'s header goes in <>'
+        return None
+    if target.startswith("../") or target == "..":
+        return f'"{name}" reaches outside src/'
+    to = unit_of(target)
+    if to == unit:
+        return None
+    if to not in ALLOWED:
+        return f"{target} is in src/{to}, which is no component of the layering table"
+    allowed = ALLOWED[unit]
+    if to in allowed:
+        return None
+    if to == "core" and "core base" in allowed and target in CORE_BASE:
+        return None
+    if to == "core" and "core base" in allowed:
+        return f"{unit} may use only core's base ({', '.join(sorted(CORE_BASE))}), not {target}"
+    uses = ", ".join(sorted(allowed)) or "no other component"
+    return f"{unit} may not include {target} (src/{to}); it uses {uses}"
+
+
+def check(src):
+    """Every forbidden include under src as (path, line number, message)."""
+    found = []
+    for folder, dirs, files in os.walk(src):
+        dirs.sort()
+        for file in sorted(files):
+            if not file.endswith(SOURCE_SUFFIXES):
+                continue
+            full = os.path.join(folder, file)
+            path = os.path.relpath(full, src).replace(os.sep, "/")
+            with open(full, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    message = problem(src, path, match.group(1), match.group(2).strip())
+                    if message:
+                        found.append((path, number, message))
+    return found
+
+
+# (including file, include line, whether the rules allow it)
+PLANTED = [
+    ("data/a.cpp", '#include "core/result.h"', True),
+    ("check/a.cpp", '#include "data/values.h"', True),
+    ("data/sub/a.cpp", '#include "b.h"', True),  # beside the file: data/sub/b.h
+    ("app/a.cpp", '#include "gui/gtk/host.h"', True),
+    ("app/services/a.cpp", "#include <gtk/gtk.h>", True),
+    ("gui/gtk/a.cpp", "#include <glib-unix.h>", True),
+    ("gui/a.cpp", '#include "core/utf8.h"', True),
+    ("runtime/a.cpp", '#include "runtime/scripts_text.h"', True),  # generated
+    ("core/a.cpp", '#include "data/values.h"', False),  # upward
+    ("runtime/a.cpp", '#include "data/values.h"', False),  # sideways
+    ("zorv-mcp/a.cpp", '#include "data/values.h"', False),
+    ("data/b.cpp", '#  include "../ui/x.h"', False),  # relative, into ui
+    ("data/c.cpp", "#include <ui/x.h>", False),  # angle brackets find src/ too
+    ("data/d.cpp", '#include "../../x.h"', False),
+    ("gui/a.cpp", '#include "core/json.h"', False),  # core, but not its base
+    ("gui/b.cpp", '#include "gui/gtk/host.h"', False),
+    ("ui/a.cpp", '#include "gui/gtk/host.h"', False),
+    ("ui/b.cpp", "#include <gio/gio.h>", False),
+    ("app/b.cpp", "#include <gtk/gtk.h>", False),
+    ("app/c.cpp", "#include <glib.h>", False),
+    ("core/b.cpp", '#include "nlohmann/json.hpp"', False),
+    ("newpart/a.cpp", '#include "core/result.h"', False),
+]
+
+
+def self_test():
+    """Runs the rules over a planted tree; gives the cases whose verdict is wrong."""
+    wrong = []
+    with tempfile.TemporaryDirectory() as src:
+        for helper in ("ui/x.h", "data/values.h", "data/sub/b.h"):
+            os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
+            open(os.path.join(src, helper), "w").close()
+        for number, (path, line, allowed) in enumerate(PLANTED):
+            # One file per case, so each verdict is read apart.
+            stem, suffix = os.path.splitext(path)
+            case = f"{stem}_{number}{suffix}"
+            os.makedirs(os.path.dirname(os.path.join(src, case)), exist_ok=True)
+            with open(os.path.join(src, case), "w") as f:
+                f.write("// planted\n" + line + "\n")
+        found = {path for path, _, _ in check(src)}
+        for number, (path, line, allowed) in enumerate(PLANTED):
+            stem, suffix = os.path.splitext(path)
+            if ((f"{stem}_{number}{suffix}" in found) == allowed):
+                wrong.append(f"{path}: {line}: " + ("reported" if allowed else "not reported"))
+    return wrong
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--self-test":
+        wrong = self_test()
+        for case in wrong:
+            print("layering rule judged wrongly: " + case)
+        return 1 if wrong else 0
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    src = argv[1]
+    found = check(src)
+    for path, number, message in found:
+        print(f"src/{path}:{number}: {message}")
+    if found:
+        print(f"{len(found)} include(s) break the layering")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
