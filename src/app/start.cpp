@@ -2,9 +2,7 @@
 
 #include "app/actions.h"
 #include "app/data_root.h"
-#include "app/field_view.h"
 #include "app/placeholder_view.h"
-#include "app/typing_view.h"
 
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
@@ -13,9 +11,7 @@
 #include "ui/keys/init.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string_view>
 
 namespace zorv_mac::start {
 
@@ -60,30 +56,22 @@ void set_menu_bar(gui::App& app) {
                                     gui::MenuAction{"Quit tallowin", actions::Quit{}}}}});
 }
 
-zorv_core::Result<gui::RootRender> root_view(OpenedUrls& opened) {
-    char const* test_view = std::getenv("ZORV_TEST_VIEW");
-    if (test_view && std::string_view(test_view) == "typing") {
-        auto view = std::make_shared<TypingView>();
-        opened.deliver = [view](std::vector<std::string> urls) { view->urls_opened(urls); };
-        return gui::RootRender([view](gui::Window& w, gui::App& app) { return view->render(w, app); });
-    }
-    if (test_view && std::string_view(test_view) == "field") {
-        opened.deliver = [](std::vector<std::string>) {};
-        return field_view();
-    }
-    // The shell takes opened links; until it exists they are dropped.
-    opened.deliver = [](std::vector<std::string>) {};
-    return gui::RootRender(placeholder_view);
+// The shell takes opened links; until it exists they are dropped.
+zorv_core::Result<RootView> placeholder_root() {
+    return RootView{gui::RootRender(placeholder_view), {}};
 }
 
-zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opened) {
+zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opened, RootViewFactory const& root_view) {
     auto root = ZORV_TRY(data_root::choose(data_root::from_process()));
     std::error_code ec;
     std::filesystem::create_directories(root / "logs", ec);
     if (ec)
         return zorv_core::make_unexpected(zorv_core::Error::from(ec).context("make " + (root / "logs").string()));
-    auto view = ZORV_TRY(root_view(opened));
-    ZORV_TRY(host.open_window({"tallowin", {1440, 900}, {1100, 720}, true}, std::move(view)));
+    auto view = ZORV_TRY(root_view());
+    opened.deliver = std::move(view.take_urls);
+    if (!opened.deliver)
+        opened.deliver = [](std::vector<std::string>) {};
+    ZORV_TRY(host.open_window({"tallowin", {1440, 900}, {1100, 720}, true}, std::move(view.render)));
     for (auto& urls : std::exchange(opened.waiting, {}))
         opened.deliver(std::move(urls));
     return {};
@@ -92,11 +80,15 @@ zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opene
 }
 
 int run(int argc, char** argv) {
+    return run(argc, argv, placeholder_root);
+}
+
+int run(int argc, char** argv, RootViewFactory root_view) {
     OpenedUrls opened;
     gui::gtk::LaunchOptions options;
     options.application_id = "app.tallowin.Tallowin";
     options.open_urls = [&opened](std::vector<std::string> urls, gui::App&) { opened.add(std::move(urls)); };
-    options.launch = [&opened](gui::gtk::Host& host) -> zorv_core::Result<void> {
+    options.launch = [&opened, &root_view](gui::gtk::Host& host) -> zorv_core::Result<void> {
         add_handlers(host);
         add_key_bindings(host.app());
         set_menu_bar(host.app());
@@ -106,7 +98,7 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "tallowin could not start its interface: %s\n", ui.error().to_string().c_str());
             return ui;
         }
-        auto opened_window = open_main_window(host, opened);
+        auto opened_window = open_main_window(host, opened, root_view);
         if (!opened_window) {
             std::fprintf(stderr, "tallowin could not open its window: %s\n", opened_window.error().to_string().c_str());
             return opened_window;

@@ -6,9 +6,28 @@
 // is logged as "tallowin could not open its window" and the application quits.
 #pragma once
 
+#include "core/result.h"
+#include "gui/window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace zorv_mac::start {
 
-// Returns the process's exit status when the application has quit.
+// The main window's root: what it draws, and what takes the links opened with a later
+// start of the program (without a taker they are dropped).
+struct RootView {
+    gui::RootRender render;
+    std::function<void(std::vector<std::string>)> take_urls;
+};
+
+// Makes the root once the interface is ready, just before the window opens.
+using RootViewFactory = std::function<zorv_core::Result<RootView>()>;
+
+// Returns the process's exit status when the application has quit. The shipped program
+// shows the placeholder; the test-views program passes the view it was asked for.
 int run(int argc, char** argv);
+int run(int argc, char** argv, RootViewFactory root_view);
 
 }

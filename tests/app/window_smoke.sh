@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The window smoke test: tallowin in a real GTK window under Xvfb, on a private session
-# bus, with a temporary data root and the typing test view. It clicks the field and types
+# The window smoke test: tallowin's window in a real GTK window under Xvfb, on a private
+# session bus, with a temporary data root, through the test-views program: first the
+# typing view, then the field view. It clicks the field and types
 # through the X server (xdotool: the real input path, through GTK's input method), opens
 # a tallowin: URL with a second start (which must hand it to the running program and
 # end), checks screenshots of what the window shows, and quits with Ctrl+Q.
-#   window_smoke.sh <path of tallowin>
+#   window_smoke.sh <path of tallowin-test-views>
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,8 +43,8 @@ fail() {
   exit 1
 }
 
-export ZORV_ROOT="$work/root" ZORV_TEST_VIEW=typing GTK_A11Y=none
-"$program" >"$work/log" 2>&1 &
+export ZORV_ROOT="$work/root" GTK_A11Y=none
+"$program" typing >"$work/log" 2>&1 &
 pid=$!
 
 # Polls screenshots until the checks hold (30 s at most: a loaded machine is slow);
@@ -70,7 +71,7 @@ until_shown "the focused field" --has ffffff --cells 0 >/dev/null
 xdotool type --delay 20 tallowix
 xdotool key BackSpace
 xdotool type n
-timeout 10 "$program" tallowin://smoke >>"$work/log" 2>&1 || fail "a second start did not hand over its URL and end"
+timeout 10 "$program" typing tallowin://smoke >>"$work/log" 2>&1 || fail "a second start did not hand over its URL and end"
 until_shown "eight cells, the matched and the opened swatch" --cells 8 --has 00ff00 --has 0000ff >/dev/null
 
 quit_cleanly() {
@@ -89,7 +90,7 @@ quit_cleanly
 
 # The program's own text field: typed into, all selected and copied; the desktop's
 # clipboard must then hold the text.
-ZORV_TEST_VIEW=field "$program" >"$work/log" 2>&1 &
+"$program" field >"$work/log" 2>&1 &
 pid=$!
 read -r x y < <(until_shown "the text field" --centre-of 808080)
 [ -n "${y:-}" ] || exit 1

@@ -1,10 +1,18 @@
-#include "app/typing_view.h"
+#include "app/views/typing_view.h"
 
 #include "core/utf8.h"
+#include "gui/element.h"
+#include "gui/window.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-namespace zorv_mac {
+namespace zorv_mac::test_views {
+
+namespace {
 
 struct TypingState {
     std::string text;
@@ -17,8 +25,6 @@ struct TypingState {
             window->refresh();
     }
 };
-
-namespace {
 
 std::size_t bytes_at(std::string const& text, std::size_t units) {
     std::size_t seen = 0, bytes = 0;
@@ -85,19 +91,7 @@ gui::Div swatch(char const* id, bool on, std::uint32_t colour) {
     return gui::div().id(id).w(200).h(100).bg(gui::rgb(on ? colour : 0xff0000));
 }
 
-}
-
-TypingView::TypingView() : m_state(std::make_shared<TypingState>()) {}
-
-void TypingView::urls_opened(std::vector<std::string> const& urls) {
-    for (auto const& url : urls)
-        if (url.rfind("tallowin:", 0) == 0)
-            m_state->url_seen = true;
-    m_state->changed();
-}
-
-gui::Element TypingView::render(gui::Window& window, gui::App&) {
-    auto state = m_state;
+gui::Element render(std::shared_ptr<TypingState> const& state, gui::Window& window) {
     state->window = &window;
     if (state->focus.id.value == 0)
         state->focus = window.focus_handle();
@@ -126,6 +120,20 @@ gui::Element TypingView::render(gui::Window& window, gui::App&) {
                    .child(swatch("matched", state->text == "tallowin", 0x00ff00))
                    .child(swatch("opened", state->url_seen, 0x0000ff)))
         .child(gui::div().text_size(24).text_color(gui::rgb(0xd0d0d0)).child(gui::text(state->text)));
+}
+
+}
+
+zorv_core::Result<start::RootView> typing_view() {
+    auto state = std::make_shared<TypingState>();
+    return start::RootView{
+        [state](gui::Window& window, gui::App&) { return render(state, window); },
+        [state](std::vector<std::string> urls) {
+            for (auto const& url : urls)
+                if (url.rfind("tallowin:", 0) == 0)
+                    state->url_seen = true;
+            state->changed();
+        }};
 }
 
 }

@@ -1,0 +1,25 @@
+#include "app/views/views.h"
+
+#include "app/views/field_view.h"
+#include "app/views/typing_view.h"
+
+#include <vector>
+
+namespace zorv_mac::test_views {
+
+std::span<View const> all() {
+    static std::vector<View> const views{
+        {"typing", "a field typed into through the input method, and the swatches of opened links", typing_view},
+        {"field", "the program's text field on a grey band, for select-all and copy", field_view},
+    };
+    return views;
+}
+
+View const* find(std::string_view name) {
+    for (auto const& view : all())
+        if (view.name == name)
+            return &view;
+    return nullptr;
+}
+
+}
