@@ -1,6 +1,6 @@
 #include "runtime/app_pages.h"
 
-#include <spdlog/spdlog.h>
+#include "core/log.h"
 
 namespace zorv_runtime::app_pages {
 
@@ -50,7 +50,7 @@ void Pages::open(pages::PageLink const& link) {
     }
     auto fitted = m_pages->fit(*link.page, link.params);
     if (!fitted) {
-        spdlog::info("zorv-runtime: a link to {} was left unopened: {}", link.app, fitted.error());
+        zorv_core::log::info("zorv-runtime: a link to " + link.app + " was left unopened: " + fitted.error());
         return;
     }
     if (m_history->push(pages::PageEntry{*link.page, std::move(*fitted), {}}))

@@ -150,7 +150,7 @@ TEST(BridgeFormat, LogLines) {
     for (char const* arguments : {R"(["error", "a"])", R"(["warn", "b"])", R"(["debug", "c"])", R"(["Warn", "d"])",
                                   R"([3, "e"])", R"(["info", {"x": 1}])", "[]"})
         EXPECT_EQ(bridge.answer("log", arguments), "null") << arguments;
-    log.set_level(spdlog::level::warn);
+    log.set_level(zorv_core::log::Level::Warning);
     EXPECT_EQ(bridge.answer("log", R"(["info", "hidden"])"), "null");
     std::vector<std::string> const expected{
         "error [zorv_runtime::app] board: a\n", "warning [zorv_runtime::app] board: b\n",

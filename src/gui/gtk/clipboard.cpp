@@ -4,9 +4,9 @@
 // program wrote is handed to GDK after the pump that wrote it.
 #include "gui/gtk/application.h"
 
+#include "core/log.h"
 #include "core/utf8.h"
 
-#include <cstdio>
 
 namespace gui::gtk {
 
@@ -58,7 +58,7 @@ void on_files(GObject* source, GAsyncResult* result, gpointer data) {
         if (path && zorv_core::utf8::is_valid(path))
             entry.paths.emplace_back(path);
         else if (path)
-            std::fprintf(stderr, "tallowin: a pasted file was skipped: its path is not UTF-8\n");
+            zorv_core::log::warn("tallowin: a pasted file was skipped: its path is not UTF-8");
         g_free(path);
     }
     g_slist_free(files);

@@ -4,10 +4,11 @@
 #include "gui/pango_shaper.h"
 #include "gui/url_opener.h"
 
+#include "core/log.h"
+
 #include <glib-unix.h>
 
 #include <cmath>
-#include <cstdio>
 #include <csignal>
 
 namespace gui::gtk {
@@ -63,13 +64,24 @@ gboolean on_launch(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// GIO's message may quote the address, which may carry a token; it is left out.
+std::string launch_failure(GError const* error, std::string const& url) {
+    if (!error)
+        return "no application";
+    std::string text = error->message;
+    std::string_view const hidden = "the address";
+    for (auto at = text.find(url); !url.empty() && at != std::string::npos; at = text.find(url, at + hidden.size()))
+        text.replace(at, url.size(), hidden);
+    return text;
+}
+
 // Addresses open in the desktop's default application for their scheme, through GIO:
 // never a shell. The callers have checked the scheme already.
 void install_url_opener(gui::App& app) {
     app.global<gui::UrlOpener>().open = [](std::string const& url) {
         GError* error = nullptr;
         if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-            std::fprintf(stderr, "tallowin could not open an address: %s\n", error ? error->message : "no application");
+            zorv_core::log::warn("tallowin could not open an address: " + launch_failure(error, url));
             g_clear_error(&error);
         }
     };

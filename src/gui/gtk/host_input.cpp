@@ -1,9 +1,9 @@
 #include "gui/gtk/application.h"
 #include "gui/gtk/keys.h"
 
+#include "core/log.h"
 #include "core/utf8.h"
 
-#include <cstdio>
 
 namespace gui::gtk {
 
@@ -258,7 +258,7 @@ bool HostWindow::file_drop(GValue const* value, double x, double y) {
         if (zorv_core::utf8::is_valid(path))
             paths.emplace_back(path);
         else
-            std::fprintf(stderr, "tallowin: a dropped file was skipped: its path is not UTF-8\n");
+            zorv_core::log::warn("tallowin: a dropped file was skipped: its path is not UTF-8");
         g_free(path);
     }
     g_slist_free(files);

@@ -1,12 +1,11 @@
 #include "runtime/app/app_thread.h"
 
 #include "core/fault.h"
+#include "core/log.h"
 #include "core/tree.h"
 #include "runtime/app/loop.h"
 #include "runtime/app_modules.h"
 #include "runtime/fault.h"
-
-#include <spdlog/spdlog.h>
 
 namespace zorv_runtime::app {
 
@@ -16,7 +15,7 @@ namespace {
 
 void send_start_failure(AppThread& app, app_modules::AppModules const& modules, ScriptError const& error) {
     auto text = "tallowin could not start the app's script engine: " + error.message;
-    spdlog::warn("zorv-runtime: {}", text);
+    zorv_core::log::warn("zorv-runtime: " + text);
     (void)modules;
     zorv_core::fault::Fault fault{.at = std::nullopt, .kind = zorv_core::fault::FaultKind::Engine};
     app.batches.send(tree::Batch{tree::op::Fault{std::move(text), fault}});

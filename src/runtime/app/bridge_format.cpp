@@ -8,11 +8,10 @@
 #include "core/format/moment_text.h"
 #include "core/format/number.h"
 #include "core/format/zone.h"
+#include "core/log.h"
 #include "core/white_space.h"
 #include "runtime/app/loop.h"
 #include "runtime/bridge_arguments.h"
-
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <limits>
@@ -108,25 +107,26 @@ Answer format_weekdays(Loop& loop, Formats const& formats, Arguments const&) {
     return json::Value(std::move(week));
 }
 
-spdlog::level::level_enum level_of(json::Value const* level) {
+zorv_core::log::Level level_of(json::Value const* level) {
+    using zorv_core::log::Level;
     auto const* name = level ? level->string() : nullptr;
     if (name && *name == "error")
-        return spdlog::level::err;
+        return Level::Error;
     if (name && *name == "warn")
-        return spdlog::level::warn;
+        return Level::Warning;
     if (name && *name == "debug")
-        return spdlog::level::debug;
-    return spdlog::level::info;
+        return Level::Debug;
+    return Level::Info;
 }
 
 // One record under the target zorv_runtime::app, "{app}: {message}"; never fails.
 Answer log(Loop& loop, Formats const&, Arguments const& arguments) {
     auto const level = level_of(bridge::argument(arguments, 1));
-    if (!spdlog::should_log(level))
+    if (!zorv_core::log::is_enabled(level))
         return json::Value(nullptr);
     auto const* message = bridge::argument(arguments, 2);
     std::string_view text = message && message->string() ? std::string_view(*message->string()) : std::string_view();
-    spdlog::log(level, "[zorv_runtime::app] {}: {}", loop.setup.app, text);
+    zorv_core::log::write(level, "[zorv_runtime::app] " + loop.setup.app + ": " + std::string(text));
     return json::Value(nullptr);
 }
 
@@ -135,7 +135,7 @@ Answer log(Loop& loop, Formats const&, Arguments const& arguments) {
 zorv_core::Result<void, ScriptError> expose_format(Loop& loop) {
     auto zone = format::Zone::named(loop.setup.zone);
     if (!zone)
-        spdlog::warn("zorv-runtime: app {} formats in UTC: {}", loop.setup.app, zone.error().to_string());
+        zorv_core::log::warn("zorv-runtime: app " + loop.setup.app + " formats in UTC: " + zone.error().to_string());
     auto formats = std::make_shared<Formats const>(
         Formats{zone ? *zone : format::Zone::utc(), locale_of(loop.setup.locale)});
     using Function = Answer (*)(Loop&, Formats const&, Arguments const&);

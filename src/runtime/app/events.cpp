@@ -6,10 +6,9 @@
 #include "runtime/app/loop.h"
 
 #include "core/files_json.h"
+#include "core/log.h"
 #include "core/tree_json.h"
 #include "runtime/app/shared_cells.h"
-
-#include <spdlog/spdlog.h>
 
 #include <filesystem>
 
@@ -102,7 +101,7 @@ void refused(Loop& loop, tree::NodeId node, NodeInfo const& info, std::string co
         call_handler(loop, node, "onRefuse", json::Array{json::Value(refusal)});
         return;
     }
-    spdlog::info("zorv-runtime: {}: {}", log_line, refusal);
+    zorv_core::log::info("zorv-runtime: " + std::string(log_line) + ": " + refusal);
 }
 
 // The arguments of the handler for events that carry files; none when the event stops.
@@ -136,7 +135,7 @@ std::optional<json::Array> file_arguments(Loop& loop, tree::UiEvent const& event
         if (kept)
             files = files_json(*kept);
         else
-            spdlog::info("zorv-runtime: pasted pictures were refused: {}", kept.error());
+            zorv_core::log::info("zorv-runtime: pasted pictures were refused: " + kept.error());
     }
     json::Value shown_text = text && text->string() ? *text : json::Value(nullptr);
     return json::Array{json::Object{}.add("text", std::move(shown_text)).add("files", std::move(files))};

@@ -2,13 +2,12 @@
 
 #include "core/fault.h"
 #include "core/host_json.h"
+#include "core/log.h"
 #include "runtime/app/ops.h"
 #include "runtime/app/shared_cells.h"
 #include "runtime/app/shell_answers.h"
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
-
-#include <spdlog/spdlog.h>
 
 namespace zorv_runtime::app {
 
@@ -55,7 +54,7 @@ void report(Loop& loop, ScriptError const& error, tree::Batch& batch, bool& forc
     auto const& modules = *loop.setup.modules;
     auto text = fault::describe(error, {}, modules, fallback);
     auto reported = fault::reported(error, modules, fallback);
-    spdlog::warn("zorv-runtime: app {} faulted: {}", loop.setup.app, text);
+    zorv_core::log::warn("zorv-runtime: app " + loop.setup.app + " faulted: " + text);
     zorv_core::fault::Fault record{
         .at = std::nullopt, .kind = reported.kind.value_or(zorv_core::fault::kind_of_thrown(error.name, error.message))};
     if (reported.at)
@@ -190,7 +189,7 @@ void finish(Loop& loop, tree::Batch& batch, bool& force) {
     }
     if (!released.empty())
         if (auto freed = call(loop, "release", {json::Value(std::move(released))}); !freed)
-            spdlog::warn("zorv-runtime could not release script values: {}", freed.error().message);
+            zorv_core::log::warn("zorv-runtime could not release script values: " + freed.error().message);
     if (auto note = changed_note(loop))
         batch.push_back(std::move(*note));
     for (auto& op : loop.shared->pending_ops)

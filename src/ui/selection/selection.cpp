@@ -2,11 +2,10 @@
 
 #include "ui/field/edit.h"
 
+#include "core/log.h"
 #include "core/overloaded.h"
 #include "gui/url_opener.h"
 #include "gui/window.h"
-
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cctype>
@@ -228,16 +227,29 @@ bool is_openable(std::string_view url) {
     return !host.empty() && host[0] != ':';
 }
 
+namespace {
+
+// Only the scheme is logged, and only when it is one: an address may carry a token, and
+// a text with no scheme may be a token itself.
+std::string described_scheme(std::string_view url) {
+    auto colon = url.find(':');
+    bool is_scheme = colon != std::string_view::npos && colon > 0 && colon <= 32 &&
+                     std::isalpha(static_cast<unsigned char>(url[0])) &&
+                     std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), scheme_char);
+    if (!is_scheme)
+        return "a link without a scheme";
+    return "a link with the scheme \"" + std::string(url.substr(0, colon)) + "\"";
+}
+
+}
+
 void Follow::run(Follow const& follow, gui::Window& window, gui::App& app) {
     std::visit(zorv_core::Overloaded{
                    [&](FollowHandler const& handler) { (*handler)(window, app); },
                    [&](WebAddress const& address) {
                        if (!is_openable(address.url)) {
-                           // Only the scheme is logged: an address may carry a token.
-                           auto scheme = address.url.substr(0, std::min(address.url.find(':'), std::size_t{32}));
-                           spdlog::warn("selection: a link with the scheme \"{}\" was not opened: only http, https "
-                                        "and mailto addresses are",
-                                        scheme);
+                           zorv_core::log::warn("selection: " + described_scheme(address.url) +
+                                                " was not opened: only http, https and mailto addresses are");
                            return;
                        }
                        gui::open_url(app, address.url);
