@@ -2,6 +2,7 @@
 
 #include "app/actions.h"
 #include "app/data_root.h"
+#include "app/log.h"
 #include "app/placeholder_view.h"
 
 #include "gui/fonts.h"
@@ -10,8 +11,8 @@
 #include "ui/fonts/fonts.h"
 #include "ui/keys/init.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace zorv_mac::start {
 
@@ -61,12 +62,12 @@ zorv_core::Result<RootView> placeholder_root() {
     return RootView{gui::RootRender(placeholder_view), {}};
 }
 
-zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opened, RootViewFactory const& root_view) {
+// `held` keeps the data root's lock until run() returns.
+zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opened, RootViewFactory const& root_view,
+                                         std::optional<zorv_core::root_lock::Lock>& held) {
     auto root = ZORV_TRY(data_root::choose(data_root::from_process()));
-    std::error_code ec;
-    std::filesystem::create_directories(root / "logs", ec);
-    if (ec)
-        return zorv_core::make_unexpected(zorv_core::Error::from(ec).context("make " + (root / "logs").string()));
+    log::keep_in(root);
+    held = ZORV_TRY(data_root::hold(root));
     auto view = ZORV_TRY(root_view());
     opened.deliver = std::move(view.take_urls);
     if (!opened.deliver)
@@ -85,22 +86,23 @@ int run(int argc, char** argv) {
 
 int run(int argc, char** argv, RootViewFactory root_view) {
     OpenedUrls opened;
+    std::optional<zorv_core::root_lock::Lock> root_lock;
     gui::gtk::LaunchOptions options;
     options.application_id = "app.tallowin.Tallowin";
     options.open_urls = [&opened](std::vector<std::string> urls, gui::App&) { opened.add(std::move(urls)); };
-    options.launch = [&opened, &root_view](gui::gtk::Host& host) -> zorv_core::Result<void> {
+    options.launch = [&opened, &root_view, &root_lock](gui::gtk::Host& host) -> zorv_core::Result<void> {
         add_handlers(host);
         add_key_bindings(host.app());
         set_menu_bar(host.app());
         // The shipped faces go to fontconfig; the UI layer's bindings follow them.
         host.app().global<zorv_ui::fonts::Registrar>().add_files = gui::register_font_files;
         if (auto ui = zorv_ui::init(host.app()); !ui) {
-            std::fprintf(stderr, "tallowin could not start its interface: %s\n", ui.error().to_string().c_str());
+            log::failed("tallowin could not start its interface", ui.error());
             return ui;
         }
-        auto opened_window = open_main_window(host, opened, root_view);
+        auto opened_window = open_main_window(host, opened, root_view, root_lock);
         if (!opened_window) {
-            std::fprintf(stderr, "tallowin could not open its window: %s\n", opened_window.error().to_string().c_str());
+            log::failed("tallowin could not open its window", opened_window.error());
             return opened_window;
         }
         host.activate();
@@ -108,7 +110,7 @@ int run(int argc, char** argv, RootViewFactory root_view) {
     };
     auto status = gui::gtk::run(std::move(options), argc, argv);
     if (!status) {
-        std::fprintf(stderr, "tallowin could not open its window: %s\n", status.error().to_string().c_str());
+        log::failed("tallowin could not open its window", status.error());
         return 1;
     }
     return *status;

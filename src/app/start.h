@@ -2,8 +2,11 @@
 // type-check worker, run() makes the application and, in its launch step, in this
 // order: registers the application actions and their handlers, binds their keys, sets
 // the menu bar, and opens the main window (1440 × 900, at least 1100 × 720, centred by
-// the window manager) over the data root. When the window cannot be made the failure
-// is logged as "tallowin could not open its window" and the application quits.
+// the window manager) over the data root. Opening the window keeps failures in the
+// root's log from then on, and holds the root's lock until run() returns: a second
+// program on the same root fails there, before it opens anything in it. When the window
+// cannot be made the failure is logged as "tallowin could not open its window" and the
+// application quits.
 #pragma once
 
 #include "core/result.h"

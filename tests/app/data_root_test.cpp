@@ -1,5 +1,7 @@
 #include "app/data_root.h"
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 namespace zorv_mac::data_root {
@@ -32,6 +34,23 @@ TEST(DataRoot, FailsWithoutAnyOfThem) {
     auto root = choose({nullptr, "", ""});
     ASSERT_FALSE(root);
     EXPECT_EQ(root.error().to_string(), "HOME is not set, so the data root cannot be found");
+}
+
+// Two programs on one root are shown in core's root_lock tests and by shared_root.sh;
+// here the words the second one says.
+TEST(DataRoot, ARootHeldElsewhereIsRefusedInAWholeSentence) {
+    auto const root = std::filesystem::path(zorv_test::temp_path("held-root"));
+    {
+        auto first = hold(root);
+        ASSERT_TRUE(first) << first.error().to_string();
+        auto second = hold(root);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().to_string(), "Another tallowin is already using the data folder " + root.string() +
+                                                  "; quit it first, or start this one with ZORV_ROOT set to another "
+                                                  "folder.");
+    }
+    EXPECT_TRUE(hold(root));
+    std::filesystem::remove_all(root);
 }
 
 }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Two tallowin programs on one data root. Each runs on a session bus of its own, so GTK's
+# single instance cannot hand the second start to the first (as it does on one desktop
+# session): the root's lock must stop it. The second must say that the root is in use,
+# end with a failing status, keep that failure in the root's logs/zorv.log, and make
+# nothing else in the root; the first runs on and quits cleanly.
+#   shared_root.sh <path of tallowin>
+set -euo pipefail
+program=$1
+
+for tool in xvfb-run xauth dbus-run-session stat; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+      echo "shared root test: $tool is missing; scripts/setup installs it" >&2
+      exit 1
+    fi
+    echo "shared root test skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
+if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
+  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+work=$(mktemp -d)
+root=$work/root
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "shared root test: $*" >&2
+  for run in first second; do
+    echo "--- the $run tallowin's output:" >&2
+    cat "$work/$run.log" >&2 2>/dev/null || true
+  done
+  exit 1
+}
+
+export ZORV_ROOT=$root GTK_A11Y=none
+dbus-run-session -- "$program" >"$work/first.log" 2>&1 &
+pid=$!
+
+# The first holds the root once the kernel lists a lock on zorv.lock, with the holder's
+# process id (dbus-run-session's child). Taking the lock here to find out could make the
+# first start fail.
+holder() {
+  [ -e "$root/zorv.lock" ] || return 0
+  awk -v inode=":$(stat -c %i "$root/zorv.lock")\$" '$2 == "FLOCK" && $6 ~ inode { print $5 }' /proc/locks
+}
+deadline=$((SECONDS + 30))
+first=
+until first=$(holder) && [ -n "$first" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it held its data root"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never held its data root"
+  sleep 0.1
+done
+[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./zorv.lock " ] ||
+  fail "the first tallowin made more than its lock in the root: $(cd "$root" && find . -mindepth 1)"
+
+status=0
+timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "the second tallowin on the same root ended with status 0"
+[ "$status" -ne 124 ] || fail "the second tallowin on the same root did not end"
+said="tallowin could not open its window: Another tallowin is already using the data folder $root; quit it first, or start this one with ZORV_ROOT set to another folder."
+grep -qxF "zorv: $said" "$work/second.log" || fail "the second tallowin did not say that the root is in use"
+
+[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./logs ./logs/zorv.log ./zorv.lock " ] ||
+  fail "the second tallowin made more than its log line in the root: $(cd "$root" && find . -mindepth 1)"
+[ "$(wc -l <"$root/logs/zorv.log")" -eq 1 ] || fail "the log holds more than the one failure: $(cat "$root/logs/zorv.log")"
+line=$(cat "$root/logs/zorv.log")
+[[ "$line" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]*[1-9])?Z\ (.*)$ ]] &&
+  [ "${BASH_REMATCH[2]}" = "$said" ] || fail "the log holds \"$line\""
+
+[ "$(holder)" = "$first" ] || fail "the first tallowin let its data root go when the second started"
+kill -TERM "$first"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the first tallowin quit with status $status"
+echo "shared root test passed"
