@@ -1,5 +1,6 @@
 #include "core/log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <memory>
@@ -21,6 +22,15 @@ spdlog::level::level_enum spdlog_level(Level level) {
         return spdlog::level::err;
     }
     return spdlog::level::err;
+}
+
+// Standard error, never standard output: the type-check worker answers on standard
+// output, and a record there would break its answer. Made on first use; not registered
+// with spdlog, so no name can clash.
+spdlog::logger& standard_error() {
+    static auto const logger =
+        std::make_shared<spdlog::logger>("zorv", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    return *logger;
 }
 
 // The sink that set_sink installed; null while records go to standard error.
@@ -49,12 +59,12 @@ void write(Level level, std::string_view message) {
         (*sink)(level, message);
         return;
     }
-    spdlog::default_logger_raw()->log(spdlog_level(level), spdlog::string_view_t(message.data(), message.size()));
+    standard_error().log(spdlog_level(level), spdlog::string_view_t(message.data(), message.size()));
 }
 
-bool is_enabled(Level level) { return spdlog::default_logger_raw()->should_log(spdlog_level(level)); }
+bool is_enabled(Level level) { return standard_error().should_log(spdlog_level(level)); }
 
-void set_level(Level level) { spdlog::set_level(spdlog_level(level)); }
+void set_level(Level level) { standard_error().set_level(spdlog_level(level)); }
 
 void set_sink(Sink sink) {
     auto shared = sink ? std::make_shared<Sink const>(std::move(sink)) : nullptr;
