@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/utf8.h"
 
-
 namespace gui::gtk {
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "ui/selection/region.h"
 
+#include "core/log.h"
 #include "gui/headless/host.h"
 #include "gui/url_opener.h"
 
@@ -221,6 +222,22 @@ TEST(Links, FollowHandsOnlyOpenableAddressesToTheOpener) {
         [&](gui::Window&, gui::App&) { ++called; });
     Follow::run(Follow{handler}, window->window(), host.app());
     EXPECT_EQ(called, 1);
+}
+
+// A refused address may carry a token, and a text without a scheme may be one: the log
+// names only a real scheme.
+TEST(Links, ARefusedAddressIsLoggedByItsSchemeAlone) {
+    gui::headless::Host host;
+    auto window = host.open({100, 100}, [](gui::Window&, gui::App&) { return gui::Element(gui::div()); });
+    std::vector<std::string> logged;
+    zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view text) { logged.emplace_back(text); });
+    for (char const* url : {"file:///home/p/token-in-path", "sk_live_token_without_colon", "bearer secret: x"})
+        Follow::run(Follow{WebAddress{url}}, window->window(), host.app());
+    zorv_core::log::set_sink(nullptr);
+    std::string const refused = " was not opened: only http, https and mailto addresses are";
+    EXPECT_EQ(logged, (std::vector<std::string>{"selection: a link with the scheme \"file\"" + refused,
+                                                "selection: a link without a scheme" + refused,
+                                                "selection: a link without a scheme" + refused}));
 }
 
 }
