@@ -86,23 +86,34 @@ TEST(RootLock, ASecondProcessIsRefusedUntilTheFirstEnds) {
 TEST(RootLock, ChildProgramsDoNotInheritTheHold) {
     TempRoot root;
     int input[2];
+    int output[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
     pid_t child = -1;
     {
         auto lock = take(root.path);
         ASSERT_TRUE(lock);
-        // cat runs until its input closes, at the end of the test.
+        // The child says a word once it runs the new program, then runs until its input
+        // closes. NOTE: a spawning parent resumes inside the child's exec, before the kernel
+        // has closed the close-on-exec descriptors, so the test waits for that word.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        char arg0[] = "cat";
-        char* argv[] = {arg0, nullptr};
-        ASSERT_EQ(posix_spawnp(&child, "cat", &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        char arg0[] = "sh";
+        char arg1[] = "-c";
+        char arg2[] = "echo running; exec cat";
+        char* argv[] = {arg0, arg1, arg2, nullptr};
+        ASSERT_EQ(posix_spawnp(&child, "sh", &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
+        ::close(output[1]);
+        char word[8];
+        ASSERT_GT(::read(output[0], word, sizeof word), 0);
     }
     EXPECT_TRUE(take(root.path)) << "the child process kept the lock";
     ::close(input[1]);
+    ::close(output[0]);
     ::waitpid(child, nullptr, 0);
 }
 
