@@ -128,6 +128,11 @@ public:
     }
 
     bool parse_error(std::size_t offset, std::string const&, nlohmann::detail::exception const& e) override {
+        // 406: a number too large for a double; placed, like a number, at its last byte.
+        if (e.id == 406) {
+            m_error = ReadError{"number out of range", m_tracker.hit_end ? m_tracker.now : m_tracker.before};
+            return false;
+        }
         bool const at_end = offset >= m_text.size() + 1 || (offset == m_text.size() && m_tracker.hit_end);
         m_error = ReadError{syntax_message(e.what(), at_end), position_of_offset(m_text, offset)};
         return false;
@@ -199,6 +204,10 @@ Read<Value> parse(std::string_view text) {
             return make_unexpected(*builder.error());
         return make_unexpected(ReadError{"expected value", tracker.now});
     }
+    // The lexer takes a NUL byte for the end of the text. A NUL inside a string is refused as
+    // a control character, so after a whole value any NUL left is text after the value.
+    if (auto const nul = text.find('\0'); nul != std::string_view::npos)
+        return make_unexpected(ReadError{"trailing characters", position_of_offset(text, nul + 1)});
     return builder.take();
 }
 

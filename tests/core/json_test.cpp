@@ -91,6 +91,30 @@ TEST(JsonRead, RefusesBadSyntaxAndDeepNesting) {
     EXPECT_EQ(parse(std::string(129, '[') + std::string(129, ']')).error().message, "recursion limit exceeded");
 }
 
+// The lexer underneath treats a NUL byte as the end of the text, so a value followed by a
+// NUL and more bytes must still be refused as trailing characters, at the NUL.
+TEST(JsonRead, RefusesTextAfterANulAndNumbersOutOfRange) {
+    struct Case { std::string_view text; std::string_view error; };
+    using namespace std::string_view_literals;
+    Case const cases[] = {
+        {"123\0"sv, "trailing characters at line 1 column 4"},
+        {"{}\0x"sv, "trailing characters at line 1 column 3"},
+        {"[1]\0xyz"sv, "trailing characters at line 1 column 4"},
+        {"true\0false"sv, "trailing characters at line 1 column 5"},
+        {"[1]\n \0"sv, "trailing characters at line 2 column 2"},
+        {"1E400", "number out of range at line 1 column 5"},
+        {"[-1e+9999]", "number out of range at line 1 column 9"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        auto const value = parse(c.text);
+        ASSERT_FALSE(value);
+        EXPECT_EQ(value.error().to_string(), c.error);
+    }
+    EXPECT_TRUE(parse("1E308"));
+    EXPECT_TRUE(parse("[\"a\\u0000b\"]"));  // an escaped NUL inside a string is a character
+}
+
 TEST(JsonWrite, CompactAndPrettyForms) {
     Value value = Object{}.add("name", "Tasks").add("n", 3).add("items", Array{1, 2.5, nullptr, true}).add("empty", Object{});
     EXPECT_EQ(compact(value), R"({"name":"Tasks","n":3,"items":[1,2.5,null,true],"empty":{}})");

@@ -44,6 +44,13 @@ char const* const reads[] = {
     "select n.body, t.title from notes n left join tasks t on t.id = n.taskId and t match 'b' where n match 'n'",
     "select title from tasks t where exists (select 1 from notes where t match 'c' and notes match 'n')",
     "select count(*) from tasks where tasks match null",
+    // A subquery may reuse a name of the query around it; each name means its own source.
+    "select title from tasks as t where exists (select 1 from notes as t where body = title)",
+    "select title from tasks where points >= (select max(points) from tasks)",
+    "select case when points > (select avg(points) from tasks) then points * 2 else points * 10 end from tasks "
+    "order by 1",
+    "select title from tasks t where exists (select 1 from tasks t where t.points > 1)",
+    "select d.name, i.label, t.title from docs d, items i, tasks t where t.points >= 0",
 };
 
 }
@@ -117,13 +124,15 @@ TEST(SqlNarrowing, ACteNamedLikeASystemTableIsRefused) {
     EXPECT_NE(p.sql.find("\"main\".\"_zorv_roles\""), std::string::npos);
 }
 
-// A subquery's alias may not reuse the alias of the query around it: the rendered column
-// would be read from the wrong source.
-TEST(SqlNarrowing, AnInnerAliasThatShadowsAnOuterOneIsRefused) {
+// A from list stays a list, so SQLite's planner may choose the join order; an explicit
+// cross join keeps the order written.
+TEST(SqlNarrowing, AFromListIsRenderedAsAListNotACrossJoin) {
     Space space;
-    EXPECT_EQ(refusal(space.sql_catalog,
-                      "select title from tasks as t where exists (select 1 from notes as t where body = title)"),
-              "t already names a table of the query around this one; give this one an alias of its own.");
+    auto listed = planned(space.sql_catalog, "select d.name, i.label from docs d, items i").sql;
+    EXPECT_EQ(listed.find("CROSS JOIN"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("AS \"d\", "), std::string::npos) << listed;
+    auto crossed = planned(space.sql_catalog, "select d.name, i.label from docs d cross join items i").sql;
+    EXPECT_NE(crossed.find("CROSS JOIN"), std::string::npos) << crossed;
 }
 
 // Guards in ON name only sources joined so far, and LIMIT sees no table at all.

@@ -119,7 +119,7 @@ struct From {
     std::shared_ptr<Query const> query;
     std::shared_ptr<From const> left;
     std::shared_ptr<From const> right;
-    std::string join;  // JOIN, LEFT JOIN, RIGHT JOIN, FULL JOIN, CROSS JOIN
+    std::string join;  // JOIN, LEFT JOIN, RIGHT JOIN, FULL JOIN, CROSS JOIN, or "," for a from list
     std::optional<Expr> on;
 };
 

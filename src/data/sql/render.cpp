@@ -342,7 +342,7 @@ void Out::from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>
     case ir::From::Kind::Join: break;
     }
     from(*f.left, bound);
-    text += " " + f.join + " ";
+    text += f.join == "," ? ", " : " " + f.join + " ";
     bool const nested = f.right->kind == ir::From::Kind::Join;
     text += nested ? "(" : "";
     from(*f.right, bound);

@@ -127,8 +127,9 @@ public:
     std::optional<ir::From> table_factor(ast::TableRef const& t);
     catalog::CatalogTable const* find_table(std::string const& name, std::size_t at);
     CteBinding const* find_cte(std::string const& name) const;
-    void bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
-              std::vector<BoundColumn> columns, Searching searching = {});
+    // Adds a source to the current query and answers the alias it is rendered under.
+    std::string bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
+                     std::vector<BoundColumn> columns, Searching searching = {});
     std::optional<ir::With> with(std::optional<ast::With> const& w);
     void pop_with(std::optional<ast::With> const& w);
 

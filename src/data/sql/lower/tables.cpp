@@ -35,30 +35,34 @@ CteBinding const* Lowering::find_cte(std::string const& name) const {
     return nullptr;
 }
 
-void Lowering::bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
-                    std::vector<BoundColumn> columns, Searching searching) {
+std::string Lowering::bind(std::size_t at, std::string name, std::string sql_name, std::string const& table,
+                           std::vector<BoundColumn> columns, Searching searching) {
     auto& current = frame();
-    bool reported = false;
     for (auto const& b : current.bindings)
-        if (!reported && catalog::same_name(b.name, name)) {
+        if (catalog::same_name(b.name, name)) {
             problem(at, name + " appears twice in this query; give each one its own alias, as in from " + table +
                             " a join " + table + " b.");
-            reported = true;
+            break;
         }
-    // A subquery that reused an enclosing query's alias would let its columns be read
-    // through the wrong source once rendered, so it needs a name of its own.
-    if (!reported && m_frames.size() > 1)
-        for (auto f = m_frames.rbegin() + 1; f != m_frames.rend() && !reported; ++f) {
+    // A subquery may reuse a name of the query around it, and then means its own source. It is
+    // rendered under an alias that no enclosing query uses, so that a column of the outer
+    // source, rendered with the outer alias, is never read through the inner one.
+    auto const taken = [&](std::string const& candidate) {
+        for (auto f = m_frames.rbegin() + 1; f != m_frames.rend(); ++f) {
             if (f->closed)
                 break;
             for (auto const& b : f->bindings)
-                if (!reported && catalog::same_name(b.name, name)) {
-                    problem(at, name + " already names a table of the query around this one; give this one an "
-                                       "alias of its own.");
-                    reported = true;
-                }
+                if (catalog::same_name(b.name, candidate) || catalog::same_name(b.sql_name, candidate))
+                    return true;
         }
-    current.bindings.push_back({std::move(name), std::move(sql_name), std::move(columns), std::move(searching)});
+        return false;
+    };
+    if (m_frames.size() > 1 && taken(sql_name))
+        do
+            sql_name = "_s" + std::to_string(++derived);
+        while (taken(sql_name));
+    current.bindings.push_back({std::move(name), sql_name, std::move(columns), std::move(searching)});
+    return sql_name;
 }
 
 std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
@@ -80,10 +84,10 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
         std::vector<BoundColumn> columns;
         for (auto const& o : outputs)
             columns.push_back({o.name, o.name, o.kind, o.ty});
-        bind(t.at, name, name, name, std::move(columns));
+        auto alias = bind(t.at, name, name, name, std::move(columns));
         ir::From from;
         from.kind = ir::From::Kind::Subquery;
-        from.alias = name;
+        from.alias = std::move(alias);
         from.query = std::make_shared<ir::Query>(std::move(query));
         return from;
     }
@@ -104,11 +108,11 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
     auto const& name = t.name.front();
     std::string const binding = t.alias.empty() ? name : t.alias;
     if (auto const* cte = find_cte(name)) {
-        bind(t.at, binding, binding, name, cte->columns);
+        auto alias = bind(t.at, binding, binding, name, cte->columns);
         ir::From from;
         from.kind = ir::From::Kind::Cte;
         from.physical = cte->sql_name;
-        from.alias = binding;
+        from.alias = std::move(alias);
         return from;
     }
     auto const* table = find_table(name, t.at);
@@ -118,7 +122,7 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
         problem(t.at, *refused);
         return std::nullopt;
     }
-    bind(t.at, binding, binding, table->name, table_columns(*table), Searching::of(*table));
+    auto alias = bind(t.at, binding, binding, table->name, table_columns(*table), Searching::of(*table));
     auto rule = rows::rows_of(catalog, *table, table->access.read);
     if (!rule) {
         problem(t.at, rule.error());
@@ -126,7 +130,7 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
     }
     ir::From from;
     from.physical = table->physical;
-    from.alias = binding;
+    from.alias = std::move(alias);
     from.rows = std::move(*rule);
     from.table = table->id;
     return from;
@@ -140,7 +144,8 @@ std::optional<ir::From> Lowering::table_with_joins(ast::TableRef const& t) {
         std::string kind = join.op == "LEFT"    ? "LEFT JOIN"
                            : join.op == "RIGHT" ? "RIGHT JOIN"
                            : join.op == "FULL"  ? "FULL JOIN"
-                           : join.op == "CROSS" || join.op == "COMMA" ? "CROSS JOIN"
+                           : join.op == "CROSS"  ? "CROSS JOIN"
+                           : join.op == "COMMA"  ? ","
                                                                      : "JOIN";
         auto right = table_factor(*join.right);
         std::optional<ir::Expr> on;
@@ -160,7 +165,7 @@ std::optional<ir::From> Lowering::table_with_joins(ast::TableRef const& t) {
         } else if (!join.natural && !join.using_) {
             if (kind == "JOIN")
                 kind = "CROSS JOIN";
-            else if (kind != "CROSS JOIN")
+            else if (kind != "CROSS JOIN" && kind != ",")
                 problem(join.right->at, "This join needs a condition: add on, as in left join checks on checks.habitId "
                                         "= habits.id.");
         }
