@@ -1,6 +1,7 @@
 #include "data/sqlite/file.h"
 
 #include "data/sqlite/functions.h"
+#include "data/sqlite/trouble.h"
 
 #include "core/overloaded.h"
 #include "core/utf8.h"
@@ -113,7 +114,7 @@ Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
     SqliteFile file(raw);
     if (rc != SQLITE_OK) {
         auto const message = raw ? std::string(sqlite3_errmsg(raw)) : std::string(sqlite3_errstr(rc));
-        return make_unexpected(DataError::failed(Error::failed(message).context("open " + path), rc));
+        return make_unexpected(trouble(rc, "open " + path + ": " + message, path));
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
@@ -127,7 +128,12 @@ Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
 }
 
 DataError SqliteFile::failure() const {
-    return DataError::failed(Error::failed(sqlite3_errmsg(m_db.get())), sqlite3_extended_errcode(m_db.get()));
+    return trouble(sqlite3_extended_errcode(m_db.get()), sqlite3_errmsg(m_db.get()), path());
+}
+
+std::string SqliteFile::path() const {
+    auto const* name = sqlite3_db_filename(m_db.get(), "main");
+    return name ? std::string(name) : std::string();
 }
 
 Result<sqlite3_stmt*, DataError> SqliteFile::prepared(std::string_view sql) {

@@ -60,6 +60,8 @@ public:
     template<class Work>
     auto transaction(Work&& work) -> decltype(work(std::declval<driver::Sql&>()));
 
+    // The file's path, "" for a database in memory.
+    std::string path() const;
     // Whether a transaction is open (SQLite's autocommit is off).
     bool in_transaction() const;
     // Rows changed by the last statement, as SQLite's changes() gives it.

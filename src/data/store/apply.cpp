@@ -88,14 +88,24 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
     std::optional<Committed> committed;
     {
         std::scoped_lock lock(m_connection_mutex);
+        // The file's catalog when another process changed it since this store last read it.
+        std::optional<Versioned<catalog::Catalog>> newer_on_file;
+        Result<std::optional<Committed>, DataError> outcome = std::optional<Committed>{};
         {
             // Held for reading until the transaction ends, so the catalog can't be replaced meanwhile.
             std::shared_lock catalog_lock(m_catalog_mutex);
             auto const kind = change.undoes ? CommitKind::Undo : CommitKind::Apply;
             auto body = [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
                 history::Made made;
-                if (change.catalog)
-                    ZORV_TRY(apply_catalog(sql, id, m_catalog, *change.catalog, made));
+                if (change.catalog) {
+                    // Checked against the file inside the write transaction, as sources and the
+                    // space are: another process may have changed the catalog since.
+                    auto found = ZORV_TRY(history::catalog_at(sql, std::nullopt));
+                    Versioned<catalog::Catalog> on_file{found.at, std::move(found.catalog)};
+                    if (on_file.at != m_catalog.at)
+                        newer_on_file = on_file;
+                    ZORV_TRY(apply_catalog(sql, id, on_file, *change.catalog, made));
+                }
                 for (auto const& sources : change.sources)
                     ZORV_TRY(apply_sources(sql, id, sources, made));
                 if (change.space)
@@ -112,12 +122,18 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
                 ZORV_TRY(remake_plans(sql, made, made.catalog ? *made.catalog : m_catalog.value));
                 return made;
             };
-            committed = ZORV_TRY(commit(stamp, kind, change.undoes, m_catalog.value.tables, body));
+            outcome = commit(stamp, kind, change.undoes, m_catalog.value.tables, body);
         }
-        if (committed && !committed->resent && committed->made.catalog) {
+        if (outcome && *outcome && !(*outcome)->resent && (*outcome)->made.catalog) {
             std::unique_lock catalog_lock(m_catalog_mutex);
-            m_catalog = Versioned<catalog::Catalog>{committed->id, *committed->made.catalog};
+            m_catalog = Versioned<catalog::Catalog>{(*outcome)->id, *(*outcome)->made.catalog};
+        } else if (newer_on_file) {
+            // Whether or not this change went through, the store now holds the file's catalog,
+            // so a caller told to read the tables again reads what the file holds.
+            std::unique_lock catalog_lock(m_catalog_mutex);
+            m_catalog = std::move(*newer_on_file);
         }
+        committed = ZORV_TRY(std::move(outcome));
     }
     if (committed && !committed->resent)
         notify(changed_by(committed->id, committed->tables, committed->made));

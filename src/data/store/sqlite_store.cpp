@@ -5,6 +5,7 @@
 #include "data/members.h"
 #include "data/search/upkeep.h"
 #include "data/sqlite/tables.h"
+#include "data/sqlite/trouble.h"
 #include "data/store/plans.h"
 #include "data/view.h"
 
@@ -77,6 +78,9 @@ SqliteStore::~SqliteStore() = default;
 Store::~Store() = default;
 
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file) {
+    // Both checks only read: a damaged or foreign file is left exactly as it was.
+    ZORV_TRY(sqlite::check_whole(file));
+    ZORV_TRY(sqlite::check_is_store_or_empty(file));
     ZORV_TRY(use_write_ahead_log(file));
     ZORV_TRY(file.transaction([](driver::Sql& sql) { return history::prepare(sql); }));
     if (ZORV_TRY(history::restore_unfinished(file)))

@@ -1,0 +1,32 @@
+// trouble: SQLite's failures of the file itself (damaged, not a database, read-only, locked,
+// full, unreadable) worded for the person, naming the space's file and what to do.
+//
+// Everything else SQLite reports (a constraint, a limit, a compile error of a statement)
+// stays a DataError::Failed with SQLite's own text, for the store to explain in the words
+// of the catalog. A refusal of a damaged or foreign file always says the file was left as
+// it is: nothing is written into a file that fails these checks.
+#pragma once
+
+#include "core/result.h"
+#include "data/data_error.h"
+
+#include <string>
+#include <string_view>
+
+namespace zorv_data::sqlite {
+
+class SqliteFile;
+
+// The failure for SQLite's extended result `code` with its `message`, met on the file at
+// `path` ("" for a database in memory): a sentence for the troubles of the file, else the
+// plain failure.
+DataError trouble(int code, std::string_view message, std::string const& path);
+
+// Whether SQLite's quick check finds the file whole; a damaged file is refused.
+zorv_core::Result<void, DataError> check_whole(SqliteFile& file);
+
+// Refuses a file that holds tables but is no store: system tables are made only in an
+// empty file or in a file that already is a store.
+zorv_core::Result<void, DataError> check_is_store_or_empty(SqliteFile& file);
+
+}
