@@ -76,6 +76,7 @@ Result<std::optional<zorv_core::json::Value>> kept_call(driver::Sql& sql, std::s
 // key, so the caller's transaction (commit included) rolls back: a write id takes
 // effect once.
 Result<> record_write(driver::Sql& sql, std::string_view member, std::optional<std::string> const& write_id,
-                      std::optional<std::uint64_t> commit, std::uint64_t rows);
+                      std::optional<std::uint64_t> commit, std::uint64_t rows,
+                      std::optional<std::string> const& digest = std::nullopt);
 
 }

@@ -29,7 +29,7 @@ inline constexpr std::string_view tables[] = {
     "CREATE TABLE IF NOT EXISTS _zorv_stored (app TEXT NOT NULL, member TEXT NOT NULL, key TEXT NOT NULL, "
     "value TEXT NOT NULL, PRIMARY KEY (app, member, key)) STRICT",
     "CREATE TABLE IF NOT EXISTS _zorv_writes (member TEXT NOT NULL, id TEXT NOT NULL, commit_id INTEGER, "
-    "rows INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (member, id)) STRICT",
+    "rows INTEGER NOT NULL, at INTEGER NOT NULL, digest TEXT, PRIMARY KEY (member, id)) STRICT",
     "CREATE TABLE IF NOT EXISTS _zorv_calls (member TEXT NOT NULL, id TEXT NOT NULL, answer TEXT NOT NULL, "
     "at INTEGER NOT NULL, PRIMARY KEY (member, id)) STRICT",
     "CREATE TABLE IF NOT EXISTS _zorv_invitations (code_hash TEXT PRIMARY KEY, id TEXT NOT NULL UNIQUE, "

@@ -1,6 +1,7 @@
 // Damaged and foreign files are refused when a store opens them, and left byte for byte as
 // they were; SQLite's troubles with the file itself reach the person as sentences that
 // name the file.
+#include "core/log.h"
 #include "data/sqlite/trouble.h"
 #include "data/store/sqlite_store.h"
 
@@ -118,12 +119,18 @@ TEST(StoreDamagedFiles, SqlitesTroublesWithTheFileAreSentencesThatNameIt) {
         {SQLITE_IOERR_WRITE, "The space file /nowhere/s.sqlite could not be read or written (the disk reported an "
                              "error); check the disk and try again."},
     };
+    std::vector<std::string> logged;
+    zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view message) { logged.emplace_back(message); });
     for (auto const& c : cases) {
         SCOPED_TRACE(c.code);
         auto const error = zorv_data::sqlite::trouble(c.code, "SQLite's own words", "/nowhere/s.sqlite");
         ASSERT_TRUE(error.refusal());
         EXPECT_EQ(error.to_string(), c.sentence);
+        // SQLite's own text is kept for the log.
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back(), "/nowhere/s.sqlite: SQLite's own words (SQLite " + std::to_string(c.code) + ")");
     }
+    zorv_core::log::set_sink({});
     // What is not the file's trouble stays SQLite's failure, for the store to explain.
     auto const constraint = zorv_data::sqlite::trouble(SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: t1.c1",
                                                        "/nowhere/s.sqlite");

@@ -62,6 +62,20 @@ TEST(SqliteStore, OpensAFileInWriteAheadLogModeAndAgain) {
     EXPECT_EQ(integrity(db), "ok");
 }
 
+// A store made before receipts kept the digest of their edits gains the column when opened.
+TEST(SqliteStore, AnOlderFileGainsTheDigestOfWriteReceipts) {
+    TempFile file("space.sqlite");
+    ASSERT_TRUE(open_store(file.path()));
+    {
+        auto db = SqliteFile::open(file.path()).value();
+        run(db, "ALTER TABLE _zorv_writes DROP COLUMN digest");
+        run(db, "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES ('m1', 'w1', NULL, 0, 0)");
+    }
+    ASSERT_TRUE(open_store(file.path()));
+    auto db = SqliteFile::open(file.path()).value();
+    EXPECT_EQ(rows(db, "SELECT id, digest FROM _zorv_writes"), (Rows{{std::string("w1"), nullptr}}));
+}
+
 TEST(SqliteStore, RefusesAFileWhoseRestoreNeverFinished) {
     TempFile file("space.sqlite");
     ASSERT_TRUE(open_store(file.path()));

@@ -103,6 +103,21 @@ TEST(StoreWrites, AResentWriteAnswersItsKeptCommitAndChangesNothingMore) {
     EXPECT_EQ(rows_of(store, "notes"), 2u);
 }
 
+// A write id is a promise that the edits are the same: reused with other edits, it is
+// refused and nothing is written, where answering the kept commit would report a write
+// that never happened.
+TEST(StoreWrites, AWriteIdResentWithOtherEditsIsRefused) {
+    auto store = make_space();
+    ASSERT_TRUE(store->write_edits(by("m1").for_write("w1"), "notes", {note("a")}));
+    auto other = store->write_edits(by("m1").for_write("w1"), "notes", {note("b"), note("c")});
+    ASSERT_FALSE(other);
+    EXPECT_EQ(sentence(other.error()), "The write id w1 was already used for other changes, so these changes were "
+                                       "not written; send them with a new write id.");
+    EXPECT_EQ(rows_of(store, "notes"), 1u);
+    // The same id from another member is that member's own.
+    EXPECT_EQ(store->write_edits(by("m2").for_write("w1"), "notes", {note("b")})->rows, 1u);
+}
+
 TEST(StoreWrites, AnAppFunctionsWriteForAnOutsideCallerIsNotNarrowed) {
     auto store = make_space();
     auto outside = by("m2");

@@ -40,7 +40,7 @@ std::array<std::string_view, 36> const system_table_statements = {
     "PRIMARY KEY (hash, commit_id)) STRICT",
     log::statements[2],
     "CREATE TABLE IF NOT EXISTS _zorv_writes (member TEXT NOT NULL, id TEXT NOT NULL, commit_id INTEGER, "
-    "rows INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (member, id)) STRICT",
+    "rows INTEGER NOT NULL, at INTEGER NOT NULL, digest TEXT, PRIMARY KEY (member, id)) STRICT",
     "CREATE INDEX IF NOT EXISTS _zorv_writes_at ON _zorv_writes (at)",
     "CREATE TABLE IF NOT EXISTS _zorv_calls (member TEXT NOT NULL, id TEXT NOT NULL, answer TEXT NOT NULL, "
     "at INTEGER NOT NULL, PRIMARY KEY (member, id)) STRICT",
@@ -69,6 +69,12 @@ std::array<std::string_view, 36> const system_table_statements = {
 zorv_core::Result<void, DataError> prepare(driver::Sql& sql) {
     for (auto statement : system_table_statements)
         ZORV_TRY(sql.execute(statement, {}));
+    // Receipts of stores made before writes kept the digest of their edits gain the column;
+    // their old receipts have none and answer a resent id as before.
+    auto const digest = ZORV_TRY(
+        sql.query_at_most("SELECT 1 FROM pragma_table_info('_zorv_writes') WHERE name = 'digest'", {}, 1));
+    if (digest.rows.empty())
+        ZORV_TRY(sql.execute("ALTER TABLE _zorv_writes ADD COLUMN digest TEXT", {}));
     return {};
 }
 

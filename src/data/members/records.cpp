@@ -105,14 +105,16 @@ Result<std::optional<json::Value>> kept_call(driver::Sql& sql, std::string_view 
 }
 
 Result<> record_write(driver::Sql& sql, std::string_view member, std::optional<std::string> const& write_id,
-                      std::optional<std::uint64_t> commit, std::uint64_t rows) {
+                      std::optional<std::uint64_t> commit, std::uint64_t rows, std::optional<std::string> const& digest) {
     if (!write_id)
         return {};
-    std::array<SqlValue, 4> values{std::string(member), *write_id, nullptr, cells::capped(rows)};
+    std::array<SqlValue, 5> values{std::string(member), *write_id, nullptr, cells::capped(rows), nullptr};
     if (commit)
         values[2] = cells::capped(*commit);
-    auto const statement =
-        "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES (?1, ?2, ?3, ?4, " + std::string(now_expression) + ")";
+    if (digest)
+        values[4] = *digest;
+    auto const statement = "INSERT INTO _zorv_writes (member, id, commit_id, rows, at, digest) VALUES (?1, ?2, ?3, ?4, " +
+                           std::string(now_expression) + ", ?5)";
     return sql.execute(statement, values);
 }
 

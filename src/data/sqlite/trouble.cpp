@@ -1,5 +1,6 @@
 #include "data/sqlite/trouble.h"
 
+#include "core/log.h"
 #include "data/sqlite/file.h"
 
 #include <sqlite3.h>
@@ -34,32 +35,40 @@ bool may_write(std::string const& path) {
 }
 
 DataError trouble(int code, std::string_view message, std::string const& path) {
+    auto const sentence = worded(code, path);
+    if (!sentence)
+        return DataError::failed(Error::failed(std::string(message)), code);
+    // The person reads the sentence; SQLite's own words stay in the log.
+    zorv_core::log::warn((path.empty() ? std::string("space in memory") : path) + ": " + std::string(message) +
+                         " (SQLite " + std::to_string(code) + ")");
+    return DataError::refused(*sentence);
+}
+
+std::optional<std::string> worded(int code, std::string const& path) {
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
-        return DataError::refused(damaged(path));
+        return damaged(path);
     case SQLITE_NOTADB:
-        return DataError::refused("The file " + path + " is not a space file tallowin can read (it may be damaged), "
-                                  "so tallowin left it as it is.");
+        return "The file " + path + " is not a space file tallowin can read (it may be damaged), so tallowin left it "
+                                    "as it is.";
     case SQLITE_READONLY:
         if (may_write(path))
-            return DataError::refused(damaged(path));
-        return DataError::refused(named(path) + " can't be written because the file or its folder is read-only; "
-                                                "allow writing there and open the space again.");
+            return damaged(path);
+        return named(path) + " can't be written because the file or its folder is read-only; allow writing there "
+                             "and open the space again.";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return DataError::refused(named(path) + " stayed locked by another program; close the other program and "
-                                                "try again.");
+        return named(path) + " stayed locked by another program; close the other program and try again.";
     case SQLITE_FULL:
-        return DataError::refused("The disk that holds " + (path.empty() ? std::string("the space") : path) +
-                                  " is full; make room on it and try again.");
+        return "The disk that holds " + (path.empty() ? std::string("the space") : path) +
+               " is full; make room on it and try again.";
     case SQLITE_IOERR:
-        return DataError::refused(named(path) + " could not be read or written (the disk reported an error); "
-                                                "check the disk and try again.");
+        return named(path) + " could not be read or written (the disk reported an error); check the disk and try "
+                             "again.";
     case SQLITE_CANTOPEN:
-        return DataError::refused(named(path) + " could not be opened; check that its folder exists and that "
-                                                "tallowin may write there.");
+        return named(path) + " could not be opened; check that its folder exists and that tallowin may write there.";
     default:
-        return DataError::failed(Error::failed(std::string(message)), code);
+        return std::nullopt;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "data/data_error.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class SqliteFile;
 // `path` ("" for a database in memory): a sentence for the troubles of the file, else the
 // plain failure.
 DataError trouble(int code, std::string_view message, std::string const& path);
+// The sentence alone, none when the code is no trouble of the file.
+std::optional<std::string> worded(int code, std::string const& path);
 
 // Whether SQLite's quick check finds the file whole; a damaged file is refused.
 zorv_core::Result<void, DataError> check_whole(SqliteFile& file);

@@ -30,6 +30,7 @@ Result<void, DataError> use_write_ahead_log(driver::Sql& sql) {
 struct KeptWrite {
     std::optional<ChangeId> commit;
     std::uint64_t rows = 0;
+    std::optional<std::string> digest;  // none in receipts kept before digests were
 };
 
 // The commit and row count a write id already made, when the member sent it before.
@@ -37,7 +38,7 @@ Result<std::optional<KeptWrite>, DataError> kept_write(driver::Sql& sql, Stamp c
     if (!stamp.write_id)
         return std::optional<KeptWrite>{};
     std::array<SqlValue, 2> key{stamp.member(), *stamp.write_id};
-    auto found = ZORV_TRY(sql.query("SELECT commit_id, rows FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
+    auto found = ZORV_TRY(sql.query("SELECT commit_id, rows, digest FROM _zorv_writes WHERE member = ?1 AND id = ?2", key));
     if (found.rows.empty())
         return std::optional<KeptWrite>{};
     KeptWrite kept;
@@ -46,6 +47,8 @@ Result<std::optional<KeptWrite>, DataError> kept_write(driver::Sql& sql, Stamp c
         kept.commit = static_cast<ChangeId>(*id);
     if (auto const* rows = std::get_if<std::int64_t>(&row[1]); rows && *rows > 0)
         kept.rows = static_cast<std::uint64_t>(*rows);
+    if (auto const* digest = std::get_if<std::string>(&row[2]))
+        kept.digest = *digest;
     return std::optional{kept};
 }
 
@@ -196,6 +199,10 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
         // NOTE: a client that did not hear the answer sends the same write again; looking the
         // receipt up first answers it as before instead of failing on the receipt's key.
         if (auto kept = ZORV_TRY(kept_write(sql, stamp))) {
+            if (kept->digest && stamp.write_digest && *kept->digest != *stamp.write_digest)
+                return zorv_core::make_unexpected(DataError::refused(
+                    "The write id " + *stamp.write_id + " was already used for other changes, so these changes "
+                    "were not written; send them with a new write id."));
             if (!kept->commit)
                 return std::optional<Committed>{};
             history::Made made;
@@ -208,7 +215,8 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
         ZORV_TRY(search::follow_commit(sql, id, tables, closing));
         auto touched = ZORV_TRY(history::finish(sql, id, stamp, kind, undoes, made, closing));
         ZORV_TRY(members::record_write(sql, stamp.member(), stamp.write_id,
-                                       touched ? std::optional<std::uint64_t>(id) : std::nullopt, made.rows));
+                                       touched ? std::optional<std::uint64_t>(id) : std::nullopt, made.rows,
+                                       stamp.write_digest));
         if (!touched)
             return std::optional<Committed>{};
         return std::optional<Committed>{Committed{id, {touched->begin(), touched->end()}, std::move(made)}};

@@ -27,6 +27,9 @@ struct Stamp {
     std::optional<std::string> conversation;
     std::optional<std::string> asked_by;
     std::optional<std::string> write_id;
+    // The digest of what a write with an id changes, kept with its receipt: a resent id is
+    // answered as before only when it carries the same edits.
+    std::optional<std::string> write_digest;
     bool asked_from_outside = false;
 
     static Stamp make(std::string author, std::string intent) {

@@ -10,7 +10,9 @@
 // twice, the write is planned under the connection lock, so it always makes progress.
 #include "data/store/sqlite_store.h"
 
+#include "core/host_json.h"
 #include "core/overloaded.h"
+#include "core/sha256.h"
 #include "data/sql/catalog.h"
 #include "data/sql/edit.h"
 #include "data/sql/problem.h"
@@ -175,8 +177,26 @@ Result<Written, DataError> SqliteStore::run_write(Stamp const& stamp, std::optio
     return Written{committed->id, committed->made.rows};
 }
 
-Result<Written, DataError> SqliteStore::write_edits(Stamp const& stamp, std::string const& app,
+namespace {
+
+// The digest kept with a write id's receipt: the app and every edit as sent, so that an id
+// resent with other edits is told apart from a true repeat.
+Stamp with_digest(Stamp stamp, std::string const& app, std::vector<host::Edit> const& edits) {
+    if (!stamp.write_id)
+        return stamp;
+    zorv_core::json::Array sent;
+    for (auto const& edit : edits)
+        sent.push_back(host::to_json(edit));
+    auto const text = app + "\n" + zorv_core::json::compact(zorv_core::json::Value(std::move(sent)));
+    stamp.write_digest = zorv_core::sha256::hex(zorv_core::sha256::of(text));
+    return stamp;
+}
+
+}
+
+Result<Written, DataError> SqliteStore::write_edits(Stamp const& sent_stamp, std::string const& app,
                                                     std::vector<host::Edit> const& edits) {
+    auto const stamp = with_digest(sent_stamp, app, edits);
     // A write of an app's own functions for an outside caller has no member to narrow it.
     auto const member = stamp.asked_from_outside ? std::nullopt : std::optional<std::string>(stamp.member());
     Typed pending;
