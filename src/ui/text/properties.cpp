@@ -18,6 +18,15 @@ bool is_alphanumeric(char32_t c) {
     return u_isUAlphabetic(ch) || u_getIntPropertyValue(ch, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)) != 0; }
+
+bool is_uppercase(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)) != 0; }
+
+bool is_punctuation(char32_t c) {
+    auto const mask = U_GC_P_MASK | U_GC_S_MASK;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & mask) != 0;
+}
+
 std::string lower_case(std::string_view text) {
     struct Close {
         void operator()(UCaseMap* m) const { ucasemap_close(m); }
