@@ -1,0 +1,212 @@
+#include "ui/editor/table/grid.h"
+
+#include "ui/editor/markdown/present.h"
+
+#include "ui/text/width.h"
+
+#include <algorithm>
+
+namespace zorv_ui::editor::table {
+namespace {
+
+constexpr std::size_t widest_padded = 40;
+
+std::string_view trim_blank(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+
+}
+
+Grid Grid::of(std::string_view text, Table const& table, std::optional<std::size_t> caret) {
+    Grid g;
+    g.aligns = table.aligns;
+    for (auto const& row : table.rows) {
+        std::vector<std::string> cells;
+        for (auto const& cell : row) {
+            auto r = cell.text;
+            if (caret && cell.slot.end >= *caret && cell.text.end < *caret)
+                r.end = *caret;
+            cells.emplace_back(view::slice(text, r));
+        }
+        g.rows.push_back(std::move(cells));
+    }
+    return g;
+}
+
+Grid Grid::blank(std::size_t rows, std::size_t columns) {
+    Grid g;
+    g.rows.assign(rows, std::vector<std::string>(columns));
+    g.aligns.assign(columns, Align::None);
+    return g;
+}
+
+void Grid::insert_row(std::size_t index) {
+    index = std::min(index, rows.size());
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), std::vector<std::string>(aligns.size()));
+}
+
+std::size_t Grid::move_column(std::size_t from, std::size_t to) {
+    if (from >= aligns.size())
+        return from;
+    if (to > from)
+        --to;
+    auto const target = std::min(to, aligns.size() - 1);
+    for (auto& row : rows) {
+        if (row.size() <= from)
+            continue;
+        auto cell = std::move(row[from]);
+        row.erase(row.begin() + static_cast<std::ptrdiff_t>(from));
+        auto const at = std::min(target, row.size());
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
+    }
+    auto a = aligns[from];
+    aligns.erase(aligns.begin() + static_cast<std::ptrdiff_t>(from));
+    aligns.insert(aligns.begin() + static_cast<std::ptrdiff_t>(target), a);
+    return target;
+}
+
+Written Grid::written() const {
+    Written out;
+    auto const columns = aligns.size();
+    std::vector<std::size_t> widths(columns, 3);
+    for (auto const& row : rows)
+        for (std::size_t c = 0; c < columns && c < row.size(); ++c)
+            widths[c] = std::max(widths[c], text::display_width(row[c]));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out.text += '\n';
+        std::vector<std::size_t> starts;
+        for (std::size_t c = 0; c < columns; ++c) {
+            out.text += "| ";
+            starts.push_back(out.text.size());
+            auto const cell = c < rows[r].size() ? std::string_view(rows[r][c]) : std::string_view();
+            out.text += cell;
+            if (widths[c] <= widest_padded)
+                out.text.append(widths[c] - std::min(widths[c], text::display_width(cell)), ' ');
+            out.text += ' ';
+        }
+        out.text += '|';
+        out.starts.push_back(std::move(starts));
+        if (r == 0) {
+            out.text += '\n';
+            for (std::size_t c = 0; c < columns; ++c) {
+                auto const w = widths[c] > widest_padded ? 3 : widths[c];
+                std::string marks;
+                switch (aligns[c]) {
+                case Align::None: marks = std::string(w, '-'); break;
+                case Align::Left: marks = ":" + std::string(w - 1, '-'); break;
+                case Align::Center: marks = ":" + std::string(w - 2, '-') + ":"; break;
+                case Align::Right: marks = std::string(w - 1, '-') + ":"; break;
+                }
+                out.text += "| " + marks + " ";
+            }
+            out.text += '|';
+        }
+    }
+    return out;
+}
+
+std::optional<Grid> header_of(std::string_view line) {
+    auto const t = trim_blank(line);
+    if (t.size() < 2 || t.front() != '|' || t.back() != '|')
+        return std::nullopt;
+    std::size_t backslashes = 0;
+    while (backslashes + 1 < t.size() && t[t.size() - 2 - backslashes] == '\\')
+        ++backslashes;
+    if (backslashes % 2 == 1)
+        return std::nullopt;
+    auto const cells = split(t, 0, t.size());
+    Grid g;
+    std::vector<std::string> header;
+    bool any = false;
+    for (auto const& slot : cells.slots) {
+        auto cell = std::string(trim_blank(t.substr(slot.start, slot.size())));
+        any = any || !cell.empty();
+        header.push_back(std::move(cell));
+    }
+    if (!any)
+        return std::nullopt;
+    g.aligns.assign(header.size(), Align::None);
+    g.rows.push_back(std::move(header));
+    g.rows.emplace_back(g.aligns.size());
+    return g;
+}
+
+namespace {
+
+std::size_t carried(std::size_t x, Table const& t, Written const& w, Grid const& g, std::size_t new_length, std::size_t old_length,
+                    std::string_view written_text) {
+    if (x < t.range.start)
+        return x;
+    if (x >= t.range.end) {
+        auto const moved = static_cast<long long>(x) + static_cast<long long>(new_length) - static_cast<long long>(old_length);
+        return static_cast<std::size_t>(std::max(0LL, moved));
+    }
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
+            auto const& cell = t.rows[r][c];
+            if (!(cell.slot.start <= x && x <= cell.slot.end))
+                continue;
+            auto const into = x > cell.text.start ? x - cell.text.start : 0;
+            auto const length = c < g.rows[r].size() ? g.rows[r][c].size() : 0;
+            auto const start = c < w.starts[r].size() ? w.starts[r][c] : 0;
+            auto const offset = start + std::min(into, length);
+            return t.range.start + view::floor_boundary(written_text, offset);
+        }
+    return t.range.start;
+}
+
+}
+
+edits::Edited settle(std::string_view previous, edits::Edited edited) {
+    std::string_view const now = edited.text;
+    if (previous == now)
+        return edited;
+    std::size_t p = 0;
+    while (p < previous.size() && p < now.size() && previous[p] == now[p])
+        ++p;
+    std::size_t s = 0;
+    auto const shorter = std::min(previous.size(), now.size());
+    while (s < shorter - p && previous[previous.size() - 1 - s] == now[now.size() - 1 - s])
+        ++s;
+    auto const change_end = now.size() - s;
+    std::size_t line_start = 0;
+    if (view::is_boundary(now, p) && p > 0) {
+        auto nl = now.rfind('\n', p - 1);
+        line_start = nl == std::string_view::npos ? 0 : nl + 1;
+    }
+    auto line_end = now.find('\n', change_end);
+    if (line_end == std::string_view::npos)
+        line_end = now.size();
+    if (now.substr(line_start, line_end - line_start).find('|') == std::string_view::npos)
+        return edited;
+    auto const shown = markdown::present_writing(now, {}, edited.end);
+    std::vector<view::Range> tables;
+    for (auto const& b : shown.blocks)
+        if (view::is<view::Cell>(b.kind) && b.whole.start <= change_end && b.whole.end >= p &&
+            (tables.empty() || !(tables.back() == b.whole)))
+            tables.push_back(b.whole);
+    std::string text(now);
+    auto start = edited.start;
+    auto end = edited.end;
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        auto const t = Table::around(text, it->start, it->end);
+        if (!t)
+            continue;
+        auto const grid = Grid::of(text, *t, end);
+        auto const w = grid.written();
+        auto const old_length = t->range.size();
+        auto const new_start = carried(start, *t, w, grid, w.text.size(), old_length, w.text);
+        auto const new_end = carried(end, *t, w, grid, w.text.size(), old_length, w.text);
+        text.replace(t->range.start, old_length, w.text);
+        start = std::min(new_start, new_end);
+        end = std::max(new_start, new_end);
+    }
+    return {std::move(text), start, end};
+}
+
+}
