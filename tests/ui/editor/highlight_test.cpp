@@ -1,0 +1,63 @@
+// Highlighter runs per language, written as the covered text and its class.
+#include "ui/editor/highlight/highlight.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+namespace hl = zorv_ui::editor::highlight;
+using T = hl::Token;
+
+char const* name(T t) {
+    static char const* names[] = {"kw", "str", "const", "comment", "type", "fn", "tag", "key", "heading", "em", "strong", "code", "link"};
+    return names[static_cast<int>(t)];
+}
+
+// "text:class" for every run, joined by spaces.
+std::string runs(std::string_view language, std::string_view code) {
+    std::ostringstream out;
+    for (auto const& r : hl::highlight(language, code))
+        out << (out.tellp() ? " " : "") << code.substr(r.start, r.end - r.start) << ":" << name(r.token);
+    return out.str();
+}
+
+TEST(EditorHighlight, RunsPerLanguage) {
+    struct Row {
+        char const* language;
+        char const* code;
+        char const* runs;
+    } const rows[] = {
+        {"rust", "fn main() { let s = 1; }", "fn:kw main:fn let:kw 1:const"},
+        {"RUST ", "fn", "fn:kw"},
+        {"rust", R"(x = "a\"b" + c)", R"("a\"b":str)"},
+        {"python", "# note\nx", "# note:comment"},
+        {"python", "\"\"\"a\nb\"\"\" \"c\nd", "\"\"\"a\nb\"\"\":str \"c:str"},
+        {"json", R"({"name": "Ada", "n": 3, "t": true})", R"("name":key "Ada":str "n":key 3:const "t":key true:const)"},
+        {"sql", "SELECT a from t", "SELECT:kw from:kw"},
+        {"js", "If(x)", "If:fn"},
+        {"js", "If x", "If:type"},
+        {"js", "x = y // c", "// c:comment"},
+        {"js", "go https://x.org", "//x.org:comment"},
+        {"yaml", "key: value", "key:key"},
+        {"toml", "[server]\n [x]", "[server]:type"},
+        {"css", "body { color: #fff; }", "body:type color:key #fff:const"},
+        {"scss", "a { color: #fff; }", "color:key"},
+        {"sh", "echo $HOME", "echo:kw $HOME:key"},
+        {"html", "</div>", "</div:tag >:tag"},
+        {"html", "<a data-id=\"7\">x</a>", "<a:tag data-id:key \"7\":str >:tag </a:tag >:tag"},
+        {"markdown", "```js\nlet x\n```\n- item\n1) one", "```js:code let x:code ```:code -:kw 1):kw"},
+        {"md", "# Title\n**b** *e* `c` [l](u)", "# Title:heading **b**:strong *e*:em `c`:code [l](u):link"},
+        {"md", "a **b", "**:em"},
+        {"c", "x /* open", "/* open:comment"},
+        {"kotlin", "@Test fun", "@Test:kw fun:kw"},
+        {"go", "`a\nb`", "`a\nb`:str"},
+    };
+    for (auto const& r : rows)
+        EXPECT_EQ(runs(r.language, r.code), r.runs) << r.language << ": " << r.code;
+    for (auto none : {"plain", "", "text", "markdwn"})
+        EXPECT_TRUE(hl::highlight(none, "fn x() // y").empty()) << none;
+}
+
+}
