@@ -1,0 +1,110 @@
+// Presentation: golden dumps of presented blocks (kind, containers, text, segments, styles,
+// spans, whole and content ranges) for a set of sources, and the raw range of notes and
+// cells that hold the caret. Set ZORV_UPDATE_GOLDEN=1 to rewrite the golden file, then
+// read the difference before committing it.
+#include "dump.h"
+
+#include "ui/editor/markdown/present.h"
+
+#include "../../fixtures/folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace markdown = zorv_ui::editor::markdown;
+
+struct Source {
+    char const* name;
+    char const* text;
+};
+
+// Each source shows one rule of the block reader or the inline reader.
+Source const sources[] = {
+    {"empty", ""},
+    {"blank after heading", "# H\n\nx"},
+    {"two and four blanks after heading", "# H\n\n\nx\n\n\n\n\ny"},
+    {"blank start", "\nx"},
+    {"numbers written 1", "1. a\n1. b\n1. c"},
+    {"numbers written 3 and 7", "3. a\n7. b"},
+    {"bullet between numbers", "1. a\n- b\n1. c"},
+    {"2. continues a paragraph", "para\n2. more"},
+    {"2. starts an item inside an item", "- 1. a\n  2. b"},
+    {"checked task bullet", "- [x] done"},
+    {"task box after a number", "1. [x] not a box"},
+    {"setext level 2", "Title\n---"},
+    {"rule alone", "---"},
+    {"spaced hyphens are a rule", "- - -"},
+    {"hash alone and hash with a letter", "#\n\n#tag"},
+    {"closing hashes", "# word #"},
+    {"fence in a quote ends with the quote", "> ```\n> code\nafter"},
+    {"unclosed fence", "```py\na\n\nb"},
+    {"fence in a list item", "- x\n  ```\n  code\n  ```"},
+    {"table", "| a | b |\n| :- | -: |\n| 1 |"},
+    {"table with another column count", "| a | b |\n| - |\nx"},
+    {"footnotes", "x[^b] y[^A]\n\n[^a]: first\n[^b]: second\n    more"},
+    {"footnote without definition", "x[^none]"},
+    {"alert", "> [!WARNING]\n> careful\nlazy"},
+    {"nested quote and list", "> - a\n>   > b"},
+    {"heading text with a number sign", "# # not nested"},
+    {"item text with a number", "- 1. x"},
+    {"stars around a quoted word by CJK", "中文**「強調」**中文"},
+    {"stars with a space inside", "** a **"},
+    {"soft break between CJK", "中文\n中文"},
+    {"soft break between words", "a\nb"},
+    {"hard breaks", "a  \nb\\\nc<br>d"},
+    {"backslash before an empty last line", "a\\\n"},
+    {"escapes and entities", "\\* &amp; &copy; &#35;"},
+    {"code spans", "`a` `` b `` ` `"},
+    {"strike", "~~gone~~ ~one~"},
+    {"picture paragraph", "![alt *x*](pic.png)\n"},
+    {"picture beside a word", "see ![alt](pic.png)"},
+    {"autolinks and html", "x <https://x.org> <a@b.co> <span>x</span>"},
+    {"html at a line start is text", "<https://x.org>"},
+    {"mention chip", "hi [@Ann](mention:u%201)"},
+    {"trailing spaces shown", "ab  "},
+    {"nested emphasis", "***a** b* _c_"},
+    {"link with a title", "[t *e*](/u \"title\")"},
+};
+
+std::string all_dumps() {
+    std::ostringstream out;
+    for (auto const& s : sources)
+        out << "## " << s.name << "\n" << editor_test::dump(markdown::present_writing(s.text).blocks);
+    return out.str();
+}
+
+TEST(EditorPresent, MatchesGoldenDumps) {
+    auto const path = zorv_fixtures::folder() + "/ui/editor/presented.txt";
+    auto const now = all_dumps();
+    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
+        std::ofstream(path) << now;
+        GTEST_SKIP() << "rewrote " << path;
+    }
+    std::ifstream in(path);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(now, golden.str());
+}
+
+TEST(EditorPresent, NotesHoldingTheCaretShowRaw) {
+    std::string const text = "[^a]: note\n\nx[^a]";
+    auto const inside = markdown::present_writing(text, {}, 3);
+    ASSERT_TRUE(inside.raw);
+    EXPECT_EQ(*inside.raw, (zorv_ui::editor::view::Range{0, 10}));
+    EXPECT_TRUE(zorv_ui::editor::view::is<zorv_ui::editor::view::Paragraph>(inside.blocks[0].kind));
+    auto const outside = markdown::present_writing(text, {}, 14);
+    EXPECT_FALSE(outside.raw);
+    EXPECT_TRUE(zorv_ui::editor::view::is<zorv_ui::editor::view::Note>(outside.blocks[0].kind));
+    std::string const cell = "| ab  |\n|---|";
+    auto const spaces = markdown::present_writing(cell, {}, 5);
+    EXPECT_EQ(*spaces.raw, (zorv_ui::editor::view::Range{2, 5}));
+    EXPECT_EQ(spaces.blocks[0].content, (zorv_ui::editor::view::Range{2, 5}));
+    EXPECT_EQ(spaces.blocks[0].text, "ab ");
+}
+
+}
