@@ -8,11 +8,13 @@ namespace zorv_ui::text {
 
 int cell_width(char32_t c) {
     auto ch = static_cast<UChar32>(c);
-    if (c == 0x200B || (c >= 0x1160 && c <= 0x11FF))  // zero width space; Hangul medial vowels and final consonants join a syllable
-        return 0;
     auto const category = u_charType(ch);
-    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR)
+    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR ||
+        category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR)
         return 0;
+    // Regional indicators come in pairs that draw one flag of two cells.
+    if (c >= 0x1F1E6 && c <= 0x1F1FF)
+        return 1;
     auto const east_asian = u_getIntPropertyValue(ch, UCHAR_EAST_ASIAN_WIDTH);
     if (east_asian == U_EA_WIDE || east_asian == U_EA_FULLWIDTH)
         return 2;
