@@ -515,25 +515,30 @@ private:
         }
         auto const inner_start = node(b.node).range.end;
         auto const raw = m_s.substr(inner_start, m_pos - inner_start);
-        if (!b.image && raw.size() > 1 && raw[0] == '^') {
-            auto label = text::lower_case(raw.substr(1));
-            if (m_notes.count(label) > 0) {
-                int bracket = b.node;
-                int c = node(bracket).next;
-                while (c >= 0) {
-                    int next = node(c).next;
-                    unlink(c);
-                    c = next;
-                }
-                auto& n = node(bracket);
-                n.kind = NodeKind::Footnote;
-                n.range.end = m_pos + 1;
-                n.text = std::string(raw.substr(1));
-                m_delims.resize(b.delims);
-                m_brackets.pop_back();
-                ++m_pos;
-                return;
+        if (raw.size() > 1 && raw[0] == '^' && m_notes.count(text::lower_case(raw.substr(1))) > 0) {
+            int bracket = b.node;
+            int c = node(bracket).next;
+            while (c >= 0) {
+                int next = node(c).next;
+                unlink(c);
+                c = next;
             }
+            auto const start = node(bracket).range.start + (b.image ? 1 : 0);
+            if (b.image) {
+                // "![^label]" is a "!" and a footnote reference.
+                auto& bang = node(bracket);
+                bang.range.end = start;
+                bang.text = "!";
+                bracket = add(NodeKind::Footnote, {start, start});
+            }
+            auto& n = node(bracket);
+            n.kind = NodeKind::Footnote;
+            n.range = {start, m_pos + 1};
+            n.text = std::string(raw.substr(1));
+            m_delims.resize(b.delims);
+            m_brackets.pop_back();
+            ++m_pos;
+            return;
         }
         m_brackets.pop_back();
         text(m_pos, m_pos + 1);
@@ -667,7 +672,9 @@ private:
             if (!closer.active || !closer.can_close)
                 continue;
             bool const tilde = closer.c == '~';
-            auto key = std::make_tuple(closer.c, tilde ? 0 : closer.original % 3, tilde ? false : closer.can_open);
+            // Tildes pair only with runs of their own length, so a failed search bounds
+            // only later closers of that length.
+            auto key = std::make_tuple(closer.c, tilde ? closer.length : closer.original % 3, tilde ? false : closer.can_open);
             auto floor = std::max(bottom, openers_bottom.count(key) ? openers_bottom[key] : bottom);
             std::optional<std::size_t> found;
             for (std::size_t oi = ci; oi-- > floor;) {
