@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -60,6 +62,33 @@ TEST(EditorChips, ChipsShowTheLookupsLabel) {
     EXPECT_EQ(shown("see [Old](page:Home) x", labels),
               "paragraph whole 0..22 content 0..22\n  text \"see \xE2\x80\x89New\xE2\x80\x89 x\"\n"
               "  segments 0..4:0..4 4..13=4..20 13..15:20..22\n  styles 0..4 plain 4..13 page(Home) 13..15 plain\n  spans 4..20\n");
+}
+
+}
+
+namespace {
+
+// python3's urllib.parse.quote with nothing kept safe escapes exactly the same bytes.
+TEST(EditorChips, EscapeAgreesWithPythonQuote) {
+    std::vector<std::string> const texts = {"a b", "Design team/7", "ü€🙂", "-._~!*'();:@&=+$,/?#[]%", "\t\n\x01\x7f"};
+    for (auto const& t : texts) {
+        std::string hex;
+        for (unsigned char c : t) {
+            char buffer[3];
+            std::snprintf(buffer, sizeof buffer, "%02x", c);
+            hex += buffer;
+        }
+        auto const command = std::string(ZORV_PYTHON3) + " -c \"import sys,urllib.parse as u; sys.stdout.write(u.quote(bytes.fromhex('" +
+                             hex + "'), safe=''))\"";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        ASSERT_TRUE(pipe);
+        std::string out;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe.get()))
+            out += buffer;
+        EXPECT_EQ(inlines::escape(t), out) << t;
+        EXPECT_EQ(inlines::unescape(out), t);
+    }
 }
 
 }
