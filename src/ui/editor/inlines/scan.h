@@ -1,0 +1,36 @@
+// scan: the small scanners of the inline reader: character classes, entity and numeric
+// character references, link destination unescaping, raw HTML and autolinks. Private to
+// the inlines folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace zorv_ui::editor::inlines {
+
+bool is_ascii_punctuation(char c);
+bool is_space_or_tab(char c);
+bool is_ascii_letter(char c);
+bool is_ascii_digit(char c);
+bool is_ascii_alnum(char c);
+bool is_line_space(char c);
+// The scalar just before `at`, or a line feed at the start (the edge counts as white space).
+char32_t scalar_before(std::string_view s, std::size_t at);
+// The scalar at `at`, or a line feed at the end.
+char32_t scalar_at(std::string_view s, std::size_t at);
+// The entity at `at` ("&amp;", "&#35;", "&#x22;"): its length and its text, or length 0.
+std::pair<std::size_t, std::string> entity_at(std::string_view s, std::size_t at);
+// Backslash escapes and entities of a link destination or title resolved.
+std::string unescaped(std::string_view s);
+std::size_t skip_spaces(std::string_view s, std::size_t p);
+// Raw HTML at `at` (a "<"): the length of an open tag, closing tag, comment, processing
+// instruction, declaration or CDATA section, or 0.
+std::size_t raw_html(std::string_view s, std::size_t at);
+// An autolink at `at` (a "<"): its length, target and shown text, or length 0.
+std::tuple<std::size_t, std::string, std::string> autolink(std::string_view s, std::size_t at);
+
+}
