@@ -1,5 +1,6 @@
 #include "ui/editor/inlines/chips.h"
 
+#include "core/hex.h"
 #include "core/utf8.h"
 
 #include <charconv>
@@ -8,16 +9,6 @@
 
 namespace zorv_ui::editor::inlines {
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A parameter value: a number when its text is exactly how that number is written,
 // else the text itself.
@@ -61,8 +52,8 @@ std::string escape(std::string_view text) {
 std::string unescape(std::string_view text) {
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && zorv_core::hex::digit_value(text[i + 1]) >= 0 && zorv_core::hex::digit_value(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(zorv_core::hex::digit_value(text[i + 1]) * 16 + zorv_core::hex::digit_value(text[i + 2]));
             i += 2;
             continue;
         }
