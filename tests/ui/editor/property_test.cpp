@@ -109,3 +109,23 @@ TEST(EditorProperty, OperationsKeepTheSelectionOnBoundaries) {
 }
 
 }
+
+namespace {
+
+// Presenting never fails, whatever the bytes (invalid UTF-8 included), and every block's
+// ranges stay inside the source.
+TEST(EditorProperty, PresentingAnyBytes) {
+    std::mt19937 r(77);
+    std::string const alphabet = "ab |*_`[]()!#>-1.\\~<&;^:\n\t \xC3\xA9\xE4\xB8\xAD\xFF\x80";
+    for (int round = 0; round < 3000; ++round) {
+        std::string s;
+        for (int n = std::uniform_int_distribution<int>(0, 40)(r); n > 0; --n)
+            s += alphabet[r() % alphabet.size()];
+        auto const caret = std::uniform_int_distribution<std::size_t>(0, s.size())(r);
+        auto const shown = editor::markdown::present_writing(s, {}, caret);
+        check_blocks(s, shown.blocks, "\"" + s + "\"");
+        editor::code::present(s, "markdown");
+    }
+}
+
+}
