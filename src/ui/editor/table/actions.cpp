@@ -95,7 +95,7 @@ edits::Edited write_over(std::string_view text, std::size_t start, std::size_t e
     out += view::slice(text, 0, start);
     out += w.text;
     out += view::slice(text, end, text.size());
-    std::size_t at = 0;
+    std::size_t at = std::min(start, out.size());  // a cell that does not exist puts the caret at the table
     if (caret.row < w.starts.size() && caret.column < w.starts[caret.row].size()) {
         auto const& cell = caret.row < grid.rows.size() && caret.column < grid.rows[caret.row].size() ? grid.rows[caret.row][caret.column]
                                                                                                        : std::string();
