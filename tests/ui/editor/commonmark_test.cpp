@@ -1,5 +1,5 @@
-// The inline reader against the examples of the CommonMark 0.31.2 spec's inline sections:
-// each example that is one paragraph is read and written as HTML the way the spec's
+// The inline reader against the examples of CommonMark 0.31.2's inline sections:
+// each example that is one paragraph is read and written as HTML the way the standard's
 // reference output is, and compared. Excluded: the examples that define link references
 // (the editor reads inline links only) and those whose output is more than one paragraph
 // (block structure, not inline reading): 75 of the sections' 355.
@@ -89,7 +89,7 @@ std::string href(std::string_view url) {
     return escaped(out);
 }
 
-// The HTML of the events, as the spec's reference renderer writes inline content.
+// The HTML of the events, as CommonMark's reference renderer writes inline content.
 std::string html(std::vector<inlines::Event> const& events) {
     std::string out;
     int alt = 0;  // inside a picture its content is written as plain text
