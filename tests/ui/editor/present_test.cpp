@@ -21,6 +21,7 @@ namespace markdown = zorv_ui::editor::markdown;
 struct Source {
     char const* name;
     char const* text;
+    std::optional<std::size_t> caret = std::nullopt;
 };
 
 // Each source shows one rule of the block reader or the inline reader.
@@ -69,12 +70,19 @@ Source const sources[] = {
     {"trailing spaces shown", "ab  "},
     {"nested emphasis", "***a** b* _c_"},
     {"link with a title", "[t *e*](/u \"title\")"},
+    {"footnote holding the caret", "[^a]: note\n    more\n\nx[^a]", 3},
+    {"alert holding the caret", "> [!tip]\n> hint", 12},
+    {"cell trailing spaces holding the caret", "| ab   |\n| --- |", 5},
 };
 
 std::string all_dumps() {
     std::ostringstream out;
-    for (auto const& s : sources)
-        out << "## " << s.name << "\n" << editor_test::dump(markdown::present_writing(s.text).blocks);
+    for (auto const& s : sources) {
+        auto const shown = markdown::present_writing(s.text, {}, s.caret);
+        out << "## " << s.name << "\n" << editor_test::dump(shown.blocks);
+        if (shown.raw)
+            out << "raw " << shown.raw->start << ".." << shown.raw->end << "\n";
+    }
     return out.str();
 }
 
