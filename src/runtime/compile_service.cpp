@@ -18,7 +18,7 @@ using Outcome = zorv_core::Result<Compiled, CompileError>;
 
 // The compiler's identity in the persistent cache: a change of TypeScript or of the
 // options gives new keys, so no stale result is ever answered.
-constexpr std::string_view compiler_identity = "typescript 5.9.3; esnext es2020 react-jsx zorv sourcemap; 1";
+constexpr std::string_view compiler_identity = "typescript 5.9.3; esnext es2020 react-jsx zorv sourcemap bodies-on-lines; 2";
 
 struct CompileService::State {
     explicit State(ServiceSettings s) : settings(std::move(s)), worker(settings.typescript_bytecode) {}

@@ -64,6 +64,11 @@ constexpr Probe probes[] = {
      R"([true,true,1,"Mine: m"])"},
     {"(() => { try { null.x; } catch (e) { return [e instanceof TypeError, e.constructor === TypeError, 'cause' in e]; } })()", "[true,true,false]"},
     {"Error('plain').message", R"("plain")"},  // called without new
+    // A stack begins where the error was made, not inside the constructors' wrappers.
+    {"(() => { const made = () => new RangeError('x', { cause: 1 }); return made().stack.trim().split('\\n')[0].split(' (')[0]; })()",
+     R"("at made")"},
+    {"(() => { class Mine extends Error {} const made = () => new Mine('m'); return made().stack.split('\\n').map((l) => l.trim().split(' (')[0]).slice(0, 2); })()",
+     R"(["at Mine","at made"])"},
     {"(() => { const target = {}; return new WeakRef(target).deref() === target; })()", "true"},
     {"new FinalizationRegistry(() => {}).unregister({})", "false"},
 };

@@ -48,11 +48,27 @@ void send_batch(Loop& loop, tree::Batch& batch, bool& force) {
     force = false;
 }
 
+namespace {
+
+// The components that were rendering when the script failed, innermost first; none when
+// it failed outside a render.
+std::vector<std::string> rendering_at_fault(Loop& loop) {
+    std::vector<std::string> names;
+    auto taken = call(loop, "takeRenderingAtFault", {});
+    if (auto const* list = taken ? taken->array() : nullptr)
+        for (auto const& name : *list)
+            if (auto const* text = name.string())
+                names.push_back(*text);
+    return names;
+}
+
+}
+
 void report(Loop& loop, ScriptError const& error, tree::Batch& batch, bool& force,
             std::optional<app_modules::Place> const& fallback) {
     send_batch(loop, batch, force);
     auto const& modules = *loop.setup.modules;
-    auto text = fault::describe(error, {}, modules, fallback);
+    auto text = fault::describe(error, rendering_at_fault(loop), modules, fallback);
     auto reported = fault::reported(error, modules, fallback);
     zorv_core::log::warn("zorv-runtime: app " + loop.setup.app + " faulted: " + text);
     zorv_core::fault::Fault record{

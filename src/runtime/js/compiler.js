@@ -76,6 +76,28 @@
     return fixed;
   })();
 
+  // Every function body is printed over lines of its own: `x => expr` becomes
+  // `x => {\n return expr;\n}` and a body written on one line is spread over several.
+  // The engine numbers a frame's line only from where a function's code leaves the
+  // function's first line, so a one-line function would give its frames no line at all;
+  // this way every statement sits on a line that maps back to its place in the source.
+  function bodiesOnLinesOfTheirOwn(context) {
+    var f = context.factory;
+    function visit(node) {
+      var parent = node.parent;
+      var out = ts.visitEachChild(node, visit, context);
+      if (!parent || !ts.isFunctionLike(parent) || parent.body !== node) return out;
+      if (!ts.isBlock(out))
+        return ts.setTextRange(f.createBlock([ts.setTextRange(f.createReturnStatement(out), node)], true), node);
+      if (out.multiLine || out.statements.length === 0) return out;
+      return ts.setOriginalNode(ts.setTextRange(f.createBlock(out.statements, true), out), out);
+    }
+    return function (file) { return ts.visitEachChild(file, visit, context); };
+  }
+  var transformers = { before: [bodiesOnLinesOfTheirOwn] };
+  // The compile tests' recorder runs TypeScript under Node with the same steps.
+  global.zorvTransformers = transformers;
+
   // transpileModule's own steps over a file we parsed already, so that each source is
   // parsed once. JSDoc is not parsed: emitting needs none of it, and comments are
   // printed from the text either way.
@@ -105,7 +127,7 @@
       emit: function () {
         var program = ts.createProgram([path], transpileSettings, host);
         var diagnostics = program.getSyntacticDiagnostics(file).concat(program.getOptionsDiagnostics());
-        var result = program.emit();
+        var result = program.emit(undefined, undefined, undefined, false, transformers);
         return { output: output, map: map, diagnostics: diagnostics.concat(result.diagnostics) };
       },
     };

@@ -322,8 +322,10 @@ export const useChannel = (topic, handler) => {
 // rather than an entry object or a map keyed by fibers: an update of a long list plans a
 // change for every fiber of it.)
 
-const newPass = (reload) =>
-  ({ stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] });
+const newPass = (reload) => {
+  renderingAtFault = NONE;
+  return { stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] };
+};
 
 const touch = (pass, fiber) => {
   if (fiber.pendingStamp === pass.stamp) return;
@@ -340,6 +342,15 @@ const touch = (pass, fiber) => {
 // What attempt() answers when a replay after a reload found other hooks: render fresh.
 const RETRY = {};
 
+// The components that were rendering when a render threw, innermost first; the app loop
+// takes them when it reports the fault.
+let renderingAtFault = NONE;
+export const takeRenderingAtFault = () => {
+  const names = renderingAtFault;
+  renderingAtFault = NONE;
+  return names;
+};
+
 // Renders one component once; the frame then holds the hooks and effects of the render.
 const attempt = (pass, fiber, type, props, name, mode) => {
   const f = theFrame;
@@ -351,6 +362,7 @@ const attempt = (pass, fiber, type, props, name, mode) => {
     value = type(props);
   } catch (error) {
     if (f.broken && mode === REPLAY_OR_FRESH) return RETRY;
+    renderingAtFault = componentsAbove(fiber);
     throw error;
   } finally {
     frame = null;

@@ -99,7 +99,17 @@
 
   // Error constructors that take { cause } as their second argument. Each keeps the
   // original's prototype, so instanceof, subclasses and the engine's own errors are as
-  // before.
+  // before. The stack begins where the error was made: the wrapper's own frames (its
+  // call of Reflect.construct and itself) are cut off it.
+  var here = "(<zorv-shims>";
+  function withoutOwnFrames(error) {
+    var stack = Object.getOwnPropertyDescriptor(error, "stack");
+    if (!stack || typeof stack.value !== "string") return;
+    var own = stack.value.indexOf(here);
+    if (own < 0) return;
+    var end = stack.value.indexOf("\n", own);
+    error.stack = end < 0 ? "" : stack.value.slice(end + 1);
+  }
   if (!("cause" in new Error("", { cause: 1 }))) {
     ["Error", "TypeError", "RangeError", "SyntaxError", "ReferenceError", "EvalError", "URIError"].forEach(function (name) {
       var Original = globalThis[name];
@@ -108,6 +118,7 @@
           var error = Reflect.construct(Original, message === undefined ? [] : [message], new.target || Wrapped);
           if (options !== null && typeof options === "object" && "cause" in options)
             Object.defineProperty(error, "cause", { value: options.cause, writable: true, configurable: true, enumerable: false });
+          withoutOwnFrames(error);
           return error;
         }
       }[name];

@@ -1,0 +1,60 @@
+// Faults of a running app, written in the usual one-line style of components and
+// handlers, point at the app's own source and name the components that were rendering.
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zorv_runtime_tests::TestApp;
+using zorv_runtime_tests::fixture;
+namespace tree = zorv_core::tree;
+
+// The first fault sent, with its record.
+std::optional<tree::op::Fault> first_fault(std::vector<tree::Batch> const& batches) {
+    for (auto const& batch : batches)
+        for (auto const& op : batch)
+            if (auto const* fault = std::get_if<tree::op::Fault>(&op))
+                return *fault;
+    return std::nullopt;
+}
+
+tree::NodeId button(TestApp& app, char const* label) {
+    app.mirror_batches();
+    auto found = app.mirror().find(tree::Kind::Button, "label", label);
+    EXPECT_TRUE(found.has_value()) << label;
+    return found.value_or(0);
+}
+
+TEST(AppFaults, AnErrorWhileRenderingShowsItsPlaceAndTheComponents) {
+    TestApp app(fixture("fault_app/app.tsx"));
+    app.press(button(app, "Break"));
+    auto fault = first_fault(app.batches());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->text,
+              "app.tsx:3:50: TypeError: cannot read property 'title' of undefined\n"
+              "    at Row (app.tsx:3:50)\n"
+              "    while rendering <Row> in <Rows> in <App>");
+    ASSERT_TRUE(fault->fault.at.has_value());
+    EXPECT_EQ(fault->fault.at->line, 3u);
+    EXPECT_EQ(fault->fault.at->column, 50u);
+}
+
+TEST(AppFaults, HandlersThatThrowShowTheirPlace) {
+    struct Case { char const* label; char const* text; };
+    Case const cases[] = {
+        {"Bad", "app.tsx:9:146: RangeError: bad press\n    at onPress (app.tsx:9:146)"},
+        // Thrown after an await: the rest of the handler ran as a job of the engine.
+        {"Later", "app.tsx:5:54: RangeError: after await\n    at later (app.tsx:5:54)"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestApp app(fixture("fault_app/app.tsx"));
+        app.press(button(app, c.label));
+        auto faults = app.faults();
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0], c.text);
+    }
+}
+
+}
