@@ -63,6 +63,8 @@ struct RefusalCase {
     char const* message;
     std::uint32_t line, column;
 };
+constexpr char const* top_level_await =
+    "Top-level await is not supported in app code: move the work into an effect (useEffect)";
 const RefusalCase refusal_cases[] = {
     {"notes.TSX", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
     {"README", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
@@ -77,6 +79,10 @@ const RefusalCase refusal_cases[] = {
      "<span> is not a kit component: import Box, Text or another component from \"zorv\"", 2, 30},
     {"app.tsx", "const a = <Box><svg:rect /></Box>;\n",
      "<svg:rect> is not a kit component: import Box, Text or another component from \"zorv\"", 1, 16},
+    // modules are evaluated in one step, so an await outside every function is refused
+    {"app.tsx", "import { db } from 'zorv';\nconst rows = await db.query('x');\n", top_level_await, 2, 14},
+    {"lib.ts", "export const f = async () => 1;\nif (f) {\n  for await (const x of [f()]) console.log(x);\n}\n", top_level_await, 3, 7},
+    {"plain.js", "await 1;\n", top_level_await, 1, 1},
 };
 
 TEST(Compile, RefusesWithMessageAndSourcePosition) {
@@ -95,6 +101,13 @@ TEST(Compile, RefusesNestingTooDeepForTheCompiler) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message, "tallowin could not compile deep.ts: InternalError: stack overflow");
     EXPECT_TRUE(shared_compiler().compile("after.ts", "export const b = 1;\n").has_value());  // the service goes on
+}
+
+TEST(Compile, AcceptsAwaitInsideFunctions) {
+    auto result = shared_compiler().compile(
+        "lib.ts", "export async function f() { await 1; }\nexport const g = async () => { for await (const x of [1]) await x; };\n"
+                  "export class C { async m() { await f(); } }\n");
+    EXPECT_TRUE(result.has_value()) << result.error().message;
 }
 
 TEST(Compile, AcceptsKitElementsAndJsxInJavaScript) {

@@ -52,6 +52,20 @@
     return found;
   }
 
+  // The offset of the first await outside every function, or -1. The engine evaluates a
+  // module in one step, so a module cannot wait before it has finished.
+  function topLevelAwait(file) {
+    var found = -1;
+    function visit(node) {
+      if (found >= 0 || ts.isFunctionLike(node) || ts.isClassStaticBlockDeclaration(node)) return;
+      if (ts.isAwaitExpression(node)) found = node.getStart(file);
+      else if (ts.isForOfStatement(node) && node.awaitModifier) found = node.awaitModifier.getStart(file);
+      else ts.forEachChild(node, visit);
+    }
+    ts.forEachChild(file, visit);
+    return found;
+  }
+
   // Parses a source into a syntax tree and answers what later readers of the tree ask
   // first: its statement count and its syntax errors.
   global.zorvParse = function (path, text, extension) {
@@ -141,6 +155,9 @@
     ts.bindSourceFile(parsed.file, transpileSettings);
     error = firstError(parsed.file.bindDiagnostics);
     if (error) return { error: error };
+    var waits = topLevelAwait(parsed.file);
+    if (waits >= 0)
+      return { error: { message: "Top-level await is not supported in app code: move the work into an effect (useEffect)", offset: waits } };
     var element = nonKitElement(parsed.file);
     if (element)
       return { error: { message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset } };
