@@ -1,5 +1,7 @@
 // The compile service against esbuild on the same files, and TypeScript's load time.
 // Figures to compare are ratios within one run: the machines are shared and noisy.
+#include "core/app.h"
+#include "runtime/app_modules.h"
 #include "runtime/compile_service.h"
 #include "runtime/quickjs/context.h"
 
@@ -90,6 +92,59 @@ void Parse(benchmark::State& state) {
         benchmark::DoNotOptimize(service.run("zorvParse", {"app.tsx", text, "tsx"}));
 }
 BENCHMARK(Parse)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Opening an app on a freshly started compile service: every file compiled ahead of the
+// import, then the module the app calls its own functions through (the names its code
+// imports and functions.ts exports). Cold: an empty cache folder, so TypeScript loads
+// and compiles everything. Warm: the folder a first open filled, which answers it all
+// without loading TypeScript.
+struct BenchApp {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zorv-bench-app-" + std::to_string(::getpid()));
+    std::filesystem::path cache = folder.string() + "-cache";
+    BenchApp() {
+        std::filesystem::create_directories(folder / "lib");
+        std::ofstream(folder / "app.json") << R"({"id":"bench","name":"Bench","icon":"box","color":"blue"})";
+        std::ofstream(folder / "app.tsx") << "import { total } from \"./functions.ts\";\nimport { Item0 } from \"./lib/items\";\n"
+                                             "export default function App() { return <Item0 row={{ id: total(), label: \"x\" }} />; }\n";
+        std::ofstream(folder / "lib/items.tsx") << source_of(300);
+        std::ofstream(folder / "functions.ts") << "export const total = (): number => 1;\nexport const rate = 2;\n";
+    }
+    ~BenchApp() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::remove_all(cache, ec);
+    }
+    bool open() const {
+        auto service = CompileService::start({.cache_folder = cache});
+        zorv_core::app::AppManifest manifest;
+        manifest.id = "bench";
+        auto modules = zorv_runtime::app_modules::AppModules::screen(folder, manifest, service);
+        modules->prepare();
+        bool ok = modules->source("v1/app.tsx") && modules->source("v1/lib/items.tsx") &&
+                  modules->source("v1/@apps/bench").value_or("").find("total") != std::string::npos;
+        return ok && (service->transpiled() == 0) != service->typescript_loaded();
+    }
+};
+
+void OpenOnColdCache(benchmark::State& state) {
+    BenchApp app;
+    for (auto _ : state) {
+        std::filesystem::remove_all(app.cache);
+        if (!app.open())
+            state.SkipWithError("the open failed, or loaded TypeScript on a warm cache");
+    }
+}
+BENCHMARK(OpenOnColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OpenOnWarmCache(benchmark::State& state) {
+    BenchApp app;
+    if (!app.open())
+        state.SkipWithError("the first open failed");
+    for (auto _ : state)
+        if (!app.open())
+            state.SkipWithError("the open failed, or loaded TypeScript on a warm cache");
+}
+BENCHMARK(OpenOnWarmCache)->Unit(benchmark::kMillisecond);
 
 // esbuild 0.17 from Debian, one process per file as a build tool would run it.
 void Esbuild(benchmark::State& state) {

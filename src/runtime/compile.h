@@ -68,6 +68,19 @@ struct Links {
     bool operator==(Links const&) const = default;
 };
 
+// What a source exports and imports by name, types left out: calls to other apps are
+// made of them.
+struct SourceNames {
+    std::vector<std::string> exported;  // not the default export
+    struct Imported {
+        std::string specifier;
+        std::vector<std::string> names;  // imported by name, then re-exported by name
+        bool operator==(Imported const&) const = default;
+    };
+    std::vector<Imported> imported;  // by specifier, in the order first named
+    bool operator==(SourceNames const&) const = default;
+};
+
 inline constexpr std::string_view unsupported_extension =
     "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs";
 

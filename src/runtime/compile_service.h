@@ -1,12 +1,14 @@
-// compile_service: one thread ("zorv-compile") holding a warm QuickJS engine with
-// TypeScript loaded from bytecode that the build precompiled. It compiles app sources
-// and reads module links for every app of the program, so that no app waits for
-// TypeScript to load inside its own time budget.
+// compile_service: one thread ("zorv-compile") holding a QuickJS engine with TypeScript,
+// loaded at the first question from bytecode that the build precompiled. It compiles
+// app sources and reads module links and names for every app of the program, ahead of
+// the apps' imports, so that no app waits for TypeScript inside its own time budget.
 //
-// Results are kept by path and SHA-256 of the text: in memory, and when a cache folder
-// is given, in files there keyed also by the compiler's version and options, so that a
-// space opened a second time compiles nothing. Every call may come from any thread and
-// blocks until the service answers.
+// Results (the module with its mappings, the names its source exports and imports, and
+// the links of generated modules once asked) are kept by path and SHA-256 of the text:
+// in memory, and when a cache folder is given, in files there keyed also by the
+// compiler's version and options, so that a space opened a second time compiles nothing
+// and loads no TypeScript. Every call may
+// come from any thread and blocks until the service answers.
 #pragma once
 
 #include "core/json.h"
@@ -54,6 +56,8 @@ public:
 
     // How many sources were actually transpiled (not answered from a cache).
     std::size_t transpiled() const;
+    // Whether TypeScript was loaded: it is, at the first question no cache answers.
+    bool typescript_loaded() const;
 
     struct State;
 

@@ -134,6 +134,43 @@ TEST(AppModules, ExplainsWhyAModuleCouldNotLoadInSourcePositions) {
     EXPECT_EQ(modules->unloadable("v6/@entry"), std::nullopt);  // nothing of generation 6 was compiled
 }
 
+// What one open of an app asks of the compile service: every file compiled, the caller
+// modules (the names the code imports and functions.ts exports) and, as the import fails,
+// the links of every module.
+struct Opened {
+    std::string own, other;
+    std::optional<Place> unloadable;
+    bool operator==(Opened const&) const = default;
+};
+
+Opened opened_with(TempFolder const& folder, std::shared_ptr<compile::CompileService> compiler) {
+    zorv_core::app::AppManifest manifest;
+    manifest.id = "board";
+    manifest.uses = {"ledger"};
+    auto modules = AppModules::screen(folder.path(), manifest, std::move(compiler));
+    modules->prepare();
+    EXPECT_TRUE(modules->source("v1/app.tsx").has_value());
+    EXPECT_TRUE(modules->source("v1/lib/a.ts").has_value());
+    return Opened{*modules->source("v1/@apps/board"), *modules->source("v1/@apps/ledger"), modules->unloadable("v1/@entry")};
+}
+
+TEST(AppModules, ASpaceOpenedASecondTimeLoadsNoTypeScript) {
+    TempFolder folder, cache;
+    folder.write(app_files_of_ledger);
+    folder.write({{"app.tsx", "import { total } from 'apps/board';\nimport { rate } from 'apps/ledger';\n"
+                              "import { sum } from './lib/a';\nexport default total;\nexport const s = [rate, sum];\n"},
+                  {"lib/a.ts", "export const total: number = 1;\n"}});
+    auto first = compile::CompileService::start({.cache_folder = cache.path()});
+    auto cold = opened_with(folder, first);
+    EXPECT_EQ(cold.own, "import { call } from \"zorv:runtime\";\n"
+                        "export const total = (...args) => call(\"board\", \"total\", args);\n");
+    EXPECT_EQ(cold.unloadable, (Place{"app.tsx", 3, 10}));  // lib/a.ts exports no sum
+    EXPECT_TRUE(first->typescript_loaded());
+    auto second = compile::CompileService::start({.cache_folder = cache.path()});
+    EXPECT_EQ(opened_with(folder, second), cold);
+    EXPECT_FALSE(second->typescript_loaded());
+}
+
 TEST(AppModules, MapsGeneratedPositionsBackToTheSource) {
     TempFolder folder;
     folder.write({{"app.tsx", "const a: number = 1;\nexport const b = a + 2;\n"}});

@@ -193,6 +193,12 @@ TEST(Compile, ASecondServiceOnTheSameCacheCompilesNothing) {
     auto third = CompileService::start({.cache_folder = cache});
     EXPECT_EQ(third->compile("a.ts", "export const a: number = 1;\n"), ok);
     EXPECT_EQ(third->transpiled(), 1u);
+    // So does a file of an earlier format, which holds no links and no names.
+    for (auto const& entry : std::filesystem::directory_iterator(cache))
+        std::ofstream(entry.path(), std::ios::trunc) << R"({"code": "export const a = 2;\n", "mappings": []})";
+    auto fourth = CompileService::start({.cache_folder = cache});
+    EXPECT_EQ(fourth->compile("a.ts", "export const a: number = 1;\n"), ok);
+    EXPECT_EQ(fourth->transpiled(), 1u);
 }
 
 }

@@ -34,6 +34,125 @@ std::optional<Mapping> mapping_of(json::Value const& value) {
     return Mapping{n[0], n[1], n[2], n[3]};
 }
 
+std::optional<std::string> string_of(json::Value const& value) {
+    auto const* text = value.string();
+    return text ? std::optional(*text) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> strings_of(json::Value const* value) {
+    auto const* list = value ? value->array() : nullptr;
+    if (!list)
+        return std::nullopt;
+    std::vector<std::string> out;
+    for (auto const& item : *list) {
+        auto text = string_of(item);
+        if (!text)
+            return std::nullopt;
+        out.push_back(std::move(*text));
+    }
+    return out;
+}
+
+json::Array strings_json(std::vector<std::string> const& texts) { return json::Array(texts.begin(), texts.end()); }
+
+// The rows of a list, each read by `row`; nothing when one does not read.
+template<class T, class Row>
+std::optional<std::vector<T>> rows_of(json::Value const* value, Row row) {
+    auto const* list = value ? value->array() : nullptr;
+    if (!list)
+        return std::nullopt;
+    std::vector<T> out;
+    for (auto const& item : *list) {
+        auto const* fields = item.array();
+        auto read = fields ? row(*fields) : std::nullopt;
+        if (!read)
+            return std::nullopt;
+        out.push_back(std::move(*read));
+    }
+    return out;
+}
+
+std::optional<Position> position_of(json::Value const& line, json::Value const& column) {
+    auto l = u32_of(line), c = u32_of(column);
+    return l && c ? std::optional(Position{*l, *c}) : std::nullopt;
+}
+
+// {"requested": [[specifier, line, column]], "imported": [[specifier, name, line, column]],
+//  "exported": [name], "wholesale": [specifier]}
+json::Object links_json(Links const& links) {
+    json::Array requested, imported;
+    for (auto const& r : links.requested)
+        requested.emplace_back(json::Array{json::Value(r.specifier), json::Value(r.at.line), json::Value(r.at.column)});
+    for (auto const& i : links.imported)
+        imported.emplace_back(json::Array{json::Value(i.specifier), json::Value(i.name), json::Value(i.at.line),
+                                          json::Value(i.at.column)});
+    return json::Object{}
+        .add("requested", std::move(requested))
+        .add("imported", std::move(imported))
+        .add("exported", strings_json(links.exported))
+        .add("wholesale", strings_json(links.reexported_wholesale));
+}
+
+std::optional<Links> links_of(json::Value const* value) {
+    auto const* object = value ? value->object() : nullptr;
+    if (!object)
+        return std::nullopt;
+    auto requested = rows_of<Requested>(object->find("requested"), [](json::Array const& f) -> std::optional<Requested> {
+        auto specifier = f.size() == 3 ? string_of(f[0]) : std::nullopt;
+        auto at = specifier ? position_of(f[1], f[2]) : std::nullopt;
+        return at ? std::optional(Requested{*specifier, *at}) : std::nullopt;
+    });
+    auto imported = rows_of<Imported>(object->find("imported"), [](json::Array const& f) -> std::optional<Imported> {
+        auto specifier = f.size() == 4 ? string_of(f[0]) : std::nullopt;
+        auto name = specifier ? string_of(f[1]) : std::nullopt;
+        auto at = name ? position_of(f[2], f[3]) : std::nullopt;
+        return at ? std::optional(Imported{*specifier, *name, *at}) : std::nullopt;
+    });
+    auto exported = strings_of(object->find("exported"));
+    auto wholesale = strings_of(object->find("wholesale"));
+    if (!requested || !imported || !exported || !wholesale)
+        return std::nullopt;
+    return Links{std::move(*requested), std::move(*imported), std::move(*exported), std::move(*wholesale)};
+}
+
+// {"exported": [name], "imported": [[specifier, [name]]]}
+json::Object names_json(SourceNames const& names) {
+    json::Array imported;
+    for (auto const& i : names.imported)
+        imported.emplace_back(json::Array{json::Value(i.specifier), json::Value(strings_json(i.names))});
+    return json::Object{}.add("exported", strings_json(names.exported)).add("imported", std::move(imported));
+}
+
+std::optional<SourceNames> names_of(json::Value const* value) {
+    auto const* object = value ? value->object() : nullptr;
+    if (!object)
+        return std::nullopt;
+    auto exported = strings_of(object->find("exported"));
+    auto imported = rows_of<SourceNames::Imported>(
+        object->find("imported"), [](json::Array const& f) -> std::optional<SourceNames::Imported> {
+            auto specifier = f.size() == 2 ? string_of(f[0]) : std::nullopt;
+            auto names = specifier ? strings_of(&f[1]) : std::nullopt;
+            return names ? std::optional(SourceNames::Imported{*specifier, *names}) : std::nullopt;
+        });
+    if (!exported || !imported)
+        return std::nullopt;
+    return SourceNames{std::move(*exported), std::move(*imported)};
+}
+
+// The record of a file of this version, else nothing.
+std::optional<json::Object> record_in(std::filesystem::path const& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = json::parse(text);
+    auto* object = parsed ? std::get_if<json::Object>(&parsed->data) : nullptr;
+    auto const* version = object ? object->find("version") : nullptr;
+    if (!version || u32_of(*version) != cache_file_version)
+        return std::nullopt;
+    return std::move(*object);
+}
+
 bool write_atomically(std::filesystem::path const& file, std::string const& text) {
     auto partial = file;
     partial += ".partial." + std::to_string(::getpid());
@@ -54,27 +173,28 @@ bool write_atomically(std::filesystem::path const& file, std::string const& text
 
 }
 
-std::optional<zorv_core::Result<Compiled, CompileError>> read_cache_file(std::filesystem::path const& folder,
-                                                                         std::string const& key,
-                                                                         std::string const& path) {
-    std::ifstream in(folder / (key + ".json"), std::ios::binary);
-    if (!in)
+std::optional<CacheRecord> read_cache_file(std::filesystem::path const& folder, std::string const& key,
+                                           std::string const& path) {
+    auto record = record_in(folder / (key + ".json"));
+    if (!record)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = json::parse(text);
-    auto const* object = parsed ? parsed->object() : nullptr;
-    if (!object)
-        return std::nullopt;
-    if (auto const* error = object->find("error"); error && error->object()) {
+    std::optional<SourceNames> names;
+    if (auto const* kept = record->find("names")) {
+        names = names_of(kept);
+        if (!names)
+            return std::nullopt;
+    }
+    if (auto const* error = record->find("error"); error && error->object()) {
         auto const* message = error->object()->find("message");
         auto const* line = error->object()->find("line");
         auto const* column = error->object()->find("column");
         if (!message || !message->string() || !line || !column || !u32_of(*line) || !u32_of(*column))
             return std::nullopt;
-        return tl::make_unexpected(CompileError{path, *message->string(), *u32_of(*line), *u32_of(*column)});
+        return CacheRecord{tl::make_unexpected(CompileError{path, *message->string(), *u32_of(*line), *u32_of(*column)}),
+                           std::move(names)};
     }
-    auto const* code = object->find("code");
-    auto const* mappings = object->find("mappings");
+    auto const* code = record->find("code");
+    auto const* mappings = record->find("mappings");
     if (!code || !code->string() || !mappings || !mappings->array())
         return std::nullopt;
     Compiled compiled{*code->string(), {}};
@@ -84,14 +204,15 @@ std::optional<zorv_core::Result<Compiled, CompileError>> read_cache_file(std::fi
             return std::nullopt;
         compiled.mappings.push_back(*mapping);
     }
-    return compiled;
+    return CacheRecord{std::move(compiled), std::move(names)};
 }
 
-void write_cache_file(std::filesystem::path const& folder, std::string const& key,
-                      zorv_core::Result<Compiled, CompileError> const& outcome) {
+void write_cache_file(std::filesystem::path const& folder, std::string const& key, CacheRecord const& kept) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     json::Object record;
+    record.add("version", cache_file_version);
+    auto const& outcome = kept.outcome;
     if (outcome) {
         json::Array mappings;
         mappings.reserve(outcome->mappings.size());
@@ -107,6 +228,20 @@ void write_cache_file(std::filesystem::path const& folder, std::string const& ke
         auto const& e = outcome.error();
         record.add("error", json::Object{}.add("message", e.message).add("line", e.line).add("column", e.column));
     }
+    if (kept.names)
+        record.add("names", names_json(*kept.names));
+    write_atomically(folder / (key + ".json"), json::compact(record));
+}
+
+std::optional<Links> read_links_file(std::filesystem::path const& folder, std::string const& key) {
+    auto record = record_in(folder / (key + ".json"));
+    return record ? links_of(record->find("links")) : std::nullopt;
+}
+
+void write_links_file(std::filesystem::path const& folder, std::string const& key, Links const& links) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    auto record = json::Object{}.add("version", cache_file_version).add("links", links_json(links));
     write_atomically(folder / (key + ".json"), json::compact(record));
 }
 

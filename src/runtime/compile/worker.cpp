@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -43,6 +44,7 @@ struct Worker::Shared {
     std::condition_variable wake;
     std::deque<Job> jobs;
     bool stopping = false;
+    std::atomic<bool> loaded = false;
     std::optional<thread::Joined> thread;
 };
 
@@ -66,7 +68,7 @@ zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string> load(std::file
 }
 
 void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
-    auto engine = load(bytecode);
+    std::optional<zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>> loaded;
     for (;;) {
         Job job;
         {
@@ -77,6 +79,11 @@ void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
             job = std::move(shared.jobs.front());
             shared.jobs.pop_front();
         }
+        if (!loaded) {
+            shared.loaded = true;
+            loaded = load(bytecode);
+        }
+        auto& engine = *loaded;
         if (!engine) {
             job.answer.set_value(tl::make_unexpected(engine.error()));
             continue;
@@ -96,6 +103,8 @@ Worker::Worker(std::filesystem::path typescript_bytecode) : m_shared(std::make_s
 }
 
 Worker::Worker(Worker&&) noexcept = default;
+
+bool Worker::loaded() const { return m_shared->loaded; }
 
 Worker::~Worker() {
     if (!m_shared)

@@ -1,5 +1,6 @@
 // worker: the compile service's thread and its engine. Calls are queued and answered
-// in order; the caller blocks until its answer is ready.
+// in order; the caller blocks until its answer is ready. TypeScript is loaded at the
+// first call, so that a service whose questions a cache answers never loads it.
 #pragma once
 
 #include "core/json.h"
@@ -31,6 +32,9 @@ public:
     // Calls a global function of the compiler script with JSON arguments.
     zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,
                                                                 std::vector<zorv_core::json::Value> arguments);
+
+    // Whether a call came, so that TypeScript was loaded (or tried).
+    bool loaded() const;
 
     struct Shared;
 

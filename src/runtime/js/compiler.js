@@ -147,25 +147,31 @@
     };
   }
 
+  // The compiled module with its mappings, or the refusal; either way the names the
+  // source exports and imports by name, so that a cache of the answer needs no
+  // TypeScript for them.
   global.zorvTranspile = function (path, text) {
     var parsed = transpileParsed(path, text);
+    var answer = { exported: exportedNames(parsed.file), imported: importedNames(parsed.file) };
+    function refused(error) { answer.error = error; return answer; }
     var error = firstError(parsed.file.parseDiagnostics);
-    if (error) return { error: error };
+    if (error) return refused(error);
     // Scopes and bindings, with their early errors (such as a name declared twice).
     ts.bindSourceFile(parsed.file, transpileSettings);
     error = firstError(parsed.file.bindDiagnostics);
-    if (error) return { error: error };
+    if (error) return refused(error);
     var waits = topLevelAwait(parsed.file);
     if (waits >= 0)
-      return { error: { message: "Top-level await is not supported in app code: move the work into an effect (useEffect)", offset: waits } };
+      return refused({ message: "Top-level await is not supported in app code: move the work into an effect (useEffect)", offset: waits });
     var element = nonKitElement(parsed.file);
     if (element)
-      return { error: { message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset } };
+      return refused({ message: "<" + element.name + "> is not a kit component: import Box, Text or another component from \"zorv\"", offset: element.offset });
     var out = parsed.emit();
     error = firstError(out.diagnostics);
-    if (error) return { error: error };
-    var code = out.output.replace(/\n?\/\/# sourceMappingURL=[^\n]*\n?$/, "\n");
-    return { code: code, mappings: JSON.parse(out.map).mappings };
+    if (error) return refused(error);
+    answer.code = out.output.replace(/\n?\/\/# sourceMappingURL=[^\n]*\n?$/, "\n");
+    answer.mappings = JSON.parse(out.map).mappings;
+    return answer;
   };
 
   function specifierOf(statement) {
@@ -238,8 +244,8 @@
     return { requested: requested, imported: reexports.concat(imports), exported: local.concat(reexported), wholesale: wholesale };
   };
 
-  global.zorvExportedNames = function (path, text, extension) {
-    var file = parse(path, text, kinds[extension]);
+  // The names a source exports by name: not the default export, not types.
+  function exportedNames(file) {
     var out = [];
     file.statements.forEach(function (st) {
       if (ts.isExportDeclaration(st)) {
@@ -253,26 +259,42 @@
       }
     });
     return out;
-  };
+  }
 
-  global.zorvImportedNames = function (path, text, extension, specifier) {
-    var file = parse(path, text, kinds[extension]);
-    var imports = [], reexports = [];
+  // For each specifier, in the order first named: the names imported from it by name,
+  // then those re-exported from it by name (types left out).
+  function importedNames(file) {
+    var order = [], imports = new Map(), reexports = new Map();
+    function add(map, specifier, name) {
+      if (!imports.has(specifier)) { order.push(specifier); imports.set(specifier, []); reexports.set(specifier, []); }
+      if (name !== null) map.get(specifier).push(name);
+    }
     file.statements.forEach(function (st) {
       var spec = specifierOf(st);
-      if (!spec || spec.text !== specifier) return;
+      if (!spec) return;
       if (ts.isImportDeclaration(st)) {
         var clause = st.importClause;
         if (!clause || clause.isTypeOnly || !clause.namedBindings || !ts.isNamedImports(clause.namedBindings)) return;
         clause.namedBindings.elements.forEach(function (e) {
-          if (!e.isTypeOnly) imports.push(nameText(e.propertyName || e.name));
+          if (!e.isTypeOnly) add(imports, spec.text, nameText(e.propertyName || e.name));
         });
       } else if (ts.isExportDeclaration(st) && !st.isTypeOnly && st.exportClause && ts.isNamedExports(st.exportClause)) {
         st.exportClause.elements.forEach(function (e) {
-          if (!e.isTypeOnly) reexports.push(nameText(e.propertyName || e.name));
+          if (!e.isTypeOnly) add(reexports, spec.text, nameText(e.propertyName || e.name));
         });
       }
     });
-    return imports.concat(reexports);
+    return order.map(function (specifier) {
+      return { specifier: specifier, names: imports.get(specifier).concat(reexports.get(specifier)) };
+    });
+  }
+
+  global.zorvExportedNames = function (path, text, extension) {
+    return exportedNames(parse(path, text, kinds[extension]));
+  };
+
+  global.zorvImportedNames = function (path, text, extension, specifier) {
+    var found = importedNames(parse(path, text, kinds[extension])).filter(function (s) { return s.specifier === specifier; });
+    return found.length > 0 ? found[0].names : [];
   };
 })(globalThis);
