@@ -38,6 +38,13 @@ TEST(AppFaults, AnErrorWhileRenderingShowsItsPlaceAndTheComponents) {
     ASSERT_TRUE(fault->fault.at.has_value());
     EXPECT_EQ(fault->fault.at->line, 3u);
     EXPECT_EQ(fault->fault.at->column, 50u);
+    // A later fault outside rendering names no components; the render that failed is
+    // tried again after it.
+    app.press(button(app, "Bad"));
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "app.tsx:9:146: RangeError: bad press\n    at onPress (app.tsx:9:146)");
+    EXPECT_EQ(faults[1], fault->text);
 }
 
 TEST(AppFaults, HandlersThatThrowShowTheirPlace) {
