@@ -83,6 +83,7 @@ const RefusalCase refusal_cases[] = {
     {"app.tsx", "import { db } from 'zorv';\nconst rows = await db.query('x');\n", top_level_await, 2, 14},
     {"lib.ts", "export const f = async () => 1;\nif (f) {\n  for await (const x of [f()]) console.log(x);\n}\n", top_level_await, 3, 7},
     {"plain.js", "await 1;\n", top_level_await, 1, 1},
+    {"lib.ts", "const r = { async [Symbol.asyncDispose]() {} };\nawait using held = r;\n", top_level_await, 2, 1},
 };
 
 TEST(Compile, RefusesWithMessageAndSourcePosition) {

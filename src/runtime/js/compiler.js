@@ -60,6 +60,8 @@
       if (found >= 0 || ts.isFunctionLike(node) || ts.isClassStaticBlockDeclaration(node)) return;
       if (ts.isAwaitExpression(node)) found = node.getStart(file);
       else if (ts.isForOfStatement(node) && node.awaitModifier) found = node.awaitModifier.getStart(file);
+      else if (ts.isVariableDeclarationList(node) && (node.flags & ts.NodeFlags.AwaitUsing) === ts.NodeFlags.AwaitUsing)
+        found = node.getStart(file);
       else ts.forEachChild(node, visit);
     }
     ts.forEachChild(file, visit);
