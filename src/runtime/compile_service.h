@@ -33,8 +33,8 @@ struct ServiceSettings {
 
 class CompileService {
 public:
-    // Starts the thread, which loads TypeScript at once; a load failure is answered by
-    // every compile as that file's refusal.
+    // Starts the thread, which loads TypeScript at its first question; a load failure is
+    // answered by every compile as that file's refusal.
     static std::shared_ptr<CompileService> start(ServiceSettings settings);
     ~CompileService();
     CompileService(CompileService const&) = delete;
