@@ -47,6 +47,16 @@ TEST(AppFaults, AnErrorWhileRenderingShowsItsPlaceAndTheComponents) {
     EXPECT_EQ(faults[1], fault->text);
 }
 
+// What a component renders is read as part of its render: a child it cannot show names
+// the component too.
+TEST(AppFaults, AChildThatCannotBeShownNamesTheComponentThatRenderedIt) {
+    TestApp app("import { Box } from \"zorv\";\nconst Bad = () => <Box>{{ a: 1 } as any}</Box>;\n"
+                "export default function App() { return <Box><Bad /></Box>; }\n");
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_TRUE(faults[0].ends_with("\n    while rendering <Bad> in <App>")) << faults[0];
+}
+
 TEST(AppFaults, HandlersThatThrowShowTheirPlace) {
     struct Case { char const* label; char const* text; };
     Case const cases[] = {

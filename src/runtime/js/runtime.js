@@ -397,10 +397,16 @@ const renderComponent = (pass, fiber, element) => {
     touch(pass, fiber);
     fiber.pendingName = name; fiber.pendingType = type; fiber.pendingProps = props;
   }
-  const top = normalize(value);
-  if (top === null) reconcile(pass, fiber, NONE, false);
-  else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
-  else reconcile(pass, fiber, [top], true);
+  try {
+    const top = normalize(value);
+    if (top === null) reconcile(pass, fiber, NONE, false);
+    else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
+    else reconcile(pass, fiber, [top], true);
+  } catch (error) {
+    // What the component rendered failed; a component below that failed was named already.
+    if (renderingAtFault === NONE) renderingAtFault = componentsAbove(fiber);
+    throw error;
+  }
   for (let i = 0; i < effects.length; i++) pass.effects.push(effects[i]);
 };
 
