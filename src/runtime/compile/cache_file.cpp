@@ -1,10 +1,8 @@
 #include "runtime/compile/cache_file.h"
 
+#include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/json_read.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -32,24 +30,6 @@ std::optional<Mapping> mapping_of(json::Value const& value) {
         n[i] = *v;
     }
     return Mapping{n[0], n[1], n[2], n[3]};
-}
-
-bool write_atomically(std::filesystem::path const& file, std::string const& text) {
-    auto partial = file;
-    partial += ".partial." + std::to_string(::getpid());
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(partial, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
 }
 
 }
@@ -107,7 +87,8 @@ void write_cache_file(std::filesystem::path const& folder, std::string const& ke
         auto const& e = outcome.error();
         record.add("error", json::Object{}.add("message", e.message).add("line", e.line).add("column", e.column));
     }
-    write_atomically(folder / (key + ".json"), json::compact(record));
+    // A cache file that cannot be written is compiled again next time.
+    (void)zorv_core::atomic_file::write(folder / (key + ".json"), json::compact(record), {.mode = 0600});
 }
 
 }
