@@ -1,6 +1,7 @@
 # Shared helpers for the project's libraries and test programs.
 
-set(ZORV_WARNINGS -Wall -Wextra)
+# A dropped Result (a [[nodiscard]] type) is an error; a meant drop is written `(void)`.
+set(ZORV_WARNINGS -Wall -Wextra -Werror=unused-result)
 
 # zorv_sources(out EXCLUDE_DIRS ...): every source under the current folder, recursively,
 # leaving out the named subfolders (those build as libraries of their own).

@@ -27,9 +27,13 @@ std::vector<std::string> insert_columns() { return {"c1", "c2", "c3", "c4"}; }
 void LoggedCommit(benchmark::State& state) {
     auto db = zorv_data::sqlite::SqliteFile::open(":memory:").value();
     auto const t = bench_table();
-    (void)zorv_data::sqlite::change_log::create(db);
-    (void)db.execute(tables::create_table(t.physical, t.physical, tables::shapes(t)), {});
-    (void)tables::log_changes(db, t);
+    auto const made = zorv_data::sqlite::change_log::create(db)
+                          .and_then([&] { return db.execute(tables::create_table(t.physical, t.physical, tables::shapes(t)), {}); })
+                          .and_then([&] { return tables::log_changes(db, t); });
+    if (!made) {
+        state.SkipWithError(made.error().to_string().c_str());
+        return;
+    }
     auto const columns = insert_columns();
     auto const insert = tables::insert_into(t.physical, columns);
     SqlValue const values[] = {std::string("a"), std::int64_t{1}, std::string("b"), std::int64_t{2}};

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,14 @@ zorv_core::Result<void, DataError> no_check(Sql&) { return {}; }
 // ordinary data does, not as zeros or noise.
 SqliteFile space_of(std::int64_t megabytes) {
     auto file = SqliteFile::open(":memory:").value();
-    (void)file.execute("CREATE TABLE t (n INTEGER, v TEXT)", {});
     auto const rows = std::to_string(megabytes * 1'000'000 / row_bytes);
-    (void)file.execute("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " + rows +
-                           ") INSERT INTO t SELECT n, hex(randomblob(" + std::to_string(row_bytes / 2) + ")) FROM s",
-                       {});
+    auto const made = file.execute("CREATE TABLE t (n INTEGER, v TEXT)", {}).and_then([&] {
+        return file.execute("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " + rows +
+                                ") INSERT INTO t SELECT n, hex(randomblob(" + std::to_string(row_bytes / 2) + ")) FROM s",
+                            {});
+    });
+    if (!made)
+        throw std::runtime_error(made.error().to_string());  // nothing to measure without the table
     return file;
 }
 

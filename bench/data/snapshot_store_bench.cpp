@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,7 @@ std::shared_ptr<store::SqliteStore> make_space(std::string const& path) {
     make.catalog = store::CatalogChange{std::nullopt, {store::CreateTable{{1}}}, notes()};
     (void)space->apply(store::Stamp::make("person:m1", "Make"), make).value();
     auto const tables = notes().tables;
-    (void)space->read_sql([&](Sql& sql) -> zorv_core::Result<void, DataError> {
+    auto const filled = space->read_sql([&](Sql& sql) -> zorv_core::Result<void, DataError> {
         auto const stamp = store::Stamp::make("person:m1", "Fill");
         ZORV_TRY(sql.execute("BEGIN IMMEDIATE", {}));
         auto const id = ZORV_TRY(history::begin(sql, stamp));
@@ -80,6 +81,8 @@ std::shared_ptr<store::SqliteStore> make_space(std::string const& path) {
         ZORV_TRY(history::finish(sql, id, stamp, store::CommitKind::Write, std::nullopt, history::Made{}, tables));
         return sql.execute("COMMIT", {});
     });
+    if (!filled)
+        throw std::runtime_error(filled.error().to_string());  // nothing to measure without the rows
     return space;
 }
 

@@ -39,7 +39,7 @@ void StoreCommit(benchmark::State& state) {
     auto store = SqliteStore::open_path(bench_file("store")).value();
     Apply make;
     make.catalog = CatalogChange{std::nullopt, {CreateTable{catalog::TableId{1}}}, bench_catalog()};
-    (void)store->apply(Stamp::make("person:m1", "Make"), make);
+    store->apply(Stamp::make("person:m1", "Make"), make).value();
     std::int64_t next = 1;
     std::vector<json::Object> last(rows_per_commit);
     Apply seed;
@@ -47,7 +47,7 @@ void StoreCommit(benchmark::State& state) {
         last[i] = image(i + 1, "seed");
         seed.rows.push_back(GuardedRow{std::nullopt, last[i], catalog::TableId{1}, i + 1});
     }
-    (void)store->apply(Stamp::make("person:m1", "Seed"), seed);
+    store->apply(Stamp::make("person:m1", "Seed"), seed).value();
     next = rows_per_commit + 1;
     for (auto _ : state) {
         Apply change;

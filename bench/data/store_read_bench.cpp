@@ -42,7 +42,7 @@ std::shared_ptr<SqliteStore> bench_store(std::string const& path) {
         make.rows.push_back(GuardedRow{std::nullopt,
                                        json::Object{}.add("c1", "word").add("c2", id).add("c3", "more words").add("c4", id * 2),
                                        catalog::TableId{1}, id});
-    (void)store->apply(Stamp::make("person:m1", "Make").asked_by_member(member), make);
+    store->apply(Stamp::make("person:m1", "Make").asked_by_member(member), make).value();
     return store;
 }
 

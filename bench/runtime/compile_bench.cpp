@@ -38,7 +38,7 @@ std::string source_of(int lines) {
 CompileService& warm_service() {
     static auto service = [] {
         auto s = CompileService::start({});
-        (void)s->run("zorvParse", {"warm.ts", "export {};", "ts"});
+        (void)s->run("zorvParse", {"warm.ts", "export {};", "ts"});  // a warm-up: the measured runs check
         return s;
     }();
     return *service;

@@ -7,6 +7,7 @@
 #include <quickjs.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -27,7 +28,8 @@ public:
 
 std::unique_ptr<Engine> engine() {
     auto made = quickjs::open(std::make_shared<OneModule>(), quickjs::app_stack_size);
-    (void)(*made)->import("main");
+    if (auto imported = (*made)->import("main"); !imported)
+        throw std::runtime_error(imported.error().message);  // nothing to measure without the module
     return std::move(*made);
 }
 

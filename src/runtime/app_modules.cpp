@@ -235,7 +235,7 @@ std::string AppModules::caller_source(std::string const& id) {
 void AppModules::prepare() {
     for (auto const& [path, text] : m_files.sources())
         if (compile::source_type_of(path))
-            (void)m_compiler->compile(path, text);
+            (void)m_compiler->compile(path, text);  // a warm-up: an import compiles again and reports
 }
 
 }

@@ -74,6 +74,7 @@ TEST(StoreThreads, WritesAndReadsThroughPlansRaceCatalogApplies) {
         for (int i = 0; i < 20; ++i) {
             EXPECT_TRUE(store->read_query(host::Query{"notes", fingerprint(titles_query), {}}, "m2"));
             EXPECT_TRUE(store->read_once("notes", plan::Template{titles_query}, {}, "m2"));
+            // may be refused while the catalog is replaced: only crashes and races count here
             (void)store->type_into("m2", "notes", "notes/1/title", zorv_core::typing::Join{"m2"});
         }
     });

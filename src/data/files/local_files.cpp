@@ -1,12 +1,11 @@
 #include "data/files/local_files.h"
 
-#include <atomic>
+#include "core/atomic_file.h"
+
 #include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace zorv_data::files {
 
@@ -15,36 +14,8 @@ using zorv_core::Result;
 
 namespace {
 
-std::atomic<std::uint64_t> partial_counter{0};
-
 DataError system_failure(std::string context, int error) {
     return DataError::failed(zorv_core::Error::from(std::error_code(error, std::generic_category())).context(context));
-}
-
-// Writes every byte and syncs; answers errno on failure.
-int write_synced(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        auto const n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-Result<void, DataError> write_partial(fs::path const& partial, std::string_view bytes) {
-    int const fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return zorv_core::make_unexpected(system_failure("create " + partial.string(), errno));
-    int const error = write_synced(fd, bytes);
-    ::close(fd);
-    if (error != 0)
-        return zorv_core::make_unexpected(system_failure("write " + partial.string(), error));
-    return {};
 }
 
 // Whether a regular file at `path` holds exactly the bytes `hash` names.
@@ -58,10 +29,6 @@ bool holds(fs::path const& path, Hash const& hash, std::size_t size) {
     return in.good() || in.eof() ? Hash::of_content(content.str()) == hash : false;
 }
 
-}
-
-std::string partial_name(Hash const& hash) {
-    return "." + hash.text() + "." + std::to_string(::getpid()) + "-" + std::to_string(partial_counter++) + ".partial";
 }
 
 fs::path LocalFiles::path_of(Hash const& hash) const {
@@ -79,14 +46,8 @@ Result<Hash, DataError> LocalFiles::put(std::string_view bytes) {
     fs::create_directories(path.parent_path(), error);
     if (error)
         return zorv_core::make_unexpected(system_failure("create " + path.parent_path().string(), error.value()));
-    auto const partial = path.parent_path() / partial_name(hash);
-    auto written = write_partial(partial, bytes);
-    if (written && ::rename(partial.c_str(), path.c_str()) != 0)
-        written = zorv_core::make_unexpected(system_failure("move the new file into " + path.string(), errno));
-    if (!written) {
-        fs::remove(partial, error);
-        return zorv_core::make_unexpected(std::move(written).error());
-    }
+    if (auto written = zorv_core::atomic_file::write(path, bytes); !written)
+        return zorv_core::make_unexpected(DataError::failed(std::move(written).error()));
     return hash;
 }
 

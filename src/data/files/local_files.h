@@ -1,9 +1,8 @@
 // local_files: kept files in a folder on disk, <folder>/<first two digits>/<hash>.
 //
-// A file reaches its final path only complete and synchronised, by renaming a partial
-// file ".<hash>.<pid>-<n>.partial" of the same folder over it; n is a counter of the
-// whole process, so no two writers share a partial file. A kept file whose size or
-// content no longer matches its name is written again by the next put of those bytes.
+// A file reaches its final path only complete and synchronised: zorv_core::atomic_file
+// writes it through a temporary file of its own in the same folder. A kept file whose size
+// or content no longer matches its name is written again by the next put of those bytes.
 // Nothing here deletes a kept file. No lock is held: concurrent puts of the same bytes
 // rename complete files over each other and end with the same content.
 #pragma once
@@ -28,8 +27,5 @@ public:
 private:
     std::filesystem::path m_folder;
 };
-
-// ".<hash>.<process id>-<n>.partial", n the next value of the process's counter.
-std::string partial_name(Hash const& hash);
 
 }

@@ -282,7 +282,7 @@ std::int64_t SqliteFile::changes() const { return sqlite3_changes64(m_db.get());
 
 void SqliteFile::rollback_if_open() {
     if (in_transaction())
-        (void)execute("ROLLBACK", {});
+        (void)execute("ROLLBACK", {});  // the failure that led here is the one reported
 }
 
 }

@@ -71,6 +71,7 @@ void on_chosen(GSimpleAction*, GVariant*, gpointer data) {
         if (auto k = parse_keystroke(keys))
             main->window().dispatch_key_down({*k, std::nullopt, k->key, false});
     } else {
+        // fails only for a window that is gone, and main was found just above
         (void)c->application->app.dispatch_action(main->window().id(), c->item.action);
     }
     c->application->pump();

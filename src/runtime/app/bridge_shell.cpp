@@ -31,6 +31,7 @@ Answer pick_file(Loop& loop, Arguments const& given) {
         for (auto const& kind : *accept->array())
             if (kind.string())
                 pick.accepted.push_back(*kind.string());
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.requests.send(request::PickFile{pick.id, is_true(argument(given, 2))});
     shared.pending_pick = std::move(pick);
     return json::Value(shared.pending_pick->id);
@@ -63,6 +64,7 @@ Answer open_app(Loop& loop, Arguments const& given) {
     auto const* params = argument(given, 3);
     json::Array sent{json::Value(app), page ? *page : json::Value(nullptr),
                      params && params->object() ? *params : json::Value(json::Object{})};
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.actions.send(Action{"openApp", std::move(sent)});
     return nothing();
 }
@@ -77,6 +79,7 @@ Answer person_done(Loop& loop, Arguments const&) {
 Answer act(Loop& loop, Arguments const& given) {
     auto name = ZORV_TRY(text(given, 1));
     auto const* list = argument(given, 2);
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.actions.send(Action{std::move(name), list && list->array() ? *list : json::Value(json::Array{})});
     return nothing();
 }

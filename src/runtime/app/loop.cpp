@@ -309,7 +309,7 @@ void stop(Loop& loop) {
     loop.meter = std::make_shared<Meter>(loop.setup.budget, std::make_shared<std::atomic<bool>>(false), loop.setup.clock);
     loop.engine->set_interrupt_handler([meter = loop.meter] { return meter->should_interrupt(); });
     if (auto unmounted = call(loop, "unmount", {}); unmounted && *unmounted == json::Value(true))
-        (void)call(loop, "effects", {});
+        (void)call(loop, "effects", {});  // the app is stopping: no view is left to show a fault
     loop.queries->drop_all();
 }
 

@@ -66,6 +66,7 @@ Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given
                       ": keep only one of text, bytes, file and document");
     auto written = ZORV_TRY(content(kinds.front(), *options->find(kinds.front())));
     auto id = ++counter;
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.requests.send(request::SaveFile{id, file_name(trimmed), std::move(written)});
     return json::Value(id);
 }
@@ -76,7 +77,7 @@ Answer print(app::Loop& loop, Arguments const& given) {
     request::Print sent;
     if (auto const* value = argument(given, 1); value && !value->is_null())
         sent.document = ZORV_TRY(document(*value, "print"));
-    (void)loop.setup.requests.send(std::move(sent));
+    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
     return nothing();
 }
 
@@ -100,7 +101,7 @@ Answer copy(app::Loop& loop, Arguments const& given) {
         if (!sent.text && !sent.image)
             return refuse("copy needs text or an image, as in copy(\"Hello\") or copy({ image: row.photo })");
     }
-    (void)loop.setup.requests.send(std::move(sent));
+    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
     return nothing();
 }
 
@@ -111,6 +112,7 @@ Answer open_link(app::Loop& loop, Arguments const& given) {
     if (!value || !value->string())
         return refuse("openLink takes a web address, as in openLink(\"https://example.com\")");
     auto address = ZORV_TRY(zorv_core::links::web_address(*value->string()));
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.requests.send(request::OpenLink{std::move(address)});
     return nothing();
 }
@@ -131,6 +133,7 @@ zorv_core::Result<Badge, std::string> badge_of(json::Value const* value) {
 
 Answer set_badge(app::Loop& loop, Arguments const& given) {
     auto badge = ZORV_TRY(badge_of(argument(given, 1)));
+    // false only once the app's handle is gone: the app is stopping
     (void)loop.setup.requests.send(request::SetBadge{badge});
     return nothing();
 }
@@ -147,7 +150,7 @@ Answer notify(app::Loop& loop, Arguments const& given) {
             return refuse("notify's body is a string");
         sent.body = *body->string();
     }
-    (void)loop.setup.requests.send(std::move(sent));
+    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
     return nothing();
 }
 

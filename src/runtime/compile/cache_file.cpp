@@ -1,10 +1,8 @@
 #include "runtime/compile/cache_file.h"
 
+#include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/json_read.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -153,24 +151,6 @@ std::optional<json::Object> record_in(std::filesystem::path const& file) {
     return std::move(*object);
 }
 
-bool write_atomically(std::filesystem::path const& file, std::string const& text) {
-    auto partial = file;
-    partial += ".partial." + std::to_string(::getpid());
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(partial, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
-}
-
 }
 
 std::optional<CacheRecord> read_cache_file(std::filesystem::path const& folder, std::string const& key,
@@ -230,7 +210,8 @@ void write_cache_file(std::filesystem::path const& folder, std::string const& ke
     }
     if (kept.names)
         record.add("names", names_json(*kept.names));
-    write_atomically(folder / (key + ".json"), json::compact(record));
+    // A cache file that cannot be written is compiled again next time.
+    (void)zorv_core::atomic_file::write(folder / (key + ".json"), json::compact(record), {.mode = 0600});
 }
 
 std::optional<Links> read_links_file(std::filesystem::path const& folder, std::string const& key) {
@@ -242,7 +223,8 @@ void write_links_file(std::filesystem::path const& folder, std::string const& ke
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     auto record = json::Object{}.add("version", cache_file_version).add("links", links_json(links));
-    write_atomically(folder / (key + ".json"), json::compact(record));
+    // Links that cannot be kept are worked out again when next asked.
+    (void)zorv_core::atomic_file::write(folder / (key + ".json"), json::compact(record), {.mode = 0600});
 }
 
 }

@@ -1,19 +1,15 @@
 #include "ui/keys/pasted.h"
 
+#include "core/atomic_file.h"
 #include "core/fnv.h"
 #include "core/overloaded.h"
 #include "gui/app.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <random>
-#include <unistd.h>
 
 namespace zorv_ui::keys {
 
-using zorv_core::Error;
 using zorv_core::Result;
 
 namespace {
@@ -38,48 +34,16 @@ std::string hex16(std::uint64_t id) {
     return text;
 }
 
-Result<void> write_all(int fd, std::vector<unsigned char> const& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return tl::make_unexpected(Error::from_errno(errno));
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return tl::make_unexpected(Error::from_errno(errno));
-    return {};
-}
-
-// A new file in the folder, made exclusively under a random name, written and renamed
-// onto `name` (rename replaces a link itself, never what it points to).
-Result<void> replace_file(Descriptor const& folder, std::string const& name, std::vector<unsigned char> const& bytes) {
-    std::random_device random;
-    auto partial = "." + name + "." + hex16((std::uint64_t{random()} << 32) | random()) + ".partial";
-    Descriptor fd(::openat(folder.get(), partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
-        return tl::make_unexpected(Error::from_errno(errno).context("create " + partial));
-    if (auto written = write_all(fd.get(), bytes); !written) {
-        ::unlinkat(folder.get(), partial.c_str(), 0);
-        return tl::make_unexpected(std::move(written).error().context("write " + partial));
-    }
-    if (::renameat(folder.get(), partial.c_str(), folder.get(), name.c_str()) != 0) {
-        auto error = Error::from_errno(errno).context("rename " + partial);
-        ::unlinkat(folder.get(), partial.c_str(), 0);
-        return tl::make_unexpected(std::move(error));
-    }
-    return {};
-}
-
 Result<std::string> keep(PastedPicture const& picture, PrivateFolder const& folder) {
     auto root = ZORV_TRY(open_private(folder));
     auto pasted = ZORV_TRY(open_subfolder(root, "zorv-pasted"));
     auto id = hex16(picture.id);
     auto own = ZORV_TRY(open_subfolder(pasted, id));
     auto name = std::string(picture_name) + "." + std::string(extension(picture.format));
-    ZORV_TRY(replace_file(own, name, picture.bytes));
+    // The new file is made beside the old one and renamed over it (rename replaces a link
+    // itself, never what it points to).
+    std::string_view bytes(reinterpret_cast<char const*>(picture.bytes.data()), picture.bytes.size());
+    ZORV_TRY(zorv_core::atomic_file::write_in(own.get(), name, bytes, {.mode = 0600}));
     return (folder.path() / "zorv-pasted" / id / name).string();
 }
 
