@@ -2,6 +2,7 @@
 
 #include "data/history/activity.h"
 #include "data/history/listing.h"
+#include "data/store/sqlite_store.h"
 #include "data/store/users.h"
 
 namespace zorv_data::store {

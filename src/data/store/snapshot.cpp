@@ -1,5 +1,7 @@
 #include "data/store/snapshot.h"
 
+#include "data/store/sqlite_store.h"
+
 namespace zorv_data::store {
 
 namespace {

@@ -78,8 +78,6 @@ SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> ca
 
 SqliteStore::~SqliteStore() = default;
 
-Store::~Store() = default;
-
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file) {
     // Both checks only read: a damaged or foreign file is left exactly as it was.
     ZORV_TRY(sqlite::check_whole(file));

@@ -33,7 +33,7 @@
 #include "data/roles.h"
 #include "data/sqlite/file.h"
 #include "data/store/live.h"
-#include "data/store/records.h"
+#include "data/store/change_set.h"
 #include "data/store/rows.h"
 #include "data/store/store.h"
 #include "data/view.h"
