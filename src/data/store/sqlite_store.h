@@ -21,6 +21,10 @@
 //
 // The file is opened in write-ahead-log mode, so a crash never loses a reported commit
 // and readers in other processes never see half of one.
+//
+// A failure of a public operation carries its context for logs: the operation, with the
+// app it was for, inside the space the store was opened as ("space \"notes.sqlite\": write
+// edits of app \"tasks\": ..."); the sentences of refusals stay as they are.
 #pragma once
 
 #include "core/result.h"
@@ -76,8 +80,12 @@ struct Typed {
 
 class SqliteStore final : public Store, public std::enable_shared_from_this<SqliteStore> {
 public:
-    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file);
-    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path);
+    // `space` names the store in the context of its failures; without one they name no space.
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file,
+                                                                           std::string space = {});
+    // Without a name the store is named by its path.
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path,
+                                                                                std::string space = {});
     ~SqliteStore() override;
 
     // The snapshot and the archive keep the store alive while they are read (snapshot.cpp,
@@ -177,6 +185,20 @@ private:
     using Work = std::function<Answer<>(driver::Sql&)>;
 
     SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog);
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_unnamed(sqlite::SqliteFile file);
+
+    // The failure of a public operation with its phrase ("write edits", and the app when
+    // given) and the space's added.
+    DataError in_operation(DataError error, std::string_view operation, std::string_view app) const;
+    // The same as a callable for map_error; `operation` and `app` must outlive the answer's making.
+    auto doing(std::string_view operation, std::string_view app = {}) const {
+        return [this, operation, app](DataError error) { return in_operation(std::move(error), operation, app); };
+    }
+    // Runs the body of a public operation and names its failure as doing() does.
+    template<class Work>
+    auto as_operation(std::string_view operation, std::string_view app, Work&& work) const -> decltype(work()) {
+        return work().map_error(doing(operation, app));
+    }
 
     // The commit frame; call with the connection lock held. A stamp whose write id this
     // member already used answers that write's kept commit and runs nothing. `tables` gives the catalog
@@ -227,6 +249,7 @@ private:
     zorv_core::typing::Session& session_held(std::string const& app, std::string const& cell,
                                              std::string const& stored);
 
+    std::string m_space;  // set once at opening, before the store is shared
     std::shared_ptr<Listeners> m_listeners = std::make_shared<Listeners>();
     std::shared_ptr<live::Loopback> m_loopback = std::make_shared<live::Loopback>();
     Sessions m_sessions;
