@@ -202,12 +202,11 @@ Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
     {
         std::scoped_lock lock(m_connection_mutex);
         auto const tables = catalog().value.tables;
-        auto made = commit(stamp, CommitKind::Write, std::nullopt, tables, [](driver::Sql&, ChangeId) {
-            history::Made made;
-            made.words_alone = true;
-            return Result<history::Made, DataError>(std::move(made));
-        });
-        committed = ZORV_TRY(std::move(made).map_error(doing("record words")));
+        committed = ZORV_TRY(commit(stamp, CommitKind::Write, std::nullopt, tables, [](driver::Sql&, ChangeId) {
+                                 history::Made made;
+                                 made.words_alone = true;
+                                 return Result<history::Made, DataError>(std::move(made));
+                             }).map_error(doing("record words")));
     }
     if (!committed)
         return zorv_core::make_unexpected(in_operation(
