@@ -39,7 +39,9 @@ struct DataError {
 
     static DataError refused(std::string sentence) { return {Refused{std::move(sentence)}, {}}; }
     static DataError conflict(std::string sentence) { return {Conflict{std::move(sentence)}, {}}; }
-    static DataError failed(zorv_core::Error error, int sqlite_code = 0) { return {Failed{std::move(error), sqlite_code}, {}}; }
+    static DataError failed(zorv_core::Error error, int sqlite_code = 0) {
+        return {Failed{std::move(error), sqlite_code}, {}};
+    }
     static DataError failed(std::string what) { return failed(zorv_core::Error::failed(std::move(what))); }
 
     Refused const* refusal() const { return std::get_if<Refused>(&kind); }

@@ -1,15 +1,22 @@
 // store: the one interface through which a space's stored data is reached, joined from
-// one interface per concept, each in its own header: archives.h (snapshots and history
-// segments), definitions.h (the catalog, the apps' sources, the space's definition and
-// the change sets that change them), templates.h (the apps' SQL templates and kept plans),
-// reads.h, search.h, writes.h, typing.h (shared typing), commit_history.h (the commits
-// and their row change log), watching.h (watchers of commits), transport.h (the live
-// transport), people.h (members, roles, membership decisions and invitations),
-// activity.h (the activity log), index_queue.h (the membership index queue) and
-// kept_values.h (the values apps keep per member). Code that calls one concept includes
-// and fakes that header alone. The space host holds one Store per space as a shared
-// pointer and calls it from any thread; SqliteStore is the implementation over one
-// SQLite file.
+// one small interface per concept, each in its own header:
+//   archives.h        a snapshot of the whole store, history segments archived and taken back
+//   definitions.h     the catalog, the apps and their sources, the space's definition, change sets
+//   templates.h       the apps' SQL templates and the plans kept for them
+//   reads.h           kept queries and one-off reads of rows, narrowed to the member
+//   search.h          full-text search of the rows
+//   writes.h          edits of rows as one commit, and the look-up of ids
+//   typing.h          shared typing into text cells
+//   commit_history.h  the commits and their row change log
+//   watching.h        watchers of commits and changes of people
+//   transport.h       the live transport
+//   people.h          members, roles, membership decisions and invitations
+//   activity.h        the activity log and commits of words alone
+//   index_queue.h     the membership index queue
+//   kept_values.h     the values apps keep per member
+// Code that calls one concept includes, and fakes, that header alone. The space host holds
+// one Store per space as a shared pointer and calls it from any thread; SqliteStore is the
+// implementation over one SQLite file.
 //
 // Every operation may fail with a DataError except catalog(), watch(), live() and
 // diagnostic(). An operation that makes a commit takes a Stamp; the member of the stamp is

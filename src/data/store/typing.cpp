@@ -116,7 +116,8 @@ Result<void, DataError> SqliteStore::type_into(std::string const& member, std::s
             {json::Value(named->row)}, member, std::nullopt));
         if (read.rows.empty())
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
-        auto const* value = read.rows.front().members.empty() ? nullptr : read.rows.front().members.front().value.string();
+        auto const& row = read.rows.front().members;
+        auto const* value = row.empty() ? nullptr : row.front().value.string();
         std::string const current = value ? *value : std::string();
         // The read found the row through the app's own names, so the cell is the app's own.
         auto const view = view::AppView::alone(app, catalog().value);
