@@ -88,8 +88,8 @@ public:
                                                                                 std::string space = {});
     ~SqliteStore() override;
 
-    // The snapshot and the archive keep the store alive while they are read (snapshot.cpp,
-    // archives.cpp).
+    // Archives. The snapshot and the archive keep the store alive while they are read
+    // (snapshot.cpp, archives.cpp).
     Answer<snapshot::making::Snapshot> snapshot() override;
     // Plans under the connection lock with a copy of the catalog taken before it.
     Answer<std::optional<compaction::Archive>> archive(compaction::ArchivePolicy const& policy,
@@ -100,7 +100,11 @@ public:
     // A written archive recorded, under the connection lock and then the catalog lock;
     // `moves` is the count of recorded and taken-back archives when it was planned.
     Answer<> record_archive(compaction::Archive const& archive, std::uint64_t moves);
+    // Runs `work` with the connection under the connection lock, outside any transaction:
+    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
+    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
 
+    // Definitions and templates.
     Versioned<catalog::Catalog> catalog() const override;
     Answer<catalog::Catalog> catalog_at(ChangeId at) override;
     Answer<std::vector<std::string>> apps() override;
@@ -110,32 +114,32 @@ public:
     Answer<std::optional<ChangeId>> apply(Stamp const& stamp, Apply const& change) override;
     Answer<sql::plan::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) override;
     Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) override;
+
+    // Reads, search, writes and typing.
     Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) override;
     Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
                                 std::vector<zorv_core::json::Value> const& values, std::string const& member) override;
     Answer<QueryRows> read_once_at_most(std::string const& app, sql::plan::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values, std::string const& member,
                                         std::size_t most) override;
+    Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
     Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
                                 std::vector<zorv_core::host::Edit> const& edits) override;
     Answer<bool> any_id_exists(std::string const& app, std::string const& table,
                                std::vector<std::int64_t> const& ids) override;
     Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
                        zorv_core::typing::TypingAsk const& ask) override;
-    // Listed through history_reads.h.
+
+    // Commit history (listed through history_reads.h), watching and the live transport.
     Answer<std::vector<Change>> changes(ChangeQuery const& query) override;
     Answer<std::vector<RowChange>> row_changes(ChangeId commit) override;
     Watch watch(Watcher watcher) override;
     std::shared_ptr<live::Live> live() override;
-    Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
 
+    // People.
     Answer<std::vector<members::MemberRecord>> members() override;
     Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;
     Answer<> record_last_seen(std::string const& member, std::int64_t when) override;
-
-    // Runs `work` with the connection under the connection lock, outside any transaction:
-    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
-    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
     // In one transaction, so a departed member never keeps roles.
     Answer<> record_departure(std::string const& member, std::int64_t when) override;
     Answer<roles::Roles> roles() override;
@@ -145,6 +149,8 @@ public:
     Answer<members::Decision> decide(members::MembershipStep const& step,
                                      members::Authenticated const& asker) override;
     Answer<std::vector<members::InvitationRecord>> invitations() override;
+
+    // Activity, the membership index queue and kept values.
     Answer<> record(audit::Asker const& asker, audit::Audited const& what) override;
     Answer<std::vector<audit::AuditEntry>> activity_log() override;
     Answer<ChangeId> record_words(Stamp const& stamp) override;
@@ -156,6 +162,7 @@ public:
                                                          std::string const& key) override;
     Answer<> remember(std::string const& app, std::string const& member, std::string const& key,
                       zorv_core::json::Value const& value) override;
+
     std::string diagnostic() const override { return "SqliteStore"; }
 
 private:
