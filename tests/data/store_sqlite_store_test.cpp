@@ -356,6 +356,7 @@ TEST(SqliteStore, FailuresNameTheSpaceAndTheOperation) {
     ChangeQuery seen;
     seen.seen_by = "m1";
     auto const missing = file.path() + ".missing/space.sqlite";
+    auto const unopened = SqliteFile::open(missing).error();  // its sentence names the file
     auto error_of = [](auto const& answer) { return answer ? DataError::failed("no failure") : answer.error(); };
     struct Case { DataError error; std::string text; std::string diagnostic; };
     Case const cases[] = {
@@ -369,12 +370,8 @@ TEST(SqliteStore, FailuresNameTheSpaceAndTheOperation) {
         {error_of(fresh->read_once("tasks", zorv_data::sql::plan::Template{{"select 1"}}, {}, "m1")),
          "There is no app tasks in this space.",
          "space \"Notes\": read once of app \"tasks\": Refused(\"There is no app tasks in this space.\")"},
-        // The file's own failure names its path; only a name given besides it is added.
-        {error_of(SqliteStore::open_path(missing)), "open " + missing + ": unable to open database file",
-         "Failed(" + zorv_core::quoted("open " + missing + ": unable to open database file") + ")"},
-        {error_of(SqliteStore::open_path(missing, "Notes")),
-         "space \"Notes\": open " + missing + ": unable to open database file",
-         "space \"Notes\": Failed(" + zorv_core::quoted("open " + missing + ": unable to open database file") + ")"},
+        {error_of(SqliteStore::open_path(missing, "Notes")), unopened.to_string(),
+         "space \"Notes\": open the space file: " + unopened.diagnostic()},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);

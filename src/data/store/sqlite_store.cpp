@@ -93,6 +93,8 @@ SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> ca
 SqliteStore::~SqliteStore() = default;
 
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file, std::string space) {
+    if (space.empty())
+        space = file.path();
     auto store = open_unnamed(std::move(file));
     if (!store)
         return zorv_core::make_unexpected(in_space(std::move(store).error(), "open the space file", space));
@@ -117,12 +119,10 @@ Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_unnamed(sqlite
 
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_path(std::string const& path, std::string space) {
     auto file = sqlite::SqliteFile::open(path);
-    // NOTE: the file's own failure names the path; a space named otherwise is added outside it.
-    if (!file && space.empty())
-        return zorv_core::make_unexpected(std::move(file).error());
     if (!file)
-        return zorv_core::make_unexpected(std::move(file).error().context(space_phrase(space)));
-    return open(std::move(*file), space.empty() ? path : std::move(space));
+        return zorv_core::make_unexpected(
+            in_space(std::move(file).error(), "open the space file", space.empty() ? path : space));
+    return open(std::move(*file), std::move(space));
 }
 
 DataError SqliteStore::in_operation(DataError error, std::string_view operation, std::string_view app) const {

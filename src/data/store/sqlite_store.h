@@ -80,10 +80,10 @@ struct Typed {
 
 class SqliteStore final : public Store, public std::enable_shared_from_this<SqliteStore> {
 public:
-    // `space` names the store in the context of its failures; without one they name no space.
+    // `space` names the store in the context of its failures; without one the file's path
+    // does, and a database in memory is named by nothing.
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file,
                                                                            std::string space = {});
-    // Without a name the store is named by its path.
     static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path,
                                                                                 std::string space = {});
     ~SqliteStore() override;
