@@ -8,6 +8,7 @@
 #include "data/history/commits.h"
 #include "data/store/restore.h"
 #include "data/store/snapshot.h"
+#include "data/store/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

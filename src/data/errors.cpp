@@ -46,7 +46,7 @@ DataError explained_in(DataError failure, catalog::CatalogTable const& table) {
     auto const* failed = failure.failure();
     if (!failed)
         return failure;
-    auto const message = failure.to_string();
+    auto const message = failed->error.to_string();
     auto named = named_after(message, "constraint failed: ");
     if (!named)
         named = named_after(message, " column ");
@@ -56,15 +56,20 @@ DataError explained_in(DataError failure, catalog::CatalogTable const& table) {
         for (auto const& column : table.columns) {
             if (column.physical != physical)
                 continue;
-            if (message.find("NOT NULL") != std::string::npos)
-                return DataError::refused("Some " + table.name + " rows have no " + column.name +
-                                          "; make it optional or give it a default");
-            return DataError::refused("Some " + table.name + " rows have " + column.name + " values that aren't " +
-                                      std::string(sqlite::tables::kind_description(column.kind.type)) + "; keep " +
-                                      column.name + " as it was or add a new column instead");
+            auto refusal = message.find("NOT NULL") != std::string::npos
+                               ? DataError::refused("Some " + table.name + " rows have no " + column.name +
+                                                    "; make it optional or give it a default")
+                               : DataError::refused("Some " + table.name + " rows have " + column.name +
+                                                    " values that aren't " +
+                                                    std::string(sqlite::tables::kind_description(column.kind.type)) +
+                                                    "; keep " + column.name + " as it was or add a new column instead");
+            refusal.contexts = failure.contexts;
+            return refusal;
         }
     }
-    return DataError::failed(failed->error.context("could not change " + table.name), failed->sqlite_code);
+    auto changed = DataError::failed(failed->error.context("could not change " + table.name), failed->sqlite_code);
+    changed.contexts = failure.contexts;
+    return changed;
 }
 
 }

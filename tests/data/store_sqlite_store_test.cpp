@@ -1,5 +1,6 @@
 #include "data/store/sqlite_store.h"
 
+#include "core/quoted.h"
 #include "history_test_fixtures.h"
 
 #include <numeric>
@@ -338,4 +339,43 @@ TEST(SqliteStoreApply, RemakesThePlansOfChangedAppsAndAfterANewCatalogOfEveryApp
     remove.sources = {SourcesChange{"notes", 1, {}, {}}};
     ASSERT_TRUE(store->apply(stamp(), remove));
     EXPECT_TRUE(rows(db, "SELECT * FROM _zorv_plans").empty());
+}
+
+// A failure says, for logs, which space and which operation it came from; an operation
+// that another one called names the space once. Refusals keep their sentences as they are.
+TEST(SqliteStore, FailuresNameTheSpaceAndTheOperation) {
+    TempFile file("space.sqlite");
+    auto named = SqliteStore::open(SqliteFile::open(file.path()).value(), "Notes").value();
+    auto by_path = open_store(file.path());
+    auto fresh = SqliteStore::open(SqliteFile::open(":memory:").value(), "Notes").value();
+    {
+        auto db = SqliteFile::open(file.path()).value();
+        run(db, "DROP TABLE _zorv_members");
+        run(db, "DROP TABLE _zorv_roles");
+    }
+    ChangeQuery seen;
+    seen.seen_by = "m1";
+    auto const missing = file.path() + ".missing/space.sqlite";
+    auto const unopened = SqliteFile::open(missing).error();  // its sentence names the file
+    auto error_of = [](auto const& answer) { return answer ? DataError::failed("no failure") : answer.error(); };
+    struct Case { DataError error; std::string text; std::string diagnostic; };
+    Case const cases[] = {
+        {error_of(named->members()), "space \"Notes\": list the members: no such table: _zorv_members",
+         "space \"Notes\": list the members: Failed(\"no such table: _zorv_members\")"},
+        {error_of(named->changes(seen)), "space \"Notes\": list the commits: read the roles: no such table: _zorv_roles",
+         "space \"Notes\": list the commits: read the roles: Failed(\"no such table: _zorv_roles\")"},
+        {error_of(by_path->members()),
+         "space " + zorv_core::quoted(file.path()) + ": list the members: no such table: _zorv_members",
+         "space " + zorv_core::quoted(file.path()) + ": list the members: Failed(\"no such table: _zorv_members\")"},
+        {error_of(fresh->read_once("tasks", zorv_data::sql::plan::Template{{"select 1"}}, {}, "m1")),
+         "There is no app tasks in this space.",
+         "space \"Notes\": read once of app \"tasks\": Refused(\"There is no app tasks in this space.\")"},
+        {error_of(SqliteStore::open_path(missing, "Notes")), unopened.to_string(),
+         "space \"Notes\": open the space file: " + unopened.diagnostic()},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.error.to_string(), c.text);
+        EXPECT_EQ(c.error.diagnostic(), c.diagnostic);
+    }
 }

@@ -166,4 +166,8 @@ TEST(StoreSentences, SqliteFailuresBecomeSentencesInTheCatalogsNames) {
     }
     auto const conflict = DataError::conflict("moved");
     EXPECT_EQ(zorv_data::errors::explained(conflict, catalog.tables), conflict);
+    // The sentence words SQLite's message alone; the failure's context stays beside it.
+    auto const in_write = DataError::failed("no such column: t1.c2 in t1").context("write edits");
+    EXPECT_EQ(zorv_data::errors::explained(in_write, catalog.tables),
+              DataError::refused("no such column: Notes.body in Notes").context("write edits"));
 }

@@ -74,6 +74,11 @@ TEST(SqliteErrors, ExplainedInTheTableBeingChanged) {
         {DataError::failed("CHECK constraint failed: t7.c9"), "could not change tasks: CHECK constraint failed: t7.c9", false},
         {DataError::failed("disk I/O error"), "could not change tasks: disk I/O error", false},
         {DataError::refused("no"), "no", true},
+        // Context stays outside: out of the sentence, around the added phrase.
+        {DataError::failed("NOT NULL constraint failed: _zorv_rebuild.c1").context("apply a change set"),
+         "Some tasks rows have no done; make it optional or give it a default", true},
+        {DataError::failed("disk I/O error").context("apply a change set"),
+         "apply a change set: could not change tasks: disk I/O error", false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,4 +88,31 @@ TEST(SqliteErrors, ExplainedInTheTableBeingChanged) {
     }
     EXPECT_EQ(DataError::conflict("again").diagnostic(), "Conflict(\"again\")");
     EXPECT_EQ(DataError::failed(zorv_core::Error::failed("inner").context("outer")).to_string(), "outer: inner");
+    auto const refused = errors::explained_in(DataError::failed("CHECK constraint failed: t7.c2").context("apply"), t);
+    EXPECT_EQ(refused.contexts, std::vector<std::string>{"apply"});
+}
+
+// Context phrases are kept innermost first and printed outermost first; a failure prints
+// them before its own chain, a sentence never takes them in, a diagnostic always shows them.
+TEST(DataErrorContext, PrintedOutermostFirstAndNeverInASentence) {
+    auto const chained = zorv_core::Error::failed("disk I/O error").context("read _zorv_roles");
+    struct Case { DataError error; std::string text; std::string diagnostic; };
+    Case const cases[] = {
+        {DataError::failed(chained).context("read the roles").context("space \"Notes\""),
+         "space \"Notes\": read the roles: read _zorv_roles: disk I/O error",
+         "space \"Notes\": read the roles: Failed(\"read _zorv_roles: disk I/O error\")"},
+        {DataError::refused("tasks.title needs a value").context("write edits"), "tasks.title needs a value",
+         "write edits: Refused(\"tasks.title needs a value\")"},
+        {DataError::conflict("moved").context("apply a change set").context("space \"Notes\""), "moved",
+         "space \"Notes\": apply a change set: Conflict(\"moved\")"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.error.to_string(), c.text);
+        EXPECT_EQ(c.error.diagnostic(), c.diagnostic);
+    }
+    auto const base = DataError::refused("no");
+    auto const added = base.context("inner").context("outer");
+    EXPECT_EQ(added.contexts, (std::vector<std::string>{"inner", "outer"}));
+    EXPECT_TRUE(base.contexts.empty());  // the const form leaves its source alone
 }

@@ -2,6 +2,7 @@
 
 #include "data/history/undo_history.h"
 #include "data/store/history_reads.h"
+#include "data/store/sqlite_store.h"
 
 #include <algorithm>
 

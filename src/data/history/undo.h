@@ -13,13 +13,16 @@
 #include "data/catalog.h"
 #include "data/data_error.h"
 #include "data/store/change.h"
-#include "data/store/records.h"
-#include "data/store/sqlite_store.h"
+#include "data/store/change_set.h"
 #include "data/store/step.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace zorv_data::store {
+class SqliteStore;
+}
 
 namespace zorv_data::undo {
 

@@ -133,7 +133,7 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
             std::unique_lock catalog_lock(m_catalog_mutex);
             m_catalog = std::move(*newer_on_file);
         }
-        committed = ZORV_TRY(std::move(outcome));
+        committed = ZORV_TRY(std::move(outcome).map_error(doing("apply a change set")));
     }
     if (committed && !committed->resent)
         notify(changed_by(committed->id, committed->tables, committed->made));

@@ -48,7 +48,7 @@ Result<std::optional<compaction::Archive>, DataError> SqliteStore::archive(compa
     std::uint64_t moves = 0;
     {
         std::scoped_lock lock(m_connection_mutex);
-        planned = ZORV_TRY(compaction::plan(m_file, tables, policy, now));
+        planned = ZORV_TRY(compaction::plan(m_file, tables, policy, now).map_error(doing("plan an archive")));
         moves = m_history_moves;
     }
     if (!planned)
@@ -64,23 +64,27 @@ Result<void, DataError> SqliteStore::record_archive(compaction::Archive const& a
     std::scoped_lock lock(m_connection_mutex);
     std::shared_lock catalog_lock(m_catalog_mutex);
     if (moves != m_history_moves)
-        return zorv_core::make_unexpected(DataError::conflict(std::string(changed_meanwhile)));
-    ZORV_TRY(m_file.transaction([&](driver::Sql& sql) {
-        return compaction::record(sql, m_catalog.value.tables, archive.plan(), archive.policy());
-    }));
+        return zorv_core::make_unexpected(
+            in_operation(DataError::conflict(std::string(changed_meanwhile)), "record an archive", {}));
+    ZORV_TRY(m_file
+                 .transaction([&](driver::Sql& sql) {
+                     return compaction::record(sql, m_catalog.value.tables, archive.plan(), archive.policy());
+                 })
+                 .map_error(doing("record an archive")));
     ++m_history_moves;
     return {};
 }
 
 Result<std::vector<compaction::Segment>, DataError> SqliteStore::archives() {
     std::scoped_lock lock(m_connection_mutex);
-    return compaction::segments(m_file);
+    return compaction::segments(m_file).map_error(doing("list the archives"));
 }
 
 Result<void, DataError> SqliteStore::take_back(std::string_view segment) {
     {
         std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(m_file.transaction([&](driver::Sql& sql) { return compaction::take_back(sql, segment); }));
+        ZORV_TRY(m_file.transaction([&](driver::Sql& sql) { return compaction::take_back(sql, segment); })
+                     .map_error(doing("take back an archive")));
         ++m_history_moves;
     }
     Changed changed;

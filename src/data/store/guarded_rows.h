@@ -8,7 +8,7 @@
 #include "data/catalog.h"
 #include "data/data_error.h"
 #include "data/driver.h"
-#include "data/store/records.h"
+#include "data/store/change_set.h"
 
 #include <span>
 

@@ -2,6 +2,7 @@
 
 #include "data/history/activity.h"
 #include "data/history/listing.h"
+#include "data/store/sqlite_store.h"
 #include "data/store/users.h"
 
 namespace zorv_data::store {
@@ -55,11 +56,11 @@ Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string 
 }
 
 Result<std::vector<Change>, DataError> SqliteStore::changes(ChangeQuery const& query) {
-    return store::changes(*this, query);
+    return store::changes(*this, query).map_error(doing("list the commits"));
 }
 
 Result<std::vector<RowChange>, DataError> SqliteStore::row_changes(ChangeId commit) {
-    return store::row_changes(*this, commit);
+    return store::row_changes(*this, commit).map_error(doing("read the row changes of a commit"));
 }
 
 Lister lister_of(SqliteStore& store) {

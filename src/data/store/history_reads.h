@@ -6,7 +6,6 @@
 #include "core/result.h"
 #include "data/data_error.h"
 #include "data/store/change.h"
-#include "data/store/sqlite_store.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace zorv_data::store {
+
+class SqliteStore;
 
 zorv_core::Result<std::vector<Change>, DataError> changes(SqliteStore& store, ChangeQuery const& query);
 zorv_core::Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& store, ChangeId commit);

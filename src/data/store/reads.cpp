@@ -36,7 +36,7 @@ Result<Statement, DataError> statement_of(sql::plan::Plan const& plan, std::vect
 
 Result<sql::plan::Plan, DataError> SqliteStore::plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) {
     std::scoped_lock lock(m_connection_mutex);
-    return *ZORV_TRY(plan_held(app, fingerprint));
+    return *ZORV_TRY(plan_held(app, fingerprint).map_error(doing("read a kept plan", app)));
 }
 
 Result<QueryRows, DataError> SqliteStore::read_used(roles::Roles const& roles, sql::plan::Plan const& plan,
@@ -51,27 +51,29 @@ Result<QueryRows, DataError> SqliteStore::read_used(roles::Roles const& roles, s
 }
 
 Result<QueryRows, DataError> SqliteStore::read_query(zorv_core::host::Query const& query, std::string const& member) {
-    std::scoped_lock lock(m_connection_mutex);
-    auto const* roles = ZORV_TRY(roles_held());
-    ZORV_TRY(users::refused_unless_used(*roles, query.app, member));
-    auto const* plan = ZORV_TRY(plan_held(query.app, query.fingerprint));
-    if (plan->purpose == sql::plan::Purpose::Write)
-        return zorv_core::make_unexpected(DataError::refused(
-            "useQuery only reads rows; change them with db.exec, db.insert, db.update or db.remove."));
-    auto const statement = ZORV_TRY(statement_of(*plan, query.values, member));
-    std::shared_lock catalog_lock(m_catalog_mutex);
-    return read_used(*roles, *plan, statement, member, std::nullopt);
+    return as_operation("read a kept query", query.app, [&]() -> Result<QueryRows, DataError> {
+        std::scoped_lock lock(m_connection_mutex);
+        auto const* roles = ZORV_TRY(roles_held());
+        ZORV_TRY(users::refused_unless_used(*roles, query.app, member));
+        auto const* plan = ZORV_TRY(plan_held(query.app, query.fingerprint));
+        if (plan->purpose == sql::plan::Purpose::Write)
+            return zorv_core::make_unexpected(DataError::refused(
+                "useQuery only reads rows; change them with db.exec, db.insert, db.update or db.remove."));
+        auto const statement = ZORV_TRY(statement_of(*plan, query.values, member));
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        return read_used(*roles, *plan, statement, member, std::nullopt);
+    });
 }
 
 Result<QueryRows, DataError> SqliteStore::read_once(std::string const& app, sql::plan::Template const& query,
                                                     std::vector<json::Value> const& values, std::string const& member) {
-    return read_once_with(app, query, values, member, std::nullopt);
+    return read_once_with(app, query, values, member, std::nullopt).map_error(doing("read once", app));
 }
 
 Result<QueryRows, DataError> SqliteStore::read_once_at_most(std::string const& app, sql::plan::Template const& query,
                                                             std::vector<json::Value> const& values,
                                                             std::string const& member, std::size_t most) {
-    return read_once_with(app, query, values, member, most);
+    return read_once_with(app, query, values, member, most).map_error(doing("read once", app));
 }
 
 Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app, sql::plan::Template const& query,

@@ -8,6 +8,7 @@
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
 #include "data/store/plans.h"
+#include "data/store/sqlite_store.h"
 
 namespace zorv_data::store {
 

@@ -17,13 +17,14 @@
 #include "data/snapshot/placing.h"
 #include "data/snapshot/reader.h"
 #include "data/sqlite/file.h"
-#include "data/store/sqlite_store.h"
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
 namespace zorv_data::store {
+
+class SqliteStore;
 
 class Restoring {
 public:

@@ -35,6 +35,13 @@ std::string check_sentence(Place const& place) {
     }
 }
 
+// The refusal that words a failure, keeping the failure's context.
+DataError refusal_of(DataError const& failure, std::string sentence) {
+    auto refusal = DataError::refused(std::move(sentence));
+    refusal.contexts = failure.contexts;
+    return refusal;
+}
+
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 constexpr std::array<std::string_view, 10> compile_errors = {
@@ -95,27 +102,27 @@ std::string translated(std::string message, std::span<catalog::CatalogTable cons
 DataError explained(DataError failure, std::span<catalog::CatalogTable const> tables) {
     if (!failure.failure())
         return failure;
-    auto const message = failure.to_string();
+    auto const message = failure.failure()->error.to_string();
     if (auto named = named_after(message, "NOT NULL constraint failed: "))
-        return DataError::refused(Place::of(*named, tables).column_name() + " needs a value");
+        return refusal_of(failure, Place::of(*named, tables).column_name() + " needs a value");
     if (auto named = named_after(message, "CHECK constraint failed: "))
-        return DataError::refused(check_sentence(Place::of(*named, tables)));
+        return refusal_of(failure, check_sentence(Place::of(*named, tables)));
     auto unique = named_after(message, "UNIQUE constraint failed: ");
     if (!unique)
         unique = named_after(message, "PRIMARY KEY constraint failed: ");
     if (unique) {
         auto const place = Place::of(*unique, tables);
-        return DataError::refused((place.table ? place.table->name : std::string("the table")) +
-                                  " already has a row with that id");
+        return refusal_of(failure, (place.table ? place.table->name : std::string("the table")) +
+                                       " already has a row with that id");
     }
     if (contains(message, "cannot store"))
         if (auto named = named_after(message, " column "))
-            return DataError::refused("a value does not fit " + Place::of(*named, tables).column_name());
+            return refusal_of(failure, "a value does not fit " + Place::of(*named, tables).column_name());
     if (auto sentence = limit_reached(message))
-        return DataError::refused(std::move(*sentence));
+        return refusal_of(failure, std::move(*sentence));
     for (auto const part : compile_errors)
         if (contains(message, part))
-            return DataError::refused(translated(message, tables));
+            return refusal_of(failure, translated(message, tables));
     return failure;
 }
 

@@ -1,5 +1,7 @@
 #include "data/store/snapshot.h"
 
+#include "data/store/sqlite_store.h"
+
 namespace zorv_data::store {
 
 namespace {
@@ -32,6 +34,8 @@ zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared
     return snapshot::making::Snapshot::of(source_of(std::move(store)));
 }
 
-Answer<snapshot::making::Snapshot> SqliteStore::snapshot() { return snapshot_of(shared_from_this()); }
+Answer<snapshot::making::Snapshot> SqliteStore::snapshot() {
+    return snapshot_of(shared_from_this()).map_error(doing("make a snapshot"));
+}
 
 }

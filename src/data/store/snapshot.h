@@ -5,11 +5,12 @@
 #include "core/result.h"
 #include "data/data_error.h"
 #include "data/snapshot/snapshot.h"
-#include "data/store/sqlite_store.h"
 
 #include <memory>
 
 namespace zorv_data::store {
+
+class SqliteStore;
 
 zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store);
 

@@ -1,6 +1,7 @@
 #include "data/store/sqlite_store.h"
 
 #include "core/app.h"
+#include "core/quoted.h"
 #include "data/history/system_tables.h"
 #include "data/members.h"
 #include "data/search/upkeep.h"
@@ -17,6 +18,19 @@ using zorv_core::Result;
 namespace {
 
 constexpr std::size_t ids_per_statement = 100;  // the connection's limit of bound values
+
+std::string space_phrase(std::string const& space) { return "space " + zorv_core::quoted(space); }
+
+// The failure with `phrase` added and the space's phrase outside it, when the space has a
+// name. A failure of an operation that another one called names the space once, outermost.
+DataError in_space(DataError error, std::string phrase, std::string const& space) {
+    if (!space.empty() && !error.contexts.empty() && error.contexts.back() == space_phrase(space))
+        error.contexts.pop_back();
+    error = std::move(error).context(std::move(phrase));
+    if (space.empty())
+        return error;
+    return std::move(error).context(space_phrase(space));
+}
 
 Result<void, DataError> use_write_ahead_log(driver::Sql& sql) {
     auto mode = ZORV_TRY(sql.query("PRAGMA journal_mode = WAL", {}));
@@ -78,9 +92,17 @@ SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> ca
 
 SqliteStore::~SqliteStore() = default;
 
-Store::~Store() = default;
+Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file, std::string space) {
+    if (space.empty())
+        space = file.path();
+    auto store = open_unnamed(std::move(file));
+    if (!store)
+        return zorv_core::make_unexpected(in_space(std::move(store).error(), "open the space file", space));
+    (*store)->m_space = std::move(space);
+    return store;
+}
 
-Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::SqliteFile file) {
+Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_unnamed(sqlite::SqliteFile file) {
     // Both checks only read: a damaged or foreign file is left exactly as it was.
     ZORV_TRY(sqlite::check_whole(file));
     ZORV_TRY(sqlite::check_is_store_or_empty(file));
@@ -95,9 +117,19 @@ Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::Sqlite
     return std::shared_ptr<SqliteStore>(new SqliteStore(std::move(file), std::move(catalog)));
 }
 
-Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_path(std::string const& path) {
-    auto file = ZORV_TRY(sqlite::SqliteFile::open(path));
-    return open(std::move(file));
+Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_path(std::string const& path, std::string space) {
+    auto file = sqlite::SqliteFile::open(path);
+    if (!file)
+        return zorv_core::make_unexpected(
+            in_space(std::move(file).error(), "open the space file", space.empty() ? path : space));
+    return open(std::move(*file), std::move(space));
+}
+
+DataError SqliteStore::in_operation(DataError error, std::string_view operation, std::string_view app) const {
+    auto phrase = std::string(operation);
+    if (!app.empty())
+        phrase += " of app " + zorv_core::quoted(app);
+    return in_space(std::move(error), std::move(phrase), m_space);
 }
 
 Versioned<catalog::Catalog> SqliteStore::catalog() const {
@@ -107,40 +139,42 @@ Versioned<catalog::Catalog> SqliteStore::catalog() const {
 
 Result<catalog::Catalog, DataError> SqliteStore::catalog_at(ChangeId at) {
     std::scoped_lock lock(m_connection_mutex);
-    auto found = ZORV_TRY(history::catalog_at(m_file, at));
+    auto found = ZORV_TRY(history::catalog_at(m_file, at).map_error(doing("read an earlier catalog")));
     return std::move(found.catalog);
 }
 
 Result<std::vector<std::string>, DataError> SqliteStore::apps() {
     std::scoped_lock lock(m_connection_mutex);
-    auto found = ZORV_TRY(history::apps(m_file));
+    auto found = ZORV_TRY(history::apps(m_file).map_error(doing("list the apps")));
     std::erase_if(found, [](std::string const& app) { return zorv_core::app::is_own_layout(app); });
     return found;
 }
 
 Result<Versioned<history::Files>, DataError> SqliteStore::sources(std::string const& app) {
     std::scoped_lock lock(m_connection_mutex);
-    auto version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
-    auto files = ZORV_TRY(history::sources_of(m_file, app, version));
-    return Versioned<history::Files>{version, std::move(files)};
+    return as_operation("read the sources", app, [&]() -> Result<Versioned<history::Files>, DataError> {
+        auto version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
+        auto files = ZORV_TRY(history::sources_of(m_file, app, version));
+        return Versioned<history::Files>{version, std::move(files)};
+    });
 }
 
 Result<history::Files, DataError> SqliteStore::sources_at(std::string const& app, ChangeId at) {
     std::scoped_lock lock(m_connection_mutex);
-    auto version = ZORV_TRY(history::sources_version(m_file, app, at));
-    return history::sources_of(m_file, app, version);
+    auto version = ZORV_TRY(history::sources_version(m_file, app, at).map_error(doing("read earlier sources", app)));
+    return history::sources_of(m_file, app, version).map_error(doing("read earlier sources", app));
 }
 
 Result<std::vector<history::TemplateParts>, DataError> SqliteStore::templates_at(std::string const& app,
                                                                                   ChangeId at) {
     std::scoped_lock lock(m_connection_mutex);
-    auto version = ZORV_TRY(history::sources_version(m_file, app, at));
-    return history::templates_of(m_file, app, version);
+    auto version = ZORV_TRY(history::sources_version(m_file, app, at).map_error(doing("read earlier templates", app)));
+    return history::templates_of(m_file, app, version).map_error(doing("read earlier templates", app));
 }
 
 Result<Versioned<std::optional<SpaceDefinition>>, DataError> SqliteStore::space() {
     std::scoped_lock lock(m_connection_mutex);
-    auto found = ZORV_TRY(history::space(m_file));
+    auto found = ZORV_TRY(history::space(m_file).map_error(doing("read the space definition")));
     if (!found)
         return Versioned<std::optional<SpaceDefinition>>{};
     return Versioned<std::optional<SpaceDefinition>>{found->at, std::move(found->definition)};
@@ -160,7 +194,7 @@ Result<bool, DataError> SqliteStore::any_id_exists(std::string const& app, std::
             return false;
         physical = found->physical;
     }
-    return any_existing_id(m_file, physical, ids);
+    return any_existing_id(m_file, physical, ids).map_error(doing("look up ids", app));
 }
 
 Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
@@ -169,13 +203,14 @@ Result<ChangeId, DataError> SqliteStore::record_words(Stamp const& stamp) {
         std::scoped_lock lock(m_connection_mutex);
         auto const tables = catalog().value.tables;
         committed = ZORV_TRY(commit(stamp, CommitKind::Write, std::nullopt, tables, [](driver::Sql&, ChangeId) {
-            history::Made made;
-            made.words_alone = true;
-            return Result<history::Made, DataError>(std::move(made));
-        }));
+                                 history::Made made;
+                                 made.words_alone = true;
+                                 return Result<history::Made, DataError>(std::move(made));
+                             }).map_error(doing("record words")));
     }
     if (!committed)
-        return zorv_core::make_unexpected(DataError::failed("the store kept no commit for what it was to say"));
+        return zorv_core::make_unexpected(in_operation(
+            DataError::failed("the store kept no commit for what it was to say"), "record words", {}));
     if (!committed->resent) {
         Changed changed;
         changed.change = committed->id;

@@ -21,6 +21,10 @@
 //
 // The file is opened in write-ahead-log mode, so a crash never loses a reported commit
 // and readers in other processes never see half of one.
+//
+// A failure of a public operation carries its context for logs: the operation, with the
+// app it was for, inside the space the store was opened as ("space \"notes.sqlite\": write
+// edits of app \"tasks\": ..."); the sentences of refusals stay as they are.
 #pragma once
 
 #include "core/result.h"
@@ -33,7 +37,7 @@
 #include "data/roles.h"
 #include "data/sqlite/file.h"
 #include "data/store/live.h"
-#include "data/store/records.h"
+#include "data/store/change_set.h"
 #include "data/store/rows.h"
 #include "data/store/store.h"
 #include "data/view.h"
@@ -76,12 +80,16 @@ struct Typed {
 
 class SqliteStore final : public Store, public std::enable_shared_from_this<SqliteStore> {
 public:
-    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file);
-    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path);
+    // `space` names the store in the context of its failures; without one the file's path
+    // does, and a database in memory is named by nothing.
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open(sqlite::SqliteFile file,
+                                                                           std::string space = {});
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_path(std::string const& path,
+                                                                                std::string space = {});
     ~SqliteStore() override;
 
-    // The snapshot and the archive keep the store alive while they are read (snapshot.cpp,
-    // archives.cpp).
+    // Archives. The snapshot and the archive keep the store alive while they are read
+    // (snapshot.cpp, archives.cpp).
     Answer<snapshot::making::Snapshot> snapshot() override;
     // Plans under the connection lock with a copy of the catalog taken before it.
     Answer<std::optional<compaction::Archive>> archive(compaction::ArchivePolicy const& policy,
@@ -92,7 +100,11 @@ public:
     // A written archive recorded, under the connection lock and then the catalog lock;
     // `moves` is the count of recorded and taken-back archives when it was planned.
     Answer<> record_archive(compaction::Archive const& archive, std::uint64_t moves);
+    // Runs `work` with the connection under the connection lock, outside any transaction:
+    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
+    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
 
+    // Definitions and templates.
     Versioned<catalog::Catalog> catalog() const override;
     Answer<catalog::Catalog> catalog_at(ChangeId at) override;
     Answer<std::vector<std::string>> apps() override;
@@ -102,32 +114,32 @@ public:
     Answer<std::optional<ChangeId>> apply(Stamp const& stamp, Apply const& change) override;
     Answer<sql::plan::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) override;
     Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) override;
+
+    // Reads, search, writes and typing.
     Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) override;
     Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
                                 std::vector<zorv_core::json::Value> const& values, std::string const& member) override;
     Answer<QueryRows> read_once_at_most(std::string const& app, sql::plan::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values, std::string const& member,
                                         std::size_t most) override;
+    Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
     Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
                                 std::vector<zorv_core::host::Edit> const& edits) override;
     Answer<bool> any_id_exists(std::string const& app, std::string const& table,
                                std::vector<std::int64_t> const& ids) override;
     Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
                        zorv_core::typing::TypingAsk const& ask) override;
-    // Listed through history_reads.h.
+
+    // Commit history (listed through history_reads.h), watching and the live transport.
     Answer<std::vector<Change>> changes(ChangeQuery const& query) override;
     Answer<std::vector<RowChange>> row_changes(ChangeId commit) override;
     Watch watch(Watcher watcher) override;
     std::shared_ptr<live::Live> live() override;
-    Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
 
+    // People.
     Answer<std::vector<members::MemberRecord>> members() override;
     Answer<> record_member(zorv_core::host::Member const& member, std::int64_t when) override;
     Answer<> record_last_seen(std::string const& member, std::int64_t when) override;
-
-    // Runs `work` with the connection under the connection lock, outside any transaction:
-    // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
-    zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
     // In one transaction, so a departed member never keeps roles.
     Answer<> record_departure(std::string const& member, std::int64_t when) override;
     Answer<roles::Roles> roles() override;
@@ -137,6 +149,8 @@ public:
     Answer<members::Decision> decide(members::MembershipStep const& step,
                                      members::Authenticated const& asker) override;
     Answer<std::vector<members::InvitationRecord>> invitations() override;
+
+    // Activity, the membership index queue and kept values.
     Answer<> record(audit::Asker const& asker, audit::Audited const& what) override;
     Answer<std::vector<audit::AuditEntry>> activity_log() override;
     Answer<ChangeId> record_words(Stamp const& stamp) override;
@@ -148,6 +162,7 @@ public:
                                                          std::string const& key) override;
     Answer<> remember(std::string const& app, std::string const& member, std::string const& key,
                       zorv_core::json::Value const& value) override;
+
     std::string diagnostic() const override { return "SqliteStore"; }
 
 private:
@@ -177,6 +192,20 @@ private:
     using Work = std::function<Answer<>(driver::Sql&)>;
 
     SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog);
+    static zorv_core::Result<std::shared_ptr<SqliteStore>, DataError> open_unnamed(sqlite::SqliteFile file);
+
+    // The failure of a public operation with its phrase ("write edits", and the app when
+    // given) and the space's added.
+    DataError in_operation(DataError error, std::string_view operation, std::string_view app) const;
+    // The same as a callable for map_error; `operation` and `app` must outlive the answer's making.
+    auto doing(std::string_view operation, std::string_view app = {}) const {
+        return [this, operation, app](DataError error) { return in_operation(std::move(error), operation, app); };
+    }
+    // Runs the body of a public operation and names its failure as doing() does.
+    template<class Work>
+    auto as_operation(std::string_view operation, std::string_view app, Work&& work) const -> decltype(work()) {
+        return work().map_error(doing(operation, app));
+    }
 
     // The commit frame; call with the connection lock held. A stamp whose write id this
     // member already used answers that write's kept commit and runs nothing. `tables` gives the catalog
@@ -227,6 +256,7 @@ private:
     zorv_core::typing::Session& session_held(std::string const& app, std::string const& cell,
                                              std::string const& stored);
 
+    std::string m_space;  // set once at opening, before the store is shared
     std::shared_ptr<Listeners> m_listeners = std::make_shared<Listeners>();
     std::shared_ptr<live::Loopback> m_loopback = std::make_shared<live::Loopback>();
     Sessions m_sessions;

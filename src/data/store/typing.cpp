@@ -99,44 +99,47 @@ core_typing::Session& SqliteStore::session_held(std::string const& app, std::str
 
 Result<void, DataError> SqliteStore::type_into(std::string const& member, std::string const& app,
                                                std::string const& cell, core_typing::TypingAsk const& ask) {
-    // NOTE: the typist an ask names must be the member asking, or one device could type,
-    // join or be answered as another member.
-    if (typist_of(ask) != member)
-        return zorv_core::make_unexpected(typist_refusal());
-    {
-        std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, member));
-    }
-    auto const named = typing::cell_of(cell);
-    if (!named)
-        return zorv_core::make_unexpected(DataError::refused(cell_refusal));
-    auto const read = ZORV_TRY(read_once_with(
-        app, sql::plan::Template{{"select " + named->column + " from " + named->table + " where id = ", ""}},
-        {json::Value(named->row)}, member, std::nullopt));
-    if (read.rows.empty())
-        return zorv_core::make_unexpected(DataError::refused(cell_refusal));
-    auto const* value = read.rows.front().members.empty() ? nullptr : read.rows.front().members.front().value.string();
-    std::string const current = value ? *value : std::string();
-    // The read found the row through the app's own names, so the cell is the app's own.
-    auto const view = view::AppView::alone(app, catalog().value);
-    auto const own = own_cell(view, named->table, named->column);
-    if (!own)
-        return zorv_core::make_unexpected(DataError::refused(cell_refusal));
-    auto const key = typing::text_key(own->first->name, named->row, own->second->name);
-    std::vector<core_typing::TypingStep> noted;
-    {
-        std::scoped_lock lock(m_sessions.mutex);
-        auto& session = session_held(app, key, current);
-        if (auto step = session.row_changed(current))
+    return as_operation("type into a shared cell", app, [&]() -> Result<void, DataError> {
+        // NOTE: the typist an ask names must be the member asking, or one device could type,
+        // join or be answered as another member.
+        if (typist_of(ask) != member)
+            return zorv_core::make_unexpected(typist_refusal());
+        {
+            std::scoped_lock lock(m_connection_mutex);
+            ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, member));
+        }
+        auto const named = typing::cell_of(cell);
+        if (!named)
+            return zorv_core::make_unexpected(DataError::refused(cell_refusal));
+        auto const read = ZORV_TRY(read_once_with(
+            app, sql::plan::Template{{"select " + named->column + " from " + named->table + " where id = ", ""}},
+            {json::Value(named->row)}, member, std::nullopt));
+        if (read.rows.empty())
+            return zorv_core::make_unexpected(DataError::refused(cell_refusal));
+        auto const& row = read.rows.front().members;
+        auto const* value = row.empty() ? nullptr : row.front().value.string();
+        std::string const current = value ? *value : std::string();
+        // The read found the row through the app's own names, so the cell is the app's own.
+        auto const view = view::AppView::alone(app, catalog().value);
+        auto const own = own_cell(view, named->table, named->column);
+        if (!own)
+            return zorv_core::make_unexpected(DataError::refused(cell_refusal));
+        auto const key = typing::text_key(own->first->name, named->row, own->second->name);
+        std::vector<core_typing::TypingStep> noted;
+        {
+            std::scoped_lock lock(m_sessions.mutex);
+            auto& session = session_held(app, key, current);
+            if (auto step = session.row_changed(current))
+                noted.push_back(std::move(*step));
+            auto step = session.answer(member, ask);
+            if (!step)
+                return zorv_core::make_unexpected(DataError::refused(step.error().to_string()));
             noted.push_back(std::move(*step));
-        auto step = session.answer(member, ask);
-        if (!step)
-            return zorv_core::make_unexpected(DataError::refused(step.error().to_string()));
-        noted.push_back(std::move(*step));
-    }
-    for (auto const& step : noted)
-        tell_typing(member, app, key, step);
-    return {};
+        }
+        for (auto const& step : noted)
+            tell_typing(member, app, key, step);
+        return {};
+    });
 }
 
 Result<std::optional<host::Edit>, DataError> SqliteStore::resolve_splice(view::AppView const& view,

@@ -216,7 +216,7 @@ Result<Written, DataError> SqliteStore::write_edits(Stamp const& sent_stamp, std
     settle_typing(member.value_or(""), pending, answer.has_value());
     if (answer)
         fold_typing();
-    return answer;
+    return std::move(answer).map_error(doing("write edits", app));
 }
 
 }

@@ -1,4 +1,4 @@
-#include "data/store/records.h"
+#include "data/store/watching.h"
 
 namespace zorv_data::store {
 
