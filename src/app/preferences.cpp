@@ -1,0 +1,176 @@
+#include "app/preferences.h"
+
+#include "app/json_file.h"
+#include "core/agent_json.h"
+#include "core/json_read.h"
+#include "core/version_json.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace zorv_mac::preferences {
+
+namespace json = zorv_core::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> appearance_names{"system", "light", "dark"};
+constexpr std::array<std::string_view, 8> week_start_names{"macos",     "sunday",   "monday", "tuesday",
+                                                           "wednesday", "thursday", "friday", "saturday"};
+constexpr char const* file_name = "settings.json";
+
+json::Value theme_json(KeptTheme const& theme) {
+    auto value = zorv_core::theme::choice_json(theme.choice);
+    if (theme.file)
+        std::get<json::Object>(value.data).add("file", *theme.file);
+    return value;
+}
+
+json::Read<KeptTheme> read_theme(json::Value const& value) {
+    auto fields = ZORV_TRY(json::Fields::of(value, "struct KeptTheme"));
+    // The choice's reader looks at "id" and "forks" once each; "file" is ours.
+    ZORV_TRY(fields.find("id"));
+    ZORV_TRY(fields.find("forks"));
+    KeptTheme theme;
+    theme.choice = ZORV_TRY(zorv_core::theme::read_choice(value));
+    if (auto const* file = ZORV_TRY(fields.find("file")); file && !file->is_null())
+        theme.file = *file;
+    return theme;
+}
+
+json::Read<Preferences> read_preferences(json::Value const& value) {
+    auto fields = ZORV_TRY(json::Fields::of(value, "struct Preferences"));
+    Preferences p;
+    p.agent = ZORV_TRY(fields.required("agent", zorv_core::agent::read_agent_kind));
+    p.space = ZORV_TRY(fields.required("space", json::read_string));
+    p.spaces = ZORV_TRY(fields.required("spaces", json::read_strings));
+    p.name = ZORV_TRY(fields.optional("name", json::read_string));
+    p.member = ZORV_TRY(fields.optional("member", json::read_string));
+    p.appearance = ZORV_TRY(fields.required("appearance", [](json::Value const& v) {
+        return json::read_enum<Appearance>(v, appearance_names);
+    }));
+    p.sidebar_hidden = ZORV_TRY(fields.required("sidebar_hidden", json::read_bool));
+    p.theme = ZORV_TRY(fields.required("theme", read_theme));
+    p.cloud = ZORV_TRY(fields.optional("cloud", json::read_string));
+    p.fault_reports = ZORV_TRY(fields.or_default("fault_reports", json::read_bool, true));
+    p.week_start = ZORV_TRY(fields.or_default(
+        "week_start", [](json::Value const& v) { return json::read_enum<WeekStart>(v, week_start_names); },
+        WeekStart::System));
+    p.check_for_updates = ZORV_TRY(fields.or_default("check_for_updates", json::read_bool, true));
+    p.seen_version = ZORV_TRY(fields.optional("seen_version", zorv_core::version::read_version));
+    p.welcomed = ZORV_TRY(fields.or_default("welcomed", json::read_bool, false));
+    return p;
+}
+
+// SipHash-1-3 of one 16-byte message: one compression round per block, three at the end.
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::uint64_t m0, std::uint64_t m1) {
+    std::uint64_t v0 = k0 ^ 0x736f6d6570736575ULL, v1 = k1 ^ 0x646f72616e646f6dULL;
+    std::uint64_t v2 = k0 ^ 0x6c7967656e657261ULL, v3 = k1 ^ 0x7465646279746573ULL;
+    auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+    auto round = [&] {
+        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
+        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
+        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
+        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+    };
+    for (auto m : {m0, m1, std::uint64_t{16} << 56}) {  // the last block holds only the length
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+    v2 ^= 0xff;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+std::uint64_t clock_hash() {
+    thread_local std::array<std::uint64_t, 2> keys = [] {
+        std::random_device device;
+        auto draw = [&] { return (std::uint64_t{device()} << 32) | device(); };
+        return std::array<std::uint64_t, 2>{draw(), draw()};
+    }();
+    auto const since = std::chrono::system_clock::now().time_since_epoch();
+    auto const nanos = since.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+    // A 128-bit little-endian count: the low half, then the high half (zero for 64-bit counts).
+    auto const value = siphash13(keys[0], keys[1], static_cast<std::uint64_t>(nanos), 0);
+    ++keys[0];
+    return value;
+}
+
+}
+
+std::string_view name(WeekStart week_start) { return week_start_names[static_cast<std::size_t>(week_start)]; }
+
+std::optional<WeekStart> week_start_from_name(std::string_view text) {
+    for (std::size_t i = 0; i < week_start_names.size(); ++i) {
+        if (week_start_names[i] == text)
+            return static_cast<WeekStart>(i);
+    }
+    return std::nullopt;
+}
+
+json::Value to_json(Preferences const& p) {
+    json::Object object;
+    object.add("agent", zorv_core::agent::to_json(p.agent))
+        .add("space", p.space)
+        .add("spaces", json::strings(p.spaces))
+        .add("name", json::or_null(p.name))
+        .add("member", json::or_null(p.member))
+        .add("appearance", appearance_names[static_cast<std::size_t>(p.appearance)])
+        .add("sidebar_hidden", p.sidebar_hidden)
+        .add("theme", theme_json(p.theme));
+    if (p.cloud)
+        object.add("cloud", *p.cloud);
+    object.add("fault_reports", p.fault_reports).add("week_start", name(p.week_start)).add("check_for_updates", p.check_for_updates);
+    if (p.seen_version)
+        object.add("seen_version", zorv_core::version::to_json(*p.seen_version));
+    object.add("welcomed", p.welcomed);
+    return object;
+}
+
+std::optional<Preferences> read(std::string_view text) {
+    auto value = json::parse(text);
+    if (!value)
+        return std::nullopt;
+    auto preferences = read_preferences(*value);
+    if (!preferences)
+        return std::nullopt;
+    return std::move(preferences).value();
+}
+
+Preferences Preferences::load(std::filesystem::path const& root) {
+    auto const text = json_file::read(root / file_name);
+    if (!text)
+        return fresh();
+    return read(*text).value_or(fresh());
+}
+
+zorv_core::Result<void> Preferences::save(std::filesystem::path const& root) const {
+    return json_file::write(root / file_name, to_json(*this));
+}
+
+std::pair<std::string, bool> Preferences::member_id() {
+    if (member)
+        return {*member, false};
+    member = make_member_id();
+    return {*member, true};
+}
+
+std::string make_member_id() {
+    auto const first = clock_hash();
+    auto const second = clock_hash();
+    return member_id_text(first, second);
+}
+
+std::string member_id_text(std::uint64_t first, std::uint64_t second) {
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(first),
+                  static_cast<unsigned long long>(second));
+    return text;
+}
+
+}

@@ -1,0 +1,76 @@
+// Helpers for the tests of the small records kept in the data root: a temporary root,
+// file bytes, python3's json.dumps(indent=2) as the oracle of their pretty form, and a
+// save run under a small file-size limit, as when the disk fills up.
+#pragma once
+
+#include "fixtures/temp_path.h"
+
+#include "core/result.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zorv_test {
+
+struct TempRoot {
+    std::filesystem::path path;
+    explicit TempRoot(std::string_view name) : path(temp_path(name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempRoot() { std::filesystem::remove_all(path); }
+};
+
+inline std::string file_bytes(std::filesystem::path const& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void put_file(std::filesystem::path const& file, std::string const& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The file re-encoded by python3: json.dumps(json.load(f), indent=2).
+inline std::string python_pretty(std::filesystem::path const& file) {
+    auto const command = "python3 -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=2))' '" +
+                         file.string() + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Runs `save` in a child whose files may grow to at most `limit` bytes; answers whether
+// the save reported a failure.
+inline bool save_fails_with_limit(rlim_t limit, std::function<zorv_core::Result<void>()> const& save) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+}
