@@ -45,7 +45,7 @@ inline void put_file(std::filesystem::path const& file, std::string const& text)
 
 // The file re-encoded by python3: json.dumps(json.load(f), indent=2).
 inline std::string python_pretty(std::filesystem::path const& file) {
-    auto const command = "python3 -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=2))' '" +
+    auto const command = std::string(ZORV_PYTHON3) + " -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=2))' '" +
                          file.string() + "'";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -56,6 +56,14 @@ inline std::string python_pretty(std::filesystem::path const& file) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// Whether `change` wrote `file`: the file is removed first, so only a write brings it back.
+template<class F>
+bool writes(std::filesystem::path const& file, F&& change) {
+    std::filesystem::remove(file);
+    change();
+    return std::filesystem::exists(file);
 }
 
 // Runs `save` in a child whose files may grow to at most `limit` bytes; answers whether
