@@ -2,8 +2,11 @@
 
 #include "app/actions.h"
 #include "app/data_root.h"
+#include "app/keys.h"
 #include "app/log.h"
+#include "app/menus.h"
 #include "app/placeholder_view.h"
+#include "app/window_actions.h"
 
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
@@ -33,6 +36,7 @@ struct OpenedUrls {
 void add_handlers(gui::gtk::Host& host) {
     auto& app = host.app();
     actions::register_all(app.actions());
+    window_actions::register_all(app.actions());
     app.on_action<actions::Quit>([](actions::Quit const&, gui::Window&, gui::App& a) { a.quit(); });
     app.on_action<actions::Hide>([&host](actions::Hide const&, gui::Window&, gui::App&) { host.hide(); });
     // Other programs' windows are theirs to show and hide on Linux.
@@ -40,22 +44,10 @@ void add_handlers(gui::gtk::Host& host) {
     app.on_action<actions::ShowAll>([](actions::ShowAll const&, gui::Window&, gui::App&) {});
 }
 
-void add_key_bindings(gui::App& app) {
-    app.keymap().bind_all({
-        {{{true, false, false, false}, "q"}, actions::Quit{}, std::nullopt, true},
-        {{{true, false, false, false}, "h"}, actions::Hide{}, std::nullopt, false},
-        {{{true, true, false, false}, "h"}, actions::HideOthers{}, std::nullopt, false},
-    });
-}
+void add_key_bindings(gui::App& app) { app.keymap().bind_all(keys::key_bindings()); }
 
-// The application menu of the menu bar; the other menus come with the shell.
-void set_menu_bar(gui::App& app) {
-    gui::set_menus(app, {gui::Menu{"tallowin",
-                                   {gui::MenuAction{"Hide tallowin", actions::Hide{}},
-                                    gui::MenuAction{"Hide Others", actions::HideOthers{}},
-                                    gui::MenuAction{"Show All", actions::ShowAll{}}, gui::MenuSeparator{},
-                                    gui::MenuAction{"Quit tallowin", actions::Quit{}}}}});
-}
+// The launch state of the menu bar; the shell sets it again from its own state.
+void set_menu_bar(gui::App& app) { gui::set_menus(app, menus::menus({})); }
 
 // The shell takes opened links; until it exists they are dropped.
 zorv_core::Result<RootView> placeholder_root() {
