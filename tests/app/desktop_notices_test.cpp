@@ -1,5 +1,7 @@
 #include "app/services/desktop_notices.h"
 
+#include "store_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,18 +11,6 @@
 namespace zorv_mac::services {
 namespace {
 
-std::string shell(std::string const& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 bool notices_run(char const* kind) {
     char const* value = std::getenv("ZORV_NOTICES_TEST");
     return value && std::string_view(value) == kind;
@@ -28,7 +18,7 @@ bool notices_run(char const* kind) {
 
 // The mock daemon's ActionInvoked signal, as the server sends it when a notice is clicked.
 void invoke(unsigned id, char const* action) {
-    shell("gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications "
+    zorv_test::command_output("gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications "
           "--method org.freedesktop.DBus.Mock.EmitSignal org.freedesktop.Notifications ActionInvoked us "
           "\"[<uint32 " + std::to_string(id) + ">, <'" + action + "'>]\" >/dev/null");
 }
@@ -54,7 +44,7 @@ TEST(DesktopNotices, PostedNoticesAndTheirClicks) {
 
     notices->post({"home", "notes", "Title one", "Sub", "Body"});   // id 1 of the mock
     notices->post({"home-2", "chat", "Title two", "", std::nullopt});  // id 2
-    auto const calls = shell("gdbus call --session --dest org.freedesktop.Notifications --object-path "
+    auto const calls = zorv_test::command_output("gdbus call --session --dest org.freedesktop.Notifications --object-path "
                              "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.GetCalls");
     EXPECT_NE(calls.find("<'Title one'>, <'Sub\\nBody'>"), std::string::npos) << calls;
     EXPECT_NE(calls.find("<'Title two'>, <''>"), std::string::npos) << calls;

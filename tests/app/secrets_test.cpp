@@ -1,6 +1,8 @@
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 
+#include "store_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,18 +52,6 @@ TEST(SecretsInMemory, BehaveAsAStore) {
     behaves_as_a_store([](std::string) { return std::make_shared<Memory>(); });
 }
 
-std::string shell(std::string const& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // These run under keyring.sh: a private session bus with gnome-keyring, or none at all.
 bool keyring_run(char const* kind) {
     char const* value = std::getenv("ZORV_KEYRING_TEST");
@@ -75,19 +65,19 @@ TEST(SecretServiceKeyring, BehavesAsAStoreAndOthersReadItsItems) {
 
     auto const cloud = services::secret_service(std::string(cloud_service));
     ASSERT_TRUE(cloud->keep("person@example.com", "token-1"));
-    EXPECT_EQ(shell("secret-tool lookup service 'tallowin cloud' account person@example.com"), "token-1");
-    EXPECT_NE(shell("secret-tool search service 'tallowin cloud' account person@example.com 2>&1").find("label = tallowin cloud"),
+    EXPECT_EQ(zorv_test::command_output("secret-tool lookup service 'tallowin cloud' account person@example.com"), "token-1");
+    EXPECT_NE(zorv_test::command_output("secret-tool search service 'tallowin cloud' account person@example.com 2>&1").find("label = tallowin cloud"),
               std::string::npos);
 
     // An item another program wrote under the same attributes, holding bytes that are not text.
-    shell("printf '\\377\\376' | secret-tool store --label=x service 'tallowin cloud' account bytes");
+    zorv_test::command_output("printf '\\377\\376' | secret-tool store --label=x service 'tallowin cloud' account bytes");
     auto const bytes = cloud->read("bytes");
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error().to_string().rfind("the system keyring held something that isn't text: ", 0), 0u)
         << bytes.error().to_string();
     ASSERT_TRUE(cloud->forget("bytes"));
     ASSERT_TRUE(cloud->forget("person@example.com"));
-    EXPECT_EQ(shell("secret-tool lookup service 'tallowin cloud' account person@example.com"), "");
+    EXPECT_EQ(zorv_test::command_output("secret-tool lookup service 'tallowin cloud' account person@example.com"), "");
 }
 
 TEST(SecretServiceKeyring, WithoutAKeyringSecretsStayInMemory) {

@@ -1,6 +1,7 @@
-// Helpers for the tests of the small records kept in the data root: a temporary root,
-// file bytes, python3's json.dumps(indent=2) as the oracle of their pretty form, and a
-// save run under a small file-size limit, as when the disk fills up.
+// Helpers for the tests of the small records kept in the data root and of the services: a
+// temporary root, file bytes, a command's output, python3's json.dumps(indent=2) as the
+// oracle of the pretty form, and a save run under a small file-size limit, as when the
+// disk fills up.
 #pragma once
 
 #include "fixtures/temp_path.h"
@@ -43,10 +44,8 @@ inline void put_file(std::filesystem::path const& file, std::string const& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// The file re-encoded by python3: json.dumps(json.load(f), indent=2).
-inline std::string python_pretty(std::filesystem::path const& file) {
-    auto const command = std::string(ZORV_PYTHON3) + " -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=2))' '" +
-                         file.string() + "'";
+// What a shell command prints on its standard output.
+inline std::string command_output(std::string const& command) {
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -56,6 +55,13 @@ inline std::string python_pretty(std::filesystem::path const& file) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// The file re-encoded by python3: json.dumps(json.load(f), indent=2).
+inline std::string python_pretty(std::filesystem::path const& file) {
+    return command_output(std::string(ZORV_PYTHON3) +
+                          " -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), indent=2))' '" +
+                          file.string() + "'");
 }
 
 // Whether `change` wrote `file`: the file is removed first, so only a write brings it back.

@@ -1,6 +1,6 @@
 #include "app/time.h"
 
-#include "fixtures/temp_path.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,7 @@ constexpr std::array<char const*, 3> zones{"UTC", "Europe/Berlin", "Asia/Tokyo"}
 // GNU date as the oracle: its output for a command line, one line per entry.
 std::vector<std::string> run(std::string const& command) {
     std::vector<std::string> lines;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[256];
-    std::string text;
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        text += buffer;
-    ::pclose(pipe);
-    std::istringstream in(text);
+    std::istringstream in(zorv_test::command_output(command));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
