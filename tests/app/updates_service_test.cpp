@@ -35,18 +35,25 @@ struct Server {
             ::_exit(127);
         }
         ::close(out[1]);
-        char line[32] = {};
-        auto const n = ::read(out[0], line, sizeof line - 1);
-        ::close(out[0]);
-        port = n > 0 ? std::atoi(line) : 0;
+        // The port's line; the pipe stays open while the server runs, so it may write more.
+        m_output = out[0];
+        std::string line;
+        char c = 0;
+        while (::read(m_output, &c, 1) == 1 && c != '\n')
+            line += c;
+        port = std::atoi(line.c_str());
     }
     ~Server() {
+        ::close(m_output);
         if (pid > 0) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
     }
     std::string at(std::string const& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    int m_output = -1;
 };
 
 TEST(Updates, AFixedCopySendsIdleThenUnavailableAndCloses) {
