@@ -16,16 +16,7 @@ constexpr int call_timeout_ms = 5000;
 
 class DesktopNotices final : public notices::Notices {
 public:
-    DesktopNotices() {
-        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!m_bus)
-            return;
-        m_invoked = g_dbus_connection_signal_subscribe(m_bus, bus_name, interface, "ActionInvoked", object_path, nullptr,
-                                                       G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotices::heard, this, nullptr);
-        m_closed = g_dbus_connection_signal_subscribe(m_bus, bus_name, interface, "NotificationClosed", object_path,
-                                                      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotices::heard, this,
-                                                      nullptr);
-    }
+    DesktopNotices() = default;
 
     ~DesktopNotices() override {
         if (!m_bus)
@@ -36,6 +27,7 @@ public:
     }
 
     void request(std::function<void(bool)> done) override {
+        connect();
         if (!m_bus) {
             done(false);
             return;
@@ -49,6 +41,7 @@ public:
     }
 
     void post(notices::Notice const& notice) override {
+        connect();
         if (!m_bus)
             return;
         // The server shows a summary and a body: the subtitle leads the body.
@@ -78,6 +71,21 @@ public:
     }
 
 private:
+    // The session bus at first use (from the main thread, whose context hears the signals).
+    void connect() {
+        std::call_once(m_connected, [this] {
+            m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+            if (!m_bus)
+                return;
+            m_invoked = g_dbus_connection_signal_subscribe(m_bus, bus_name, interface, "ActionInvoked", object_path,
+                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotices::heard, this,
+                                                           nullptr);
+            m_closed = g_dbus_connection_signal_subscribe(m_bus, bus_name, interface, "NotificationClosed", object_path,
+                                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &DesktopNotices::heard, this,
+                                                          nullptr);
+        });
+    }
+
     static void heard(GDBusConnection*, char const*, char const*, char const*, char const* signal, GVariant* parameters,
                       gpointer self) {
         static_cast<DesktopNotices*>(self)->on_signal(signal, parameters);
@@ -100,6 +108,7 @@ private:
         notices::queue_click(found->second);
     }
 
+    std::once_flag m_connected;
     GDBusConnection* m_bus = nullptr;
     guint m_invoked = 0;
     guint m_closed = 0;

@@ -1,0 +1,34 @@
+#include "app/services/this_computer.h"
+
+#include "app/services/desktop_notices.h"
+#include "app/services/secret_service.h"
+
+#include <gio/gio.h>
+
+namespace zorv_mac::services {
+
+Mac Mac::gather() {
+    Mac computer;
+    computer.facts = mac::read_facts();
+    computer.trash = move_to_trash;
+    computer.notices = desktop_notices();
+    computer.cloud_secrets = secret_service(std::string(secrets::cloud_service));
+    computer.mcp_secrets = secret_service(std::string(secrets::mcp_service));
+    computer.updates = updates::fixed_copy_updates();
+    return computer;
+}
+
+zorv_core::Result<void> move_to_trash(std::filesystem::path const& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* error = nullptr;
+    gboolean const moved = g_file_trash(file, nullptr, &error);
+    g_object_unref(file);
+    if (moved)
+        return {};
+    std::string reason = error && error->message ? error->message : "no reason given";
+    if (error)
+        g_error_free(error);
+    return zorv_core::make_unexpected(zorv_core::Error::failed(std::move(reason)).context("move " + path.string() + " to the Trash"));
+}
+
+}
