@@ -17,3 +17,13 @@ namespace zorv_ui::text {
 std::vector<std::size_t> word_boundaries(std::string_view text);
 
 }
+
+namespace zorv_ui::text {
+
+// The places a word step stops at: the boundaries above, but only those that are grapheme
+// boundaries, and inside runs of Thai, Lao, Khmer and Myanmar (written without spaces
+// between words) the words of ICU's dictionaries instead. Ascending, 0 and the text length
+// included.
+std::vector<std::size_t> word_stops(std::string_view text);
+
+}
