@@ -323,10 +323,10 @@ std::vector<Primitive> TextBlock::paint(Bounds box, Hsla const* color_override) 
 }
 
 std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,
-                                          Hsla const* color_override) {
+                                          Hsla const* color_override, std::optional<float> row_height) {
     std::vector<Primitive> out;
     auto const& layout = line.layout();
-    float lh = line.line_height();
+    float lh = row_height.value_or(line.line_height());
     for (std::size_t row = 0; row < line.row_count(); ++row) {
         std::vector<PaintGlyph> glyphs;
         for (auto const& g : line.row_glyphs(row))
