@@ -111,6 +111,8 @@ void TextBlock::shape() const {
 // The min-content width: the widest stretch between line break opportunities, spaces
 // that hang at a row's end left out.
 float TextBlock::widest_word() const {
+    if (m_widest_word)
+        return *m_widest_word;
     shape();
     float widest = 0;
     auto lines = hard_lines(content);
@@ -129,6 +131,7 @@ float TextBlock::widest_word() const {
             widest = std::max(widest, word);
         }
     }
+    m_widest_word = widest;
     return widest;
 }
 

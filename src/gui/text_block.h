@@ -71,6 +71,7 @@ private:
     mutable std::vector<std::pair<std::shared_ptr<LineLayout const>, std::vector<TextRun>>> m_shaped;
     mutable bool m_is_shaped = false;
     mutable std::vector<Wrapped> m_wraps;
+    mutable std::optional<float> m_widest_word;
     std::vector<TextRun> effective_runs(std::string_view line, std::size_t offset) const;
 };
 

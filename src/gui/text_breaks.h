@@ -19,10 +19,10 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text);
 // that closes or may not start a row (",", "。", "}", "!", a small kana, a no-break
 // space, a word joiner, a space). A word with no such place stays whole and overflows.
 std::vector<std::size_t> word_cut_points(std::string_view text);
-// A space or tab at `index`: at the end of a wrapped row it hangs past the width and
-// counts toward no word's width.
+// A space, tab or ideographic space at `index`: at the end of a wrapped row it hangs past
+// the width and counts toward no word's width.
 inline bool is_hanging_space(std::string_view text, std::size_t index) {
-    return index < text.size() && (text[index] == ' ' || text[index] == '\t');
+    return index < text.size() && (text[index] == ' ' || text[index] == '\t' || text.substr(index, 3) == "\u3000");
 }
 
 }
