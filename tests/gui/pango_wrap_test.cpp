@@ -1,5 +1,6 @@
 #include "gui/pango_shaper.h"
 #include "gui/text.h"
+#include "gui/text_breaks.h"
 
 #include "test_fonts.h"
 
@@ -76,6 +77,8 @@ TEST(PangoWrapping, RowsMatchPangosOwnWrapping) {
         "ちょっと待ってください、ね。",
         "日本\u3000語とテキスト",
         "한국어 문장입니다 그리고 더",
+        "ภาษาไทยไม่มีช่องว่างระหว่างคำ",
+        "ภาษาไทย คำ ช่องว่าง",
     };
     struct Known {
         std::size_t text;
@@ -88,6 +91,13 @@ TEST(PangoWrapping, RowsMatchPangosOwnWrapping) {
         {2, 100, "a tab keeps the advance it was shaped with; Pango measures it from the row's start"},
         {2, 140, "the same tab"},
         {5, 40, "Pango starts a row with the small kana \"っ\"; ours keeps \"ちょっ\" whole"},
+        // The Thai dictionaries differ: Pango's keeps "ช่องว่าง" (a gap) one word, ICU's
+        // has "ช่อง" and "ว่าง".
+        {8, 40, "Thai dictionary"},
+        {8, 80, "Thai dictionary"},
+        {8, 140, "Thai dictionary"},
+        {9, 40, "Thai dictionary"},
+        {9, 140, "Thai dictionary"},
     };
     std::size_t compared = 0, differ = 0;
     for (std::size_t t = 0; t < std::size(texts); ++t)
@@ -106,4 +116,35 @@ TEST(PangoWrapping, RowsMatchPangosOwnWrapping) {
             }
         }
     std::cout << differ << " of " << compared << " wraps differ from Pango's, each named\n";
+}
+
+// With real fonts a mark the base's face lacks comes from a fallback face, as a cluster of
+// its own: a point never gives a place between it and its base.
+TEST(PangoWrapping, PointsGiveGraphemeBoundariesOnRealGlyphs) {
+    ASSERT_TRUE(test_fonts::use_test_fonts());
+    PangoShaper shaper;
+    std::string const texts[] = {
+        "a\u0332b\u0332c\u0332 d", "x\u20D7 + y\u20D7", "e\u0301\u0302\u0303z", "\u0600\u0661\u0662",
+        "\U0001F3FD\U0001F3FD", "ภาษาไทยไม่มีช่องว่างระหว่างคำ", "\u092A\u094D\u0930\u093F\u092F",
+    };
+    std::size_t split = 0;  // texts with a grapheme shaped as several clusters
+    for (auto const& text : texts) {
+        SCOPED_TRACE(text);
+        TextRun run{text.size(), {}, black(), {}, {}, {}};
+        WrappedLine line(shaper.shape_line(text, size, std::span(&run, 1)), text, 60, 20);
+        auto const bounds = grapheme_boundaries(text);
+        split += line.glyphs().size() + 1 > bounds.size();
+        auto on_boundary = [&](std::size_t at) { return std::binary_search(bounds.begin(), bounds.end(), at); };
+        for (std::size_t r = 0; r < line.row_count(); ++r) {
+            EXPECT_TRUE(on_boundary(line.row_range(r).first));
+            for (float x = -2; x < 70; x += 0.5f) {
+                Point p{x, r * 20 + 10.f};
+                EXPECT_TRUE(on_boundary(line.closest_index_for_position(p))) << x;
+                if (auto hit = line.index_for_position(p)) {
+                    EXPECT_TRUE(on_boundary(*hit)) << x;
+                }
+            }
+        }
+    }
+    EXPECT_GE(split, 2u);
 }
