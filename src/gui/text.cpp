@@ -1,6 +1,7 @@
 #include "gui/text.h"
 
 #include "core/utf8.h"
+#include "gui/text_breaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,6 @@ namespace gui {
 TextShaper::~TextShaper() = default;
 
 namespace {
-
-bool joins_previous(char32_t c) {
-    return (c >= 0x300 && c <= 0x36F) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF);
-}
 
 bool is_wide(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
@@ -33,16 +30,12 @@ LineLayout MonospaceShaper::shape_line(std::string_view text, float size, std::s
     out.length = text.size();
     if (!zorv_core::utf8::is_valid(text))
         return LineLayout{size, 0, out.ascent, out.descent, 0, {}, {}, {}};
+    // One glyph per grapheme, as wide as its first scalar.
     std::vector<ShapedGlyph> glyphs;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto d = *zorv_core::utf8::decode(text, at);
-        if (joins_previous(d.scalar) && !glyphs.empty()) {
-            at += d.length;
-            continue;
-        }
-        glyphs.push_back({d.scalar, at, 0, (is_wide(d.scalar) ? 1.0f : 0.6f) * size, is_rtl(d.scalar)});
-        at += d.length;
+    auto graphemes = grapheme_boundaries(text);
+    for (std::size_t k = 0; k + 1 < graphemes.size(); ++k) {
+        auto d = *zorv_core::utf8::decode(text, graphemes[k]);
+        glyphs.push_back({d.scalar, graphemes[k], 0, (is_wide(d.scalar) ? 1.0f : 0.6f) * size, is_rtl(d.scalar)});
     }
     // Visual order: each stretch of right-to-left glyphs is reversed in place.
     std::vector<ShapedGlyph> visual = glyphs;
@@ -88,26 +81,46 @@ WrappedLine::WrappedLine(std::shared_ptr<LineLayout const> layout, std::string_v
     for (auto const& r : m_layout->runs)
         for (auto const& g : r.glyphs)
             m_glyphs.push_back({g, r.run});
-    // Rows in logical order; a row breaks after the last space that fits, else before the
-    // glyph that does not fit (a row always takes at least one glyph).
+    m_graphemes = grapheme_boundaries(text);
+    // A row may start before glyph i when a line may break at its index, or, when no
+    // such break fits, where a word may be cut (a grapheme boundary not before a closing
+    // mark); never inside a grapheme.
+    std::vector<bool> breaks(m_glyphs.size(), false), graphemes(m_glyphs.size(), false);
+    if (wrap_width) {
+        auto lines = line_break_opportunities(text), cuts = word_cut_points(text);
+        auto at = [](std::vector<std::size_t> const& v, std::size_t index) { return std::binary_search(v.begin(), v.end(), index); };
+        for (std::size_t i = 1; i < m_glyphs.size(); ++i) {
+            graphemes[i] = at(cuts, m_glyphs[i].glyph.index);
+            breaks[i] = at(m_graphemes, m_glyphs[i].glyph.index) && at(lines, m_glyphs[i].glyph.index);
+        }
+    }
+    // Rows in logical order; a row breaks at the last break that fits, else at the last
+    // cut point that fits, else at the first one after (a row always takes at least one
+    // grapheme). Spaces at a row's end hang past the width.
     Row row;
     float used = 0;
-    std::optional<std::size_t> last_space;
+    std::size_t last_break = 0, last_grapheme = 0;  // 0: none in this row (a cut is never at 0)
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         auto const& g = m_glyphs[i].glyph;
-        bool space = g.index < text.size() && text[g.index] == ' ';
-        if (wrap_width && !space && used + g.advance > *wrap_width + 0.001f && i > row.first) {
-            std::size_t cut = last_space ? *last_space + 1 : i;
+        if (i > row.first && breaks[i])
+            last_break = i;
+        if (i > row.first && graphemes[i])
+            last_grapheme = i;
+        bool space = is_hanging_space(text, g.index);
+        if (wrap_width && !space && used + g.advance > *wrap_width + 0.001f && (last_break || last_grapheme)) {
+            std::size_t cut = last_break ? last_break : last_grapheme;
             row.end = cut;
             m_rows.push_back(row);
             row = Row{cut, 0, 0, 0};
             used = 0;
             for (std::size_t k = cut; k < i; ++k)
                 used += m_glyphs[k].glyph.advance;
-            last_space.reset();
+            last_break = last_grapheme = 0;
+            for (std::size_t k = cut + 1; k <= i; ++k) {
+                if (breaks[k]) last_break = k;
+                if (graphemes[k]) last_grapheme = k;
+            }
         }
-        if (space)
-            last_space = i;
         used += g.advance;
     }
     row.end = m_glyphs.size();
@@ -120,7 +133,7 @@ WrappedLine::WrappedLine(std::shared_ptr<LineLayout const> layout, std::string_v
         }
         // A wrapped row's trailing spaces hang past its width.
         if (r.end < m_glyphs.size())
-            for (std::size_t k = r.end; k > r.first && text[m_glyphs[k - 1].glyph.index] == ' '; --k)
+            for (std::size_t k = r.end; k > r.first && is_hanging_space(text, m_glyphs[k - 1].glyph.index); --k)
                 trailing += m_glyphs[k - 1].glyph.advance;
         r.x0 = r.first < r.end ? lo : 0;
         r.width = r.first < r.end ? hi - lo - trailing : 0;
@@ -169,7 +182,7 @@ std::optional<std::size_t> WrappedLine::index_for_position(Point p) const {
         auto const& g = m_glyphs[k].glyph;
         float x = g.x - r.x0;
         if (p.x >= x && p.x < x + g.advance)
-            return g.index;
+            return grapheme_start(g.index);
     }
     return std::nullopt;
 }
@@ -190,13 +203,23 @@ std::size_t WrappedLine::closest_index_for_position(Point p) const {
         float left = g.x - r.x0, right = left + g.advance;
         float d_left = std::abs(p.x - left), d_right = std::abs(p.x - right);
         std::size_t at_left = g.rtl ? next : g.index, at_right = g.rtl ? g.index : next;
-        if (d_left < best) best = d_left, answer = at_left;
-        if (d_right < best) best = d_right, answer = at_right;
+        // Only grapheme boundaries: a mark shaped as a cluster of its own is no caret stop.
+        if (d_left < best && is_grapheme_boundary(at_left)) best = d_left, answer = at_left;
+        if (d_right < best && is_grapheme_boundary(at_right)) best = d_right, answer = at_right;
     }
     // A wrapped row's end boundary belongs to the next row, except on the last row.
     if (answer == end && row + 1 < m_rows.size() && end > start)
-        answer = m_glyphs[r.end - 1].glyph.index;
+        answer = grapheme_start(end - 1);
     return answer;
+}
+
+bool WrappedLine::is_grapheme_boundary(std::size_t index) const {
+    return std::binary_search(m_graphemes.begin(), m_graphemes.end(), index);
+}
+
+std::size_t WrappedLine::grapheme_start(std::size_t index) const {
+    auto it = std::upper_bound(m_graphemes.begin(), m_graphemes.end(), index);
+    return it == m_graphemes.begin() ? 0 : *(it - 1);
 }
 
 Point WrappedLine::position_for_index(std::size_t index) const {

@@ -2,13 +2,16 @@
 //
 // A TextShaper turns one hard line (no line breaks) with styled runs into glyphs with x
 // positions and byte indices; the real host's shaper is Pango, tests use the monospace
-// shaper below so widths are exact. A glyph is one cluster: combining marks, variation
-// selectors and joiners are part of the glyph before them. Right-to-left glyphs are in
+// shaper below so widths are exact. A glyph is one cluster; the monospace shaper makes
+// one per grapheme, a real shaper may make several (a mark drawn from another font). Right-to-left glyphs are in
 // visual order with their byte index, so x falls as the index rises.
 //
-// WrappedLine wraps a shaped line at a width (at spaces, or inside a word that does not
-// fit) and answers hit tests: the byte index under a point (exact, or nothing) and the
-// nearest cluster boundary, the caret position of a byte index, and line geometry.
+// WrappedLine wraps a shaped line at a width (where Unicode's line breaking allows, or at
+// a grapheme boundary inside a word that does not fit) and answers hit tests: the
+// grapheme under a point (exact, or nothing) and the nearest grapheme boundary, the caret
+// position of a byte index, and line geometry. A shaped cluster can be finer than a
+// grapheme (a mark drawn from another font than its base): hit tests never answer inside
+// a grapheme.
 #pragma once
 
 #include "gui/color.h"
@@ -96,7 +99,7 @@ public:
     virtual LineLayout shape_line(std::string_view text, float font_size, std::span<TextRun const> runs) = 0;
 };
 
-// Every cluster advances 0.6 × size (ideographs and emoji 1.0 × size); ascent 0.8 ×
+// Every grapheme is one cluster and advances 0.6 × size (ideographs and emoji 1.0 × size); ascent 0.8 ×
 // size, descent 0.2 × size. Hebrew and Arabic runs are laid right to left.
 class MonospaceShaper final : public TextShaper {
 public:
@@ -123,11 +126,14 @@ public:
     // Byte range of a row.
     std::pair<std::size_t, std::size_t> row_range(std::size_t row) const;
 
-    // The byte index of the cluster under a point (relative to the line's top left), or
+    // The start of the grapheme under a point (relative to the line's top left), or
     // nothing when the point is beside the text.
     std::optional<std::size_t> index_for_position(Point p) const;
-    // The cluster boundary nearest to a point.
+    // The grapheme boundary nearest to a point.
     std::size_t closest_index_for_position(Point p) const;
+    bool is_grapheme_boundary(std::size_t index) const;
+    // The last grapheme boundary at or before `index`.
+    std::size_t grapheme_start(std::size_t index) const;
     // The caret position of a byte index (top of its row); an index inside a cluster
     // snaps to the cluster's start.
     Point position_for_index(std::size_t index) const;
@@ -150,6 +156,7 @@ private:
     std::shared_ptr<LineLayout const> m_layout;
     std::vector<Glyph> m_glyphs;  // logical order
     std::vector<Row> m_rows;
+    std::vector<std::size_t> m_graphemes;  // boundaries of the line's text
     float m_line_height = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "gui/text_block.h"
 
+#include "gui/text_breaks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,22 +108,30 @@ void TextBlock::shape() const {
     m_is_shaped = true;
 }
 
-// The widest word: the min-content width, since rows break only at spaces there.
+// The min-content width: the widest stretch between line break opportunities, spaces
+// that hang at a row's end left out.
 float TextBlock::widest_word() const {
+    if (m_widest_word)
+        return *m_widest_word;
     shape();
     float widest = 0;
-    std::size_t offset = 0;
     auto lines = hard_lines(content);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        float word = 0;
+        auto breaks = line_break_opportunities(lines[i]);
+        std::vector<ShapedGlyph> glyphs;
         for (auto const& run : m_shaped[i].first->runs)
-            for (auto const& g : run.glyphs) {
-                bool space = g.index < lines[i].size() && lines[i][g.index] == ' ';
-                word = space ? 0 : word + g.advance;
-                widest = std::max(widest, word);
-            }
-        offset += lines[i].size() + 1;
+            glyphs.insert(glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+        std::sort(glyphs.begin(), glyphs.end(), [](auto const& a, auto const& b) { return a.index < b.index; });
+        float word = 0;
+        for (auto const& g : glyphs) {
+            if (std::binary_search(breaks.begin(), breaks.end(), g.index))
+                word = 0;
+            if (!is_hanging_space(lines[i], g.index))
+                word += g.advance;
+            widest = std::max(widest, word);
+        }
     }
+    m_widest_word = widest;
     return widest;
 }
 
@@ -316,10 +326,10 @@ std::vector<Primitive> TextBlock::paint(Bounds box, Hsla const* color_override) 
 }
 
 std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,
-                                          Hsla const* color_override) {
+                                          Hsla const* color_override, std::optional<float> row_height) {
     std::vector<Primitive> out;
     auto const& layout = line.layout();
-    float lh = line.line_height();
+    float lh = row_height.value_or(line.line_height());
     for (std::size_t row = 0; row < line.row_count(); ++row) {
         std::vector<PaintGlyph> glyphs;
         for (auto const& g : line.row_glyphs(row))

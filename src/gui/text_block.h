@@ -35,12 +35,14 @@ struct BlockLine {
     std::vector<TextRun> runs;  // the runs of this hard line
 };
 
-// One shaped line painted with its top left at `origin`, a row per line height: run
-// backgrounds as quads over the whole row first (not just the glyphs' height), then the
-// glyph runs with their colours, underlines (straight or wavy) and strikethroughs. For
-// components that keep their own lines (the text field, the editor).
+// One shaped line painted with its top left at `origin`, a row per line height (the
+// line's own unless `row_height` is given): run backgrounds as quads over the whole row
+// first (not just the glyphs' height), then the glyph runs with their faces, colours,
+// underlines (straight or wavy) and strikethroughs. For components that keep their own
+// lines (the text field, the editor).
 std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,
-                                          Hsla const* color_override = nullptr);
+                                          Hsla const* color_override = nullptr,
+                                          std::optional<float> row_height = std::nullopt);
 
 struct TextBlock {
     TextShaper* shaper = nullptr;
@@ -69,6 +71,7 @@ private:
     mutable std::vector<std::pair<std::shared_ptr<LineLayout const>, std::vector<TextRun>>> m_shaped;
     mutable bool m_is_shaped = false;
     mutable std::vector<Wrapped> m_wraps;
+    mutable std::optional<float> m_widest_word;
     std::vector<TextRun> effective_runs(std::string_view line, std::size_t offset) const;
 };
 

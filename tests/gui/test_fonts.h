@@ -1,5 +1,5 @@
 // test_fonts: the font set the Pango tests shape with: the shipped Geist faces, and the
-// Noto faces Japanese and emoji fall back to (when the machine has them), and nothing
+// Noto faces Japanese and emoji fall back to and a Thai face (when the machine has them), and nothing
 // else, so widths are the same everywhere.
 #pragma once
 

@@ -152,7 +152,11 @@ Caret Geometry::caret_at(float x, float y) const {
     float prev_x = 0;
     std::size_t prev_index = 0;
     std::optional<std::size_t> found;
+    // Only glyphs that start a grapheme offer a caret stop: a mark shaped apart from its
+    // base is no place for the caret.
     for (auto const& g : line.glyphs()) {
+        if (!line.is_grapheme_boundary(g.glyph.index))
+            continue;
         if (g.glyph.x >= point) {
             found = (g.glyph.x - point) < (point - prev_x) ? g.glyph.index : prev_index;
             break;
@@ -182,7 +186,7 @@ std::size_t Geometry::character_at(float x, float y) const {
     auto const& glyphs = line.glyphs();
     for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it)
         if (it->glyph.x <= point) {
-            index = it->glyph.index;
+            index = line.grapheme_start(it->glyph.index);
             break;
         }
     return std::clamp(index + lines[r.line].start, r.start, r.end);

@@ -36,7 +36,7 @@ bool is_script_run(Class c) { return c == Class::Han || c == Class::Hiragana || 
 }
 
 std::vector<Segment> segments(std::string_view text) {
-    auto const bounds = text::word_boundaries(text);
+    auto const bounds = text::word_stops(text);
     auto const scalars = text::scalars_of(text);
     std::vector<Segment> out;
     std::vector<Class> classes;

@@ -54,6 +54,9 @@ TEST(Commands, CaretKeys) {
         {"abc", {1, 1}, "ctrl-home", {0, 0}},
         {"abc", {1, 1}, "ctrl-end", {3, 3}},
         {"abc", {1, 1}, "ctrl-shift-end", {1, 3}},
+        {"\u0600\u0661\u0662", {6, 6}, "ctrl-left", {0, 0}},  // no stop after the prepended sign
+        {"ภาษาไทย", {0, 0}, "ctrl-right", {12, 12}},        // dictionary words: "ภาษา", then "ไทย"
+        {"ภาษาไทย", {12, 12}, "ctrl-right", {21, 21}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.key + " in " + c.text + " from " + std::to_string(c.from.start));
@@ -86,6 +89,8 @@ TEST(Commands, DeletionKeys) {
         {"one two", {0, 0}, "ctrl-delete", " two"},
         {"one two", {4, 4}, "ctrl-shift-backspace", "two"},
         {"one two", {4, 4}, "ctrl-shift-delete", "one "},
+        {"\u0E04\u0E33", {6, 6}, "ctrl-backspace", ""},  // Thai "คำ" goes whole, not its vowel alone
+        {"ไม่มีคำ", {21, 21}, "ctrl-backspace", "ไม่มี"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.key + " in " + c.text);
@@ -261,4 +266,12 @@ TEST(Commands, TheWheelScrollsOnlyWhenTheTextCanMove) {
     EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 10);
     EXPECT_TRUE(h.update_result([&](TextField& f, Cx& cx) { return f.scrolled({true, {0, -5}}, h.win(), cx); }));
     EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 2 * line_height);  // limited to the content
+}
+
+TEST(Commands, ADoubleClickInThaiSelectsADictionaryWord) {
+    Harness h;
+    h.focus();
+    h.set_text("ภาษาไทย");  // seven graphemes: "ภาษา" and "ไทย"
+    h.window->press(h.point_at(5), gui::MouseButton::Left, {}, 2);
+    EXPECT_EQ(selection(h), (Selection{12, 21}));
 }

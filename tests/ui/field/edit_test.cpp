@@ -1,4 +1,7 @@
 #include "ui/field/edit.h"
+#include "ui/text/grapheme.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,45 @@ TEST(Edit, WordAtAndLineEdges) {
     EXPECT_EQ(edit::line_end("ab\ncd", 3), 5u);
     EXPECT_EQ(edit::line_start("ab\ncd", 4), 3u);
     EXPECT_EQ(edit::line_start("ab\ncd", 3), 3u);
+}
+
+namespace {
+std::vector<std::string> words_of(std::string const& text) {
+    std::vector<std::string> out;
+    for (auto const& s : edit::segments(text))
+        out.push_back(text.substr(s.start, s.end - s.start));
+    return out;
+}
+}
+
+// Word steps and double clicks use the segments: their ends are always grapheme boundaries.
+TEST(Edit, SegmentsEndOnGraphemeBoundaries) {
+    std::string const texts[] = {
+        "\u0E04\u0E33",                   // Thai "คำ": the vowel sign belongs to the letter
+        "\u0600\u0661\u0662",             // a prepended sign before digits
+        "a\u0332b\u0332c\u0332 d",
+        "x\u20D7 + y\u20D7",
+        "\U0001F3FD\U0001F3FD ok",
+        "\u092A\u094D\u0930\u093F\u092F \u0939\u093F\u0928\u094D\u0926\u0940",
+        "ภาษาไทยไม่มีช่องว่างระหว่างคำ",
+    };
+    for (auto const& text : texts) {
+        auto const bounds = zorv_ui::text::grapheme_boundaries(text);
+        for (auto const& s : edit::segments(text)) {
+            EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), s.start)) << text << " at " << s.start;
+            EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), s.end)) << text << " at " << s.end;
+        }
+    }
+    EXPECT_EQ(words_of("\u0E04\u0E33"), std::vector<std::string>{"\u0E04\u0E33"});
+    EXPECT_EQ(words_of("\u0600\u0661\u0662"), std::vector<std::string>{"\u0600\u0661\u0662"});
+}
+
+// Scripts written without spaces take their words from the dictionary; the rest of the
+// text keeps the plain rules.
+TEST(Edit, DictionaryScriptsHaveWords) {
+    EXPECT_EQ(words_of("ภาษาไทยไม่มีช่องว่างระหว่างคำ"),
+              (std::vector<std::string>{"ภาษา", "ไทย", "ไม่มี", "ช่อง", "ว่าง", "ระหว่าง", "คำ"}));
+    EXPECT_EQ(words_of("ok ภาษาไทย, fine"), (std::vector<std::string>{"ok", " ", "ภาษา", "ไทย", ",", " ", "fine"}));
+    EXPECT_EQ(edit::word_at("ภาษาไทย", 13), (Range{12, 21}));  // a click in "ไทย" selects it whole
+    EXPECT_EQ(words_of("ພາສາລາວ").size(), 2u);                   // Lao: "ພາສາ", "ລາວ"
 }

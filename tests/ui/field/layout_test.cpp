@@ -1,4 +1,9 @@
 #include "ui/field/layout.h"
+#include "ui/text/grapheme.h"
+
+#include "core/utf8.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +101,58 @@ TEST(Metrics, FollowTheTextSize) {
     EXPECT_FLOAT_EQ(body.caret_width, 1.5f);
     EXPECT_FLOAT_EQ(body.caret_height, 15);
     EXPECT_FLOAT_EQ(Metrics::for_size("Geist", 16).caret_width, 2);
+}
+
+namespace {
+
+// A shaper that makes every scalar a cluster of its own, as a real one does when a mark
+// comes from another font than its base: letters 6 px, marks 3 px.
+class ScalarShaper final : public gui::TextShaper {
+public:
+    gui::LineLayout shape_line(std::string_view text, float size, std::span<gui::TextRun const>) override {
+        gui::LineLayout out;
+        out.font_size = size;
+        out.ascent = 8;
+        out.descent = 2;
+        out.length = text.size();
+        out.runs.push_back({0, {}});
+        for (std::size_t at = 0; at < text.size();) {
+            auto d = *zorv_core::utf8::decode(text, at);
+            bool mark = (d.scalar >= 0x300 && d.scalar <= 0x36F) || (d.scalar >= 0x20D0 && d.scalar <= 0x20FF) ||
+                        (d.scalar >= 0x1F3FB && d.scalar <= 0x1F3FF) || (d.scalar >= 0xE30 && d.scalar <= 0xE4E) ||
+                        (d.scalar >= 0x93E && d.scalar <= 0x94D);
+            float advance = mark ? 3 : 6;
+            out.runs.back().glyphs.push_back({d.scalar, at, out.width, advance});
+            out.width += advance;
+            at += d.length;
+        }
+        return out;
+    }
+};
+
+}
+
+// A click anywhere gives a grapheme boundary, never a place between a letter and its mark.
+TEST(Geometry, ClicksLandOnGraphemeBoundaries) {
+    std::string const texts[] = {
+        "a\u0332b\u0332c\u0332 d", "x\u20D7 + y\u20D7", "e\u0301\u0302\u0303z", "\u0600\u0661\u0662", "\U0001F3FD\U0001F3FD",
+        "\u0E04\u0E33", "\u092A\u094D\u0930\u093F\u092F",
+    };
+    ScalarShaper shaper;
+    for (auto const& text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<gui::TextRun> runs{{text.size(), {}, gui::black(), {}, {}, {}}};
+        auto g = Geometry::make(shape_lines(shaper, text, runs, 10, 10, std::nullopt), 10);
+        auto const bounds = zorv_ui::text::grapheme_boundaries(text);
+        auto on_boundary = [&](std::size_t at) { return std::binary_search(bounds.begin(), bounds.end(), at); };
+        for (float x = -4; x < 80; x += 0.5f) {
+            EXPECT_TRUE(on_boundary(g.caret_at(x, 5).offset)) << "caret at x " << x;
+            EXPECT_TRUE(on_boundary(g.character_at(x, 5))) << "character at x " << x;
+            auto const& line = g.lines[0].line;
+            EXPECT_TRUE(on_boundary(line.closest_index_for_position({x, 5}))) << "closest at x " << x;
+            if (auto hit = line.index_for_position({x, 5})) {
+                EXPECT_TRUE(on_boundary(*hit)) << "under x " << x;
+            }
+        }
+    }
 }
