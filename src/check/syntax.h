@@ -36,7 +36,7 @@ struct Node {
     std::uint32_t end = 0;    // byte offset past the last character
     NodeId parent = no_node;
     std::vector<NodeId> children;  // in source order
-    std::optional<std::string> value;  // names, literal texts
+    std::optional<std::string> value;  // names, literal texts; a unary expression's operator kind
     bool lossy = false;  // the literal's value held a lone surrogate
 };
 
@@ -51,6 +51,8 @@ struct Finding {
 inline constexpr std::uint32_t flag_let = 1;
 inline constexpr std::uint32_t flag_const = 2;
 inline constexpr std::uint32_t flag_using = 4;
+// Set by the exporter on imports and exports marked "type".
+inline constexpr std::uint32_t flag_type_only = 0x80000000u;
 
 struct Tree {
     std::vector<std::string> kinds;

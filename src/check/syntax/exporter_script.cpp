@@ -16,7 +16,8 @@ std::string_view const exporter_script = R"JS(
   });
   var skipped = { parent: 1, symbol: 1, locals: 1, nextContainer: 1, localSymbol: 1, flowNode: 1, endFlowNode: 1,
     returnFlowNode: 1, original: 1, emitNode: 1, jsDoc: 1, jsDocCache: 1, id: 1, modifierFlagsCache: 1,
-    transformFlags: 1, contextualType: 1, inferenceContext: 1, nextToken: 1 };
+    transformFlags: 1, contextualType: 1, inferenceContext: 1, nextToken: 1, externalModuleIndicator: 1,
+    commonJsModuleIndicator: 1, imports: 1, moduleAugmentations: 1, resolvedModules: 1, classifiableNames: 1 };
   function isNode(v) { return v && typeof v === "object" && typeof v.kind === "number" && typeof v.pos === "number"; }
   function isNodes(v) { return Array.isArray(v) && typeof v.pos === "number"; }
   // A text without lone surrogates, and whether any had to be replaced.
@@ -42,6 +43,8 @@ std::string_view const exporter_script = R"JS(
       case ts.SyntaxKind.TemplateMiddle: case ts.SyntaxKind.TemplateTail: case ts.SyntaxKind.NumericLiteral:
       case ts.SyntaxKind.BigIntLiteral: case ts.SyntaxKind.JsxText: case ts.SyntaxKind.RegularExpressionLiteral:
         return node.text;
+      case ts.SyntaxKind.PrefixUnaryExpression: case ts.SyntaxKind.PostfixUnaryExpression:
+        return kindNames[node.operator] || "";
     }
     return null;
   }
@@ -69,13 +72,13 @@ std::string_view const exporter_script = R"JS(
       if (value !== null) { var c = clean(value); value = c.text; lossy = c.lossy; }
       var start = node.kind === ts.SyntaxKind.SourceFile ? 0 : node.getStart(file);
       nodes.push([intern(kinds, kindIndex, kindNames[node.kind] || "Unknown"), start, node.end, top.parent,
-        intern(fields, fieldIndex, top.field), node.flags, value, lossy]);
+        intern(fields, fieldIndex, top.field), node.flags + (node.isTypeOnly ? 2147483648 : 0), value, lossy]);
       var byChild = new Map();
       for (var key in node) {
         if (skipped[key] || !Object.prototype.hasOwnProperty.call(node, key)) continue;
         var v = node[key];
-        if (isNode(v)) byChild.set(v, key);
-        else if (isNodes(v)) for (var i = 0; i < v.length; i++) byChild.set(v[i], key);
+        if (isNode(v)) { if (!byChild.has(v)) byChild.set(v, key); }
+        else if (isNodes(v)) for (var i = 0; i < v.length; i++) { if (!byChild.has(v[i])) byChild.set(v[i], key); }
       }
       var children = [];
       ts.forEachChild(node, function (child) { children.push(child); });
