@@ -1,0 +1,24 @@
+#include "check/check.h"
+
+#include "check/rules.h"
+#include "core/app_json.h"
+
+#include <algorithm>
+
+namespace zorv_check {
+
+Checked check_sources(syntax::Frontend& frontend, AppFiles const& files) {
+    std::vector<std::string> uses;
+    if (files.manifest)
+        if (auto value = zorv_core::json::parse(*files.manifest))
+            if (auto manifest = zorv_core::app::read_manifest(*value))
+                uses = manifest->uses;
+    if (std::find(uses.begin(), uses.end(), files.id) == uses.end())
+        uses.push_back(files.id);
+    auto ruled = rules::check(frontend, files, uses);
+    if (!ruled)
+        return CheckReport::make(std::move(ruled.error()));
+    return CheckedSources{std::move(*ruled), std::move(uses), {}};
+}
+
+}
