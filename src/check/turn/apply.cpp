@@ -1,0 +1,386 @@
+#include "check/check.h"
+#include "check/schema.h"
+#include "check/turn.h"
+#include "check/turn/messages.h"
+#include "check/wording.h"
+#include "core/app_json.h"
+#include "core/author.h"
+#include "core/utf8.h"
+
+#include <algorithm>
+
+namespace zorv_check::turn {
+
+namespace json = zorv_core::json;
+namespace store = zorv_data::store;
+namespace catalog = zorv_data::catalog;
+namespace roles = zorv_data::roles;
+namespace turn_answer = zorv_core::protocol::turn_answer;
+using wording::filled;
+using Files = std::map<std::string, std::string>;
+
+namespace {
+
+constexpr std::string_view layout = zorv_core::app::layout_app;
+
+TurnAnswer refused(std::string text) { return turn_answer::Refused{std::move(text)}; }
+
+TurnAnswer problems_answer(std::vector<Diagnostic> const& problems) {
+    turn_answer::Problems out;
+    for (auto const& d : problems)
+        out.problems.push_back(to_problem(d));
+    return out;
+}
+
+void in_folder(std::string const& folder, std::vector<Diagnostic> problems, std::vector<Diagnostic>& into) {
+    for (auto& d : problems) {
+        d.file = folder + "/" + d.file;
+        into.push_back(std::move(d));
+    }
+}
+
+// The role gate; a refusal text, or nothing when the person may change every proposal.
+std::optional<std::string> gate_problem(Gate const& gate, roles::Roles const& held, std::vector<Proposed> const& proposals) {
+    using zorv_core::roles::AppChangers;
+    using zorv_core::roles::SpaceRole;
+    auto role = held.role_of(gate.me);
+    if (role == SpaceRole::Guest)
+        return std::string(messages::guest);
+    for (auto const& p : proposals) {
+        if (role == SpaceRole::Member && p.id == layout)
+            return std::string(messages::member_layout);
+        if (p.id == layout || !p.made_from)
+            continue;  // a new app is anyone's to make but a guest's
+        auto name = [&] { return name_of(gate.store, p.id); };
+        if (!held.may_use(p.id, gate.me))
+            return filled(messages::not_a_user, {{"name", name()}, {"folder", p.folder}});
+        auto changers = held.changers_of(p.id);
+        if (role == SpaceRole::Admin && changers == AppChangers::Owner)
+            return filled(messages::only_who, {{"who", messages::owner_alone}, {"name", name()}, {"role", messages::an_admin},
+                                               {"folder", p.folder}});
+        if (role == SpaceRole::Member && changers != AppChangers::Members)
+            return filled(messages::only_who,
+                          {{"who", changers == AppChangers::Owner ? messages::owner_alone : messages::admins_and_owner},
+                           {"name", name()}, {"role", messages::a_member}, {"folder", p.folder}});
+    }
+    return std::nullopt;
+}
+
+std::string text_of(std::string const& bytes) { return zorv_core::utf8::repaired(bytes); }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
+}
+
+struct Planned {
+    std::vector<std::pair<std::string, zorv_data::schema::Schema>> schemas;
+    std::vector<catalog::CatalogTable> tables;
+    std::vector<store::Step> steps;
+};
+
+// Checks every proposal and the own layout, then plans the next catalog; problems end the
+// turn.
+zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
+    Gate const& gate, std::vector<Proposed> const& proposals, std::optional<Proposed> const& own_layout,
+    store::Versioned<catalog::Catalog> const& stored) {
+    Planned planned;
+    std::vector<Diagnostic> problems;
+    for (auto const& p : proposals) {
+        if (p.id == "themes")
+            continue;
+        auto schema_file = p.sources.find("schema.ts");
+        if (schema_file == p.sources.end()) {
+            planned.schemas.emplace_back(p.id, zorv_data::schema::Schema{});
+            continue;
+        }
+        auto read = schema::parse_schema(gate.frontend, text_of(schema_file->second));
+        if (read)
+            planned.schemas.emplace_back(p.id, std::move(*read));
+        else
+            in_folder(p.id, std::move(read.error()), problems);
+    }
+    auto checked = [&](std::string const& folder, Files const& sources) {
+        auto result = check_sources(gate.frontend, AppFiles::from_sources(folder, sources));
+        if (auto const* report = std::get_if<CheckReport>(&result))
+            return report->problems;
+        return std::get<CheckedSources>(result).problems;
+    };
+    for (auto const& p : proposals)
+        if (p.id != "themes" && !p.sources.empty())
+            in_folder(p.id, checked(p.id, p.sources), problems);
+    if (own_layout && !own_layout->sources.empty()) {
+        if (own_layout->sources.count("schema.ts"))
+            problems.push_back(Diagnostic::in_file(std::string(layout) + "/schema.ts", std::string(messages::own_layout_tables)));
+        in_folder(std::string(layout), checked(std::string(layout), own_layout->sources), problems);
+    }
+    if (!problems.empty())
+        return problems_answer(problems);
+
+    planned.tables = stored.value.tables;
+    for (auto const& [id, schema] : planned.schemas) {
+        auto plan = zorv_data::schema::plan::plan(id, stored.value.tables, schema, gate.fresh_table_id);
+        if (!plan) {
+            for (auto const& text : plan.error())
+                problems.push_back(Diagnostic::in_file(id + "/schema.ts", text));
+            continue;
+        }
+        planned.steps.insert(planned.steps.end(), plan->store_steps.begin(), plan->store_steps.end());
+        for (auto const& table : plan->catalog_tables) {
+            auto place = std::find_if(planned.tables.begin(), planned.tables.end(), [&](auto const& t) { return t.id == table.id; });
+            if (place != planned.tables.end())
+                *place = table;
+            else
+                planned.tables.push_back(table);
+        }
+    }
+    if (!problems.empty())
+        return problems_answer(problems);
+
+    // A table name another app owns already.
+    auto in_turn = [&](std::string const& app) {
+        return std::any_of(planned.schemas.begin(), planned.schemas.end(), [&](auto const& s) { return s.first == app; });
+    };
+    for (auto const& [id, schema] : planned.schemas)
+        for (auto const& declared : schema.tables) {
+            std::optional<std::string> owner;
+            for (auto const& t : stored.value.tables)
+                if (!owner && !t.hidden && !in_turn(t.app) && same_ignoring_case(t.name, declared.name))
+                    owner = t.app;
+            for (auto const& [other, other_schema] : planned.schemas)
+                if (!owner && other != id)
+                    for (auto const& t : other_schema.tables)
+                        if (!owner && same_ignoring_case(t.name, declared.name))
+                            owner = other;
+            if (owner)
+                return problems_answer({Diagnostic::in_file(
+                    id + "/schema.ts", filled(messages::table_taken, {{"table", declared.name},
+                                                                      {"name", name_of(gate.store, *owner)},
+                                                                      {"owner", *owner}}))});
+        }
+    return planned;
+}
+
+// The app the store's refusal of the main commit belongs to.
+std::string owner_of(Planned const& planned, std::string const& text) {
+    for (auto const& [id, schema] : planned.schemas)
+        for (auto const& t : planned.tables)
+            if (t.app == id && (t.name.empty() || text.find(t.name) != std::string::npos))
+                return id;
+    return planned.schemas.empty() ? std::string() : planned.schemas.front().first;
+}
+
+store::SourcesChange code_change(Proposed const& p) {
+    store::SourcesChange change;
+    change.app = p.id;
+    change.was = p.made_from;
+    change.files = p.sources;
+    return change;
+}
+
+struct MadePrivate {
+    std::string app;
+    zorv_core::roles::AppUsers users;
+    zorv_data::audit::Audited entry;
+};
+
+roles::RoleChange users_change(std::string const& app, zorv_core::roles::AppUsers users) {
+    return roles::change::Users{app, std::move(users)};
+}
+
+// Sets the users of made-private apps back to the default, so that no record stays for
+// an app that was never made.
+zorv_core::Result<void, DataError> undo_private(Gate const& gate, std::vector<MadePrivate> const& made, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        ZORV_TRY(gate.store.change_roles(users_change(made[i].app, {})));
+    return {};
+}
+
+}
+
+std::optional<zorv_core::app::AppManifest> manifest_of(Files const& sources) {
+    auto file = sources.find("app.json");
+    if (file == sources.end())
+        return std::nullopt;
+    auto value = json::parse(file->second);
+    if (!value)
+        return std::nullopt;
+    auto manifest = zorv_core::app::read_manifest(*value);
+    if (!manifest)
+        return std::nullopt;
+    return *manifest;
+}
+
+std::string name_of(store::Store& s, std::string const& app) {
+    auto stored = s.sources(app);
+    if (!stored || !stored->at)
+        return app;
+    auto manifest = manifest_of(stored->value);
+    return manifest ? manifest->name : app;
+}
+
+zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core::protocol::turn_ask::Apply turn) {
+    // Sorting the folders.
+    std::vector<Proposed> proposals;
+    std::optional<Proposed> own_layout;
+    std::vector<std::string> moved;
+    std::vector<Diagnostic> folder_problems;
+    for (auto& app : turn.apps) {
+        auto& sources = app.sources.files;
+        if (auto owner = zorv_core::app::own_layout_owner(app.id)) {
+            if (*owner != gate.me)
+                return refused(std::string(messages::others_own_layout));
+        } else if (app.id != "themes" && !zorv_core::app::is_app_id(app.id)) {
+            folder_problems.push_back(Diagnostic::in_file(app.id, filled(messages::not_an_app_folder, {{"folder", app.id}})));
+            continue;
+        }
+        std::string folder = zorv_core::app::own_layout_owner(app.id) ? std::string(layout) : app.id;
+        // Nothing of a path that can't be stored goes further.
+        auto bad_paths = path_problems(folder, sources);
+        if (!bad_paths.empty()) {
+            folder_problems.insert(folder_problems.end(), bad_paths.begin(), bad_paths.end());
+            continue;
+        }
+        auto stored = ZORV_TRY(gate.store.sources(app.id));
+        bool matches = stored.at == app.made_from;
+        if (!matches) {
+            moved.push_back(folder);
+            continue;
+        }
+        if (sources == stored.value)
+            continue;
+        Proposed p{stored.at, app.id, folder, std::nullopt, std::move(sources), std::move(stored.value)};
+        if (zorv_core::app::own_layout_owner(app.id)) {
+            own_layout = std::move(p);
+        } else {
+            if (!stored.at)
+                p.users = app.users;
+            proposals.push_back(std::move(p));
+        }
+    }
+    if (!moved.empty())
+        return turn_answer::Moved{moved};
+    if (!folder_problems.empty())
+        return problems_answer(folder_problems);
+
+    if (!proposals.empty()) {
+        auto held = ZORV_TRY(gate.store.roles());
+        if (auto problem = gate_problem(gate, held, proposals))
+            return refused(*problem);
+    }
+    if (proposals.empty() && !own_layout)
+        return turn_answer::Landed{zorv_core::host::Commit{}};
+
+    auto stored_catalog = gate.store.catalog();
+    auto checked = ZORV_TRY(check_and_plan(gate, proposals, own_layout, stored_catalog));
+    if (auto const* answer = std::get_if<TurnAnswer>(&checked))
+        return *answer;
+    auto& planned = std::get<Planned>(checked);
+
+    auto stamp = store::Stamp::make(turn.author, turn.intent).in_turn(turn.id).asked_by_member(gate.me);
+    if (turn.conversation)
+        stamp = std::move(stamp).in_conversation(*turn.conversation);
+
+    bool layout_in_main = std::any_of(proposals.begin(), proposals.end(), [](auto const& p) { return p.id == layout; });
+    std::vector<Proposed const*> main;
+    for (auto const& p : proposals)
+        main.push_back(&p);
+    if (own_layout && layout_in_main)
+        main.push_back(&*own_layout);
+
+    // New apps made private.
+    std::vector<MadePrivate> made;
+    bool any_private = std::any_of(proposals.begin(), proposals.end(), [](auto const& p) { return p.users.has_value(); });
+    zorv_data::audit::Asker asker{{gate.me, gate.me}, "Chat"};
+    if (any_private) {
+        auto members = ZORV_TRY(gate.store.members());
+        auto present = [&](std::string const& id) -> zorv_data::members::MemberRecord const* {
+            for (auto const& m : members)
+                if (m.member.id == id && !m.left_at)
+                    return &m;
+            return nullptr;
+        };
+        if (auto const* mine = present(gate.me))
+            asker.who.name = mine->member.name;
+        for (auto const& p : proposals) {
+            if (!p.users)
+                continue;
+            zorv_core::roles::AppUsers users{{}, {}, true};
+            for (auto const& m : p.users->members)
+                if (present(m))
+                    users.members.push_back(m);
+            for (auto const& r : p.users->roles)
+                if (!zorv_core::roles::app_role_problem(r))
+                    users.roles.push_back(r);
+            users = zorv_core::roles::with_member(std::move(users), gate.me);
+            zorv_data::audit::event::UsersChosen chosen;
+            chosen.app = p.id;
+            chosen.is_private = true;
+            for (auto const& m : users.members)
+                if (auto const* record = present(m))
+                    chosen.given.push_back({m, record->member.name});
+            chosen.roles_given = users.roles;
+            made.push_back(MadePrivate{p.id, users, chosen});
+        }
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (auto set = gate.store.change_roles(users_change(made[i].app, made[i].users)); !set) {
+            // Take back what was set before this one failed; the failure is what is answered.
+            (void)undo_private(gate, made, i);
+            return tl::make_unexpected(set.error());
+        }
+
+    std::optional<store::ChangeId> main_commit;
+    if (!main.empty()) {
+        store::Apply change;
+        if (planned.tables != stored_catalog.value.tables) {
+            store::CatalogChange catalog_change;
+            catalog_change.was = stored_catalog.at;
+            catalog_change.steps = planned.steps;
+            catalog_change.catalog.tables = planned.tables;
+            change.catalog = std::move(catalog_change);
+        }
+        for (auto const* p : main)
+            change.sources.push_back(code_change(*p));
+        auto applied = gate.store.apply(stamp, change);
+        if (!applied) {
+            ZORV_TRY(undo_private(gate, made, made.size()));
+            auto const& error = applied.error();
+            if (std::holds_alternative<DataError::Conflict>(error.kind)) {
+                std::vector<std::string> folders;
+                for (auto const* p : main)
+                    if (folders.empty() || folders.back() != p->folder)
+                        folders.push_back(p->folder);
+                return turn_answer::Moved{folders};
+            }
+            if (auto const* refusal = error.refusal())
+                return problems_answer({Diagnostic::in_file(owner_of(planned, refusal->sentence) + "/schema.ts", refusal->sentence)});
+            return tl::make_unexpected(error);
+        }
+        main_commit = *applied;
+        for (auto const& m : made)
+            ZORV_TRY(gate.store.record(asker, m.entry));
+    }
+
+    std::optional<store::ChangeId> layout_commit;
+    if (own_layout && !layout_in_main) {
+        store::Apply change;
+        change.sources.push_back(code_change(*own_layout));
+        auto applied = gate.store.apply(stamp, change);
+        if (!applied) {
+            if (std::holds_alternative<DataError::Conflict>(applied.error().kind))
+                return turn_answer::Moved{{std::string(layout)}};
+            return tl::make_unexpected(applied.error());
+        }
+        layout_commit = *applied;
+    }
+    // The main commit names the turn: taking it back takes back every commit of the turn.
+    zorv_core::host::Commit commit;
+    if (main_commit)
+        commit.id = *main_commit;
+    else if (layout_commit)
+        commit.id = *layout_commit;
+    return turn_answer::Landed{commit};
+}
+
+}

@@ -1,0 +1,238 @@
+#include "check/turn.h"
+#include "engine.h"
+#include "fixtures/folder.h"
+#include "fixtures/temp_path.h"
+#include "data/store/sqlite_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zorv_check::turn {
+namespace {
+
+namespace protocol = zorv_core::protocol;
+namespace answer = protocol::turn_answer;
+namespace roles = zorv_data::roles;
+using Files = std::map<std::string, std::string>;
+using zorv_core::roles::AppChangers;
+using zorv_core::roles::SpaceRole;
+
+Files sample() {
+    Files out;
+    auto root = std::filesystem::path(zorv_fixtures::folder()) / "check" / "sample";
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            out[std::filesystem::relative(entry.path(), root).generic_string()] = bytes.str();
+        }
+    return out;
+}
+
+Files layout_app(std::string text = "Space") {
+    return {{"app.json", R"({"id":"default-layout","name":"Layout","icon":"sidebar","color":"blue","role":"layout"})"},
+            {"app.tsx", "import { Box, Text } from \"zorv\";\nimport { AppArea } from \"zorv/layout\";\n"
+                        "export default function L() { return <Box><Text>" + text + "</Text><AppArea /></Box>; }"}};
+}
+
+class Space : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = zorv_test::temp_path("turn-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite");
+        std::filesystem::remove(path);
+        store = zorv_data::store::SqliteStore::open_path(path).value();
+        for (auto const& [id, role] : std::vector<std::pair<std::string, SpaceRole>>{
+                 {"own", SpaceRole::Owner}, {"adm", SpaceRole::Admin}, {"mem", SpaceRole::Member}, {"gst", SpaceRole::Guest}}) {
+            ASSERT_TRUE(store->record_member(zorv_core::host::Member::make(id, id + " name"), 1));
+            if (role != SpaceRole::Member)
+                ASSERT_TRUE(store->change_roles(roles::change::SpaceRole{id, role}));
+        }
+    }
+    void TearDown() override {
+        store.reset();
+        std::filesystem::remove(path);
+    }
+
+    protocol::TurnAnswer apply(std::string me, std::vector<protocol::TurnApp> apps) {
+        std::uint64_t next = 100;
+        Gate gate{*check_test::frontend(), *store, me, [&] { return zorv_data::catalog::TableId{next++}; }};
+        protocol::turn_ask::Apply turn{"t" + std::to_string(++turns), std::nullopt, "person:" + me, "Make it", std::move(apps)};
+        auto answered = apply_turn(gate, std::move(turn));
+        EXPECT_TRUE(answered) << (answered ? "" : answered.error().diagnostic());
+        return answered ? *answered : protocol::TurnAnswer{};
+    }
+    std::optional<std::uint64_t> stored_at(std::string const& app) { return store->sources(app).value().at; }
+    std::uint64_t landed(protocol::TurnAnswer const& a) {
+        auto const* l = std::get_if<answer::Landed>(&a);
+        EXPECT_TRUE(l && l->commit.id) << protocol::TurnAnswer(a).index();
+        return l && l->commit.id ? *l->commit.id : 0;
+    }
+
+    std::string path;
+    std::shared_ptr<zorv_data::store::SqliteStore> store;
+    int turns = 0;
+};
+
+TEST_F(Space, ANewAppLandsAndAnUnchangedTurnWritesNothing) {
+    auto commit = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
+    EXPECT_EQ(stored_at("expenses"), commit);
+    EXPECT_EQ(store->sources("expenses").value().value, sample());
+    ASSERT_EQ(store->catalog().value.tables.size(), 1u);
+    EXPECT_EQ(store->catalog().value.tables[0].name, "expenses");
+    auto again = apply("own", {{"expenses", commit, {sample()}, std::nullopt}});
+    EXPECT_EQ(again, protocol::TurnAnswer(answer::Landed{{}}));
+
+    // What was stored, read by SQLite's own shell.
+    auto physical = store->catalog().value.tables[0].physical;
+    std::string command = "sqlite3 '" + path + "' \"select count(*) from pragma_table_info('" + physical + "')\"";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_TRUE(pipe);
+    char buffer[256] = {};
+    std::string out;
+    while (std::fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    // The four columns of schema.ts, with the id and addedBy every table has.
+    EXPECT_EQ(std::stoi(out), 6) << out;
+}
+
+TEST_F(Space, MovedFoldersAndFolderProblems) {
+    auto commit = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
+    auto changed = sample();
+    changed["notes.md"] = "x";
+    EXPECT_EQ(apply("own", {{"expenses", std::nullopt, {changed}, std::nullopt}}),
+              protocol::TurnAnswer(answer::Moved{{"expenses"}}));
+    EXPECT_EQ(apply("own", {{"expenses", commit - 1, {changed}, std::nullopt}, {"Reading-List", std::nullopt, {{}}, std::nullopt}}),
+              protocol::TurnAnswer(answer::Moved{{"expenses"}}));
+    auto problems = apply("own", {{"Reading-List", std::nullopt, {{}}, std::nullopt}, {"themes", std::nullopt, {{}}, std::nullopt}});
+    ASSERT_TRUE(std::holds_alternative<answer::Problems>(problems));
+    EXPECT_EQ(std::get<answer::Problems>(problems).problems,
+              (std::vector<protocol::Problem>{{"Reading-List", 1, 1,
+                                               "The folder Reading-List can't be an app: an app's folder is its id, made of lowercase letters, digits and dashes, such as reading-list."}}));
+}
+
+TEST_F(Space, PathsThatCantBeStoredAreRefusedBeforeAnythingIsStored) {
+    for (std::string bad : std::vector<std::string>{"", "a//b.ts", "./a.ts", "parts/../a.ts", "/a.ts", "a\\b.ts", std::string("a\0b.ts", 6), "a\x01.ts", "a/"}) {
+        auto files = sample();
+        files[bad] = "export const x = 1;";
+        auto got = apply("own", {{"expenses", std::nullopt, {files}, std::nullopt}});
+        auto const* problems = std::get_if<answer::Problems>(&got);
+        ASSERT_TRUE(problems) << bad;
+        ASSERT_EQ(problems->problems.size(), 1u) << bad;
+        EXPECT_EQ(problems->problems[0].file, "expenses");
+        EXPECT_TRUE(problems->problems[0].message.starts_with("The file path \"")) << problems->problems[0].message;
+        EXPECT_EQ(problems->problems[0].message.find('\n'), std::string::npos);
+        EXPECT_FALSE(stored_at("expenses")) << bad;
+    }
+    EXPECT_TRUE(is_storable_path("parts/list.tsx"));
+}
+
+TEST_F(Space, CheckProblemsComeBackInTheAppsFolder) {
+    auto files = sample();
+    files["schema.ts"] = "import { table, text } from \"zorv/schema\";\nexport const a = table(\"a\", { id: text() });";
+    auto got = apply("own", {{"expenses", std::nullopt, {files}, std::nullopt}});
+    ASSERT_TRUE(std::holds_alternative<answer::Problems>(got));
+    auto const& problems = std::get<answer::Problems>(got).problems;
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].file, "expenses/schema.ts");
+    EXPECT_EQ(problems[0].line, 2u);
+    EXPECT_FALSE(stored_at("expenses"));
+}
+
+TEST_F(Space, RoleGate) {
+    // Stored apps: expenses (changers: the admins) and plans (the owner alone).
+    auto expenses = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
+    auto plans_files = sample();
+    plans_files["app.json"] = R"({"id":"plans","name":"Plans","icon":"list","color":"blue","roles":["accounting"]})";
+    plans_files["schema.ts"] = "";
+    auto plans = landed(apply("own", {{"plans", std::nullopt, {plans_files}, std::nullopt}}));
+    ASSERT_TRUE(store->change_roles(roles::change::Changers{"expenses", AppChangers::Admins}));
+    ASSERT_TRUE(store->change_roles(roles::change::Changers{"plans", AppChangers::Owner}));
+    auto touched = [](Files files) {
+        files["notes.md"] = "more";
+        return files;
+    };
+    std::string const guest = "The person you work for is a guest in this space: guests use its apps and never change or make them. Change nothing, and tell them the space's owner or an admin can make them a member.";
+    std::string const layout = "Only the space's owner and its admins change the layout everyone in it sees, and the person you work for is neither. tallowin keeps a change to default-layout/ as their own layout, which only they see: make the change again.";
+    struct Case {
+        std::string me;
+        std::string app;
+        std::optional<std::string> refusal;  // none: it lands
+    };
+    std::vector<Case> const cases = {
+        {"gst", "expenses", guest},
+        {"gst", "fresh", guest},
+        {"mem", "expenses", "Only the admins and the owner may change Expenses, and the person you work for is a member. Change nothing in expenses/ and tell them who may change it; a new app is theirs to make, so offer to make what they asked as an app of its own."},
+        {"mem", "plans", "Only the owner alone may change Plans, and the person you work for is a member. Change nothing in plans/ and tell them who may change it; a new app is theirs to make, so offer to make what they asked as an app of its own."},
+        {"adm", "plans", "Only the owner alone may change Plans, and the person you work for is an admin. Change nothing in plans/ and tell them who may change it; a new app is theirs to make, so offer to make what they asked as an app of its own."},
+        {"mem", "default-layout", layout},
+        {"mem", "fresh", std::nullopt},
+        {"adm", "expenses", std::nullopt},
+        {"own", "plans", std::nullopt},
+        {"adm", "default-layout", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        protocol::TurnApp app;
+        app.id = c.app;
+        if (c.app == "expenses") {
+            app.made_from = stored_at("expenses");
+            app.sources.files = touched(store->sources("expenses").value().value);
+        } else if (c.app == "plans") {
+            app.made_from = stored_at("plans");
+            app.sources.files = touched(store->sources("plans").value().value);
+        } else if (c.app == "default-layout") {
+            app.made_from = stored_at("default-layout");
+            app.sources.files = layout_app(c.me);
+        } else {
+            auto files = sample();
+            files["app.json"] = R"({"id":"fresh","name":"Fresh","icon":"star","color":"pink","roles":["accounting"]})";
+            files["schema.ts"] = "";
+            app.made_from = stored_at("fresh");
+            app.sources.files = touched(files);
+            app.sources.files["n" + std::to_string(turns)] = "x";
+        }
+        auto got = apply(c.me, {app});
+        if (c.refusal)
+            EXPECT_EQ(got, protocol::TurnAnswer(answer::Refused{*c.refusal})) << c.me << " " << c.app;
+        else
+            EXPECT_TRUE(std::holds_alternative<answer::Landed>(got)) << c.me << " " << c.app << " " << got.index();
+    }
+    (void)expenses;
+    (void)plans;
+}
+
+TEST_F(Space, TheOwnLayoutGoesInACommitOfItsOwnAndTheTurnAnswersItsMainCommit) {
+    std::string const mine = "default-layout@mem";
+    EXPECT_EQ(apply("mem", {{"default-layout@adm", std::nullopt, {layout_app()}, std::nullopt}}),
+              protocol::TurnAnswer(answer::Refused{"A member's own layout is theirs alone: a turn changes only the own layout of the member who sent it."}));
+    // The own layout alone passes the gate even for a guest.
+    auto guest_layout = landed(apply("gst", {{"default-layout@gst", std::nullopt, {layout_app("guest")}, std::nullopt}}));
+    EXPECT_EQ(stored_at("default-layout@gst"), guest_layout);
+
+    auto commit = landed(apply("mem", {{"expenses", std::nullopt, {sample()}, std::nullopt},
+                                       {mine, std::nullopt, {layout_app("mine")}, std::nullopt}}));
+    // Two commits: the main one is what the turn answers.
+    EXPECT_EQ(stored_at("expenses"), commit);
+    ASSERT_TRUE(stored_at(mine));
+    EXPECT_GT(*stored_at(mine), commit);
+    // An unchanged own layout is left alone.
+    EXPECT_EQ(apply("mem", {{mine, stored_at(mine), {layout_app("mine")}, std::nullopt}}), protocol::TurnAnswer(answer::Landed{{}}));
+}
+
+TEST_F(Space, ANewPrivateAppKeepsOnlyPresentMembersAndValidRoles) {
+    ASSERT_TRUE(store->record_departure("adm", 5));
+    auto files = sample();
+    zorv_core::roles::AppUsers users{{"gst", "adm", "nobody"}, {"accounting", "bad role"}, true};
+    landed(apply("mem", {{"expenses", std::nullopt, {files}, users}}));
+    auto held = store->roles().value();
+    EXPECT_EQ(held.users_of("expenses"), (zorv_core::roles::AppUsers{{"gst", "mem"}, {"accounting"}, true}));
+    auto log = store->activity_log().value();
+    ASSERT_FALSE(log.empty());
+}
+
+}
+}
