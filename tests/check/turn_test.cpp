@@ -1,4 +1,5 @@
 #include "check/turn.h"
+#include "check/turn/take_back.h"
 #include "engine.h"
 #include "fixtures/folder.h"
 #include "fixtures/temp_path.h"
@@ -232,6 +233,57 @@ TEST_F(Space, ANewPrivateAppKeepsOnlyPresentMembersAndValidRoles) {
     EXPECT_EQ(held.users_of("expenses"), (zorv_core::roles::AppUsers{{"gst", "mem"}, {"accounting"}, true}));
     auto log = store->activity_log().value();
     ASSERT_FALSE(log.empty());
+}
+
+}
+}
+
+namespace zorv_check::turn {
+namespace {
+
+class TakingBack : public Space {
+protected:
+    protocol::TurnAnswer back(std::string me, std::uint64_t commit, bool redo = false) {
+        auto answered = take_back(*store, {me, "b" + std::to_string(++turns), commit, redo});
+        EXPECT_TRUE(answered) << (answered ? "" : answered.error().diagnostic());
+        return answered ? *answered : protocol::TurnAnswer{};
+    }
+};
+
+TEST_F(TakingBack, UndoAndRedoFollowTheChangesDirection) {
+    auto commit = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
+    EXPECT_EQ(back("own", commit, true), protocol::TurnAnswer(answer::Refused{"That change isn't undone, so there is nothing to redo."}));
+    EXPECT_EQ(back("own", 99999), protocol::TurnAnswer(answer::Refused{"That change isn't in this space's history."}));
+    auto undo = landed(back("own", commit));
+    EXPECT_TRUE(store->sources("expenses").value().value.empty());
+    EXPECT_EQ(back("own", commit), protocol::TurnAnswer(answer::Refused{"That change was undone already."}));
+    auto redo = landed(back("own", undo, true));
+    EXPECT_EQ(store->sources("expenses").value().value, sample());
+    EXPECT_EQ(back("own", undo, true), protocol::TurnAnswer(answer::Refused{"That change isn't undone, so there is nothing to redo."}));
+    (void)redo;
+}
+
+TEST_F(TakingBack, ATurnOfTwoCommitsGoesBackWhole) {
+    auto commit = landed(apply("mem", {{"expenses", std::nullopt, {sample()}, std::nullopt},
+                                       {"default-layout@mem", std::nullopt, {layout_app("mine")}, std::nullopt}}));
+    ASSERT_TRUE(stored_at("default-layout@mem"));
+    landed(back("mem", commit));
+    EXPECT_TRUE(store->sources("expenses").value().value.empty());
+    EXPECT_TRUE(store->sources("default-layout@mem").value().value.empty());
+}
+
+TEST_F(TakingBack, RefusesWhatThePersonMayNotTakeBackOrWhatChangedSince) {
+    auto layout = landed(apply("own", {{"default-layout", std::nullopt, {layout_app()}, std::nullopt}}));
+    EXPECT_EQ(back("mem", layout), protocol::TurnAnswer(answer::Refused{"Only the space's owner and its admins can take back a change to its layout."}));
+    auto mine = landed(apply("adm", {{"default-layout@adm", std::nullopt, {layout_app("a")}, std::nullopt}}));
+    EXPECT_EQ(back("own", mine), protocol::TurnAnswer(answer::Refused{"That change is someone else's own layout, so only they can take it back."}));
+    auto commit = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
+    EXPECT_TRUE(std::holds_alternative<answer::Refused>(back("gst", commit)));
+    auto changed = sample();
+    changed["notes.md"] = "later";
+    landed(apply("own", {{"expenses", commit, {changed}, std::nullopt}}));
+    EXPECT_EQ(back("own", commit), protocol::TurnAnswer(answer::Refused{"Expenses changed after that change; undo that change first"}));
+    landed(back("own", layout));
 }
 
 }
