@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include "check/offers.h"
 #include "check/rules.h"
 #include "core/app_json.h"
 
@@ -18,7 +19,13 @@ Checked check_sources(syntax::Frontend& frontend, AppFiles const& files) {
     auto ruled = rules::check(frontend, files, uses);
     if (!ruled)
         return CheckReport::make(std::move(ruled.error()));
-    return CheckedSources{std::move(*ruled), std::move(uses), {}};
+    CheckedSources checked{std::move(*ruled), std::move(uses), {}};
+    for (auto const& source : files.sources)
+        if (source.path == "functions.ts") {
+            auto offered = offers::offered(frontend, files.id, source.text);
+            checked.problems.insert(checked.problems.end(), offered.problems.begin(), offered.problems.end());
+        }
+    return checked;
 }
 
 }
