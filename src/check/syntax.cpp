@@ -99,6 +99,9 @@ std::vector<Finding> findings(json::Value const* value, Utf16Offsets const& offs
     return out;
 }
 
+// How many texts each cache keeps before it starts over.
+constexpr std::size_t cache_limit = 4096;
+
 bool too_deep(std::string const& error) {
     return error.find("stack overflow") != std::string::npos || error.find("too much recursion") != std::string::npos ||
            error.find("Maximum call stack") != std::string::npos;
@@ -184,11 +187,19 @@ zorv_core::Result<std::shared_ptr<Tree const>, Unparsed> Frontend::tree(std::str
     auto shared = std::make_shared<Tree const>(std::move(*made));
     std::scoped_lock lock(m_mutex);
     ++m_parsed;
+    if (m_cache.size() >= cache_limit)
+        m_cache.clear();  // a space's apps fit many times over; only a long run of new texts gets here
     m_cache.insert_or_assign(key, shared);
     return shared;
 }
 
 zorv_core::Result<Declarations, Unparsed> Frontend::declarations(std::string_view text) {
+    auto key = zorv_core::sha256::of(text);
+    {
+        std::scoped_lock lock(m_mutex);
+        if (auto found = m_declarations.find(key); found != m_declarations.end())
+            return found->second;
+    }
     ZORV_TRY(load());
     auto answer = m_engine->call("zorvCheckDeclarations", {json::Value(std::string(text))});
     if (!answer)
@@ -199,6 +210,10 @@ zorv_core::Result<Declarations, Unparsed> Frontend::declarations(std::string_vie
             out.text = *t->string();
         out.problems = findings(o->find("problems"), Utf16Offsets(text));
     }
+    std::scoped_lock lock(m_mutex);
+    if (m_declarations.size() >= cache_limit)
+        m_declarations.clear();
+    m_declarations.insert_or_assign(key, out);
     return out;
 }
 

@@ -103,7 +103,7 @@ public:
     // The table of a TypeScript (or, with `tsx`, TSX) text, from the cache when the same
     // text was read before.
     zorv_core::Result<std::shared_ptr<Tree const>, Unparsed> tree(std::string_view text, bool tsx);
-    // The declarations that isolated declarations emit for a module.
+    // The declarations that isolated declarations emit for a module, kept by hash too.
     zorv_core::Result<Declarations, Unparsed> declarations(std::string_view text);
 
     std::size_t parsed() const;  // trees actually made, not answered from the cache
@@ -115,6 +115,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_loaded = false;
     std::map<std::pair<zorv_core::sha256::Digest, bool>, std::shared_ptr<Tree const>> m_cache;
+    std::map<zorv_core::sha256::Digest, Declarations> m_declarations;
     std::size_t m_parsed = 0;
 };
 
