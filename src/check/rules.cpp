@@ -1,5 +1,6 @@
 #include "check/rules.h"
 
+#include "check/imports.h"
 #include "check/rules_messages.h"
 #include "check/schema.h"
 #include "check/wording.h"
@@ -82,6 +83,7 @@ struct Findings {
     bool parsed = false;
     bool has_default_export = false;
     bool places_app_area = false;
+    std::optional<imports::Linking> linking;
 };
 
 bool has_modifier(syntax::Tree const& t, NodeId node, std::string_view kind) {
@@ -134,7 +136,7 @@ bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-Findings examine(syntax::Frontend& frontend, files::Source const& source) {
+Findings examine(syntax::Frontend& frontend, files::Source const& source, bool layout) {
     Findings out;
     auto tree = frontend.tree(source.text, ends_with(source.path, ".tsx"));
     if (!tree) {
@@ -154,6 +156,10 @@ Findings examine(syntax::Frontend& frontend, files::Source const& source) {
     out.parsed = true;
     out.has_default_export = default_export(t);
     out.places_app_area = draws_app_area(t);
+    out.linking = imports::Linking::of(t);
+    for (auto const& imported : out.linking->imported)
+        if (auto lacks = imports::names_tallowin_lacks(imported, source.path, layout))
+            out.problems.push_back(Diagnostic::at(source.path, source.text, imported.at, std::move(*lacks)));
     return out;
 }
 
@@ -219,8 +225,10 @@ zorv_core::Result<zorv_data::schema::Schema, std::vector<Diagnostic>> check(synt
     bool app_tsx = false;
     bool all_examined = true;
     bool area_placed = false;
+    std::vector<imports::Linked> linked;
     for (auto const& source : files.sources) {
-        auto found = examine(frontend, source);
+        auto found = examine(frontend, source, layout);
+        linked.push_back(imports::Linked{&source, found.linking});
         all_examined = all_examined && found.parsed;
         area_placed = area_placed || found.places_app_area;
         if (source.path == "app.tsx") {
@@ -249,6 +257,8 @@ zorv_core::Result<zorv_data::schema::Schema, std::vector<Diagnostic>> check(synt
         }
         problems.insert(problems.end(), found.problems.begin(), found.problems.end());
     }
+    auto unlinked = imports::unlinked(linked, files.foreign);
+    problems.insert(problems.end(), unlinked.begin(), unlinked.end());
     if (!app_tsx)
         problems.push_back(Diagnostic::in_file("app.tsx", std::string(m::app_tsx_missing)));
     else if (layout && all_examined && !area_placed)
