@@ -1,6 +1,8 @@
 #include "check/rules.h"
 
+#include "check/file_rules.h"
 #include "check/imports.h"
+#include "check/file_rules_messages.h"
 #include "check/rules_messages.h"
 #include "check/schema.h"
 #include "check/wording.h"
@@ -136,8 +138,12 @@ bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-Findings examine(syntax::Frontend& frontend, files::Source const& source, bool layout) {
+Findings examine(syntax::Frontend& frontend, files::Source const& source, bool layout, std::vector<std::string> const& uses) {
     Findings out;
+    if (ends_with(source.path, ".d.ts")) {
+        out.problems.push_back(Diagnostic::in_file(source.path, std::string(file_rules_messages::no_d_ts)));
+        return out;
+    }
     auto tree = frontend.tree(source.text, ends_with(source.path, ".tsx"));
     if (!tree) {
         auto message = tree.error().failure == syntax::Failure::TooDeep
@@ -150,12 +156,13 @@ Findings examine(syntax::Frontend& frontend, files::Source const& source, bool l
     for (auto const* list : {&t.parse, &t.bind})
         for (auto const& finding : *list)
             if (finding.error)
-                out.problems.push_back(Diagnostic::at(source.path, source.text, finding.start, finding.message));
+                out.problems.push_back(Diagnostic::at(source.path, source.text, finding.start, file_rules::sentence(finding.message)));
     if (!out.problems.empty())
         return out;
     out.parsed = true;
     out.has_default_export = default_export(t);
     out.places_app_area = draws_app_area(t);
+    out.problems = file_rules::problems(t, source, layout, uses);
     out.linking = imports::Linking::of(t);
     for (auto const& imported : out.linking->imported)
         if (auto lacks = imports::names_tallowin_lacks(imported, source.path, layout))
@@ -213,7 +220,6 @@ std::vector<Diagnostic> manifest_problems(std::optional<std::string> const& text
 
 zorv_core::Result<zorv_data::schema::Schema, std::vector<Diagnostic>> check(syntax::Frontend& frontend, AppFiles const& files,
                                                                          std::vector<std::string> const& uses) {
-    (void)uses;  // the per-file rules that read it are not part of this stage yet
     auto manifest = read_manifest(files.manifest);
     bool layout = manifest && manifest->role == zorv_core::app::AppRole::Layout;
     std::vector<Diagnostic> problems = files.problems;
@@ -227,7 +233,7 @@ zorv_core::Result<zorv_data::schema::Schema, std::vector<Diagnostic>> check(synt
     bool area_placed = false;
     std::vector<imports::Linked> linked;
     for (auto const& source : files.sources) {
-        auto found = examine(frontend, source, layout);
+        auto found = examine(frontend, source, layout, uses);
         linked.push_back(imports::Linked{&source, found.linking});
         all_examined = all_examined && found.parsed;
         area_placed = area_placed || found.places_app_area;
