@@ -143,3 +143,22 @@ TEST(CheckSources, TheLayoutAppPlacesTheAppArea) {
 
 }
 }
+
+#include "check/layout.h"
+
+namespace zorv_check {
+namespace {
+
+TEST(OfficialLayout, PassesTheSourceRules) {
+    auto files = layout::official_layout();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files["app.json"], "{\n  \"id\": \"default-layout\",\n  \"name\": \"Default Layout\",\n  \"icon\": \"layers\",\n"
+                                 "  \"color\": \"graphite\",\n  \"description\": \"The window: the sidebar, and where apps open.\",\n"
+                                 "  \"official\": true,\n  \"role\": \"layout\"\n}\n");
+    EXPECT_EQ(files["app.tsx"].size(), 403u);
+    auto checked = check_sources(*check_test::frontend(), AppFiles::from_sources("default-layout", files));
+    EXPECT_TRUE(std::holds_alternative<CheckedSources>(checked)) << std::get<CheckReport>(checked).for_agent();
+}
+
+}
+}
