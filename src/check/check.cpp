@@ -1,6 +1,7 @@
 #include "check/check.h"
 
 #include "check/offers.h"
+#include "check/pages.h"
 #include "check/rules.h"
 #include "core/app_json.h"
 
@@ -8,7 +9,8 @@
 
 namespace zorv_check {
 
-Checked check_sources(syntax::Frontend& frontend, AppFiles const& files) {
+Checked check_sources(syntax::Frontend& frontend, AppFiles const& files,
+                      std::map<std::string, zorv_core::pages::AppPages> const& space_pages) {
     std::vector<std::string> uses;
     if (files.manifest)
         if (auto value = zorv_core::json::parse(*files.manifest))
@@ -25,6 +27,8 @@ Checked check_sources(syntax::Frontend& frontend, AppFiles const& files) {
             auto offered = offers::offered(frontend, files.id, source.text);
             checked.problems.insert(checked.problems.end(), offered.problems.begin(), offered.problems.end());
         }
+    auto linked = pages::problems(frontend, files.sources, files.id, checked.uses, space_pages);
+    checked.problems.insert(checked.problems.end(), linked.begin(), linked.end());
     return checked;
 }
 

@@ -6,6 +6,7 @@
 #include "check/files.h"
 #include "check/report.h"
 #include "check/syntax.h"
+#include "core/pages.h"
 #include "data/schema.h"
 
 #include <string>
@@ -22,6 +23,8 @@ struct CheckedSources {
 
 using Checked = std::variant<CheckedSources, CheckReport>;
 
-Checked check_sources(syntax::Frontend& frontend, AppFiles const& files);
+// `space_pages` are the pages the space's apps declare, for the links between apps.
+Checked check_sources(syntax::Frontend& frontend, AppFiles const& files,
+                      std::map<std::string, zorv_core::pages::AppPages> const& space_pages = {});
 
 }
