@@ -1,5 +1,6 @@
 #include "check/file_rules.h"
 
+#include "check/component_rules.h"
 #include "check/file_rules_messages.h"
 #include "check/wording.h"
 
@@ -93,6 +94,8 @@ std::vector<Diagnostic> problems(Tree const& t, files::Source const& source, boo
         out.push_back(Diagnostic::at(source.path, source.text, t.node(id).start, std::move(message)));
     };
     bool functions = source.path == "functions.ts";
+    for (auto& [offset, message] : component_rules::problems(t, source.text))
+        out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
         auto kind = t.kind(i);
         if (kind == "JsxOpeningElement" || kind == "JsxSelfClosingElement") {
