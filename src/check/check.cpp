@@ -2,6 +2,7 @@
 
 #include "check/offers.h"
 #include "check/pages.h"
+#include "check/queries.h"
 #include "check/rules.h"
 #include "core/app_json.h"
 
@@ -9,8 +10,7 @@
 
 namespace zorv_check {
 
-Checked check_sources(syntax::Frontend& frontend, AppFiles const& files,
-                      std::map<std::string, zorv_core::pages::AppPages> const& space_pages) {
+Checked check_sources(syntax::Frontend& frontend, AppFiles const& files, SpaceTables const& space) {
     std::vector<std::string> uses;
     if (files.manifest)
         if (auto value = zorv_core::json::parse(*files.manifest))
@@ -22,12 +22,13 @@ Checked check_sources(syntax::Frontend& frontend, AppFiles const& files,
     if (!ruled)
         return CheckReport::make(std::move(ruled.error()));
     CheckedSources checked{std::move(*ruled), std::move(uses), {}};
+    checked.problems = queries::problems(frontend, files.id, files.sources, checked.schema, checked.uses, space.tables);
     for (auto const& source : files.sources)
         if (source.path == "functions.ts") {
             auto offered = offers::offered(frontend, files.id, source.text);
             checked.problems.insert(checked.problems.end(), offered.problems.begin(), offered.problems.end());
         }
-    auto linked = pages::problems(frontend, files.sources, files.id, checked.uses, space_pages);
+    auto linked = pages::problems(frontend, files.sources, files.id, checked.uses, space.pages);
     checked.problems.insert(checked.problems.end(), linked.begin(), linked.end());
     return checked;
 }

@@ -7,6 +7,7 @@
 #include "check/report.h"
 #include "check/syntax.h"
 #include "core/pages.h"
+#include "data/catalog.h"
 #include "data/schema.h"
 
 #include <string>
@@ -23,8 +24,13 @@ struct CheckedSources {
 
 using Checked = std::variant<CheckedSources, CheckReport>;
 
-// `space_pages` are the pages the space's apps declare, for the links between apps.
-Checked check_sources(syntax::Frontend& frontend, AppFiles const& files,
-                      std::map<std::string, zorv_core::pages::AppPages> const& space_pages = {});
+// The space an app is checked against: the tables of its apps (the app's own are left
+// out and read from its schema.ts instead) and the pages they declare.
+struct SpaceTables {
+    std::vector<zorv_data::catalog::CatalogTable> tables;
+    std::map<std::string, zorv_core::pages::AppPages> pages;
+};
+
+Checked check_sources(syntax::Frontend& frontend, AppFiles const& files, SpaceTables const& space = {});
 
 }

@@ -70,9 +70,11 @@ TEST(FileRules, FunctionsAndTheLayout) {
         "functions.ts:8:1 functions.ts exports functions and types only: write export async function name(\xE2\x80\xA6) { \xE2\x80\xA6 }.",
         "functions.ts:9:1 functions.ts has no default export: export each function by its name, as in export async function addMember(\xE2\x80\xA6).",
     };
-    for (auto const& p : functions)
-        if (p.find("spells out its types") == std::string::npos)  // the offered-declarations check speaks too
+    for (auto const& p : functions) {
+        if (p.find("spells out its types") == std::string::npos) {  // the offered-declarations check speaks too
             EXPECT_NE(std::find(want.begin(), want.end(), p), want.end()) << p;
+        }
+    }
     for (auto const& w : want)
         EXPECT_NE(std::find(functions.begin(), functions.end(), w), functions.end()) << w;
 

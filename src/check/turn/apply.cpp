@@ -1,4 +1,5 @@
 #include "check/check.h"
+#include "check/queries.h"
 #include "check/schema.h"
 #include "check/turn.h"
 #include "check/turn/messages.h"
@@ -100,8 +101,18 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
         else
             in_folder(p.id, std::move(read.error()), problems);
     }
+    // The tables the checks see: every proposal's new tables, then the stored ones of the
+    // apps the turn leaves alone.
+    SpaceTables space;
+    for (auto const& [id, schema] : planned.schemas) {
+        auto declared = queries::declared_tables(id, schema, space.tables.size());
+        space.tables.insert(space.tables.end(), declared.begin(), declared.end());
+    }
+    for (auto const& t : stored.value.tables)
+        if (!t.hidden && std::none_of(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == t.app; }))
+            space.tables.push_back(t);
     auto checked = [&](std::string const& folder, Files const& sources) {
-        auto result = check_sources(gate.frontend, AppFiles::from_sources(folder, sources));
+        auto result = check_sources(gate.frontend, AppFiles::from_sources(folder, sources), space);
         if (auto const* report = std::get_if<CheckReport>(&result))
             return report->problems;
         return std::get<CheckedSources>(result).problems;
@@ -170,8 +181,10 @@ std::string owner_of(Planned const& planned, std::string const& text) {
     return planned.schemas.empty() ? std::string() : planned.schemas.front().first;
 }
 
-store::SourcesChange code_change(Proposed const& p) {
+store::SourcesChange code_change(syntax::Frontend& frontend, Proposed const& p) {
     store::SourcesChange change;
+    for (auto& t : queries::templates(frontend, p.sources))
+        change.templates.push_back(std::move(t.parts));
     change.app = p.id;
     change.was = p.made_from;
     change.files = p.sources;
@@ -341,7 +354,7 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
             change.catalog = std::move(catalog_change);
         }
         for (auto const* p : main)
-            change.sources.push_back(code_change(*p));
+            change.sources.push_back(code_change(gate.frontend, *p));
         auto applied = gate.store.apply(stamp, change);
         if (!applied) {
             ZORV_TRY(undo_private(gate, made, made.size()));
@@ -365,7 +378,7 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
     std::optional<store::ChangeId> layout_commit;
     if (own_layout && !layout_in_main) {
         store::Apply change;
-        change.sources.push_back(code_change(*own_layout));
+        change.sources.push_back(code_change(gate.frontend, *own_layout));
         auto applied = gate.store.apply(stamp, change);
         if (!applied) {
             if (std::holds_alternative<DataError::Conflict>(applied.error().kind))

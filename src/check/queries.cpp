@@ -1,0 +1,326 @@
+#include "check/queries.h"
+
+#include "check/queries_messages.h"
+#include "check/wording.h"
+#include "core/utf8.h"
+#include "data/sql/catalog.h"
+
+#include <algorithm>
+
+namespace zorv_check::queries {
+
+namespace m = queries_messages;
+namespace catalog = zorv_data::catalog;
+namespace plan = zorv_data::sql::plan;
+using syntax::NodeId;
+using syntax::no_node;
+using syntax::Tree;
+using wording::filled;
+
+namespace {
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
+}
+
+class AppTables final : public zorv_data::sql::Catalog {
+public:
+    AppTables(std::string app, std::vector<std::string> uses, std::vector<catalog::CatalogTable> tables)
+        : m_app(std::move(app)), m_uses(std::move(uses)), m_tables(std::move(tables)) {}
+    std::string const& app() const override { return m_app; }
+    catalog::CatalogTable const* table(std::string_view name) const override {
+        for (auto const& t : m_tables)
+            if (t.app == m_app && same_ignoring_case(t.name, name))
+                return &t;
+        for (auto const& t : m_tables)
+            if (same_ignoring_case(t.name, name))
+                return &t;
+        return nullptr;
+    }
+    std::vector<std::string> table_names() const override {
+        std::vector<std::string> out;
+        for (auto const& t : m_tables)
+            if ((t.app == m_app || readable(t.app)) && std::find(out.begin(), out.end(), t.name) == out.end())
+                out.push_back(t.name);
+        return out;
+    }
+    catalog::CatalogTable const* table_of(std::string_view app, std::string_view name) const override {
+        for (auto const& t : m_tables)
+            if (t.app == app && same_ignoring_case(t.name, name))
+                return &t;
+        return nullptr;
+    }
+    std::optional<std::string> refused_read(catalog::CatalogTable const& table) const override {
+        if (table.app == m_app || readable(table.app))
+            return std::nullopt;
+        return filled(m::refused_read, {{"table", table.name}, {"app", table.app}});
+    }
+    catalog::CatalogTable const* by_id(catalog::TableId id) const {
+        for (auto const& t : m_tables)
+            if (t.id == id)
+                return &t;
+        return nullptr;
+    }
+
+private:
+    bool readable(std::string const& app) const { return std::find(m_uses.begin(), m_uses.end(), app) != m_uses.end(); }
+    std::string m_app;
+    std::vector<std::string> m_uses;
+    std::vector<catalog::CatalogTable> m_tables;
+};
+
+NodeId unwrap(Tree const& t, NodeId e) {
+    while (t.is(e, "ParenthesizedExpression"))
+        e = t.one(e, "expression");
+    return e;
+}
+
+// The local names of sql imported by name from "zorv".
+std::vector<std::string> sql_names(Tree const& t) {
+    std::vector<std::string> out;
+    for (auto s : t.in(0, "statements")) {
+        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
+            continue;
+        auto clause = t.one(s, "importClause");
+        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
+            auto property = t.one(spec, "propertyName");
+            auto local = t.one(spec, "name");
+            if (t.value(property == no_node ? local : property) == "sql")
+                out.emplace_back(t.value(local));
+        }
+    }
+    return out;
+}
+
+bool is_sql(Tree const& t, NodeId node, std::vector<std::string> const& names) {
+    if (!t.is(node, "TaggedTemplateExpression"))
+        return false;
+    auto tag = unwrap(t, t.one(node, "tag"));
+    return t.is(tag, "Identifier") && std::find(names.begin(), names.end(), t.value(tag)) != names.end();
+}
+
+struct Entry {
+    std::size_t text;
+    std::uint32_t source;
+    bool exact;
+};
+
+struct Query {
+    std::string text;
+    std::vector<std::string> parts;
+    std::vector<Entry> map;
+    std::vector<NodeId> values;
+};
+
+// One literal part: its cooked text, or the raw text when the parser kept no exact one.
+void add_part(Tree const& t, std::string_view source, NodeId part, std::size_t open, std::size_t close, Query& q) {
+    auto const& n = t.node(part);
+    auto start = std::min<std::size_t>(n.start + open, n.end);
+    auto end = std::max<std::size_t>(start, n.end >= close ? n.end - close : start);
+    auto raw = source.substr(start, end - start);
+    bool escaped = raw.find('\\') != std::string_view::npos || raw.find('\r') != std::string_view::npos;
+    std::string text = (n.lossy || !n.value) ? std::string(raw) : std::string(t.value(part));
+    q.map.push_back({q.text.size(), static_cast<std::uint32_t>(start), !escaped && text == raw});
+    q.text += text;
+    q.parts.push_back(std::move(text));
+}
+
+Query query_of(Tree const& t, std::string_view source, NodeId tagged) {
+    Query q;
+    auto tpl = t.one(tagged, "template");
+    if (t.is(tpl, "NoSubstitutionTemplateLiteral")) {
+        add_part(t, source, tpl, 1, 1, q);
+        return q;
+    }
+    add_part(t, source, t.one(tpl, "head"), 1, 2, q);
+    for (auto span : t.in(tpl, "templateSpans")) {
+        auto expression = t.one(span, "expression");
+        q.map.push_back({q.text.size(), t.node(expression).start, false});
+        q.text += "?";
+        q.values.push_back(expression);
+        auto literal = t.one(span, "literal");
+        add_part(t, source, literal, 1, t.is(literal, "TemplateTail") ? 1 : 2, q);
+    }
+    return q;
+}
+
+std::string first_word(std::string_view text) {
+    std::size_t at = 0;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    while (at < text.size() && !letter(text[at]))
+        ++at;
+    std::size_t end = at;
+    while (end < text.size() && letter(text[end]))
+        ++end;
+    return std::string(text.substr(at, end - at));
+}
+
+bool plain_string(Tree const& t, NodeId e) {
+    e = unwrap(t, e);
+    return t.is(e, "StringLiteral") || t.is(e, "NoSubstitutionTemplateLiteral") || t.is(e, "TemplateExpression");
+}
+
+// "useQuery", "db.exec" or "" for a callee.
+std::string callee_name(Tree const& t, NodeId call) {
+    auto callee = unwrap(t, t.one(call, "expression"));
+    if (t.is(callee, "Identifier") && t.value(callee) == "useQuery")
+        return "useQuery";
+    if (t.is(callee, "PropertyAccessExpression") && t.is(t.one(callee, "expression"), "Identifier") &&
+        t.value(t.one(callee, "expression")) == "db")
+        return "db." + std::string(t.value(t.one(callee, "name")));
+    return {};
+}
+
+std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Source const& source, AppTables const& tables) {
+    std::vector<Diagnostic> out;
+    auto tree = frontend.tree(source.text, source.path.ends_with(".tsx"));
+    if (!tree || (*tree)->has_errors())
+        return out;
+    auto const& t = **tree;
+    auto names = sql_names(t);
+    bool functions = source.path == "functions.ts";
+    auto at = [&](std::uint32_t offset, std::string message) {
+        out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
+    };
+    auto functions_only = [&](catalog::CatalogTable const* table) {
+        return table && table->app == tables.app() && table->access.only_functions_write();
+    };
+    for (NodeId i = 1; i < t.nodes.size(); ++i) {
+        if (t.is(i, "CallExpression")) {
+            auto name = callee_name(t, i);
+            auto args = t.in(i, "arguments");
+            if ((name == "useQuery" || name == "db.exec") && !args.empty() && !t.is(args[0], "SpreadElement") &&
+                plain_string(t, args[0]) && !is_sql(t, unwrap(t, args[0]), names))
+                at(t.node(i).start, filled(m::string_query, {{"name", name}}));
+            if (!functions && (name == "db.insert" || name == "db.update" || name == "db.remove") && !args.empty()) {
+                auto table = unwrap(t, args[0]);
+                if (t.is(table, "StringLiteral") && !t.node(table).lossy &&
+                    functions_only(tables.table_of(tables.app(), t.value(table))))
+                    at(t.node(i).start, filled(m::functions_only, {{"table", t.value(table)}}));
+            }
+            continue;
+        }
+        if (!is_sql(t, i, names))
+            continue;
+        // A template that is a value of another is reported with it, once.
+        auto holder = t.node(i).parent;
+        while (holder != no_node && t.is(holder, "ParenthesizedExpression"))
+            holder = t.node(holder).parent;
+        if (t.is(holder, "TemplateSpan")) {
+            auto outer = t.node(holder).parent;
+            outer = outer == no_node ? no_node : t.node(outer).parent;
+            if (is_sql(t, outer, names))
+                continue;
+        }
+        auto q = query_of(t, source.text, i);
+        auto nested = std::find_if(q.values.begin(), q.values.end(), [&](NodeId v) { return is_sql(t, unwrap(t, v), names); });
+        if (nested != q.values.end()) {
+            at(t.node(unwrap(t, *nested)).start, std::string(m::nested));
+            continue;
+        }
+        auto word = first_word(q.text);
+        static constexpr std::string_view starts[] = {"with", "select", "insert", "update", "delete", "values"};
+        if (std::none_of(std::begin(starts), std::end(starts), [&](auto s) { return same_ignoring_case(word, s); })) {
+            at(t.node(i).start, std::string(m::whole_query));
+            continue;
+        }
+        std::string place;
+        auto up = t.node(i).parent;
+        while (up != no_node && (t.is(up, "ParenthesizedExpression") || t.is(up, "AsExpression") || t.is(up, "NonNullExpression")))
+            up = t.node(up).parent;
+        if (t.is(up, "CallExpression")) {
+            auto args = t.in(up, "arguments");
+            if (!args.empty() && unwrap(t, args[0]) == i)
+                place = callee_name(t, up);
+        }
+        auto placed = [&](std::optional<std::size_t> offset) -> std::uint32_t {
+            if (!offset)
+                return t.node(i).start;
+            Entry const* found = nullptr;
+            for (auto const& e : q.map)
+                if (e.text <= *offset)
+                    found = &e;
+            if (!found)
+                return t.node(i).start;
+            return found->source + (found->exact ? static_cast<std::uint32_t>(*offset - found->text) : 0);
+        };
+        auto planned = plan::plan(tables, plan::Template{q.parts});
+        if (!planned) {
+            for (auto const& problem : planned.error().problems)
+                at(placed(problem.at), problem.message);
+            continue;
+        }
+        if (place == "useQuery" && planned->purpose == plan::Purpose::Write)
+            at(placed(0), std::string(m::query_writes));
+        if (place == "db.exec" && planned->purpose == plan::Purpose::Read)
+            at(placed(0), std::string(m::exec_reads));
+        if (!functions)
+            for (auto id : planned->writes)
+                if (auto const* table = tables.by_id(id); functions_only(table))
+                    at(placed(0), filled(m::functions_only, {{"table", table->name}}));
+    }
+    return out;
+}
+
+}
+
+std::vector<catalog::CatalogTable> declared_tables(std::string const& app, zorv_data::schema::Schema const& schema, std::size_t before) {
+    std::vector<catalog::CatalogTable> out;
+    std::size_t n = 0;
+    for (auto const& table : schema.tables) {
+        catalog::CatalogTable c{};
+        c.id = catalog::TableId{before + ++n};
+        c.app = app;
+        c.name = table.name;
+        c.physical = table.name;
+        c.access = table.access;
+        catalog::ColumnId id = 0;
+        for (auto const& column : table.columns)
+            c.columns.push_back(catalog::CatalogColumn{++id, column.name, column.name, column.kind, column.optional,
+                                                       column.default_value, false, column.searchable});
+        c.next = static_cast<std::uint32_t>(table.columns.size() + 1);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::string const& app, std::vector<files::Source> const& sources,
+                                 zorv_data::schema::Schema const& schema, std::vector<std::string> const& uses,
+                                 std::vector<catalog::CatalogTable> const& space) {
+    auto tables = declared_tables(app, schema, space.size());
+    for (auto const& t : space)
+        if (t.app != app)
+            tables.push_back(t);
+    AppTables catalog(app, uses, std::move(tables));
+    std::vector<Diagnostic> out;
+    for (auto const& source : sources) {
+        if (source.path.ends_with(".d.ts"))
+            continue;
+        auto found = source_problems(frontend, source, catalog);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+std::vector<plan::Template> templates(syntax::Frontend& frontend, std::map<std::string, std::string> const& files) {
+    std::vector<plan::Template> out;
+    for (auto const& [path, bytes] : files) {
+        if (!(path.ends_with(".ts") || path.ends_with(".tsx")) || path.ends_with(".d.ts") || !zorv_core::utf8::is_valid(bytes))
+            continue;
+        auto tree = frontend.tree(bytes, path.ends_with(".tsx"));
+        if (!tree || (*tree)->has_errors())
+            continue;
+        auto const& t = **tree;
+        auto names = sql_names(t);
+        for (NodeId i = 1; i < t.nodes.size(); ++i)
+            if (is_sql(t, i, names)) {
+                auto q = query_of(t, bytes, i);
+                if (std::none_of(out.begin(), out.end(), [&](auto const& o) { return o.parts == q.parts; }))
+                    out.push_back(plan::Template{q.parts});
+            }
+    }
+    return out;
+}
+
+}
