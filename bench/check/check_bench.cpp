@@ -26,8 +26,8 @@ export const stock = table("stock", { item: integer(), count: integer().default(
 )";
     f["functions.ts"] = R"(export interface Item { name: string; price: number }
 /** The sum of the prices. */
-export function total(items: Item[]): number { return items.reduce((s, i) => s + i.price, 0); }
-export function cheapest(items: Item[]): Item | undefined { return items.slice().sort((a, b) => a.price - b.price)[0]; }
+export async function total(items: Item[]): Promise<number> { return items.reduce((s, i) => s + i.price, 0); }
+export async function cheapest(items: Item[]): Promise<Item | undefined> { return items.slice().sort((a, b) => a.price - b.price)[0]; }
 )";
     std::string imports, uses;
     for (int i = 0; i < 7; ++i) {
