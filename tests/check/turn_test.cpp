@@ -50,8 +50,9 @@ protected:
         for (auto const& [id, role] : std::vector<std::pair<std::string, SpaceRole>>{
                  {"own", SpaceRole::Owner}, {"adm", SpaceRole::Admin}, {"mem", SpaceRole::Member}, {"gst", SpaceRole::Guest}}) {
             ASSERT_TRUE(store->record_member(zorv_core::host::Member::make(id, id + " name"), 1));
-            if (role != SpaceRole::Member)
+            if (role != SpaceRole::Member) {
                 ASSERT_TRUE(store->change_roles(roles::change::SpaceRole{id, role}));
+            }
         }
     }
     void TearDown() override {
