@@ -289,3 +289,33 @@ TEST_F(TakingBack, RefusesWhatThePersonMayNotTakeBackOrWhatChangedSince) {
 
 }
 }
+
+namespace zorv_check::turn {
+namespace {
+
+TEST_F(Space, AppsThatUseAChangedOfferAreCheckedAgain) {
+    Files notes = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+                   {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"},
+                   {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const items = table(\"items\", { title: text() });\n"}};
+    auto first = landed(apply("own", {{"notes", std::nullopt, {notes}, std::nullopt}}));
+    Files clocks = {{"app.json", R"({"id":"clocks","name":"Clocks","icon":"clock","color":"teal","uses":["notes"]})"},
+                    {"app.tsx", "import { Box, sql, useQuery } from \"zorv\";\nexport default function App() {\n"
+                                "  const rows = useQuery(sql`select title from items`);\n  return <Box />;\n}\n"}};
+    landed(apply("own", {{"clocks", std::nullopt, {clocks}, std::nullopt}}));
+    // Changing only how notes looks leaves clocks alone.
+    auto looks = notes;
+    looks["app.tsx"] = "import { Box } from \"zorv\";\nexport default function App() { return <Box gap={2} />; }\n";
+    auto second = landed(apply("own", {{"notes", first, {looks}, std::nullopt}}));
+    // Dropping the column clocks reads is refused in clocks' own file.
+    auto dropped = looks;
+    dropped["schema.ts"] = "import { table, text } from \"zorv/schema\";\nexport const items = table(\"items\", { name: text() });\n";
+    auto got = apply("own", {{"notes", second, {dropped}, std::nullopt}});
+    auto const* problems = std::get_if<answer::Problems>(&got);
+    ASSERT_TRUE(problems) << got.index();
+    ASSERT_FALSE(problems->problems.empty());
+    EXPECT_EQ(problems->problems[0].file, "clocks/app.tsx");
+    EXPECT_EQ(problems->problems[0].line, 3u);
+}
+
+}
+}

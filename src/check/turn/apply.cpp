@@ -1,4 +1,5 @@
 #include "check/check.h"
+#include "check/pages.h"
 #include "check/queries.h"
 #include "check/schema.h"
 #include "check/turn.h"
@@ -74,6 +75,25 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
 }
 
+std::optional<zorv_core::pages::AppPages> declared_pages(syntax::Frontend& frontend, Files const& sources) {
+    auto app = sources.find("app.tsx");
+    if (app == sources.end())
+        return std::nullopt;
+    return pages::pages_of(frontend, text_of(app->second));
+}
+
+// Whether what the app offers other apps (functions, tables, pages) changes.
+bool offers_anew(syntax::Frontend& frontend, Proposed const& p) {
+    for (auto path : {"functions.ts", "schema.ts"}) {
+        auto now = p.sources.find(path);
+        auto was = p.before.find(path);
+        bool in_now = now != p.sources.end(), in_was = was != p.before.end();
+        if (in_now != in_was || (in_now && now->second != was->second))
+            return true;
+    }
+    return declared_pages(frontend, p.sources) != declared_pages(frontend, p.before);
+}
+
 struct Planned {
     std::vector<std::pair<std::string, zorv_data::schema::Schema>> schemas;
     std::vector<catalog::CatalogTable> tables;
@@ -84,7 +104,7 @@ struct Planned {
 // turn.
 zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
     Gate const& gate, std::vector<Proposed> const& proposals, std::optional<Proposed> const& own_layout,
-    store::Versioned<catalog::Catalog> const& stored) {
+    store::Versioned<catalog::Catalog> const& stored, bool by_the_person) {
     Planned planned;
     std::vector<Diagnostic> problems;
     for (auto const& p : proposals) {
@@ -111,6 +131,51 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
     for (auto const& t : stored.value.tables)
         if (!t.hidden && std::none_of(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == t.app; }))
             space.tables.push_back(t);
+    // The apps outside the turn that use an app whose offer changes are checked again.
+    auto is_proposal = [&](std::string const& id) {
+        return std::any_of(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == id; });
+    };
+    std::vector<std::string> selected;
+    for (auto const& p : proposals)
+        if (p.id != "themes" && !(by_the_person && p.sources.empty()) && offers_anew(gate.frontend, p))
+            selected.push_back(p.id);
+    std::vector<std::pair<std::string, Files>> users;
+    if (!selected.empty()) {
+        auto apps = ZORV_TRY(gate.store.apps());
+        for (auto const& app : apps) {
+            if (is_proposal(app))
+                continue;
+            auto stored_sources = ZORV_TRY(gate.store.sources(app));
+            auto manifest = manifest_of(stored_sources.value);
+            if (manifest && std::any_of(manifest->uses.begin(), manifest->uses.end(), [&](auto const& u) {
+                    return std::find(selected.begin(), selected.end(), u) != selected.end();
+                }))
+                users.emplace_back(app, std::move(stored_sources.value));
+        }
+    }
+    // The pages of the apps the proposals and their users name in "uses".
+    std::vector<std::string> used;
+    auto add_uses = [&](Files const& sources) {
+        if (auto manifest = manifest_of(sources))
+            used.insert(used.end(), manifest->uses.begin(), manifest->uses.end());
+    };
+    for (auto const& p : proposals)
+        if (p.id != "themes")
+            add_uses(p.sources);
+    for (auto const& [id, sources] : users)
+        add_uses(sources);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (auto const& id : used) {
+        std::optional<zorv_core::pages::AppPages> declared;
+        auto proposal = std::find_if(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == id; });
+        if (proposal != proposals.end())
+            declared = declared_pages(gate.frontend, proposal->sources);
+        else
+            declared = declared_pages(gate.frontend, ZORV_TRY(gate.store.sources(id)).value);
+        if (declared)
+            space.pages.emplace(id, std::move(*declared));
+    }
     auto checked = [&](std::string const& folder, Files const& sources) {
         auto result = check_sources(gate.frontend, AppFiles::from_sources(folder, sources), space);
         if (auto const* report = std::get_if<CheckReport>(&result))
@@ -125,6 +190,8 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
             problems.push_back(Diagnostic::in_file(std::string(layout) + "/schema.ts", std::string(messages::own_layout_tables)));
         in_folder(std::string(layout), checked(std::string(layout), own_layout->sources), problems);
     }
+    for (auto const& [id, sources] : users)
+        in_folder(id, checked(id, sources), problems);
     if (!problems.empty())
         return problems_answer(problems);
 
@@ -285,7 +352,10 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
         return turn_answer::Landed{zorv_core::host::Commit{}};
 
     auto stored_catalog = gate.store.catalog();
-    auto checked = ZORV_TRY(check_and_plan(gate, proposals, own_layout, stored_catalog));
+    auto author = zorv_core::author::read(turn.author);
+    auto const* person = author ? std::get_if<zorv_core::author::Person>(&*author) : nullptr;
+    bool by_the_person = person && person->member == gate.me;
+    auto checked = ZORV_TRY(check_and_plan(gate, proposals, own_layout, stored_catalog, by_the_person));
     if (auto const* answer = std::get_if<TurnAnswer>(&checked))
         return *answer;
     auto& planned = std::get<Planned>(checked);
