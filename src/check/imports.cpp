@@ -187,7 +187,6 @@ bool relative(std::string_view s) { return s == "." || s == ".." || s.starts_wit
 
 Resolved resolve(std::string_view from, std::string_view specifier, std::vector<Linked> const& sources) {
     std::vector<std::string> parts;
-    std::size_t at = 0;
     auto last = from.rfind('/');
     auto folders = last == std::string_view::npos ? std::string_view() : from.substr(0, last);
     auto split = [](std::string_view text, auto&& each) {
@@ -214,7 +213,6 @@ Resolved resolve(std::string_view from, std::string_view specifier, std::vector<
         }
         parts.emplace_back(part);
     });
-    (void)at;
     if (outside)
         return Outside{};
     std::string path;
