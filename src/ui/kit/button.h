@@ -76,9 +76,9 @@ struct Button {
     std::optional<icons::IconName> icon;
 
     static Button make(std::string id) { Button b; b.id = std::move(id); return b; }
-    Button&& label(std::string text) { label_text = std::move(text); return std::move(*this); }
-    Button&& child(gui::Element e) { children.push_back(std::move(e)); return std::move(*this); }
-    Button&& on_press(std::function<void(gui::Window&, gui::App&)> f) {
+    Button label(std::string text) && { label_text = std::move(text); return std::move(*this); }
+    Button child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
+    Button on_press(std::function<void(gui::Window&, gui::App&)> f) && {
         press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(std::move(f));
         return std::move(*this);
     }
@@ -103,8 +103,8 @@ struct IconButton {
         b.icon = icon;
         return b;
     }
-    IconButton&& label(std::string text) { label_text = std::move(text); return std::move(*this); }
-    IconButton&& on_press(std::function<void(gui::Window&, gui::App&)> f) {
+    IconButton label(std::string text) && { label_text = std::move(text); return std::move(*this); }
+    IconButton on_press(std::function<void(gui::Window&, gui::App&)> f) && {
         press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(std::move(f));
         return std::move(*this);
     }

@@ -93,7 +93,7 @@ gui::Div pressable(gui::Div box, std::optional<std::string> const& id, PressHand
         .on_click([handler](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& app) { (*handler)(w, app); });
 }
 
-Stack&& Stack::on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at) {
+Stack Stack::on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at) && {
     press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(std::move(f));
     if (!element_id)
         element_id = std::string("stack:") + at.file_name() + ":" + std::to_string(at.line()) + ":" + std::to_string(at.column());

@@ -69,11 +69,11 @@ struct Stack {
     PressHandler press;
     Layout layout;
 
-    Stack&& id(std::string id) { element_id = std::move(id); return std::move(*this); }
+    Stack id(std::string id) && { element_id = std::move(id); return std::move(*this); }
     // A Stack without an id is named for the place of this call, so it keeps its hover and
     // pressed state from frame to frame.
-    Stack&& on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at = std::source_location::current());
-    Stack&& child(gui::Element e) { children.push_back(std::move(e)); return std::move(*this); }
+    Stack on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at = std::source_location::current()) &&;
+    Stack child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
 
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
