@@ -76,7 +76,7 @@ gui::Div Card::render(gui::Window& window, gui::App& app) && {
                           .px_(h)
                           .border_widths({0, 0, 1, 0}, t.line);
         if (title)
-            header = std::move(header).child(style::sans(gui::div(), t)
+            header = std::move(header).child(style::sans(gui::div().flex_col().min_w(gui::px(0)), t)
                                                   .text_size(std::round(t.text_scale[2] * 13.5f / 13 * 2) / 2)
                                                   .line_height(1.45f)
                                                   .font_weight(600)

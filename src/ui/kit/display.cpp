@@ -161,7 +161,7 @@ gui::Div Tile::render(Theme const& t) const {
 
 gui::Div Stat::render(Theme const& t) const {
     auto label_look = [&](std::string s) {
-        return style::sans(gui::div(), t)
+        return style::sans(gui::div().flex_col(), t)
             .text_size(t.text_scale[1])
             .line_height(1.45f)
             .font_weight(400)
@@ -171,7 +171,7 @@ gui::Div Stat::render(Theme const& t) const {
             .child(gui::text(std::move(s)));
     };
     float value_size = std::round(2 * t.text_scale[2] * 24 / 13) / 2;
-    auto figure = style::sans(gui::div(), t)
+    auto figure = style::sans(gui::div().flex_col(), t)
                       .margin({gui::px(2 * t.scale), gui::px(0), gui::px(0), gui::px(0)})
                       .text_size(value_size)
                       .font_weight(600)

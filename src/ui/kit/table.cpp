@@ -72,7 +72,7 @@ gui::TextAlign text_align(ColumnAlign a) {
 }
 
 gui::Div cell_box(Column const& column, ColumnAlign align, Theme const& t) {
-    auto box = gui::div().min_w(gui::px(0)).overflow_hidden().text_ellipsis().text_align(text_align(align));
+    auto box = gui::div().flex_col().min_w(gui::px(0)).overflow_hidden().text_ellipsis().text_align(text_align(align));
     if (column.width)
         return std::move(box).w(*column.width * t.scale).grow(0).flex_shrink_none();
     return std::move(box).flex_1();

@@ -3,7 +3,8 @@
 namespace zorv_ui::kit::text {
 
 gui::Div Text::render(style::Theme const& theme) const {
-    auto box = style::text_variant(gui::div(), variant, theme);
+    // A column, so the text takes the box's width: alignment and the ellipsis work across it.
+    auto box = style::text_variant(gui::div().flex_col(), variant, theme);
     gui::TextAlign a = align == Align::Center ? gui::TextAlign::Center : align == Align::End ? gui::TextAlign::End : gui::TextAlign::Start;
     box = std::move(box).text_color(style::tone_color(tone, theme)).text_align(a).min_w(gui::px(0));
     if (weight)

@@ -1,6 +1,12 @@
 #include "gallery.h"
 
 #include "ui/kit/button.h"
+#include "ui/kit/containers.h"
+#include "ui/kit/display.h"
+#include "ui/kit/overlay/dialog.h"
+#include "ui/kit/overlay/menu.h"
+#include "ui/kit/overlay/toast.h"
+#include "ui/kit/table.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/swatch.h"
 #include "ui/kit/text.h"
@@ -96,6 +102,87 @@ gui::Div icons_and_swatches(style::Theme const& theme) {
     return row;
 }
 
+gui::Div displays(gui::Window& window, gui::App& app, style::Theme const& theme) {
+    auto badges = gui::div().flex_row().items_center().gap(8);
+    badges = std::move(badges).child(kit::Badge{std::nullopt, "Draft", std::nullopt, std::nullopt}.render(theme));
+    for (auto tone : {style::ToneName::Accent, style::ToneName::Ok, style::ToneName::Warn, style::ToneName::Bad, style::ToneName::Blue})
+        badges = std::move(badges).child(kit::Badge{std::nullopt, "Badge", style::Tone(tone), IconName::Check}.render(theme));
+    badges = std::move(badges).child(kit::Badge{zorv_core::theme::Color::from_rgb(0x7C3AED), "Picked", std::nullopt, std::nullopt}.render(theme));
+    auto people = gui::div().flex_row().items_center().gap(8);
+    people = std::move(people)
+                 .child(kit::Avatar{std::nullopt, "ann", std::nullopt, 30}.render(window, app))
+                 .child(kit::Avatar{std::nullopt, "bob", kit::display::Fill(std::string("blue")), 30}.render(window, app))
+                 .child(kit::Avatar{std::nullopt, "eva", kit::display::Fill(zorv_core::theme::Color::from_rgb(0xF5D0FE)), 30}.render(window, app))
+                 .child(kit::Tile{std::string("teal"), 34, IconName::Chart}.render(theme))
+                 .child(kit::Tile{std::string("orange"), 22, IconName::Folder}.render(theme))
+                 .child(kit::Tile{zorv_core::theme::Color::from_rgb(0x1E293B), 34, IconName::Terminal}.render(theme));
+    auto stats = gui::div().flex_row().gap(8);
+    stats = std::move(stats)
+                .child(kit::Stat{"Revenue", "12,480", std::string("this month"), style::ToneName::Ink}.render(theme).w(150))
+                .child(kit::Stat{"Refunds", "3", std::nullopt, style::ToneName::Bad}.render(theme).w(150));
+    auto bars = gui::div().flex_col().gap(6).w(300);
+    bars = std::move(bars)
+               .child(kit::Progress{"progress-a", 0.35f, style::ToneName::Accent, false}.render(window, app))
+               .child(kit::Progress{"progress-b", 0.8f, style::ToneName::Ok, false}.render(window, app));
+    return gui::div().flex_col().gap(10).child(std::move(badges)).child(std::move(people)).child(std::move(stats)).child(std::move(bars));
+}
+
+gui::Div data(gui::Window& window, gui::App& app) {
+    namespace table = zorv_ui::kit::table;
+    std::vector<table::Column> columns{{std::nullopt, "item", "Item", std::nullopt}, {90.f, "qty", "Qty", std::nullopt},
+                                       {110.f, "total", "Total", std::nullopt}};
+    std::vector<table::Row> rows{{std::string("Notebook"), 3.0, 1234.5}, {std::string("Pencil"), 12.0, -0.5},
+                                 {std::string("Eraser")}};
+    auto t = table::Table::make("gallery-table", columns, rows).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+    t.radius = 12;
+    zorv_ui::kit::containers::Card card;
+    card.title = "Orders";
+    card.subtitle = "3 rows";
+    card.layout.padding_top = card.layout.padding_right = card.layout.padding_bottom = card.layout.padding_left = 0;
+    card = std::move(card).child(std::move(t).render(window, app));
+    zorv_ui::kit::List list;
+    list = std::move(list).child(gui::div().p(8).child(gui::text("First row"))).child(gui::div().p(8).child(gui::text("Second row")));
+    zorv_ui::kit::containers::Card listed;
+    listed.title = "A list";
+    listed = std::move(listed).child(std::move(list).render(window, app));
+    return gui::div().flex_col().gap(10).w(420).child(std::move(card).render(window, app)).child(std::move(listed).render(window, app));
+}
+
+gui::Div overlays(gui::Window& window, gui::App& app) {
+    namespace menu = zorv_ui::kit::overlay::menu;
+    auto checked = menu::MenuEntry::item("Show hidden", "hidden");
+    checked.checked = true;
+    auto more = menu::MenuEntry::item("More", "more");
+    more.children = {menu::MenuEntry::item("Inner", "inner")};
+    auto off = menu::MenuEntry::item("Unavailable", "off");
+    off.disabled = true;
+    auto danger = menu::MenuEntry::item("Delete", "delete");
+    danger.danger = true;
+    danger.icon = IconName::Trash;
+    auto copy = menu::MenuEntry::item("Copy", "copy");
+    copy.shortcut = *zorv_core::keys::Shortcut::parse("cmd+c");
+    copy.hint = "as text";
+    auto panel = menu::MenuPanel::make("gallery-menu", "gallery", {copy, checked, more, menu::MenuEntry::line(), off, danger});
+    panel.highlight = 0;
+    auto toast = zorv_ui::kit::overlay::ToastCard::make("gallery-toast", "t", "The file could not be saved.",
+                                                      zorv_ui::kit::overlay::ToastTone::Bad)
+                     .action("Retry", [](gui::Window&, gui::App&) {});
+    auto d = zorv_ui::kit::overlay::dialog::Dialog::make("gallery-dialog", "gallery", window.focus_handle(false));
+    d.title = "Discard changes?";
+    d.app = zorv_ui::kit::overlay::dialog::AppTile{IconName::Edit, "blue"};
+    d.actions = {{"Keep editing", style::ButtonVariant::Secondary}, {"Discard", style::ButtonVariant::Danger}};
+    d.width = 320;
+    d = std::move(d).child(gui::text("Your edits to this note will be lost."));
+    return gui::div()
+        .flex_row()
+        .gap(16)
+        .items(gui::AlignItems::Start)
+        .child(std::move(panel).render(window, app))
+        .child(gui::div().flex_col().gap(16)
+                   .child(std::move(toast).render(window, app))
+                   .child(gui::div().relative().w(380).h(210).rounded(12).overflow_hidden().child(std::move(d).render(window, app))));
+}
+
 }
 
 gui::Element page(gui::Window& window, gui::App& app) {
@@ -104,13 +191,24 @@ gui::Element page(gui::Window& window, gui::App& app) {
                     .flex_col()
                     .gap(24)
                     .p(24)
-                    .size_full()
-                    .bg(theme.bg)
-                    .child(section("Text", theme, texts(theme)))
-                    .child(section("Buttons", theme, buttons(window, app)))
-                    .child(section("Icons and swatches", theme, icons_and_swatches(theme)))
-                    .child(section("Tooltip", theme, gui::div().flex_row().child(zorv_ui::kit::overlay::tooltip_bubble("Saved a minute ago", theme))));
-    return style::sans(std::move(body), theme);
+                    .text_color(theme.ink)
+                    .flex_row()
+                    .items(gui::AlignItems::Start)
+                    .child(gui::div().flex_col().gap(24)
+                               .child(section("Text", theme, texts(theme)))
+                               .child(section("Buttons", theme, buttons(window, app)))
+                               .child(section("Icons and swatches", theme, icons_and_swatches(theme)))
+                               .child(section("Tooltip", theme, gui::div().flex_row().child(zorv_ui::kit::overlay::tooltip_bubble("Saved a minute ago", theme))))
+                               .child(section("Display", theme, displays(window, app, theme))))
+                    .child(gui::div().flex_col().gap(24)
+                               .child(section("Data", theme, data(window, app)))
+                               .child(section("Overlays", theme, overlays(window, app))));
+    // The page scrolls in a window shorter than it.
+    zorv_ui::kit::Scroll scroll;
+    scroll.id = "gallery";
+    scroll.layout.background = style::Surface::Bg;
+    scroll = std::move(scroll).child(std::move(body));
+    return style::sans(gui::div().flex().flex_col().size_full().child(std::move(scroll).render(window, app)), theme);
 }
 
 gui::Element page_in(bool dark, gui::Window& window, gui::App& app) {

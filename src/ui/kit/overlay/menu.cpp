@@ -163,6 +163,7 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
                    .opacity(opacity)
                    .min_w(gui::px(180))
                    .max_w(gui::px(320))
+                   .flex_shrink_none()  // squeezed by its neighbours it would cut every label
                    .p(4)
                    .flex()
                    .flex_col()
@@ -203,9 +204,10 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
                     Icon{*e.icon, 14, e.danger || e.disabled ? style::Tone::of_color(ink) : style::Tone(style::ToneName::Ink2), {}}.render(t));
             row = std::move(row).child(std::move(slot));
         }
-        row = std::move(row).child(gui::div().flex_1().min_w(gui::px(0)).overflow_hidden().text_ellipsis().child(gui::text(e.label)));
+        // Grows from its content, so the panel is as wide as its longest label.
+        row = std::move(row).child(gui::div().flex_col().grow(1).shrink(1).min_w(gui::px(0)).overflow_hidden().text_ellipsis().child(gui::text(e.label)));
         if (e.hint)
-            row = std::move(row).child(gui::div().flex_shrink_none().max_w(gui::px(140)).padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
+            row = std::move(row).child(gui::div().flex_col().flex_shrink_none().max_w(gui::px(140)).padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
                                            .text_color(t.muted).overflow_hidden().text_ellipsis().child(gui::text(*e.hint)));
         if (e.shortcut)
             row = std::move(row).child(gui::div().flex_shrink_none().padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
