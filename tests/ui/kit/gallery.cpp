@@ -3,6 +3,7 @@
 #include "ui/kit/button.h"
 #include "ui/kit/containers.h"
 #include "ui/kit/display.h"
+#include "ui/kit/input.h"
 #include "ui/kit/overlay/dialog.h"
 #include "ui/kit/overlay/menu.h"
 #include "ui/kit/overlay/toast.h"
@@ -127,6 +128,31 @@ gui::Div displays(gui::Window& window, gui::App& app, style::Theme const& theme)
     return gui::div().flex_col().gap(10).child(std::move(badges)).child(std::move(people)).child(std::move(stats)).child(std::move(bars));
 }
 
+gui::Div inputs(gui::Window& window, gui::App& app) {
+    // The fields live as long as the page is drawn.
+    auto field = [&](char const* key) {
+        return window.element_state<kit::Field>(std::string("gallery-field-") + key,
+                                                [&] { return app.create(zorv_ui::field::TextField::make(window)); });
+    };
+    auto plain = kit::Input::make(field("plain"));
+    plain.label = "Name";
+    auto search = kit::Input::make(field("search"));
+    search.kind = kit::InputKind::Search;
+    auto off = kit::Input::make(field("off"));
+    off.label = "Disabled";
+    off.disabled = true;
+    auto area = kit::TextArea::make(field("area"));
+    area.label = "Notes";
+    return gui::div()
+        .flex_col()
+        .gap(10)
+        .w(420)
+        .child(std::move(plain).render(window, app))
+        .child(std::move(search).render(window, app))
+        .child(std::move(off).render(window, app))
+        .child(std::move(area).render(window, app));
+}
+
 gui::Div data(gui::Window& window, gui::App& app) {
     namespace table = zorv_ui::kit::table;
     std::vector<table::Column> columns{{std::nullopt, "item", "Item", std::nullopt}, {90.f, "qty", "Qty", std::nullopt},
@@ -202,6 +228,7 @@ gui::Element page(gui::Window& window, gui::App& app) {
                                .child(section("Display", theme, displays(window, app, theme))))
                     .child(gui::div().flex_col().gap(24)
                                .child(section("Data", theme, data(window, app)))
+                               .child(section("Inputs", theme, inputs(window, app)))
                                .child(section("Overlays", theme, overlays(window, app))));
     // The page scrolls in a window shorter than it.
     zorv_ui::kit::Scroll scroll;

@@ -44,7 +44,7 @@ void expect_golden(gui::headless::TestWindow const& window, std::string const& n
 TEST(KitGallery, LightAndDarkMatchTheirGoldenImages) {
     for (bool dark : {false, true}) {
         gui::headless::Host host;
-        auto w = host.open({1440, 1000}, [dark](gui::Window& win, gui::App& app) { return kit_gallery::page_in(dark, win, app); });
+        auto w = host.open({1440, 1060}, [dark](gui::Window& win, gui::App& app) { return kit_gallery::page_in(dark, win, app); });
         w->run_until_idle();
         expect_golden(*w, dark ? "gallery_dark.png" : "gallery_light.png");
     }
