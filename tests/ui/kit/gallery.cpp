@@ -4,6 +4,7 @@
 #include "ui/kit/containers.h"
 #include "ui/kit/display.h"
 #include "ui/kit/input.h"
+#include "ui/kit/mark.h"
 #include "ui/kit/overlay/dialog.h"
 #include "ui/kit/overlay/menu.h"
 #include "ui/kit/overlay/toast.h"
@@ -90,7 +91,7 @@ gui::Div buttons(gui::Window& window, gui::App& app) {
     return grid;
 }
 
-gui::Div icons_and_swatches(style::Theme const& theme) {
+gui::Div icons_and_swatches(gui::Window& window, gui::App& app, style::Theme const& theme) {
     auto row = gui::div().flex_row().items_center().gap(10);
     constexpr IconName names[] = {IconName::Bell, IconName::Check, IconName::Search, IconName::Star, IconName::Warning,
                                   IconName::Folder, IconName::Mail, IconName::Lock};
@@ -100,6 +101,8 @@ gui::Div icons_and_swatches(style::Theme const& theme) {
     row = std::move(row).child(kit::Icon{IconName::Bolt, 18, style::ToneName::Accent, std::nullopt}.render(theme));
     for (std::uint32_t colour : {0xE5484DFFu, 0x30A46CFFu, 0x0090FFFFu, 0xFFFFFFFFu, 0x00000000u})
         row = std::move(row).child(kit::Swatch{zorv_core::theme::Color::from_rgba(colour), 16}.render(theme));
+    for (auto mark : {kit::mark::MarkName::ClaudeCode, kit::mark::MarkName::Codex, kit::mark::MarkName::Antigravity})
+        row = std::move(row).child(kit::mark::Mark{mark, 18}.render(window, app));
     return row;
 }
 
@@ -223,7 +226,7 @@ gui::Element page(gui::Window& window, gui::App& app) {
                     .child(gui::div().flex_col().gap(24)
                                .child(section("Text", theme, texts(theme)))
                                .child(section("Buttons", theme, buttons(window, app)))
-                               .child(section("Icons and swatches", theme, icons_and_swatches(theme)))
+                               .child(section("Icons, swatches and marks", theme, icons_and_swatches(window, app, theme)))
                                .child(section("Tooltip", theme, gui::div().flex_row().child(zorv_ui::kit::overlay::tooltip_bubble("Saved a minute ago", theme))))
                                .child(section("Display", theme, displays(window, app, theme))))
                     .child(gui::div().flex_col().gap(24)
