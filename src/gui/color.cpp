@@ -8,7 +8,11 @@ namespace gui {
 Hsla hsla(float h, float s, float l, float a) { return {h, s, l, a}; }
 
 Hsla rgb(std::uint32_t hex, float a) {
-    float r = ((hex >> 16) & 0xff) / 255.f, g = ((hex >> 8) & 0xff) / 255.f, b = (hex & 0xff) / 255.f;
+    return from_rgba({((hex >> 16) & 0xff) / 255.f, ((hex >> 8) & 0xff) / 255.f, (hex & 0xff) / 255.f, a});
+}
+
+Hsla from_rgba(Rgba c) {
+    float r = c.r, g = c.g, b = c.b, a = c.a;
     float hi = std::max({r, g, b}), lo = std::min({r, g, b});
     float l = (hi + lo) / 2, d = hi - lo;
     if (d == 0)
@@ -36,6 +40,15 @@ Rgba to_rgba(Hsla c) {
     float p = 2 * c.l - q;
     float h = c.h - std::floor(c.h);
     return {hue_channel(p, q, h + 1.f / 3), hue_channel(p, q, h), hue_channel(p, q, h - 1.f / 3), c.a};
+}
+
+Hsla over(Hsla base, Hsla top) {
+    Rgba b = to_rgba(base), t = to_rgba(top);
+    float a = t.a + b.a * (1 - t.a);
+    if (a <= 0)
+        return transparent();
+    auto mix = [&](float tc, float bc) { return (tc * t.a + bc * b.a * (1 - t.a)) / a; };
+    return from_rgba({mix(t.r, b.r), mix(t.g, b.g), mix(t.b, b.b), a});
 }
 
 }

@@ -22,6 +22,9 @@ Hsla hsla(float h, float s, float l, float a);
 // From 0xRRGGBB and an alpha.
 Hsla rgb(std::uint32_t hex, float a = 1);
 Rgba to_rgba(Hsla c);
+Hsla from_rgba(Rgba c);
+// `top` laid over `base` by its alpha (source-over on straight colours).
+Hsla over(Hsla base, Hsla top);
 inline Hsla transparent() { return {}; }
 inline Hsla black() { return {0, 0, 0, 1}; }
 inline Hsla white() { return {0, 0, 1, 1}; }

@@ -10,6 +10,18 @@ bool Interactivity::is_empty() const {
 
 Div::Div() = default;
 
+Div& Div::operator=(Div&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Styled<Div>::operator=(std::move(other));
+    m_children = std::move(other.m_children);
+    m_interactivity = std::move(other.m_interactivity);
+    m_hooks = std::move(other.m_hooks);
+    m_deferred = other.m_deferred;
+    m_anchor = other.m_anchor;
+    return *this;
+}
+
 Interactivity const& Div::interactivity() const {
     static Interactivity const none;
     return m_interactivity ? *m_interactivity : none;

@@ -250,6 +250,10 @@ protected:
 class Div : public Styled<Div> {
 public:
     Div();
+    Div(Div&&) noexcept = default;
+    // Safe against self-assignment, so `box = std::move(box).child(x)` keeps the box
+    // (the builder returns the box itself).
+    Div& operator=(Div&& other) noexcept;
 
     template<class E>
     Div&& child(E&& element);
@@ -339,6 +343,15 @@ private:
 class Text : public Styled<Text> {
 public:
     explicit Text(std::string content) : m_content(std::move(content)) {}
+    Text(Text&&) noexcept = default;
+    Text& operator=(Text&& other) noexcept {
+        if (this != &other) {
+            Styled<Text>::operator=(std::move(other));
+            m_content = std::move(other.m_content);
+            m_runs = std::move(other.m_runs);
+        }
+        return *this;
+    }
     // Styled runs over the content (byte lengths); without runs the whole text takes the
     // inherited style.
     Text&& runs(std::vector<TextRun> r) { m_runs = std::move(r); return std::move(*this); }

@@ -193,7 +193,7 @@ std::vector<std::pair<std::string, Bounds>> Window::element_bounds() const {
     std::vector<std::pair<std::string, Bounds>> out;
     for (auto const& n : m_rendered->nodes)
         if (!n.id_text.empty())
-            out.emplace_back(n.gid, n.bounds);
+            out.emplace_back(n.id_text, n.bounds);  // the names bounds_of takes
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/field/actions.h"
 #include "ui/fonts/fonts.h"
 #include "ui/keys/paste_box.h"
+#include "ui/kit/overlay/keys.h"
 #include "ui/selection/selection.h"
 
 #include "gui/app.h"
@@ -26,13 +27,15 @@ zorv_core::Result<void> init(gui::App& app) {
     field::actions::register_actions(registry);
     registry.register_unit<selection::Copy>();
     registry.register_unit<keys::PasteHere>();
+    kit::overlay::register_actions(registry);
 
     field::actions::bind_keys(app);
     // Still to come: the rich text editor's editor::init comes here, once it exists.
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
-    // Still to come: controls::bind_keys, overlay::bind_keys and the carry's Escape
-    // interceptor (carry::put_back_on_escape, registered for the run) come here, in this
-    // order, once the kit, the form controls and the app view's carrying exist.
+    // Still to come: controls::bind_keys comes here, before the overlay bindings, and the
+    // carry's Escape interceptor (carry::put_back_on_escape, registered for the run) after
+    // them, once the form controls and the app view's carrying exist.
+    kit::overlay::bind_keys(app);
     bind(app, "cmd-v", keys::PasteHere{}, keys::paste_box_context);
     app.refresh_windows();
     return {};

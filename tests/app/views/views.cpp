@@ -1,6 +1,7 @@
 #include "app/views/views.h"
 
 #include "app/views/field_view.h"
+#include "app/views/kit_view.h"
 #include "app/views/typing_view.h"
 
 #include <vector>
@@ -11,6 +12,7 @@ std::span<View const> all() {
     static std::vector<View> const views{
         {"typing", "a field typed into through the input method, and the swatches of opened links", typing_view},
         {"field", "the program's text field on a grey band, for select-all and copy", field_view},
+        {"kit", "the component kit's gallery: every component in each of its states", kit_view},
     };
     return views;
 }

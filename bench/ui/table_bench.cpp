@@ -1,0 +1,95 @@
+// Scrolling a 10,000-row data table at 1440×900 for 100 frames: each frame scrolls by a
+// wheel step, then renders, lays out, prepaints, paints and replays its display list on
+// Cairo. The baseline replays the same 100 display lists on Cairo alone, in the same run:
+// read KitTableScroll / CairoReplay as the ratio (time per 100 frames).
+#include "ui/kit/table.h"
+
+#include "gui/headless/host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+namespace table = zorv_ui::kit::table;
+
+constexpr std::size_t row_count = 10'000;
+constexpr int frames = 100;
+
+std::shared_ptr<std::vector<table::Row> const> rows() {
+    auto out = std::make_shared<std::vector<table::Row>>();
+    out->reserve(row_count);
+    for (std::size_t i = 0; i < row_count; ++i)
+        out->push_back({"Order " + std::to_string(i), "Customer " + std::to_string(i % 97), static_cast<double>(i) * 12.5,
+                        i % 3 ? std::string("Paid") : std::string("Open")});
+    return out;
+}
+
+std::vector<table::Column> columns() {
+    return {{std::nullopt, "order", "Order", std::nullopt},
+            {std::nullopt, "customer", "Customer", std::nullopt},
+            {160.f, "total", "Total", std::nullopt},
+            {120.f, "state", "State", std::nullopt}};
+}
+
+// See bench/gui/list_bench.cpp: fixed thresholds keep the 5 MB surfaces on the heap.
+void steady_allocation() {
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+std::unique_ptr<gui::headless::TestWindow> open(gui::headless::Host& host) {
+    auto data = rows();
+    gui::ScrollHandle scroll;
+    return host.open({1440, 900}, [data, scroll](gui::Window& w, gui::App& app) {
+        auto t = table::Table::make("orders", columns(), data).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+        t.scroll = scroll;
+        return gui::Element(gui::div().flex().flex_col().size_full().child(std::move(t).render(w, app)));
+    });
+}
+
+void scroll_frame(gui::headless::TestWindow& w, int frame) {
+    // Down for the first half, back up for the second: every frame draws new rows.
+    float step = frame < frames / 2 ? -120.f : 120.f;
+    // As a host would: the wheel event, then the frames the window asks for.
+    w.window().dispatch_scroll({{700, 450}, {false, {0, step}}, {}, gui::TouchPhase::Other});
+    w.run_until_idle();
+}
+
+void KitTableScroll(benchmark::State& state) {
+    steady_allocation();
+    gui::headless::Host host;
+    auto w = open(host);
+    w->window().draw();
+    for (auto _ : state)
+        for (int f = 0; f < frames; ++f) {
+            scroll_frame(*w, f);
+            auto raster = gui::headless::rasterize(w->display_list(), {1440, 900});
+            benchmark::DoNotOptimize(raster.pixels.data());
+        }
+    state.counters["primitives"] = static_cast<double>(w->display_list().items.size());
+    state.counters["frames"] = static_cast<double>(w->window().frame_count());
+}
+
+void CairoReplay(benchmark::State& state) {
+    steady_allocation();
+    gui::headless::Host host;
+    auto w = open(host);
+    w->window().draw();
+    std::vector<gui::DisplayList> lists;
+    for (int f = 0; f < frames; ++f) {
+        scroll_frame(*w, f);
+        lists.push_back(w->display_list());
+    }
+    for (auto _ : state)
+        for (auto const& list : lists) {
+            auto raster = gui::headless::rasterize(list, {1440, 900});
+            benchmark::DoNotOptimize(raster.pixels.data());
+        }
+}
+
+BENCHMARK(KitTableScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoReplay)->Unit(benchmark::kMillisecond);
+
+}

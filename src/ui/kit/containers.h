@@ -1,0 +1,56 @@
+// containers: what an app puts around its content. Card (a bordered section with an
+// optional header line), List (rows with dividers between them) and Scroll (a scrolling
+// area whose position is kept under its id). Each takes a Layout and applies parts of
+// it to its own boxes.
+#pragma once
+
+#include "ui/kit/button.h"
+#include "ui/kit/layout.h"
+
+#include "gui/element.h"
+#include "gui/scroll.h"
+
+#include <optional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+namespace zorv_ui::kit {
+
+namespace containers {
+
+struct Card {
+    std::vector<gui::Element> children;
+    std::optional<std::string> element_id;
+    std::optional<std::string> title, subtitle;
+    PressHandler press;
+    layout::Layout layout;
+
+    Card id(std::string id) && { element_id = std::move(id); return std::move(*this); }
+    Card child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
+    Card on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at = std::source_location::current()) &&;
+
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+}
+
+struct List {
+    std::vector<gui::Element> children;
+    layout::Layout layout;
+
+    List child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+struct Scroll {
+    std::vector<gui::Element> children;
+    std::string id = "scroll";
+    std::optional<gui::ScrollHandle> handle;
+    layout::Layout layout;
+
+    Scroll child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+}

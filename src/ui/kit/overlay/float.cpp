@@ -1,0 +1,110 @@
+#include "ui/kit/overlay/float.h"
+
+#include "gui/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorv_ui::kit::overlay::floating {
+
+namespace {
+
+bool vertical(Side s) { return s == Side::Top || s == Side::Bottom; }
+
+Side opposite(Side s) {
+    switch (s) {
+    case Side::Top: return Side::Bottom;
+    case Side::Bottom: return Side::Top;
+    case Side::Left: return Side::Right;
+    case Side::Right: return Side::Left;
+    }
+    return s;
+}
+
+gui::Point position(Side side, gui::Bounds a, gui::Size p, Options const& o) {
+    float s = o.gap;
+    switch (side) {
+    case Side::Top: return {o.centered ? a.left() + (a.size.width - p.width) / 2 : a.left(), a.top() - s - p.height};
+    case Side::Bottom: return {o.centered ? a.left() + (a.size.width - p.width) / 2 : a.left(), a.bottom() + s};
+    case Side::Left: return {a.left() - s - p.width, o.centered ? a.top() + (a.size.height - p.height) / 2 : a.top()};
+    case Side::Right: return {a.right() + s, o.centered ? a.top() + (a.size.height - p.height) / 2 : a.top()};
+    }
+    return a.origin;
+}
+
+float overflow(Side side, gui::Point at, gui::Size p, gui::Bounds room) {
+    if (vertical(side))
+        return std::max(0.f, room.top() - at.y) + std::max(0.f, at.y + p.height - room.bottom());
+    return std::max(0.f, room.left() - at.x) + std::max(0.f, at.x + p.width - room.right());
+}
+
+float clamp_into(float v, float start, float room, float size) {
+    if (size >= room)
+        return start;
+    return std::min(std::max(v, start), start + room - size);
+}
+
+}
+
+Placement place(gui::Bounds container, gui::Bounds anchor, gui::Size panel, Options const& o) {
+    gui::Bounds room{{container.left() + 8, container.top() + 8},
+                     {std::max(0.f, container.size.width - 16), std::max(0.f, container.size.height - 16)}};
+    anchor.origin = {anchor.origin.x + o.offset.x, anchor.origin.y + o.offset.y};
+    Side side = o.side;
+    auto at = position(side, anchor, panel, o);
+    if (float over = overflow(side, at, panel, room); over > 0) {
+        auto other = position(opposite(side), anchor, panel, o);
+        if (overflow(opposite(side), other, panel, room) < over) {
+            side = opposite(side);
+            at = other;
+        }
+    }
+    at.x = clamp_into(at.x, room.left(), room.size.width, panel.width);
+    at.y = clamp_into(at.y, room.top(), room.size.height, panel.height);
+    switch (side) {
+    case Side::Top: at.y += o.slide; break;
+    case Side::Bottom: at.y -= o.slide; break;
+    case Side::Left: at.x += o.slide; break;
+    case Side::Right: at.x -= o.slide; break;
+    }
+    return {{std::round(at.x), std::round(at.y)}, side};
+}
+
+gui::Div Float::render(gui::Window& window) && {
+    auto& kept = window.element_state<std::optional<gui::Size>>("kit-float:" + id, [] { return std::optional<gui::Size>(); });
+    gui::Bounds anchor;
+    if (auto point = std::get_if<gui::Point>(&target))
+        anchor.origin = *point;
+    else if (auto const& cell = std::get<std::shared_ptr<std::optional<gui::Bounds>>>(target); cell && *cell)
+        anchor = **cell;
+    auto panel = gui::div().id(id).absolute().child(std::move(child));
+    auto size = kept;
+    auto holder = gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)));
+    if (size) {
+        // The container's bounds are this frame's; they are known where the holder is
+        // prepainted, but the panel's place is fixed at layout, so the last frame's are used.
+        auto container = window.bounds_of(id + "-room").value_or(gui::Bounds{{0, 0}, window.viewport()});
+        auto at = place(container, anchor, *size, options);
+        panel = std::move(panel).left(gui::px(at.origin.x - container.left())).top(gui::px(at.origin.y - container.top()));
+    } else {
+        panel = std::move(panel).invisible();
+    }
+    auto* state = &kept;
+    panel = std::move(panel).on_prepaint([state, id = id](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
+        if (!*state || (*state)->width != b.size.width || (*state)->height != b.size.height) {
+            *state = b.size;
+            w.defer([](gui::Window& again, gui::App&) { again.refresh(); });
+        }
+        return {};
+    });
+    return std::move(holder).id(id + "-room").child(std::move(panel));
+}
+
+gui::Div measure_into(gui::Div element, std::shared_ptr<std::optional<gui::Bounds>> cell) {
+    return std::move(element).on_prepaint([cell](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+        *cell = b;
+        return {};
+    });
+}
+
+}

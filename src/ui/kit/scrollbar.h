@@ -1,0 +1,38 @@
+// scrollbar: how the kit makes an area scroll. A scroll handle is kept per element id;
+// scrolling() turns a viewport box and a content box into a scroll view with an overlay
+// thumb that shows while the pointer is over the area and takes no input (the wheel is
+// the framework's scrolling of the content box).
+//
+// Bringing a control into view when keyboard focus moves onto it is the framework's: a
+// keyboard focus change asks for the focused element's bounds to be revealed, and every
+// scrolling box around it moves no more than needed, the inner ones first.
+#pragma once
+
+#include "gui/element.h"
+#include "gui/scroll.h"
+
+#include <optional>
+#include <string>
+
+namespace zorv_ui::kit::scrollbar {
+
+// The given handle, or the one kept under the id (made empty on first ask).
+gui::ScrollHandle kept_handle(std::string const& id, std::optional<gui::ScrollHandle> const& given, gui::Window& window);
+
+struct Thumb {
+    float length = 0;
+    float position = 0;  // from the track's start, 3 px free at each end
+};
+// The thumb for a viewport of `size` over content reaching `max` past it, scrolled to
+// `offset` (0 at the start, negative toward the end); none when nothing scrolls.
+std::optional<Thumb> thumb(float size, float max, float offset);
+
+struct Request {
+    std::string id;
+    gui::ScrollHandle handle;
+    bool horizontal = false;
+};
+
+gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark);
+
+}

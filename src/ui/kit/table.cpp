@@ -1,0 +1,157 @@
+#include "ui/kit/table.h"
+
+#include "ui/kit/button.h"
+
+#include "gui/uniform_list.h"
+#include "gui/window.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zorv_ui::kit::table {
+
+using style::Theme;
+
+std::string format_number(double x) {
+    if (!std::isfinite(x))
+        return "\xE2\x80\x94";
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
+    if (ec != std::errc{})
+        return "\xE2\x80\x94";
+    // Fixed form of the shortest round-trip digits: no exponent, no padding zeros.
+    std::string digits(buf, end);
+    std::string whole = digits, fraction;
+    if (auto dot = digits.find('.'); dot != std::string::npos) {
+        whole = digits.substr(0, dot);
+        fraction = digits.substr(dot + 1);
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+    }
+    std::string out;
+    if (std::signbit(x) && (whole.find_first_not_of('0') != std::string::npos || !fraction.empty()))
+        out = "-";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out += ',';
+        out += whole[i];
+    }
+    if (!fraction.empty())
+        out += "." + fraction;
+    return out;
+}
+
+std::string row_key(std::string const& table_id, std::size_t index) { return table_id + "/row-" + std::to_string(index); }
+
+std::vector<ColumnAlign> alignments(std::vector<Column> const& columns, std::vector<Row> const& rows) {
+    std::vector<ColumnAlign> out;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].align) {
+            out.push_back(*columns[c].align);
+            continue;
+        }
+        bool any = false, text = false;
+        for (auto const& row : rows) {
+            if (c >= row.size())
+                continue;
+            any = true;
+            if (auto s = std::get_if<std::string>(&row[c]); s && !s->empty()) {
+                text = true;
+                break;
+            }
+        }
+        out.push_back(!any || text ? ColumnAlign::Start : ColumnAlign::End);
+    }
+    return out;
+}
+
+namespace {
+
+gui::TextAlign text_align(ColumnAlign a) {
+    return a == ColumnAlign::Center ? gui::TextAlign::Center : a == ColumnAlign::End ? gui::TextAlign::Right : gui::TextAlign::Left;
+}
+
+gui::Div cell_box(Column const& column, ColumnAlign align, Theme const& t) {
+    auto box = gui::div().flex_col().min_w(gui::px(0)).overflow_hidden().text_ellipsis().text_align(text_align(align));
+    if (column.width)
+        return std::move(box).w(*column.width * t.scale).grow(0).flex_shrink_none();
+    return std::move(box).flex_1();
+}
+
+}
+
+gui::Div Table::render(gui::Window& window, gui::App& app) && {
+    auto t = Theme::of(window, app);
+    auto const& all = *rows;
+    auto aligns = alignments(columns, all);
+    float side = style::dense(16, t), gap = side, row_height = style::dense(40, t);
+    auto header = gui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .px_(side)
+                      .py(style::dense(8, t))
+                      .gap(gap)
+                      .bg(t.raised)
+                      .border_widths({0, 0, 1, 0}, t.line)
+                      .radii({radius, radius, all.empty() ? radius : 0, all.empty() ? radius : 0})
+                      .text_size(t.text_scale[0])
+                      .line_height(1.4f)
+                      .text_color(t.muted);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        header = std::move(header).child(cell_box(columns[c], aligns[c], t).child(gui::text(columns[c].label)));
+    float number_size = std::round(2 * t.text_scale[2] * 12.5f / 13) / 2;
+    auto build_row = [&, handler = on_row](std::size_t i) {
+        auto row = gui::div().id("row", static_cast<std::int64_t>(i)).flex().flex_row().items_center().px_(side).gap(gap).min_h(gui::px(row_height));
+        if (i > 0)
+            row = std::move(row).border_widths({1, 0, 0, 0}, t.line);
+        if (i + 1 == all.size())
+            row = std::move(row).radii({0, 0, radius, radius});
+        auto const& cells = all[i];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            auto box = cell_box(columns[c], aligns[c], t);
+            if (c < cells.size()) {
+                if (auto s = std::get_if<std::string>(&cells[c]))
+                    box = std::move(box).child(gui::text(*s));
+                else
+                    box = style::family(std::move(box), t.fonts.mono, t)
+                              .text_size(number_size)
+                              .font_features(style::tabular_numbers())
+                              .child(gui::text(format_number(std::get<double>(cells[c]))));
+            }
+            row = std::move(row).child(std::move(box));
+        }
+        if (handler) {
+            gui::StyleRefinement hover, pressed;
+            hover.background = gui::Fill{t.sel, {}};
+            pressed.background = gui::Fill{t.dark ? t.line2 : t.line, {}};
+            auto focus = controls::keyboard_focus(row_key(id, i), window);
+            row = std::move(row).hover(hover).active(pressed).track_focus(focus).on_click(
+                [handler, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { (*handler)(i, w, a); });
+            if (window.is_focused(focus) && window.last_input_source() == gui::InputSource::Keyboard)
+                row = std::move(row).shadow({gui::Shadow{theme::with_opacity(t.accent, t.dark ? 0.45f : 0.35f), {}, 0, 2, true}});
+        }
+        return gui::Element(std::move(row));
+    };
+    auto outer = style::sans(gui::div(), t)
+                     .id(id)
+                     .flex()
+                     .flex_col()
+                     .w(gui::percent(100))
+                     .text_size(t.text_scale[2])
+                     .line_height(1.45f)
+                     .font_weight(400)
+                     .text_color(t.ink)
+                     .child(std::move(header));
+    if (scroll) {
+        // One-line rows: each is its minimum height (its top border inside it).
+        gui::UniformList list{all.size(), row_height, 2};
+        return std::move(outer).flex_1().min_h(gui::px(0)).child(
+            gui::uniform_list(window, list, *scroll, build_row).id(id + "-body").flex_1().min_h(gui::px(0)));
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        outer = std::move(outer).child(build_row(i));
+    return outer;
+}
+
+}

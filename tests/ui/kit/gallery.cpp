@@ -1,0 +1,251 @@
+#include "gallery.h"
+
+#include "ui/kit/button.h"
+#include "ui/kit/containers.h"
+#include "ui/kit/display.h"
+#include "ui/kit/input.h"
+#include "ui/kit/mark.h"
+#include "ui/kit/overlay/dialog.h"
+#include "ui/kit/overlay/menu.h"
+#include "ui/kit/overlay/toast.h"
+#include "ui/kit/table.h"
+#include "ui/kit/icon.h"
+#include "ui/kit/swatch.h"
+#include "ui/kit/text.h"
+#include "ui/theme/themed.h"
+
+#include "gui/window.h"
+
+#include <string>
+
+namespace kit_gallery {
+
+namespace kit = zorv_ui::kit;
+namespace style = zorv_ui::kit::style;
+using zorv_ui::icons::IconName;
+
+namespace {
+
+gui::Div section(std::string title, style::Theme const& theme, gui::Div content) {
+    auto heading = kit::text::Text::make(std::move(title));
+    heading.variant = style::TextVariant::Heading;
+    return gui::div().flex_col().gap(8).child(heading.render(theme)).child(std::move(content));
+}
+
+gui::Div texts(style::Theme const& theme) {
+    auto col = gui::div().flex_col().gap(4);
+    constexpr style::TextVariant variants[] = {style::TextVariant::Display, style::TextVariant::Title, style::TextVariant::Heading,
+                                               style::TextVariant::BodyLarge, style::TextVariant::Body, style::TextVariant::Small,
+                                               style::TextVariant::Caption};
+    for (auto v : variants) {
+        auto t = kit::text::Text::make("The quick brown fox");
+        t.variant = v;
+        col = std::move(col).child(t.render(theme));
+    }
+    auto tones = gui::div().flex_row().gap(10);
+    for (auto name : {"ink", "ink2", "muted", "faint", "accent", "ok", "warn", "bad", "blue"}) {
+        auto t = kit::text::Text::make(name);
+        t.tone = *style::from_name<style::Tone>(name);
+        tones = std::move(tones).child(t.render(theme));
+    }
+    auto extras = gui::div().flex_row().gap(10);
+    auto mono = kit::text::Text::make("mono 0123");
+    mono.mono = true;
+    auto strike = kit::text::Text::make("struck");
+    strike.strike = true;
+    auto cut = kit::text::Text::make("a long line cut off with an ellipsis");
+    cut.truncate = true;
+    extras = std::move(extras).child(mono.render(theme)).child(strike.render(theme)).child(cut.render(theme).w(120));
+    return std::move(col).child(std::move(tones)).child(std::move(extras));
+}
+
+gui::Div buttons(gui::Window& window, gui::App& app) {
+    auto grid = gui::div().flex_col().gap(8);
+    constexpr style::ButtonVariant variants[] = {style::ButtonVariant::Primary, style::ButtonVariant::Secondary,
+                                                 style::ButtonVariant::Ghost, style::ButtonVariant::Danger};
+    constexpr style::ButtonSize sizes[] = {style::ButtonSize::Sm, style::ButtonSize::Md, style::ButtonSize::Lg};
+    int n = 0;
+    for (auto v : variants) {
+        auto row = gui::div().flex_row().items_center().gap(8);
+        for (auto s : sizes) {
+            auto b = kit::Button::make("b" + std::to_string(n++)).label("Button");
+            b.variant = v;
+            b.size = s;
+            row = std::move(row).child(std::move(b).render(window, app));
+        }
+        auto with_icon = kit::Button::make("b" + std::to_string(n++)).label("With icon");
+        with_icon.variant = v;
+        with_icon.icon = IconName::Plus;
+        auto off = kit::Button::make("b" + std::to_string(n++)).label("Disabled");
+        off.variant = v;
+        off.disabled = true;
+        row = std::move(row).child(std::move(with_icon).render(window, app)).child(std::move(off).render(window, app));
+        for (auto s : sizes) {
+            auto i = kit::IconButton::make("i" + std::to_string(n++), IconName::Trash).label("Remove");
+            i.variant = v;
+            i.size = s;
+            row = std::move(row).child(std::move(i).render(window, app));
+        }
+        grid = std::move(grid).child(std::move(row));
+    }
+    return grid;
+}
+
+gui::Div icons_and_swatches(gui::Window& window, gui::App& app, style::Theme const& theme) {
+    auto row = gui::div().flex_row().items_center().gap(10);
+    constexpr IconName names[] = {IconName::Bell, IconName::Check, IconName::Search, IconName::Star, IconName::Warning,
+                                  IconName::Folder, IconName::Mail, IconName::Lock};
+    for (auto name : names)
+        row = std::move(row).child(kit::Icon{name, 18, style::ToneName::Ink2, std::nullopt}.render(theme));
+    row = std::move(row).child(kit::Icon{IconName::Heart, 18, style::ToneName::Bad, 2.5f}.render(theme));
+    row = std::move(row).child(kit::Icon{IconName::Bolt, 18, style::ToneName::Accent, std::nullopt}.render(theme));
+    for (std::uint32_t colour : {0xE5484DFFu, 0x30A46CFFu, 0x0090FFFFu, 0xFFFFFFFFu, 0x00000000u})
+        row = std::move(row).child(kit::Swatch{zorv_core::theme::Color::from_rgba(colour), 16}.render(theme));
+    for (auto mark : {kit::mark::MarkName::ClaudeCode, kit::mark::MarkName::Codex, kit::mark::MarkName::Antigravity})
+        row = std::move(row).child(kit::mark::Mark{mark, 18}.render(window, app));
+    return row;
+}
+
+gui::Div displays(gui::Window& window, gui::App& app, style::Theme const& theme) {
+    auto badges = gui::div().flex_row().items_center().gap(8);
+    badges = std::move(badges).child(kit::Badge{std::nullopt, "Draft", std::nullopt, std::nullopt}.render(theme));
+    for (auto tone : {style::ToneName::Accent, style::ToneName::Ok, style::ToneName::Warn, style::ToneName::Bad, style::ToneName::Blue})
+        badges = std::move(badges).child(kit::Badge{std::nullopt, "Badge", style::Tone(tone), IconName::Check}.render(theme));
+    badges = std::move(badges).child(kit::Badge{zorv_core::theme::Color::from_rgb(0x7C3AED), "Picked", std::nullopt, std::nullopt}.render(theme));
+    auto people = gui::div().flex_row().items_center().gap(8);
+    people = std::move(people)
+                 .child(kit::Avatar{std::nullopt, "ann", std::nullopt, 30}.render(window, app))
+                 .child(kit::Avatar{std::nullopt, "bob", kit::display::Fill(std::string("blue")), 30}.render(window, app))
+                 .child(kit::Avatar{std::nullopt, "eva", kit::display::Fill(zorv_core::theme::Color::from_rgb(0xF5D0FE)), 30}.render(window, app))
+                 .child(kit::Tile{std::string("teal"), 34, IconName::Chart}.render(theme))
+                 .child(kit::Tile{std::string("orange"), 22, IconName::Folder}.render(theme))
+                 .child(kit::Tile{zorv_core::theme::Color::from_rgb(0x1E293B), 34, IconName::Terminal}.render(theme));
+    auto stats = gui::div().flex_row().gap(8);
+    stats = std::move(stats)
+                .child(kit::Stat{"Revenue", "12,480", std::string("this month"), style::ToneName::Ink}.render(theme).w(150))
+                .child(kit::Stat{"Refunds", "3", std::nullopt, style::ToneName::Bad}.render(theme).w(150));
+    auto bars = gui::div().flex_col().gap(6).w(300);
+    bars = std::move(bars)
+               .child(kit::Progress{"progress-a", 0.35f, style::ToneName::Accent, false}.render(window, app))
+               .child(kit::Progress{"progress-b", 0.8f, style::ToneName::Ok, false}.render(window, app));
+    return gui::div().flex_col().gap(10).child(std::move(badges)).child(std::move(people)).child(std::move(stats)).child(std::move(bars));
+}
+
+gui::Div inputs(gui::Window& window, gui::App& app) {
+    // The fields live as long as the page is drawn.
+    auto field = [&](char const* key) {
+        return window.element_state<kit::Field>(std::string("gallery-field-") + key,
+                                                [&] { return app.create(zorv_ui::field::TextField::make(window)); });
+    };
+    auto plain = kit::Input::make(field("plain"));
+    plain.label = "Name";
+    auto search = kit::Input::make(field("search"));
+    search.kind = kit::InputKind::Search;
+    auto off = kit::Input::make(field("off"));
+    off.label = "Disabled";
+    off.disabled = true;
+    auto area = kit::TextArea::make(field("area"));
+    area.label = "Notes";
+    return gui::div()
+        .flex_col()
+        .gap(10)
+        .w(420)
+        .child(std::move(plain).render(window, app))
+        .child(std::move(search).render(window, app))
+        .child(std::move(off).render(window, app))
+        .child(std::move(area).render(window, app));
+}
+
+gui::Div data(gui::Window& window, gui::App& app) {
+    namespace table = zorv_ui::kit::table;
+    std::vector<table::Column> columns{{std::nullopt, "item", "Item", std::nullopt}, {90.f, "qty", "Qty", std::nullopt},
+                                       {110.f, "total", "Total", std::nullopt}};
+    std::vector<table::Row> rows{{std::string("Notebook"), 3.0, 1234.5}, {std::string("Pencil"), 12.0, -0.5},
+                                 {std::string("Eraser")}};
+    auto t = table::Table::make("gallery-table", columns, rows).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+    t.radius = 12;
+    zorv_ui::kit::containers::Card card;
+    card.title = "Orders";
+    card.subtitle = "3 rows";
+    card.layout.padding_top = card.layout.padding_right = card.layout.padding_bottom = card.layout.padding_left = 0;
+    card = std::move(card).child(std::move(t).render(window, app));
+    zorv_ui::kit::List list;
+    list = std::move(list).child(gui::div().p(8).child(gui::text("First row"))).child(gui::div().p(8).child(gui::text("Second row")));
+    zorv_ui::kit::containers::Card listed;
+    listed.title = "A list";
+    listed = std::move(listed).child(std::move(list).render(window, app));
+    return gui::div().flex_col().gap(10).w(420).child(std::move(card).render(window, app)).child(std::move(listed).render(window, app));
+}
+
+gui::Div overlays(gui::Window& window, gui::App& app) {
+    namespace menu = zorv_ui::kit::overlay::menu;
+    auto checked = menu::MenuEntry::item("Show hidden", "hidden");
+    checked.checked = true;
+    auto more = menu::MenuEntry::item("More", "more");
+    more.children = {menu::MenuEntry::item("Inner", "inner")};
+    auto off = menu::MenuEntry::item("Unavailable", "off");
+    off.disabled = true;
+    auto danger = menu::MenuEntry::item("Delete", "delete");
+    danger.danger = true;
+    danger.icon = IconName::Trash;
+    auto copy = menu::MenuEntry::item("Copy", "copy");
+    copy.shortcut = *zorv_core::keys::Shortcut::parse("cmd+c");
+    copy.hint = "as text";
+    auto panel = menu::MenuPanel::make("gallery-menu", "gallery", {copy, checked, more, menu::MenuEntry::line(), off, danger});
+    panel.highlight = 0;
+    auto toast = zorv_ui::kit::overlay::ToastCard::make("gallery-toast", "t", "The file could not be saved.",
+                                                      zorv_ui::kit::overlay::ToastTone::Bad)
+                     .action("Retry", [](gui::Window&, gui::App&) {});
+    auto d = zorv_ui::kit::overlay::dialog::Dialog::make("gallery-dialog", "gallery", window.focus_handle(false));
+    d.title = "Discard changes?";
+    d.app = zorv_ui::kit::overlay::dialog::AppTile{IconName::Edit, "blue"};
+    d.actions = {{"Keep editing", style::ButtonVariant::Secondary}, {"Discard", style::ButtonVariant::Danger}};
+    d.width = 320;
+    d = std::move(d).child(gui::text("Your edits to this note will be lost."));
+    return gui::div()
+        .flex_row()
+        .gap(16)
+        .items(gui::AlignItems::Start)
+        .child(std::move(panel).render(window, app))
+        .child(gui::div().flex_col().gap(16)
+                   .child(std::move(toast).render(window, app))
+                   .child(gui::div().relative().w(380).h(210).rounded(12).overflow_hidden().child(std::move(d).render(window, app))));
+}
+
+}
+
+gui::Element page(gui::Window& window, gui::App& app) {
+    auto theme = style::Theme::of(window, app);
+    auto body = gui::div()
+                    .flex_col()
+                    .gap(24)
+                    .p(24)
+                    .text_color(theme.ink)
+                    .flex_row()
+                    .items(gui::AlignItems::Start)
+                    .child(gui::div().flex_col().gap(24)
+                               .child(section("Text", theme, texts(theme)))
+                               .child(section("Buttons", theme, buttons(window, app)))
+                               .child(section("Icons, swatches and marks", theme, icons_and_swatches(window, app, theme)))
+                               .child(section("Tooltip", theme, gui::div().flex_row().child(zorv_ui::kit::overlay::tooltip_bubble("Saved a minute ago", theme))))
+                               .child(section("Display", theme, displays(window, app, theme))))
+                    .child(gui::div().flex_col().gap(24)
+                               .child(section("Data", theme, data(window, app)))
+                               .child(section("Inputs", theme, inputs(window, app)))
+                               .child(section("Overlays", theme, overlays(window, app))));
+    // The page scrolls in a window shorter than it.
+    zorv_ui::kit::Scroll scroll;
+    scroll.id = "gallery";
+    scroll.layout.background = style::Surface::Bg;
+    scroll = std::move(scroll).child(std::move(body));
+    return style::sans(gui::div().flex().flex_col().size_full().child(std::move(scroll).render(window, app)), theme);
+}
+
+gui::Element page_in(bool dark, gui::Window& window, gui::App& app) {
+    auto theme = dark ? style::Theme::built_in_dark() : style::Theme::built_in_light();
+    theme.radii = zorv_ui::theme::fixed_radii;
+    theme.text_scale = zorv_ui::theme::fixed_text_scale;
+    return zorv_ui::theme::themed(app, theme, [&] { return page(window, app); });
+}
+
+}

@@ -1,0 +1,14 @@
+// gallery: one page of every kit component in each of its states, drawn by the kit's
+// golden-image test and shown in a real window by the test-views program.
+#pragma once
+
+#include "gui/element.h"
+
+namespace kit_gallery {
+
+// The page in the theme in force, on its background.
+gui::Element page(gui::Window& window, gui::App& app);
+// The page in the built-in light or dark theme.
+gui::Element page_in(bool dark, gui::Window& window, gui::App& app);
+
+}
