@@ -1,0 +1,252 @@
+#include "agent/process.h"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <array>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zorv_agent::process {
+
+using namespace boost::asio::experimental::awaitable_operators;
+using zorv_core::Result;
+
+namespace {
+
+int pidfd_open(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int pidfd_send_signal(int pidfd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0)); }
+
+Status status_of(siginfo_t const& info) {
+    if (info.si_code == CLD_EXITED)
+        return Status{info.si_status, std::nullopt};
+    return Status{std::nullopt, info.si_status};
+}
+
+// Closes both ends it holds unless released.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    ~Pipe() {
+        if (read >= 0)
+            ::close(read);
+        if (write >= 0)
+            ::close(write);
+    }
+    int release_read() { return std::exchange(read, -1); }
+    int release_write() { return std::exchange(write, -1); }
+};
+
+std::error_code make_pipe(Pipe& pipe) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return std::error_code(errno, std::generic_category());
+    pipe.read = fds[0];
+    pipe.write = fds[1];
+    return {};
+}
+
+struct FileActions {
+    posix_spawn_file_actions_t actions;
+    FileActions() { posix_spawn_file_actions_init(&actions); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+struct Attributes {
+    posix_spawnattr_t attr;
+    Attributes() { posix_spawnattr_init(&attr); }
+    ~Attributes() { posix_spawnattr_destroy(&attr); }
+};
+
+}
+
+struct Child::Impl {
+    Impl(net::any_io_executor executor, int pid, int pidfd) : pid(pid), watch(executor, pidfd) {}
+
+    int pid;
+    net::posix::stream_descriptor watch;  // the pidfd: readable once the child has exited
+    bool reaped = false;
+
+    int pidfd() { return watch.native_handle(); }
+
+    std::optional<Status> reap(bool wait) {
+        siginfo_t info{};
+        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd()), &info, WEXITED | (wait ? 0 : WNOHANG)) != 0)
+            return std::nullopt;
+        if (info.si_pid == 0)
+            return std::nullopt;  // still running
+        reaped = true;
+        return status_of(info);
+    }
+
+    ~Impl() {
+        if (reaped)
+            return;
+        ::kill(-pid, SIGKILL);  // the child is not reaped yet, so the group id is still its own
+        pidfd_send_signal(pidfd(), SIGKILL);
+        if (reap(false))
+            return;
+        int fd = watch.release();
+        std::thread([fd] {
+            siginfo_t info{};
+            // Asio made the pidfd non-blocking, and waitid on such a pidfd does not wait.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &info, WEXITED);
+            ::close(fd);
+        }).detach();
+    }
+};
+
+Child::Child(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+Child::~Child() = default;
+
+Child Child::adopt(net::any_io_executor executor, int pid, int pidfd) {
+    return Child(std::make_unique<Impl>(std::move(executor), pid, pidfd));
+}
+
+int Child::id() const { return m_impl->pid; }
+
+net::awaitable<bool> Child::exited(std::chrono::milliseconds limit) {
+    if (m_impl->reaped)
+        co_return true;
+    net::steady_timer timer(co_await net::this_coro::executor, limit);
+    boost::system::error_code ec;
+    auto winner = co_await (m_impl->watch.async_wait(net::posix::descriptor_base::wait_read,
+                                                     net::redirect_error(net::use_awaitable, ec)) ||
+                            timer.async_wait(net::use_awaitable));
+    // A failed watch counts as exited: there is nothing more to wait for.
+    co_return winner.index() == 0;
+}
+
+net::awaitable<Status> Child::finished() {
+    if (!m_impl->reaped) {
+        boost::system::error_code ec;
+        co_await m_impl->watch.async_wait(net::posix::descriptor_base::wait_read, net::redirect_error(net::use_awaitable, ec));
+    }
+    if (auto status = m_impl->reap(true))
+        co_return *status;
+    co_return Status{};
+}
+
+void Child::signal_group(int signal) {
+    if (m_impl->reaped || m_impl->pid <= 0)
+        return;
+    ::kill(-m_impl->pid, signal);
+}
+
+std::vector<std::string> own_environment() {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry && *entry; ++entry)
+        env.emplace_back(*entry);
+    return env;
+}
+
+Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const& spec) {
+    std::array<Pipe, 3> pipes;
+    std::array<Stream, 3> const streams{spec.input, spec.output, spec.errors};
+    FileActions files;
+    for (int fd = 0; fd < 3; ++fd) {
+        if (streams[fd] == Stream::Null) {
+            posix_spawn_file_actions_addopen(&files.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+            continue;
+        }
+        if (auto ec = make_pipe(pipes[fd]))
+            return tl::make_unexpected(ec);
+        posix_spawn_file_actions_adddup2(&files.actions, fd == 0 ? pipes[fd].read : pipes[fd].write, fd);
+    }
+    if (spec.folder)
+        posix_spawn_file_actions_addchdir_np(&files.actions, spec.folder->c_str());
+
+    Attributes attributes;
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setflags(&attributes.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes.attr, 0);
+    posix_spawnattr_setsigdefault(&attributes.attr, &all);
+    posix_spawnattr_setsigmask(&attributes.attr, &none);
+
+    std::vector<std::string> words;
+    words.push_back(spec.program.string());
+    words.insert(words.end(), spec.args.begin(), spec.args.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = spec.env;
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, spec.program.c_str(), &files.actions, &attributes.attr, argv.data(), envp.data());
+    if (failed != 0)
+        return tl::make_unexpected(std::error_code(failed, std::generic_category()));
+
+    int pidfd = pidfd_open(pid);
+    if (pidfd < 0) {
+        auto ec = std::error_code(errno, std::generic_category());
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return tl::make_unexpected(ec);
+    }
+    ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+
+    Spawned spawned{Child::adopt(executor, pid, pidfd), std::nullopt, std::nullopt, std::nullopt};
+    if (spec.input == Stream::Pipe)
+        spawned.input.emplace(executor, pipes[0].release_write());
+    if (spec.output == Stream::Pipe)
+        spawned.output.emplace(executor, pipes[1].release_read());
+    if (spec.errors == Stream::Pipe)
+        spawned.errors.emplace(executor, pipes[2].release_read());
+    return spawned;
+}
+
+namespace {
+
+net::awaitable<std::string> read_all(net::posix::stream_descriptor& from) {
+    std::string all;
+    std::array<char, 8192> chunk;
+    for (;;) {
+        boost::system::error_code ec;
+        auto n = co_await from.async_read_some(net::buffer(chunk), net::redirect_error(net::use_awaitable, ec));
+        all.append(chunk.data(), n);
+        if (ec)
+            co_return all;
+    }
+}
+
+}
+
+net::awaitable<Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec) {
+    spec.input = Stream::Null;
+    spec.output = Stream::Pipe;
+    spec.errors = Stream::Pipe;
+    auto spawned = spawn(executor, spec);
+    if (!spawned)
+        co_return tl::make_unexpected(spawned.error());
+    auto [out, err] = co_await (read_all(*spawned->output) && read_all(*spawned->errors));
+    Output output;
+    output.out = std::move(out);
+    output.err = std::move(err);
+    output.status = co_await spawned->child.finished();
+    co_return output;
+}
+
+}

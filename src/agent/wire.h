@@ -1,0 +1,87 @@
+// wire: a running agent and the line wire to it.
+//
+// AgentProcess is the agent's child process (its own group); dropping it kills the group at
+// once. `shut_down` is the graceful end, after the Wire (and so the agent's input) is gone:
+// wait for the exit (1 s), SIGTERM to the group, wait (2 s), then SIGKILL to the group and
+// the child in every case, which also ends what the agent left running in its group.
+//
+// Wire carries one JSON value per line. Reading keeps its buffer in the Wire, so a read
+// that is cancelled (a select that another source won) loses nothing:
+// - `poll()` gives a complete buffered line's value, or the end, without waiting;
+// - `fill()` waits for more bytes;
+// - `next()` is both in a loop.
+// A line that is not valid UTF-8 ends the output; a line that is not JSON is skipped.
+#pragma once
+
+#include "agent/json.h"
+#include "agent/launch.h"
+#include "agent/process.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+
+namespace zorv_agent::wire {
+
+namespace net = boost::asio;  // <boost/asio/...>
+using json::Json;
+
+struct Pipes {
+    net::posix::stream_descriptor input;   // the agent's standard input
+    net::posix::stream_descriptor output;  // its standard output
+};
+
+class AgentProcess {
+public:
+    struct Started;
+    // The command in `folder`, PATH the search path; standard error goes to the null device.
+    static zorv_core::Result<Started, std::error_code> spawn(net::any_io_executor executor, command::AgentCommand const& command,
+                                                             std::filesystem::path const& folder, launch::SearchPath const& path,
+                                                             std::vector<std::string> const& extra = {});
+
+    int id() const { return m_child.id(); }
+    // Never fails; consumes the process (taken when the awaitable starts, so the caller
+    // keeps it until then).
+    static net::awaitable<void> shut_down(AgentProcess&& process, launch::Limits limits);
+
+    explicit AgentProcess(process::Child child) : m_child(std::move(child)) {}
+
+private:
+    process::Child m_child;
+};
+
+struct AgentProcess::Started {
+    AgentProcess process;
+    Pipes pipes;
+};
+
+// The end of the agent's output (or a line that is not UTF-8).
+struct Ended {};
+
+class Wire {
+public:
+    explicit Wire(Pipes pipes);
+
+    net::awaitable<std::error_code> send(Json const& value);
+    // A buffered line's value, Ended, or nothing when more bytes are needed.
+    std::optional<std::variant<Json, Ended>> poll();
+    net::awaitable<void> fill();
+    // The next value, or nothing at the end.
+    net::awaitable<std::optional<Json>> next();
+    // Closes the agent's standard input.
+    void close_input();
+
+private:
+    net::posix::stream_descriptor m_input;
+    net::posix::stream_descriptor m_output;
+    std::string m_buffer;
+    std::size_t m_scanned = 0;  // bytes of m_buffer known to hold no line feed
+    bool m_eof = false;
+    bool m_ended = false;
+};
+
+}

@@ -1,0 +1,49 @@
+// scripts: small shell and python3 programs that stand in for agents and tools.
+#pragma once
+
+#include "fixtures/temp_path.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <chrono>
+
+namespace zorv_test {
+
+// Writes an executable script under the test temporary folder and gives its path.
+inline std::filesystem::path script(std::string_view name, std::string_view text) {
+    auto path = std::filesystem::path(temp_path(name));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+inline std::string read_file(std::filesystem::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a process of that id still exists, waiting up to 3 s for it to go: killed
+// processes take a moment to die and be reaped. A zombie counts unless `dead_is_gone`
+// (a grandchild is reaped by whoever adopted it, which a test does not control).
+inline bool process_lingers(int pid, bool dead_is_gone = false) {
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        if (!stat)
+            return false;
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        auto close = text.rfind(')');
+        if (dead_is_gone && close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}

@@ -1,0 +1,168 @@
+#include "agent/wire.h"
+
+#include "run.h"
+#include "scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+
+namespace {
+
+namespace net = boost::asio;
+using namespace zorv_agent;
+using json::Json;
+using zorv_test::read_file;
+using zorv_test::run;
+using zorv_test::script;
+
+launch::SearchPath system_path() { return launch::SearchPath::merge(std::nullopt, std::nullopt, std::string("/usr/bin:/bin")); }
+
+wire::AgentProcess::Started started(net::io_context& io, std::filesystem::path const& program) {
+    auto spawned = wire::AgentProcess::spawn(io.get_executor(), command::AgentCommand("Test", program),
+                                             std::filesystem::temp_directory_path(), system_path());
+    EXPECT_TRUE(spawned);
+    return std::move(*spawned);
+}
+
+net::awaitable<std::vector<Json>> all_values(wire::Wire& wire) {
+    std::vector<Json> values;
+    while (auto value = co_await wire.next())
+        values.push_back(std::move(*value));
+    co_return values;
+}
+
+TEST(Wire, ReadsJsonLinesWithoutLineEnds) {
+    struct Case {
+        char const* name;
+        char const* printed;
+        std::vector<Json> values;
+    };
+    Case const cases[] = {
+        {"crlf", R"(printf '{"a":1}\r\n{"b":2}\n')", {Json{{"a", 1}}, Json{{"b", 2}}}},
+        {"plain text between", R"(printf '{"a":1}\nnot json\n\n{"b":2}\n')", {Json{{"a", 1}}, Json{{"b", 2}}}},
+        {"last line without feed", R"(printf '{"a":1}\n{"b":2}')", {Json{{"a", 1}}, Json{{"b", 2}}}},
+        // Bytes that are not UTF-8 end the output: what follows is never read.
+        {"invalid utf-8", R"(printf '{"a":1}\n{"s":"\377"}\n{"b":2}\n')", {Json{{"a", 1}}}},
+        {"value with spaces around", R"(printf '  {"a": [1, 2]}  \n')", {Json{{"a", {1, 2}}}}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::io_context io;
+        auto agent = started(io, script("wire-read.sh", std::string("#!/bin/sh\n") + c.printed + "\n"));
+        wire::Wire wire(std::move(agent.pipes));
+        EXPECT_EQ(run(io, all_values(wire)), c.values);
+    }
+}
+
+TEST(Wire, SendWritesOneCompactLineInMemberOrder) {
+    net::io_context io;
+    auto out = zorv_test::temp_path("wire-sent");
+    auto agent = started(io, script("wire-send.sh", "#!/bin/sh\ncat > '" + out + "'\n"));
+    auto exit_watch = std::move(agent.process);
+    {
+        wire::Wire wire(std::move(agent.pipes));
+        Json value{{"z", 1}, {"a", "é \"q\""}, {"m", {{"k", nullptr}}}};
+        auto failed = run(io, wire.send(value));
+        EXPECT_FALSE(failed);
+    }
+    run(io, wire::AgentProcess::shut_down(std::move(exit_watch), launch::Limits{}));
+    EXPECT_EQ(read_file(out), "{\"z\":1,\"a\":\"é \\\"q\\\"\",\"m\":{\"k\":null}}\n");
+}
+
+TEST(Wire, SendToAnAgentThatHasGoneFails) {
+    net::io_context io;
+    auto agent = started(io, script("wire-gone.sh", "#!/bin/sh\nexit 0\n"));
+    wire::Wire wire(std::move(agent.pipes));
+    EXPECT_FALSE(run(io, wire.next()));  // the output is over
+    EXPECT_FALSE(zorv_test::process_lingers(agent.process.id(), true));
+    EXPECT_TRUE(run(io, wire.send(Json{{"a", 1}})));
+}
+
+// The shell records the TERM it gets; `sleep` runs in the agent's group as a grandchild.
+constexpr char const* patient_agent = R"(#!/bin/sh
+log="$1"
+trap 'echo TERM >> "$log"' TERM
+sleep 30 &
+echo "$!" > "$log.child"
+MODE
+)";
+
+std::filesystem::path agent_script(std::string const& name, std::string const& mode) {
+    std::string text = patient_agent;
+    text.replace(text.find("MODE"), 4, mode);
+    return script(name, text);
+}
+
+struct ShutDown {
+    std::string log;
+    int pid = 0;
+    int grandchild = 0;
+};
+
+ShutDown shut_down_agent(std::string const& name, std::string const& mode, launch::Limits limits) {
+    net::io_context io;
+    ShutDown result;
+    result.log = zorv_test::temp_path(name + ".log");
+    std::filesystem::remove(result.log);
+    auto program = agent_script(name + ".sh", mode);
+    auto spawned = wire::AgentProcess::spawn(io.get_executor(), command::AgentCommand("Test", program).arg(result.log),
+                                             std::filesystem::temp_directory_path(), system_path());
+    EXPECT_TRUE(spawned);
+    result.pid = spawned->process.id();
+    {
+        wire::Wire wire(std::move(spawned->pipes));
+        // Wait until the script has started its grandchild.
+        for (int i = 0; i < 300 && read_file(result.log + ".child").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        result.grandchild = std::atoi(read_file(result.log + ".child").c_str());
+    }
+    run(io, wire::AgentProcess::shut_down(std::move(spawned->process), limits));
+    return result;
+}
+
+TEST(AgentProcess, AgentThatEndsWithItsInputGetsNoTerm) {
+    auto result = shut_down_agent("quits", "cat > /dev/null", launch::Limits{});
+    EXPECT_EQ(read_file(result.log), "");
+    EXPECT_FALSE(zorv_test::process_lingers(result.pid));
+    // Its group still gets SIGKILL, so what it left running ends too.
+    EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+}
+
+TEST(AgentProcess, AgentIgnoringItsInputAndTermIsKilled) {
+    launch::Limits limits;
+    limits.exit_wait = std::chrono::milliseconds(100);
+    limits.term_wait = std::chrono::milliseconds(100);
+    auto result = shut_down_agent("stays", "while :; do sleep 0.02; done", limits);
+    EXPECT_FALSE(zorv_test::process_lingers(result.pid));
+    EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    EXPECT_NE(read_file(result.log).find("TERM"), std::string::npos);
+}
+
+TEST(AgentProcess, DroppingKillsTheGroupAndLeavesNoZombie) {
+    net::io_context io;
+    auto log = zorv_test::temp_path("dropped.log");
+    std::filesystem::remove(log + ".child");
+    auto spawned = wire::AgentProcess::spawn(io.get_executor(),
+                                             command::AgentCommand("Test", agent_script("dropped.sh", "exec cat")).arg(log),
+                                             std::filesystem::temp_directory_path(), system_path());
+    ASSERT_TRUE(spawned);
+    int pid = spawned->process.id();
+    for (int i = 0; i < 300 && read_file(log + ".child").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int grandchild = std::atoi(read_file(log + ".child").c_str());
+    ASSERT_GT(grandchild, 0);
+    spawned = tl::make_unexpected(std::error_code());
+    EXPECT_FALSE(zorv_test::process_lingers(pid));
+    EXPECT_FALSE(zorv_test::process_lingers(grandchild, true));
+}
+
+TEST(AgentProcess, MissingProgramIsNotFound) {
+    net::io_context io;
+    auto spawned = wire::AgentProcess::spawn(io.get_executor(), command::AgentCommand("Test", "/nonexistent/agent"),
+                                             std::filesystem::temp_directory_path(), system_path());
+    ASSERT_FALSE(spawned);
+    EXPECT_EQ(spawned.error(), std::errc::no_such_file_or_directory);
+}
+
+}
