@@ -150,7 +150,7 @@ net::awaitable<std::optional<std::string>> auth_status(link::SessionPlan const& 
 net::awaitable<Result<Launch, StartError>> open(link::SessionPlan const& plan, fs::path const& folder, link::Words const& words) {
     if (!launch::is_executable_file(plan.command.program))
         co_return tl::make_unexpected(StartError{StartKind::NotInstalled, words.not_installed()});
-    auto [version, status] = co_await (launch::cli_version(command::AgentCommand(words.name, plan.command.program), *plan.search_path,
+    auto [version, status] = co_await (launch::cli_version(plan.command, *plan.search_path,
                                                            plan.limits) &&
                                        auth_status(plan));
     if (version && launch::older(*version, minimum_version))

@@ -1,0 +1,111 @@
+// hub_fixture: a real agent hub for the adapters' end-to-end tests, with a fixed search
+// path (no login shell) and short shut-down limits, and the scripted fake agents of
+// tests/fixtures/agent.
+#pragma once
+
+#include "agent/hub.h"
+#include "fixtures/folder.h"
+#include "fixtures/temp_path.h"
+#include "scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zorv_test {
+
+using namespace std::chrono_literals;
+namespace agent = zorv_agent;
+
+inline agent::hub::AgentHub make_hub() {
+    agent::hub::Options options;
+    options.limits.exit_wait = std::chrono::milliseconds(300);
+    options.limits.term_wait = std::chrono::milliseconds(300);
+    options.learn = [](agent::launch::Limits const&) -> boost::asio::awaitable<agent::launch::SearchPath> {
+        co_return agent::launch::SearchPath::merge(std::nullopt, std::nullopt, std::string("/usr/bin:/bin"));
+    };
+    auto hub = agent::hub::AgentHub::make(std::move(options));
+    EXPECT_TRUE(hub);
+    return std::move(*hub);
+}
+
+// A fresh record prefix for one fake agent's files.
+inline std::string fresh_log(std::string const& name) {
+    auto log = temp_path(name);
+    for (auto suffix : {".argv", ".stdin", ".pid"})
+        std::filesystem::remove(log + suffix);
+    return log;
+}
+
+inline std::filesystem::path fresh_folder(std::string const& name) {
+    auto folder = std::filesystem::path(temp_path(name));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline agent::command::AgentCommand fake(std::string const& name, std::string const& script, std::string const& log,
+                                         std::vector<std::pair<std::string, std::string>> const& env = {}) {
+    agent::command::AgentCommand command(name, zorv_fixtures::folder() + "/agent/" + script);
+    command.with_env("FAKE_LOG", log);
+    for (auto const& [key, value] : env)
+        command.with_env(key, value);
+    return command;
+}
+
+inline std::vector<std::string> lines_of(std::string const& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Events until one matches `last` (included), or the channel closes, or 10 s pass.
+inline std::vector<agent::hub::AgentEvent> events_until(agent::hub::Events& events,
+                                                         std::function<bool(agent::hub::AgentEvent const&)> last) {
+    std::vector<agent::hub::AgentEvent> got;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+        auto polled = events.receive_for(100ms);
+        if (std::holds_alternative<agent::channel::Closed>(polled))
+            break;
+        if (auto* event = std::get_if<agent::hub::AgentEvent>(&polled)) {
+            got.push_back(*event);
+            if (last(*event))
+                break;
+        }
+    }
+    return got;
+}
+
+template<class E>
+bool is(agent::hub::AgentEvent const& event) {
+    return std::holds_alternative<E>(event);
+}
+
+// Waits until the events channel closes: the session is over.
+inline bool closes(agent::hub::Events& events) {
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until)
+        if (std::holds_alternative<agent::channel::Closed>(events.receive_for(100ms)))
+            return true;
+    return false;
+}
+
+// Waits until a file has `count` lines.
+inline std::vector<std::string> wait_lines(std::string const& path, std::size_t count) {
+    for (int i = 0; i < 500; ++i) {
+        auto lines = lines_of(path);
+        if (lines.size() >= count)
+            return lines;
+        std::this_thread::sleep_for(10ms);
+    }
+    return lines_of(path);
+}
+
+}
