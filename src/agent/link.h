@@ -90,8 +90,12 @@ private:
     bool m_stop_mark = false;
 };
 
-struct SignInNeeded {};
-struct TurnFailed {};
+struct SignInNeeded {
+    bool operator==(SignInNeeded const&) const = default;
+};
+struct TurnFailed {
+    bool operator==(TurnFailed const&) const = default;
+};
 using Ending = std::variant<zorv_core::agent::StopReason, SignInNeeded, TurnFailed>;
 AgentEvent event_of(Ending const& ending, Words const& words);
 
