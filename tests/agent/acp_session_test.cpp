@@ -17,7 +17,7 @@ namespace link = zorv_agent::link;
 
 SessionStart acp_start(std::filesystem::path const& folder, std::string const& log,
                        std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return SessionStart{folder, ReadyCommand{fake("Antigravity", "fake_acp.py", log, env), AgentKind::Antigravity}};
+    return start_in(folder, fake("Antigravity", "fake_acp.py", log, env), AgentKind::Antigravity);
 }
 
 zorv_agent::hub::OfferedMcp offered() {
@@ -178,7 +178,7 @@ TEST(AcpSession, DroppingAPendingStartKillsTheAgent) {
     zorv_agent::command::AgentCommand command("Antigravity", never);
     command.with_env("FAKE_LOG", log);
     std::optional<zorv_agent::hub::PendingStart> pending =
-        hub.start(SessionStart{fresh_folder("acp-drop-folder"), ReadyCommand{command, AgentKind::Antigravity}});
+        hub.start(start_in(fresh_folder("acp-drop-folder"), command, AgentKind::Antigravity));
     auto lines = wait_lines(log + ".stdin", 1);
     ASSERT_EQ(lines.size(), 1u);
     int pid = std::atoi(read_file(log + ".pid").c_str());

@@ -17,7 +17,7 @@ namespace link = zorv_agent::link;
 
 SessionStart claude_start(std::filesystem::path const& folder, std::string const& log,
                           std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return SessionStart{folder, ReadyCommand{fake("Claude Code", "fake_claude.py", log, env), AgentKind::ClaudeCode}};
+    return start_in(folder, fake("Claude Code", "fake_claude.py", log, env), AgentKind::ClaudeCode);
 }
 
 TEST(ClaudeSession, RunsATurnWithOneQuestionByteForByte) {
@@ -121,8 +121,8 @@ TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
             EXPECT_TRUE(*started);
         }
     }
-    auto missing = SessionStart{fresh_folder("claude-refuse-folder"),
-                                ReadyCommand{zorv_agent::command::AgentCommand("Claude Code", "/nonexistent/claude"), AgentKind::ClaudeCode}};
+    auto missing = start_in(fresh_folder("claude-refuse-folder"), zorv_agent::command::AgentCommand("Claude Code", "/nonexistent/claude"),
+                            AgentKind::ClaudeCode);
     auto refused = hub.start(missing).wait_for(10s);
     ASSERT_TRUE(refused && !*refused);
     EXPECT_EQ(refused->error(), (StartError{StartKind::NotInstalled, "Claude Code isn't installed. Install it and sign in to use it here."}));

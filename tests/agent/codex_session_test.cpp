@@ -17,7 +17,7 @@ namespace link = zorv_agent::link;
 
 SessionStart codex_start(std::filesystem::path const& folder, std::string const& log,
                          std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return SessionStart{folder, ReadyCommand{fake("Codex", "fake_codex.py", log, env), AgentKind::Codex}};
+    return start_in(folder, fake("Codex", "fake_codex.py", log, env), AgentKind::Codex);
 }
 
 TEST(CodexSession, RunsATurnWithOneApprovalByteForByte) {

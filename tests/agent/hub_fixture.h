@@ -109,3 +109,15 @@ inline std::vector<std::string> wait_lines(std::string const& path, std::size_t 
 }
 
 }
+
+namespace zorv_test {
+
+inline agent::hub::SessionStart start_in(std::filesystem::path folder, agent::command::AgentCommand command,
+                                         zorv_core::agent::AgentKind kind) {
+    agent::hub::SessionStart start;
+    start.folder = std::move(folder);
+    start.agent = agent::hub::ReadyCommand{std::move(command), kind};
+    return start;
+}
+
+}
