@@ -1,0 +1,114 @@
+#include "agent/hub.h"
+
+#include "hub_fixture.h"
+#include "print.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <atomic>
+
+namespace {
+
+using namespace zorv_test;
+using namespace zorv_core::agent;
+namespace hub = zorv_agent::hub;
+namespace launch = zorv_agent::launch;
+namespace fs = std::filesystem;
+
+// A hub whose search path is `folder`, learned slowly, counting how often it is learned.
+hub::AgentHub counting_hub(fs::path folder, std::shared_ptr<std::atomic<int>> learned) {
+    hub::Options options;
+    options.limits.tool = std::chrono::milliseconds(2000);
+    options.learn = [folder, learned](launch::Limits const&) -> boost::asio::awaitable<launch::SearchPath> {
+        ++*learned;
+        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, std::chrono::milliseconds(50));
+        co_await timer.async_wait(boost::asio::use_awaitable);
+        co_return launch::SearchPath{{folder}};
+    };
+    return std::move(*hub::AgentHub::make(std::move(options)));
+}
+
+int agent_threads() {
+    int count = 0;
+    for (auto const& task : fs::directory_iterator("/proc/self/task"))
+        if (read_file(task.path() / "comm") == "zorv-agent\n")
+            ++count;
+    return count;
+}
+
+TEST(AgentHub, LearnsTheSearchPathOncePerCell) {
+    auto learned = std::make_shared<std::atomic<int>>(0);
+    auto bin = fresh_folder("hub-bin");
+    auto hub = counting_hub(bin, learned);
+    // Two starts before the path is known: both wait for the one learning.
+    auto first = hub.start(start_in(bin, zorv_agent::command::AgentCommand("Claude Code", "/nonexistent"), AgentKind::ClaudeCode));
+    auto second = hub.start(start_in(bin, zorv_agent::command::AgentCommand("Codex", "/nonexistent"), AgentKind::Codex));
+    EXPECT_TRUE(first.wait_for(10s));
+    EXPECT_TRUE(second.wait_for(10s));
+    EXPECT_EQ(*learned, 1);
+    hub.read_path_again();
+    EXPECT_TRUE(hub.detect().wait_for(10s));
+    EXPECT_EQ(*learned, 2);
+}
+
+TEST(AgentHub, DetectsThreeKindsInOrderAndFindsToolsInOrder) {
+    for (auto variable : {"ZORV_CLAUDE", "ZORV_CODEX", "ZORV_AGY"})
+        ::unsetenv(variable);
+    auto bin = fresh_folder("hub-tools");
+    script("hub-tools/git", "#!/bin/sh\necho 'git version 2.39.5'\n");
+    script("hub-tools/node", "#!/bin/sh\necho v20.1.0\n");
+    auto hub = counting_hub(bin, std::make_shared<std::atomic<int>>(0));
+    auto detected = hub.detect().wait_for(10s);
+    ASSERT_TRUE(detected);
+    ASSERT_EQ(detected->size(), 3u);
+    EXPECT_EQ((*detected)[0].info.kind, AgentKind::ClaudeCode);
+    EXPECT_EQ((*detected)[1].info.kind, AgentKind::Codex);
+    EXPECT_EQ((*detected)[2].info.kind, AgentKind::Antigravity);
+    for (auto const& agent : *detected) {
+        EXPECT_FALSE(agent.installed);
+        EXPECT_TRUE(agent.info.problem);
+    }
+    auto tools = hub.find_tools({"git", "nowhere", "node"}).wait_for(10s);
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(*tools, (std::vector<hub::FoundTool>{{"git", bin / "git", "2.39.5"}, {"node", bin / "node", "20.1.0"}}));
+}
+
+TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
+    auto log = fresh_log("hub-drop");
+    int threads_before = agent_threads();
+    {
+        auto hub = make_hub();
+        auto started = hub.start(start_in(fresh_folder("hub-drop-folder"), fake("Claude Code", "fake_claude.py", log), AgentKind::ClaudeCode))
+                           .wait_for(10s);
+        ASSERT_TRUE(started && *started);
+        auto session = std::move(**started);
+        int pid = std::atoi(read_file(log + ".pid").c_str());
+        auto events = std::move(session.events);
+        auto commands = session.handle.commands;
+        {
+            auto gone = std::move(session);
+        }
+        commands.reset();  // the last handle's command sender
+        EXPECT_TRUE(closes(events));
+        EXPECT_FALSE(process_lingers(pid));
+        // A command for an ended session is dropped without failing.
+        zorv_agent::hub::SessionHandle late{nullptr, {}, nullptr};
+        late.stop();
+    }
+    // The last hub copy is gone: its thread ends.
+    for (int i = 0; i < 300 && agent_threads() > threads_before; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(agent_threads(), threads_before);
+}
+
+TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {
+    zorv_agent::command::AgentCommand command("Codex", "/bin/true");
+    EXPECT_EQ(hub::isolated(AgentKind::Codex, command, fs::path("/proc/no-such-place")), command);
+    EXPECT_EQ(hub::isolated(AgentKind::Codex, command, std::nullopt), command);
+}
+
+}
