@@ -1,11 +1,15 @@
 #include "agent/process.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 
 #include <array>
 #include <csignal>
@@ -127,8 +131,14 @@ net::awaitable<bool> Child::exited(std::chrono::milliseconds limit) {
     auto winner = co_await (m_impl->watch.async_wait(net::posix::descriptor_base::wait_read,
                                                      net::redirect_error(net::use_awaitable, ec)) ||
                             timer.async_wait(net::use_awaitable));
-    // A failed watch counts as exited: there is nothing more to wait for.
-    co_return winner.index() == 0;
+    if (winner.index() != 0)
+        co_return false;
+    // The pidfd is readable once the child has exited; WNOWAIT leaves it unreaped, so its
+    // id (and its group's) cannot be taken by another process before the group is killed.
+    siginfo_t info{};
+    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_impl->pidfd()), &info, WEXITED | WNOWAIT | WNOHANG) != 0)
+        co_return true;  // a failed watch counts as exited: there is nothing more to wait for
+    co_return info.si_pid != 0;
 }
 
 net::awaitable<Status> Child::finished() {
@@ -234,19 +244,56 @@ net::awaitable<std::string> read_all(net::posix::stream_descriptor& from) {
 
 }
 
-net::awaitable<Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec) {
-    spec.input = Stream::Null;
+namespace {
+
+net::awaitable<void> give(net::posix::stream_descriptor input, std::string text) {
+    boost::system::error_code ec;
+    co_await net::async_write(input, net::buffer(text), net::redirect_error(net::use_awaitable, ec));
+    // Closing the pipe (dropping the descriptor) tells the child the input is over.
+}
+
+}
+
+net::awaitable<Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec, std::optional<std::string> input) {
+    // Standard error is collected unless the spec sends it to the null device.
+    spec.input = input ? Stream::Pipe : Stream::Null;
     spec.output = Stream::Pipe;
-    spec.errors = Stream::Pipe;
     auto spawned = spawn(executor, spec);
     if (!spawned)
         co_return tl::make_unexpected(spawned.error());
-    auto [out, err] = co_await (read_all(*spawned->output) && read_all(*spawned->errors));
+    if (input)
+        net::co_spawn(executor, give(std::move(*spawned->input), std::move(*input)), net::detached);
     Output output;
-    output.out = std::move(out);
-    output.err = std::move(err);
+    if (spawned->errors) {
+        auto [out, err] = co_await (read_all(*spawned->output) && read_all(*spawned->errors));
+        output.out = std::move(out);
+        output.err = std::move(err);
+    } else {
+        output.out = co_await read_all(*spawned->output);
+    }
     output.status = co_await spawned->child.finished();
     co_return output;
+}
+
+Result<Output, std::error_code> run(Spec spec, std::optional<std::string> input, std::chrono::milliseconds limit) {
+    net::io_context io;
+    std::optional<Result<Output, std::error_code>> result;
+    net::co_spawn(
+        io,
+        [](net::any_io_executor executor, Spec spec, std::optional<std::string> input, std::chrono::milliseconds limit,
+           std::optional<Result<Output, std::error_code>>& result) -> net::awaitable<void> {
+            net::steady_timer timer(executor, limit);
+            auto winner = co_await (collect(executor, std::move(spec), std::move(input)) || timer.async_wait(net::use_awaitable));
+            if (winner.index() == 0)
+                result = std::move(std::get<0>(winner));
+            else
+                result = tl::make_unexpected(std::make_error_code(std::errc::timed_out));
+        }(io.get_executor(), std::move(spec), std::move(input), limit, result),
+        net::detached);
+    io.run();
+    if (!result)
+        return tl::make_unexpected(std::make_error_code(std::errc::timed_out));
+    return std::move(*result);
 }
 
 }

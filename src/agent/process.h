@@ -92,9 +92,16 @@ struct Output {
     std::string err;
 };
 
-// Runs the child (standard input the null device) to its end, collecting both outputs.
-// Dropping the awaitable before it ends kills the child.
-net::awaitable<zorv_core::Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec);
+// Runs the child to its end, collecting both outputs. Its standard input is the null
+// device, or a pipe that is given `input` and then closed. Dropping the awaitable before
+// it ends kills the child.
+net::awaitable<zorv_core::Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec,
+                                                                   std::optional<std::string> input = std::nullopt);
+
+// The same for callers outside any executor (such as the type-check worker's caller): runs
+// on an io_context of its own, and kills the child when `limit` passes first, giving
+// ETIMEDOUT.
+zorv_core::Result<Output, std::error_code> run(Spec spec, std::optional<std::string> input, std::chrono::milliseconds limit);
 
 // tallowin's own environment as "NAME=value" texts.
 std::vector<std::string> own_environment();

@@ -166,3 +166,27 @@ TEST(AgentProcess, MissingProgramIsNotFound) {
 }
 
 }
+
+namespace {
+
+TEST(Process, RunGivesTheInputAndCollectsBothOutputs) {
+    zorv_agent::process::Spec spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", "tr a-z A-Z; echo oops >&2; exit 3"};
+    spec.env = zorv_agent::process::own_environment();
+    spec.errors = zorv_agent::process::Stream::Pipe;
+    auto output = zorv_agent::process::run(spec, std::string("{\"files\": []}"), std::chrono::milliseconds(5000));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->out, "{\"FILES\": []}");
+    EXPECT_EQ(output->err, "oops\n");
+    EXPECT_EQ(output->status, (zorv_agent::process::Status{3, std::nullopt}));
+
+    spec.args = {"-c", "echo $$; exec /bin/sleep 5"};
+    auto began = std::chrono::steady_clock::now();
+    auto late = zorv_agent::process::run(spec, std::nullopt, std::chrono::milliseconds(200));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error(), std::errc::timed_out);
+}
+
+}

@@ -31,7 +31,7 @@ std::optional<std::string> env_text(char const* key) {
 net::awaitable<std::optional<process::Output>> answer(AgentCommand const& command, std::vector<std::string> extra, milliseconds limit,
                                                       SearchPath const& path) {
     auto spec = spec_of(command, extra, path);
-    spec.errors = process::Stream::Pipe;
+    spec.errors = process::Stream::Pipe;  // a version may be printed on standard error
     auto executor = co_await net::this_coro::executor;
     auto result = co_await within(limit, process::collect(executor, std::move(spec)));
     if (!result || !*result)
