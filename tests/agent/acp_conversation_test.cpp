@@ -64,6 +64,20 @@ TEST(AcpConversation, QueuedPromptsWaitForTheAnswerAndCancelDropsThem) {
     EXPECT_EQ(events[2], AgentEvent(TurnEnded{StopReason::Canceled}));
 }
 
+TEST(AcpConversation, MessagesOfAnotherSessionAreNotShown) {
+    Session s;
+    s.peer.send(prompt("one"));
+    s.peer.say(Json::parse(R"({"jsonrpc": "2.0", "method": "session/update", "params": {"sessionId": "other",
+                              "update": {"sessionUpdate": "agent_message_chunk", "content": {"type": "text", "text": "x"}}}})"));
+    auto foreign = permission("p9");
+    foreign["params"]["sessionId"] = "other";
+    s.peer.say(foreign);
+    EXPECT_TRUE(s.peer.events().empty());
+    auto written = lines(s.peer.written());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1], R"({"id":"p9","error":{"code":-32601,"message":"Method not found"}})");
+}
+
 TEST(AcpConversation, TurnFailuresSayWhatTheyMean) {
     Session s;
     s.peer.send(prompt("one"));

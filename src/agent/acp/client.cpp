@@ -20,6 +20,11 @@ net::awaitable<std::error_code> Client::respond(Json const& id, Json result) {
     co_return co_await m_wire.send(message);
 }
 
+net::awaitable<std::error_code> Client::refuse(Json const& id) {
+    Json refusal{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", -32601}, {"message", "Method not found"}}}};
+    co_return co_await m_wire.send(refusal);
+}
+
 net::awaitable<std::optional<Client::Polled>> Client::classify(Json message) {
     auto method = json::text(message, "method");
     auto const* id = json::member(message, "id");
@@ -27,11 +32,8 @@ net::awaitable<std::optional<Client::Polled>> Client::classify(Json message) {
         bool const for_session = (*method == "session/update" && !id) || (*method == "session/request_permission" && id);
         if (for_session)
             co_return SessionMessage{*method, json::copy_or_null(message, "params"), id ? std::optional<Json>(*id) : std::nullopt};
-        if (id) {
-            Json refusal{{"jsonrpc", "2.0"}, {"id", *id}, {"error", {{"code", -32601}, {"message", "Method not found"}}}};
-            if (co_await m_wire.send(refusal))
-                co_return Ended{};
-        }
+        if (id && co_await refuse(*id))
+            co_return Ended{};
         co_return std::nullopt;  // another notification: dropped
     }
     auto answer_id = json::unsigned_at(message, "id");

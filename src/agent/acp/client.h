@@ -58,6 +58,8 @@ public:
     net::awaitable<Outcome> call(std::string_view method, Json params);
     net::awaitable<std::error_code> notify(std::string_view method, Json params);
     net::awaitable<std::error_code> respond(Json const& id, Json result);
+    // The answer to a request the client does not serve: -32601, "Method not found".
+    net::awaitable<std::error_code> refuse(Json const& id);
 
     // The session's messages queued while a call waited.
     std::deque<SessionMessage>& queued() { return m_queued; }

@@ -63,6 +63,12 @@ net::awaitable<bool> Conversation::step(channel::Receiver<link::Command>& comman
 }
 
 net::awaitable<bool> Conversation::on_message(SessionMessage const& message) {
+    // The connection carries one session: what names another is not ours to show.
+    if (auto other = json::text(message.params, "sessionId"); other && *other != m_session) {
+        if (message.id)
+            co_return written(co_await m_client.refuse(*message.id));
+        co_return false;
+    }
     if (message.method == "session/update") {
         if (auto event = m_updates.event(json::copy_or_null(message.params, "update")))
             m_link.emit(std::move(*event));
