@@ -169,6 +169,40 @@ TEST(ClaudeSession, DroppingAPendingStartKillsTheAgent) {
     EXPECT_FALSE(process_lingers(pid));
 }
 
+// The kind found through its override, with its configuration kept apart and the person's
+// sign-in command named.
+TEST(ClaudeSession, AKindIsResolvedIsolatedAndNamesItsSignInCommand) {
+    auto log = fresh_log("claude-kind");
+    auto root = fresh_folder("claude-kind-root");
+    ::setenv("ZORV_CLAUDE", (zorv_fixtures::folder() + "/agent/fake_claude.py").c_str(), 1);
+    ::setenv("FAKE_LOG", log.c_str(), 1);
+    ::setenv("CLAUDECODE", "1", 1);  // tallowin run from inside Claude Code: not passed on
+    ::unsetenv("CLAUDE_CONFIG_DIR");
+    auto hub = make_hub();
+    SessionStart start;
+    start.folder = fresh_folder("claude-kind-folder");
+    start.agent = AgentKind::ClaudeCode;
+    start.isolated_in = root / "agents";
+    auto started = hub.start(start).wait_for(10s);
+    ASSERT_TRUE(started && *started);
+    (*started)->handle.stop();
+    EXPECT_TRUE(closes((*started)->events));
+    auto env = zorv_agent::json::Json::parse(read_file(log + ".env"));
+    EXPECT_EQ(env["CLAUDE_CONFIG_DIR"], (root / "agents/claude").string());
+    EXPECT_EQ(env["CLAUDE_SECURESTORAGE_CONFIG_DIR"], "");
+    EXPECT_TRUE(env["CLAUDECODE"].is_null());
+
+    ::setenv("FAKE_AUTH", R"({"loggedIn": false})", 1);
+    auto refused = hub.start(start).wait_for(10s);
+    ::unsetenv("FAKE_AUTH");
+    ::unsetenv("ZORV_CLAUDE");
+    ::unsetenv("FAKE_LOG");
+    ::unsetenv("CLAUDECODE");
+    ASSERT_TRUE(refused && !*refused);
+    EXPECT_EQ(refused->error(),
+              (StartError{StartKind::SignInNeeded, "Claude Code needs you to sign in. Open Terminal, run claude, and follow the steps."}));
+}
+
 TEST(ClaudeSession, SessionIdsAreVersionFourUuids) {
     auto id = zorv_agent::claude::new_session_id();
     ASSERT_TRUE(id);

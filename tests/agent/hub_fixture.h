@@ -37,7 +37,7 @@ inline agent::hub::AgentHub make_hub() {
 // A fresh record prefix for one fake agent's files.
 inline std::string fresh_log(std::string const& name) {
     auto log = temp_path(name);
-    for (auto suffix : {".argv", ".stdin", ".pid"})
+    for (auto suffix : {".argv", ".stdin", ".pid", ".env"})
         std::filesystem::remove(log + suffix);
     return log;
 }
