@@ -164,23 +164,28 @@ std::vector<std::string> own_environment() {
     return env;
 }
 
-Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const& spec) {
-    std::array<Pipe, 3> pipes;
+namespace {
+
+// Standard input, output and error as pipes or the null device, and the working folder.
+std::error_code plumb(Spec const& spec, std::array<Pipe, 3>& pipes, FileActions& files) {
     std::array<Stream, 3> const streams{spec.input, spec.output, spec.errors};
-    FileActions files;
     for (int fd = 0; fd < 3; ++fd) {
         if (streams[fd] == Stream::Null) {
             posix_spawn_file_actions_addopen(&files.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
             continue;
         }
         if (auto ec = make_pipe(pipes[fd]))
-            return tl::make_unexpected(ec);
+            return ec;
         posix_spawn_file_actions_adddup2(&files.actions, fd == 0 ? pipes[fd].read : pipes[fd].write, fd);
     }
     if (spec.folder)
         posix_spawn_file_actions_addchdir_np(&files.actions, spec.folder->c_str());
+    return {};
+}
 
-    Attributes attributes;
+// A group of its own, every signal at its default and none blocked (tallowin ignores
+// SIGPIPE and its agent thread blocks it; a child must not inherit either).
+void detach(Attributes& attributes) {
     sigset_t all;
     sigset_t none;
     sigfillset(&all);
@@ -189,6 +194,17 @@ Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const
     posix_spawnattr_setpgroup(&attributes.attr, 0);
     posix_spawnattr_setsigdefault(&attributes.attr, &all);
     posix_spawnattr_setsigmask(&attributes.attr, &none);
+}
+
+}
+
+Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const& spec) {
+    std::array<Pipe, 3> pipes;
+    FileActions files;
+    if (auto ec = plumb(spec, pipes, files))
+        return tl::make_unexpected(ec);
+    Attributes attributes;
+    detach(attributes);
 
     std::vector<std::string> words;
     words.push_back(spec.program.string());

@@ -185,6 +185,59 @@ std::optional<std::string> url_host(std::string const& url) {
     return host;
 }
 
+namespace {
+
+struct Always {
+    std::optional<std::string> label;
+    std::optional<Json> updates;
+};
+
+// What the "always" answer of a tool would allow, when Claude Code's suggestions allow one.
+Always always_answer(std::string const& tool, std::string const& shown_name, Json const& input, Json const& suggestions,
+                     fs::path const& folder) {
+    bool const suggested = !suggestions.is_null();
+    auto const commands_label = "Yes, and don't ask again for " + shown_name + " commands";
+    if (tool == "Read" || tool == "Glob" || tool == "Grep") {
+        if (!suggested)
+            return {};
+        return {file_label(suggestions, first_text(input, {"file_path", "path"}), false, folder), suggestions};
+    }
+    if (tool == "Edit" || tool == "Write" || tool == "MultiEdit" || tool == "NotebookEdit") {
+        if (!suggested)
+            return {};
+        return {file_label(suggestions, first_text(input, {"file_path", "path", "notebook_path"}), true, folder), suggestions};
+    }
+    if (tool == "Bash" || tool == "PowerShell") {
+        if (!suggested)
+            return {};
+        return {shell_label(suggestions, tool), suggestions};
+    }
+    if (tool == "WebFetch") {
+        auto host = url_host(json::text_or_empty(input, "url"));
+        if (!host)
+            return {};
+        return {"Yes, and don't ask again for " + *host, local_rule("WebFetch", "domain:" + *host)};
+    }
+    if (tool == "Skill" || tool == "ExitPlanMode" || tool == "EnterPlanMode" || tool == "AskUserQuestion")
+        return {};
+    if (tool.starts_with("mcp__")) {
+        bool plain = suggested && every(suggestions, [&](Json const& suggestion) {
+            auto const* rules = json::member(suggestion, "rules");
+            return json::text_or_empty(suggestion, "type") == "addRules" && json::text_or_empty(suggestion, "behavior") == "allow" &&
+                   rules && rules->is_array() && !rules->empty() && every(*rules, [&](Json const& rule) {
+                       auto const* content = json::member(rule, "ruleContent");
+                       return json::text_or_empty(rule, "toolName") == tool && (!content || content->is_null());
+                   });
+        });
+        if (!plain)
+            return {};
+        return {commands_label, suggestions};
+    }
+    return {commands_label, local_rule(tool, std::nullopt)};
+}
+
+}
+
 Ask Ask::of(Json request_id, Json const& request, fs::path const& folder) {
     Ask ask;
     ask.request_id = std::move(request_id);
@@ -195,52 +248,11 @@ Ask Ask::of(Json request_id, Json const& request, fs::path const& folder) {
     Json suggestions;
     if (auto const* given = json::member(request, "permission_suggestions"); given && given->is_array() && !given->empty())
         suggestions = *given;
-    bool const suggested = !suggestions.is_null();
-    std::optional<std::string> label;
-    std::optional<Json> updates;
-    auto const commands_label = "Yes, and don't ask again for " + shown_name + " commands";
-    if (tool == "Read" || tool == "Glob" || tool == "Grep") {
-        if (suggested) {
-            label = file_label(suggestions, first_text(ask.input, {"file_path", "path"}), false, folder);
-            updates = suggestions;
-        }
-    } else if (tool == "Edit" || tool == "Write" || tool == "MultiEdit" || tool == "NotebookEdit") {
-        if (suggested) {
-            label = file_label(suggestions, first_text(ask.input, {"file_path", "path", "notebook_path"}), true, folder);
-            updates = suggestions;
-        }
-    } else if (tool == "Bash" || tool == "PowerShell") {
-        if (suggested) {
-            label = shell_label(suggestions, tool);
-            updates = suggestions;
-        }
-    } else if (tool == "WebFetch") {
-        if (auto host = url_host(json::text_or_empty(ask.input, "url"))) {
-            label = "Yes, and don't ask again for " + *host;
-            updates = local_rule("WebFetch", "domain:" + *host);
-        }
-    } else if (tool == "Skill" || tool == "ExitPlanMode" || tool == "EnterPlanMode" || tool == "AskUserQuestion") {
-    } else if (tool.starts_with("mcp__")) {
-        bool plain = suggested && every(suggestions, [&](Json const& suggestion) {
-            auto const* rules = json::member(suggestion, "rules");
-            return json::text_or_empty(suggestion, "type") == "addRules" && json::text_or_empty(suggestion, "behavior") == "allow" &&
-                   rules && rules->is_array() && !rules->empty() && every(*rules, [&](Json const& rule) {
-                       auto const* content = json::member(rule, "ruleContent");
-                       return json::text_or_empty(rule, "toolName") == tool && (!content || content->is_null());
-                   });
-        });
-        if (plain) {
-            label = commands_label;
-            updates = suggestions;
-        }
-    } else {
-        label = commands_label;
-        updates = local_rule(tool, std::nullopt);
-    }
+    auto always = always_answer(tool, shown_name, ask.input, suggestions, folder);
     ask.options.push_back({"allow-once", "Yes", PermissionKind::AllowOnce});
-    if (label && updates) {
-        ask.options.push_back({"allow-with-updates", *label, PermissionKind::AllowAlways});
-        ask.updates = std::move(updates);
+    if (always.label && always.updates) {
+        ask.options.push_back({"allow-with-updates", *always.label, PermissionKind::AllowAlways});
+        ask.updates = std::move(always.updates);
     }
     ask.options.push_back({"reject", "No", PermissionKind::RejectOnce});
     return ask;
