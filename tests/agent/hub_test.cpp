@@ -10,6 +10,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -32,12 +33,12 @@ hub::AgentHub counting_hub(fs::path folder, std::shared_ptr<std::atomic<int>> le
     return std::move(*hub::AgentHub::make(std::move(options)));
 }
 
-int agent_threads() {
-    int count = 0;
+std::set<std::string> agent_threads() {
+    std::set<std::string> ids;
     for (auto const& task : fs::directory_iterator("/proc/self/task"))
         if (read_file(task.path() / "comm") == "zorv-agent\n")
-            ++count;
-    return count;
+            ids.insert(task.path().filename().string());
+    return ids;
 }
 
 TEST(AgentHub, LearnsTheSearchPathOncePerCell) {
@@ -79,9 +80,17 @@ TEST(AgentHub, DetectsThreeKindsInOrderAndFindsToolsInOrder) {
 
 TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
     auto log = fresh_log("hub-drop");
-    int threads_before = agent_threads();
+    auto threads_before = agent_threads();
+    std::set<std::string> ours;
     {
         auto hub = make_hub();
+        for (int i = 0; i < 300 && ours.empty(); ++i) {  // the thread names itself when it starts
+            for (auto const& id : agent_threads())
+                if (!threads_before.count(id))
+                    ours.insert(id);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(ours.size(), 1u);
         auto started = hub.start(start_in(fresh_folder("hub-drop-folder"), fake("Claude Code", "fake_claude.py", log), AgentKind::ClaudeCode))
                            .wait_for(10s);
         ASSERT_TRUE(started && *started);
@@ -100,9 +109,10 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
         late.stop();
     }
     // The last hub copy is gone: its thread ends.
-    for (int i = 0; i < 300 && agent_threads() > threads_before; ++i)
+    auto gone = [&] { return !agent_threads().count(*ours.begin()); };
+    for (int i = 0; i < 300 && !gone(); ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(agent_threads(), threads_before);
+    EXPECT_TRUE(gone());
 }
 
 TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {
