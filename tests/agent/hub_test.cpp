@@ -2,6 +2,7 @@
 
 #include "hub_fixture.h"
 #include "print.h"
+#include "run.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {
     zorv_agent::command::AgentCommand command("Codex", "/bin/true");
     EXPECT_EQ(hub::isolated(AgentKind::Codex, command, fs::path("/proc/no-such-place")), command);
     EXPECT_EQ(hub::isolated(AgentKind::Codex, command, std::nullopt), command);
+}
+
+}
+
+namespace {
+
+// The chat loop awaits the start and the events from a coroutine on an executor of its own.
+TEST(AgentHub, StartsAndEventsAreAwaitedFromAnotherExecutor) {
+    auto hub = make_hub();
+    auto log = fresh_log("hub-await");
+    boost::asio::io_context io;
+    auto pending = hub.start(start_in(fresh_folder("hub-await-folder"), fake("Claude Code", "fake_claude.py", log), AgentKind::ClaudeCode));
+    auto events = zorv_test::run(io, [](zorv_agent::hub::PendingStart& pending) -> boost::asio::awaitable<std::vector<AgentEvent>> {
+        auto started = co_await pending.wait();
+        std::vector<AgentEvent> got;
+        if (!started)
+            co_return got;
+        started->handle.send(zorv_agent::link::PromptCommand{{"hi", {}, {}}});
+        while (auto event = co_await started->events.receive()) {
+            got.push_back(*event);
+            if (auto const* asked = std::get_if<Permission>(&*event))
+                started->handle.send(zorv_agent::link::Answer{asked->request, "reject"});
+            if (std::holds_alternative<TurnEnded>(*event))
+                started->handle.stop();
+        }
+        co_return got;  // the events channel closed after Stop
+    }(pending));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), AgentEvent(TurnEnded{StopReason::EndTurn}));
+    auto stdin_lines = lines_of(log + ".stdin");
+    ASSERT_EQ(stdin_lines.size(), 3u);
+    EXPECT_NE(stdin_lines[2].find(R"("behavior":"deny")"), std::string::npos);
 }
 
 }
