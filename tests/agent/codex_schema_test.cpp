@@ -83,6 +83,8 @@ TEST(CodexSchema, OurMessagesValidateAgainstTheAppServerSchema) {
     auto failures = run_output(std::string(ZORV_PYTHON3) + " '" + zorv_fixtures::folder() + "/agent/validate_codex.py' '" + schema.string() +
                                "' '" + messages + "'");
     EXPECT_EQ(Json::parse(failures, nullptr, false), Json::array()) << failures;
+    fs::remove_all(schema);
+    fs::remove_all(home);
 }
 
 }
