@@ -50,7 +50,9 @@ std::string session_messages() {
 TEST(CodexSchema, OurMessagesValidateAgainstTheAppServerSchema) {
     fs::path codex = fs::path(ZORV_NPM_DIR) / "@openai__codex@0.177.3-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex";
     if (!fs::exists(codex))
-        GTEST_SKIP() << "the pinned Codex program is missing (scripts/setup fetches it)";
+        // The package is about 400 MB unpacked, too much to fetch for every checkout.
+        GTEST_SKIP() << "no Codex program in the npm folder: unpack @openai/codex 0.177.3-linux-x64 there to run "
+                        "this check";
     auto home = fresh_folder("codex-schema-home");
     auto schema = fs::path(temp_path("codex-schema-out"));
     fs::remove_all(schema);
