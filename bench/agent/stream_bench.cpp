@@ -34,7 +34,7 @@ std::vector<std::string> write_deltas(std::size_t bytes) {
 void reader(benchmark::State& state) {
     auto lines = write_deltas(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        zorv_agent::claude::stream::Stream stream("/w");
+        zorv_agent::claude::Stream stream("/w");
         std::size_t events = 0;
         for (auto const& line : lines)
             events += stream.line(*zorv_agent::json::parse(line)).size();

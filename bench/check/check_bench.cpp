@@ -2,7 +2,7 @@
 // turn checks an unchanged app again), and the baseline: tsc --noEmit under node on the
 // same files, in the same run.
 #include "check/check.h"
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,7 +27,7 @@ std::vector<std::string> insert_columns() { return {"c1", "c2", "c3", "c4"}; }
 void LoggedCommit(benchmark::State& state) {
     auto db = zorv_data::sqlite::SqliteFile::open(":memory:").value();
     auto const t = bench_table();
-    auto const made = zorv_data::sqlite::change_log::create(db)
+    auto const made = zorv_data::sqlite::create_change_log(db)
                           .and_then([&] { return db.execute(tables::create_table(t.physical, t.physical, tables::shapes(t)), {}); })
                           .and_then([&] { return tables::log_changes(db, t); });
     if (!made) {

@@ -16,11 +16,11 @@
 namespace {
 
 namespace store = zorv_data::store;
-namespace compaction = zorv_data::compaction;
+namespace history = zorv_data::history;
 
 constexpr int commits = 20'000;
 constexpr int image_bytes = 400;
-compaction::ArchivePolicy const policy{100, 0, 5};
+history::ArchivePolicy const policy{100, 0, 5};
 constexpr std::int64_t now = std::int64_t{commits} * 1000 + 1;
 
 std::filesystem::path temp(std::string const& name) {

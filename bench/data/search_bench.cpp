@@ -114,7 +114,7 @@ void AppSqlSearch(benchmark::State& state, char const* text) {
     auto const sql = "SELECT \"id\", " + zorv_data::search::relevance(index.name, index.columns, "t1", "?1") +
                      " FROM \"t1\" WHERE " + zorv_data::search::found_by_id(index.name, "t1", "?1") +
                      " ORDER BY 2 DESC, 1 DESC LIMIT 20";
-    std::vector<SqlValue> const values{zorv_data::search::words::query(text).value()};
+    std::vector<SqlValue> const values{zorv_data::search::query(text).value()};
     for (auto _ : state) {
         auto found = s.file.query(sql, values);
         if (!found || found->rows.size() != 20)
@@ -128,7 +128,7 @@ BENCHMARK_CAPTURE(AppSqlSearch, prefix_w, "w")->Unit(benchmark::kMillisecond);
 
 void RawFtsMatch(benchmark::State& state, char const* text) {
     auto& s = space();
-    auto const query = zorv_data::search::words::query(text).value();
+    auto const query = zorv_data::search::query(text).value();
     sqlite3* db = nullptr;
     sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;

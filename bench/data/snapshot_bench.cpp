@@ -16,19 +16,18 @@
 
 namespace {
 
-namespace making = zorv_data::snapshot::making;
-namespace compression = zorv_data::snapshot::compression;
+namespace snapshot = zorv_data::snapshot;
 using zorv_data::DataError;
 using zorv_data::driver::Sql;
 using zorv_data::snapshot::SnapshotReader;
-using zorv_data::snapshot::format::FileKind;
+using zorv_data::snapshot::FileKind;
 using zorv_data::sqlite::SqliteFile;
 
 constexpr std::int64_t row_bytes = 2000;
 
-struct FileSource final : making::Source {
+struct FileSource final : snapshot::Source {
     explicit FileSource(SqliteFile& file) : file(file) {}
-    zorv_core::Result<void, DataError> read_sql(making::Work const& work) override { return work(file); }
+    zorv_core::Result<void, DataError> read_sql(snapshot::Work const& work) override { return work(file); }
     SqliteFile& file;
 };
 
@@ -49,14 +48,14 @@ SqliteFile space_of(std::int64_t megabytes) {
     return file;
 }
 
-std::vector<making::Section> sections() {
+std::vector<snapshot::Section> sections() {
     std::vector<std::string> const columns = {"n", "v"};
-    return {making::Section::within("t", columns, std::nullopt, {})};
+    return {snapshot::Section::within("t", columns, std::nullopt, {})};
 }
 
 std::string snapshot_of(SqliteFile& file) {
     FileSource source(file);
-    making::Pages pages(FileKind::Snapshot, 1, 0, sections());
+    snapshot::Pages pages(FileKind::Snapshot, 1, 0, sections());
     std::string out;
     while (auto chunk = pages.next_chunk(source, no_check).value())
         out += *chunk;
@@ -68,7 +67,7 @@ std::vector<std::string> raw_blocks(SqliteFile& file) {
     auto rows = file.query("SELECT n, v FROM t ORDER BY rowid", {}).value();
     std::vector<std::string> blocks(1);
     for (auto const& row : rows.rows) {
-        if (blocks.back().size() >= making::page_target)
+        if (blocks.back().size() >= snapshot::page_target)
             blocks.emplace_back();
         blocks.back() += std::to_string(std::get<std::int64_t>(row[0]));
         blocks.back() += std::get<std::string>(row[1]);
@@ -81,7 +80,7 @@ void SnapshotMaking(benchmark::State& state) {
     FileSource source(file);
     std::size_t held = 0;
     for (auto _ : state) {
-        making::Pages pages(FileKind::Snapshot, 1, 0, sections());
+        snapshot::Pages pages(FileKind::Snapshot, 1, 0, sections());
         std::size_t bytes = 0;
         while (auto chunk = pages.next_chunk(source, no_check).value())
             bytes += chunk->size();
@@ -97,7 +96,7 @@ void RawZlibCompress(benchmark::State& state) {
     auto const blocks = raw_blocks(file);
     for (auto _ : state)
         for (auto const& block : blocks)
-            benchmark::DoNotOptimize(compression::compress(block).value());
+            benchmark::DoNotOptimize(snapshot::compress(block).value());
     state.SetBytesProcessed(state.iterations() * state.range(0) * 1'000'000);
 }
 
@@ -125,10 +124,10 @@ void RawZlibDecompress(benchmark::State& state) {
     auto file = space_of(state.range(0));
     std::vector<std::string> packed;
     for (auto const& block : raw_blocks(file))
-        packed.push_back(compression::compress(block).value());
+        packed.push_back(snapshot::compress(block).value());
     for (auto _ : state)
         for (auto const& block : packed)
-            benchmark::DoNotOptimize(compression::decompress(block, 1 << 24).value());
+            benchmark::DoNotOptimize(snapshot::decompress(block, 1 << 24).value());
     state.SetBytesProcessed(state.iterations() * state.range(0) * 1'000'000);
 }
 

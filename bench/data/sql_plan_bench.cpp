@@ -59,7 +59,7 @@ struct Setup {
     catalog::Catalog catalog = bench_catalog();
     zorv_data::view::AppView view{"bench", catalog.tables, {}};
     sql::ViewCatalog sql_catalog{view};
-    std::vector<sql::plan::Template> templates;
+    std::vector<sql::Template> templates;
     std::vector<std::string> rendered;
     sqlite3* db = nullptr;
 
@@ -73,8 +73,8 @@ struct Setup {
         sqlite3_exec(db, "CREATE TABLE _zorv_roles (member TEXT NOT NULL, role TEXT NOT NULL, PRIMARY KEY (member, role))",
                      nullptr, nullptr, nullptr);
         for (auto const& text : corpus) {
-            templates.push_back(sql::plan::Template::from_sql(text));
-            auto p = sql::plan::plan(sql_catalog, templates.back());
+            templates.push_back(sql::Template::from_sql(text));
+            auto p = sql::plan(sql_catalog, templates.back());
             rendered.push_back(p ? p->sql : "SELECT 1");
         }
     }
@@ -90,7 +90,7 @@ void PlanCorpus(benchmark::State& state) {
     auto& s = setup();
     for (auto _ : state)
         for (auto const& t : s.templates)
-            benchmark::DoNotOptimize(sql::plan::plan(s.sql_catalog, t));
+            benchmark::DoNotOptimize(sql::plan(s.sql_catalog, t));
 }
 BENCHMARK(PlanCorpus);
 
@@ -121,8 +121,8 @@ struct Rows10k {
                            "INSERT INTO t1 (c1, c2, c3, c4, addedBy) SELECT 'task ' || i, '2026-01-01', i % 7, 'x', "
                            "CASE WHEN i % 3 = 0 THEN 'm1' ELSE 'm2' END FROM n",
                      nullptr, nullptr, nullptr);
-        auto p = sql::plan::plan(
-            s.sql_catalog, sql::plan::Template::from_sql("select title from tasks where points > 3 order by title limit 50"));
+        auto p = sql::plan(
+            s.sql_catalog, sql::Template::from_sql("select title from tasks where points > 3 order by title limit 50"));
         fenced = p ? p->sql : "SELECT 1";
         unfenced = fenced;
         for (auto at = unfenced.find(" LIMIT -1 OFFSET 0"); at != std::string::npos; at = unfenced.find(" LIMIT -1 OFFSET 0"))

@@ -2,7 +2,7 @@
 // Figures to compare are ratios within one run: the machines are shared and noisy.
 #include "core/app.h"
 #include "runtime/app_modules.h"
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 #include "runtime/quickjs/context.h"
 
 #include <benchmark/benchmark.h>

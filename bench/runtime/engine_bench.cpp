@@ -1,7 +1,7 @@
 // Calls through the Engine interface against the same calls on bare QuickJS.
 #include "runtime/quickjs.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <benchmark/benchmark.h>
 #include <quickjs.h>

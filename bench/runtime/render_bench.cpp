@@ -5,10 +5,10 @@
 // hooks, the reconciliation, the commit into tree operations and their crossing into C++
 // as the view's operations.
 #include "runtime/app/loop.h"
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 
 #include "core/app_json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <benchmark/benchmark.h>
 #include <quickjs.h>

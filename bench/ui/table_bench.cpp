@@ -12,13 +12,13 @@
 
 namespace {
 
-namespace table = zorv_ui::kit::table;
+namespace kit = zorv_ui::kit;
 
 constexpr std::size_t row_count = 10'000;
 constexpr int frames = 100;
 
-std::shared_ptr<std::vector<table::Row> const> rows() {
-    auto out = std::make_shared<std::vector<table::Row>>();
+std::shared_ptr<std::vector<kit::Row> const> rows() {
+    auto out = std::make_shared<std::vector<kit::Row>>();
     out->reserve(row_count);
     for (std::size_t i = 0; i < row_count; ++i)
         out->push_back({"Order " + std::to_string(i), "Customer " + std::to_string(i % 97), static_cast<double>(i) * 12.5,
@@ -26,7 +26,7 @@ std::shared_ptr<std::vector<table::Row> const> rows() {
     return out;
 }
 
-std::vector<table::Column> columns() {
+std::vector<kit::Column> columns() {
     return {{std::nullopt, "order", "Order", std::nullopt},
             {std::nullopt, "customer", "Customer", std::nullopt},
             {160.f, "total", "Total", std::nullopt},
@@ -43,7 +43,7 @@ std::unique_ptr<gui::headless::TestWindow> open(gui::headless::Host& host) {
     auto data = rows();
     gui::ScrollHandle scroll;
     return host.open({1440, 900}, [data, scroll](gui::Window& w, gui::App& app) {
-        auto t = table::Table::make("orders", columns(), data).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+        auto t = kit::Table::make("orders", columns(), data).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
         t.scroll = scroll;
         return gui::Element(gui::div().flex().flex_col().size_full().child(std::move(t).render(w, app)));
     });

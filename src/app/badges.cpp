@@ -1,7 +1,7 @@
 #include "app/badges.h"
 
 #include "app/json_file.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/overloaded.h"
 
 namespace zorv_mac::badges {

@@ -1,6 +1,6 @@
 #include "app/feed.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/version_json.h"
 
 #include <algorithm>

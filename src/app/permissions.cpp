@@ -1,7 +1,7 @@
 #include "app/permissions.h"
 
 #include "app/json_file.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "app/json_file.h"
 #include "core/agent_json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/version_json.h"
 
 #include <array>

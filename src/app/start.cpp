@@ -12,7 +12,7 @@
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
 #include "ui/fonts/fonts.h"
-#include "ui/keys/init.h"
+#include "ui/start.h"
 
 #include <filesystem>
 #include <optional>
@@ -88,7 +88,7 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         set_menu_bar(host.app());
         // The shipped faces go to fontconfig; the UI layer's bindings follow them.
         host.app().global<zorv_ui::fonts::Registrar>().add_files = gui::register_font_files;
-        if (auto ui = zorv_ui::init(host.app()); !ui) {
+        if (auto ui = zorv_ui::start::install(host.app()); !ui) {
             log::failed("tallowin could not start its interface", ui.error());
             return ui;
         }

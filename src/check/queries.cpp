@@ -11,7 +11,7 @@ namespace zorv_check::queries {
 
 namespace m = queries_messages;
 namespace catalog = zorv_data::catalog;
-namespace plan = zorv_data::sql::plan;
+namespace sql = zorv_data::sql;
 using syntax::NodeId;
 using syntax::no_node;
 using syntax::Tree;
@@ -245,15 +245,15 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
                 return t.node(i).start;
             return found->source + (found->exact ? static_cast<std::uint32_t>(*offset - found->text) : 0);
         };
-        auto planned = plan::plan(tables, plan::Template{q.parts});
+        auto planned = sql::plan(tables, sql::Template{q.parts});
         if (!planned) {
             for (auto const& problem : planned.error().problems)
                 at(placed(problem.at), problem.message);
             continue;
         }
-        if (place == "useQuery" && planned->purpose == plan::Purpose::Write)
+        if (place == "useQuery" && planned->purpose == sql::Purpose::Write)
             at(placed(0), std::string(m::query_writes));
-        if (place == "db.exec" && planned->purpose == plan::Purpose::Read)
+        if (place == "db.exec" && planned->purpose == sql::Purpose::Read)
             at(placed(0), std::string(m::exec_reads));
         if (!functions)
             for (auto id : planned->writes)
@@ -303,8 +303,8 @@ std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::string const& 
     return out;
 }
 
-std::vector<plan::Template> templates(syntax::Frontend& frontend, std::map<std::string, std::string> const& files) {
-    std::vector<plan::Template> out;
+std::vector<sql::Template> templates(syntax::Frontend& frontend, std::map<std::string, std::string> const& files) {
+    std::vector<sql::Template> out;
     for (auto const& [path, bytes] : files) {
         if (!(path.ends_with(".ts") || path.ends_with(".tsx")) || path.ends_with(".d.ts") || !zorv_core::utf8::is_valid(bytes))
             continue;
@@ -317,7 +317,7 @@ std::vector<plan::Template> templates(syntax::Frontend& frontend, std::map<std::
             if (is_sql(t, i, names)) {
                 auto q = query_of(t, bytes, i);
                 if (std::none_of(out.begin(), out.end(), [&](auto const& o) { return o.parts == q.parts; }))
-                    out.push_back(plan::Template{q.parts});
+                    out.push_back(sql::Template{q.parts});
             }
     }
     return out;

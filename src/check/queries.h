@@ -27,6 +27,6 @@ std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::string const& 
                                  std::vector<zorv_data::catalog::CatalogTable> const& space);
 
 // The distinct templates of an app's files.
-std::vector<zorv_data::sql::plan::Template> templates(syntax::Frontend& frontend, std::map<std::string, std::string> const& files);
+std::vector<zorv_data::sql::Template> templates(syntax::Frontend& frontend, std::map<std::string, std::string> const& files);
 
 }

@@ -38,7 +38,7 @@ struct Gate {
     syntax::Frontend& frontend;
     zorv_data::store::Store& store;
     std::string me;  // the member the turn runs for
-    zorv_data::schema::plan::FreshTableId fresh_table_id;
+    zorv_data::schema::FreshTableId fresh_table_id;
 };
 
 zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core::protocol::turn_ask::Apply turn);

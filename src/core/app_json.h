@@ -12,7 +12,7 @@
 
 #include "core/app.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core::app {
 

@@ -9,7 +9,7 @@
 
 #include "core/fault.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core::fault {
 

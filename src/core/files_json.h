@@ -11,7 +11,7 @@
 
 #include "core/files.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core::files {
 

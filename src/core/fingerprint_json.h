@@ -4,7 +4,7 @@
 
 #include "core/fingerprint.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core {
 

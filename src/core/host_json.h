@@ -21,7 +21,7 @@
 
 #include "core/host.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core::host {
 

@@ -3,7 +3,7 @@
 // kinds, so ids above 2^53 survive); object members keep their order, and a parsed
 // object keeps repeated keys so that readers can refuse them.
 //
-// Reading records from a Value: core/json_read.h. Writing text: compact() and pretty().
+// Reading records from a Value: core/json/read.h. Writing text: compact() and pretty().
 #pragma once
 
 #include "core/result.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zorv_core::json::tagged {
+namespace zorv_core::json_tagged {
 
 json::Value write(std::string_view name, json::Value content) {
     return json::Object{}.add(std::string(name), std::move(content));

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <cstddef>
 #include <span>
 #include <string_view>
 
-namespace zorv_core::json::tagged {
+namespace zorv_core::json_tagged {
 
 // {"<name>": content}
 json::Value write(std::string_view name, json::Value content);

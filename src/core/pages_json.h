@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/pages.h"
 
 namespace zorv_core::pages {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/tree.h"
 
 namespace zorv_core::tree {

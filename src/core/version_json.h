@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/version.h"
 
 namespace zorv_core::version {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <functional>
 #include <string>

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/result.h"
 #include "data/access.h"
 #include "data/catalog/kind.h"

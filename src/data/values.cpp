@@ -1,6 +1,6 @@
 #include "data/values.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/overloaded.h"
 
 #include <cmath>

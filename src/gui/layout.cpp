@@ -9,7 +9,7 @@
 namespace gui {
 
 namespace {
-using namespace layout_rules;
+using namespace layout;
 }
 
 namespace detail {

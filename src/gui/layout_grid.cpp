@@ -8,7 +8,7 @@
 
 namespace gui {
 
-using namespace layout_rules;
+using namespace layout;
 
 LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner, AvailableSize available, Point origin,
                                                 bool perform) {

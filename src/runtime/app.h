@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 #include "core/json.h"
-#include "core/page_link.h"
+#include "core/pages/link.h"
 #include "core/tree.h"
 
 #include <cstdint>

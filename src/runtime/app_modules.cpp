@@ -2,7 +2,7 @@
 #include "runtime/manifest_text.h"
 
 #include "core/utf8.h"
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 #include "runtime/decimal.h"
 #include "runtime/module_texts.h"
 

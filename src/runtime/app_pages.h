@@ -11,7 +11,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/page_link.h"
+#include "core/pages/link.h"
 #include "core/pages.h"
 #include "core/result.h"
 #include "core/tree.h"

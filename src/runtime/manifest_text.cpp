@@ -1,7 +1,7 @@
 #include "runtime/manifest_text.h"
 
 #include "core/app_json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_runtime {
 

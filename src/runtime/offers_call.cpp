@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace zorv_runtime::offers {
+namespace zorv_runtime::offers_call {
 
 Callback AnswerSlot::take() {
     std::scoped_lock lock(m_mutex);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_runtime::offers {
+namespace zorv_runtime::offers_call {
 
 using Answer = zorv_core::Result<zorv_core::json::Value, std::string>;
 using Callback = std::function<void(Answer)>;

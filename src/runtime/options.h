@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/page_link.h"
+#include "core/pages/link.h"
 #include "core/pages.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "runtime/shared_texts.h"
 
-namespace zorv_runtime::shared_text {
+namespace zorv_runtime::shared_texts {
 
 namespace {
 

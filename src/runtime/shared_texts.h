@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_runtime::shared_text {
+namespace zorv_runtime::shared_texts {
 
 struct Cell {
     std::vector<std::uint64_t> undo;  // oldest first: an undo takes back the last

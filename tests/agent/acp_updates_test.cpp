@@ -42,7 +42,7 @@ TEST(AcpUpdates, MapsSessionUpdatesToEvents) {
         {R"({"sessionUpdate": "plan", "entries": []})", Plan{}},
         {R"({"sessionUpdate": "available_commands_update", "availableCommands": []})", std::nullopt},
     };
-    updates::Updates updates;
+    zorv_agent::acp::Updates updates;
     for (auto const& step : steps) {
         SCOPED_TRACE(step.update);
         EXPECT_EQ(updates.event(j(step.update)), step.event);
@@ -54,7 +54,7 @@ TEST(AcpUpdates, MapsSessionUpdatesToEvents) {
     EXPECT_EQ(updates.permission_tool(j(R"({"toolCallId": "t"})")), std::make_pair(ToolKind::Read, std::vector<std::string>{}));
     EXPECT_EQ(updates.permission_tool(j(R"({"toolCallId": "unknown", "kind": "edit", "locations": [{"path": "/g"}]})")),
               std::make_pair(ToolKind::Edit, std::vector<std::string>{"/g"}));
-    EXPECT_EQ(updates::permission_options(j(R"([{"optionId": "x", "name": "Always", "kind": "allow_always"}, {"optionId": "n", "name": "Never", "kind": "reject_always"}])")),
+    EXPECT_EQ(zorv_agent::acp::permission_options(j(R"([{"optionId": "x", "name": "Always", "kind": "allow_always"}, {"optionId": "n", "name": "Never", "kind": "reject_always"}])")),
               (std::vector<PermissionOption>{{"x", "Always", PermissionKind::AllowAlways}, {"n", "Never", PermissionKind::RejectAlways}}));
 }
 

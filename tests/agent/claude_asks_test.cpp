@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace zorv_agent::claude::asks;
+using namespace zorv_agent::claude;
 using zorv_agent::json::Json;
 
 Json rules(std::string const& destination, Json list) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace zorv_agent::claude::stream;
+using namespace zorv_agent::claude;
 using zorv_agent::json::Json;
 namespace link = zorv_agent::link;
 

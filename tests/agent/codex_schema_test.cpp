@@ -74,7 +74,7 @@ TEST(CodexSchema, OurMessagesValidateAgainstTheAppServerSchema) {
     {
         std::ofstream out(messages, std::ios::app);
         for (auto const& [method, params] : requests) {
-            auto ask = zorv_agent::codex::asks::Ask::of(method, 1, params);
+            auto ask = zorv_agent::codex::Ask::of(method, 1, params);
             ASSERT_TRUE(ask);
             auto decisions = ask->decisions;
             decisions.push_back(ask->fallback);

@@ -18,13 +18,13 @@ namespace link = zorv_agent::link;
 Json j(char const* text) { return Json::parse(text); }
 std::vector<AgentEvent> one(AgentEvent event) { return {std::move(event)}; }
 
-std::vector<std::string> ids(asks::Ask const& ask) {
+std::vector<std::string> ids(zorv_agent::codex::Ask const& ask) {
     std::vector<std::string> out;
     for (auto const& option : ask.options)
         out.push_back(option.id);
     return out;
 }
-std::vector<std::string> labels(asks::Ask const& ask) {
+std::vector<std::string> labels(zorv_agent::codex::Ask const& ask) {
     std::vector<std::string> out;
     for (auto const& option : ask.options)
         out.push_back(option.label);
@@ -55,13 +55,13 @@ TEST(CodexAsks, CommandOptionsFollowTheDecisions) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto ask = asks::Ask::of("item/commandExecution/requestApproval", 7, c.params);
+        auto ask = zorv_agent::codex::Ask::of("item/commandExecution/requestApproval", 7, c.params);
         ASSERT_TRUE(ask);
         EXPECT_EQ(ids(*ask), c.ids);
         EXPECT_EQ(ask->fallback, (Json{{"decision", "cancel"}}));
     }
-    auto network = asks::Ask::of("item/commandExecution/requestApproval", "id-9",
-                                 {{"networkApprovalContext", Json::object()},
+    auto network = zorv_agent::codex::Ask::of("item/commandExecution/requestApproval", "id-9",
+                                              {{"networkApprovalContext", Json::object()},
                                   {"proposedNetworkPolicyAmendments", {{{"action", "allow"}}, {{"action", "deny"}}}}});
     EXPECT_EQ(labels(*network), (std::vector<std::string>{"Yes, just this once", "Yes, and allow this host for this conversation",
                                                           "Yes, and allow this host in the future", "No, and block this host in the future",
@@ -70,7 +70,7 @@ TEST(CodexAsks, CommandOptionsFollowTheDecisions) {
     EXPECT_EQ(network->answer("host_rule:2"),
               (Json{{"decision", {{"applyNetworkPolicyAmendment", {{"network_policy_amendment", {{"action", "deny"}}}}}}}}));
     EXPECT_EQ(network->answer("nonexistent"), network->fallback);
-    auto amended = asks::Ask::of("item/commandExecution/requestApproval", 1, {{"proposedExecpolicyAmendment", {"npm", "run", "build"}}});
+    auto amended = zorv_agent::codex::Ask::of("item/commandExecution/requestApproval", 1, {{"proposedExecpolicyAmendment", {"npm", "run", "build"}}});
     EXPECT_EQ(labels(*amended)[2], "Yes, and don't ask again for commands that start with `npm run build`");
 }
 
@@ -91,7 +91,7 @@ TEST(CodexAsks, ShowsCommandPrefixes) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.words.dump());
-        EXPECT_EQ(asks::command_prefix(c.words), c.shown);
+        EXPECT_EQ(zorv_agent::codex::command_prefix(c.words), c.shown);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(CodexAsks, QuotedWordsRoundTripThroughTheShell) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.word);
-        auto quoted = asks::quoted(c.word);
+        auto quoted = zorv_agent::codex::quoted(c.word);
         if (c.quoted) {
             EXPECT_EQ(quoted, c.quoted);
         }
@@ -131,25 +131,25 @@ TEST(CodexAsks, QuotedWordsRoundTripThroughTheShell) {
 }
 
 TEST(CodexAsks, OtherApprovals) {
-    auto files = asks::Ask::of("item/fileChange/requestApproval", 1, Json::object());
+    auto files = zorv_agent::codex::Ask::of("item/fileChange/requestApproval", 1, Json::object());
     EXPECT_EQ(ids(*files), (std::vector<std::string>{"allow_once", "allow_for_session", "cancel"}));
-    auto permissions = asks::Ask::of("item/permissions/requestApproval", 2, {{"permissions", {{"other", 1}, {"network", nullptr}}}});
+    auto permissions = zorv_agent::codex::Ask::of("item/permissions/requestApproval", 2, {{"permissions", {{"other", 1}, {"network", nullptr}}}});
     EXPECT_EQ(permissions->answer("allow_permissions_session"),
               (Json{{"permissions", Json::object()}, {"scope", "session"}, {"strictAutoReview", false}}));
-    auto granted = asks::Ask::of("item/permissions/requestApproval", 2, {{"permissions", {{"fileSystem", {{"write", true}}}, {"network", true}}}});
+    auto granted = zorv_agent::codex::Ask::of("item/permissions/requestApproval", 2, {{"permissions", {{"fileSystem", {{"write", true}}}, {"network", true}}}});
     EXPECT_EQ(granted->answer("allow_permissions_turn_strict_auto_review"),
               (Json{{"permissions", {{"network", true}, {"fileSystem", {{"write", true}}}}}, {"scope", "turn"}, {"strictAutoReview", true}}));
-    auto elicit = asks::Ask::of("mcpServer/elicitation/request", 3,
-                                {{"_meta", {{"codex_approval_kind", "mcp_tool_call"}, {"persist", {"session", "always"}}}}});
+    auto elicit = zorv_agent::codex::Ask::of("mcpServer/elicitation/request", 3,
+                                             {{"_meta", {{"codex_approval_kind", "mcp_tool_call"}, {"persist", {"session", "always"}}}}});
     EXPECT_EQ(labels(*elicit), (std::vector<std::string>{"Allow", "Allow for this session", "Always allow", "Cancel"}));
-    auto url = asks::Ask::of("mcpServer/elicitation/request", 3, {{"mode", "url"}, {"_meta", {{"codex_approval_kind", "mcp_tool_call"}}}});
+    auto url = zorv_agent::codex::Ask::of("mcpServer/elicitation/request", 3, {{"mode", "url"}, {"_meta", {{"codex_approval_kind", "mcp_tool_call"}}}});
     EXPECT_TRUE(url->options.empty());
     EXPECT_EQ(url->fallback.dump(), R"({"action":"cancel","content":null,"_meta":null})");
-    EXPECT_FALSE(asks::Ask::of("item/tool/requestUserInput", 4, Json::object()));
+    EXPECT_FALSE(zorv_agent::codex::Ask::of("item/tool/requestUserInput", 4, Json::object()));
 }
 
 TEST(CodexItems, MessagesAreSetApartOnlyAfterOtherMessages) {
-    items::Items items("/w");
+    zorv_agent::codex::Items items("/w");
     auto note = [&](char const* method, Json params) { return items.notification(method, params); };
     EXPECT_EQ(note("item/agentMessage/delta", j(R"({"itemId": "m1", "delta": "One"})")), one(MessageChunk{"One"}));
     EXPECT_EQ(note("item/agentMessage/delta", j(R"({"itemId": "m1", "delta": " more"})")), one(MessageChunk{" more"}));
@@ -169,11 +169,11 @@ TEST(CodexItems, MessagesAreSetApartOnlyAfterOtherMessages) {
 }
 
 TEST(CodexItems, DescribesItems) {
-    items::Items items("/w");
+    zorv_agent::codex::Items items("/w");
     struct Case {
         char const* name;
         Json item;
-        items::Described described;
+        zorv_agent::codex::Described described;
     };
     Case const cases[] = {
         {"reads", j(R"({"type": "commandExecution", "commandActions": [{"type": "read", "path": "a.ts"}, {"type": "read", "path": "/x/b"}]})"),
@@ -200,11 +200,11 @@ TEST(CodexItems, DescribesItems) {
     }
     EXPECT_FALSE(items.described({{"type", "agentMessage"}}));
     EXPECT_EQ(items.asked_about("item/permissions/requestApproval", j(R"({"itemId": "unknown"})")),
-              (items::Described{"More access", {}, ToolKind::Other}));
+              (zorv_agent::codex::Described{"More access", {}, ToolKind::Other}));
 }
 
 TEST(CodexItems, CompletionsUpdateOrAnnounceItems) {
-    items::Items items("/w");
+    zorv_agent::codex::Items items("/w");
     auto item = [](char const* status) { return Json{{"item", {{"id", "c"}, {"type", "webSearch"}, {"query", "q"}, {"status", status}}}}; };
     EXPECT_EQ(items.notification("item/completed", item("declined")),
               one(ToolCall{"c", "Search \"q\"", ToolKind::Fetch, ToolStatus::Failed, {}}));
@@ -228,7 +228,7 @@ TEST(CodexItems, ReadsHowATurnEnded) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.turn.dump());
-        EXPECT_EQ(items::ending(c.turn), c.ending);
+        EXPECT_EQ(zorv_agent::codex::ending(c.turn), c.ending);
     }
 }
 

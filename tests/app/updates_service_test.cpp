@@ -1,4 +1,4 @@
-#include "app/updates_service.h"
+#include "app/updates/service.h"
 
 #include "store_fixture.h"
 

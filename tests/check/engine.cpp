@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 
 namespace check_test {
 

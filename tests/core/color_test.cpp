@@ -125,7 +125,7 @@ TEST(Colors, SetTakesOnlyExactRoleNames) {
 TEST(Palette, DerivesTheRolesFromTheSeed) {
     // Graphite's light seed; expected values computed by python3 from the same table.
     PaletteSeed const seed{rgb(0xE1E4E8), rgb(0xE9EBEE), white, rgb(0x111418), rgb(0x2160E8)};
-    auto const c = palette::derive(seed, Mode::Light);
+    auto const c = theme::derive(seed, Mode::Light);
     EXPECT_EQ(c[Role::Line], rgb(0xE1E4E8));
     EXPECT_EQ(c[Role::Line2], rgb(0xD2D5D9));
     EXPECT_EQ(c[Role::Sunk], rgb(0xF1F3F4));
@@ -139,7 +139,7 @@ TEST(Palette, DerivesTheRolesFromTheSeed) {
     EXPECT_EQ(c[Role::Warn], rgb(0xA15F00));
     EXPECT_EQ(c[Role::BadSoft], mix(white, rgb(0xCC2A1E), 0.12f));
 
-    auto const dark = palette::derive({std::nullopt, rgb(0x0D0F12), rgb(0x15181D), rgb(0xE8EAED), rgb(0x6E98FF)}, Mode::Dark);
+    auto const dark = theme::derive({std::nullopt, rgb(0x0D0F12), rgb(0x15181D), rgb(0xE8EAED), rgb(0x6E98FF)}, Mode::Dark);
     EXPECT_EQ(dark[Role::Line], mix(rgb(0x15181D), rgb(0xE8EAED), 0.068f));
     EXPECT_EQ(dark[Role::AccentSoft], Color::from_rgba(0x6E98FF26));
     EXPECT_EQ(dark[Role::OkSoft], Color::from_rgba(0x38C68224));
@@ -180,7 +180,7 @@ TEST(Palette, DerivedPalettesMatchAnEmulationOfTheFloatArithmetic) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.colors);
-        auto const colors = palette::derive(c.seed, c.mode);
+        auto const colors = theme::derive(c.seed, c.mode);
         std::string written;
         for (auto color : colors.values)
             written += (written.empty() ? "" : " ") + Color::hex(color);
@@ -191,7 +191,7 @@ TEST(Palette, DerivedPalettesMatchAnEmulationOfTheFloatArithmetic) {
 TEST(Palette, InkThatCannotReadGivesInkForSecondaryText) {
     PaletteSeed const seed{std::nullopt, rgb(0x808080), rgb(0x909090), rgb(0x707070), rgb(0x2160E8)};
     for (auto mode : {Mode::Light, Mode::Dark}) {
-        auto const c = palette::derive(seed, mode);
+        auto const c = theme::derive(seed, mode);
         EXPECT_EQ(c[Role::Ink2], rgb(0x707070));
         EXPECT_EQ(c[Role::Muted], rgb(0x707070));
     }
@@ -199,19 +199,19 @@ TEST(Palette, InkThatCannotReadGivesInkForSecondaryText) {
 
 TEST(Palette, WithAccentReplacesOnlyTheAccentRoles) {
     PaletteSeed const seed{std::nullopt, rgb(0xEFE9DD), rgb(0xFBF8F2), rgb(0x2B2620), rgb(0xC8371E)};
-    auto const base = palette::derive(seed, Mode::Light);
-    auto const ink = palette::with_accent(base, Accent{Accent::Ink{}}, Mode::Light);
+    auto const base = theme::derive(seed, Mode::Light);
+    auto const ink = theme::with_accent(base, Accent{Accent::Ink{}}, Mode::Light);
     EXPECT_EQ(ink[Role::Accent], base[Role::Ink]);
     EXPECT_EQ(ink[Role::AccentInk], base[Role::Ink]);
     EXPECT_EQ(ink[Role::OnAccent], base[Role::Panel]);
     EXPECT_EQ(ink[Role::AccentSoft], mix(base[Role::Panel], base[Role::Ink], 0.08f));
-    EXPECT_EQ(palette::with_accent(base, Accent{Accent::Ink{}}, Mode::Dark)[Role::AccentSoft],
+    EXPECT_EQ(theme::with_accent(base, Accent{Accent::Ink{}}, Mode::Dark)[Role::AccentSoft],
               base[Role::Ink].with_alpha(0x1E));
 
     // A custom accent equal to the seed's gives exactly the derived accent roles.
-    auto const same = palette::with_accent(base, Accent{Accent::Custom{rgb(0xC8371E), rgb(0)}}, Mode::Light);
+    auto const same = theme::with_accent(base, Accent{Accent::Custom{rgb(0xC8371E), rgb(0)}}, Mode::Light);
     EXPECT_EQ(same, base);
-    auto blue = palette::with_accent(base, Accent{Accent::Custom{rgb(0x2160E8), rgb(0x6E98FF)}}, Mode::Light);
+    auto blue = theme::with_accent(base, Accent{Accent::Custom{rgb(0x2160E8), rgb(0x6E98FF)}}, Mode::Light);
     EXPECT_EQ(blue[Role::Accent], rgb(0x2160E8));
     for (auto role : {Role::Accent, Role::AccentInk, Role::AccentSoft, Role::OnAccent})
         blue[role] = base[role];

@@ -1,4 +1,4 @@
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include "fixtures/temp_path.h"
 

@@ -1,6 +1,6 @@
 #include "core/links.h"
-#include "core/page_link.h"
-#include "core/page_link_json.h"
+#include "core/pages/link.h"
+#include "core/pages/link_json.h"
 #include "core/white_space.h"
 
 #include "core/python_json.h"

@@ -1,5 +1,5 @@
 #include "core/format/moment_text.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <gtest/gtest.h>
 

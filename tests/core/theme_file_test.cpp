@@ -38,7 +38,7 @@ TEST(ThemeFile, AMinimalFileTakesTheDefaultsAndDerivedPalettes) {
     EXPECT_EQ(spec.id, "notebook");
     EXPECT_EQ(spec.name, "Notebook");
     EXPECT_EQ(spec.description, "Warm");
-    EXPECT_EQ(spec.light, palette::derive({std::nullopt, rgb(0xEFE9DD), rgb(0xFBF8F2), rgb(0x2B2620), rgb(0xC8371E)}, Mode::Light));
+    EXPECT_EQ(spec.light, theme::derive({std::nullopt, rgb(0xEFE9DD), rgb(0xFBF8F2), rgb(0x2B2620), rgb(0xC8371E)}, Mode::Light));
     EXPECT_EQ(spec.dark[Role::Accent], rgb(0xE0573C));
     EXPECT_EQ(spec.corners, 9.0f);
     EXPECT_EQ(spec.text_size, 13.0f);
@@ -46,7 +46,7 @@ TEST(ThemeFile, AMinimalFileTakesTheDefaultsAndDerivedPalettes) {
     EXPECT_EQ(spec.density, Density::Regular);
     EXPECT_EQ(spec.sans, Sans::Geist);
     EXPECT_EQ(spec.fallback, Fallback::System);
-    EXPECT_EQ(spec.swatches, presets::swatches_around(Accent{Accent::Custom{rgb(0xC8371E), rgb(0xE0573C)}}));
+    EXPECT_EQ(spec.swatches, theme::swatches_around(Accent{Accent::Custom{rgb(0xC8371E), rgb(0xE0573C)}}));
 }
 
 TEST(ThemeFile, ReadsEveryKey) {

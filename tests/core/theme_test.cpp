@@ -10,7 +10,7 @@ namespace {
 constexpr Color rgb(std::uint32_t v) { return Color::from_rgb(v); }
 Accent pair(std::uint32_t light, std::uint32_t dark) { return Accent{Accent::Custom{rgb(light), rgb(dark)}}; }
 
-ThemeSpec preset(std::string_view id) { return *ThemeSpec::find(presets::built_in(), id); }
+ThemeSpec preset(std::string_view id) { return *ThemeSpec::find(theme::built_in(), id); }
 
 void expect_radii(Radii r, float small, float medium, float large, float extra) {
     EXPECT_NEAR(r.small, small, 0.005f);
@@ -22,7 +22,7 @@ void expect_radii(Radii r, float small, float medium, float large, float extra) 
 }
 
 TEST(ThemePresets, AreTheFourBuiltInThemesInOrder) {
-    auto const specs = presets::built_in();
+    auto const specs = theme::built_in();
     ASSERT_EQ(specs.size(), 4u);
     EXPECT_EQ(specs[0].id, "zorv");
     EXPECT_EQ(specs[0].name, "tallowin");
@@ -36,7 +36,7 @@ TEST(ThemePresets, AreTheFourBuiltInThemesInOrder) {
 }
 
 TEST(ThemePresets, FindIsExactAndCaseSensitive) {
-    auto const specs = presets::built_in();
+    auto const specs = theme::built_in();
     EXPECT_EQ(ThemeSpec::find(specs, "paper")->name, "Paper");
     EXPECT_FALSE(ThemeSpec::find(specs, "Paper"));
     EXPECT_FALSE(ThemeSpec::find(specs, ""));
@@ -53,7 +53,7 @@ TEST(ThemePresets, SwatchesStartWithTheOwnAccentAndEndWithInk) {
                                              pair(0x0E8A51, 0x38C682), pair(0x6B4EFF, 0x9D8BFF), pair(0xD9367A, 0xF0649F),
                                              Accent{Accent::Ink{}}};
     EXPECT_EQ(preset("paper").swatches, expected_paper);
-    EXPECT_EQ(presets::swatches_around(pair(0xC98A00, 0xF2AA3D)).size(), 7u);
+    EXPECT_EQ(theme::swatches_around(pair(0xC98A00, 0xF2AA3D)).size(), 7u);
 }
 
 TEST(ThemeSpec, WithoutAdjustmentsGivesTheSpecsOwnValues) {

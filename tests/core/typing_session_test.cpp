@@ -50,11 +50,11 @@ Session typed_session(std::string_view stored, std::vector<Splice> edits) {
 }
 
 TEST(TypingVersion, HashesColonJoinedDecimalParts) {
-    EXPECT_EQ(version::of_session(7, "ab"), fnv::fnv1a_64("7:ab"));
-    EXPECT_EQ(version::after_kept(18446744073709551615ULL, "m1"), fnv::fnv1a_64("18446744073709551615:kept:m1"));
-    EXPECT_EQ(version::after_reverted(3, "m1"), fnv::fnv1a_64("3:reverted:m1"));
-    EXPECT_EQ(version::after_row(3, "t"), fnv::fnv1a_64("3:row:" + std::to_string(fnv::fnv1a_64("t"))));
-    EXPECT_EQ(version::of_batch(5, 1, "m1"), fnv::fnv1a_64("5:1:m1"));
+    EXPECT_EQ(typing::of_session(7, "ab"), fnv::fnv1a_64("7:ab"));
+    EXPECT_EQ(typing::after_kept(18446744073709551615ULL, "m1"), fnv::fnv1a_64("18446744073709551615:kept:m1"));
+    EXPECT_EQ(typing::after_reverted(3, "m1"), fnv::fnv1a_64("3:reverted:m1"));
+    EXPECT_EQ(typing::after_row(3, "t"), fnv::fnv1a_64("3:row:" + std::to_string(fnv::fnv1a_64("t"))));
+    EXPECT_EQ(typing::of_batch(5, 1, "m1"), fnv::fnv1a_64("5:1:m1"));
     EXPECT_EQ(Session("ab", 7).version(), fnv::fnv1a_64("7:ab"));
 }
 
@@ -116,11 +116,11 @@ TEST(TypingSession, KeptStoresAndRevertedDropsTheMembersTyping) {
     auto reverted = session;
 
     auto const from = session.version();
-    EXPECT_EQ(session.kept("m1").value(), TypingStep(Kept{"m1", from, version::after_kept(from, "m1")}));
+    EXPECT_EQ(session.kept("m1").value(), TypingStep(Kept{"m1", from, typing::after_kept(from, "m1")}));
     EXPECT_EQ(describe(session.text()), "a X c");
     EXPECT_EQ(session.kept_texts("m1"), std::nullopt);  // nothing pending any more
 
-    EXPECT_EQ(reverted.reverted("m1").value(), TypingStep(Reverted{"m1", from, version::after_reverted(from, "m1")}));
+    EXPECT_EQ(reverted.reverted("m1").value(), TypingStep(Reverted{"m1", from, typing::after_reverted(from, "m1")}));
     EXPECT_EQ(describe(reverted.text()), "a b c");
 
     EXPECT_EQ(session.kept("m9"), std::nullopt);  // never typed here
@@ -147,7 +147,7 @@ TEST(TypingSession, RowChangeCarriesPendingTypingOver) {
     auto step = session.row_changed("abXc");
     ASSERT_TRUE(step);
     EXPECT_EQ(describe(session.text()), "a b X Y+m1 c");  // new characters come ahead of pending typing
-    EXPECT_EQ(session.version(), version::after_row(version_before, "abXc"));
+    EXPECT_EQ(session.version(), typing::after_row(version_before, "abXc"));
     EXPECT_EQ(std::get<Whole>(*step).to, session.version());
     EXPECT_EQ(std::get<Whole>(*step).only, std::nullopt);
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 using namespace fixtures;
-namespace compaction = zorv_data::compaction;
-using compaction::ArchivePolicy;
+namespace history = zorv_data::history;
+using history::ArchivePolicy;
 using zorv_data::store::ChangeId;
 
 namespace {
@@ -134,9 +134,9 @@ TEST(Compaction, KeepsWhatMustStayAndPlansTheRest) {
     for (auto const& c : keeping_cases()) {
         SCOPED_TRACE(c.what);
         auto db = history_of(c.history);
-        auto keeping = compaction::keeping(db, {}, c.policy, c.now);
+        auto keeping = history::keeping(db, {}, c.policy, c.now);
         ASSERT_TRUE(keeping) << keeping.error().to_string();
-        auto plan = compaction::plan(db, {}, c.policy, c.now);
+        auto plan = history::plan(db, {}, c.policy, c.now);
         ASSERT_TRUE(plan) << plan.error().to_string();
         if (!c.expected) {
             EXPECT_FALSE(*plan);
@@ -159,9 +159,9 @@ TEST(Compaction, KeepsWhatMustStayAndPlansTheRest) {
 // No commit below the bound gives no keeping at all; fewer than keep_newest neither.
 TEST(Compaction, GivesNoKeepingWhenNothingLiesBelowTheBound) {
     auto db = history_of(writes(1, 3));
-    EXPECT_EQ(compaction::keeping(db, {}, {3, 0, 0}, 1'000'000).value(), std::nullopt);
-    EXPECT_EQ(compaction::keeping(db, {}, {4, 0, 0}, 1'000'000).value(), std::nullopt);
-    EXPECT_TRUE(compaction::keeping(db, {}, {2, 0, 0}, 1'000'000).value());
+    EXPECT_EQ(history::keeping(db, {}, {3, 0, 0}, 1'000'000).value(), std::nullopt);
+    EXPECT_EQ(history::keeping(db, {}, {4, 0, 0}, 1'000'000).value(), std::nullopt);
+    EXPECT_TRUE(history::keeping(db, {}, {2, 0, 0}, 1'000'000).value());
 }
 
 struct SizeCase {
@@ -182,7 +182,7 @@ TEST(Compaction, BoundsASegmentBySize) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         auto db = history_of(c.history);
-        auto plan = compaction::plan(db, {}, {1, 0, 0}, 1'000'000).value();
+        auto plan = history::plan(db, {}, {1, 0, 0}, 1'000'000).value();
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->first, c.first);
         EXPECT_EQ(plan->last, c.last);
@@ -194,7 +194,7 @@ TEST(Compaction, PlansAcrossPagesOfCandidates) {
     auto db = history_of({turn(1, "a")});
     run(db, "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) INSERT INTO "
             "_zorv_commits (id, at, author, intent, kind) SELECT i, i * 1000, 'person:m1', 'Change', 'write' FROM n");
-    auto plan = compaction::plan(db, {}, {1, 0, 0}, 10'000'000).value();
+    auto plan = history::plan(db, {}, {1, 0, 0}, 10'000'000).value();
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->first, 2u);
     EXPECT_EQ(plan->last, 1199u);
@@ -206,8 +206,8 @@ TEST(Compaction, ListsRecordedSegmentsByFirstCommit) {
     run(db, "INSERT INTO _zorv_archived VALUES ('x', 20, 30, 9, 5, 6)");
     run(db, "INSERT INTO _zorv_archived VALUES ('y', -3, 10, 2, 1, 2)");  // a negative id counts as 0
     run(db, "INSERT INTO _zorv_archived VALUES ('z', 40, 41, -1, 1, 2)");  // skipped: a negative count
-    auto listed = compaction::segments(db).value();
-    std::vector<compaction::Segment> const expected = {{"0-10", 0, 10, 2, 1, 2}, {"20-30", 20, 30, 9, 5, 6}};
+    auto listed = history::segments(db).value();
+    std::vector<history::Segment> const expected = {{"0-10", 0, 10, 2, 1, 2}, {"20-30", 20, 30, 9, 5, 6}};
     EXPECT_EQ(listed, expected);
 }
 
@@ -229,8 +229,8 @@ Record row_change(std::int64_t commit, std::string after) {
 // The table parts of the eight archived tables, the rows given for each after its part.
 std::vector<Record> archived_parts(std::map<std::string, std::vector<Record>> rows) {
     std::vector<Record> parts;
-    for (auto const& table : compaction::history_tables()) {
-        auto const* kept = zorv_data::snapshot::layout::kept_table(table.name);
+    for (auto const& table : history::history_tables()) {
+        auto const* kept = zorv_data::snapshot::kept_table(table.name);
         parts.push_back(sf::table(std::string(kept->name), kept->column_names()));
         for (auto& row : rows[std::string(table.name)])
             parts.push_back(row);
@@ -259,7 +259,7 @@ std::vector<TakeBackCase> take_back_cases() {
     ninth.push_back(sf::table("_zorv_members", {"id"}));
     auto out_of_order = commits_5_and_6();
     std::swap(out_of_order[0], out_of_order[3]);
-    auto one_table = std::vector<Record>{sf::table("_zorv_commits", zorv_data::snapshot::layout::kept_table(
+    auto one_table = std::vector<Record>{sf::table("_zorv_commits", zorv_data::snapshot::kept_table(
                                                                          "_zorv_commits")->column_names()),
                                          commit_row(5), commit_row(6)};
     return {
@@ -279,7 +279,7 @@ std::vector<TakeBackCase> take_back_cases() {
 }
 
 std::string taken_back(SqliteFile& db, std::string const& file) {
-    auto done = db.transaction([&](zorv_data::driver::Sql& sql) { return compaction::take_back(sql, file); });
+    auto done = db.transaction([&](zorv_data::driver::Sql& sql) { return history::take_back(sql, file); });
     if (done)
         return "(taken back)";
     auto const* refused = done.error().refusal();

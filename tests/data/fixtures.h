@@ -53,7 +53,7 @@ inline SqliteFile database(std::string const& path = ":memory:") {
     EXPECT_TRUE(db) << db.error().to_string();
     // The tests look at what is in the file, not at its durability: skip the fsyncs.
     EXPECT_TRUE(db->execute("PRAGMA synchronous = OFF", {}));
-    auto made = zorv_data::sqlite::change_log::create(*db);
+    auto made = zorv_data::sqlite::create_change_log(*db);
     EXPECT_TRUE(made) << made.error().to_string();
     return std::move(db).value();
 }

@@ -4,7 +4,7 @@
 #include "data/sqlite/tables/triggers.h"
 #include "fixtures.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +65,11 @@ TEST(GuardedRows, AnUpdateNamesEachColumnOnce) {
     std::vector<CatalogTable> const list{notes()};
     std::vector<GuardedRow> const insert{
         GuardedRow{std::nullopt, json::Object{}.add("c1", "draft").add("c2", "words"), TableId{1}, 7}};
-    ASSERT_TRUE(zorv_data::rows::write_guarded(db, list, insert));
+    ASSERT_TRUE(zorv_data::store::write_guarded(db, list, insert));
     Recording recording(db);
     std::vector<GuardedRow> const edit{
         GuardedRow{json::Object{}.add("c1", "draft"), json::Object{}.add("c1", "final"), TableId{1}, 7}};
-    auto written = zorv_data::rows::write_guarded(recording, list, edit);
+    auto written = zorv_data::store::write_guarded(recording, list, edit);
     ASSERT_TRUE(written) << written.error().to_string();
     ASSERT_EQ(recording.executed.size(), 1u);
     auto const& update = recording.executed.front();
@@ -94,7 +94,7 @@ TEST(GuardedRows, InsertsStoreTheWritingMemberUnlessTheImageNamesOne) {
         GuardedRow{std::nullopt, json::Object{}.add("c1", "mine"), TableId{1}, 1},
         GuardedRow{std::nullopt, json::Object{}.add("c1", "theirs").add("addedBy", "m2"), TableId{1}, 2},
         GuardedRow{std::nullopt, json::Object{}.add("c1", "nobody's").add("addedBy", nullptr), TableId{1}, 3}};
-    auto written = zorv_data::rows::write_guarded(db, list, insert);
+    auto written = zorv_data::store::write_guarded(db, list, insert);
     ASSERT_TRUE(written) << written.error().to_string();
     auto const stored = rows(db, "SELECT id, addedBy FROM t1 ORDER BY id");
     EXPECT_EQ(stored, (Rows{{std::int64_t{1}, "m1"}, {std::int64_t{2}, "m2"}, {std::int64_t{3}, "m1"}}));
@@ -114,8 +114,8 @@ TEST(GuardedRows, AnInsertOverARowThatExistsIsAConflict) {
     auto db = notes_database();
     std::vector<CatalogTable> const list{notes()};
     std::vector<GuardedRow> const insert{GuardedRow{std::nullopt, json::Object{}.add("c1", "a"), TableId{1}, 4}};
-    ASSERT_TRUE(zorv_data::rows::write_guarded(db, list, insert));
-    auto again = zorv_data::rows::write_guarded(db, list, insert);
+    ASSERT_TRUE(zorv_data::store::write_guarded(db, list, insert));
+    auto again = zorv_data::store::write_guarded(db, list, insert);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().to_string(), "Rows of Notes changed since; that change can't be taken back on its own");
 }
@@ -154,7 +154,7 @@ TEST(GuardedRows, GuardsMatchTheRowsValuesExactly) {
             run(db, "INSERT INTO t1 (id, c1, c2, c3) VALUES (3, 'caf\xC3\xA9 \xE2\x9C\x93', -5, 1)");
             std::vector<CatalogTable> const list{t};
             std::vector<GuardedRow> const remove{GuardedRow{c.before, std::nullopt, TableId{1}, 3}};
-            auto removed = zorv_data::rows::write_guarded(db, list, remove);
+            auto removed = zorv_data::store::write_guarded(db, list, remove);
             EXPECT_EQ(removed.has_value(), c.matches) << (removed ? "" : removed.error().to_string());
             EXPECT_EQ(rows(db, "SELECT id FROM t1").size(), c.matches ? 0u : 1u);
         }

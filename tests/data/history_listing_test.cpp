@@ -6,7 +6,7 @@
 
 using namespace snapshot_space;
 using zorv_data::DataError;
-namespace activity = zorv_data::activity;
+namespace history = zorv_data::history;
 
 namespace {
 
@@ -90,10 +90,10 @@ TEST(HistoryActivity, AsksAgainUntilTheListingItselfRunsOut) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::int64_t> asked;
-        auto listing = [&](ChangeQuery const& query) -> zorv_core::Result<activity::Listed, DataError> {
+        auto listing = [&](ChangeQuery const& query) -> zorv_core::Result<history::Listed, DataError> {
             asked.push_back(query.limit);
             EXPECT_EQ(query.seen_by, std::optional<std::string>("m1"));
-            activity::Listed listed;
+            history::Listed listed;
             for (std::size_t k = 0; k < c.commits && k < static_cast<std::size_t>(query.limit); ++k) {
                 ++listed.listed;
                 if (k < c.dropped_newest)
@@ -105,7 +105,7 @@ TEST(HistoryActivity, AsksAgainUntilTheListingItselfRunsOut) {
             }
             return listed;
         };
-        auto const found = activity::activity(listing, "m1", c.count).value();
+        auto const found = history::activity(listing, "m1", c.count).value();
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(found.size(), c.found);
         for (auto const& change : found)

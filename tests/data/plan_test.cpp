@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-namespace plan = zorv_data::schema::plan;
+namespace schema = zorv_data::schema;
 namespace store = zorv_data::store;
 using zorv_data::schema::Schema;
 using zorv_data::schema::SchemaColumn;
@@ -46,21 +46,21 @@ Schema schema_of(std::vector<CatalogTable> const& tables) {
 // Ids 100, 101, ... for new tables.
 struct Ids {
     std::uint64_t next = 100;
-    plan::FreshTableId source() {
+    schema::FreshTableId source() {
         return [this] { return TableId{next++}; };
     }
 };
 
-plan::Plan planned(std::vector<CatalogTable> const& tables, Schema const& schema) {
+schema::Plan planned(std::vector<CatalogTable> const& tables, Schema const& schema) {
     Ids ids;
-    auto made = plan::plan("app", tables, schema, ids.source());
+    auto made = schema::plan("app", tables, schema, ids.source());
     EXPECT_TRUE(made) << (made ? "" : made.error().front());
-    return made ? *made : plan::Plan{};
+    return made ? *made : schema::Plan{};
 }
 
 std::vector<std::string> refused(std::vector<CatalogTable> const& tables, Schema const& schema) {
     Ids ids;
-    auto made = plan::plan("app", tables, schema, ids.source());
+    auto made = schema::plan("app", tables, schema, ids.source());
     EXPECT_FALSE(made);
     return made ? std::vector<std::string>{} : made.error();
 }
@@ -234,6 +234,6 @@ TEST(SchemaPlan, RefusesATableWiderThanItsPhysicalLimit) {
 }
 
 TEST(SchemaPlan, BuildersOfKinds) {
-    EXPECT_EQ(plan::builder_of(ColumnKind::money("JPY")), "money(\"JPY\")");
-    EXPECT_EQ(plan::builder_of(kind(KindType::Datetime)), "datetime()");
+    EXPECT_EQ(schema::builder_of(ColumnKind::money("JPY")), "money(\"JPY\")");
+    EXPECT_EQ(schema::builder_of(kind(KindType::Datetime)), "datetime()");
 }

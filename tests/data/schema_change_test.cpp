@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-namespace plan = zorv_data::schema::plan;
+namespace schema = zorv_data::schema;
 namespace tables = zorv_data::sqlite::tables;
 using zorv_data::DataError;
 using zorv_data::driver::Sql;
@@ -35,7 +35,7 @@ Schema one_table(std::vector<SchemaColumn> columns) {
 // moves on only when both succeed.
 zorv_core::Result<void, std::string> apply(SqliteFile& db, Catalog& catalog, Schema const& schema) {
     std::uint64_t next_id = 1295;
-    auto made = plan::plan("app", catalog.tables, schema, [&] { return TableId{next_id++}; });
+    auto made = schema::plan("app", catalog.tables, schema, [&] { return TableId{next_id++}; });
     if (!made)
         return zorv_core::make_unexpected(made.error().front());
     Catalog next{made->catalog_tables};

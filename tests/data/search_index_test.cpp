@@ -85,7 +85,7 @@ TEST(SearchIndexUpkeep, FollowsCommitsAndCatalogChanges) {
     ASSERT_TRUE(store->apply(stamp(), first));
     auto db = SqliteFile::open(file.path()).value();
     EXPECT_EQ(matching(db, "\"sau\"*"), (Rows{{std::int64_t{1}}}));
-    EXPECT_EQ(matching(db, *search::words::query("京都")), (Rows{{std::int64_t{3}}}));
+    EXPECT_EQ(matching(db, *search::query("京都")), (Rows{{std::int64_t{3}}}));
     EXPECT_EQ(matching(db, "\"body\"*"), Rows{});  // body is not searchable yet
 
     Apply edit;

@@ -143,7 +143,7 @@ TEST(SearchRelevance, AppSqlRanksEveryRowAsTheDefiningForm) {
                             " FROM t1 WHERE " + found + " ORDER BY id";
         for (auto const* text : searches) {
             SCOPED_TRACE(text);
-            auto const query = search::words::query(text);
+            auto const query = search::query(text);
             ASSERT_TRUE(query);
             auto const expected = docs.query(plain, {*query});
             EXPECT_EQ(docs.query(ranked, {*query}), expected);
@@ -161,7 +161,7 @@ TEST(SearchRelevance, StoreSearchListsWhatTheDefiningFormRanks) {
             auto const found = search::found_rows(docs.db, docs.catalog.tables, std::vector<std::string>{"alpha"},
                                                   text, member);
             ASSERT_TRUE(found) << found.error().to_string();
-            EXPECT_EQ(*found, docs.plain_found_rows(*search::words::query(text), member));
+            EXPECT_EQ(*found, docs.plain_found_rows(*search::query(text), member));
         }
 }
 
@@ -184,7 +184,7 @@ TEST(SearchRelevance, CountsMatchedSpansPerColumnCappedAtNinetyNine) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(docs.query(plain, {*search::words::query(c.text), c.id}),
+        EXPECT_EQ(docs.query(plain, {*search::query(c.text), c.id}),
                   (Rows{{std::int64_t{c.id}, std::int64_t{c.relevance}}}));
     }
 }

@@ -20,7 +20,7 @@ std::string bytes(std::initializer_list<int> list) {
 
 std::string encoded_value(SqlValue const& value) {
     std::string out;
-    format::encode(out, Kind::Row, std::span(&value, 1));
+    snapshot::encode(out, Kind::Row, std::span(&value, 1));
     return out.substr(2);  // past the kind letter and the count
 }
 
@@ -47,7 +47,7 @@ TEST(SnapshotFormat, IntegersAreZigzagVarintsInShortestForm) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(encoded_value(c.value), bytes({1}) + c.payload);
         std::size_t at = 0;
-        EXPECT_EQ(format::unzigzag(format::take_varint(c.payload, at).value()), c.value);
+        EXPECT_EQ(snapshot::unzigzag(snapshot::take_varint(c.payload, at).value()), c.value);
         EXPECT_EQ(at, c.payload.size());
     }
 }
@@ -58,17 +58,17 @@ TEST(SnapshotFormat, OtherValuesHaveTheirTagAndPayload) {
     EXPECT_EQ(encoded_value(std::string("hé")), bytes({3, 3, 'h', 0xC3, 0xA9}));
     EXPECT_EQ(encoded_value(Blob{{1, 2}}), bytes({4, 2, 1, 2}));
     EXPECT_EQ(encoded_value(1.0), bytes({2, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-    EXPECT_EQ(format::beginning(FileKind::Snapshot), std::string("zorvsnap") + bytes({3, 0, 0, 0}));
-    EXPECT_EQ(format::beginning(FileKind::History), std::string("zorvhist") + bytes({3, 0, 0, 0}));
+    EXPECT_EQ(snapshot::beginning(FileKind::Snapshot), std::string("zorvsnap") + bytes({3, 0, 0, 0}));
+    EXPECT_EQ(snapshot::beginning(FileKind::History), std::string("zorvhist") + bytes({3, 0, 0, 0}));
 }
 
 TEST(SnapshotFormat, DecodeGivesBackWhatEncodeWrote) {
     std::vector<SqlValue> values = {nullptr, std::int64_t{-5}, -0.0, std::numeric_limits<double>::quiet_NaN(),
                                     std::string("caf\xC3\xA9"), Blob{{0, 255}}, std::string(300, 'x')};
     std::string out;
-    format::encode(out, Kind::Row, values);
+    snapshot::encode(out, Kind::Row, values);
     std::size_t at = 0;
-    auto record = format::decode(out, at).value();
+    auto record = snapshot::decode(out, at).value();
     EXPECT_EQ(at, out.size());
     ASSERT_EQ(record.values.size(), values.size());
     EXPECT_EQ(record.kind, Kind::Row);
@@ -92,7 +92,7 @@ TEST(SnapshotFormat, VarintsReadLongerFormsWithinTenBytes) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.refusal);
         std::size_t at = 0;
-        auto got = format::take_varint(c.bytes, at);
+        auto got = snapshot::take_varint(c.bytes, at);
         if (c.value)
             EXPECT_EQ(got, *c.value);
         else
@@ -101,7 +101,7 @@ TEST(SnapshotFormat, VarintsReadLongerFormsWithinTenBytes) {
 }
 
 TEST(SnapshotFormat, PackerHashesEachPartItPuts) {
-    format::Packer packer;
+    snapshot::Packer packer;
     auto parts = small_table();
     for (auto const& p : parts)
         packer.put(p.kind, p.values);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 using namespace snapshot_fixtures;
-namespace layout = zorv_data::snapshot::layout;
+namespace snapshot = zorv_data::snapshot;
 
 TEST(SnapshotLayout, KeepsTwentyTablesInFileOrder) {
     std::vector<std::string> names;
     std::vector<std::string> nullable;
-    for (auto const& kept : layout::kept_tables()) {
+    for (auto const& kept : snapshot::kept_tables()) {
         names.emplace_back(kept.name);
         for (auto const& c : kept.columns)
             if (c.nullable)
@@ -29,7 +29,7 @@ TEST(SnapshotLayout, KeepsTwentyTablesInFileOrder) {
 }
 
 TEST(SnapshotLayout, ATablePartMustBeTheKeptTableWithItsColumns) {
-    auto const& catalogs = layout::kept_tables()[0];
+    auto const& catalogs = snapshot::kept_tables()[0];
     struct Case { std::string name; std::vector<std::string> columns; std::string refusal; };
     Case const cases[] = {
         {"_zorv_catalogs", {"commit_id", "catalog"}, ""},
@@ -59,17 +59,17 @@ TEST(SnapshotLayout, ValuesFitTheirColumnsKind) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.value.index()));
-        EXPECT_EQ(layout::fits(c.type, c.nullable, c.value), c.fits);
+        EXPECT_EQ(snapshot::fits(c.type, c.nullable, c.value), c.fits);
     }
-    auto const& commits = layout::kept_tables()[1];
+    auto const& commits = snapshot::kept_tables()[1];
     std::vector<SqlValue> row = {std::int64_t{1}, nullptr, std::int64_t{5}, std::string("a"), std::string("b"),
                                  nullptr, nullptr, std::string("write"), nullptr, nullptr};
     EXPECT_TRUE(commits.takes(row));
     row[2] = nullptr;
     EXPECT_EQ(commits.takes(row).error(),
               DataError::refused(damaged("a value in _zorv_commits isn't of the kind its column keeps")));
-    std::vector<layout::ColumnType> const app = {{"INTEGER", false}, {"REAL", true}};
-    EXPECT_TRUE(layout::each_fits("notes", app, std::vector<SqlValue>{std::int64_t{1}, std::int64_t{2}}));
-    EXPECT_EQ(layout::each_fits("notes", app, std::vector<SqlValue>{std::int64_t{1}, std::string("x")}).error(),
+    std::vector<snapshot::ColumnType> const app = {{"INTEGER", false}, {"REAL", true}};
+    EXPECT_TRUE(snapshot::each_fits("notes", app, std::vector<SqlValue>{std::int64_t{1}, std::int64_t{2}}));
+    EXPECT_EQ(snapshot::each_fits("notes", app, std::vector<SqlValue>{std::int64_t{1}, std::string("x")}).error(),
               DataError::refused(damaged("a value in notes isn't of the kind its column keeps")));
 }

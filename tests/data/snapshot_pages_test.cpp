@@ -12,12 +12,12 @@
 using namespace snapshot_fixtures;
 using zorv_data::driver::Sql;
 using zorv_data::driver::SqlRows;
-using zorv_data::snapshot::making::Pages;
-using zorv_data::snapshot::making::Section;
-using zorv_data::snapshot::making::Source;
-using zorv_data::snapshot::making::Work;
+using zorv_data::snapshot::Pages;
+using zorv_data::snapshot::Section;
+using zorv_data::snapshot::Source;
+using zorv_data::snapshot::Work;
 using zorv_data::sqlite::SqliteFile;
-namespace making = zorv_data::snapshot::making;
+namespace snapshot = zorv_data::snapshot;
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST(SnapshotPages, AnEmptyStoreGivesItsHeaderAndEveryTablePart) {
     Pages pages(FileKind::History, std::nullopt, 5, {section("a", {"x"}), section("b", {"y", "z"})});
     auto first = pages.next_chunk(source, no_check).value();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->substr(0, 12), format::beginning(FileKind::History));
+    EXPECT_EQ(first->substr(0, 12), snapshot::beginning(FileKind::History));
     EXPECT_EQ(pages.next_chunk(source, no_check).value(), std::nullopt);
 
     auto read = read_all(*first, SIZE_MAX, FileKind::History);
@@ -218,7 +218,7 @@ TEST(SnapshotPages, CloseAChunkBeforeARowWouldPassTheLimit) {
     Pages pages(FileKind::Snapshot, 1, 0, {section("t", {"v"})});
     auto made = whole_file(pages, source);
     ASSERT_TRUE(made) << made.error().to_string();
-    EXPECT_LE(pages.largest_content(), making::content_limit);
+    EXPECT_LE(pages.largest_content(), snapshot::content_limit);
     auto read = read_all(*made);
     ASSERT_TRUE(read.header) << read.header.error().to_string();
     auto rows = rows_of(read.parts);
@@ -316,24 +316,24 @@ TEST(SnapshotPages, StreamALargeFileInBoundedBuffers) {
     EXPECT_EQ(rows, 4000u);
     EXPECT_EQ(last_n, 4000);
     EXPECT_GT(total, 16'000'000u);
-    auto const bound = making::page_target + 256 * 4'010u;
+    auto const bound = snapshot::page_target + 256 * 4'010u;
     EXPECT_LE(pages.largest_content(), bound);
     EXPECT_LE(largest_piece, bound + 16 * 1024);
     EXPECT_LE(most_held, 2 * bound + 2 * 65'536);
 }
 
 TEST(SnapshotPages, LeaveRoomForZlibWithinTheChunkLimit) {
-    EXPECT_LE(zorv_data::snapshot::compression::bound(making::content_limit), format::chunk_limit);
+    EXPECT_LE(zorv_data::snapshot::bound(snapshot::content_limit), snapshot::chunk_limit);
 }
 
 TEST(SnapshotNewestCommit, ReadsTheHighestIdOrNone) {
     auto file = database({"CREATE TABLE _zorv_commits (id INTEGER PRIMARY KEY)"});
-    EXPECT_EQ(making::newest_commit(file).value(), std::nullopt);
+    EXPECT_EQ(snapshot::newest_commit(file).value(), std::nullopt);
     ASSERT_TRUE(file.execute("INSERT INTO _zorv_commits VALUES (3), (1)", {}));
-    EXPECT_EQ(making::newest_commit(file).value(), 3);
+    EXPECT_EQ(snapshot::newest_commit(file).value(), 3);
     ASSERT_TRUE(file.execute("DELETE FROM _zorv_commits", {}));
     ASSERT_TRUE(file.execute("INSERT INTO _zorv_commits VALUES (-4)", {}));
-    EXPECT_EQ(making::newest_commit(file).value(), 0);
+    EXPECT_EQ(snapshot::newest_commit(file).value(), 0);
 }
 
 // A commit made before the snapshot began is simply in it; one made between two chunks
@@ -342,8 +342,8 @@ TEST(SnapshotNewestCommit, ACommitBetweenChunksStopsTheSnapshot) {
     auto file = database({"CREATE TABLE _zorv_commits (id INTEGER PRIMARY KEY)", "INSERT INTO _zorv_commits VALUES (1)",
                           "CREATE TABLE t (v)",
                           "INSERT INTO t SELECT zeroblob(700000) FROM (SELECT 1 UNION ALL SELECT 2)"});
-    auto const noted = making::newest_commit(file).value();
-    auto const check = making::unchanged_since(noted);
+    auto const noted = snapshot::newest_commit(file).value();
+    auto const check = snapshot::unchanged_since(noted);
     FileSource source(file);
     Pages pages(FileKind::Snapshot, noted, 0, {section("_zorv_commits", {"id"}), section("t", {"v"})});
     ASSERT_TRUE(pages.next_chunk(source, check));

@@ -13,7 +13,7 @@ namespace {
 
 std::string raw_chunk(std::uint32_t length, std::string_view bytes) {
     std::string out;
-    format::put_u32(out, length);
+    snapshot::put_u32(out, length);
     return out + std::string(bytes);
 }
 
@@ -88,7 +88,7 @@ TEST(SnapshotReader, AFileCutShortWaitsThenRefusesAtTheFinish) {
 TEST(SnapshotReader, RefusesAnOutOfRangeChunkLengthAtOnce) {
     for (std::uint32_t length : {0u, 16'777'217u}) {
         SnapshotReader reader;
-        reader.take(format::beginning(FileKind::Snapshot) + raw_chunk(length, ""));
+        reader.take(snapshot::beginning(FileKind::Snapshot) + raw_chunk(length, ""));
         auto part = reader.next_part();
         ASSERT_FALSE(part);
         EXPECT_EQ(part.error(), DataError::refused(damaged("a part of it has a length tallowin never gives one")));
@@ -122,21 +122,21 @@ std::vector<DamageCase> damage_cases() {
     auto const t = table("t", {"a"});
     std::string long_text = encoded({header()});
     long_text += "R" + std::string("\x01\x03", 2);
-    format::put_varint(long_text, 8'000'001);
+    snapshot::put_varint(long_text, 8'000'001);
     std::string tenth_byte = encoded({header()}) + "R" + std::string("\x01\x01", 2) + std::string(9, '\xFF') + "\x02";
     std::vector<SqlValue> too_many(102, nullptr);
     auto const rows_missing = content_with_end({good[0], good[1], good[2]}, good);
     return {
         {"another beginning", "zorvxxxx" + std::string("\x03\0\0\0", 4), "it doesn't begin as a snapshot of a space does"},
-        {"a chunk that isn't zlib", format::beginning(FileKind::Snapshot) + raw_chunk(4, "junk"),
+        {"a chunk that isn't zlib", snapshot::beginning(FileKind::Snapshot) + raw_chunk(4, "junk"),
          "a part of it doesn't unpack"},
-        {"a zlib stream cut short", format::beginning(FileKind::Snapshot) + [] {
+        {"a zlib stream cut short", snapshot::beginning(FileKind::Snapshot) + [] {
              auto c = chunk_of(sealed(small_table()));
              c.pop_back();
              c[0] = static_cast<char>(c[0] - 1);
              return c;
          }(), "a part of it doesn't unpack"},
-        {"bytes after the zlib stream", format::beginning(FileKind::Snapshot) + [] {
+        {"bytes after the zlib stream", snapshot::beginning(FileKind::Snapshot) + [] {
              auto c = chunk_of(sealed(small_table())) + "x";
              c[0] = static_cast<char>(c[0] + 1);
              return c;

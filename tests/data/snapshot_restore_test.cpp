@@ -12,7 +12,6 @@ using namespace snapshot_space;
 using snapshot_fixtures::damaged;
 using zorv_data::DataError;
 using zorv_data::driver::Sql;
-namespace format = zorv_data::snapshot::format;
 namespace sf = snapshot_fixtures;
 
 namespace {
@@ -162,7 +161,7 @@ using sf::Record;
 // The table parts of the first `n` kept tables, each with the rows given for it.
 std::vector<Record> kept_parts(std::size_t n, std::map<std::string, std::vector<Record>> rows = {}) {
     std::vector<Record> parts;
-    auto const kept = zorv_data::snapshot::layout::kept_tables();
+    auto const kept = zorv_data::snapshot::kept_tables();
     for (std::size_t k = 0; k < n && k < kept.size(); ++k) {
         parts.push_back(sf::table(std::string(kept[k].name), kept[k].column_names()));
         for (auto& row : rows[std::string(kept[k].name)])
@@ -330,10 +329,10 @@ TEST(SnapshotOfStore, ACommitBetweenChunksEndsItWithAConflict) {
 }
 
 TEST(SnapshotOfStore, FailsWhenTheStoreGivesNothing) {
-    struct Closed final : zorv_data::snapshot::making::Source {
-        Result<void> read_sql(zorv_data::snapshot::making::Work const&) override { return {}; }
+    struct Closed final : zorv_data::snapshot::Source {
+        Result<void> read_sql(zorv_data::snapshot::Work const&) override { return {}; }
     };
-    auto snapshot = zorv_data::snapshot::making::Snapshot::of(std::make_shared<Closed>());
+    auto snapshot = zorv_data::snapshot::Snapshot::of(std::make_shared<Closed>());
     ASSERT_FALSE(snapshot);
     EXPECT_EQ(snapshot.error().to_string(), "the store gave nothing to make a snapshot of");
 }

@@ -38,10 +38,10 @@ std::vector<std::string> corpus() {
 }
 
 std::size_t params_of(std::string const& sql) {
-    auto tokens = sql::token::tokenize(sql);
+    auto tokens = sql::tokenize(sql);
     std::size_t n = 0;
     for (auto const& t : *tokens)
-        if (t.kind == sql::token::Kind::Param)
+        if (t.kind == sql::TokenKind::Param)
             ++n;
     return n;
 }
@@ -53,7 +53,7 @@ TEST(SqlCorpus, EveryPlannedStatementRunsOnSqlite) {
     std::size_t planned_count = 0;
     for (auto const& text : corpus()) {
         SCOPED_TRACE(text);
-        auto p = sql::plan::plan(space.sql_catalog, sql::plan::Template::from_sql(text));
+        auto p = sql::plan(space.sql_catalog, sql::Template::from_sql(text));
         if (!p) {
             for (auto const& problem : p.error().problems)
                 EXPECT_FALSE(problem.message.empty());
@@ -68,15 +68,15 @@ TEST(SqlCorpus, EveryPlannedStatementRunsOnSqlite) {
         std::vector<SqlValue> bound;
         for (auto const& v : statement->values)
             bound.push_back(sql_value(v));
-        auto ran = p->purpose == sql::plan::Purpose::Read ? space.db.query(statement->sql, bound).map([](auto) {})
+        auto ran = p->purpose == sql::Purpose::Read ? space.db.query(statement->sql, bound).map([](auto) {})
                                                           : space.db.execute(statement->sql, bound);
         EXPECT_TRUE(ran) << statement->sql << ": " << (ran ? "" : ran.error().to_string());
         auto lowered = sql::lower::lower(space.sql_catalog, text);
         ASSERT_TRUE(lowered);
-        auto const bare = sql::render::statement(lowered->statement, true, values.size() + 1).sql;
+        auto const bare = sql::statement(lowered->statement, true, values.size() + 1).sql;
         std::vector<SqlValue> bare_values(params_of(bare), std::int64_t{1});
         auto bare_ran = space.db.query(bare, bare_values);
-        if (p->purpose == sql::plan::Purpose::Read) {
+        if (p->purpose == sql::Purpose::Read) {
             EXPECT_TRUE(bare_ran) << bare << ": " << (bare_ran ? "" : bare_ran.error().to_string());
         }
     }
@@ -94,8 +94,8 @@ TEST(SqlCorpus, ReadsMatchTheReferenceOfEachMember) {
         for (std::size_t i = 0; i < all.size(); i += 5) {
             auto const& text = all[i];
             SCOPED_TRACE(std::string(member) + ": " + text);
-            auto p = sql::plan::plan(space.sql_catalog, sql::plan::Template::from_sql(text));
-            if (!p || p->purpose != sql::plan::Purpose::Read)
+            auto p = sql::plan(space.sql_catalog, sql::Template::from_sql(text));
+            if (!p || p->purpose != sql::Purpose::Read)
                 continue;
             std::vector<Value> values(p->values.size(), Value(1));
             auto narrowed = read_as(space, member, text, values);

@@ -1,11 +1,11 @@
 #include "sql_fixture.h"
 
-#include "data/sql/time.h"
+#include "data/sql/lower/time.h"
 
 using namespace sql_fixture;
 
 TEST(SqlDates, ModifiersAndFormats) {
-    namespace time = sql::time;
+    namespace lower = zorv_data::sql::lower;
     struct Case {
         char const* text;
         std::optional<std::string> modifier;
@@ -17,11 +17,11 @@ TEST(SqlDates, ModifiersAndFormats) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(time::parse_modifier(c.text), c.modifier);
+        EXPECT_EQ(lower::parse_modifier(c.text), c.modifier);
     }
-    EXPECT_EQ(time::check_format("%Y-%m %%"), std::nullopt);
-    EXPECT_EQ(time::check_format("%V"), "V");
-    EXPECT_EQ(time::check_format("50%"), "%");
+    EXPECT_EQ(lower::check_format("%Y-%m %%"), std::nullopt);
+    EXPECT_EQ(lower::check_format("%V"), "V");
+    EXPECT_EQ(lower::check_format("50%"), "%");
 }
 
 // Date calls render in their checked shape and run on SQLite.
@@ -52,7 +52,7 @@ TEST(SqlDates, RefusalsTeachTheShape) {
         char const* sql;
         char const* message;
     } const cases[] = {
-        {"select date(dueOn, 'localtime') from tasks", sql::time::utc_sentence},
+        {"select date(dueOn, 'localtime') from tasks", sql::lower::utc_sentence},
         {"select date(points) from tasks",
          "date() reads a date as text, like '2026-12-01' or a date column; for seconds since 1970 add 'unixepoch', as "
          "in date(seconds, 'unixepoch')."},

@@ -9,12 +9,12 @@ using zorv_core::json::Object;
 namespace {
 
 std::string refused(Space& space, host::Edit const& e) {
-    auto s = sql::edit::edit(space.sql_catalog, e, "m1");
+    auto s = sql::edit(space.sql_catalog, e, "m1");
     return s ? "<made>" : sql::to_data_error(s.error()).to_string();
 }
 
 void run_edit(Space& space, host::Edit const& e, std::optional<std::string> member) {
-    auto s = sql::edit::edit(space.sql_catalog, e, member);
+    auto s = sql::edit(space.sql_catalog, e, member);
     ASSERT_TRUE(s) << sql::to_data_error(s.error()).to_string();
     std::vector<SqlValue> values;
     for (auto const& v : s->values)
@@ -63,10 +63,10 @@ TEST(SqlEdit, UpdatesAndRemovesAreNarrowedForAMember) {
 
 TEST(SqlEdit, InsertWithIdKeepsThePositiveId) {
     Space space;
-    auto bad = sql::edit::insert_with_id(space.sql_catalog, "notes", 0, Object{}.add("body", "x"), std::nullopt);
+    auto bad = sql::insert_with_id(space.sql_catalog, "notes", 0, Object{}.add("body", "x"), std::nullopt);
     ASSERT_FALSE(bad);
     EXPECT_EQ(sql::to_data_error(bad.error()).to_string(), "Row IDs for notes must be positive whole numbers.");
-    auto s = sql::edit::insert_with_id(space.sql_catalog, "notes", 7, Object{}.add("body", "x"), std::nullopt);
+    auto s = sql::insert_with_id(space.sql_catalog, "notes", 7, Object{}.add("body", "x"), std::nullopt);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->values.size(), 2u);
     EXPECT_TRUE(space.db.execute(s->sql, std::vector<SqlValue>{std::int64_t{7}, std::string("x")}));

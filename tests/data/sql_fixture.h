@@ -92,10 +92,10 @@ inline SqlValue sql_value(Value const& v) {
         v.data);
 }
 
-inline sql::plan::Plan planned(sql::Catalog const& catalog, std::string const& text) {
-    auto p = sql::plan::plan(catalog, sql::plan::Template::from_sql(text));
+inline sql::Plan planned(sql::Catalog const& catalog, std::string const& text) {
+    auto p = sql::plan(catalog, sql::Template::from_sql(text));
     EXPECT_TRUE(p) << text << ": " << (p ? "" : sql::to_data_error(p.error()).to_string());
-    return p ? *p : sql::plan::Plan{};
+    return p ? *p : sql::Plan{};
 }
 
 // The rows a member reads with `text` (its "?" taking `values`), run on the space.
@@ -115,7 +115,7 @@ inline Rows read_as(Space& space, std::string const& member, std::string const& 
 
 // The messages of a refusal, or nothing when the text plans.
 inline std::string refusal(sql::Catalog const& catalog, std::string const& text) {
-    auto p = sql::plan::plan(catalog, sql::plan::Template::from_sql(text));
+    auto p = sql::plan(catalog, sql::Template::from_sql(text));
     return p ? std::string("<planned>") : sql::to_data_error(p.error()).to_string();
 }
 
@@ -177,7 +177,7 @@ inline std::vector<std::string> sorted(Rows const& rows) {
 inline std::string bare(Space& space, std::string const& text) {
     auto lowered = sql::lower::lower(space.sql_catalog, text);
     EXPECT_TRUE(lowered);
-    return lowered ? sql::render::statement(lowered->statement, true, 99).sql : "";
+    return lowered ? sql::statement(lowered->statement, true, 99).sql : "";
 }
 
 

@@ -3,25 +3,25 @@
 
 #include <gtest/gtest.h>
 
-namespace token = zorv_data::sql::token;
+namespace sql = zorv_data::sql;
 namespace parse = zorv_data::sql::parse;
 namespace ast = zorv_data::sql::ast;
 
 namespace {
 
 std::vector<std::string> values(std::string_view text) {
-    auto tokens = token::tokenize(text);
+    auto tokens = sql::tokenize(text);
     EXPECT_TRUE(tokens) << text;
     std::vector<std::string> out;
     if (tokens)
         for (auto const& t : *tokens)
-            if (t.kind != token::Kind::End)
+            if (t.kind != sql::TokenKind::End)
                 out.push_back(t.value);
     return out;
 }
 
 ast::Expr where_of(std::string const& text) {
-    auto tokens = token::tokenize("select 1 where " + text);
+    auto tokens = sql::tokenize("select 1 where " + text);
     EXPECT_TRUE(tokens);
     auto statements = parse::statements(*tokens);
     EXPECT_TRUE(statements) << (statements ? "" : statements.error().text);
@@ -68,7 +68,7 @@ TEST(SqlToken, FailuresCarryTheirPlaceInCharacters) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        auto tokens = token::tokenize(c.text);
+        auto tokens = sql::tokenize(c.text);
         ASSERT_FALSE(tokens);
         EXPECT_EQ(tokens.error().line, c.line);
         EXPECT_EQ(tokens.error().column, c.column);
@@ -101,7 +101,7 @@ TEST(SqlParse, PrecedenceFollowsSqlite) {
 }
 
 TEST(SqlParse, CompoundsGroupToTheLeft) {
-    auto tokens = token::tokenize("select 1 union select 2 intersect select 3 except select 4");
+    auto tokens = sql::tokenize("select 1 union select 2 intersect select 3 except select 4");
     auto statements = parse::statements(*tokens);
     ASSERT_TRUE(statements);
     auto const& body = statements->front().query.body;
@@ -122,7 +122,7 @@ TEST(SqlParse, FailuresNameLineAndColumn) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        auto statements = parse::statements(*token::tokenize(c.text));
+        auto statements = parse::statements(*sql::tokenize(c.text));
         ASSERT_FALSE(statements);
         EXPECT_EQ(statements.error().text, c.failure);
     }

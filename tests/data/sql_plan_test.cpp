@@ -56,15 +56,15 @@ TEST(SqlPlan, JsonFormReadsBack) {
                              "select a.name, b.label from docs a, items b"}) {
         SCOPED_TRACE(text);
         auto p = planned(space.sql_catalog, text);
-        auto const json = zorv_core::json::compact(sql::plan::plan_json(p));
+        auto const json = zorv_core::json::compact(sql::plan_json(p));
         auto value = zorv_core::json::parse(json);
         ASSERT_TRUE(value);
-        auto back = sql::plan::read_plan(*value);
+        auto back = sql::read_plan(*value);
         ASSERT_TRUE(back) << back.error().to_string();
         EXPECT_EQ(*back, p);
     }
     auto p = planned(space.sql_catalog, "select title from tasks");
-    EXPECT_EQ(zorv_core::json::compact(sql::plan::plan_json(p)).find("\"words\""), std::string::npos);
+    EXPECT_EQ(zorv_core::json::compact(sql::plan_json(p)).find("\"words\""), std::string::npos);
 }
 
 TEST(SqlPlan, RunningChecksTheValues) {

@@ -184,7 +184,7 @@ TEST(SqlRefusal, AcceptedFormsRenderInOneSpelling) {
 // A refusal lists every problem, in the order met.
 TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
     Space space;
-    auto p = sql::plan::plan(space.sql_catalog, sql::plan::Template::from_sql("select titel, dune from tasks"));
+    auto p = sql::plan(space.sql_catalog, sql::Template::from_sql("select titel, dune from tasks"));
     ASSERT_FALSE(p);
     ASSERT_EQ(p.error().problems.size(), 2u);
     EXPECT_EQ(p.error().problems[0].at, 7u);
@@ -193,13 +193,13 @@ TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
 
 TEST(SqlRefusal, AQuestionMarkWrittenIntoTheTextIsNoSlot) {
     Space space;
-    sql::plan::Template t{{"select title from tasks where title = ? and id = ", ""}};
-    auto p = sql::plan::plan(space.sql_catalog, t);
+    sql::Template t{{"select title from tasks where title = ? and id = ", ""}};
+    auto p = sql::plan(space.sql_catalog, t);
     ASSERT_FALSE(p);
     EXPECT_EQ(sql::to_data_error(p.error()).to_string(),
               "A ? in a query's text is not a place for a value: write each value as ${…} in sql`…`, which binds it.");
     // A question mark in a string or a comment is text.
-    EXPECT_TRUE(sql::plan::plan(space.sql_catalog, sql::plan::Template{{"select '?' -- ?\n from tasks"}}));
+    EXPECT_TRUE(sql::plan(space.sql_catalog, sql::Template{{"select '?' -- ?\n from tasks"}}));
 }
 
 TEST(SqlRefusal, DeepNestingIsRefusedWithoutPlace) {
@@ -228,7 +228,7 @@ TEST(SqlNames, ShortenDistanceAndClosest) {
 }
 
 TEST(SqlSource, PlacesAndItems) {
-    auto s = sql::source::Source::read("select é,\n  ?, 'a?' from t");
+    auto s = sql::Source::read("select é,\n  ?, 'a?' from t");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->params, std::vector<std::size_t>{13});
     EXPECT_EQ(s->offset(2, 3), 13u);
@@ -238,7 +238,7 @@ TEST(SqlSource, PlacesAndItems) {
     EXPECT_EQ(s->item_text(7), "é");
     EXPECT_EQ(s->item_text(16), "'a?'");
     EXPECT_EQ(s->item_text(21), std::nullopt);  // from ends an item
-    auto bad = sql::source::Source::read("select x'abc'");
+    auto bad = sql::Source::read("select x'abc'");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().at, 7u);
 }

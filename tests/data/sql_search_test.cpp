@@ -155,13 +155,13 @@ TEST(SqlSearch, TheVerifierKeepsSearchesToReadTablesAndValueWords) {
     auto lowered = sql::lower::lower(space.sql_catalog,
                                      "select title, relevance(tasks) from tasks where tasks match ?");
     ASSERT_TRUE(lowered);
-    EXPECT_TRUE(sql::verify::verify(space.sql_catalog, accepted(space), lowered->statement).problems.empty());
+    EXPECT_TRUE(sql::verify(space.sql_catalog, accepted(space), lowered->statement).problems.empty());
     auto tamper = [&](auto change) {
         auto s = lowered->statement;
         auto copy = std::make_shared<sql::ir::Select>(*s.query.body.select);
         change(*copy);
         s.query.body.select = copy;
-        return sql::verify::verify(space.sql_catalog, accepted(space), s).problems;
+        return sql::verify(space.sql_catalog, accepted(space), s).problems;
     };
     using P = std::vector<std::string>;
     EXPECT_EQ(tamper([](sql::ir::Select& s) { s.items[1].expr.args.clear(); }),

@@ -19,10 +19,8 @@
 using namespace snapshot_space;
 using zorv_data::DataError;
 using zorv_data::driver::Sql;
-namespace compaction = zorv_data::compaction;
 namespace history = zorv_data::history;
 namespace sf = snapshot_fixtures;
-namespace undo = zorv_data::undo;
 
 namespace {
 
@@ -117,7 +115,7 @@ Tables segment_rows(std::string const& bytes, std::vector<std::string>& order) {
     return tables;
 }
 
-Result<std::string> whole(compaction::Archive& archive) {
+Result<std::string> whole(history::Archive& archive) {
     std::string bytes;
     while (auto chunk = ZORV_TRY(archive.next()))
         bytes += *chunk;
@@ -168,7 +166,7 @@ Space space_at(std::string const& path) {
     first.sources = {sources(store, "notes", "v4")};
     first.rows = {note(90, "turned")};
     s.first_turn = applied(store, first, turn("Turn one"));
-    s.its_undo = undo::undo(store, turn("Undo"), s.first_turn).value().value();
+    s.its_undo = history::undo(store, turn("Undo"), s.first_turn).value().value();
     add_writes(store, 0, 5);
     Apply last;
     last.sources = {sources(store, "notes", "v5")};
@@ -180,7 +178,7 @@ Space space_at(std::string const& path) {
 
 std::int64_t now_of(SqliteStore& store) { return number(store, "SELECT max(at) + 1 FROM _zorv_commits"); }
 
-compaction::ArchivePolicy const policy{3, 0, 1};
+history::ArchivePolicy const policy{3, 0, 1};
 
 std::vector<ChangeId> ids_of(std::vector<Change> const& changes) {
     std::vector<ChangeId> ids;
@@ -221,8 +219,8 @@ TEST(StoreArchives, ArchivesOlderCommitsAndTakesThemBack) {
     Store& base = store;
     auto const before = history_of(store);
     auto const lister = lister_of(store);
-    auto const reach_notes = ids_of(undo::reach(lister, "notes", 1).value());
-    auto const reach_deep = ids_of(undo::reach(lister, "notes", 10).value());
+    auto const reach_notes = ids_of(history::reach(lister, "notes", 1).value());
+    auto const reach_deep = ids_of(history::reach(lister, "notes", 10).value());
     ASSERT_EQ(reach_notes, (std::vector<ChangeId>{s.last_turn}));
     ChangeId const bound = s.newest - 2;
     auto const answers = as_of_answers(store, bound - 1, s.newest);
@@ -245,7 +243,7 @@ TEST(StoreArchives, ArchivesOlderCommitsAndTakesThemBack) {
     ASSERT_TRUE((*archive)->archived()) << refusal((*archive)->archived());
 
     EXPECT_EQ(base.archives().value(),
-              (std::vector<compaction::Segment>{{plan.name, plan.first, plan.last, plan.commits, plan.from_ms,
+              (std::vector<history::Segment>{{plan.name, plan.first, plan.last, plan.commits, plan.from_ms,
                                                  plan.archived_at}}));
     auto const after = history_of(store);
     EXPECT_EQ(lines(store, "PRAGMA integrity_check"), Table{"'ok'"});
@@ -253,8 +251,8 @@ TEST(StoreArchives, ArchivesOlderCommitsAndTakesThemBack) {
               static_cast<std::int64_t>(before.at("_zorv_commits").size() - plan.commits));
     EXPECT_EQ(after.at("_zorv_file_refs"), before.at("_zorv_file_refs"));
     EXPECT_EQ(as_of_answers(store, bound - 1, s.newest), answers);
-    EXPECT_EQ(ids_of(undo::reach(lister, "notes", 1).value()), reach_notes);
-    for (auto const id : ids_of(undo::reach(lister, "notes", 10).value()))
+    EXPECT_EQ(ids_of(history::reach(lister, "notes", 1).value()), reach_notes);
+    for (auto const id : ids_of(history::reach(lister, "notes", 10).value()))
         EXPECT_TRUE(id == 1 || id >= s.last_turn) << id << " is archived";
     EXPECT_TRUE(base.row_changes(s.remove_tasks));
     // Versions read at no point that stays are gone: the catalog of "Count in numbers" and
@@ -286,11 +284,11 @@ TEST(StoreArchives, ArchivesOlderCommitsAndTakesThemBack) {
     ASSERT_TRUE(base.take_back(*bytes)) << refusal(base.take_back(*bytes));
     EXPECT_EQ(history_of(store), before);
     EXPECT_EQ(lines(store, "PRAGMA integrity_check"), Table{"'ok'"});
-    EXPECT_EQ(base.archives().value(), std::vector<compaction::Segment>{});
+    EXPECT_EQ(base.archives().value(), std::vector<history::Segment>{});
     zorv_data::store::Changed people;
     people.members = true;
     EXPECT_EQ(heard, std::vector{people});
-    EXPECT_EQ(ids_of(undo::reach(lister, "notes", 10).value()), reach_deep);
+    EXPECT_EQ(ids_of(history::reach(lister, "notes", 10).value()), reach_deep);
     // Sequence numbers of the change log rose past every one present.
     EXPECT_GT(number(store, "SELECT min(seq) FROM _zorv_row_changes WHERE commit_id = 2"),
               number(store, "SELECT max(seq) FROM _zorv_row_changes WHERE commit_id > " + std::to_string(plan.last)));
@@ -350,7 +348,7 @@ TEST(StoreArchives, RefusesToRecordWhenWhatMustStayChanged) {
     auto const before = history_of(store);
     EXPECT_EQ(refusal(archive->archived()), "The history changed while it was being archived; archive it again");
     EXPECT_EQ(history_of(store), before);
-    EXPECT_EQ(store.archives().value(), std::vector<compaction::Segment>{});
+    EXPECT_EQ(store.archives().value(), std::vector<history::Segment>{});
 }
 
 // Two archives of the same commits: once one is recorded, the other is refused, though

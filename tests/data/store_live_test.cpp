@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_data::live;
+using namespace zorv_data::store;
 namespace json = zorv_core::json;
 
 namespace {

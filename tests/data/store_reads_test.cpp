@@ -76,12 +76,12 @@ TEST(StoreReads, AReadOfATableOfAnAppTheMemberDoesNotUseAnswersNoRows) {
 TEST(StoreReads, AOneOffReadCompilesAfreshAndKeepsNothing) {
     auto store = make_space();
     ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a"), note("b"), note("c")}));
-    auto const most = store->read_once_at_most("notes", plan::Template{titles_query}, {}, "m1", 2);
+    auto const most = store->read_once_at_most("notes", sql::Template{titles_query}, {}, "m1", 2);
     ASSERT_TRUE(most) << most.error().to_string();
     EXPECT_EQ(most->rows.size(), 2u);
-    EXPECT_EQ(refusal(store->read_once("ghost", plan::Template{titles_query}, {}, "m1")),
+    EXPECT_EQ(refusal(store->read_once("ghost", sql::Template{titles_query}, {}, "m1")),
               "There is no app ghost in this space.");
-    EXPECT_EQ(refusal(store->read_once("notes", plan::Template{rename_all}, {json::Value("x")}, "m1")),
+    EXPECT_EQ(refusal(store->read_once("notes", sql::Template{rename_all}, {json::Value("x")}, "m1")),
               "A read is one select; rows change by writing them or by calling a function the app offers.");
     EXPECT_EQ(refusal(store->read_query(host::Query{"notes", fingerprint({"select title from notes"}), {}}, "m1")),
               "This query isn't in the code of notes that the space keeps: the app's code changed, so reload it to "

@@ -17,7 +17,7 @@ using namespace zorv_data::store;
 using zorv_data::DataError;
 namespace json = zorv_core::json;
 namespace host = zorv_core::host;
-namespace plan = zorv_data::sql::plan;
+namespace sql = zorv_data::sql;
 
 inline std::vector<std::string> const titles_query{"select id, title from notes order by id"};
 inline std::vector<std::string> const one_note{"select title, body from notes where id = ", ""};

@@ -367,7 +367,7 @@ TEST(SqliteStore, FailuresNameTheSpaceAndTheOperation) {
         {error_of(by_path->members()),
          "space " + zorv_core::quoted(file.path()) + ": list the members: no such table: _zorv_members",
          "space " + zorv_core::quoted(file.path()) + ": list the members: Failed(\"no such table: _zorv_members\")"},
-        {error_of(fresh->read_once("tasks", zorv_data::sql::plan::Template{{"select 1"}}, {}, "m1")),
+        {error_of(fresh->read_once("tasks", zorv_data::sql::Template{{"select 1"}}, {}, "m1")),
          "There is no app tasks in this space.",
          "space \"Notes\": read once of app \"tasks\": Refused(\"There is no app tasks in this space.\")"},
         {error_of(SqliteStore::open_path(missing, "Notes")), unopened.to_string(),

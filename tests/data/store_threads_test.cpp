@@ -73,7 +73,7 @@ TEST(StoreThreads, WritesAndReadsThroughPlansRaceCatalogApplies) {
     threads.emplace_back([&] {
         for (int i = 0; i < 20; ++i) {
             EXPECT_TRUE(store->read_query(host::Query{"notes", fingerprint(titles_query), {}}, "m2"));
-            EXPECT_TRUE(store->read_once("notes", plan::Template{titles_query}, {}, "m2"));
+            EXPECT_TRUE(store->read_once("notes", sql::Template{titles_query}, {}, "m2"));
             // may be refused while the catalog is replaced: only crashes and races count here
             (void)store->type_into("m2", "notes", "notes/1/title", zorv_core::typing::Join{"m2"});
         }
@@ -90,7 +90,7 @@ TEST(StoreThreads, WritesAndReadsThroughPlansRaceCatalogApplies) {
     });
     for (auto& thread : threads)
         thread.join();
-    auto const rows = store->read_once("notes", plan::Template{titles_query}, {}, "m1");
+    auto const rows = store->read_once("notes", sql::Template{titles_query}, {}, "m1");
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->rows.size(), std::size_t{writers * writes_each});
     EXPECT_EQ(heard.load(), writers * writes_each + 6);

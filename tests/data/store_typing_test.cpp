@@ -5,19 +5,19 @@
 
 using namespace store_space;
 namespace typing = zorv_core::typing;
-using zorv_data::live::Envelope;
+using zorv_data::store::Envelope;
 
 namespace {
 
 struct KeyCase {
     char const* key;
-    std::optional<zorv_data::typing::Cell> cell;
+    std::optional<zorv_data::store::Cell> cell;
 };
 
 KeyCase const key_cases[] = {
-    {"notes/12/body", zorv_data::typing::Cell{"notes", 12, "body"}},
-    {"notes/+12/body", zorv_data::typing::Cell{"notes", 12, "body"}},
-    {"_n1/-3/c_2", zorv_data::typing::Cell{"_n1", -3, "c_2"}},
+    {"notes/12/body", zorv_data::store::Cell{"notes", 12, "body"}},
+    {"notes/+12/body", zorv_data::store::Cell{"notes", 12, "body"}},
+    {"_n1/-3/c_2", zorv_data::store::Cell{"_n1", -3, "c_2"}},
     {"notes/12", std::nullopt},
     {"notes/12/body/x", std::nullopt},  // a third "/"
     {"notes/x/body", std::nullopt},
@@ -34,7 +34,7 @@ struct Heard {
     }
     ~Heard() { stop(); }
     std::vector<Envelope> envelopes;
-    zorv_data::live::StopListening stop;
+    zorv_data::store::StopListening stop;
 };
 
 std::shared_ptr<SqliteStore> space_with_note() {
@@ -48,7 +48,7 @@ host::Splice splice(std::string base, std::string text, std::optional<std::strin
 }
 
 std::string title(std::shared_ptr<SqliteStore> const& store) {
-    auto rows = store->read_once("notes", plan::Template{{"select title from notes where id = 1"}}, {}, "m1");
+    auto rows = store->read_once("notes", sql::Template{{"select title from notes where id = 1"}}, {}, "m1");
     EXPECT_TRUE(rows && rows->rows.size() == 1);
     return rows && rows->rows.size() == 1 ? *rows->rows[0].members[0].value.string() : "";
 }
@@ -58,9 +58,9 @@ std::string title(std::shared_ptr<SqliteStore> const& store) {
 TEST(StoreTyping, CellKeysReadAsTableRowAndColumn) {
     for (auto const& c : key_cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(zorv_data::typing::cell_of(c.key), c.cell);
+        EXPECT_EQ(zorv_data::store::cell_of(c.key), c.cell);
     }
-    EXPECT_EQ(zorv_data::typing::text_key("notes", -3, "body"), "notes/-3/body");
+    EXPECT_EQ(zorv_data::store::text_key("notes", -3, "body"), "notes/-3/body");
 }
 
 // Two spellings of one cell share one session, keyed by the catalog's spelling.
@@ -71,7 +71,7 @@ TEST(StoreTyping, AJoinIsToldToTheTypistsUnderTheCatalogsSpellingOfTheCell) {
     ASSERT_EQ(heard.envelopes.size(), 1u);
     auto const& first = heard.envelopes[0];
     EXPECT_EQ(first.from.id, "m2");
-    EXPECT_EQ(first.kind, zorv_data::live::LiveKind::TypingStep);
+    EXPECT_EQ(first.kind, zorv_data::store::LiveKind::TypingStep);
     EXPECT_EQ(first.topic, "Notes/1/title");
     auto const step = typing::read_typing_step(first.value).value();
     ASSERT_TRUE(std::holds_alternative<typing::Whole>(step));

@@ -7,7 +7,7 @@ using namespace store_space;
 namespace {
 
 std::size_t rows_of(std::shared_ptr<SqliteStore> const& store, std::string const& table) {
-    auto rows = store->read_once("notes", plan::Template{{"select id from " + table}}, {}, "m1");
+    auto rows = store->read_once("notes", sql::Template{{"select id from " + table}}, {}, "m1");
     EXPECT_TRUE(rows) << rows.error().to_string();
     return rows ? rows->rows.size() : 0;
 }
@@ -157,7 +157,7 @@ TEST(StoreSentences, SqliteFailuresBecomeSentencesInTheCatalogsNames) {
     for (auto const& c : explain_cases) {
         SCOPED_TRACE(c.message);
         auto const failure = DataError::failed(c.message);
-        auto const explained = zorv_data::errors::explained(failure, catalog.tables);
+        auto const explained = zorv_data::store::explained(failure, catalog.tables);
         if (!c.sentence) {
             EXPECT_EQ(explained, failure);
             continue;
@@ -165,9 +165,9 @@ TEST(StoreSentences, SqliteFailuresBecomeSentencesInTheCatalogsNames) {
         EXPECT_EQ(explained, DataError::refused(c.sentence));
     }
     auto const conflict = DataError::conflict("moved");
-    EXPECT_EQ(zorv_data::errors::explained(conflict, catalog.tables), conflict);
+    EXPECT_EQ(zorv_data::store::explained(conflict, catalog.tables), conflict);
     // The sentence words SQLite's message alone; the failure's context stays beside it.
     auto const in_write = DataError::failed("no such column: t1.c2 in t1").context("write edits");
-    EXPECT_EQ(zorv_data::errors::explained(in_write, catalog.tables),
+    EXPECT_EQ(zorv_data::store::explained(in_write, catalog.tables),
               DataError::refused("no such column: Notes.body in Notes").context("write edits"));
 }

@@ -3,7 +3,7 @@
 #include "data/sqlite/tables.h"
 #include "fixtures.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <gtest/gtest.h>
 

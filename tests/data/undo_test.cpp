@@ -12,7 +12,6 @@
 using namespace snapshot_space;
 using zorv_data::DataError;
 using zorv_data::driver::Sql;
-namespace undo = zorv_data::undo;
 namespace history = zorv_data::history;
 
 namespace {
@@ -147,14 +146,14 @@ TEST(Undo, TakesEveryTurnBackAndRedoesIt) {
     std::vector<ChangeId> undos;
     for (std::size_t k = t.ids.size(); k-- > 0;) {
         SCOPED_TRACE(k);
-        auto undone = undo::undo(store, turn("Undo"), t.ids[k]);
+        auto undone = history::undo(store, turn("Undo"), t.ids[k]);
         ASSERT_TRUE(undone && *undone) << sentence(undone);
         undos.push_back(**undone);
         EXPECT_EQ(whole_data(store), t.data[k]);
     }
     for (std::size_t k = 0; k < t.ids.size(); ++k) {
         SCOPED_TRACE(k);
-        auto redone = undo::undo(store, turn("Redo"), undos[undos.size() - 1 - k]);
+        auto redone = history::undo(store, turn("Redo"), undos[undos.size() - 1 - k]);
         ASSERT_TRUE(redone && *redone) << sentence(redone);
         EXPECT_EQ(whole_data(store), t.data[k + 1]);
     }
@@ -163,31 +162,31 @@ TEST(Undo, TakesEveryTurnBackAndRedoesIt) {
 TEST(Undo, RefusesWhatItCannotTakeBack) {
     auto t = four_turns();
     auto& store = *t.store;
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), 0)), "There is no such change to undo");
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), 99)), "There is no such change to undo");
+    EXPECT_EQ(sentence(history::undo(store, turn("Undo"), 0)), "There is no such change to undo");
+    EXPECT_EQ(sentence(history::undo(store, turn("Undo"), 99)), "There is no such change to undo");
     // The sources of the third turn were changed again by the fourth; the table the fourth
     // made was changed again by the fifth.
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[2])), "notes changed after that change; undo the later change first");
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[3])), "Memos changed after that change; undo the later change first");
-    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));
-    EXPECT_EQ(sentence(undo::undo(store, turn("Undo"), t.ids[4])), "That change was already undone");
+    EXPECT_EQ(sentence(history::undo(store, turn("Undo"), t.ids[2])), "notes changed after that change; undo the later change first");
+    EXPECT_EQ(sentence(history::undo(store, turn("Undo"), t.ids[3])), "Memos changed after that change; undo the later change first");
+    ASSERT_TRUE(history::undo(store, turn("Undo"), t.ids[4]));
+    EXPECT_EQ(sentence(history::undo(store, turn("Undo"), t.ids[4])), "That change was already undone");
 }
 
 // Fields the turn changed and someone changed since: a text merges, a row gone is refused.
 TEST(Undo, GuardsRowsChangedSince) {
     auto t = four_turns();
     auto& store = *t.store;
-    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));
-    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[3]));  // back to Notes, so the undo of turn 3 may go on
+    ASSERT_TRUE(history::undo(store, turn("Undo"), t.ids[4]));
+    ASSERT_TRUE(history::undo(store, turn("Undo"), t.ids[3]));  // back to Notes, so the undo of turn 3 may go on
     Apply someone;
     someone.rows = {edit(2, "zwei", "zwei drei"), edit(4, "four", "vier")};
     ASSERT_TRUE(store.apply(stamp(), someone));
-    auto undo_sources = undo::undo(store, turn("Undo"), t.ids[2]);
+    auto undo_sources = history::undo(store, turn("Undo"), t.ids[2]);
     EXPECT_EQ(sentence(undo_sources), "Rows of Notes changed since; that change can't be taken back on its own");
     Apply put_back;
     put_back.rows = {edit(4, "vier", "four")};
     ASSERT_TRUE(store.apply(stamp(), put_back));
-    auto undone = undo::undo(store, turn("Undo"), t.ids[2]);
+    auto undone = history::undo(store, turn("Undo"), t.ids[2]);
     ASSERT_TRUE(undone && *undone) << sentence(undone);
     auto rows = whole_data(store);
     EXPECT_NE(rows.find(" 2 \"two drei\" null"), std::string::npos) << rows;
@@ -211,7 +210,7 @@ TEST(Undo, FindsARowUnderTheIdTheCommitGaveIt) {
     });
     ASSERT_TRUE(done) << done.error().to_string();
     ASSERT_NE(whole_data(store), before);
-    auto undone = undo::undo(store, stamp(), moved);
+    auto undone = history::undo(store, stamp(), moved);
     ASSERT_TRUE(undone && *undone) << sentence(undone);
     EXPECT_EQ(whole_data(store), before);
 }
@@ -220,35 +219,35 @@ TEST(UndoHistory, OffersTurnsToUndoAndUndosToRedo) {
     auto t = four_turns();
     auto& store = *t.store;
     auto const list = lister_of(store);
-    auto last = undo::last_turn(list, "notes").value();
+    auto last = history::last_turn(list, "notes").value();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->change.id, t.ids[3]);  // the kind change recorded no sources of notes
     EXPECT_TRUE(last->applied);
-    EXPECT_EQ(undo::last_undo(list, "notes").value(), std::nullopt);
+    EXPECT_EQ(history::last_undo(list, "notes").value(), std::nullopt);
 
-    ASSERT_TRUE(undo::undo(store, turn("Undo"), t.ids[4]));  // the kind change, outside the app's history
-    auto const u = undo::undo(store, turn("Undo"), t.ids[3]).value().value();
-    last = undo::last_turn(list, "notes").value();
+    ASSERT_TRUE(history::undo(store, turn("Undo"), t.ids[4]));  // the kind change, outside the app's history
+    auto const u = history::undo(store, turn("Undo"), t.ids[3]).value().value();
+    last = history::last_turn(list, "notes").value();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->change.id, t.ids[2]);
-    auto redo = undo::last_undo(list, "notes").value();
+    auto redo = history::last_undo(list, "notes").value();
     ASSERT_TRUE(redo);
     EXPECT_EQ(redo->change.id, u);
     EXPECT_EQ(redo->intent, "Reshape notes");
     EXPECT_FALSE(redo->applied);
 
-    auto const r = undo::undo(store, turn("Redo"), u).value().value();
-    last = undo::last_turn(list, "notes").value();
+    auto const r = history::undo(store, turn("Redo"), u).value().value();
+    last = history::last_turn(list, "notes").value();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->change.id, r);
     EXPECT_EQ(last->intent, "Reshape notes");
-    EXPECT_EQ(undo::last_undo(list, "notes").value(), std::nullopt);
+    EXPECT_EQ(history::last_undo(list, "notes").value(), std::nullopt);
 
-    auto reached = undo::reach(list, "notes", 3).value();
+    auto reached = history::reach(list, "notes", 3).value();
     std::vector<ChangeId> ids;
     for (auto const& c : reached)
         ids.push_back(c.id);
     EXPECT_EQ(ids, (std::vector<ChangeId>{r, t.ids[2], t.ids[1]}));
-    EXPECT_EQ(undo::turn_step(list, 0).value(), std::nullopt);
-    EXPECT_EQ(undo::turn_step(list, r).value()->intent, "Reshape notes");
+    EXPECT_EQ(history::turn_step(list, 0).value(), std::nullopt);
+    EXPECT_EQ(history::turn_step(list, r).value()->intent, "Reshape notes");
 }

@@ -1,7 +1,7 @@
 #include "data/values.h"
 
 #include "data/data_error.h"
-#include "data/errors.h"
+#include "data/constraint_failures.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 using namespace fixtures;
 namespace values = zorv_data::values;
-namespace errors = zorv_data::errors;
 namespace json = zorv_core::json;
 using zorv_data::DataError;
 
@@ -59,7 +58,7 @@ TEST(SqliteErrors, NamedAfterAMarker) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(errors::named_after(c.message, c.marker), c.named);
+        EXPECT_EQ(zorv_data::constraint_failures::named_after(c.message, c.marker), c.named);
     }
 }
 
@@ -82,13 +81,13 @@ TEST(SqliteErrors, ExplainedInTheTableBeingChanged) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        auto const explained = errors::explained_in(c.failure, t);
+        auto const explained = zorv_data::constraint_failures::explained_in(c.failure, t);
         EXPECT_EQ(explained.to_string(), c.text);
         EXPECT_EQ(explained.refusal() != nullptr, c.refused);
     }
     EXPECT_EQ(DataError::conflict("again").diagnostic(), "Conflict(\"again\")");
     EXPECT_EQ(DataError::failed(zorv_core::Error::failed("inner").context("outer")).to_string(), "outer: inner");
-    auto const refused = errors::explained_in(DataError::failed("CHECK constraint failed: t7.c2").context("apply"), t);
+    auto const refused = zorv_data::constraint_failures::explained_in(DataError::failed("CHECK constraint failed: t7.c2").context("apply"), t);
     EXPECT_EQ(refused.contexts, std::vector<std::string>{"apply"});
 }
 

@@ -3,7 +3,7 @@
 #include "gui/layout.h"
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "fixtures/folder.h"
 
 #include <gtest/gtest.h>

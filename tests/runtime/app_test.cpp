@@ -1,6 +1,6 @@
 #include "runtime/app.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <gtest/gtest.h>
 

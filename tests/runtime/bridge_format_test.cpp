@@ -8,7 +8,7 @@
 #include "core/format/number.h"
 #include "core/format/zone.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "bridge_functions.h"
 
-#include "core/json_read.h"
-#include "runtime/app/bridge_parts.h"
+#include "core/json/read.h"
+#include "runtime/app/bridge_groups.h"
 
 #include <gtest/gtest.h>
 

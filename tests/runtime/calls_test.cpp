@@ -77,10 +77,10 @@ TEST(Calls, AStoppedAppsCallsNeverAnswer) {
     auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
     data->offered["notes"] = notes.path();
     zorv_runtime::answers::Mailbox mailbox([] {});
-    zorv_runtime::calls::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
-                                     zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
+    zorv_runtime::app::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                                   zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
     calls.stop();
-    for (std::uint64_t request = 1; request <= 2 * zorv_runtime::calls::Calls::limit; ++request)
+    for (std::uint64_t request = 1; request <= 2 * zorv_runtime::app::Calls::limit; ++request)
         calls.start(request, "notes", "count", {zorv_core::json::Value(1)});
     EXPECT_TRUE(calls.stopped());
     EXPECT_FALSE(mailbox.has_letters());
@@ -122,7 +122,7 @@ private:
 struct RemoteCalls {
     std::shared_ptr<HeldOffered> remote = std::make_shared<HeldOffered>();
     zorv_runtime::answers::Mailbox mailbox{[] {}};
-    zorv_runtime::calls::Calls calls{remote_host(remote), mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
+    zorv_runtime::app::Calls calls{remote_host(remote), mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
                                      zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false)};
 
     static std::shared_ptr<zorv_core::host::DataHost> remote_host(std::shared_ptr<HeldOffered> remote) {
@@ -163,7 +163,7 @@ TEST(Calls, RemoteCallsWaitForAPlaceInOrder) {
 TEST(Calls, RemoteAnswersInsideTheCallLetEveryWaitingCallThrough) {
     RemoteCalls fixture;
     auto& [remote, mailbox, calls] = fixture;
-    for (std::uint64_t request = 1; request <= zorv_runtime::calls::Calls::limit; ++request)
+    for (std::uint64_t request = 1; request <= zorv_runtime::app::Calls::limit; ++request)
         calls.start(request, "notes", "held", {});
     remote->at_once = true;
     std::vector<std::uint64_t> expected;

@@ -1,6 +1,6 @@
 #include "runtime/compile.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "printers.h"
 #include "shared_compiler.h"
 #include "fixtures/folder.h"

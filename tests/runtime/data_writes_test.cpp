@@ -1,7 +1,7 @@
 #include "runtime/data_writes.h"
 
 #include "core/fingerprint.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "fake_host.h"
 
 #include <gtest/gtest.h>

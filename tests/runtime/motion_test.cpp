@@ -1,7 +1,7 @@
 // Motion controls: a start is sent to the view as the box's animate prop, the view's
 // end of the run settles the start's promise, and a later start settles an earlier one
 // with false.
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

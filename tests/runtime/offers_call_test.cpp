@@ -20,14 +20,14 @@ std::string current_thread_name() {
 }
 
 TEST(OffersCall, RunsTheProviderOnANamedThreadAndAnswersOnce) {
-    std::promise<std::pair<offers::Answer, std::string>> answered;
-    auto slot = offers::call(
+    std::promise<std::pair<offers_call::Answer, std::string>> answered;
+    auto slot = offers_call::call(
         "ledger", "total", {json::Value(2), json::Value(3)},
-        [](std::string const& app, std::string const& function, std::vector<json::Value> args) -> offers::Answer {
+        [](std::string const& app, std::string const& function, std::vector<json::Value> args) -> offers_call::Answer {
             EXPECT_EQ(app + "." + function, "ledger.total");
             return json::Value(static_cast<std::int64_t>(args.size()));
         },
-        [&](offers::Answer answer) { answered.set_value({std::move(answer), current_thread_name()}); });
+        [&](offers_call::Answer answer) { answered.set_value({std::move(answer), current_thread_name()}); });
     auto [answer, thread] = answered.get_future().get();
     EXPECT_EQ(json::compact(*answer), "2");
     EXPECT_EQ(thread, "zorv-call-ledge");
@@ -40,14 +40,14 @@ TEST(OffersCall, AnEmptiedSlotDropsTheResult) {
     auto ran = std::make_shared<std::promise<void>>();
     auto calls = std::make_shared<std::atomic<int>>(0);
     auto finished = ran->get_future();
-    auto slot = offers::call(
+    auto slot = offers_call::call(
         "ledger", "total", {},
-        [release, ran](std::string const&, std::string const&, std::vector<json::Value>) -> offers::Answer {
+        [release, ran](std::string const&, std::string const&, std::vector<json::Value>) -> offers_call::Answer {
             release->get_future().wait();  // the caller gives up before the provider ends
             ran->set_value();
             return json::Value(1);
         },
-        [calls](offers::Answer) { ++*calls; });
+        [calls](offers_call::Answer) { ++*calls; });
     EXPECT_TRUE(slot->take());
     release->set_value();
     finished.wait();

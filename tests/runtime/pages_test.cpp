@@ -1,6 +1,6 @@
 #include "runtime/app_pages.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

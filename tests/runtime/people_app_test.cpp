@@ -4,7 +4,7 @@
 #include "core/format/moment_text.h"
 #include "core/format/number.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>

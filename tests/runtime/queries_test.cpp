@@ -1,6 +1,6 @@
 #include "runtime/queries.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "fake_host.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "runtime/quickjs.h"
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>

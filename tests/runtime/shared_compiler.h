@@ -1,7 +1,7 @@
 // One compile service for the whole test program: TypeScript loads once.
 #pragma once
 
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 
 #include <filesystem>
 #include <map>

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace zorv_runtime;
-using shared_text::TakeBack;
+using shared_texts::TakeBack;
 namespace json = zorv_core::json;
 namespace tree = zorv_core::tree;
 
@@ -36,7 +36,7 @@ Step taken_back(std::uint64_t commit, bool was_redo, answers::WriteOutcome outco
 struct UndoCase {
     char const* what;
     std::vector<Step> steps;
-    shared_text::Cell after;
+    shared_texts::Cell after;
 };
 
 std::vector<UndoCase> undo_cases() {
@@ -77,7 +77,7 @@ TEST(SharedTexts, TakeBackTheAppsOwnWritesOneAtATime) {
     std::string const key = "notes/3/body";
     for (auto const& c : undo_cases()) {
         SCOPED_TRACE(c.what);
-        shared_text::SharedTexts texts;
+        shared_texts::SharedTexts texts;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
             auto const& step = c.steps[i];
@@ -92,7 +92,7 @@ TEST(SharedTexts, TakeBackTheAppsOwnWritesOneAtATime) {
             EXPECT_EQ(started, step.starts);
         }
         EXPECT_EQ(texts.cell(key), c.after);
-        EXPECT_EQ(texts.cell("notes/4/body"), shared_text::Cell{});  // cells keep apart
+        EXPECT_EQ(texts.cell("notes/4/body"), shared_texts::Cell{});  // cells keep apart
     }
 }
 

@@ -1,7 +1,7 @@
 #include "test_app.h"
 
 #include "core/app_json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "fixtures/folder.h"
 
 #include <gtest/gtest.h>

@@ -87,7 +87,7 @@ net::awaitable<bool> Conversation::on_message(SessionMessage const& message) {
     if (auto const* raw = json::member(tool_call, "rawInput"); raw && kind == ToolKind::Execute)
         command = link::shell_command(json::text(*raw, "command"), {json::text(*raw, "description")});
     m_link.emit(Permission{number, m_updates.permission_title(tool_call), kind, paths, command,
-                           updates::permission_options(json::copy_or_null(message.params, "options"))});
+                           permission_options(json::copy_or_null(message.params, "options"))});
     m_asks.emplace(number, *message.id);
     co_return false;
 }

@@ -48,7 +48,7 @@ private:
 
     std::deque<Json> m_queued;
     std::map<std::uint64_t, Json> m_asks;  // ask number to the request's id
-    updates::Updates m_updates;
+    Updates m_updates;
     std::uint64_t m_ask_counter = 0;
     std::optional<std::uint64_t> m_prompt;  // the running `session/prompt`
     bool m_canceling = false;

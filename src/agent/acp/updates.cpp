@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zorv_agent::acp::updates {
+namespace zorv_agent::acp {
 
 ToolKind kind_of(Json const* kind) {
     if (!kind || !kind->is_string())

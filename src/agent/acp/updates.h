@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorv_agent::acp::updates {
+namespace zorv_agent::acp {
 
 using json::Json;
 using namespace zorv_core::agent;

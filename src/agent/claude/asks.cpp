@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace zorv_agent::claude::asks {
+namespace zorv_agent::claude {
 
 namespace fs = std::filesystem;
 
@@ -15,7 +15,7 @@ namespace {
 
 std::optional<std::string> first_text(Json const& input, std::initializer_list<std::string_view> keys) {
     for (auto key : keys)
-        if (auto text = stream::input_text(input, key))
+        if (auto text = input_text(input, key))
             return text;
     return std::nullopt;
 }
@@ -244,7 +244,7 @@ Ask Ask::of(Json request_id, Json const& request, fs::path const& folder) {
     ask.input = json::copy_or_null(request, "input");
     ask.tool_use_id = json::copy_or_null(request, "tool_use_id");
     auto tool = json::text_or_empty(request, "tool_name");
-    auto shown_name = stream::input_text(request, "display_name").value_or(tool);
+    auto shown_name = input_text(request, "display_name").value_or(tool);
     Json suggestions;
     if (auto const* given = json::member(request, "permission_suggestions"); given && given->is_array() && !given->empty())
         suggestions = *given;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_agent::claude::asks {
+namespace zorv_agent::claude {
 
 using json::Json;
 using namespace zorv_core::agent;

@@ -73,12 +73,12 @@ net::awaitable<bool> Conversation::on_request(Json const& line) {
                      {"response", {{"subtype", "error"}, {"request_id", request_id}, {"error", "tallowin doesn't answer this request."}}}};
         co_return co_await send(refusal);
     }
-    auto ask = asks::Ask::of(request_id, request, m_folder);
+    auto ask = Ask::of(request_id, request, m_folder);
     if (m_interrupting || !m_running)
         co_return co_await respond(request_id, ask.withdrawn());
     auto tool = m_stream.described(json::text_or_empty(request, "tool_name"), json::copy_or_null(request, "input"));
     auto number = ++m_ask_counter;
-    m_link.emit(Permission{number, tool.title, tool.kind, tool.paths, asks::command_asked(tool.kind, request), ask.options});
+    m_link.emit(Permission{number, tool.title, tool.kind, tool.paths, command_asked(tool.kind, request), ask.options});
     m_asks.emplace(number, std::move(ask));
     co_return false;
 }
@@ -90,7 +90,7 @@ net::awaitable<bool> Conversation::on_result(Json const& line) {
         co_return true;
     m_running = false;
     bool const interrupting = std::exchange(m_interrupting, false);
-    m_link.emit(link::event_of(stream::ending(line, interrupting), m_words));
+    m_link.emit(link::event_of(ending(line, interrupting), m_words));
     if (!m_queued.empty()) {
         auto next = std::move(m_queued.front());
         m_queued.pop_front();

@@ -54,10 +54,10 @@ private:
 
     wire::Wire m_wire;
     std::string m_session;
-    stream::Stream m_stream;
+    Stream m_stream;
     std::filesystem::path m_folder;
     std::deque<Json> m_queued;
-    std::map<std::uint64_t, asks::Ask> m_asks;
+    std::map<std::uint64_t, Ask> m_asks;
     std::uint64_t m_ask_counter = 0;
     std::uint64_t m_interrupt_counter = 0;
     std::uint64_t m_accept_edits_counter = 0;

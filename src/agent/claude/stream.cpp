@@ -3,7 +3,7 @@
 #include "core/utf8.h"
 #include "core/white_space.h"
 
-namespace zorv_agent::claude::stream {
+namespace zorv_agent::claude {
 
 namespace fs = std::filesystem;
 

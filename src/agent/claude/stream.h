@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_agent::claude::stream {
+namespace zorv_agent::claude {
 
 using json::Json;
 using namespace zorv_core::agent;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace zorv_agent::codex::asks {
+namespace zorv_agent::codex {
 
 namespace {
 
@@ -168,7 +168,7 @@ std::string command_prefix(Json const& list) {
     bool nul = std::any_of(words.begin(), words.end(), [](std::string const& w) { return w.find('\0') != std::string::npos; });
     std::string shown;
     for (std::size_t i = 0; i < words.size(); ++i)
-        shown += (i ? " " : "") + (nul ? words[i] : asks::quoted(words[i]));
+        shown += (i ? " " : "") + (nul ? words[i] : codex::quoted(words[i]));
     return shown;
 }
 
@@ -267,7 +267,7 @@ std::optional<Ask> Ask::of(std::string const& method, Json request_id, Json cons
         auto const* additional = json::member(params, "additionalPermissions");
         bool network = network_context && network_context->is_object();
         bool permissions = additional && additional->is_object();
-        return with(std::move(request_id), decision("cancel"), command_choices(asks::decisions(params, network, permissions), network, permissions));
+        return with(std::move(request_id), decision("cancel"), command_choices(codex::decisions(params, network, permissions), network, permissions));
     }
     return std::nullopt;
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorv_agent::codex::asks {
+namespace zorv_agent::codex {
 
 using json::Json;
 using namespace zorv_core::agent;

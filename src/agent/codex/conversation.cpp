@@ -69,7 +69,7 @@ net::awaitable<bool> Conversation::on_message(Json const& message) {
 }
 
 net::awaitable<bool> Conversation::on_request(std::string const& method, Json const& id, Json const& params) {
-    auto ask = asks::Ask::of(method, id, params);
+    auto ask = Ask::of(method, id, params);
     if (!ask)
         co_return sent(co_await m_rpc.refuse(id));
     if (ask->options.empty() || m_turn.canceling || !m_turn.running)
@@ -108,7 +108,7 @@ net::awaitable<bool> Conversation::on_turn_completed(Json const& turn) {
         co_return false;
     if (co_await withdraw_asks())
         co_return true;
-    auto ended = items::ending(turn);
+    auto ended = ending(turn);
     m_turn.reset();
     m_link.emit(link::event_of(ended, m_words));
     co_return co_await next_queued();

@@ -29,7 +29,7 @@ struct Turn {
     std::optional<std::uint64_t> pending;
     std::deque<Json> queued;
     std::optional<std::string> turn_id;
-    std::map<std::uint64_t, asks::Ask> asks;
+    std::map<std::uint64_t, Ask> asks;
     std::uint64_t ask_counter = 0;
     bool running = false;
     bool canceling = false;
@@ -63,7 +63,7 @@ private:
     Turn m_turn;
     Rpc m_rpc;
     std::string m_thread;
-    items::Items m_items;
+    Items m_items;
     std::filesystem::path m_folder;
     link::Words m_words;
     link::Link& m_link;

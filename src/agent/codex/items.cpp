@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zorv_agent::codex::items {
+namespace zorv_agent::codex {
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorv_agent::codex::items {
+namespace zorv_agent::codex {
 
 using json::Json;
 using namespace zorv_core::agent;

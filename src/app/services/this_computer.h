@@ -8,7 +8,7 @@
 #include "app/mac.h"
 #include "app/notices.h"
 #include "app/secrets.h"
-#include "app/updates_service.h"
+#include "app/updates/service.h"
 
 #include "core/result.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace zorv_check::schema::access_messages {
+namespace zorv_check::schema {
 
 inline constexpr std::string_view access_form =
     "write who may see and change rows as .access({ read: \"own\", write: \"own\" }), with read and write each optional";

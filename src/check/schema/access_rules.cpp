@@ -10,14 +10,13 @@
 
 namespace zorv_check::schema {
 
-namespace am = access_messages;
 namespace access = zorv_data::access;
 using wording::filled;
 
 void Reader::access_modifier(NodeId call, NodeId member, std::optional<SchemaTable> const& inner) {
     auto args = arguments(call);
     if (args.size() != 1 || !t.is(args[0], "ObjectLiteralExpression")) {
-        error(call, std::string(am::access_form));
+        error(call, std::string(access_form));
         return;
     }
     bool failed = false;
@@ -33,20 +32,20 @@ void Reader::access_modifier(NodeId call, NodeId member, std::optional<SchemaTab
             key = t.one(entry, "name");
             value = key;
         } else {
-            error(entry, std::string(am::access_form));
+            error(entry, std::string(access_form));
             failed = true;
             continue;
         }
         auto name = key_name(key);
         if (!name || (*name != "read" && *name != "write")) {
-            error(key, std::string(am::access_form));
+            error(key, std::string(access_form));
             failed = true;
             continue;
         }
         bool is_read = *name == "read";
         bool& seen = is_read ? read_seen : write_seen;
         if (seen) {
-            error(key, filled(am::key_once, {{"key", *name}}));
+            error(key, filled(key_once, {{"key", *name}}));
             failed = true;
             continue;
         }
@@ -71,7 +70,7 @@ void Reader::access_modifier(NodeId call, NodeId member, std::optional<SchemaTab
         return;
     auto same = [&](DeclaredAccess const& d) { return d.table == inner->name; };
     if (std::any_of(accesses.begin(), accesses.end(), same)) {
-        error(member, std::string(am::access_once));
+        error(member, std::string(access_once));
         return;
     }
     accesses.push_back(DeclaredAccess{inner->name, std::move(*read), std::move(*write)});
@@ -82,23 +81,23 @@ std::optional<Writes> Reader::writes(NodeId value, bool as_write) {
     if (is_string(value) && t.value(value) == "functions") {
         if (as_write)
             return Writes{{}, true};
-        error(value, std::string(am::functions_is_for_write));
+        error(value, std::string(functions_is_for_write));
         return std::nullopt;
     }
     if (t.is(value, "ArrayLiteralExpression")) {
         auto elements = t.in(value, "elements");
         if (elements.empty()) {
-            error(value, std::string(am::at_least_one));
+            error(value, std::string(at_least_one));
             return std::nullopt;
         }
         Writes out;
         bool failed = false;
         for (auto element : elements) {
             if (t.is(element, "SpreadElement") || t.is(element, "OmittedExpression")) {
-                error(element, std::string(am::rule_form));
+                error(element, std::string(rule_form));
                 failed = true;
             } else if (is_string(unwrap(element)) && t.value(unwrap(element)) == "functions") {
-                error(unwrap(element), std::string(am::functions_alone));
+                error(unwrap(element), std::string(functions_alone));
                 failed = true;
             } else if (auto r = rule(element)) {
                 out.rules.push_back(std::move(*r));
@@ -123,19 +122,19 @@ std::optional<Written> Reader::rule(NodeId value) {
             return access::Everyone{};
         if (t.value(value) == "own")
             return access::Own{};
-        error(value, std::string(am::rule_form));
+        error(value, std::string(rule_form));
         return std::nullopt;
     }
     if (t.is(value, "CallExpression")) {
         if (auto types = t.in(value, "typeArguments"); !types.empty())
-            error(types[0], std::string(table_messages::no_type_arguments));
+            error(types[0], std::string(no_type_arguments));
         auto callee = t.one(value, "expression");
         auto args = arguments(value);
         auto name = t.is(callee, "Identifier") ? t.value(callee) : std::string_view();
         if (name == "role") {
             require_import("role", callee);
             if (args.size() != 1 || !t.is(args[0], "StringLiteral")) {
-                error(value, std::string(am::role_form));
+                error(value, std::string(role_form));
                 return std::nullopt;
             }
             auto role = string_or_empty(args[0]);
@@ -148,15 +147,15 @@ std::optional<Written> Reader::rule(NodeId value) {
         if (name == "through") {
             require_import("through", callee);
             if (args.size() != 2 || !t.is(args[0], "Identifier") || !is_string(args[1])) {
-                error(value, std::string(am::through_form));
+                error(value, std::string(through_form));
                 return std::nullopt;
             }
             return WrittenThrough{std::string(t.value(args[0])), std::string(t.value(args[1])), t.node(value).start};
         }
-        error(callee, std::string(am::rule_form));
+        error(callee, std::string(rule_form));
         return std::nullopt;
     }
-    error(value, std::string(am::rule_form));
+    error(value, std::string(rule_form));
     return std::nullopt;
 }
 
@@ -177,7 +176,7 @@ void Reader::resolve_accesses() {
                     auto bound = std::find_if(bindings.begin(), bindings.end(),
                                               [&](auto const& b) { return b.first == through->constant; });
                     if (bound == bindings.end()) {
-                        error_at(through->offset, std::string(am::through_form));
+                        error_at(through->offset, std::string(through_form));
                         continue;
                     }
                     out.push_back(access::Through{bound->second, through->column});
@@ -214,7 +213,7 @@ std::optional<std::string> through_problem(std::vector<SchemaTable> const& table
     auto const* own_table = find(own);
     auto const* other_table = find(other);
     if (!own_table || !other_table)
-        return std::string(am::through_form);
+        return std::string(through_form);
     auto column_of = [](SchemaTable const& t, std::string_view name) -> SchemaColumn const* {
         for (auto const& c : t.columns)
             if (c.name == name)
@@ -223,13 +222,13 @@ std::optional<std::string> through_problem(std::vector<SchemaTable> const& table
     };
     auto const* member = column_of(*other_table, "member");
     if (!member || member->kind.type != zorv_data::catalog::KindType::Text)
-        return filled(am::through_member, {{"other", other}, {"c", column}});
+        return filled(through_member, {{"other", other}, {"c", column}});
     auto const* mine = column_of(*own_table, column);
     auto const* theirs = column_of(*other_table, column);
     if (!mine || !theirs || !(mine->kind == theirs->kind))
-        return filled(am::through_column, {{"other", other}, {"c", column}, {"own", own}});
+        return filled(through_column, {{"other", other}, {"c", column}, {"own", own}});
     if (!other_table->access.only_functions_write())
-        return filled(am::through_writers, {{"other", other}, {"own", own}});
+        return filled(through_writers, {{"other", other}, {"own", own}});
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace zorv_check::schema::column_messages {
+namespace zorv_check::schema {
 
 inline constexpr std::string_view entry_form = "write each column as name: builder, like shop: text()";
 inline constexpr std::string_view name_directly = "name the column directly, like shop: text()";

@@ -11,7 +11,6 @@
 
 namespace zorv_check::schema {
 
-namespace cm = column_messages;
 namespace json = zorv_core::json;
 using wording::filled;
 using zorv_data::catalog::ColumnKind;
@@ -47,20 +46,20 @@ constexpr Plain plain_builders[] = {
 std::optional<std::string_view> default_problem(KindType kind, json::Value const& v) {
     auto const* text = v.string();
     switch (kind) {
-        case KindType::Text: return text ? std::nullopt : std::optional(cm::text_default);
-        case KindType::Integer: return is_integer(v) ? std::nullopt : std::optional(cm::integer_default);
-        case KindType::Real: return is_number(v) ? std::nullopt : std::optional(cm::real_default);
+        case KindType::Text: return text ? std::nullopt : std::optional(text_default);
+        case KindType::Integer: return is_integer(v) ? std::nullopt : std::optional(integer_default);
+        case KindType::Real: return is_number(v) ? std::nullopt : std::optional(real_default);
         case KindType::Boolean:
-            return std::holds_alternative<bool>(v.data) ? std::nullopt : std::optional(cm::boolean_default);
+            return std::holds_alternative<bool>(v.data) ? std::nullopt : std::optional(boolean_default);
         case KindType::Date:
-            return text && (*text == "today" || is_iso_date(*text)) ? std::nullopt : std::optional(cm::date_default);
+            return text && (*text == "today" || is_iso_date(*text)) ? std::nullopt : std::optional(date_default);
         case KindType::Datetime:
-            return text && (*text == "now" || is_iso_datetime(*text)) ? std::nullopt : std::optional(cm::datetime_default);
-        case KindType::Money: return is_integer(v) ? std::nullopt : std::optional(cm::money_default);
+            return text && (*text == "now" || is_iso_datetime(*text)) ? std::nullopt : std::optional(datetime_default);
+        case KindType::Money: return is_integer(v) ? std::nullopt : std::optional(money_default);
         case KindType::Json: return std::nullopt;
-        case KindType::File: return cm::file_default;
+        case KindType::File: return file_default;
         case KindType::Color:
-            return text && zorv_data::catalog::is_written_color(*text) ? std::nullopt : std::optional(cm::color_default);
+            return text && zorv_data::catalog::is_written_color(*text) ? std::nullopt : std::optional(color_default);
     }
     return std::nullopt;
 }
@@ -81,23 +80,23 @@ void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<S
         key = t.one(entry, "name");
         value = key;
     } else {
-        error(entry, std::string(cm::entry_form));
+        error(entry, std::string(entry_form));
         return;
     }
     std::optional<std::string> name = key_name(key);
     if (!name) {
-        error(key, std::string(cm::name_directly));
+        error(key, std::string(name_directly));
     } else if (!is_column_name(*name)) {
-        error(key, std::string(cm::column_name_form));
+        error(key, std::string(column_name_form));
         name.reset();
     } else if (same_ignoring_case(*name, "id")) {
-        error(key, std::string(cm::has_id));
+        error(key, std::string(has_id));
         name.reset();
     } else if (same_ignoring_case(*name, "addedBy")) {
-        error(key, std::string(cm::has_added_by));
+        error(key, std::string(has_added_by));
         name.reset();
     } else if (std::any_of(taken.begin(), taken.end(), [&](auto const& n) { return same_ignoring_case(n, *name); })) {
-        error(key, filled(cm::column_taken, {{"name", *name}}));
+        error(key, filled(column_taken, {{"name", *name}}));
         name.reset();
     } else {
         taken.push_back(*name);
@@ -110,7 +109,7 @@ void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<S
     column.optional = built->optional;
     if (built->was) {
         if (name && same_ignoring_case(built->was->first, *name))
-            error_at(built->was->second, filled(cm::was_is_name, {{"was", built->was->first}}));
+            error_at(built->was->second, filled(was_is_name, {{"was", built->was->first}}));
         else
             column.was = built->was->first;
     }
@@ -118,7 +117,7 @@ void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<S
         auto const& [fallback, at] = *built->fallback;
         if (fallback.is_null()) {
             if (!built->optional)
-                error_at(at, std::string(cm::null_needs_optional));
+                error_at(at, std::string(null_needs_optional));
         } else if (auto problem = default_problem(built->kind.type, fallback)) {
             error_at(at, std::string(*problem));
         } else if (auto const* text = fallback.string();
@@ -131,7 +130,7 @@ void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<S
     }
     if (built->searchable) {
         if (built->kind.type != KindType::Text)
-            error_at(*built->searchable, std::string(cm::searchable_text_only));
+            error_at(*built->searchable, std::string(searchable_text_only));
         else
             column.searchable = true;
     }
@@ -145,11 +144,11 @@ std::optional<Builder> Reader::builder(NodeId e, std::size_t depth) {
     if (too_deep(depth, e))
         return std::nullopt;
     if (!t.is(e, "CallExpression")) {
-        error(e, std::string(cm::builder_form));
+        error(e, std::string(builder_form));
         return std::nullopt;
     }
     if (auto types = t.in(e, "typeArguments"); !types.empty())
-        error(types[0], std::string(table_messages::no_type_arguments));
+        error(types[0], std::string(no_type_arguments));
     auto callee = t.one(e, "expression");
     auto args = arguments(e);
     if (t.is(callee, "Identifier")) {
@@ -158,7 +157,7 @@ std::optional<Builder> Reader::builder(NodeId e, std::size_t depth) {
             if (plain.name == name) {
                 require_import(name, callee);
                 if (!args.empty())
-                    error(args[0], filled(cm::no_arguments, {{"builder", name}}));
+                    error(args[0], filled(no_arguments, {{"builder", name}}));
                 Builder b;
                 b.kind = ColumnKind{plain.type, ""};
                 return b;
@@ -166,18 +165,18 @@ std::optional<Builder> Reader::builder(NodeId e, std::size_t depth) {
         if (name == "money") {
             require_import("money", callee);
             if (args.size() != 1 || !is_string(args[0]) || !capitals(t.value(args[0]))) {
-                error(e, std::string(cm::money_currency));
+                error(e, std::string(money_currency));
                 return std::nullopt;
             }
             Builder b;
             b.kind = ColumnKind::money(std::string(t.value(args[0])));
             return b;
         }
-        error(callee, filled(cm::not_a_type, {{"name", name}}));
+        error(callee, filled(not_a_type, {{"name", name}}));
         return std::nullopt;
     }
     if (!t.is(callee, "PropertyAccessExpression")) {
-        error(callee, std::string(cm::builder_form));
+        error(callee, std::string(builder_form));
         return std::nullopt;
     }
     auto inner = builder(t.one(callee, "expression"), depth + 1);
@@ -186,51 +185,51 @@ std::optional<Builder> Reader::builder(NodeId e, std::size_t depth) {
     auto at = t.node(member).start;
     if (name == "default") {
         if (args.size() != 1) {
-            error(e, std::string(cm::default_one));
+            error(e, std::string(default_one));
             return std::nullopt;
         }
         if (t.is(args[0], "SpreadElement")) {
-            error(args[0], std::string(cm::use_literal));
+            error(args[0], std::string(use_literal));
             return std::nullopt;
         }
         auto value = literal(args[0], depth + 1);
         if (!value || !inner)
             return std::nullopt;
         if (inner->fallback)
-            error(member, std::string(cm::default_once));
+            error(member, std::string(default_once));
         inner->fallback = std::make_pair(std::move(*value), t.node(args[0]).start);
         return inner;
     }
     if (name == "was") {
         if (args.size() != 1 || !is_string(args[0]) || !is_column_name(t.value(args[0]))) {
-            error(e, std::string(cm::was_form));
+            error(e, std::string(was_form));
             return std::nullopt;
         }
         if (!inner)
             return std::nullopt;
         if (inner->was)
-            error(member, std::string(cm::was_once));
+            error(member, std::string(was_once));
         inner->was = std::make_pair(std::string(t.value(args[0])), t.node(args[0]).start);
         return inner;
     }
     if (name == "optional" || name == "searchable") {
         bool optional = name == "optional";
         if (!args.empty())
-            error(args[0], std::string(optional ? cm::optional_no_arguments : cm::searchable_no_arguments));
+            error(args[0], std::string(optional ? optional_no_arguments : searchable_no_arguments));
         if (!inner)
             return std::nullopt;
         if (optional) {
             if (inner->optional)
-                error(member, std::string(cm::optional_once));
+                error(member, std::string(optional_once));
             inner->optional = true;
         } else {
             if (inner->searchable)
-                error(member, std::string(cm::searchable_once));
+                error(member, std::string(searchable_once));
             inner->searchable = at;
         }
         return inner;
     }
-    error(member, filled(cm::not_a_modifier, {{"name", name}}));
+    error(member, filled(not_a_modifier, {{"name", name}}));
     return std::nullopt;
 }
 
@@ -265,7 +264,7 @@ std::optional<json::Value> Reader::literal(NodeId e, std::size_t depth) {
     auto number = [&](NodeId n, bool negative) -> std::optional<json::Value> {
         auto v = number_value(t.value(n), negative);
         if (!v)
-            error(n, std::string(cm::finite));
+            error(n, std::string(schema::finite));
         return v;
     };
     if (t.is(e, "NumericLiteral"))
@@ -279,7 +278,7 @@ std::optional<json::Value> Reader::literal(NodeId e, std::size_t depth) {
         bool failed = false;
         for (auto element : t.in(e, "elements")) {
             if (t.is(element, "SpreadElement") || t.is(element, "OmittedExpression")) {
-                error(element, std::string(cm::use_literal));
+                error(element, std::string(use_literal));
                 failed = true;
                 continue;
             }
@@ -301,7 +300,7 @@ std::optional<json::Value> Reader::literal(NodeId e, std::size_t depth) {
             if (t.is(entry, "PropertyAssignment"))
                 key = key_name(t.one(entry, "name"));
             if (!key) {
-                error(entry, std::string(cm::key_form));
+                error(entry, std::string(key_form));
                 failed = true;
                 continue;
             }
@@ -320,7 +319,7 @@ std::optional<json::Value> Reader::literal(NodeId e, std::size_t depth) {
             return std::nullopt;
         return json::Value(std::move(out));
     }
-    error(e, std::string(cm::use_literal));
+    error(e, std::string(use_literal));
     return std::nullopt;
 }
 

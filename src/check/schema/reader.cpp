@@ -7,7 +7,6 @@
 
 namespace zorv_check::schema {
 
-namespace tm = table_messages;
 using wording::filled;
 
 namespace {
@@ -15,7 +14,7 @@ constexpr std::string_view file_name = "schema.ts";
 
 std::string joined_builders() {
     std::string out;
-    for (auto name : tm::builder_names) {
+    for (auto name : builder_names) {
         if (!out.empty())
             out += ", ";
         out += name;
@@ -32,14 +31,14 @@ void Reader::error_at(std::uint32_t offset, std::string message) {
 
 void Reader::require_import(std::string_view name, NodeId at) {
     if (std::find(imported.begin(), imported.end(), name) == imported.end())
-        error(at, filled(tm::add_import, {{"name", name}}));
+        error(at, filled(add_import, {{"name", name}}));
 }
 
 bool Reader::too_deep(std::size_t depth, NodeId at) {
     if (depth <= syntax::max_walk_depth)
         return false;
     if (!m_deep_reported)
-        error(at, filled(tm::too_deeply_nested, {{"file", file_name}}));
+        error(at, filled(too_deeply_nested, {{"file", file_name}}));
     m_deep_reported = true;
     return true;
 }
@@ -66,7 +65,7 @@ void Reader::read_imports() {
             continue;
         auto source = t.one(statement, "moduleSpecifier");
         if (!is_string(source) || t.value(source) != "zorv/schema") {
-            error(source, std::string(tm::only_zorv_schema));
+            error(source, std::string(only_zorv_schema));
             continue;
         }
         auto clause = t.one(statement, "importClause");
@@ -74,10 +73,10 @@ void Reader::read_imports() {
             continue;
         bool type_only_clause = t.node(clause).flags & syntax::flag_type_only;
         if (auto name = t.one(clause, "name"); name != no_node)
-            error(name, std::string(tm::import_by_name));
+            error(name, std::string(import_by_name));
         auto bindings_node = t.one(clause, "namedBindings");
         if (t.is(bindings_node, "NamespaceImport")) {
-            error(bindings_node, std::string(tm::import_by_name));
+            error(bindings_node, std::string(import_by_name));
             continue;
         }
         for (auto specifier : t.in(bindings_node, "elements")) {
@@ -85,13 +84,13 @@ void Reader::read_imports() {
             auto property = t.one(specifier, "propertyName");
             auto imported_node = property == no_node ? local : property;
             auto name = key_name(imported_node);
-            bool builder = name && std::find(tm::builder_names.begin(), tm::builder_names.end(), *name) != tm::builder_names.end();
+            bool builder = name && std::find(builder_names.begin(), builder_names.end(), *name) != builder_names.end();
             if (!builder)
-                error(specifier, filled(tm::has_only, {{"names", joined_builders()}}));
+                error(specifier, filled(has_only, {{"names", joined_builders()}}));
             else if (t.value(local) != *name)
-                error(specifier, filled(tm::no_renaming, {{"name", *name}}));
+                error(specifier, filled(no_renaming, {{"name", *name}}));
             else if (type_only_clause || (t.node(specifier).flags & syntax::flag_type_only))
-                error(specifier, filled(tm::no_type_import, {{"name", *name}}));
+                error(specifier, filled(no_type_import, {{"name", *name}}));
             else
                 imported.push_back(*name);
         }
@@ -115,36 +114,36 @@ void Reader::read_declarations() {
         auto s = statements[first];
         if (!t.is(s, "ExpressionStatement") || !t.is(t.one(s, "expression"), "StringLiteral"))
             break;
-        error(s, std::string(tm::only_tables));
+        error(s, std::string(only_tables));
     }
     for (auto i = first; i < statements.size(); ++i) {
         auto statement = statements[i];
         if (t.is(statement, "ImportDeclaration") || t.is(statement, "EmptyStatement"))
             continue;
         if (!t.is(statement, "VariableStatement") || has_modifier(t, statement, "DefaultKeyword")) {
-            error(statement, std::string(tm::only_tables));
+            error(statement, std::string(only_tables));
             continue;
         }
         auto list = t.one(statement, "declarationList");
         auto flags = t.node(list).flags;
         bool is_const = (flags & syntax::flag_const) && !(flags & syntax::flag_using);
         if (!is_const || has_modifier(t, statement, "DeclareKeyword")) {
-            error(statement, std::string(tm::declare_with_const));
+            error(statement, std::string(declare_with_const));
             continue;
         }
         for (auto declarator : t.in(list, "declarations")) {
             auto target = t.one(declarator, "name");
             if (!t.is(target, "Identifier")) {
-                error(target, std::string(tm::plain_const));
+                error(target, std::string(plain_const));
                 continue;
             }
             if (auto type = t.one(declarator, "type"); type != no_node) {
-                error(type, std::string(tm::no_annotation));
+                error(type, std::string(no_annotation));
                 continue;
             }
             auto init = t.one(declarator, "initializer");
             if (init == no_node) {
-                error(declarator, std::string(tm::table_form));
+                error(declarator, std::string(table_form));
                 continue;
             }
             // A chain of calls ending in table(...), with member calls on it.
@@ -163,7 +162,7 @@ void Reader::read_declarations() {
             }
             if (!chain) {
                 if (!too_deep(depth, init))
-                    error(init, std::string(tm::table_form));
+                    error(init, std::string(table_form));
                 continue;
             }
             if (auto table = table_chain(init, 0)) {
@@ -182,12 +181,12 @@ std::optional<SchemaTable> Reader::table_chain(NodeId call, std::size_t depth) {
         return table(call);
     auto object = t.one(callee, "expression");
     if (!t.is(object, "CallExpression")) {
-        error(call, std::string(tm::table_form));
+        error(call, std::string(table_form));
         return std::nullopt;
     }
     auto inner = table_chain(object, depth + 1);
     if (auto types = t.in(call, "typeArguments"); !types.empty())
-        error(types[0], std::string(tm::no_type_arguments));
+        error(types[0], std::string(no_type_arguments));
     auto member = t.one(callee, "name");
     auto name = t.value(member);
     if (name == "was") {
@@ -199,42 +198,42 @@ std::optional<SchemaTable> Reader::table_chain(NodeId call, std::size_t depth) {
         access_modifier(call, member, inner);
         return inner;
     }
-    error(member, filled(tm::not_a_modifier, {{"name", name}}));
+    error(member, filled(table_not_a_modifier, {{"name", name}}));
     return std::nullopt;
 }
 
 std::optional<SchemaTable> Reader::table(NodeId call) {
     if (auto types = t.in(call, "typeArguments"); !types.empty())
-        error(types[0], std::string(tm::no_type_arguments));
+        error(types[0], std::string(no_type_arguments));
     require_import("table", t.one(call, "expression"));
     auto args = arguments(call);
     if (args.size() != 2) {
-        error(call, std::string(tm::table_form));
+        error(call, std::string(table_form));
         return std::nullopt;
     }
     std::optional<std::string> name;
     if (!t.is(args[0], "StringLiteral")) {
-        error(args[0], std::string(tm::name_as_string));
+        error(args[0], std::string(name_as_string));
     } else {
         auto value = string_or_empty(args[0]);
         if (value.starts_with("_zorv_") || value.starts_with("sqlite_"))
-            error(args[0], filled(tm::reserved_prefix, {{"prefix", value.starts_with("_zorv_") ? "_zorv_" : "sqlite_"}}));
+            error(args[0], filled(reserved_prefix, {{"prefix", value.starts_with("_zorv_") ? "_zorv_" : "sqlite_"}}));
         else if (!is_table_name(value))
-            error(args[0], std::string(tm::table_name_form));
+            error(args[0], std::string(table_name_form));
         else if (std::find(table_names.begin(), table_names.end(), value) != table_names.end())
-            error(args[0], filled(tm::table_taken, {{"name", value}}));
+            error(args[0], filled(table_taken, {{"name", value}}));
         else {
             table_names.push_back(value);
             name = value;
         }
     }
     if (!t.is(args[1], "ObjectLiteralExpression")) {
-        error(args[1], std::string(tm::columns_object));
+        error(args[1], std::string(columns_object));
         return std::nullopt;
     }
     auto entries = t.in(args[1], "properties");
     if (entries.empty())
-        error(args[1], std::string(tm::needs_a_column));
+        error(args[1], std::string(needs_a_column));
     std::vector<std::string> taken;
     std::vector<SchemaColumn> columns;
     for (auto entry : entries)
@@ -250,14 +249,14 @@ std::optional<SchemaTable> Reader::table(NodeId call) {
 std::optional<SchemaTable> Reader::table_was(NodeId call, NodeId member, SchemaTable table) {
     auto args = arguments(call);
     if (args.size() != 1 || !is_string(args[0]) || !is_table_name(t.value(args[0]))) {
-        error(call, std::string(tm::was_form));
+        error(call, std::string(table_was_form));
         return std::nullopt;
     }
     auto value = std::string(t.value(args[0]));
     if (table.was)
-        error(member, std::string(tm::was_once));
+        error(member, std::string(table_was_once));
     else if (value == table.name)
-        error(args[0], filled(tm::was_is_name, {{"value", value}}));
+        error(args[0], filled(table_was_is_name, {{"value", value}}));
     else
         table.was = value;
     return table;
@@ -271,7 +270,7 @@ zorv_core::Result<Schema, std::vector<Diagnostic>> parse_schema(syntax::Frontend
     auto tree = frontend.tree(text, false);
     if (!tree) {
         auto message = tree.error().failure == syntax::Failure::TooDeep
-                           ? filled(tm::too_deeply_nested, {{"file", file_name}})
+                           ? filled(too_deeply_nested, {{"file", file_name}})
                            : "tallowin could not read schema.ts: " + tree.error().detail;
         return tl::make_unexpected(std::vector<Diagnostic>{Diagnostic::in_file(file_name, std::move(message))});
     }

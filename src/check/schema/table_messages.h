@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace zorv_check::schema::table_messages {
+namespace zorv_check::schema {
 
 inline constexpr std::string_view only_tables =
     "schema.ts holds only an import from \"zorv/schema\" and tables, like export const expenses = table(\"expenses\", { shop: text() })";
@@ -21,7 +21,7 @@ inline constexpr std::string_view no_annotation = "remove the type annotation; t
 inline constexpr std::string_view table_form =
     "write a table as table(\"name\", { column: builder }), like table(\"expenses\", { shop: text() })";
 inline constexpr std::string_view no_type_arguments = "remove the type arguments";
-inline constexpr std::string_view not_a_modifier = "{name} is not a table modifier; use .was(\"old name\") or .access({ read, write })";
+inline constexpr std::string_view table_not_a_modifier = "{name} is not a table modifier; use .was(\"old name\") or .access({ read, write })";
 inline constexpr std::string_view add_import = "add {name} to the import from \"zorv/schema\"";
 inline constexpr std::string_view name_as_string = "give the table name as a string, like table(\"expenses\", { ... })";
 inline constexpr std::string_view reserved_prefix = "table names can't start with \"{prefix}\"; tallowin and SQLite use those";
@@ -30,9 +30,9 @@ inline constexpr std::string_view table_name_form =
 inline constexpr std::string_view table_taken = "there is already a table named \"{name}\"; pick another name";
 inline constexpr std::string_view columns_object = "list the columns in an object, like { shop: text() }";
 inline constexpr std::string_view needs_a_column = "a table needs at least one column, like { title: text() }";
-inline constexpr std::string_view was_form = "give .was(...) the name the table had before, like .was(\"opportunities\")";
-inline constexpr std::string_view was_once = "use .was(...) once";
-inline constexpr std::string_view was_is_name = "{value} is already the table's name; .was(...) takes the name it had before";
+inline constexpr std::string_view table_was_form = "give .was(...) the name the table had before, like .was(\"opportunities\")";
+inline constexpr std::string_view table_was_once = "use .was(...) once";
+inline constexpr std::string_view table_was_is_name = "{value} is already the table's name; .was(...) takes the name it had before";
 // A file nested deeper than the parser or the reader follows.
 inline constexpr std::string_view too_deeply_nested =
     "{file} is too deeply nested to read: write it with fewer brackets and calls inside each other";

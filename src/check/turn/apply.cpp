@@ -47,23 +47,23 @@ std::optional<std::string> gate_problem(Gate const& gate, roles::Roles const& he
     using zorv_core::roles::SpaceRole;
     auto role = held.role_of(gate.me);
     if (role == SpaceRole::Guest)
-        return std::string(messages::guest);
+        return std::string(turn::guest);
     for (auto const& p : proposals) {
         if (role == SpaceRole::Member && p.id == layout)
-            return std::string(messages::member_layout);
+            return std::string(member_layout);
         if (p.id == layout || !p.made_from)
             continue;  // a new app is anyone's to make but a guest's
         auto name = [&] { return name_of(gate.store, p.id); };
         if (!held.may_use(p.id, gate.me))
-            return filled(messages::not_a_user, {{"name", name()}, {"folder", p.folder}});
+            return filled(not_a_user, {{"name", name()}, {"folder", p.folder}});
         auto changers = held.changers_of(p.id);
         if (role == SpaceRole::Admin && changers == AppChangers::Owner)
-            return filled(messages::only_who, {{"who", messages::owner_alone}, {"name", name()}, {"role", messages::an_admin},
+            return filled(only_who, {{"who", owner_alone}, {"name", name()}, {"role", an_admin},
                                                {"folder", p.folder}});
         if (role == SpaceRole::Member && changers != AppChangers::Members)
-            return filled(messages::only_who,
-                          {{"who", changers == AppChangers::Owner ? messages::owner_alone : messages::admins_and_owner},
-                           {"name", name()}, {"role", messages::a_member}, {"folder", p.folder}});
+            return filled(only_who,
+                          {{"who", changers == AppChangers::Owner ? owner_alone : admins_and_owner},
+                           {"name", name()}, {"role", a_member}, {"folder", p.folder}});
     }
     return std::nullopt;
 }
@@ -187,7 +187,7 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
             in_folder(p.id, checked(p.id, p.sources), problems);
     if (own_layout && !own_layout->sources.empty()) {
         if (own_layout->sources.count("schema.ts"))
-            problems.push_back(Diagnostic::in_file(std::string(layout) + "/schema.ts", std::string(messages::own_layout_tables)));
+            problems.push_back(Diagnostic::in_file(std::string(layout) + "/schema.ts", std::string(own_layout_tables)));
         in_folder(std::string(layout), checked(std::string(layout), own_layout->sources), problems);
     }
     for (auto const& [id, sources] : users)
@@ -197,7 +197,7 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
 
     planned.tables = stored.value.tables;
     for (auto const& [id, schema] : planned.schemas) {
-        auto plan = zorv_data::schema::plan::plan(id, stored.value.tables, schema, gate.fresh_table_id);
+        auto plan = zorv_data::schema::plan(id, stored.value.tables, schema, gate.fresh_table_id);
         if (!plan) {
             for (auto const& text : plan.error())
                 problems.push_back(Diagnostic::in_file(id + "/schema.ts", text));
@@ -232,7 +232,7 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
                             owner = other;
             if (owner)
                 return problems_answer({Diagnostic::in_file(
-                    id + "/schema.ts", filled(messages::table_taken, {{"table", declared.name},
+                    id + "/schema.ts", filled(table_taken, {{"table", declared.name},
                                                                       {"name", name_of(gate.store, *owner)},
                                                                       {"owner", *owner}}))});
         }
@@ -309,9 +309,9 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
         auto& sources = app.sources.files;
         if (auto owner = zorv_core::app::own_layout_owner(app.id)) {
             if (*owner != gate.me)
-                return refused(std::string(messages::others_own_layout));
+                return refused(std::string(others_own_layout));
         } else if (app.id != "themes" && !zorv_core::app::is_app_id(app.id)) {
-            folder_problems.push_back(Diagnostic::in_file(app.id, filled(messages::not_an_app_folder, {{"folder", app.id}})));
+            folder_problems.push_back(Diagnostic::in_file(app.id, filled(not_an_app_folder, {{"folder", app.id}})));
             continue;
         }
         std::string folder = zorv_core::app::own_layout_owner(app.id) ? std::string(layout) : app.id;

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace zorv_check::turn::messages {
+namespace zorv_check::turn {
 
 inline constexpr std::string_view others_own_layout =
     "A member's own layout is theirs alone: a turn changes only the own layout of the member who sent it.";

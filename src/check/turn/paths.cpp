@@ -25,7 +25,7 @@ std::vector<Diagnostic> path_problems(std::string const& folder, std::map<std::s
             auto byte = static_cast<unsigned char>(c);
             shown += byte < 0x20 || byte == 0x7F ? '?' : c;
         }
-        out.push_back(Diagnostic::in_file(folder, wording::filled(messages::bad_path, {{"path", shown}, {"folder", folder}})));
+        out.push_back(Diagnostic::in_file(folder, wording::filled(bad_path, {{"path", shown}, {"folder", folder}})));
     }
     return out;
 }

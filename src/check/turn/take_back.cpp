@@ -14,7 +14,6 @@
 
 namespace zorv_check::turn {
 
-namespace m = take_back_messages;
 namespace store = zorv_data::store;
 namespace answer = zorv_core::protocol::turn_answer;
 using wording::filled;
@@ -31,20 +30,20 @@ std::optional<std::string> role_problem(store::Store& s, zorv_data::roles::Roles
                                         std::string const& app) {
     auto role = held.role_of(me);
     if (auto owner = zorv_core::app::own_layout_owner(app))
-        return *owner == me ? std::nullopt : std::optional<std::string>(m::someone_elses_layout);
+        return *owner == me ? std::nullopt : std::optional<std::string>(someone_elses_layout);
     if (app == zorv_core::app::layout_app) {
         if (role != SpaceRole::Owner && role != SpaceRole::Admin)
-            return std::string(m::layout_admins);
+            return std::string(layout_admins);
     } else if (role == SpaceRole::Guest) {
-        return std::string(messages::guest);
+        return std::string(guest);
     }
     if (!held.may_use(app, me))
-        return filled(m::chosen_users, {{"name", name_of(s, app)}});
+        return filled(chosen_users, {{"name", name_of(s, app)}});
     auto changers = held.changers_of(app);
     if (role != SpaceRole::Owner && changers == AppChangers::Owner)
-        return filled(m::only_who, {{"who", messages::owner_alone}, {"name", name_of(s, app)}});
+        return filled(take_back_only_who, {{"who", owner_alone}, {"name", name_of(s, app)}});
     if (role == SpaceRole::Member && changers == AppChangers::Admins)
-        return filled(m::only_who, {{"who", messages::admins_and_owner}, {"name", name_of(s, app)}});
+        return filled(take_back_only_who, {{"who", admins_and_owner}, {"name", name_of(s, app)}});
     return std::nullopt;
 }
 
@@ -52,14 +51,14 @@ std::optional<std::string> role_problem(store::Store& s, zorv_data::roles::Roles
 
 zorv_core::Result<TurnAnswer, DataError> take_back(store::SqliteStore& s, TakeBack const& request) {
     auto lister = store::lister_of(s);
-    auto named = ZORV_TRY(zorv_data::undo::change_of(lister, request.commit));
+    auto named = ZORV_TRY(zorv_data::history::change_of(lister, request.commit));
     if (!named || !named->made_by_someone())
-        return refused(std::string(m::not_in_history));
-    auto history = zorv_data::undo::History::unlisted(lister);
+        return refused(std::string(not_in_history));
+    auto history = zorv_data::history::History::unlisted(lister);
     auto step = ZORV_TRY(history.step(*named));
     bool fits = !named->undone_by && step.applied != request.redo;
     if (!fits)
-        return refused(std::string(request.redo ? m::nothing_to_redo : m::undone_already));
+        return refused(std::string(request.redo ? nothing_to_redo : undone_already));
 
     // Every commit of the same turn that stands as the named one does, newest first.
     std::vector<store::Change> commits;
@@ -98,16 +97,16 @@ zorv_core::Result<TurnAnswer, DataError> take_back(store::SqliteStore& s, TakeBa
                     return o.id > c.id && std::find(o.apps.begin(), o.apps.end(), app) != o.apps.end();
                 });
                 if (!touched_later && now.value != then)
-                    return refused(filled(request.redo ? m::changed_since : m::changed_after, {{"name", name_of(s, app)}}));
+                    return refused(filled(request.redo ? changed_since : changed_after, {{"name", name_of(s, app)}}));
             }
     }
 
     auto author = zorv_core::author::text(zorv_core::author::Person{request.me});
-    auto intent = std::string(request.redo ? m::redo_intent : m::undo_intent) + step.intent;
+    auto intent = std::string(request.redo ? redo_intent : undo_intent) + step.intent;
     auto stamp = store::Stamp::make(author, intent).in_turn(request.turn).asked_by_member(request.me);
     std::optional<store::ChangeId> answered;
     for (auto const& c : commits) {
-        auto made = zorv_data::undo::undo(s, stamp, c.id);
+        auto made = zorv_data::history::undo(s, stamp, c.id);
         if (!made) {
             if (made.error().failure())
                 return tl::make_unexpected(made.error());

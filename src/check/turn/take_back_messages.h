@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace zorv_check::turn::take_back_messages {
+namespace zorv_check::turn {
 
 inline constexpr std::string_view not_in_history = "That change isn't in this space's history.";
 inline constexpr std::string_view undone_already = "That change was undone already.";
@@ -12,7 +12,7 @@ inline constexpr std::string_view someone_elses_layout = "That change is someone
 inline constexpr std::string_view layout_admins = "Only the space's owner and its admins can take back a change to its layout.";
 inline constexpr std::string_view chosen_users =
     "{name} is used only by the people its owner or admins chose, so only they can take back a change to it.";
-inline constexpr std::string_view only_who = "Only {who} may change {name}, so only they can take back a change to it.";
+inline constexpr std::string_view take_back_only_who = "Only {who} may change {name}, so only they can take back a change to it.";
 inline constexpr std::string_view changed_after = "{name} changed after that change; undo that change first";
 inline constexpr std::string_view changed_since = "{name} changed since, so this can't come back";
 inline constexpr std::string_view undo_intent = "Undo: ";

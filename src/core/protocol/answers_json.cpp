@@ -12,15 +12,9 @@
 
 namespace zorv_core::protocol {
 
-namespace tagged = json::tagged;
-
 using json::Fields;
 using json::Read;
 using json::Value;
-using record_json::as;
-using record_json::list;
-using record_json::list_reader;
-using record_json::or_null;
 
 namespace {
 
@@ -103,7 +97,7 @@ Value to_json(Problem const& problem) {
 }
 
 Value to_json(TurnAnswer const& answer) {
-    return tagged::write(turn_answer_names[answer.index()], answer_content(answer));
+    return json_tagged::write(turn_answer_names[answer.index()], answer_content(answer));
 }
 
 std::string diagnostic(TurnAnswer const& answer) {
@@ -115,22 +109,22 @@ Value to_json(TurnNews const& news) { return json::Object{}.add("id", news.id).a
 Value to_json(QueryNews const& news) {
     return std::visit(Overloaded{
         [](query_news::Rows const& r) {
-            return tagged::write("rows", json::Object{}.add("id", r.id).add("commit", or_null(r.commit)).add("rows", list(r.rows, [](json::Object const& row) { return Value(row); })));
+            return json_tagged::write("rows", json::Object{}.add("id", r.id).add("commit", or_null(r.commit)).add("rows", list(r.rows, [](json::Object const& row) { return Value(row); })));
         },
-        [](query_news::Refused const& r) { return tagged::write("refused", json::Object{}.add("id", r.id).add("words", r.words)); },
-        [](query_news::Outdated const& o) { return tagged::write("outdated", json::Object{}.add("id", o.id).add("words", o.words)); }}, news);
+        [](query_news::Refused const& r) { return json_tagged::write("refused", json::Object{}.add("id", r.id).add("words", r.words)); },
+        [](query_news::Outdated const& o) { return json_tagged::write("outdated", json::Object{}.add("id", o.id).add("words", o.words)); }}, news);
 }
 
 Value to_json(WriteNews const& news) {
     return std::visit(Overloaded{
-        [](write_news::Landed const& l) { return tagged::write("landed", json::Object{}.add("id", l.id).add("commit", to_json(l.commit))); },
-        [](write_news::Refused const& r) { return tagged::write("refused", json::Object{}.add("id", r.id).add("words", r.words)); }}, news);
+        [](write_news::Landed const& l) { return json_tagged::write("landed", json::Object{}.add("id", l.id).add("commit", to_json(l.commit))); },
+        [](write_news::Refused const& r) { return json_tagged::write("refused", json::Object{}.add("id", r.id).add("words", r.words)); }}, news);
 }
 
 Value to_json(Called const& outcome) {
     return std::visit(Overloaded{
-        [](called::Returned const& r) { return tagged::write("returned", r.value); },
-        [](called::Threw const& t) { return tagged::write("threw", t.message); }}, outcome);
+        [](called::Returned const& r) { return json_tagged::write("returned", r.value); },
+        [](called::Threw const& t) { return json_tagged::write("threw", t.message); }}, outcome);
 }
 
 Value to_json(Emitted const& emitted) { return json::Object{}.add("name", emitted.name).add("value", emitted.value); }
@@ -163,8 +157,8 @@ Read<Problem> read_problem(Value const& value) {
 }
 
 Read<TurnAnswer> read_turn_answer(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum TurnAnswer", turn_answer_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum TurnAnswer", turn_answer_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return turn_answer::Landed{ZORV_TRY(read_commit(content))};
     case 1: return turn_answer::Problems{ZORV_TRY(json::read_array(content, read_problem))};
@@ -182,8 +176,8 @@ Read<TurnNews> read_turn_news(Value const& value) {
 }
 
 Read<QueryNews> read_query_news(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum QueryNews", query_news_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum QueryNews", query_news_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<QueryNews>(read_rows)(content);
     case 1: return QueryNews(ZORV_TRY(read_query_words<query_news::Refused>(content, "struct Refused")));
@@ -192,16 +186,16 @@ Read<QueryNews> read_query_news(Value const& value) {
 }
 
 Read<WriteNews> read_write_news(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum WriteNews", write_news_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum WriteNews", write_news_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     if (tag.index == 0)
         return as<WriteNews>(read_write_landed)(content);
     return as<WriteNews>(read_write_refused)(content);
 }
 
 Read<Called> read_called(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum Called", called_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum Called", called_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     if (tag.index == 0)
         return called::Returned{content};
     return called::Threw{ZORV_TRY(json::read_string(content))};

@@ -6,7 +6,7 @@
 // record of that stream) are each required once.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/numbering.h"
 

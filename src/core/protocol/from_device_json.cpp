@@ -9,16 +9,9 @@
 
 namespace zorv_core::protocol {
 
-namespace tagged = json::tagged;
-
 using json::Fields;
 using json::Read;
 using json::Value;
-using record_json::add_present;
-using record_json::as;
-using record_json::list;
-using record_json::list_reader;
-using record_json::or_null;
 
 namespace {
 
@@ -184,15 +177,15 @@ Read<query_ask::Once> read_once(Value const& value) {
 
 Value to_json(SpaceAsk const& ask) {
     return std::visit(Overloaded{
-        [](space_ask::Hello const& hello) { return tagged::write("hello", hello_json(hello)); },
+        [](space_ask::Hello const& hello) { return json_tagged::write("hello", hello_json(hello)); },
         [](space_ask::Open const&) { return Value("open"); },
         [](space_ask::Close const&) { return Value("close"); },
-        [](space_ask::Look const& look) { return tagged::write("look", to_json(look.look)); },
+        [](space_ask::Look const& look) { return json_tagged::write("look", to_json(look.look)); },
         [](space_ask::ReportFault const& report) {
-            return tagged::write("fault", json::Object{}
+            return json_tagged::write("fault", json::Object{}
                 .add("app", or_null(report.app)).add("runtime", to_json(report.runtime)).add("fault", to_json(report.fault)));
         },
-        [](space_ask::ChatReadsData const& setting) { return tagged::write("chat_reads_data", setting.allowed); }}, ask);
+        [](space_ask::ChatReadsData const& setting) { return json_tagged::write("chat_reads_data", setting.allowed); }}, ask);
 }
 
 Value to_json(Point const& point) { return json::Array{point.x, point.y}; }
@@ -200,21 +193,21 @@ Value to_json(Point const& point) { return json::Array{point.x, point.y}; }
 Value to_json(LiveSent const& sent) {
     return std::visit(Overloaded{
         [](live_sent::Presence const& p) {
-            return tagged::write("presence", json::Object{}.add("app", or_null(p.app)).add("state", p.state));
+            return json_tagged::write("presence", json::Object{}.add("app", or_null(p.app)).add("state", p.state));
         },
         [](live_sent::Away const&) { return Value("away"); },
         [](live_sent::Channel const& c) {
-            return tagged::write("channel", json::Object{}.add("app", c.app).add("topic", c.topic).add("value", c.value));
+            return json_tagged::write("channel", json::Object{}.add("app", c.app).add("topic", c.topic).add("value", c.value));
         },
         [](live_sent::Event const& e) {
-            return tagged::write("event", json::Object{}.add("app", e.app).add("name", e.name).add("value", e.value));
+            return json_tagged::write("event", json::Object{}.add("app", e.app).add("name", e.name).add("value", e.value));
         },
         [](live_sent::Pointer const& p) {
             auto at = p.at ? to_json(*p.at) : Value(nullptr);
-            return tagged::write("pointer", json::Object{}.add("app", p.app).add("canvas", p.canvas).add("at", std::move(at)));
+            return json_tagged::write("pointer", json::Object{}.add("app", p.app).add("canvas", p.canvas).add("at", std::move(at)));
         },
         [](live_sent::Typing const& t) {
-            return tagged::write("typing", json::Object{}.add("app", t.app).add("text", t.text).add("ask", typing::to_json(t.ask)));
+            return json_tagged::write("typing", json::Object{}.add("app", t.app).add("text", t.text).add("ask", typing::to_json(t.ask)));
         }}, sent);
 }
 
@@ -228,10 +221,10 @@ Value to_json(TurnAsk const& ask) {
             add_present(object, "conversation", apply.conversation);
             object.add("author", apply.author).add("intent", apply.intent);
             object.add("apps", list(apply.apps, [](TurnApp const& app) { return to_json(app); }));
-            return tagged::write("apply", std::move(object));
+            return json_tagged::write("apply", std::move(object));
         },
-        [](turn_ask::Undo const& undo) { return tagged::write("undo", take_back_json(undo)); },
-        [](turn_ask::Redo const& redo) { return tagged::write("redo", take_back_json(redo)); }}, ask);
+        [](turn_ask::Undo const& undo) { return json_tagged::write("undo", take_back_json(undo)); },
+        [](turn_ask::Redo const& redo) { return json_tagged::write("redo", take_back_json(redo)); }}, ask);
 }
 
 Value to_json(OneOffRead const& read) {
@@ -244,11 +237,11 @@ Value to_json(OneOffRead const& read) {
 Value to_json(QueryAsk const& ask) {
     return std::visit(Overloaded{
         [](query_ask::Subscribe const& s) {
-            return tagged::write("subscribe", json::Object{}.add("id", s.id).add("query", to_json(s.query)));
+            return json_tagged::write("subscribe", json::Object{}.add("id", s.id).add("query", to_json(s.query)));
         },
-        [](query_ask::Drop const& d) { return tagged::write("drop", json::Object{}.add("id", d.id)); },
+        [](query_ask::Drop const& d) { return json_tagged::write("drop", json::Object{}.add("id", d.id)); },
         [](query_ask::Once const& o) {
-            return tagged::write("once", json::Object{}.add("id", o.id).add("read", to_json(o.read)));
+            return json_tagged::write("once", json::Object{}.add("id", o.id).add("read", to_json(o.read)));
         }}, ask);
 }
 
@@ -282,13 +275,13 @@ Value to_json(FromDevice const& body) {
 // ---- readers ------------------------------------------------------------------------------
 
 Read<SpaceAsk> read_space_ask(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum SpaceAsk", space_ask_names));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum SpaceAsk", space_ask_names));
     switch (tag.index) {
-    case 1: ZORV_TRY(tagged::no_content(tag)); return space_ask::Open{};
-    case 2: ZORV_TRY(tagged::no_content(tag)); return space_ask::Close{};
+    case 1: ZORV_TRY(json_tagged::no_content(tag)); return space_ask::Open{};
+    case 2: ZORV_TRY(json_tagged::no_content(tag)); return space_ask::Close{};
     default: break;
     }
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<SpaceAsk>(read_hello)(content);
     case 3: return space_ask::Look{ZORV_TRY(read_space_look(content))};
@@ -307,12 +300,12 @@ Read<Point> read_point(Value const& value) {
 }
 
 Read<LiveSent> read_live_sent(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum LiveSent", live_sent_names));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum LiveSent", live_sent_names));
     if (tag.index == 1) {
-        ZORV_TRY(tagged::no_content(tag));
+        ZORV_TRY(json_tagged::no_content(tag));
         return live_sent::Away{};
     }
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<LiveSent>(read_sent_presence)(content);
     case 2: return as<LiveSent>(read_sent_channel)(content);
@@ -331,8 +324,8 @@ Read<SheetAnswer> read_sheet_answer(Value const& value) {
 }
 
 Read<TurnAsk> read_turn_ask(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum TurnAsk", turn_ask_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum TurnAsk", turn_ask_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<TurnAsk>(read_apply)(content);
     case 1: return TurnAsk(ZORV_TRY(read_take_back<turn_ask::Undo>(content, "struct Undo")));
@@ -351,8 +344,8 @@ Read<OneOffRead> read_one_off_read(Value const& value) {
 }
 
 Read<QueryAsk> read_query_ask(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum QueryAsk", query_ask_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum QueryAsk", query_ask_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<QueryAsk>(read_subscribe)(content);
     case 1: return as<QueryAsk>(read_drop)(content);
@@ -404,7 +397,7 @@ Read<SearchAsk> read_search_ask(Value const& value) {
 
 Read<FromDevice> read_from_device(Stream stream, Value const& value) {
     // The alternatives are in the order of the streams.
-    return record_json::read_alternative<FromDevice>(
+    return read_alternative<FromDevice>(
         static_cast<std::size_t>(stream), value, read_space_ask, read_live_sent, read_sheet_answer, read_turn_ask,
         read_query_ask, read_write_ask, read_call_ask, read_remember, read_search_ask);
 }

@@ -12,15 +12,9 @@
 
 namespace zorv_core::protocol {
 
-namespace tagged = json::tagged;
-
 using json::Fields;
 using json::Read;
 using json::Value;
-using record_json::as;
-using record_json::list;
-using record_json::list_reader;
-using record_json::or_null;
 
 namespace {
 
@@ -123,29 +117,29 @@ Value to_json(People const& people) {
 
 Value to_json(SpaceNews const& news) {
     return std::visit(Overloaded{
-        [](Welcome const& welcome) { return tagged::write("welcome", to_json(welcome)); },
-        [](Snapshot const& snapshot) { return tagged::write("snapshot", to_json(snapshot)); },
-        [](Landed const& landed) { return tagged::write("landed", to_json(landed)); },
-        [](People const& people) { return tagged::write("people", to_json(people)); }}, news);
+        [](Welcome const& welcome) { return json_tagged::write("welcome", to_json(welcome)); },
+        [](Snapshot const& snapshot) { return json_tagged::write("snapshot", to_json(snapshot)); },
+        [](Landed const& landed) { return json_tagged::write("landed", to_json(landed)); },
+        [](People const& people) { return json_tagged::write("people", to_json(people)); }}, news);
 }
 
 Value to_json(LiveHeard const& heard) {
     return std::visit(Overloaded{
         [](live_heard::Presence const& p) {
-            return tagged::write("presence", json::Object{}.add("member", to_json(p.member)).add("app", or_null(p.app)).add("state", p.state));
+            return json_tagged::write("presence", json::Object{}.add("member", to_json(p.member)).add("app", or_null(p.app)).add("state", p.state));
         },
-        [](live_heard::Gone const& g) { return tagged::write("gone", json::Object{}.add("member", to_json(g.member))); },
+        [](live_heard::Gone const& g) { return json_tagged::write("gone", json::Object{}.add("member", to_json(g.member))); },
         [](live_heard::Channel const& c) {
-            return tagged::write("channel", json::Object{}.add("from", to_json(c.from)).add("app", c.app).add("topic", c.topic).add("value", c.value));
+            return json_tagged::write("channel", json::Object{}.add("from", to_json(c.from)).add("app", c.app).add("topic", c.topic).add("value", c.value));
         },
         [](live_heard::Event const& e) {
-            return tagged::write("event", json::Object{}.add("from", to_json(e.from)).add("app", e.app).add("name", e.name).add("value", e.value));
+            return json_tagged::write("event", json::Object{}.add("from", to_json(e.from)).add("app", e.app).add("name", e.name).add("value", e.value));
         },
         [](live_heard::Pointer const& p) {
-            return tagged::write("pointer", json::Object{}.add("from", to_json(p.from)).add("app", p.app).add("canvas", p.canvas).add("at", nullable_json(p.at)));
+            return json_tagged::write("pointer", json::Object{}.add("from", to_json(p.from)).add("app", p.app).add("canvas", p.canvas).add("at", nullable_json(p.at)));
         },
         [](live_heard::Typing const& t) {
-            return tagged::write("typing", json::Object{}.add("from", to_json(t.from)).add("app", t.app).add("text", t.text).add("step", typing::to_json(t.step)));
+            return json_tagged::write("typing", json::Object{}.add("from", to_json(t.from)).add("app", t.app).add("text", t.text).add("step", typing::to_json(t.step)));
         }}, heard);
 }
 
@@ -190,8 +184,8 @@ Read<People> read_people(Value const& value) {
 }
 
 Read<SpaceNews> read_space_news(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum SpaceNews", space_news_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum SpaceNews", space_news_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<SpaceNews>(read_welcome)(content);
     case 1: return SpaceNews(std::in_place_index<1>, ZORV_TRY(read_snapshot(content)));
@@ -201,8 +195,8 @@ Read<SpaceNews> read_space_news(Value const& value) {
 }
 
 Read<LiveHeard> read_live_heard(Value const& value) {
-    auto tag = ZORV_TRY(tagged::read(value, "enum LiveHeard", live_heard_names));
-    auto const& content = *ZORV_TRY(tagged::content(tag));
+    auto tag = ZORV_TRY(json_tagged::read(value, "enum LiveHeard", live_heard_names));
+    auto const& content = *ZORV_TRY(json_tagged::content(tag));
     switch (tag.index) {
     case 0: return as<LiveHeard>(read_heard_presence)(content);
     case 1: return as<LiveHeard>(read_heard_gone)(content);
@@ -231,7 +225,7 @@ Read<SheetAsk> read_sheet_ask(Value const& value) {
 
 Read<FromSpace> read_from_space(Stream stream, Value const& value) {
     // The alternatives are in the order of the streams.
-    return record_json::read_alternative<FromSpace>(
+    return read_alternative<FromSpace>(
         static_cast<std::size_t>(stream), value, read_space_news, read_live_heard, read_sheet_ask, read_turn_news,
         read_query_news, read_write_news, read_call_news, read_remembered, read_search_news);
 }

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/from_space.h"
 
 namespace zorv_core::protocol {

@@ -29,7 +29,7 @@
 // Not thread-safe: the cloud client calls it under its own lock.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/numbering.h"
 

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
 
-namespace zorv_core::protocol::record_json {
+namespace zorv_core::protocol {
 
 using json::or_null;
 

@@ -7,7 +7,7 @@
 // frame; answering is the job of whoever holds it.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/numbering.h"
 

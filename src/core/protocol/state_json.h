@@ -24,7 +24,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/state.h"
 
 namespace zorv_core::protocol {

@@ -5,7 +5,7 @@
 // FromDevice and FromSpace.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // Choosing another theme only changes `id`.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/theme/accent.h"
 #include "core/theme/look.h"
 

@@ -5,7 +5,7 @@
 // it is always written as "ink" or the object.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/theme/accent.h"
 
 namespace zorv_core::theme {

@@ -42,7 +42,7 @@ std::optional<ThemeSpec> ThemeSpec::find(std::span<ThemeSpec const> list, std::s
     return std::nullopt;
 }
 
-ThemeSpec ThemeSpec::zorv() { return presets::zorv(); }
+ThemeSpec ThemeSpec::zorv() { return theme::zorv(); }
 
 ResolvedLook ThemeSpec::resolved(ThemeSpec const& spec, Adjustments const& adj) {
     ResolvedLook look;
@@ -62,7 +62,7 @@ Theme ThemeSpec::theme(ThemeSpec const& spec, Adjustments const& adjustments, Mo
     Theme theme;
     theme.colors = mode == Mode::Light ? spec.light : spec.dark;
     if (look.accent)
-        theme.colors = palette::with_accent(theme.colors, *look.accent, mode);
+        theme.colors = with_accent(theme.colors, *look.accent, mode);
     theme.radii = radii_for(look.corners);
     theme.text_scale = text_scale_for(look.text_size);
     theme.fonts.sans = family(look.sans);
@@ -75,7 +75,7 @@ Theme ThemeSpec::theme(ThemeSpec const& spec, Adjustments const& adjustments, Mo
     return theme;
 }
 
-Theme Theme::light() { return ThemeSpec::theme(presets::zorv(), {}, Mode::Light); }
-Theme Theme::dark() { return ThemeSpec::theme(presets::zorv(), {}, Mode::Dark); }
+Theme Theme::light() { return ThemeSpec::theme(theme::zorv(), {}, Mode::Light); }
+Theme Theme::dark() { return ThemeSpec::theme(theme::zorv(), {}, Mode::Dark); }
 
 }

@@ -2,7 +2,7 @@
 // float's own shortest digits (12.5, 0.1), not those of the widened double.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 namespace zorv_core::theme {
 

@@ -32,8 +32,8 @@ struct FileFonts {
 struct ThemeFile {
     std::string name;
     std::string description;
-    file::PaletteObject light;
-    file::PaletteObject dark;
+    PaletteObject light;
+    PaletteObject dark;
     float corners = 9;
     Density density = Density::Regular;
     float text_size = 13;
@@ -42,11 +42,11 @@ struct ThemeFile {
     std::vector<Accent> swatches;
 };
 
-json::Read<file::PaletteObject> read_palette_object(json::Value const& value) {
+json::Read<PaletteObject> read_palette_object(json::Value const& value) {
     auto const* object = value.object();
     if (!object)
         return make_unexpected(json::invalid_type(value, "a map"));
-    file::PaletteObject palette;
+    PaletteObject palette;
     for (auto const& member : object->members)
         palette.insert_or_assign(member.key, ZORV_TRY(read_color(member.value)));
     return palette;
@@ -87,7 +87,7 @@ std::optional<std::string> stem_refusal(std::string_view stem) {
     bool const named = !stem.empty() && std::all_of(stem.begin(), stem.end(), is_stem_character);
     if (!named)
         return quoted(stem) + " can't name a theme file: use lowercase letters, digits and dashes, as in themes/notebook.json";
-    if (presets::is_built_in(stem))
+    if (is_built_in(stem))
         return quoted(stem) + " is a built-in theme; give the file another name";
     return std::nullopt;
 }
@@ -111,7 +111,7 @@ ThemeSpec spec_of(std::string_view stem, ThemeFile file, Colors light, Colors da
     spec.description = std::string(white_space::trimmed(file.description));
     spec.swatches = !file.swatches.empty()
         ? std::move(file.swatches)
-        : presets::swatches_around(Accent{Accent::Custom{light[Role::Accent], dark[Role::Accent]}});
+        : swatches_around(Accent{Accent::Custom{light[Role::Accent], dark[Role::Accent]}});
     spec.light = light;
     spec.dark = dark;
     spec.corners = file.corners;
@@ -137,12 +137,10 @@ Result<ThemeSpec, ThemeFileError> ThemeSpec::from_file(std::string_view stem, st
         return make_unexpected("the theme file doesn't read: " + file.error().to_string());
     if (auto refusal = value_refusal(*file))
         return make_unexpected(std::move(*refusal));
-    auto light = ZORV_TRY(file::palette(file->light, Mode::Light));
-    auto dark = ZORV_TRY(file::palette(file->dark, Mode::Dark));
+    auto light = ZORV_TRY(theme::palette(file->light, Mode::Light));
+    auto dark = ZORV_TRY(theme::palette(file->dark, Mode::Dark));
     return spec_of(stem, std::move(*file), light, dark);
 }
-
-namespace file {
 
 namespace {
 
@@ -182,7 +180,7 @@ Result<Colors, std::string> palette(PaletteObject const& object, Mode mode) {
     std::optional<Color> line;
     if (auto found = object.find("line"); found != object.end())
         line = found->second;
-    auto colors = palette::derive(PaletteSeed{line, given("bg"), given("panel"), given("ink"), given("accent")}, mode);
+    auto colors = derive(PaletteSeed{line, given("bg"), given("panel"), given("ink"), given("accent")}, mode);
     for (auto const& [key, color] : object) {
         if (key != "bg" && key != "panel" && key != "ink" && key != "line" && key != "accent")
             Colors::set(colors, key, color);
@@ -190,8 +188,6 @@ Result<Colors, std::string> palette(PaletteObject const& object, Mode mode) {
     if (auto refusal = contrast_refusal(colors, word))
         return make_unexpected(std::move(*refusal));
     return colors;
-}
-
 }
 
 }

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace zorv_core::theme::file {
+namespace zorv_core::theme {
 
 // A palette object as read: role name -> colour, keys in byte order, a repeated key
 // keeping its last value.

@@ -2,7 +2,7 @@
 // family names the drawing layer asks the platform for.
 #pragma once
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <optional>
 #include <string_view>

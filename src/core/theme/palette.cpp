@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace zorv_core::theme::palette {
+namespace zorv_core::theme {
 
 namespace {
 

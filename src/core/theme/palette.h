@@ -18,12 +18,8 @@ struct PaletteSeed {
     bool operator==(PaletteSeed const&) const = default;
 };
 
-namespace palette {
-
 Colors derive(PaletteSeed const& seed, Mode mode);
 // Replaces accent, accent-ink, accent-soft and on-accent; every other role is kept.
 Colors with_accent(Colors colors, Accent const& accent, Mode mode);
-
-}
 
 }

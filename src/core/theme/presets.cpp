@@ -2,7 +2,7 @@
 
 #include "core/theme/palette.h"
 
-namespace zorv_core::theme::presets {
+namespace zorv_core::theme {
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Seeds {
 };
 
 Colors derived(Seeds s, Mode mode) {
-    return palette::derive(PaletteSeed{rgb(s.line), rgb(s.bg), rgb(s.panel), rgb(s.ink), rgb(s.accent)}, mode);
+    return derive(PaletteSeed{rgb(s.line), rgb(s.bg), rgb(s.panel), rgb(s.ink), rgb(s.accent)}, mode);
 }
 
 ThemeSpec with_corners(ThemeSpec spec, float corners) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace zorv_core::theme::presets {
+namespace zorv_core::theme {
 
 // zorv, paper, graphite, meadow.
 std::vector<ThemeSpec> built_in();

@@ -121,7 +121,7 @@ std::optional<TypingAsk> LiveText::outgoing() {
             piece.sent = true;
     }
     ++m_batches;
-    auto const to = version::of_batch(m_text.version, m_batches, m_me);
+    auto const to = of_batch(m_text.version, m_batches, m_me);
     m_in_flight = InFlight{m_text.version, to};
     m_joined_in_flight = false;
     return Typed{m_me, m_text.version, to, std::move(splices)};

@@ -59,7 +59,7 @@ void append_kept(std::vector<Piece>& pieces, std::vector<char32_t> const& charac
 }
 
 Session::Session(std::string_view stored, std::uint64_t number)
-    : m_text(Text::stored(stored, version::of_session(number, stored))) {}
+    : m_text(Text::stored(stored, of_session(number, stored))) {}
 
 Result<TypingStep> Session::answer(std::string_view sender, TypingAsk const& ask) {
     return std::visit(Overloaded{
@@ -97,11 +97,11 @@ Result<TypingStep> Session::typed(std::string_view sender, Typed const& batch) {
 }
 
 std::optional<TypingStep> Session::kept(std::string_view member) {
-    return settle_typing<Kept>(m_text, member, &Text::keep, version::after_kept);
+    return settle_typing<Kept>(m_text, member, &Text::keep, after_kept);
 }
 
 std::optional<TypingStep> Session::reverted(std::string_view member) {
-    return settle_typing<Reverted>(m_text, member, &Text::revert, version::after_reverted);
+    return settle_typing<Reverted>(m_text, member, &Text::revert, after_reverted);
 }
 
 bool Session::knows(std::string_view member) const { return m_text.find_owner(member).has_value(); }
@@ -139,7 +139,7 @@ std::optional<TypingStep> Session::row_changed(std::string_view stored) {
     }
     m_text.pieces = std::move(pieces);
     m_text.tidy();
-    m_text.version = version::after_row(m_text.version, stored);
+    m_text.version = after_row(m_text.version, stored);
     return TypingStep{whole(std::nullopt)};
 }
 

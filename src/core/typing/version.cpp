@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace zorv_core::typing::version {
+namespace zorv_core::typing {
 
 namespace {
 

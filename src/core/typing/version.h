@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zorv_core::typing::version {
+namespace zorv_core::typing {
 
 // A session made with the store's session number over the stored text: "7:ab".
 std::uint64_t of_session(std::uint64_t number, std::string_view stored);

@@ -160,14 +160,14 @@ Read<Typed> read_typed(Value const& value) {
 }
 
 Read<TypingAsk> read_typing_ask(Value const& value) {
-    auto tag = ZORV_TRY(json::tagged::read_object(value, "enum TypingAsk", ask_names));
+    auto tag = ZORV_TRY(json_tagged::read_object(value, "enum TypingAsk", ask_names));
     if (tag.index == 0)
         return TypingAsk{ZORV_TRY(read_join(*tag.content))};
     return TypingAsk{ZORV_TRY(read_typed(*tag.content))};
 }
 
 Read<TypingStep> read_typing_step(Value const& value) {
-    auto tag = ZORV_TRY(json::tagged::read_object(value, "enum TypingStep", step_names));
+    auto tag = ZORV_TRY(json_tagged::read_object(value, "enum TypingStep", step_names));
     auto const& inner = *tag.content;
     switch (tag.index) {
     case 0: return TypingStep{ZORV_TRY(read_typed(inner))};

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/protocol/state.h"
 #include "core/roles.h"
 

@@ -8,7 +8,6 @@
 
 namespace zorv_data::audit {
 
-namespace cells = members::cells;
 using driver::SqlValue;
 using zorv_core::make_unexpected;
 
@@ -16,9 +15,9 @@ namespace {
 
 constexpr std::string_view columns = "seq, at, member, name, device, what, hash";
 
-std::optional<Link> link_of(cells::Row const& row) {
-    auto const seq = cells::integer(row, 0);
-    auto const* hash = cells::text(row, 6);
+std::optional<Link> link_of(members::Row const& row) {
+    auto const seq = members::integer(row, 0);
+    auto const* hash = members::text(row, 6);
     if (!seq || *seq < 0 || !hash)
         return std::nullopt;
     return Link{static_cast<std::uint64_t>(*seq), *hash};
@@ -60,7 +59,7 @@ zorv_core::Result<void, DataError> append(driver::Sql& sql, Asker const& asker, 
                 "the newest entry of the activity log has no readable number and hash, so no entry can follow it"));
     }
     auto const entry = after(previous, at, asker, what);
-    std::array<SqlValue, 7> const values{cells::capped(entry.seq), entry.at_ms,   entry.who.id,
+    std::array<SqlValue, 7> const values{members::capped(entry.seq), entry.at_ms,   entry.who.id,
                                          entry.who.name,           entry.device,  json_text(entry.what),
                                          entry.hash};
     return sql.execute("INSERT INTO _zorv_audit (" + std::string(columns) + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
@@ -69,11 +68,11 @@ zorv_core::Result<void, DataError> append(driver::Sql& sql, Asker const& asker, 
 
 std::optional<AuditEntry> read(std::vector<SqlValue> const& row) {
     auto const link = link_of(row);
-    auto const at = cells::integer(row, 1);
-    auto const* member = cells::text(row, 2);
-    auto const* name = cells::text(row, 3);
-    auto const* device = cells::text(row, 4);
-    auto const* what = cells::text(row, 5);
+    auto const at = members::integer(row, 1);
+    auto const* member = members::text(row, 2);
+    auto const* name = members::text(row, 3);
+    auto const* device = members::text(row, 4);
+    auto const* what = members::text(row, 5);
     if (row.size() != 7 || !link || !at || !member || !name || !device || !what)
         return std::nullopt;
     auto audited = zorv_core::json::parse(*what).and_then(read_audited);

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace zorv_data::activity {
+namespace zorv_data::history {
 
 zorv_core::Result<std::vector<store::Change>, DataError> activity(Listing const& listing, std::string const& member,
                                                                  std::size_t count) {

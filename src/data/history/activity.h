@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::activity {
+namespace zorv_data::history {
 
 // What a listing gave: the commits kept, and how many the history listed before the store
 // dropped any of them.

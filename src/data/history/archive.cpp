@@ -2,12 +2,12 @@
 
 #include <utility>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 Archiving::~Archiving() = default;
 
-Archive::Archive(snapshot::making::Pages pages, ArchivePlan plan, ArchivePolicy policy,
-                 std::shared_ptr<snapshot::making::Source> source, std::shared_ptr<Archiving> archiving)
+Archive::Archive(snapshot::Pages pages, ArchivePlan plan, ArchivePolicy policy,
+                 std::shared_ptr<snapshot::Source> source, std::shared_ptr<Archiving> archiving)
     : m_pages(std::move(pages)), m_plan(std::move(plan)), m_policy(policy), m_source(std::move(source)),
       m_archiving(std::move(archiving)) {}
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 class Archive;
 
@@ -31,8 +31,8 @@ public:
 
 class Archive {
 public:
-    Archive(snapshot::making::Pages pages, ArchivePlan plan, ArchivePolicy policy,
-            std::shared_ptr<snapshot::making::Source> source, std::shared_ptr<Archiving> archiving);
+    Archive(snapshot::Pages pages, ArchivePlan plan, ArchivePolicy policy,
+            std::shared_ptr<snapshot::Source> source, std::shared_ptr<Archiving> archiving);
 
     // The next byte string of the segment file, or nothing once it is complete. Stop at the first error.
     zorv_core::Result<std::optional<std::string>, DataError> next();
@@ -44,10 +44,10 @@ public:
     ArchivePolicy const& policy() const { return m_policy; }
 
 private:
-    snapshot::making::Pages m_pages;
+    snapshot::Pages m_pages;
     ArchivePlan m_plan;
     ArchivePolicy m_policy;
-    std::shared_ptr<snapshot::making::Source> m_source;
+    std::shared_ptr<snapshot::Source> m_source;
     std::shared_ptr<Archiving> m_archiving;
     bool m_complete = false;  // next() gave the end of the file
 };

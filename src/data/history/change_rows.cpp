@@ -2,7 +2,7 @@
 #include "data/history/listing.h"
 
 #include "core/author.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "data/history/commits.h"
 #include "data/history/versions.h"
 

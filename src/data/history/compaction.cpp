@@ -12,7 +12,7 @@
 #include <cassert>
 #include <limits>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 using driver::SqlValue;
 using zorv_core::Result;
@@ -191,7 +191,7 @@ Result<std::optional<Keeping>, DataError> keeping(driver::Sql& sql, std::span<ca
     auto const lister = lister_over(sql, catalog);
     auto const apps = apps_ever(ZORV_TRY(sql.query("SELECT DISTINCT app FROM _zorv_sources ORDER BY app", {})));
     for (auto const& app : apps) {
-        for (auto& change : ZORV_TRY(undo::reach(lister, app, static_cast<std::size_t>(policy.undo_depth)))) {
+        for (auto& change : ZORV_TRY(reach(lister, app, static_cast<std::size_t>(policy.undo_depth)))) {
             work.push_back(static_cast<std::int64_t>(change.id));
             keeping.reachable.push_back(std::move(change));
         }
@@ -209,7 +209,7 @@ Result<std::optional<Keeping>, DataError> keeping(driver::Sql& sql, std::span<ca
 
 Result<std::optional<ArchivePlan>, DataError> plan(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,
                                                    ArchivePolicy const& policy, std::int64_t now) {
-    auto const keeping = ZORV_TRY(compaction::keeping(sql, tables, policy, now));
+    auto const keeping = ZORV_TRY(history::keeping(sql, tables, policy, now));
     if (!keeping)
         return std::optional<ArchivePlan>{};
     Choosing choosing{keeping->kept};
@@ -231,17 +231,17 @@ std::vector<SqlValue> bounds(ArchivePlan const& plan) {
     return {history::change_id_value(plan.first), history::change_id_value(plan.last), plan.kept_json};
 }
 
-std::vector<snapshot::making::Section> sections(ArchivePlan const& plan) {
-    std::vector<snapshot::making::Section> sections;
+std::vector<snapshot::Section> sections(ArchivePlan const& plan) {
+    std::vector<snapshot::Section> sections;
     for (auto const& table : history_tables()) {
-        auto const* kept = snapshot::layout::kept_table(table.name);
+        auto const* kept = snapshot::kept_table(table.name);
         assert(kept && "every archived table is a kept table");
         auto const column = sqlite::tables::identifier(table.column);
         auto condition = column + " BETWEEN ?1 AND ?2 AND " + column + " NOT IN (SELECT value FROM json_each(?3))";
         if (table.name != "_zorv_commits")
             condition += " AND EXISTS (SELECT 1 FROM _zorv_commits c WHERE c.id = " + column + ")";
         sections.push_back(
-            snapshot::making::Section::within(kept->name, kept->column_names(), condition, bounds(plan)));
+            snapshot::Section::within(kept->name, kept->column_names(), condition, bounds(plan)));
     }
     return sections;
 }

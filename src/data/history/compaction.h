@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 using store::ChangeId;
 
@@ -99,7 +99,7 @@ zorv_core::Result<std::optional<ArchivePlan>, DataError> plan(driver::Sql& sql,
 // ids as JSON text.
 std::vector<driver::SqlValue> bounds(ArchivePlan const& plan);
 // The eight sections of the segment, in file order.
-std::vector<snapshot::making::Section> sections(ArchivePlan const& plan);
+std::vector<snapshot::Section> sections(ArchivePlan const& plan);
 // Every text value of the result's first column: the apps that ever had sources.
 std::vector<std::string> apps_ever(driver::SqlRows const& rows);
 

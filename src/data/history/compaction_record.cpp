@@ -8,7 +8,7 @@
 #include <array>
 #include <map>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 using driver::SqlValue;
 using zorv_core::Result;

@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <array>
 
-namespace zorv_data::compaction {
+namespace zorv_data::history {
 
 using driver::SqlValue;
 using snapshot::SnapshotPart;
-using snapshot::format::damaged;
+using snapshot::damaged;
 using zorv_core::Result;
 
 namespace {
@@ -54,7 +54,7 @@ public:
 
 private:
     struct Target {
-        snapshot::layout::Kept const* kept = nullptr;
+        snapshot::Kept const* kept = nullptr;
         std::string insert;
         bool leaves_out_first = false;  // the change log's own sequence number
         bool commits = false;
@@ -64,7 +64,7 @@ private:
         auto const archived = history_tables();
         if (m_tables >= archived.size())
             return zorv_core::make_unexpected(damaged(table.name + " is a table tallowin doesn't archive"));
-        auto const* kept = snapshot::layout::kept_table(archived[m_tables].name);
+        auto const* kept = snapshot::kept_table(archived[m_tables].name);
         ZORV_TRY(kept->begins(table.name, table.columns));
         Target target;
         target.kept = kept;
@@ -108,7 +108,7 @@ private:
 }
 
 Result<void, DataError> take_back(driver::Sql& sql, std::string_view bytes) {
-    snapshot::SnapshotReader reader(snapshot::format::FileKind::History);
+    snapshot::SnapshotReader reader(snapshot::FileKind::History);
     TakingBack taking;
     auto const sink = [&](SnapshotPart&& part) { return taking.place(sql, part); };
     for (std::size_t at = 0; at < bytes.size(); at += piece) {

@@ -1,6 +1,6 @@
 #include "data/history/listing.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "data/history/commits.h"
 #include "data/history/versions.h"
 #include "data/sql/catalog.h"
@@ -19,7 +19,6 @@ using driver::SqlValue;
 using store::Change;
 using zorv_core::Result;
 namespace json = zorv_core::json;
-namespace rows = sql::rows;
 namespace tables = sqlite::tables;
 
 namespace {
@@ -102,16 +101,16 @@ std::vector<SqlValue> arguments(store::ChangeQuery const& query, std::span<catal
 std::string path_literal(std::string const& column) { return tables::literal("$." + tables::identifier(column)); }
 
 // The rows of image X (r.before or r.after) that the rule lets the member read.
-std::string image_condition(rows::Rows const& rule, std::string_view image) {
+std::string image_condition(sql::Rows const& rule, std::string_view image) {
     auto const alias = tables::identifier("_zorv_rows");
     std::string list;
-    for (auto const& column : rows::columns_read(rule))
+    for (auto const& column : sql::columns_read(rule))
         list += (list.empty() ? "" : ", ") + std::string("json_extract(") + std::string(image) + ", " +
                 path_literal(column) + ") AS " + tables::identifier(column);
     if (list.empty())
         list = std::string(image) + " AS " + tables::identifier("_zorv_image");
     return "EXISTS (SELECT 1 FROM (SELECT " + list + ") AS " + alias + " WHERE " +
-           sql::render::condition(rule, "_zorv_rows", 7) + ")";
+           sql::condition(rule, "_zorv_rows", 7) + ")";
 }
 
 }
@@ -124,11 +123,11 @@ std::string seen_by_the_member(catalog::Catalog const& catalog, std::optional<st
     for (auto const& table : catalog.tables) {
         auto const view = view::AppView::alone(table.app, catalog);
         sql::ViewCatalog const names(view);
-        auto rule = rows::rows_of(names, table, table.access.read);
+        auto rule = sql::rows_of(names, table, table.access.read);
         if (!rule)
             continue;
         auto const id = tables::literal(catalog::table_id_text(table.id));
-        if (rows::is_everyone(*rule)) {
+        if (sql::is_everyone(*rule)) {
             everyone.push_back(id);
             continue;
         }

@@ -4,8 +4,6 @@
 
 namespace zorv_data::history {
 
-namespace log = sqlite::change_log;
-
 std::array<std::string_view, 36> const system_table_statements = {
     "CREATE TABLE IF NOT EXISTS _zorv_commits (id INTEGER PRIMARY KEY, parent INTEGER, at INTEGER NOT NULL, "
     "author TEXT NOT NULL, intent TEXT NOT NULL, turn TEXT, conversation TEXT, kind TEXT NOT NULL, "
@@ -15,8 +13,8 @@ std::array<std::string_view, 36> const system_table_statements = {
     "CREATE TABLE IF NOT EXISTS _zorv_commit_tables (commit_id INTEGER NOT NULL, tbl TEXT NOT NULL, "
     "PRIMARY KEY (commit_id, tbl)) STRICT",
     "CREATE INDEX IF NOT EXISTS _zorv_commit_tables_tbl ON _zorv_commit_tables (tbl)",
-    log::statements[0],
-    log::statements[1],
+    sqlite::change_log_statements[0],
+    sqlite::change_log_statements[1],
     "CREATE TABLE IF NOT EXISTS _zorv_catalogs (commit_id INTEGER PRIMARY KEY, catalog TEXT NOT NULL) STRICT",
     "CREATE TABLE IF NOT EXISTS _zorv_sources (app TEXT NOT NULL, commit_id INTEGER NOT NULL, "
     "PRIMARY KEY (app, commit_id)) STRICT",
@@ -38,7 +36,7 @@ std::array<std::string_view, 36> const system_table_statements = {
     "value TEXT NOT NULL, PRIMARY KEY (app, member, key)) STRICT",
     "CREATE TABLE IF NOT EXISTS _zorv_file_refs (hash TEXT NOT NULL, commit_id INTEGER NOT NULL, "
     "PRIMARY KEY (hash, commit_id)) STRICT",
-    log::statements[2],
+    sqlite::change_log_statements[2],
     "CREATE TABLE IF NOT EXISTS _zorv_writes (member TEXT NOT NULL, id TEXT NOT NULL, commit_id INTEGER, "
     "rows INTEGER NOT NULL, at INTEGER NOT NULL, digest TEXT, PRIMARY KEY (member, id)) STRICT",
     "CREATE INDEX IF NOT EXISTS _zorv_writes_at ON _zorv_writes (at)",
@@ -59,7 +57,7 @@ std::array<std::string_view, 36> const system_table_statements = {
     "CREATE TABLE IF NOT EXISTS _zorv_index_written (one INTEGER PRIMARY KEY CHECK (one = 1), "
     "through INTEGER NOT NULL) STRICT",
     "INSERT INTO _zorv_index_written (one, through) VALUES (1, 0) ON CONFLICT (one) DO NOTHING",
-    log::statements[3],
+    sqlite::change_log_statements[3],
     "CREATE TRIGGER IF NOT EXISTS _zorv_audit_never_changed BEFORE UPDATE ON _zorv_audit BEGIN "
     "SELECT RAISE(ABORT, 'an entry of the activity log is never changed'); END",
     "CREATE TRIGGER IF NOT EXISTS _zorv_audit_never_removed BEFORE DELETE ON _zorv_audit BEGIN "

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::undo {
+namespace zorv_data::history {
 
 using store::GuardedRow;
 using zorv_core::Result;

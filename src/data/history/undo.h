@@ -24,7 +24,7 @@ namespace zorv_data::store {
 class SqliteStore;
 }
 
-namespace zorv_data::undo {
+namespace zorv_data::history {
 
 // The new commit, or none when taking the commit back changes nothing.
 zorv_core::Result<std::optional<store::ChangeId>, DataError> undo(store::SqliteStore& store, store::Stamp const& stamp,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::undo {
+namespace zorv_data::history {
 
 using zorv_core::Result;
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::undo {
+namespace zorv_data::history {
 
 using store::Change;
 using store::ChangeId;

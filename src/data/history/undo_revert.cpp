@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-namespace zorv_data::undo {
+namespace zorv_data::history {
 
 using catalog::CatalogColumn;
 using catalog::CatalogTable;

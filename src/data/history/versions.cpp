@@ -2,7 +2,7 @@
 
 #include "core/app_json.h"
 #include "core/fingerprint.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "data/history/commits.h"
 
 namespace zorv_data::history {

@@ -61,7 +61,7 @@ Answer<std::vector<std::string>> named_roles(driver::Sql& sql) {
         {}));
     std::vector<std::string> names;
     for (auto const& row : apps.rows) {
-        auto const* app = cells::text(row, 0);
+        auto const* app = members::text(row, 0);
         if (!app)
             continue;
         auto const current = ZORV_TRY(current_app(sql, *app));

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_data::members::cells {
+namespace zorv_data::members {
 
 using Row = std::vector<driver::SqlValue>;
 

@@ -78,13 +78,13 @@ zorv_core::Result<std::vector<IndexDue>, DataError> index_due(driver::Sql& sql) 
     auto const waits = ZORV_TRY(sql.query("SELECT DISTINCT account FROM _zorv_invitation_waits ORDER BY account", {}));
     std::set<std::string, std::less<>> waiting;
     for (auto const& row : waits.rows)
-        if (auto const* account = cells::text(row, 0))
+        if (auto const* account = text(row, 0))
             waiting.insert(*account);
     auto const due = ZORV_TRY(sql.query("SELECT seq, key FROM _zorv_index_due ORDER BY seq", {}));
     std::vector<IndexDue> out;
     for (auto const& row : due.rows) {
-        auto const seq = cells::integer(row, 0);
-        auto const* key = cells::text(row, 1);
+        auto const seq = integer(row, 0);
+        auto const* key = text(row, 1);
         if (row.size() != 2 || !seq || *seq < 0 || !key)
             continue;
         if (auto entry = entry_of(*key, records, waiting))
@@ -94,7 +94,7 @@ zorv_core::Result<std::vector<IndexDue>, DataError> index_due(driver::Sql& sql) 
 }
 
 zorv_core::Result<void, DataError> index_written(driver::Sql& sql, std::uint64_t through) {
-    std::array<SqlValue, 1> const values{cells::capped(through)};
+    std::array<SqlValue, 1> const values{capped(through)};
     ZORV_TRY(sql.execute("DELETE FROM _zorv_index_due WHERE seq <= ?1", values));
     return sql.execute("UPDATE _zorv_index_written SET through = max(through, ?1)", values);
 }

@@ -36,15 +36,15 @@ Who maker_named(std::string const& id, std::vector<MemberRecord> const& records)
     return {id, id};
 }
 
-std::optional<InvitationRecord> invitation_from(cells::Row const& row, std::vector<MemberRecord> const& records) {
-    auto const* code_hash = cells::text(row, 0);
-    auto const* id = cells::text(row, 1);
-    auto const* made_by = cells::text(row, 2);
-    auto const made_at = cells::integer(row, 3);
-    auto const expires_at = cells::integer(row, 4);
-    auto const* whom = cells::text(row, 5);
-    auto const* role = cells::text(row, 6);
-    auto const uses = cells::integer(row, 8);
+std::optional<InvitationRecord> invitation_from(Row const& row, std::vector<MemberRecord> const& records) {
+    auto const* code_hash = members::text(row, 0);
+    auto const* id = members::text(row, 1);
+    auto const* made_by = members::text(row, 2);
+    auto const made_at = integer(row, 3);
+    auto const expires_at = integer(row, 4);
+    auto const* whom = members::text(row, 5);
+    auto const* role = members::text(row, 6);
+    auto const uses = integer(row, 8);
     if (row.size() != 10 || !code_hash || !id || !made_by || !made_at || !expires_at || !whom || !role || !uses ||
         *uses < 0)
         return std::nullopt;
@@ -53,11 +53,11 @@ std::optional<InvitationRecord> invitation_from(cells::Row const& row, std::vect
     if (!read_whom || !read_role)
         return std::nullopt;
     std::optional<std::string> domain;
-    if (auto const* d = cells::text(row, 7))
+    if (auto const* d = members::text(row, 7))
         domain = *d;
     return InvitationRecord{*code_hash, *id,       maker_named(*made_by, records), *made_at,
                             *expires_at, *read_whom, *read_role, std::move(domain),
-                            static_cast<std::uint64_t>(*uses), cells::integer(row, 9), {}};
+                            static_cast<std::uint64_t>(*uses), integer(row, 9), {}};
 }
 
 // The part after the last at sign of an address with something before it.
@@ -109,9 +109,9 @@ zorv_core::Result<std::vector<InvitationRecord>, DataError> invitations(driver::
         if (!invitation)
             continue;
         for (auto const& wait : waits.rows) {
-            auto const* code_hash = cells::text(wait, 0);
-            auto const* account = cells::text(wait, 1);
-            auto const* name = cells::text(wait, 2);
+            auto const* code_hash = members::text(wait, 0);
+            auto const* account = members::text(wait, 1);
+            auto const* name = members::text(wait, 2);
             if (wait.size() == 3 && code_hash && account && name && *code_hash == invitation->code_hash)
                 invitation->waiting.push_back({*account, *name});
         }
@@ -124,7 +124,7 @@ zorv_core::Result<bool, DataError> waited_for(driver::Sql& sql, std::string_view
     std::array<SqlValue, 1> const values{std::string(account)};
     auto const rows =
         ZORV_TRY(sql.query("SELECT EXISTS (SELECT 1 FROM _zorv_invitation_waits WHERE account = ?1)", values));
-    return !rows.rows.empty() && cells::integer(rows.rows.front(), 0) == 1;
+    return !rows.rows.empty() && integer(rows.rows.front(), 0) == 1;
 }
 
 std::optional<std::string> email_domain(std::string_view text) {

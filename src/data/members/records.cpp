@@ -1,7 +1,7 @@
 // Member records, stored values and receipts.
 #include "data/members.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "data/members/cells.h"
 #include "data/history/commits.h"
 
@@ -17,15 +17,15 @@ namespace json = zorv_core::json;
 
 using history::now_expression;
 
-std::optional<MemberRecord> record_from(cells::Row const& row) {
-    auto const* id = cells::text(row, 0);
-    auto const* name = cells::text(row, 1);
-    auto const* color = cells::text(row, 2);
-    auto const joined = cells::integer(row, 3);
-    auto const seen = cells::integer(row, 4);
+std::optional<MemberRecord> record_from(Row const& row) {
+    auto const* id = members::text(row, 0);
+    auto const* name = members::text(row, 1);
+    auto const* color = members::text(row, 2);
+    auto const joined = integer(row, 3);
+    auto const seen = integer(row, 4);
     if (row.size() != 6 || !id || !name || !color || !joined || !seen)
         return std::nullopt;
-    return MemberRecord{{*id, *name, *color}, *joined, *seen, cells::integer(row, 5)};
+    return MemberRecord{{*id, *name, *color}, *joined, *seen, integer(row, 5)};
 }
 
 // The JSON a kept text holds: nothing for no row or a non-text cell, an error when the
@@ -33,7 +33,7 @@ std::optional<MemberRecord> record_from(cells::Row const& row) {
 Result<std::optional<json::Value>> kept_json(driver::SqlRows const& rows, std::string_view what) {
     if (rows.rows.empty())
         return std::optional<json::Value>{};
-    auto const* text = cells::text(rows.rows.front(), 0);
+    auto const* text = members::text(rows.rows.front(), 0);
     if (!text)
         return std::optional<json::Value>{};
     auto value = json::parse(*text);
@@ -108,9 +108,9 @@ Result<> record_write(driver::Sql& sql, std::string_view member, std::optional<s
                       std::optional<std::uint64_t> commit, std::uint64_t rows, std::optional<std::string> const& digest) {
     if (!write_id)
         return {};
-    std::array<SqlValue, 5> values{std::string(member), *write_id, nullptr, cells::capped(rows), nullptr};
+    std::array<SqlValue, 5> values{std::string(member), *write_id, nullptr, capped(rows), nullptr};
     if (commit)
-        values[2] = cells::capped(*commit);
+        values[2] = capped(*commit);
     if (digest)
         values[4] = *digest;
     auto const statement = "INSERT INTO _zorv_writes (member, id, commit_id, rows, at, digest) VALUES (?1, ?2, ?3, ?4, " +

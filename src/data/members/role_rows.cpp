@@ -1,7 +1,7 @@
 // Reading and writing the three role tables.
 #include "data/members.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/overloaded.h"
 #include "core/roles_json.h"
 #include "data/members/cells.h"
@@ -94,15 +94,15 @@ Result<roles::Roles> roles(driver::Sql& sql) {
     roles::Roles roles;
     auto const held = ZORV_TRY(sql.query("SELECT member, role FROM _zorv_roles ORDER BY member, role", {}));
     for (auto const& row : held.rows) {
-        auto const* member = cells::text(row, 0);
-        auto const* role = cells::text(row, 1);
+        auto const* member = members::text(row, 0);
+        auto const* role = members::text(row, 1);
         if (member && role)
             add_role_row(roles, *member, *role);
     }
     auto const changers = ZORV_TRY(sql.query("SELECT app, changers FROM _zorv_changers ORDER BY app", {}));
     for (auto const& row : changers.rows) {
-        auto const* app = cells::text(row, 0);
-        auto const* word = cells::text(row, 1);
+        auto const* app = members::text(row, 0);
+        auto const* word = members::text(row, 1);
         if (!app || !word)
             continue;
         if (auto read = core_roles::read_app_changers(*word))
@@ -110,8 +110,8 @@ Result<roles::Roles> roles(driver::Sql& sql) {
     }
     auto const users = ZORV_TRY(sql.query("SELECT app, users FROM _zorv_users ORDER BY app", {}));
     for (auto const& row : users.rows) {
-        auto const* app = cells::text(row, 0);
-        auto const* text = cells::text(row, 1);
+        auto const* app = members::text(row, 0);
+        auto const* text = members::text(row, 1);
         if (!app || !text)
             continue;
         if (auto read = users_from(*text))

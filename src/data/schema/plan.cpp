@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-namespace zorv_data::schema::plan {
+namespace zorv_data::schema {
 
 using catalog::CatalogColumn;
 using catalog::CatalogTable;

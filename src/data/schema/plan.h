@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::schema::plan {
+namespace zorv_data::schema {
 
 struct Plan {
     // Every table of the app as the next catalog holds it, in catalog order, then the new ones.

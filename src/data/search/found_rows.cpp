@@ -64,13 +64,13 @@ Result<std::vector<Ranked>, DataError> found_in(driver::Sql& sql, catalog::Catal
                                                 std::string const& query, std::string const& member) {
     auto const view = view::AppView::alone(table.app, catalog);
     sql::ViewCatalog const reading(view);
-    auto rule = sql::rows::rows_of(reading, table, table.access.read);
+    auto rule = sql::rows_of(reading, table, table.access.read);
     if (!rule)
         return std::vector<Ranked>{};
     std::vector<SqlValue> values{query};
-    if (sql::rows::names_the_member(*rule))
+    if (sql::names_the_member(*rule))
         values.emplace_back(member);
-    auto const condition = sql::render::condition(*rule, std::string(source), 2);
+    auto const condition = sql::condition(*rule, std::string(source), 2);
     auto const rows = ZORV_TRY(sql.query(select_of(index, table, condition), values));
     std::vector<Ranked> ranked;
     for (auto const& row : rows.rows) {
@@ -113,7 +113,7 @@ std::optional<std::string> title_of(std::span<SqlValue const> values) {
 Result<std::vector<FoundRow>, DataError> found_rows(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,
                                                     std::span<std::string const> apps, std::string_view text,
                                                     std::string const& member) {
-    auto const query = words::query(text);
+    auto const query = search::query(text);
     if (!query)
         return std::vector<FoundRow>{};
     catalog::Catalog const catalog{{tables.begin(), tables.end()}};

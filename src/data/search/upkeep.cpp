@@ -113,7 +113,7 @@ Result<void, DataError> put(driver::Sql& sql, SearchIndex const& index, std::vec
     std::string places = "?1";
     for (std::size_t k = 1; k < values.size(); ++k) {
         auto const* text = std::get_if<std::string>(&values[k]);
-        bound.emplace_back(text ? words::indexed(*text) : std::string());
+        bound.emplace_back(text ? indexed(*text) : std::string());
         places += ", ?" + std::to_string(k + 1);
     }
     return sql.execute("INSERT INTO " + identifier(index.name) + " (rowid, " + joined_identifiers(index.columns) +

@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
-namespace zorv_data::search::words {
+namespace zorv_data::search {
 namespace {
 
 bool in(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }

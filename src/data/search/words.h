@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::search::words {
+namespace zorv_data::search {
 
 struct Run {
     enum class Kind { Word, Cjk };

@@ -6,7 +6,7 @@
 #include <climits>
 #include <memory>
 
-namespace zorv_data::snapshot::compression {
+namespace zorv_data::snapshot {
 
 namespace {
 

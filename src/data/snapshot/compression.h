@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorv_data::snapshot::compression {
+namespace zorv_data::snapshot {
 
 // One zlib stream of `content` at level 1, the fastest.
 zorv_core::Result<std::string> compress(std::string_view content);

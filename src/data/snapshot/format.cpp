@@ -7,7 +7,7 @@
 #include <cassert>
 #include <variant>
 
-namespace zorv_data::snapshot::format {
+namespace zorv_data::snapshot {
 
 namespace {
 

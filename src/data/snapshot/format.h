@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::snapshot::format {
+namespace zorv_data::snapshot {
 
 using driver::SqlValue;
 

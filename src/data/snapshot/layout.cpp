@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::snapshot::layout {
+namespace zorv_data::snapshot {
 
 namespace {
 
@@ -57,7 +57,7 @@ std::vector<Kept> make_kept() {
 }
 
 zorv_core::Result<void, DataError> refuse(std::string reason) {
-    return zorv_core::make_unexpected(format::damaged(reason));
+    return zorv_core::make_unexpected(damaged(reason));
 }
 
 // Columns of either kind: anything with a `sql_type` and a `nullable`.

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::snapshot::layout {
+namespace zorv_data::snapshot {
 
 struct KeptColumn {
     std::string_view name;

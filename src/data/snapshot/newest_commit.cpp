@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 zorv_core::Result<std::optional<std::int64_t>, DataError> newest_commit(driver::Sql& sql) {
     auto rows = ZORV_TRY(sql.query("SELECT max(id) FROM _zorv_commits", {}));

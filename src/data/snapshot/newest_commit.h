@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 // The highest commit id of `_zorv_commits` (a negative one counts as 0), or none.
 zorv_core::Result<std::optional<std::int64_t>, DataError> newest_commit(driver::Sql& sql);

@@ -8,7 +8,7 @@
 #include <span>
 #include <utility>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 namespace {
 
@@ -28,17 +28,17 @@ std::size_t byte_length(driver::SqlValue const& value) {
 
 zorv_core::Result<void, DataError> check_columns(Section const& section) {
     auto const columns = section.table_part.size() - 1;
-    if (columns <= format::column_limit)
+    if (columns <= column_limit)
         return {};
     return zorv_core::make_unexpected(DataError::refused(
         std::string(cannot) + table_name(section) + " has " + std::to_string(columns) +
-        " columns, and a snapshot keeps at most " + std::to_string(format::column_limit) + " in a table"));
+        " columns, and a snapshot keeps at most " + std::to_string(column_limit) + " in a table"));
 }
 
 zorv_core::Result<void, DataError> check_values(Section const& section, std::span<driver::SqlValue const> values) {
     for (auto const& value : values) {
         auto const length = byte_length(value);
-        if (length > format::value_limit)
+        if (length > value_limit)
             return zorv_core::make_unexpected(DataError::refused(
                 std::string(cannot) + "a value in " + table_name(section) + " is " + std::to_string(length) +
                 " bytes long, and a snapshot keeps values of at most 8,000,000 bytes"));
@@ -50,15 +50,15 @@ zorv_core::Result<void, DataError> check_values(Section const& section, std::spa
 
 Source::~Source() = default;
 
-Pages::Pages(format::FileKind kind, std::optional<std::int64_t> commit, std::int64_t made_at_ms,
+Pages::Pages(FileKind kind, std::optional<std::int64_t> commit, std::int64_t made_at_ms,
              std::vector<Section> sections)
     : m_kind(kind), m_sections(std::move(sections)) {
     driver::SqlValue const header[] = {
-        std::int64_t{format::version},
+        std::int64_t{version},
         commit ? driver::SqlValue{std::max<std::int64_t>(*commit, 0)} : driver::SqlValue{nullptr},
         made_at_ms,
     };
-    m_packer.put(format::Kind::Header, header);
+    m_packer.put(Kind::Header, header);
 }
 
 zorv_core::Result<std::optional<std::string>, DataError> Pages::next_chunk(Source& source, Work const& check) {
@@ -86,21 +86,21 @@ zorv_core::Result<std::optional<std::string>, DataError> Pages::next_chunk(Sourc
 zorv_core::Result<std::string, DataError> Pages::framed_chunk() {
     std::string out;
     if (!m_begun) {
-        out = format::beginning(m_kind);
+        out = beginning(m_kind);
         m_begun = true;
     }
     auto& content = m_packer.buffer();
     if (content.empty())
         return out;
     m_largest_content = std::max(m_largest_content, content.size());
-    auto compressed = compression::compress(content);
+    auto compressed = compress(content);
     content.clear();
     if (!compressed)
         return zorv_core::make_unexpected(
             DataError::failed(std::move(compressed).error().context("compress a chunk of the snapshot")));
-    if (compressed->size() > format::chunk_limit)
+    if (compressed->size() > chunk_limit)
         return zorv_core::make_unexpected(DataError::failed("a row of the space is too large to go into a snapshot"));
-    format::put_u32(out, static_cast<std::uint32_t>(compressed->size()));
+    put_u32(out, static_cast<std::uint32_t>(compressed->size()));
     out += *compressed;
     return out;
 }
@@ -129,7 +129,7 @@ zorv_core::Result<bool, DataError> Pages::read_page(driver::Sql& sql) {
     std::size_t page = 1;
     if (!m_table_written) {
         ZORV_TRY(check_columns(section));
-        m_packer.put(format::Kind::Table, section.table_part);
+        m_packer.put(Kind::Table, section.table_part);
         m_table_written = true;
         m_largest_row = 0;
     } else {
@@ -190,7 +190,7 @@ zorv_core::Result<bool, DataError> Pages::pack_row(Section const& section, std::
     ZORV_TRY(check_values(section, values));
     auto& content = m_packer.buffer();
     auto const start = content.size();
-    format::encode(content, format::Kind::Row, values);
+    encode(content, Kind::Row, values);
     auto const length = content.size() - start;
     if (length > content_limit) {
         content.resize(start);
@@ -215,7 +215,7 @@ void Pages::pack_end() {
         static_cast<std::int64_t>(parts),
         driver::Blob{{digest.begin(), digest.end()}},
     };
-    format::encode(m_packer.buffer(), format::Kind::End, end);
+    encode(m_packer.buffer(), Kind::End, end);
     m_finished = true;
 }
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 // Work run with the store's connection.
 using Work = std::function<zorv_core::Result<void, DataError>(driver::Sql&)>;
@@ -49,13 +49,13 @@ inline constexpr std::size_t page_rows_most = 256;
 // The most content of one chunk. It stays 64 KiB under the format's limit so that the
 // compressed form, which zlib may make slightly larger than content that doesn't compress,
 // stays within the limit too.
-inline constexpr std::size_t content_limit = format::chunk_limit - 65'536;
+inline constexpr std::size_t content_limit = chunk_limit - 65'536;
 
 class Pages {
 public:
     // Packs the header part: the format version, the commit (none for a store without
     // commits) and the moment the file is made.
-    Pages(format::FileKind kind, std::optional<std::int64_t> commit, std::int64_t made_at_ms,
+    Pages(FileKind kind, std::optional<std::int64_t> commit, std::int64_t made_at_ms,
           std::vector<Section> sections);
 
     // The next byte string of the file, or nothing once the file is complete.
@@ -79,13 +79,13 @@ private:
     void pack_end();
     std::size_t page_size() const;
 
-    format::FileKind m_kind;
+    FileKind m_kind;
     std::vector<Section> m_sections;
     std::size_t m_section = 0;
     bool m_table_written = false;
     std::optional<std::int64_t> m_last_rowid;  // in the current section
     std::size_t m_largest_row = 0;             // bytes of the largest row part of the current section
-    format::Packer m_packer;
+    Packer m_packer;
     bool m_begun = false;  // the beginning has been handed out
     bool m_finished = false;
     std::size_t m_largest_content = 0;

@@ -15,11 +15,11 @@ namespace {
 
 constexpr std::size_t kept_count = 20;
 
-Result<void, DataError> refuse(std::string reason) { return zorv_core::make_unexpected(format::damaged(reason)); }
+Result<void, DataError> refuse(std::string reason) { return zorv_core::make_unexpected(damaged(reason)); }
 
-std::vector<layout::ColumnType> app_column_types(catalog::CatalogTable const& table,
-                                                 std::span<std::string const> columns) {
-    std::vector<layout::ColumnType> types;
+std::vector<ColumnType> app_column_types(catalog::CatalogTable const& table,
+                                         std::span<std::string const> columns) {
+    std::vector<ColumnType> types;
     for (auto const& column : columns) {
         auto const kind = table.kind_of_physical(column);
         auto const type = column == "addedBy" || !kind ? std::string_view("TEXT") : tables::sql_type(kind->type);
@@ -54,7 +54,7 @@ Result<void, DataError> Placing::place(driver::Sql& sql, SnapshotPart const& par
 Result<Placing::Target, DataError> Placing::target_of(driver::Sql& sql, SnapshotPart::Table const& part) {
     if (m_placed >= kept_count)
         return app_target(sql, part);
-    auto const& kept = layout::kept_tables()[m_placed];
+    auto const& kept = kept_tables()[m_placed];
     ZORV_TRY(kept.begins(part.name, part.columns));
     return Target{tables::insert_into(kept.name, kept.column_names()), &kept};
 }
@@ -63,12 +63,12 @@ Result<Placing::Target, DataError> Placing::app_target(driver::Sql& sql, Snapsho
     auto const* catalog = ZORV_TRY(tables(sql));
     auto const i = m_placed - kept_count;
     if (i >= catalog->tables.size())
-        return zorv_core::make_unexpected(format::damaged(part.name + " is a table the space doesn't have"));
+        return zorv_core::make_unexpected(damaged(part.name + " is a table the space doesn't have"));
     auto const& table = catalog->tables[i];
     if (part.name != table.physical)
-        return zorv_core::make_unexpected(format::damaged(part.name + " comes where " + table.physical + " belongs"));
-    if (part.columns != layout::app_columns(table))
-        return zorv_core::make_unexpected(format::damaged(table.name + " has other columns than the space gives it"));
+        return zorv_core::make_unexpected(damaged(part.name + " comes where " + table.physical + " belongs"));
+    if (part.columns != app_columns(table))
+        return zorv_core::make_unexpected(damaged(table.name + " has other columns than the space gives it"));
     return Target{tables::insert_into(table.physical, part.columns),
                   AppTable{table.name, app_column_types(table, part.columns)}};
 }
@@ -77,13 +77,13 @@ Result<void, DataError> Placing::place_row(driver::Sql& sql, std::vector<driver:
     if (!m_target)
         return refuse("a row in it comes before its table");
     std::string name;
-    if (auto const* kept = std::get_if<layout::Kept const*>(&m_target->table)) {
+    if (auto const* kept = std::get_if<Kept const*>(&m_target->table)) {
         ZORV_TRY((*kept)->takes(values));
         note(**kept, values);
         name = (*kept)->name;
     } else {
         auto const& app = std::get<AppTable>(m_target->table);
-        ZORV_TRY(layout::each_fits(app.name, app.columns, values));
+        ZORV_TRY(each_fits(app.name, app.columns, values));
         name = app.name;
     }
     auto done = sql.execute(m_target->insert, values);
@@ -93,7 +93,7 @@ Result<void, DataError> Placing::place_row(driver::Sql& sql, std::vector<driver:
 }
 
 // The newest catalog and the newest commit, from the rows of the tables that hold them.
-void Placing::note(layout::Kept const& kept, std::vector<driver::SqlValue> const& values) {
+void Placing::note(Kept const& kept, std::vector<driver::SqlValue> const& values) {
     auto const* id = values.empty() ? nullptr : std::get_if<std::int64_t>(&values.front());
     if (!id)
         return;
@@ -111,9 +111,9 @@ Result<catalog::Catalog const*, DataError> Placing::tables(driver::Sql& sql) {
         return &*m_tables;
     catalog::Catalog catalog;
     if (m_catalog) {
-        auto checked = layout::checked_catalog(m_catalog->json);
+        auto checked = checked_catalog(m_catalog->json);
         if (auto const* reason = std::get_if<std::string>(&checked))
-            return zorv_core::make_unexpected(format::damaged(*reason));
+            return zorv_core::make_unexpected(damaged(*reason));
         catalog = std::move(std::get<catalog::Catalog>(checked));
     }
     ZORV_TRY(tables::create_unlogged(sql, catalog));

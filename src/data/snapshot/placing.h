@@ -37,11 +37,11 @@ public:
 private:
     struct AppTable {
         std::string name;  // the logical name, for messages
-        std::vector<layout::ColumnType> columns;
+        std::vector<ColumnType> columns;
     };
     struct Target {
         std::string insert;
-        std::variant<layout::Kept const*, AppTable> table;
+        std::variant<Kept const*, AppTable> table;
     };
     struct NotedCatalog {
         std::int64_t commit = 0;
@@ -51,7 +51,7 @@ private:
     zorv_core::Result<Target, DataError> target_of(driver::Sql& sql, SnapshotPart::Table const& part);
     zorv_core::Result<Target, DataError> app_target(driver::Sql& sql, SnapshotPart::Table const& part);
     zorv_core::Result<void, DataError> place_row(driver::Sql& sql, std::vector<driver::SqlValue> const& values);
-    void note(layout::Kept const& kept, std::vector<driver::SqlValue> const& values);
+    void note(Kept const& kept, std::vector<driver::SqlValue> const& values);
 
     std::optional<std::int64_t> m_newest_commit;
     std::optional<Target> m_target;

@@ -9,9 +9,6 @@ namespace zorv_data::snapshot {
 
 namespace {
 
-using format::damaged;
-using format::Kind;
-using format::Record;
 
 zorv_core::Result<std::optional<SnapshotPart>, DataError> refuse(std::string_view reason) {
     return zorv_core::make_unexpected(damaged(reason));
@@ -22,7 +19,7 @@ bool holds(driver::SqlValue const& value) { return std::holds_alternative<T>(val
 
 }
 
-SnapshotReader::SnapshotReader(format::FileKind expected) : m_expected(expected) {}
+SnapshotReader::SnapshotReader(FileKind expected) : m_expected(expected) {}
 
 void SnapshotReader::take(std::string_view bytes) {
     if (m_input_at > 0 && m_input_at >= m_input.size() / 2) {
@@ -40,7 +37,7 @@ zorv_core::Result<std::optional<SnapshotPart>, DataError> SnapshotReader::next_p
     if (m_chunk_at >= m_chunk.size() && !ZORV_TRY(read_chunk()))
         return std::nullopt;
     auto const start = m_chunk_at;
-    auto record = ZORV_TRY(format::decode(m_chunk, m_chunk_at));
+    auto record = ZORV_TRY(decode(m_chunk, m_chunk_at));
     if (record.kind != Kind::End) {
         m_hasher.update(std::string_view(m_chunk).substr(start, m_chunk_at - start));
         ++m_parts_hashed;
@@ -60,21 +57,21 @@ zorv_core::Result<SnapshotPart::Header, DataError> SnapshotReader::finish() {
 
 // Whether the beginning has been read; false while fewer than its 12 bytes are here.
 zorv_core::Result<bool, DataError> SnapshotReader::read_beginning() {
-    if (unread_input() < format::beginning_size)
+    if (unread_input() < beginning_size)
         return false;
-    auto const bytes = std::string_view(m_input).substr(m_input_at, format::beginning_size);
-    auto const expected = format::beginning(m_expected);
+    auto const bytes = std::string_view(m_input).substr(m_input_at, beginning_size);
+    auto const expected = snapshot::beginning(m_expected);
     if (bytes.substr(0, 8) != std::string_view(expected).substr(0, 8))
-        return zorv_core::make_unexpected(damaged(m_expected == format::FileKind::Snapshot
+        return zorv_core::make_unexpected(damaged(m_expected == FileKind::Snapshot
                                                       ? "it doesn't begin as a snapshot of a space does"
                                                       : "it doesn't begin as a space's archived history does"));
-    auto const version = format::read_u32(bytes.substr(8));
-    if (version != format::version)
+    auto const version = read_u32(bytes.substr(8));
+    if (version != snapshot::version)
         return zorv_core::make_unexpected(DataError::refused(
             "This snapshot is in format " + std::to_string(version) + ", and this tallowin reads format " +
-            std::to_string(format::version) + "; open it with the tallowin that made it"));
+            std::to_string(snapshot::version) + "; open it with the tallowin that made it"));
     m_version = version;
-    m_input_at += format::beginning_size;
+    m_input_at += beginning_size;
     return true;
 }
 
@@ -83,13 +80,13 @@ zorv_core::Result<bool, DataError> SnapshotReader::read_beginning() {
 zorv_core::Result<bool, DataError> SnapshotReader::read_chunk() {
     if (unread_input() < 4)
         return false;
-    auto const length = format::read_u32(std::string_view(m_input).substr(m_input_at, 4));
-    if (length == 0 || length > format::chunk_limit)
+    auto const length = read_u32(std::string_view(m_input).substr(m_input_at, 4));
+    if (length == 0 || length > chunk_limit)
         return zorv_core::make_unexpected(damaged("a part of it has a length tallowin never gives one"));
     if (unread_input() < 4 + std::size_t{length})
         return false;
-    auto content = compression::decompress(std::string_view(m_input).substr(m_input_at + 4, length),
-                                           format::chunk_limit);
+    auto content = decompress(std::string_view(m_input).substr(m_input_at + 4, length),
+                              chunk_limit);
     if (!content)
         return zorv_core::make_unexpected(damaged("a part of it doesn't unpack"));
     if (content->empty())

@@ -29,7 +29,7 @@ namespace zorv_data::snapshot {
 
 class SnapshotReader {
 public:
-    explicit SnapshotReader(format::FileKind expected = format::FileKind::Snapshot);
+    explicit SnapshotReader(FileKind expected = FileKind::Snapshot);
 
     // Appends received bytes. Never fails.
     void take(std::string_view bytes);
@@ -45,13 +45,13 @@ public:
 private:
     zorv_core::Result<bool, DataError> read_beginning();
     zorv_core::Result<bool, DataError> read_chunk();
-    zorv_core::Result<std::optional<SnapshotPart>, DataError> interpret(format::Record record);
+    zorv_core::Result<std::optional<SnapshotPart>, DataError> interpret(Record record);
     zorv_core::Result<std::optional<SnapshotPart>, DataError> read_header(std::vector<driver::SqlValue> const& values);
     zorv_core::Result<std::optional<SnapshotPart>, DataError> read_table(std::vector<driver::SqlValue> values);
-    zorv_core::Result<std::optional<SnapshotPart>, DataError> check_end(format::Record const& record);
+    zorv_core::Result<std::optional<SnapshotPart>, DataError> check_end(Record const& record);
     std::size_t unread_input() const { return m_input.size() - m_input_at; }
 
-    format::FileKind m_expected;
+    FileKind m_expected;
     std::string m_input;
     std::size_t m_input_at = 0;
     std::string m_chunk;  // the current decompressed chunk

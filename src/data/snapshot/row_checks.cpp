@@ -1,7 +1,7 @@
 #include "data/snapshot/row_checks.h"
 
 #include "core/fingerprint.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/quoted.h"
 #include "core/roles.h"
 #include "core/roles_json.h"
@@ -13,7 +13,7 @@
 #include <limits>
 #include <set>
 
-namespace zorv_data::snapshot::layout {
+namespace zorv_data::snapshot {
 
 namespace json = zorv_core::json;
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <variant>
 
-namespace zorv_data::snapshot::layout {
+namespace zorv_data::snapshot {
 
 using Reason = std::optional<std::string>;
 using Values = std::span<driver::SqlValue const>;

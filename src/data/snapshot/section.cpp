@@ -4,7 +4,7 @@
 
 #include <cassert>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 using sqlite::tables::identifier;
 

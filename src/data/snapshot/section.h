@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 struct Section {
     std::vector<driver::SqlValue> table_part;  // the table's name, then its column names, as text

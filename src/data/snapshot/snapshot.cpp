@@ -7,17 +7,17 @@
 
 #include <utility>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 Snapshot::Snapshot(std::optional<std::int64_t> commit, Pages pages, std::shared_ptr<Source> source)
     : m_commit(commit), m_pages(std::move(pages)), m_source(std::move(source)) {}
 
 std::vector<Section> snapshot_sections(catalog::Catalog const& catalog) {
     std::vector<Section> sections;
-    for (auto const& kept : layout::kept_tables())
+    for (auto const& kept : kept_tables())
         sections.push_back(Section::within(kept.name, kept.column_names(), std::nullopt, {}));
     for (auto const& table : catalog.tables)
-        sections.push_back(Section::of_rowid_table(table.physical, layout::app_columns(table)));
+        sections.push_back(Section::of_rowid_table(table.physical, app_columns(table)));
     return sections;
 }
 
@@ -35,7 +35,7 @@ zorv_core::Result<Snapshot, DataError> Snapshot::of(std::shared_ptr<Source> sour
     }));
     if (!ran)
         return zorv_core::make_unexpected(DataError::failed("the store gave nothing to make a snapshot of"));
-    Pages pages(format::FileKind::Snapshot, commit, now, snapshot_sections(catalog));
+    Pages pages(FileKind::Snapshot, commit, now, snapshot_sections(catalog));
     return Snapshot(commit, std::move(pages), std::move(source));
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::snapshot::making {
+namespace zorv_data::snapshot {
 
 class Snapshot {
 public:

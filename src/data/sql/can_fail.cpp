@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::sql::render {
+namespace zorv_data::sql {
 namespace {
 
 using ir::ExprKind;

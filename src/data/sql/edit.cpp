@@ -1,12 +1,12 @@
 #include "data/sql/edit.h"
 
 #include "core/overloaded.h"
-#include "data/sql/ir.h"
+#include "data/sql/ir/nodes.h"
 #include "data/sql/plan.h"
 #include "data/sql/render.h"
 #include "data/sql/rows.h"
 
-namespace zorv_data::sql::edit {
+namespace zorv_data::sql {
 namespace {
 
 using zorv_core::json::Value;
@@ -18,16 +18,16 @@ zorv_core::Result<catalog::CatalogTable const*, Refused> own_table(Catalog const
     if (!table) {
         auto const names = catalog.table_names();
         if (names.empty())
-            return make_unexpected(plan::refused("There is no table named " + name +
-                                                 ", and this app has no tables yet: add the table to schema.ts."));
+            return make_unexpected(refused("There is no table named " + name +
+                                           ", and this app has no tables yet: add the table to schema.ts."));
         return make_unexpected(
-            plan::refused("There is no table named " + name + ". The tables this app can use are " + joined(names) + "."));
+            refused("There is no table named " + name + ". The tables this app can use are " + joined(names) + "."));
     }
     if (table->app != catalog.app())
-        return make_unexpected(plan::refused(table->name + " belongs to the app " + table->app +
-                                             ": an app changes only its own tables. Change it by calling a function " +
-                                             table->app + " offers in its functions.ts, imported from \"apps/" +
-                                             table->app + "\"."));
+        return make_unexpected(refused(table->name + " belongs to the app " + table->app +
+                                       ": an app changes only its own tables. Change it by calling a function " +
+                                       table->app + " offers in its functions.ts, imported from \"apps/" +
+                                       table->app + "\"."));
     return table;
 }
 
@@ -41,22 +41,22 @@ zorv_core::Result<Kept, Refused> columns_and_values(catalog::CatalogTable const&
     Kept kept;
     for (auto const& member : values.members) {
         if (catalog::same_name(member.key, "id") || catalog::same_name(member.key, "addedBy"))
-            return make_unexpected(plan::refused(member.key + " is set by tallowin: leave it out of the values for " +
-                                                 table.name + "."));
+            return make_unexpected(refused(member.key + " is set by tallowin: leave it out of the values for " +
+                                           table.name + "."));
         auto const* column = table.visible_column(member.key);
         if (!column) {
             std::vector<std::string> names;
             for (auto const* c : table.visible_columns())
                 names.push_back(c->name);
-            return make_unexpected(plan::refused(table.name + " has no column " + member.key + "; its columns are " +
-                                                 joined(names) + "."));
+            return make_unexpected(refused(table.name + " has no column " + member.key + "; its columns are " +
+                                           joined(names) + "."));
         }
-        if (!plan::fits(column->kind, member.value))
-            return make_unexpected(plan::refused(table.name + "." + column->name + " holds " +
-                                                 plan::kind_words(column->kind) + ", and " + plan::shown(member.value) +
-                                                 " came."));
+        if (!fits(column->kind, member.value))
+            return make_unexpected(refused(table.name + "." + column->name + " holds " +
+                                           kind_words(column->kind) + ", and " + shown(member.value) +
+                                           " came."));
         kept.columns.push_back(column->physical);
-        kept.values.push_back(plan::bindable(column->kind, member.value));
+        kept.values.push_back(bindable(column->kind, member.value));
     }
     return kept;
 }
@@ -69,8 +69,8 @@ zorv_core::Result<void, Refused> required(catalog::CatalogTable const& table, Ke
             missing.push_back(c->name);
     if (missing.empty())
         return {};
-    return make_unexpected(plan::refused("The new row of " + table.name + " leaves out " + joined(missing) + ", which " +
-                                         (missing.size() == 1 ? "needs" : "need") + " a value."));
+    return make_unexpected(refused("The new row of " + table.name + " leaves out " + joined(missing) + ", which " +
+                                   (missing.size() == 1 ? "needs" : "need") + " a value."));
 }
 
 ir::Expr param(std::size_t n) {
@@ -94,7 +94,7 @@ ir::Expr the_row(catalog::CatalogTable const& table, std::size_t n) {
 
 EditStatement rendered(ir::Statement const& statement, std::vector<Value> values, catalog::TableId table,
                        std::optional<std::string> const& member) {
-    auto out = render::statement(statement, !member, values.size() + 1);
+    auto out = sql::statement(statement, !member, values.size() + 1);
     if (member && out.names_member)
         values.emplace_back(*member);
     return {std::move(out.sql), std::move(values), table};
@@ -120,9 +120,9 @@ ir::Statement insert_of(catalog::CatalogTable const& table, Kept const& kept) {
 zorv_core::Result<EditStatement, Refused> changed(Catalog const& catalog, catalog::CatalogTable const& table,
                                                   ir::Statement s, std::vector<Value> values,
                                                   std::optional<std::string> const& member) {
-    auto rule = rows::changeable(catalog, table);
+    auto rule = changeable(catalog, table);
     if (!rule)
-        return make_unexpected(plan::refused(rule.error()));
+        return make_unexpected(refused(rule.error()));
     if (s.kind == ir::Statement::Kind::Update)
         s.update.rows = std::move(*rule);
     else
@@ -143,8 +143,8 @@ zorv_core::Result<EditStatement, Refused> edit(Catalog const& catalog, zorv_core
             [&](Update const& e) -> zorv_core::Result<EditStatement, Refused> {
                 auto const* table = ZORV_TRY(own_table(catalog, e.table));
                 if (e.values.members.empty())
-                    return make_unexpected(plan::refused("Changing row " + std::to_string(e.row) + " of " +
-                                                         table->name + " needs at least one column to change."));
+                    return make_unexpected(refused("Changing row " + std::to_string(e.row) + " of " +
+                                                   table->name + " needs at least one column to change."));
                 auto kept = ZORV_TRY(columns_and_values(*table, e.values));
                 ir::Statement s;
                 s.kind = ir::Statement::Kind::Update;
@@ -168,10 +168,10 @@ zorv_core::Result<EditStatement, Refused> edit(Catalog const& catalog, zorv_core
                 return changed(catalog, *table, std::move(s), std::move(values), member);
             },
             [](zorv_core::host::Statement const&) -> zorv_core::Result<EditStatement, Refused> {
-                return make_unexpected(plan::refused("A statement is written by its plan, not as a change to one table."));
+                return make_unexpected(refused("A statement is written by its plan, not as a change to one table."));
             },
             [](Splice const&) -> zorv_core::Result<EditStatement, Refused> {
-                return make_unexpected(plan::refused("A shared text is merged with the row's text before it is written."));
+                return make_unexpected(refused("A shared text is merged with the row's text before it is written."));
             }},
         edit);
 }
@@ -185,7 +185,7 @@ zorv_core::Result<EditStatement, Refused> insert_with_id(Catalog const& catalog,
     ZORV_TRY(required(*table, kept));
     if (id) {
         if (*id <= 0)
-            return make_unexpected(plan::refused("Row IDs for " + table->name + " must be positive whole numbers."));
+            return make_unexpected(refused("Row IDs for " + table->name + " must be positive whole numbers."));
         kept.columns.insert(kept.columns.begin(), "id");
         std::vector<Value> values;
         values.reserve(kept.values.size() + 1);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::sql::edit {
+namespace zorv_data::sql {
 
 struct EditStatement {
     std::string sql;

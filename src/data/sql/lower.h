@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "data/catalog.h"
 #include "data/sql/catalog.h"
-#include "data/sql/ir.h"
+#include "data/sql/ir/nodes.h"
 #include "data/sql/problem.h"
 
 #include <optional>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "data/sql/ast.h"
+#include "data/sql/ast/nodes.h"
 #include "data/sql/token.h"
 
 #include <span>
@@ -26,6 +26,6 @@ struct Failure {
 };
 
 // The statements between semicolons; empty ones are left out.
-zorv_core::Result<std::vector<ast::Statement>, Failure> statements(std::span<token::Token const> tokens);
+zorv_core::Result<std::vector<ast::Statement>, Failure> statements(std::span<Token const> tokens);
 
 }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zorv_data::sql::plan {
+namespace zorv_data::sql {
 namespace {
 
 using zorv_core::json::Value;
@@ -30,7 +30,7 @@ std::string ordinal(std::size_t n) {
 }
 
 Template Template::from_sql(std::string_view sql) {
-    auto source = source::Source::read(sql);
+    auto source = Source::read(sql);
     if (!source)
         return Template{{std::string(sql)}};
     Template t;
@@ -116,7 +116,7 @@ Value Plan::bound(std::vector<Value> const& given, std::size_t slot) const {
     if (!text || std::find(words.begin(), words.end(), slot) == words.end())
         return bindable_value;
     // Search words reach SQLite only as a query of the index's own folded tokens.
-    auto const query = search::words::query(*text);
+    auto const query = search::query(*text);
     return query ? Value(*query) : Value(nullptr);
 }
 
@@ -150,7 +150,7 @@ std::vector<catalog::TableId> Plan::tables_read() const {
     };
     for (auto const& r : reads) {
         add(r.table);
-        for (auto id : rows::tables_read(r.rows))
+        for (auto id : sql::tables_read(r.rows))
             add(id);
     }
     return out;
@@ -169,7 +169,7 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
     for (auto const& name : catalog.table_names())
         if (auto const* table = catalog.table(name); table && !catalog.refused_read(*table))
             accepted.push_back(table);
-    auto verified = verify::verify(catalog, accepted, lowered.statement);
+    auto verified = verify(catalog, accepted, lowered.statement);
     if (!verified.problems.empty()) {
         std::string message;
         for (auto const& problem : verified.problems)
@@ -177,14 +177,14 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
         return make_unexpected(refused(std::move(message)));
     }
     Plan p;
-    auto rendered = render::statement(lowered.statement, false, slots + 1);
+    auto rendered = sql::statement(lowered.statement, false, slots + 1);
     p.sql = std::move(rendered.sql);
     for (std::size_t i = 0; i < slots; ++i)
         p.binds.push_back(Bind{i});
     if (rendered.names_member)
         p.binds.push_back(Bind{std::nullopt});
     if (lowered.writes)
-        p.by_functions = render::statement(lowered.statement, true, slots + 1).sql;
+        p.by_functions = sql::statement(lowered.statement, true, slots + 1).sql;
     p.fingerprint = zorv_core::Fingerprint::of_template(std::span<std::string const>(t.parts));
     p.purpose = lowered.writes ? Purpose::Write : Purpose::Read;
     p.values = std::move(lowered.values);
@@ -205,7 +205,7 @@ zorv_core::json::Value plan_json(Plan const& p) {
         binds.push_back(b.value ? Value(Object{}.add("value", static_cast<std::uint64_t>(*b.value))) : Value("member"));
     Array reads;
     for (auto const& r : p.reads)
-        reads.push_back(Object{}.add("table", catalog::table_id_text(r.table)).add("rows", rows::rows_json(r.rows)));
+        reads.push_back(Object{}.add("table", catalog::table_id_text(r.table)).add("rows", rows_json(r.rows)));
     Array writes;
     for (auto id : p.writes)
         writes.push_back(catalog::table_id_text(id));

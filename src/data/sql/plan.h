@@ -8,7 +8,7 @@
 
 #include "core/fingerprint.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/result.h"
 #include "data/sql/catalog.h"
 #include "data/sql/lower.h"
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::sql::plan {
+namespace zorv_data::sql {
 
 struct Template {
     std::vector<std::string> parts;
@@ -38,7 +38,7 @@ struct Bind {
 
 struct TableRead {
     catalog::TableId table;
-    rows::Rows rows;
+    Rows rows;
     bool operator==(TableRead const&) const = default;
 };
 

@@ -21,22 +21,22 @@ json::Read<std::optional<catalog::ColumnKind>> read_kind_or_null(json::Value con
     return json::read_nullable(value, catalog::read_kind);
 }
 
-json::Read<plan::Bind> read_bind(json::Value const& value) {
+json::Read<Bind> read_bind(json::Value const& value) {
     if (value.is_string()) {
         if (*value.string() != "member")
             return make_unexpected(json::invalid_value(value, "\"member\" or {\"value\": n}"));
-        return plan::Bind{};
+        return Bind{};
     }
     auto fields = ZORV_TRY(json::Fields::of(value, "struct Bind"));
     auto slot = ZORV_TRY(fields.required("value", json::read_u64));
-    return plan::Bind{static_cast<std::size_t>(slot)};
+    return Bind{static_cast<std::size_t>(slot)};
 }
 
-json::Read<plan::TableRead> read_table_read(json::Value const& value) {
+json::Read<TableRead> read_table_read(json::Value const& value) {
     auto fields = ZORV_TRY(json::Fields::of(value, "struct TableRead"));
-    plan::TableRead read;
+    TableRead read;
     read.table = ZORV_TRY(fields.required("table", read_id));
-    read.rows = ZORV_TRY(fields.required("rows", rows::read_rows));
+    read.rows = ZORV_TRY(fields.required("rows", sql::read_rows));
     return read;
 }
 
@@ -48,9 +48,9 @@ json::Read<ResultColumn> read_column(json::Value const& value) {
     return column;
 }
 
-json::Read<rows::Through> read_through(json::Value const& value) {
+json::Read<Through> read_through(json::Value const& value) {
     auto fields = ZORV_TRY(json::Fields::of(value, "struct Through"));
-    rows::Through t;
+    Through t;
     t.table = ZORV_TRY(fields.required("table", read_id));
     t.physical = ZORV_TRY(fields.required("physical", json::read_string));
     t.member = ZORV_TRY(fields.required("member", json::read_string));
@@ -60,8 +60,6 @@ json::Read<rows::Through> read_through(json::Value const& value) {
 }
 
 }
-
-namespace rows {
 
 json::Read<Rows> read_rows(json::Value const& value) {
     if (value.is_string()) {
@@ -87,10 +85,6 @@ json::Read<Rows> read_rows(json::Value const& value) {
     return make_unexpected(json::custom(value, json::message::no_variant_matches("enum Rows")));
 }
 
-}
-
-namespace plan {
-
 json::Read<Plan> read_plan(json::Value const& value) {
     auto fields = ZORV_TRY(json::Fields::of(value, "struct Plan"));
     Plan p;
@@ -109,8 +103,6 @@ json::Read<Plan> read_plan(json::Value const& value) {
     p.writes = ZORV_TRY(fields.required("writes", [](json::Value const& v) { return json::read_array(v, read_id); }));
     p.columns = ZORV_TRY(fields.required("columns", [](json::Value const& v) { return json::read_array(v, read_column); }));
     return p;
-}
-
 }
 
 }

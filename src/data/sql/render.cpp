@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::sql::render {
+namespace zorv_data::sql {
 namespace {
 
 using ir::ExprKind;
@@ -14,7 +14,7 @@ using zorv_data::sqlite::tables::identifier;
 using zorv_data::sqlite::tables::literal;
 
 struct Scope {
-    std::vector<std::pair<std::string, rows::Rows>> narrowed;
+    std::vector<std::pair<std::string, Rows>> narrowed;
     bool guarding = false;
     // Sources on the null-filled side of an outer join: their id can read NULL.
     std::vector<std::string> nullable = {};
@@ -47,12 +47,12 @@ public:
 
     void statement(ir::Statement const& s);
     void query(ir::Query const& q);
-    std::string cond(rows::Rows const& rows, std::string const& source);
+    std::string cond(Rows const& rows, std::string const& source);
 
 private:
     void with(ir::With const& w);
     void body(ir::Body const& b);
-    void from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& bound);
+    void from(ir::From const& f, std::vector<std::pair<std::string, Rows>>& bound);
     void expr(ir::Expr const& e);
     void plain(ir::Expr const& e);
     // The SQL of a search's words, "NULL" when a rank was given none.
@@ -61,9 +61,9 @@ private:
     void orders(std::vector<ir::Order> const& list);
     void over(ir::Window const& w);
     void bound(ir::Bound const& b);
-    void filter(std::optional<ir::Expr> const& where, rows::Rows const& rows, std::string const& source);
-    void narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& out) const;
-    std::vector<std::pair<std::string, rows::Rows>> narrowed_in(std::vector<ir::From> const& list) const;
+    void filter(std::optional<ir::Expr> const& where, Rows const& rows, std::string const& source);
+    void narrowed_in(ir::From const& f, std::vector<std::pair<std::string, Rows>>& out) const;
+    std::vector<std::pair<std::string, Rows>> narrowed_in(std::vector<ir::From> const& list) const;
     // Conservative: a name null-filled in any enclosing scope counts, whichever it names.
     bool may_be_null(std::string const& alias) const {
         for (auto const& scope : m_scopes)
@@ -81,9 +81,9 @@ private:
     std::vector<Scope> m_scopes;
 };
 
-std::string Out::cond(rows::Rows const& rows, std::string const& source) {
+std::string Out::cond(Rows const& rows, std::string const& source) {
     auto const s = identifier(source);
-    auto join = [&](std::vector<rows::Rows> const& parts, char const* op) {
+    auto join = [&](std::vector<Rows> const& parts, char const* op) {
         std::string out = "(";
         for (std::size_t i = 0; i < parts.size(); ++i)
             out += (i ? op : "") + cond(parts[i], source);
@@ -91,27 +91,27 @@ std::string Out::cond(rows::Rows const& rows, std::string const& source) {
     };
     return std::visit(
         zorv_core::Overloaded{
-            [](rows::Everyone const&) -> std::string { return "TRUE"; },
-            [](rows::Nobody const&) -> std::string { return "FALSE"; },
-            [&](rows::Own const&) { return s + ".\"addedBy\" = " + member(); },
-            [&](rows::Role const& r) {
+            [](Everyone const&) -> std::string { return "TRUE"; },
+            [](Nobody const&) -> std::string { return "FALSE"; },
+            [&](Own const&) { return s + ".\"addedBy\" = " + member(); },
+            [&](Role const& r) {
                 return "EXISTS (SELECT 1 FROM \"main\".\"_zorv_roles\" AS \"_zorv_held\" WHERE "
                        "\"_zorv_held\".\"member\" = " +
                        member() + " AND \"_zorv_held\".\"role\" IN ('*', " + literal(r.name) + "))";
             },
-            [&](rows::Through const& t) {
+            [&](Through const& t) {
                 return "EXISTS (SELECT 1 FROM \"main\"." + identifier(t.physical) +
                        " AS \"_zorv_through\" WHERE \"_zorv_through\"." + identifier(t.member) + " = " + member() +
                        " AND \"_zorv_through\"." + identifier(t.matching) + " = " + s + "." + identifier(t.column) +
                        ")";
             },
-            [&](rows::AnyOf const& a) { return join(a.parts, " OR "); },
-            [&](rows::AllOf const& a) { return join(a.parts, " AND "); }},
+            [&](AnyOf const& a) { return join(a.parts, " OR "); },
+            [&](AllOf const& a) { return join(a.parts, " AND "); }},
         rows.rule);
 }
 
-void Out::narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& out) const {
-    if (f.kind == ir::From::Kind::Table && !rows::is_everyone(f.rows))
+void Out::narrowed_in(ir::From const& f, std::vector<std::pair<std::string, Rows>>& out) const {
+    if (f.kind == ir::From::Kind::Table && !is_everyone(f.rows))
         out.emplace_back(f.alias, f.rows);
     if (f.kind == ir::From::Kind::Join) {
         narrowed_in(*f.left, out);
@@ -119,8 +119,8 @@ void Out::narrowed_in(ir::From const& f, std::vector<std::pair<std::string, rows
     }
 }
 
-std::vector<std::pair<std::string, rows::Rows>> Out::narrowed_in(std::vector<ir::From> const& list) const {
-    std::vector<std::pair<std::string, rows::Rows>> out;
+std::vector<std::pair<std::string, Rows>> Out::narrowed_in(std::vector<ir::From> const& list) const {
+    std::vector<std::pair<std::string, Rows>> out;
     if (m_bare)
         return out;
     for (auto const& f : list)
@@ -152,7 +152,7 @@ void Out::statement(ir::Statement const& s) {
         if (up.with)
             with(*up.with);
         Scope scope{narrowed_in(up.from), false, nullable_in(up.from)};
-        if (!m_bare && !rows::is_everyone(up.rows))
+        if (!m_bare && !is_everyone(up.rows))
             scope.narrowed.emplace_back(up.alias, up.rows);
         m_scopes.push_back(scope);
         text += "UPDATE " + identifier(up.physical) + " AS " + identifier(up.alias) + " SET ";
@@ -162,7 +162,7 @@ void Out::statement(ir::Statement const& s) {
         }
         if (!up.from.empty()) {
             text += " FROM ";
-            std::vector<std::pair<std::string, rows::Rows>> bound;
+            std::vector<std::pair<std::string, Rows>> bound;
             for (std::size_t i = 0; i < up.from.size(); ++i) {
                 text += i ? ", " : "";
                 from(up.from[i], bound);
@@ -177,7 +177,7 @@ void Out::statement(ir::Statement const& s) {
         if (del.with)
             with(*del.with);
         Scope scope;
-        if (!m_bare && !rows::is_everyone(del.rows))
+        if (!m_bare && !is_everyone(del.rows))
             scope.narrowed.emplace_back(del.alias, del.rows);
         m_scopes.push_back(scope);
         text += "DELETE FROM " + identifier(del.physical) + " AS " + identifier(del.alias);
@@ -188,8 +188,8 @@ void Out::statement(ir::Statement const& s) {
     }
 }
 
-void Out::filter(std::optional<ir::Expr> const& where, rows::Rows const& rows, std::string const& source) {
-    if (m_bare || rows::is_everyone(rows)) {
+void Out::filter(std::optional<ir::Expr> const& where, Rows const& rows, std::string const& source) {
+    if (m_bare || is_everyone(rows)) {
         if (where) {
             text += " WHERE ";
             expr(*where);
@@ -299,7 +299,7 @@ void Out::body(ir::Body const& b) {
     }
     if (!s.from.empty()) {
         text += " FROM ";
-        std::vector<std::pair<std::string, rows::Rows>> bound;
+        std::vector<std::pair<std::string, Rows>> bound;
         for (std::size_t i = 0; i < s.from.size(); ++i) {
             text += i ? ", " : "";
             from(s.from[i], bound);
@@ -322,10 +322,10 @@ void Out::body(ir::Body const& b) {
 
 // `bound` collects the narrowed sources written so far, so that a join's ON is guarded
 // only with sources SQLite lets it name.
-void Out::from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>>& bound) {
+void Out::from(ir::From const& f, std::vector<std::pair<std::string, Rows>>& bound) {
     switch (f.kind) {
     case ir::From::Kind::Table:
-        if (m_bare || rows::is_everyone(f.rows)) {
+        if (m_bare || is_everyone(f.rows)) {
             text += identifier(f.physical) + " AS " + identifier(f.alias);
             return;
         }
@@ -349,7 +349,7 @@ void Out::from(ir::From const& f, std::vector<std::pair<std::string, rows::Rows>
     text += nested ? ")" : "";
     if (f.on) {
         text += " ON ";
-        m_scopes.push_back(Scope{m_bare ? std::vector<std::pair<std::string, rows::Rows>>{} : bound});
+        m_scopes.push_back(Scope{m_bare ? std::vector<std::pair<std::string, Rows>>{} : bound});
         expr(*f.on);
         m_scopes.pop_back();
     }
@@ -577,7 +577,7 @@ Rendered statement(ir::Statement const& s, bool bare, std::size_t member_slot) {
     return {std::move(out.text), out.names_member};
 }
 
-std::string condition(rows::Rows const& rows, std::string const& name, std::size_t member_slot) {
+std::string condition(Rows const& rows, std::string const& name, std::size_t member_slot) {
     Out out(false, member_slot);
     return out.cond(rows, name);
 }

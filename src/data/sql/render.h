@@ -11,12 +11,12 @@
 // is "?<member slot>" and template values are "?1" … "?n".
 #pragma once
 
-#include "data/sql/ir.h"
+#include "data/sql/ir/nodes.h"
 #include "data/sql/rows.h"
 
 #include <string>
 
-namespace zorv_data::sql::render {
+namespace zorv_data::sql {
 
 struct Rendered {
     std::string sql;
@@ -26,7 +26,7 @@ struct Rendered {
 // `bare`: no narrowing, no guards, no member (a write made by the app's own functions).
 Rendered statement(ir::Statement const& statement, bool bare, std::size_t member_slot);
 // The condition of one row rule on the source `name`.
-std::string condition(rows::Rows const& rows, std::string const& name, std::size_t member_slot);
+std::string condition(Rows const& rows, std::string const& name, std::size_t member_slot);
 
 bool can_fail_here(ir::Expr const& e);
 bool fails(ir::Expr const& e);

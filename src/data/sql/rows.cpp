@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::sql::rows {
+namespace zorv_data::sql {
 namespace {
 
 using zorv_core::make_unexpected;

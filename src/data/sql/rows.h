@@ -20,7 +20,7 @@ namespace zorv_data::sql {
 class Catalog;
 }
 
-namespace zorv_data::sql::rows {
+namespace zorv_data::sql {
 
 struct Rows;
 
@@ -71,7 +71,7 @@ zorv_core::json::Value rows_json(Rows const& rows);
 
 }
 
-namespace zorv_data::sql::rows {
+namespace zorv_data::sql {
 // Reads the form rows_json writes.
 zorv_core::json::Read<Rows> read_rows(zorv_core::json::Value const& value);
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace zorv_data::sql::source {
+namespace zorv_data::sql {
 namespace {
 
 std::string without_full_stops(std::string text) {
@@ -17,10 +17,10 @@ std::string without_full_stops(std::string text) {
 constexpr std::array clause_words = {"EXCEPT", "FROM", "GROUP", "HAVING", "INTERSECT", "LIMIT",
                                      "ORDER",  "UNION", "WHERE", "WINDOW"};
 
-bool ends_item(token::Token const& t) {
-    if (t.kind == token::Kind::End || t.is_op(",") || t.is_op(")") || t.is_op(";"))
+bool ends_item(Token const& t) {
+    if (t.kind == TokenKind::End || t.is_op(",") || t.is_op(")") || t.is_op(";"))
         return true;
-    return t.kind == token::Kind::Word &&
+    return t.kind == TokenKind::Word &&
            std::find(clause_words.begin(), clause_words.end(), t.value) != clause_words.end();
 }
 
@@ -33,14 +33,14 @@ zorv_core::Result<Source, Problem> Source::read(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n')
             s.line_starts.push_back(i + 1);
-    auto tokens = token::tokenize(text);
+    auto tokens = tokenize(text);
     if (!tokens)
         return zorv_core::make_unexpected(
             Problem{s.offset(tokens.error().line, tokens.error().column),
                     "The SQL could not be read: " + without_full_stops(tokens.error().message) + "."});
     s.items = std::move(*tokens);
     for (auto const& t : s.items) {
-        if (t.kind != token::Kind::Param)
+        if (t.kind != TokenKind::Param)
             continue;
         if (t.text == "?")
             s.params.push_back(t.start);
@@ -80,7 +80,7 @@ std::optional<std::string> Source::item_text(std::size_t offset) const {
     int depth = first->is_op("(") ? 1 : 0;
     auto last = first;
     for (auto it = first + 1; it != items.end(); ++it) {
-        if (it->kind == token::Kind::End)
+        if (it->kind == TokenKind::End)
             break;
         if (depth == 0 && ends_item(*it))
             break;

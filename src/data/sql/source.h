@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::sql::source {
+namespace zorv_data::sql {
 
 struct Source {
     std::string_view text;                 // borrowed
     std::vector<std::size_t> line_starts;  // 0, then one past every "\n"
-    std::vector<token::Token> items;       // every token kept, ending with End
+    std::vector<Token> items;       // every token kept, ending with End
     std::vector<std::size_t> params;       // offsets of the "?" placeholders, in order
     std::vector<Problem> problems;         // other placeholder spellings
 

@@ -2,7 +2,7 @@
 
 #include "core/quoted.h"
 
-namespace zorv_data::sql::token {
+namespace zorv_data::sql {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -32,7 +32,7 @@ class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
 
-    zorv_core::Result<std::vector<Token>, Failure> run() {
+    zorv_core::Result<std::vector<Token>, TokenFailure> run() {
         std::vector<Token> tokens;
         while (true) {
             skip_blank();
@@ -82,10 +82,10 @@ private:
             }
         }
     }
-    Failure failure(std::string message, std::size_t at) const {
-        return Failure{std::move(message), m_line, column_at(at), at};
+    TokenFailure failure(std::string message, std::size_t at) const {
+        return TokenFailure{std::move(message), m_line, column_at(at), at};
     }
-    Token make(Kind kind, std::size_t end, std::string value) {
+    Token make(TokenKind kind, std::size_t end, std::string value) {
         Token token;
         token.kind = kind;
         token.start = m_at;
@@ -98,7 +98,7 @@ private:
         return token;
     }
     // A quoted run from m_at closed by `close`, a doubled `close` standing for one.
-    zorv_core::Result<Token, Failure> quoted_run(Kind kind, char close, bool doubles) {
+    zorv_core::Result<Token, TokenFailure> quoted_run(TokenKind kind, char close, bool doubles) {
         std::string value;
         for (std::size_t i = m_at + 1; i < m_text.size(); ++i) {
             if (m_text[i] != close) {
@@ -144,15 +144,15 @@ private:
         }
         return i;
     }
-    zorv_core::Result<Token, Failure> number() {
+    zorv_core::Result<Token, TokenFailure> number() {
         auto const end = number_end();
         // A number runs straight into a word: 12abc is no token in SQLite.
         if (end < m_text.size() && is_word_char(m_text[end]))
             return zorv_core::make_unexpected(failure(
                 "unrecognized token: " + zorv_core::quoted(m_text.substr(m_at, word_end(end) - m_at)), m_at));
-        return make(Kind::Number, end, std::string(m_text.substr(m_at, end - m_at)));
+        return make(TokenKind::Number, end, std::string(m_text.substr(m_at, end - m_at)));
     }
-    zorv_core::Result<Token, Failure> blob() {
+    zorv_core::Result<Token, TokenFailure> blob() {
         auto const close = m_text.find('\'', m_at + 2);
         if (close == std::string_view::npos)
             return zorv_core::make_unexpected(
@@ -164,9 +164,9 @@ private:
         if (!hex)
             return zorv_core::make_unexpected(failure(
                 "unrecognized token: " + zorv_core::quoted(m_text.substr(m_at, close + 1 - m_at)), m_at));
-        return make(Kind::Blob, close + 1, std::string(digits));
+        return make(TokenKind::Blob, close + 1, std::string(digits));
     }
-    zorv_core::Result<Token, Failure> param() {
+    zorv_core::Result<Token, TokenFailure> param() {
         std::size_t end = m_at + 1;
         if (peek() == '?') {
             while (end < m_text.size() && is_digit(m_text[end]))
@@ -177,18 +177,18 @@ private:
                 return zorv_core::make_unexpected(
                     failure("unrecognized token: " + zorv_core::quoted(m_text.substr(m_at, 1)), m_at));
         }
-        return make(Kind::Param, end, std::string(m_text.substr(m_at, end - m_at)));
+        return make(TokenKind::Param, end, std::string(m_text.substr(m_at, end - m_at)));
     }
-    zorv_core::Result<Token, Failure> next() {
+    zorv_core::Result<Token, TokenFailure> next() {
         char const c = peek();
         if (c == '\'')
-            return quoted_run(Kind::String, '\'', true);
+            return quoted_run(TokenKind::String, '\'', true);
         if (c == '"')
-            return quoted_run(Kind::Name, '"', true);
+            return quoted_run(TokenKind::Name, '"', true);
         if (c == '`')
-            return quoted_run(Kind::Name, '`', true);
+            return quoted_run(TokenKind::Name, '`', true);
         if (c == '[')
-            return quoted_run(Kind::Name, ']', false);
+            return quoted_run(TokenKind::Name, ']', false);
         if ((c == 'x' || c == 'X') && peek(1) == '\'')
             return blob();
         if (is_digit(c) || (c == '.' && is_digit(peek(1))))
@@ -197,11 +197,11 @@ private:
             return param();
         if (is_word_start(c)) {
             auto const end = word_end(m_at);
-            return make(Kind::Word, end, upper(m_text.substr(m_at, end - m_at)));
+            return make(TokenKind::Word, end, upper(m_text.substr(m_at, end - m_at)));
         }
         for (auto op : operators)
             if (m_text.substr(m_at, op.size()) == op)
-                return make(Kind::Operator, m_at + op.size(), std::string(op));
+                return make(TokenKind::Operator, m_at + op.size(), std::string(op));
         auto const length = std::max<std::size_t>(1, [&] {
             std::size_t n = 1;
             while (m_at + n < m_text.size() && (static_cast<unsigned char>(m_text[m_at + n]) & 0xC0) == 0x80)
@@ -220,6 +220,6 @@ private:
 
 }
 
-zorv_core::Result<std::vector<Token>, Failure> tokenize(std::string_view text) { return Reader(text).run(); }
+zorv_core::Result<std::vector<Token>, TokenFailure> tokenize(std::string_view text) { return Reader(text).run(); }
 
 }

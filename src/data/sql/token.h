@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::sql::token {
+namespace zorv_data::sql {
 
-enum class Kind { Word, Name, String, Blob, Number, Param, Operator, End };
+enum class TokenKind { Word, Name, String, Blob, Number, Param, Operator, End };
 
 struct Token {
-    Kind kind = Kind::End;
+    TokenKind kind = TokenKind::End;
     std::string text;   // as written
     std::string value;  // a word in upper case; a name or string unquoted; else the text
     std::size_t start = 0;
@@ -29,11 +29,11 @@ struct Token {
     std::uint32_t line = 1;
     std::uint32_t column = 1;
 
-    bool is(std::string_view upper_word) const { return kind == Kind::Word && value == upper_word; }
-    bool is_op(std::string_view op) const { return kind == Kind::Operator && text == op; }
+    bool is(std::string_view upper_word) const { return kind == TokenKind::Word && value == upper_word; }
+    bool is_op(std::string_view op) const { return kind == TokenKind::Operator && text == op; }
 };
 
-struct Failure {
+struct TokenFailure {
     std::string message;  // without the place
     std::uint32_t line = 1;
     std::uint32_t column = 1;
@@ -41,6 +41,6 @@ struct Failure {
 };
 
 // Every token but whitespace and comments, ending with one End token.
-zorv_core::Result<std::vector<Token>, Failure> tokenize(std::string_view text);
+zorv_core::Result<std::vector<Token>, TokenFailure> tokenize(std::string_view text);
 
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zorv_data::sql::verify {
+namespace zorv_data::sql {
 namespace {
 
 class Pass {
@@ -81,10 +81,10 @@ private:
                                ": an app writes only its own tables.");
         return nullptr;
     }
-    void narrowed(catalog::CatalogTable const* t, rows::Rows const& rule) {
+    void narrowed(catalog::CatalogTable const* t, Rows const& rule) {
         if (!t)
             return;
-        auto expected = rows::changeable(m_catalog, *t);
+        auto expected = changeable(m_catalog, *t);
         if (!expected || *expected != rule)
             out.problems.push_back("tallowin keeps no plan that changes " + t->physical +
                                    " beyond the rows the member may change.");
@@ -140,13 +140,13 @@ private:
                 return;
             }
             m_names.emplace_back(f.alias, *found);
-            auto expected = rows::rows_of(m_catalog, **found, (*found)->access.read);
+            auto expected = rows_of(m_catalog, **found, (*found)->access.read);
             if (!expected || *expected != f.rows) {
                 out.problems.push_back("tallowin keeps no plan that reads " + f.physical +
                                        " without narrowing it to the rows the member may see.");
                 return;
             }
-            plan::TableRead read{f.table, f.rows};
+            TableRead read{f.table, f.rows};
             if (std::find(out.reads.begin(), out.reads.end(), read) == out.reads.end())
                 out.reads.push_back(std::move(read));
             return;

@@ -9,16 +9,16 @@
 
 #include "data/catalog.h"
 #include "data/sql/catalog.h"
-#include "data/sql/ir.h"
+#include "data/sql/ir/nodes.h"
 #include "data/sql/plan.h"
 
 #include <string>
 #include <vector>
 
-namespace zorv_data::sql::verify {
+namespace zorv_data::sql {
 
 struct Verified {
-    std::vector<plan::TableRead> reads;  // in the order met, without repeats
+    std::vector<TableRead> reads;  // in the order met, without repeats
     std::vector<std::string> problems;
 };
 

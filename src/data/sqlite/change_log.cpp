@@ -1,9 +1,9 @@
 #include "data/sqlite/change_log.h"
 
-namespace zorv_data::sqlite::change_log {
+namespace zorv_data::sqlite {
 
-zorv_core::Result<void, DataError> create(driver::Sql& sql) {
-    for (auto statement : statements)
+zorv_core::Result<void, DataError> create_change_log(driver::Sql& sql) {
+    for (auto statement : change_log_statements)
         ZORV_TRY(sql.execute(statement, {}));
     return {};
 }

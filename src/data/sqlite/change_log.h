@@ -17,9 +17,9 @@
 #include <array>
 #include <string_view>
 
-namespace zorv_data::sqlite::change_log {
+namespace zorv_data::sqlite {
 
-inline constexpr std::array<std::string_view, 4> statements = {
+inline constexpr std::array<std::string_view, 4> change_log_statements = {
     "CREATE TABLE IF NOT EXISTS _zorv_row_changes (seq INTEGER PRIMARY KEY, commit_id INTEGER NOT NULL, "
     "tbl TEXT NOT NULL, row INTEGER NOT NULL, op TEXT NOT NULL, before TEXT, after TEXT) STRICT",
     "CREATE INDEX IF NOT EXISTS _zorv_row_changes_commit ON _zorv_row_changes (commit_id)",
@@ -29,6 +29,6 @@ inline constexpr std::array<std::string_view, 4> statements = {
 };
 
 // Runs the statements in order; the first failure is returned.
-zorv_core::Result<void, DataError> create(driver::Sql& sql);
+zorv_core::Result<void, DataError> create_change_log(driver::Sql& sql);
 
 }

@@ -122,7 +122,7 @@ Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
         if (sqlite3_limit(raw, limit.id, limit.value) < 0)
             return make_unexpected(DataError::failed("SQLite does not know the limit " + std::to_string(limit.id)));
     }
-    if (auto added = functions::add(raw); !added)
+    if (auto added = add_functions(raw); !added)
         return make_unexpected(std::move(added).error());
     return file;
 }

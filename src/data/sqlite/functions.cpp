@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zorv_data::sqlite::functions {
+namespace zorv_data::sqlite {
 namespace {
 
 void concat(sqlite3_context* context, int count, sqlite3_value** values) {
@@ -89,7 +89,7 @@ zorv_core::Result<void, DataError> add_spans(sqlite3* db) {
 
 }
 
-zorv_core::Result<void, DataError> add(sqlite3* db) {
+zorv_core::Result<void, DataError> add_functions(sqlite3* db) {
     ZORV_TRY(add_spans(db));
     if (sqlite3_libversion_number() >= 3044000)
         return {};

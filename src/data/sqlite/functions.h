@@ -15,8 +15,8 @@
 
 struct sqlite3;
 
-namespace zorv_data::sqlite::functions {
+namespace zorv_data::sqlite {
 
-zorv_core::Result<void, DataError> add(sqlite3* db);
+zorv_core::Result<void, DataError> add_functions(sqlite3* db);
 
 }

@@ -68,7 +68,7 @@ Result<void, DataError> remake_plans(driver::Sql& sql, history::Made const& made
             if (std::find(apps.begin(), apps.end(), app) == apps.end())
                 apps.push_back(std::move(app));
     for (auto const& app : apps)
-        ZORV_TRY(plans::remake(sql, app, catalog));
+        ZORV_TRY(remake(sql, app, catalog));
     return {};
 }
 
@@ -115,10 +115,10 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
                 // outside has no member to narrow it.
                 bool const checked = change.undoes && !stamp.asked_from_outside;
                 if (checked)
-                    ZORV_TRY(edits::check_undo(sql, tables, change.rows, stamp.member(), false));
-                ZORV_TRY(rows::write_guarded(sql, tables, change.rows));
+                    ZORV_TRY(check_undo(sql, tables, change.rows, stamp.member(), false));
+                ZORV_TRY(write_guarded(sql, tables, change.rows));
                 if (checked)
-                    ZORV_TRY(edits::check_undo(sql, tables, change.rows, stamp.member(), true));
+                    ZORV_TRY(check_undo(sql, tables, change.rows, stamp.member(), true));
                 ZORV_TRY(remake_plans(sql, made, made.catalog ? *made.catalog : m_catalog.value));
                 return made;
             };

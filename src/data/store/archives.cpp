@@ -23,10 +23,10 @@ namespace {
 
 constexpr std::string_view changed_meanwhile = "The history changed while it was being archived; archive it again";
 
-class StoreArchiving final : public compaction::Archiving {
+class StoreArchiving final : public history::Archiving {
 public:
     StoreArchiving(std::shared_ptr<SqliteStore> store, std::uint64_t moves) : m_store(std::move(store)), m_moves(moves) {}
-    Result<void, DataError> archived(compaction::Archive const& archive) override {
+    Result<void, DataError> archived(history::Archive const& archive) override {
         return m_store->record_archive(archive, m_moves);
     }
 
@@ -41,26 +41,26 @@ std::int64_t header_commit(ChangeId last) {
 
 }
 
-Result<std::optional<compaction::Archive>, DataError> SqliteStore::archive(compaction::ArchivePolicy const& policy,
-                                                                           std::int64_t now) {
+Result<std::optional<history::Archive>, DataError> SqliteStore::archive(history::ArchivePolicy const& policy,
+                                                                        std::int64_t now) {
     auto const tables = catalog().value.tables;
-    std::optional<compaction::ArchivePlan> planned;
+    std::optional<history::ArchivePlan> planned;
     std::uint64_t moves = 0;
     {
         std::scoped_lock lock(m_connection_mutex);
-        planned = ZORV_TRY(compaction::plan(m_file, tables, policy, now).map_error(doing("plan an archive")));
+        planned = ZORV_TRY(history::plan(m_file, tables, policy, now).map_error(doing("plan an archive")));
         moves = m_history_moves;
     }
     if (!planned)
-        return std::optional<compaction::Archive>{};
-    snapshot::making::Pages pages(snapshot::format::FileKind::History, header_commit(planned->last), now,
-                                  compaction::sections(*planned));
+        return std::optional<history::Archive>{};
+    snapshot::Pages pages(snapshot::FileKind::History, header_commit(planned->last), now,
+                          history::sections(*planned));
     auto self = shared_from_this();
-    return std::optional<compaction::Archive>(std::in_place, std::move(pages), std::move(*planned), policy,
-                                              source_of(self), std::make_shared<StoreArchiving>(self, moves));
+    return std::optional<history::Archive>(std::in_place, std::move(pages), std::move(*planned), policy,
+                                           source_of(self), std::make_shared<StoreArchiving>(self, moves));
 }
 
-Result<void, DataError> SqliteStore::record_archive(compaction::Archive const& archive, std::uint64_t moves) {
+Result<void, DataError> SqliteStore::record_archive(history::Archive const& archive, std::uint64_t moves) {
     std::scoped_lock lock(m_connection_mutex);
     std::shared_lock catalog_lock(m_catalog_mutex);
     if (moves != m_history_moves)
@@ -68,22 +68,22 @@ Result<void, DataError> SqliteStore::record_archive(compaction::Archive const& a
             in_operation(DataError::conflict(std::string(changed_meanwhile)), "record an archive", {}));
     ZORV_TRY(m_file
                  .transaction([&](driver::Sql& sql) {
-                     return compaction::record(sql, m_catalog.value.tables, archive.plan(), archive.policy());
+                     return history::record(sql, m_catalog.value.tables, archive.plan(), archive.policy());
                  })
                  .map_error(doing("record an archive")));
     ++m_history_moves;
     return {};
 }
 
-Result<std::vector<compaction::Segment>, DataError> SqliteStore::archives() {
+Result<std::vector<history::Segment>, DataError> SqliteStore::archives() {
     std::scoped_lock lock(m_connection_mutex);
-    return compaction::segments(m_file).map_error(doing("list the archives"));
+    return history::segments(m_file).map_error(doing("list the archives"));
 }
 
 Result<void, DataError> SqliteStore::take_back(std::string_view segment) {
     {
         std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(m_file.transaction([&](driver::Sql& sql) { return compaction::take_back(sql, segment); })
+        ZORV_TRY(m_file.transaction([&](driver::Sql& sql) { return history::take_back(sql, segment); })
                      .map_error(doing("take back an archive")));
         ++m_history_moves;
     }

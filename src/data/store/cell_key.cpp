@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace zorv_data::typing {
+namespace zorv_data::store {
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorv_data::typing {
+namespace zorv_data::store {
 
 struct Cell {
     std::string table;

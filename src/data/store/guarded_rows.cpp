@@ -1,7 +1,7 @@
 #include "data/store/guarded_rows.h"
 
 #include "core/merge.h"
-#include "data/errors.h"
+#include "data/constraint_failures.h"
 #include "data/store/sentences.h"
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 
-namespace zorv_data::rows {
+namespace zorv_data::store {
 
 using driver::SqlValue;
 using values::RowImage;
@@ -236,7 +236,7 @@ Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statemen
     if (exists)
         values.emplace_back(std::in_place_type<std::int64_t>, row_id);
     auto const& statement = statements.write(columns, exists, !exists && !names_writer);
-    return sql.execute(statement, values).map_error([&](DataError e) { return errors::explained_in(std::move(e), table); });
+    return sql.execute(statement, values).map_error([&](DataError e) { return constraint_failures::explained_in(std::move(e), table); });
 }
 
 }
@@ -260,7 +260,7 @@ Result<void, DataError> write_guarded(driver::Sql& sql, std::span<catalog::Catal
         }
         std::array<SqlValue, 1> id{row.row_id};
         ZORV_TRY(sql.execute(statements->remove(), id).map_error([&](DataError e) {
-            return errors::explained(std::move(e), tables);
+            return explained(std::move(e), tables);
         }));
     }
     return {};

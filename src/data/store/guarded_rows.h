@@ -12,7 +12,7 @@
 
 #include <span>
 
-namespace zorv_data::rows {
+namespace zorv_data::store {
 
 zorv_core::Result<void, DataError> write_guarded(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,
                                                  std::span<store::GuardedRow const> rows);

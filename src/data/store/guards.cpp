@@ -6,11 +6,10 @@
 #include "data/sql/rows.h"
 #include "data/sqlite/tables.h"
 
-namespace zorv_data::edits {
+namespace zorv_data::store {
 
 using driver::SqlValue;
 using zorv_core::Result;
-namespace rows = sql::rows;
 namespace tables = sqlite::tables;
 
 namespace {
@@ -24,10 +23,10 @@ catalog::CatalogTable const* table_in(view::AppView const& view, catalog::TableI
     return nullptr;
 }
 
-Result<rows::Rows, DataError> rule_of(view::AppView const& view, catalog::CatalogTable const& table,
-                                      std::vector<access::Rule> const& rules) {
+Result<sql::Rows, DataError> rule_of(view::AppView const& view, catalog::CatalogTable const& table,
+                                     std::vector<access::Rule> const& rules) {
     sql::ViewCatalog const names(view);
-    auto rule = rows::rows_of(names, table, rules);
+    auto rule = sql::rows_of(names, table, rules);
     if (!rule)
         return zorv_core::make_unexpected(DataError::refused(std::move(rule).error()));
     return std::move(*rule);
@@ -68,11 +67,11 @@ Result<std::vector<Guard>, DataError> guards(view::AppView const& view, std::spa
             return zorv_core::make_unexpected(DataError::refused("Only the functions of " + table->app + " change " +
                                                                  table->name + ": call one of them to make this change."));
         auto const rule = ZORV_TRY(rule_of(view, *table, table->access.writer_rules()));
-        if (!rows::names_the_member(rule))
+        if (!sql::names_the_member(rule))
             continue;
         auto query = rows_of_table(*table) +
                      " IN (SELECT row FROM _zorv_row_changes WHERE commit_id = ?1 AND tbl = ?2 AND op <> 'delete') "
-                     "AND NOT " + sql::render::condition(rule, alias, 3) + " LIMIT 1";
+                     "AND NOT " + sql::condition(rule, alias, 3) + " LIMIT 1";
         made.push_back(Guard{std::move(query), table->name, member, table->id});
     }
     return made;
@@ -85,14 +84,14 @@ Result<std::optional<Seen>, DataError> seen(view::AppView const& view, catalog::
         return std::optional<Seen>{};
     auto const read = ZORV_TRY(rule_of(view, *table, table->access.read));
     auto const change = table->access.only_functions_write()
-                            ? rows::Rows{rows::Nobody{}}
+                            ? sql::Rows{sql::Nobody{}}
                             : ZORV_TRY(rule_of(view, *table, table->access.writer_rules()));
     if (read == change)
         return std::optional<Seen>{};
     Seen check;
-    check.query = rows_of_table(*table) + " = ?1 AND " + sql::render::condition(read, alias, 2) + " LIMIT 1";
+    check.query = rows_of_table(*table) + " = ?1 AND " + sql::condition(read, alias, 2) + " LIMIT 1";
     check.values.emplace_back(std::in_place_type<std::int64_t>, row);
-    if (rows::names_the_member(read))
+    if (sql::names_the_member(read))
         check.values.emplace_back(member);
     check.table_name = table->name;
     return std::optional<Seen>{std::move(check)};

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_data::edits {
+namespace zorv_data::store {
 
 struct Guard {
     std::string query;  // ?1 the commit, ?2 the table id's text, ?3 the member

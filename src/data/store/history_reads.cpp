@@ -13,7 +13,7 @@ namespace {
 
 // The commits the query lists, less those its `seen_by` member may not see, with how many
 // the history listed before any was dropped.
-Result<activity::Listed, DataError> listed_for(SqliteStore& store, ChangeQuery const& query) {
+Result<history::Listed, DataError> listed_for(SqliteStore& store, ChangeQuery const& query) {
     auto const catalog = store.catalog().value;
     std::vector<catalog::TableId> app_tables;
     if (query.app)
@@ -28,10 +28,10 @@ Result<activity::Listed, DataError> listed_for(SqliteStore& store, ChangeQuery c
     if (query.seen_by) {
         auto const roles = ZORV_TRY(store.roles());
         std::erase_if(listed, [&](Change const& change) {
-            return !users::seen_by_a_user(roles, catalog, change, *query.seen_by);
+            return !seen_by_a_user(roles, catalog, change, *query.seen_by);
         });
     }
-    return activity::Listed{std::move(listed), n};
+    return history::Listed{std::move(listed), n};
 }
 
 }
@@ -51,8 +51,8 @@ Result<std::vector<RowChange>, DataError> row_changes(SqliteStore& store, Change
 }
 
 Result<std::vector<Change>, DataError> activity(SqliteStore& store, std::string const& member, std::size_t count) {
-    return activity::activity([&store](ChangeQuery const& query) { return listed_for(store, query); }, member,
-                              count);
+    return history::activity([&store](ChangeQuery const& query) { return listed_for(store, query); }, member,
+                             count);
 }
 
 Result<std::vector<Change>, DataError> SqliteStore::changes(ChangeQuery const& query) {

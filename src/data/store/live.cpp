@@ -1,10 +1,10 @@
 #include "data/store/live.h"
 
 #include "core/host_json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/utf8.h"
 
-namespace zorv_data::live {
+namespace zorv_data::store {
 
 using zorv_core::Result;
 namespace json = zorv_core::json;

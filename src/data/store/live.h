@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_data::live {
+namespace zorv_data::store {
 
 enum class LiveKind { Presence, Gone, Channel, Event, Pointer, Typing, TypingStep };
 

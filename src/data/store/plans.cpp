@@ -5,9 +5,9 @@
 #include "data/sql/catalog.h"
 #include "data/sql/plan.h"
 #include "data/view.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
-namespace zorv_data::plans {
+namespace zorv_data::store {
 
 using driver::SqlValue;
 using zorv_core::Result;
@@ -23,14 +23,14 @@ std::string refusal_text(sql::Refused const& refused) {
 
 }
 
-Result<sql::plan::Plan, DataError> find(driver::Sql& sql, std::string const& app,
-                                        zorv_core::Fingerprint const& fingerprint) {
+Result<sql::Plan, DataError> find(driver::Sql& sql, std::string const& app,
+                                  zorv_core::Fingerprint const& fingerprint) {
     std::array<SqlValue, 2> key{app, fingerprint.fmt()};
     auto found = ZORV_TRY(sql.query("SELECT plan, refused FROM _zorv_plans WHERE app = ?1 AND fingerprint = ?2", key));
     if (!found.rows.empty()) {
         auto const& row = found.rows.front();
         if (auto const* text = std::get_if<std::string>(&row[0])) {
-            auto plan = zorv_core::json::read_text(*text, sql::plan::read_plan);
+            auto plan = zorv_core::json::read_text(*text, sql::read_plan);
             if (!plan)
                 return zorv_core::make_unexpected(DataError::failed(std::move(plan).error().context("read a kept plan")));
             return std::move(*plan);
@@ -52,11 +52,11 @@ Result<void, DataError> remake(driver::Sql& sql, std::string const& app, catalog
     std::array<SqlValue, 1> owner{app};
     ZORV_TRY(sql.execute("DELETE FROM _zorv_plans WHERE app = ?1", owner));
     for (auto const& parts : templates) {
-        auto planned = sql::plan::plan(names, sql::plan::Template{parts});
+        auto planned = sql::plan(names, sql::Template{parts});
         SqlValue plan = nullptr;
         SqlValue refused = nullptr;
         if (planned)
-            plan = zorv_core::json::compact(sql::plan::plan_json(*planned));
+            plan = zorv_core::json::compact(sql::plan_json(*planned));
         else
             refused = refusal_text(planned.error());
         auto const fingerprint = zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)).fmt();

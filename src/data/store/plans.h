@@ -14,11 +14,11 @@
 
 #include <string>
 
-namespace zorv_data::plans {
+namespace zorv_data::store {
 
 // The kept plan of the app's template; its kept refusal, or the sentence that asks the
 // app to reload its code when the app's current code does not hold the template.
-zorv_core::Result<sql::plan::Plan, DataError> find(driver::Sql& sql, std::string const& app,
+zorv_core::Result<sql::Plan, DataError> find(driver::Sql& sql, std::string const& app,
                                                   zorv_core::Fingerprint const& fingerprint);
 
 // Replaces the app's rows with its newest templates compiled against `catalog`; an app

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int compile_attempts = 2;
 
-Result<Statement, DataError> statement_of(sql::plan::Plan const& plan, std::vector<json::Value> const& values,
+Result<Statement, DataError> statement_of(sql::Plan const& plan, std::vector<json::Value> const& values,
                                           std::string const& member) {
     auto made = plan.statement(values, member);
     if (!made)
@@ -34,19 +34,19 @@ Result<Statement, DataError> statement_of(sql::plan::Plan const& plan, std::vect
 
 }
 
-Result<sql::plan::Plan, DataError> SqliteStore::plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) {
+Result<sql::Plan, DataError> SqliteStore::plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) {
     std::scoped_lock lock(m_connection_mutex);
     return *ZORV_TRY(plan_held(app, fingerprint).map_error(doing("read a kept plan", app)));
 }
 
-Result<QueryRows, DataError> SqliteStore::read_used(roles::Roles const& roles, sql::plan::Plan const& plan,
+Result<QueryRows, DataError> SqliteStore::read_used(roles::Roles const& roles, sql::Plan const& plan,
                                                     Statement const& statement, std::string const& member,
                                                     std::optional<std::size_t> limit) {
     QueryRows answer;
     answer.tables = plan.tables_read();
-    if (!users::every_table_used(roles, m_catalog.value.tables, answer.tables, member))
+    if (!every_table_used(roles, m_catalog.value.tables, answer.tables, member))
         return answer;
-    answer.rows = ZORV_TRY(rows::query(m_file, statement, plan.columns, m_catalog.value.tables, limit));
+    answer.rows = ZORV_TRY(store::query(m_file, statement, plan.columns, m_catalog.value.tables, limit));
     return answer;
 }
 
@@ -54,9 +54,9 @@ Result<QueryRows, DataError> SqliteStore::read_query(zorv_core::host::Query cons
     return as_operation("read a kept query", query.app, [&]() -> Result<QueryRows, DataError> {
         std::scoped_lock lock(m_connection_mutex);
         auto const* roles = ZORV_TRY(roles_held());
-        ZORV_TRY(users::refused_unless_used(*roles, query.app, member));
+        ZORV_TRY(refused_unless_used(*roles, query.app, member));
         auto const* plan = ZORV_TRY(plan_held(query.app, query.fingerprint));
-        if (plan->purpose == sql::plan::Purpose::Write)
+        if (plan->purpose == sql::Purpose::Write)
             return zorv_core::make_unexpected(DataError::refused(
                 "useQuery only reads rows; change them with db.exec, db.insert, db.update or db.remove."));
         auto const statement = ZORV_TRY(statement_of(*plan, query.values, member));
@@ -65,39 +65,39 @@ Result<QueryRows, DataError> SqliteStore::read_query(zorv_core::host::Query cons
     });
 }
 
-Result<QueryRows, DataError> SqliteStore::read_once(std::string const& app, sql::plan::Template const& query,
+Result<QueryRows, DataError> SqliteStore::read_once(std::string const& app, sql::Template const& query,
                                                     std::vector<json::Value> const& values, std::string const& member) {
     return read_once_with(app, query, values, member, std::nullopt).map_error(doing("read once", app));
 }
 
-Result<QueryRows, DataError> SqliteStore::read_once_at_most(std::string const& app, sql::plan::Template const& query,
+Result<QueryRows, DataError> SqliteStore::read_once_at_most(std::string const& app, sql::Template const& query,
                                                             std::vector<json::Value> const& values,
                                                             std::string const& member, std::size_t most) {
     return read_once_with(app, query, values, member, most).map_error(doing("read once", app));
 }
 
-Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app, sql::plan::Template const& query,
+Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app, sql::Template const& query,
                                                          std::vector<json::Value> const& values,
                                                          std::string const& member, std::optional<std::size_t> limit) {
     std::vector<std::string> uses;
     {
         std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, member));
+        ZORV_TRY(refused_unless_used(*ZORV_TRY(roles_held()), app, member));
         auto const version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
         if (ZORV_TRY(history::sources_of(m_file, app, version)).empty())
             return zorv_core::make_unexpected(DataError::refused("There is no app " + app + " in this space."));
         uses = ZORV_TRY(history::uses_of(m_file, app, version));
     }
     struct Compiled {
-        sql::plan::Plan plan;
+        sql::Plan plan;
         Statement statement;
     };
     auto compile = [&](Versioned<catalog::Catalog> const& copy) -> Result<Compiled, DataError> {
         view::AppView const view(app, copy.value.tables, uses);
-        auto plan = sql::plan::plan(sql::ViewCatalog(view), query);
+        auto plan = sql::plan(sql::ViewCatalog(view), query);
         if (!plan)
             return zorv_core::make_unexpected(sql::to_data_error(plan.error()));
-        if (plan->purpose == sql::plan::Purpose::Write)
+        if (plan->purpose == sql::Purpose::Write)
             return zorv_core::make_unexpected(DataError::refused(
                 "A read is one select; rows change by writing them or by calling a function the app offers."));
         auto statement = ZORV_TRY(statement_of(*plan, values, member));

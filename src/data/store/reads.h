@@ -29,10 +29,10 @@ public:
     // A kept query of an app, narrowed to the member.
     virtual Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) = 0;
     // A template compiled afresh and read once, narrowed to the member; nothing is kept.
-    virtual Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
+    virtual Answer<QueryRows> read_once(std::string const& app, sql::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values,
                                         std::string const& member) = 0;
-    virtual Answer<QueryRows> read_once_at_most(std::string const& app, sql::plan::Template const& query,
+    virtual Answer<QueryRows> read_once_at_most(std::string const& app, sql::Template const& query,
                                                 std::vector<zorv_core::json::Value> const& values,
                                                 std::string const& member, std::size_t most) = 0;
 };

@@ -18,7 +18,7 @@ namespace restoring {
 
 Result<bool, DataError> holds_nothing(driver::Sql& sql) {
     std::vector<std::string_view> names;
-    for (auto const& kept : snapshot::layout::kept_tables())
+    for (auto const& kept : snapshot::kept_tables())
         names.push_back(kept.name);
     names.push_back("_zorv_plans");
     names.push_back("_zorv_restoring");
@@ -73,18 +73,18 @@ Result<std::shared_ptr<SqliteStore>, DataError> Restoring::finish_for(std::optio
 Result<void, DataError> Restoring::finish_file(driver::Sql& sql, std::optional<std::int64_t> header_commit,
                                                std::optional<history::Mover> const& mover) {
     auto const* catalog = ZORV_TRY(m_placing.tables(sql));
-    if (m_placing.tables_placed() != snapshot::layout::kept_tables().size() + catalog->tables.size())
-        return zorv_core::make_unexpected(snapshot::format::damaged("the rows of some of its tables are missing"));
+    if (m_placing.tables_placed() != snapshot::kept_tables().size() + catalog->tables.size())
+        return zorv_core::make_unexpected(snapshot::damaged("the rows of some of its tables are missing"));
     if (header_commit != m_placing.newest_commit())
         return zorv_core::make_unexpected(
-            snapshot::format::damaged("its history doesn't end at the commit its header names"));
+            snapshot::damaged("its history doesn't end at the commit its header names"));
     if (mover)
         ZORV_TRY(mover->rename(sql, catalog->tables));
     ZORV_TRY(sqlite::tables::start_logging(sql, *catalog));
     // The snapshot carries no index: every one is built afresh from the restored rows.
     ZORV_TRY(search::keep_indexes(sql, {}, catalog->tables));
     for (auto const& app : ZORV_TRY(history::apps(sql)))
-        ZORV_TRY(plans::remake(sql, app, *catalog));
+        ZORV_TRY(remake(sql, app, *catalog));
     ZORV_TRY(members::mark_whole_index(sql));
     return history::end_restore(sql);
 }

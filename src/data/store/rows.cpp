@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace zorv_data::rows {
+namespace zorv_data::store {
 
 using driver::SqlValue;
 using zorv_core::Result;
@@ -83,7 +83,7 @@ Result<void, DataError> execute(driver::Sql& sql, store::Statement const& statem
     auto const bound = params(statement.values);
     auto done = sql.execute(statement.sql, bound);
     if (!done)
-        return zorv_core::make_unexpected(errors::explained(std::move(done).error(), tables));
+        return zorv_core::make_unexpected(explained(std::move(done).error(), tables));
     return {};
 }
 
@@ -101,7 +101,7 @@ Result<std::vector<json::Object>, DataError> query(sqlite::SqliteFile& file, sto
         rows.push_back(row_of(names, *keys, cells));
     });
     if (!read)
-        return zorv_core::make_unexpected(errors::explained(std::move(read).error(), tables));
+        return zorv_core::make_unexpected(explained(std::move(read).error(), tables));
     return rows;
 }
 

@@ -32,7 +32,7 @@ struct Statement {
 
 }
 
-namespace zorv_data::rows {
+namespace zorv_data::store {
 
 // `tables` is the catalog's list of tables, used only to word failures.
 zorv_core::Result<void, DataError> execute(driver::Sql& sql, store::Statement const& statement,

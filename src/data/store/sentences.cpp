@@ -1,11 +1,11 @@
 #include "data/store/sentences.h"
 
-#include "data/errors.h"
+#include "data/constraint_failures.h"
 
 #include <array>
 #include <utility>
 
-namespace zorv_data::errors {
+namespace zorv_data::store {
 
 namespace {
 
@@ -103,20 +103,20 @@ DataError explained(DataError failure, std::span<catalog::CatalogTable const> ta
     if (!failure.failure())
         return failure;
     auto const message = failure.failure()->error.to_string();
-    if (auto named = named_after(message, "NOT NULL constraint failed: "))
+    if (auto named = constraint_failures::named_after(message, "NOT NULL constraint failed: "))
         return refusal_of(failure, Place::of(*named, tables).column_name() + " needs a value");
-    if (auto named = named_after(message, "CHECK constraint failed: "))
+    if (auto named = constraint_failures::named_after(message, "CHECK constraint failed: "))
         return refusal_of(failure, check_sentence(Place::of(*named, tables)));
-    auto unique = named_after(message, "UNIQUE constraint failed: ");
+    auto unique = constraint_failures::named_after(message, "UNIQUE constraint failed: ");
     if (!unique)
-        unique = named_after(message, "PRIMARY KEY constraint failed: ");
+        unique = constraint_failures::named_after(message, "PRIMARY KEY constraint failed: ");
     if (unique) {
         auto const place = Place::of(*unique, tables);
         return refusal_of(failure, (place.table ? place.table->name : std::string("the table")) +
                                        " already has a row with that id");
     }
     if (contains(message, "cannot store"))
-        if (auto named = named_after(message, " column "))
+        if (auto named = constraint_failures::named_after(message, " column "))
             return refusal_of(failure, "a value does not fit " + Place::of(*named, tables).column_name());
     if (auto sentence = limit_reached(message))
         return refusal_of(failure, std::move(*sentence));

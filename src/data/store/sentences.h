@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorv_data::errors {
+namespace zorv_data::store {
 
 // Where a message points: the column text after the first "." (the whole text without
 // one) and the table whose physical name is the text before it, when one has it.

@@ -12,9 +12,9 @@ namespace zorv_data::store {
 
 class SqliteStore;
 
-zorv_core::Result<snapshot::making::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store);
+zorv_core::Result<snapshot::Snapshot, DataError> snapshot_of(std::shared_ptr<SqliteStore> store);
 
 // The store as snapshots and archives read it, one chunk per call; it keeps the store alive.
-std::shared_ptr<snapshot::making::Source> source_of(std::shared_ptr<SqliteStore> store);
+std::shared_ptr<snapshot::Source> source_of(std::shared_ptr<SqliteStore> store);
 
 }

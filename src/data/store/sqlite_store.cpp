@@ -258,7 +258,7 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
     });
 }
 
-std::shared_ptr<live::Live> SqliteStore::live() { return m_loopback; }
+std::shared_ptr<Live> SqliteStore::live() { return m_loopback; }
 
 void SqliteStore::forget_cached() {
     m_roles.reset();
@@ -271,14 +271,14 @@ Result<roles::Roles const*, DataError> SqliteStore::roles_held() {
     return &*m_roles;
 }
 
-Result<sql::plan::Plan const*, DataError> SqliteStore::plan_held(std::string const& app,
-                                                                 zorv_core::Fingerprint const& fingerprint) {
+Result<sql::Plan const*, DataError> SqliteStore::plan_held(std::string const& app,
+                                                           zorv_core::Fingerprint const& fingerprint) {
     auto key = std::pair(app, fingerprint.fmt());
     if (auto found = m_plans.find(key); found != m_plans.end())
         return found->second.get();
-    auto plan = ZORV_TRY(plans::find(m_file, app, fingerprint));
+    auto plan = ZORV_TRY(find(m_file, app, fingerprint));
     auto& kept = m_plans[std::move(key)];
-    kept = std::make_unique<sql::plan::Plan const>(std::move(plan));
+    kept = std::make_unique<sql::Plan const>(std::move(plan));
     return kept.get();
 }
 

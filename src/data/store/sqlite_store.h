@@ -54,7 +54,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorv_data::edits {
+namespace zorv_data::store {
 struct Guard;
 struct Seen;
 }
@@ -90,16 +90,16 @@ public:
 
     // Archives. The snapshot and the archive keep the store alive while they are read
     // (snapshot.cpp, archives.cpp).
-    Answer<snapshot::making::Snapshot> snapshot() override;
+    Answer<snapshot::Snapshot> snapshot() override;
     // Plans under the connection lock with a copy of the catalog taken before it.
-    Answer<std::optional<compaction::Archive>> archive(compaction::ArchivePolicy const& policy,
-                                                       std::int64_t now) override;
-    Answer<std::vector<compaction::Segment>> archives() override;
+    Answer<std::optional<history::Archive>> archive(history::ArchivePolicy const& policy,
+                                                    std::int64_t now) override;
+    Answer<std::vector<history::Segment>> archives() override;
     // In one write transaction; the watchers then hear that the people may have changed.
     Answer<> take_back(std::string_view segment) override;
     // A written archive recorded, under the connection lock and then the catalog lock;
     // `moves` is the count of recorded and taken-back archives when it was planned.
-    Answer<> record_archive(compaction::Archive const& archive, std::uint64_t moves);
+    Answer<> record_archive(history::Archive const& archive, std::uint64_t moves);
     // Runs `work` with the connection under the connection lock, outside any transaction:
     // a snapshot reads the store this way, one chunk at a time (snapshot.cpp).
     zorv_core::Result<void, DataError> read_sql(std::function<zorv_core::Result<void, DataError>(driver::Sql&)> const& work);
@@ -112,14 +112,14 @@ public:
     Answer<history::Files> sources_at(std::string const& app, ChangeId at) override;
     Answer<Versioned<std::optional<SpaceDefinition>>> space() override;
     Answer<std::optional<ChangeId>> apply(Stamp const& stamp, Apply const& change) override;
-    Answer<sql::plan::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) override;
+    Answer<sql::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) override;
     Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) override;
 
     // Reads, search, writes and typing.
     Answer<QueryRows> read_query(zorv_core::host::Query const& query, std::string const& member) override;
-    Answer<QueryRows> read_once(std::string const& app, sql::plan::Template const& query,
+    Answer<QueryRows> read_once(std::string const& app, sql::Template const& query,
                                 std::vector<zorv_core::json::Value> const& values, std::string const& member) override;
-    Answer<QueryRows> read_once_at_most(std::string const& app, sql::plan::Template const& query,
+    Answer<QueryRows> read_once_at_most(std::string const& app, sql::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values, std::string const& member,
                                         std::size_t most) override;
     Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
@@ -134,7 +134,7 @@ public:
     Answer<std::vector<Change>> changes(ChangeQuery const& query) override;
     Answer<std::vector<RowChange>> row_changes(ChangeId commit) override;
     Watch watch(Watcher watcher) override;
-    std::shared_ptr<live::Live> live() override;
+    std::shared_ptr<Live> live() override;
 
     // People.
     Answer<std::vector<members::MemberRecord>> members() override;
@@ -220,14 +220,14 @@ private:
 
     // Call with the connection lock held.
     Answer<roles::Roles const*> roles_held();
-    Answer<sql::plan::Plan const*> plan_held(std::string const& app, zorv_core::Fingerprint const& fingerprint);
+    Answer<sql::Plan const*> plan_held(std::string const& app, zorv_core::Fingerprint const& fingerprint);
     void forget_cached();
 
-    Answer<QueryRows> read_once_with(std::string const& app, sql::plan::Template const& query,
+    Answer<QueryRows> read_once_with(std::string const& app, sql::Template const& query,
                                      std::vector<zorv_core::json::Value> const& values, std::string const& member,
                                      std::optional<std::size_t> limit);
     // Runs a read plan's statement for the member; call with both locks held.
-    Answer<QueryRows> read_used(roles::Roles const& roles, sql::plan::Plan const& plan, Statement const& statement,
+    Answer<QueryRows> read_used(roles::Roles const& roles, sql::Plan const& plan, Statement const& statement,
                                 std::string const& member, std::optional<std::size_t> limit);
 
     // `held`: the caller holds the connection lock.
@@ -258,13 +258,13 @@ private:
 
     std::string m_space;  // set once at opening, before the store is shared
     std::shared_ptr<Listeners> m_listeners = std::make_shared<Listeners>();
-    std::shared_ptr<live::Loopback> m_loopback = std::make_shared<live::Loopback>();
+    std::shared_ptr<Loopback> m_loopback = std::make_shared<Loopback>();
     Sessions m_sessions;
     mutable std::mutex m_connection_mutex;  // guards m_file, m_roles, m_plans and m_history_moves
     sqlite::SqliteFile m_file;
     std::uint64_t m_history_moves = 0;  // archives recorded and taken back since opening
     std::optional<roles::Roles> m_roles;
-    std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::plan::Plan const>> m_plans;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::Plan const>> m_plans;
     mutable std::shared_mutex m_catalog_mutex;  // guards m_catalog; taken after m_connection_mutex
     Versioned<catalog::Catalog> m_catalog;
 };

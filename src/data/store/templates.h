@@ -17,7 +17,7 @@ public:
     virtual ~Templates();
 
     // The kept plan of an app's template.
-    virtual Answer<sql::plan::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) = 0;
+    virtual Answer<sql::Plan> plan(std::string const& app, zorv_core::Fingerprint const& fingerprint) = 0;
     virtual Answer<std::vector<history::TemplateParts>> templates_at(std::string const& app, ChangeId at) = 0;
 };
 

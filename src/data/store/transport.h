@@ -12,7 +12,7 @@ public:
     virtual ~Transport();
 
     // The live transport of the space; the same one on every call. Never fails.
-    virtual std::shared_ptr<live::Live> live() = 0;
+    virtual std::shared_ptr<Live> live() = 0;
 };
 
 }

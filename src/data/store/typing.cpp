@@ -106,13 +106,13 @@ Result<void, DataError> SqliteStore::type_into(std::string const& member, std::s
             return zorv_core::make_unexpected(typist_refusal());
         {
             std::scoped_lock lock(m_connection_mutex);
-            ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, member));
+            ZORV_TRY(refused_unless_used(*ZORV_TRY(roles_held()), app, member));
         }
-        auto const named = typing::cell_of(cell);
+        auto const named = cell_of(cell);
         if (!named)
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
         auto const read = ZORV_TRY(read_once_with(
-            app, sql::plan::Template{{"select " + named->column + " from " + named->table + " where id = ", ""}},
+            app, sql::Template{{"select " + named->column + " from " + named->table + " where id = ", ""}},
             {json::Value(named->row)}, member, std::nullopt));
         if (read.rows.empty())
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
@@ -124,7 +124,7 @@ Result<void, DataError> SqliteStore::type_into(std::string const& member, std::s
         auto const own = own_cell(view, named->table, named->column);
         if (!own)
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
-        auto const key = typing::text_key(own->first->name, named->row, own->second->name);
+        auto const key = text_key(own->first->name, named->row, own->second->name);
         std::vector<core_typing::TypingStep> noted;
         {
             std::scoped_lock lock(m_sessions.mutex);
@@ -160,20 +160,20 @@ Result<std::optional<host::Edit>, DataError> SqliteStore::resolve_splice(view::A
         return zorv_core::make_unexpected(typist_refusal());
     {
         std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(users::refused_unless_used(*ZORV_TRY(roles_held()), app, *member));
+        ZORV_TRY(refused_unless_used(*ZORV_TRY(roles_held()), app, *member));
     }
     auto const own = own_cell(view, splice->table, splice->column);
     if (!own)
         return std::optional<host::Edit>(update_of(*splice, splice->text));  // the edit compiler refuses it
     auto const readable = read_once_with(
-        app, sql::plan::Template{{"select " + own->second->name + " from " + own->first->name + " where id = ", ""}},
+        app, sql::Template{{"select " + own->second->name + " from " + own->first->name + " where id = ", ""}},
         {json::Value(splice->row)}, *member, std::nullopt);
     if (!readable && !readable.error().refusal())
         return zorv_core::make_unexpected(readable.error());
     auto const stored = ZORV_TRY(cell_kept(view, splice->table, splice->row, splice->column));
     if (!readable || readable->rows.empty() || !stored)
         return std::optional<host::Edit>(update_of(*splice, splice->text));  // narrowed away: changes no row
-    auto const key = typing::text_key(own->first->name, splice->row, own->second->name);
+    auto const key = text_key(own->first->name, splice->row, own->second->name);
     std::scoped_lock lock(m_sessions.mutex);
     auto& session = session_held(app, key, *stored);
     if (auto step = session.row_changed(*stored))
@@ -215,7 +215,7 @@ void SqliteStore::fold_typing() {
     {
         std::scoped_lock lock(m_sessions.mutex);
         for (auto& [key, session] : m_sessions.by_cell) {
-            auto const cell = typing::cell_of(key.second);
+            auto const cell = cell_of(key.second);
             if (!cell)
                 continue;
             view::AppView const view(key.first, tables, apps);
@@ -232,10 +232,10 @@ void SqliteStore::fold_typing() {
 
 void SqliteStore::tell_typing(std::string const& member, std::string const& app, std::string const& cell,
                               core_typing::TypingStep const& step) const {
-    live::Envelope envelope;
+    Envelope envelope;
     envelope.from = host::Member::make(member, "");
     envelope.app = app;
-    envelope.kind = live::LiveKind::TypingStep;
+    envelope.kind = LiveKind::TypingStep;
     envelope.topic = cell;
     envelope.value = core_typing::to_json(step);
     m_loopback->deliver(envelope);

@@ -8,11 +8,10 @@
 
 #include <algorithm>
 
-namespace zorv_data::edits {
+namespace zorv_data::store {
 
 using driver::SqlValue;
 using zorv_core::Result;
-namespace rows = sql::rows;
 
 namespace {
 
@@ -20,22 +19,22 @@ constexpr char const* alias = "_zorv_rows";
 
 // The rows the member may change in the table, seen from its own app; "nobody" when the
 // table's rules can't be made.
-rows::Rows changeable_rows(catalog::Catalog const& catalog, catalog::CatalogTable const& table) {
+sql::Rows changeable_rows(catalog::Catalog const& catalog, catalog::CatalogTable const& table) {
     auto const view = view::AppView::alone(table.app, catalog);
     sql::ViewCatalog const names(view);
-    auto rule = rows::changeable(names, table);
-    return rule ? *rule : rows::Rows{rows::Nobody{}};
+    auto rule = sql::changeable(names, table);
+    return rule ? *rule : sql::Rows{sql::Nobody{}};
 }
 
-Result<bool, DataError> out_of_reach(driver::Sql& sql, catalog::CatalogTable const& table, rows::Rows const& rule,
+Result<bool, DataError> out_of_reach(driver::Sql& sql, catalog::CatalogTable const& table, sql::Rows const& rule,
                                      std::int64_t row_id, std::string const& member) {
     namespace tables = sqlite::tables;
     auto const statement = "SELECT 1 FROM " + tables::identifier(table.physical) + " AS " + tables::identifier(alias) +
                            " WHERE " + tables::identifier(alias) + "." + tables::identifier("id") + " = ?1 AND (" +
-                           sql::render::condition(rule, alias, 2) + ") IS NOT TRUE LIMIT 1";
+                           sql::condition(rule, alias, 2) + ") IS NOT TRUE LIMIT 1";
     std::vector<SqlValue> values;
     values.emplace_back(std::in_place_type<std::int64_t>, row_id);
-    if (rows::names_the_member(rule))
+    if (sql::names_the_member(rule))
         values.emplace_back(member);
     auto found = ZORV_TRY(sql.query_at_most(statement, values, 1));
     return !found.rows.empty();
@@ -57,7 +56,7 @@ Result<void, DataError> check_undo(driver::Sql& sql, std::span<catalog::CatalogT
         if (!(after ? row.after : row.before))
             continue;
         auto const rule = changeable_rows(catalog, *table);
-        if (rows::is_everyone(rule))
+        if (sql::is_everyone(rule))
             continue;
         if (ZORV_TRY(out_of_reach(sql, *table, rule, row.row_id, member)))
             return zorv_core::make_unexpected(DataError::refused(

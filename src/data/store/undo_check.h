@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-namespace zorv_data::edits {
+namespace zorv_data::store {
 
 // `after`: look at each row's `after` side, else at its `before` side.
 zorv_core::Result<void, DataError> check_undo(driver::Sql& sql, std::span<catalog::CatalogTable const> tables,

@@ -1,6 +1,6 @@
 #include "data/store/users.h"
 
-namespace zorv_data::users {
+namespace zorv_data::store {
 
 zorv_core::Result<void, DataError> refused_unless_used(roles::Roles const& roles, std::string const& app,
                                                        std::string const& member) {

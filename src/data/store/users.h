@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-namespace zorv_data::users {
+namespace zorv_data::store {
 
 // Refuses, naming the app, unless the member uses it.
 zorv_core::Result<void, DataError> refused_unless_used(roles::Roles const& roles, std::string const& app,

@@ -28,14 +28,14 @@ namespace host = zorv_core::host;
 
 struct SqliteStore::WorkItem {
     Statement statement;
-    std::optional<edits::Seen> seen;
+    std::optional<Seen> seen;
 };
 
 struct SqliteStore::WritePlan {
     std::optional<ChangeId> at;  // the catalog version the plan was made from
     std::vector<WorkItem> work;
     std::vector<catalog::TableId> touched;  // each once, in the order the edits first named them
-    std::vector<edits::Guard> guards;
+    std::vector<Guard> guards;
 };
 
 namespace {
@@ -83,12 +83,12 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
     planned.at = copy.at;
     for (auto const& edit : edits) {
         if (auto const* statement = std::get_if<host::Statement>(&edit)) {
-            sql::plan::Plan plan;
+            sql::Plan plan;
             {
                 auto const lock = locked();
                 plan = *ZORV_TRY(plan_held(app, statement->fingerprint));
             }
-            if (plan.purpose == sql::plan::Purpose::Read)
+            if (plan.purpose == sql::Purpose::Read)
                 return zorv_core::make_unexpected(DataError::refused("db.exec changes rows; read them with useQuery."));
             auto made = plan.statement_for(member, statement->values);
             if (!made)
@@ -98,12 +98,12 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
                 add_touched(planned.touched, id);
             continue;
         }
-        auto made = sql::edit::edit(names, edit, member);
+        auto made = sql::edit(names, edit, member);
         if (!made)
             return zorv_core::make_unexpected(sql::to_data_error(made.error()));
         WorkItem item{Statement{std::move(made->sql), std::move(made->values)}, std::nullopt};
         if (auto const row = row_named(edit); row && member)
-            item.seen = ZORV_TRY(edits::seen(view, made->table, *row, *member));
+            item.seen = ZORV_TRY(store::seen(view, made->table, *row, *member));
         planned.work.push_back(std::move(item));
         add_touched(planned.touched, made->table);
     }
@@ -114,12 +114,12 @@ Result<SqliteStore::WritePlan, DataError> SqliteStore::plan_write(std::optional<
         auto const lock = locked();
         roles = *ZORV_TRY(roles_held());
     }
-    ZORV_TRY(users::refused_unless_used(roles, app, *member));
-    if (!users::every_table_used(roles, copy.value.tables, planned.touched, *member))
+    ZORV_TRY(refused_unless_used(roles, app, *member));
+    if (!every_table_used(roles, copy.value.tables, planned.touched, *member))
         return zorv_core::make_unexpected(DataError::refused(
             "The member asking doesn't use the app whose table this changes, so its rows can't be changed through "
             "any app."));
-    planned.guards = ZORV_TRY(edits::guards(view, planned.touched, *member));
+    planned.guards = ZORV_TRY(store::guards(view, planned.touched, *member));
     return planned;
 }
 
@@ -130,7 +130,7 @@ Result<std::optional<SqliteStore::Committed>, DataError> SqliteStore::commit_wri
                   [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
         history::Made made;
         for (auto const& item : planned.work) {
-            ZORV_TRY(rows::execute(sql, item.statement, tables));
+            ZORV_TRY(execute(sql, item.statement, tables));
             auto const changed = ZORV_TRY(history::rows_the_last_statement_changed(sql));
             if (changed == 0 && item.seen)
                 ZORV_TRY(item.seen->check(sql));

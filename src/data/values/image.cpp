@@ -1,6 +1,6 @@
 #include "data/values/image.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace gui::layout_rules {
+namespace gui::layout {
 
 inline constexpr float infinity = std::numeric_limits<float>::infinity();
 

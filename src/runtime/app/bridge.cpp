@@ -6,7 +6,7 @@
 
 #include "core/fingerprint.h"
 #include "core/json.h"
-#include "runtime/app/bridge_parts.h"
+#include "runtime/app/bridge_groups.h"
 #include "runtime/bridge_arguments.h"
 
 
@@ -182,7 +182,7 @@ zorv_core::Result<void, ScriptError> expose_bridge(Loop& loop) {
     ZORV_TRY(expose_people(loop));
     ZORV_TRY(expose_format(loop));
     ZORV_TRY(expose_shell(loop));
-    ZORV_TRY(this_computer::expose(loop));
+    ZORV_TRY(expose_this_computer(loop));
     return {};
 }
 

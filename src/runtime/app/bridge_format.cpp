@@ -1,7 +1,7 @@
 // The bridge functions for the clock, formatting and the log. Formatting follows the
 // app's locale and time zone; the first weekday is read at each call, since the window
 // may change it while the app runs.
-#include "runtime/app/bridge_parts.h"
+#include "runtime/app/bridge_groups.h"
 
 #include "core/format/locale.h"
 #include "core/format/moment.h"

@@ -1,7 +1,7 @@
 // The bridge functions through which an app reaches the people of its space and its
 // stored values. Each asks the data host at once; a refusal of the data host is the
 // function's error, as its text.
-#include "runtime/app/bridge_parts.h"
+#include "runtime/app/bridge_groups.h"
 
 #include "core/host.h"
 #include "core/roles_json.h"

@@ -5,7 +5,7 @@
 //
 // The render checks of openApp live in the runtime module's wrapper, which knows when a
 // component renders; app code never reaches these functions but through it.
-#include "runtime/app/bridge_parts.h"
+#include "runtime/app/bridge_groups.h"
 #include "runtime/app/loop.h"
 
 #include "runtime/bridge_arguments.h"

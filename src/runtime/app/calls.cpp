@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace zorv_runtime::calls {
+namespace zorv_runtime::app {
 
 namespace host = zorv_core::host;
 namespace json = zorv_core::json;
@@ -75,7 +75,7 @@ void enter(std::shared_ptr<Places> const& places, Places::Start start) {
 }
 
 Calls::Calls(std::shared_ptr<host::DataHost> data, answers::Mailbox mailbox, std::shared_ptr<zorv_core::Clock const> clock,
-             std::shared_ptr<compile::CompileService> compiler, std::shared_ptr<std::atomic<bool>> stopped, Formats formats)
+             std::shared_ptr<compile::CompileService> compiler, std::shared_ptr<std::atomic<bool>> stopped, CallFormats formats)
     : m_data(std::move(data)), m_mailbox(std::move(mailbox)), m_clock(std::move(clock)), m_compiler(std::move(compiler)),
       m_stopped(std::move(stopped)), m_formats(std::move(formats)) {
     m_places->limit = limit;

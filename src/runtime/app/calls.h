@@ -34,7 +34,7 @@ namespace zorv_runtime::compile {
 class CompileService;
 }
 
-namespace zorv_runtime::calls {
+namespace zorv_runtime::app {
 
 // The places of one app's calls: at most `limit` on their way, the others waiting in
 // the order they were made. A started call calls its `done` once, when it has answered
@@ -52,7 +52,7 @@ struct Places {
 void enter(std::shared_ptr<Places> const& places, Places::Start start);
 
 // How the called functions format: the calling app's own settings.
-struct Formats {
+struct CallFormats {
     std::string zone = "UTC";
     Locale locale = Locale::English;
     std::uint8_t weeks_on = 7;  // 1 Monday .. 7 Sunday
@@ -64,7 +64,7 @@ public:
 
     Calls(std::shared_ptr<zorv_core::host::DataHost> data, answers::Mailbox mailbox,
           std::shared_ptr<zorv_core::Clock const> clock, std::shared_ptr<compile::CompileService> compiler,
-          std::shared_ptr<std::atomic<bool>> stopped, Formats formats = {});
+          std::shared_ptr<std::atomic<bool>> stopped, CallFormats formats = {});
 
     // Starts (or queues) the call; its answer is posted for `request`.
     void start(std::uint64_t request, std::string app, std::string name, std::vector<zorv_core::json::Value> arguments);
@@ -83,7 +83,7 @@ private:
     std::shared_ptr<zorv_core::Clock const> m_clock;
     std::shared_ptr<compile::CompileService> m_compiler;
     std::shared_ptr<std::atomic<bool>> m_stopped;
-    Formats m_formats;
+    CallFormats m_formats;
     std::shared_ptr<Places> m_places = std::make_shared<Places>();
 };
 

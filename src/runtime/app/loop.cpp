@@ -24,8 +24,8 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
     loop->shared = std::make_shared<Shared>();
     loop->queries = std::make_shared<queries::Queries>(s.data, s.mailbox);
     loop->writer = std::make_shared<data_writes::Writer>(data_writes::Writer{s.app, s.data, s.mailbox, 0});
-    loop->calls = std::make_shared<calls::Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop,
-                                                 calls::Formats{s.zone, s.locale, s.weeks_on});
+    loop->calls = std::make_shared<Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop,
+                                          CallFormats{s.zone, s.locale, s.weeks_on});
     ZORV_TRY(expose_bridge(*loop));
     loop->meter->start_call();
     if (auto imported = loop->engine->import("zorv:runtime"); !imported)

@@ -98,9 +98,9 @@ struct Loop {
     std::shared_ptr<Shared> shared;
     std::shared_ptr<queries::Queries> queries;
     std::shared_ptr<data_writes::Writer> writer;
-    std::shared_ptr<calls::Calls> calls;
+    std::shared_ptr<Calls> calls;
     app_pages::Pages pages;
-    shared_text::SharedTexts shared_texts;
+    shared_texts::SharedTexts shared_texts;
     std::deque<zorv_core::json::Value> settled;  // answers to deliver one at a time, oldest first
     std::deque<std::pair<std::uint64_t, std::uint64_t>> action_toasts;  // (toast id, handler), at most 16
     std::uint64_t toast_counter = 0;

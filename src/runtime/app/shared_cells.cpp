@@ -8,7 +8,7 @@ namespace tree = zorv_core::tree;
 
 namespace {
 
-void ask_take_back(Loop& loop, std::string key, shared_text::TakeBack take_back) {
+void ask_take_back(Loop& loop, std::string key, shared_texts::TakeBack take_back) {
     loop.setup.data->take_back(loop.setup.app, take_back.commit, take_back.redo,
                                [mailbox = loop.setup.mailbox, key = std::move(key), take_back](auto done) {
                                    mailbox.post(answers::letter::TakenBack{key, take_back.commit, take_back.redo,
@@ -16,7 +16,7 @@ void ask_take_back(Loop& loop, std::string key, shared_text::TakeBack take_back)
                                });
 }
 
-void ask_if_any(Loop& loop, std::string const& key, std::optional<shared_text::TakeBack> take_back) {
+void ask_if_any(Loop& loop, std::string const& key, std::optional<shared_texts::TakeBack> take_back) {
     if (take_back)
         ask_take_back(loop, key, *take_back);
 }

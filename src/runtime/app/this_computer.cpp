@@ -5,13 +5,13 @@
 #include "core/links.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
-#include "runtime/app/bridge_parts.h"
+#include "runtime/app/bridge_groups.h"
 #include "runtime/bridge_arguments.h"
 
 #include <limits>
 #include <memory>
 
-namespace zorv_runtime::this_computer {
+namespace zorv_runtime::app {
 
 namespace json = zorv_core::json;
 namespace files = zorv_core::files;
@@ -199,7 +199,7 @@ std::string file_name(std::string_view name) {
     return out;
 }
 
-zorv_core::Result<void, ScriptError> expose(app::Loop& loop) {
+zorv_core::Result<void, ScriptError> expose_this_computer(app::Loop& loop) {
     // The engine lives inside the loop, so the loop outlives every call of these.
     auto counter = std::make_shared<std::uint64_t>(0);
     ZORV_TRY(loop.engine->expose("saveFile", [at = &loop, counter](Arguments given) { return save_file(*at, *counter, given); }));

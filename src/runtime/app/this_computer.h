@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_runtime::this_computer {
+namespace zorv_runtime::app {
 
-zorv_core::Result<void, ScriptError> expose(app::Loop& loop);
+zorv_core::Result<void, ScriptError> expose_this_computer(app::Loop& loop);
 
 // The shared readers, each with the message naming `what` (such as "saveFile").
 zorv_core::Result<Document, std::string> document(zorv_core::json::Value const& value, std::string_view what);

@@ -2,7 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/json.h"
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "runtime/quickjs/values.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 #include "core/utf8.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <string>
 
-namespace zorv_ui::field::actions {
+namespace zorv_ui::field {
 namespace {
 
 struct Builder {

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-namespace zorv_ui::field::actions {
+namespace zorv_ui::field {
 
 struct MoveLeft { static constexpr char const* name = "text_field::MoveLeft"; bool operator==(MoveLeft const&) const = default; };
 struct MoveRight { static constexpr char const* name = "text_field::MoveRight"; bool operator==(MoveRight const&) const = default; };

@@ -12,8 +12,6 @@
 
 namespace zorv_ui::field {
 
-using history::StepKind;
-
 void TextField::place_caret(std::size_t target, bool extend, bool wrap, Cx& cx) {
     if (!extend) {
         set_selection(target, target, false, wrap, cx);
@@ -38,7 +36,7 @@ namespace {
 std::size_t word_target(std::string_view text, std::size_t from, bool right, bool password) {
     if (password)
         return right ? text.size() : 0;
-    auto const segs = edit::segments(text);
+    auto const segs = segments(text);
     if (right) {
         for (auto const& s : segs)
             if (s.word && s.end > from)
@@ -73,7 +71,7 @@ std::optional<Shaped> TextField::shaped_for_last_layout(gui::Window& window) con
 TextField::VisualLine TextField::visual_line(std::size_t offset, gui::Window& window) const {
     auto shaped = shaped_for_last_layout(window);
     if (!shaped)
-        return {edit::line_start(text, offset), edit::line_end(text, offset), false};
+        return {line_start(text, offset), line_end(text, offset), false};
     auto const& g = shaped->geometry;
     auto const& row = g.rows[g.row_of(shaped->display.to_display(offset), after_wrap)];
     return {shaped->display.to_text_offset(row.start), shaped->display.to_text_offset(row.end), row.soft_wrapped};

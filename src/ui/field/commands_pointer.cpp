@@ -15,11 +15,11 @@ std::pair<std::size_t, std::size_t> TextField::unit_range(DragUnit unit, std::si
     if (unit == DragUnit::Character)
         return {caret_at, caret_at};
     if (unit == DragUnit::Word)
-        return password ? std::pair<std::size_t, std::size_t>{0, text.size()} : edit::word_at(text, character);
+        return password ? std::pair<std::size_t, std::size_t>{0, text.size()} : word_at(text, character);
     if (!is_multi_line())
         return {0, text.size()};
-    std::size_t e = edit::line_end(text, caret_at);
-    return {edit::line_start(text, caret_at), e < text.size() ? e + 1 : e};
+    std::size_t e = line_end(text, caret_at);
+    return {line_start(text, caret_at), e < text.size() ? e + 1 : e};
 }
 
 void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx) {

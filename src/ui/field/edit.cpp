@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace zorv_ui::field::edit {
+namespace zorv_ui::field {
 namespace {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }

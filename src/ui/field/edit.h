@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace zorv_ui::field::edit {
+namespace zorv_ui::field {
 
 // One piece of a text; the segments of a text follow each other and cover it whole.
 struct Segment {

@@ -16,7 +16,7 @@ struct Prepainted {
     std::vector<std::pair<gui::Point, std::size_t>> lines;  // origin and index into shaped lines
     std::shared_ptr<Shaped> shaped;
     std::vector<Fill> quads;
-    others::Carets carets;
+    Carets carets;
     std::optional<Fill> caret;
     float line_height = 0;
 };
@@ -32,7 +32,7 @@ gui::Measurement measure(TextField const& f, gui::Window& window, gui::KnownSize
     std::optional<float> wrap;
     if (width)
         wrap = std::max(1.f, *width - m.caret_width);
-    auto lines = layout::shape_lines(window.text_shaper(), shown.text, runs, m.size, m.line_height, wrap);
+    auto lines = shape_lines(window.text_shaper(), shown.text, runs, m.size, m.line_height, wrap);
     std::size_t rows = 0;
     float widest = 0;
     for (auto const& l : lines) {
@@ -43,7 +43,7 @@ gui::Measurement measure(TextField const& f, gui::Window& window, gui::KnownSize
     return {{width ? *width : widest + m.caret_width, m.line_height * static_cast<float>(rows)}, std::nullopt};
 }
 
-void reveal(TextField& f, float cx, float cy, layout::Metrics const& m, gui::Bounds bounds) {
+void reveal(TextField& f, float cx, float cy, Metrics const& m, gui::Bounds bounds) {
     auto& s = f.scroll_offset;
     if (f.is_multi_line()) {
         if (cy < s.y)
@@ -63,9 +63,9 @@ void add_others(TextField const& f, Prepainted& out, Theme const& theme, gui::Wi
     auto const& g = out.shaped->geometry;
     auto const& shown = out.shaped->display;
     for (auto const& c : f.cursors) {
-        std::size_t a = edit::clamp(f.text, c.anchor), h = edit::clamp(f.text, c.head);
+        std::size_t a = clamp(f.text, c.anchor), h = clamp(f.text, c.head);
         auto range = shown.to_display_range(std::min(a, h), std::max(a, h));
-        for (auto& q : others::Cursor::highlight(c, theme, g, range, origin, bounds.size.width + f.scroll_offset.x))
+        for (auto& q : Cursor::highlight(c, theme, g, range, origin, bounds.size.width + f.scroll_offset.x))
             out.quads.push_back(q);
         auto pos = g.position(shown.to_display(h), true);
         float y = origin.y + pos.row * g.line_height;
@@ -75,7 +75,7 @@ void add_others(TextField const& f, Prepainted& out, Theme const& theme, gui::Wi
 }
 
 void add_own(TextField const& f, Prepainted& out, Theme const& theme, gui::Window& window, gui::Point origin,
-             gui::Bounds bounds, layout::Metrics const& m, gui::Point caret) {
+             gui::Bounds bounds, Metrics const& m, gui::Point caret) {
     if (!f.focused || f.disabled)
         return;
     auto const& g = out.shaped->geometry;

@@ -7,7 +7,6 @@
 namespace zorv_ui::field {
 namespace {
 
-using history::StepKind;
 using Run = void (*)(TextField&, gui::Window&, Cx&, gui::ActionControl&);
 
 template<class A>
@@ -16,8 +15,6 @@ void add(gui::Div& root, gui::WeakEntity<TextField> const& field, Run run) {
         field.update(app, [&](TextField& f, Cx& cx) { run(f, w, cx, control); });
     });
 }
-
-using namespace actions;
 
 void add_moves(gui::Div& r, gui::WeakEntity<TextField> const& w) {
     add<MoveLeft>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl&) { f.horizontal(false, false, cx); });

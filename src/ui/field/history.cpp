@@ -3,7 +3,7 @@
 #include "ui/text/properties.h"
 #include "ui/text/scalars.h"
 
-namespace zorv_ui::field::history {
+namespace zorv_ui::field {
 
 bool History::continues(TextState const& before, StepKind kind, bool starts_with_letter) const {
     if (m_steps.empty() || kind == StepKind::Other)

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_ui::field::history {
+namespace zorv_ui::field {
 
 inline constexpr std::size_t max_steps = 200;
 

@@ -8,7 +8,6 @@
 
 namespace zorv_ui::field {
 
-using history::StepKind;
 using Range = std::pair<std::size_t, std::size_t>;
 
 void TextField::commit_composition(Cx& cx) {
@@ -26,13 +25,13 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
     if (disabled)
         return;
     Range r = range ? *range : marked ? *marked : Range{start, end};
-    auto filtered = edit::typed(typed_text);
-    std::size_t since = edit::clamp(text, r.first);
+    auto filtered = typed(typed_text);
+    std::size_t since = clamp(text, r.first);
     if (before_composition) {
         auto before = std::move(*before_composition);
         before_composition.reset();
         marked.reset();
-        std::size_t s = edit::clamp(text, r.first), e = std::max(s, edit::clamp(text, r.second));
+        std::size_t s = clamp(text, r.first), e = std::max(s, clamp(text, r.second));
         apply(s, e, accepted(s, e, filtered).value_or(""), StepKind::Other, std::move(before), cx);
     } else {
         if (!typed_text.empty() && filtered.empty())
@@ -40,8 +39,8 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
         edit(r.first, r.second, filtered, StepKind::Typing, cx);
     }
     if (end > since && !suggestions.empty() && !password && !numeric && !disabled && start == end) {
-        if (auto opened = suggest::opened_by(text, since, end, suggestions)) {
-            suggesting = suggest::Suggesting{{}, {}, opened->list, opened->start, opened->end, 0};
+        if (auto opened = opened_by(text, since, end, suggestions)) {
+            suggesting = Suggesting{{}, {}, opened->list, opened->start, opened->end, 0};
             follow_suggestions(cx);
             cx.notify();
         }
@@ -57,15 +56,15 @@ void TextField::set_marked_text(std::optional<Range> range, std::string_view typ
         history.close_last();
         before_composition = state();
     }
-    auto shown = edit::one_line(edit::typed(typed_text));
-    std::size_t s = edit::clamp(text, r.first), e = std::max(s, edit::clamp(text, r.second));
+    auto shown = one_line(typed(typed_text));
+    std::size_t s = clamp(text, r.first), e = std::max(s, clamp(text, r.second));
     text.replace(s, e - s, shown);
     marked = shown.empty() ? std::nullopt : std::optional(Range{s, s + shown.size()});
     if (selected_utf16) {
-        std::size_t units = edit::to_utf16(shown, shown.size());
+        std::size_t units = to_utf16(shown, shown.size());
         std::size_t a = std::min(selected_utf16->first, units), b = std::min(selected_utf16->second, units);
-        start = s + edit::from_utf16(shown, std::min(a, b));
-        end = s + edit::from_utf16(shown, std::max(a, b));
+        start = s + from_utf16(shown, std::min(a, b));
+        end = s + from_utf16(shown, std::max(a, b));
     } else {
         start = end = s + shown.size();
     }
@@ -76,8 +75,8 @@ void TextField::set_marked_text(std::optional<Range> range, std::string_view typ
 }
 
 void TextField::select_range(std::size_t s, std::size_t e, Cx& cx) {
-    start = edit::clamp(text, s);
-    end = std::max(start, edit::clamp(text, e));
+    start = clamp(text, s);
+    end = std::max(start, clamp(text, e));
     reversed = false;
     after_wrap = true;
     goal_x.reset();
@@ -113,12 +112,12 @@ auto FieldInput::read(F&& f) -> decltype(f(std::declval<TextField const&>())) {
 
 std::optional<std::pair<std::string, gui::Utf16Range>> FieldInput::text_for_range(gui::Utf16Range range) {
     return read([&](TextField const& f) -> std::optional<std::pair<std::string, gui::Utf16Range>> {
-        auto [s, e] = edit::range_from_utf16(f.text, range.start, range.end);
-        auto [u0, u1] = edit::range_to_utf16(f.text, s, e);
+        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
+        auto [u0, u1] = range_to_utf16(f.text, s, e);
         std::string out = f.password ? std::string() : f.text.substr(s, e - s);
         if (f.password)
             for (std::size_t i = u0; i < u1; ++i)
-                out += layout::bullet;
+                out += bullet;
         return std::pair{out, gui::Utf16Range{u0, u1}};
     });
 }
@@ -127,7 +126,7 @@ std::optional<gui::SelectedRange> FieldInput::selected_range(bool ignore_disable
     return read([&](TextField const& f) -> std::optional<gui::SelectedRange> {
         if (f.disabled && !ignore_disabled)
             return std::nullopt;
-        auto [u0, u1] = edit::range_to_utf16(f.text, f.start, f.end);
+        auto [u0, u1] = range_to_utf16(f.text, f.start, f.end);
         return gui::SelectedRange{{u0, u1}, f.reversed};
     });
 }
@@ -136,7 +135,7 @@ std::optional<gui::Utf16Range> FieldInput::marked_range() {
     return read([&](TextField const& f) -> std::optional<gui::Utf16Range> {
         if (!f.marked)
             return std::nullopt;
-        auto [u0, u1] = edit::range_to_utf16(f.text, f.marked->first, f.marked->second);
+        auto [u0, u1] = range_to_utf16(f.text, f.marked->first, f.marked->second);
         return gui::Utf16Range{u0, u1};
     });
 }
@@ -149,7 +148,7 @@ void FieldInput::replace_text_in_range(std::optional<gui::Utf16Range> range, std
     m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
         std::optional<Range> r;
         if (range)
-            r = edit::range_from_utf16(f.text, range->start, range->end);
+            r = range_from_utf16(f.text, range->start, range->end);
         f.insert_text(r, text, cx);
     });
 }
@@ -159,7 +158,7 @@ void FieldInput::replace_and_mark_text_in_range(std::optional<gui::Utf16Range> r
     m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
         std::optional<Range> r, sel;
         if (range)
-            r = edit::range_from_utf16(f.text, range->start, range->end);
+            r = range_from_utf16(f.text, range->start, range->end);
         if (selected)
             sel = Range{selected->start, selected->end};
         f.set_marked_text(r, text, sel, cx);
@@ -168,14 +167,14 @@ void FieldInput::replace_and_mark_text_in_range(std::optional<gui::Utf16Range> r
 
 void FieldInput::select_range(gui::Utf16Range range) {
     m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
-        auto [s, e] = edit::range_from_utf16(f.text, range.start, range.end);
+        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
         f.select_range(s, e, cx);
     });
 }
 
 std::vector<gui::Bounds> FieldInput::selection_bounds(gui::Utf16Range range) {
     return read([&](TextField const& f) {
-        auto [s, e] = edit::range_from_utf16(f.text, range.start, range.end);
+        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
         return f.range_bounds(s, e, m_element, m_window);
     });
 }
@@ -202,12 +201,12 @@ std::optional<std::size_t> FieldInput::character_index_for_point(gui::Point poin
         auto shaped = f.shape(m_window, theme, f.last_layout->bounds.size.width);
         auto p = point - f.last_layout->bounds.origin + f.scroll_offset;
         auto hit = shaped.geometry.caret_at(p.x, p.y);
-        return edit::to_utf16(f.text, shaped.display.to_text_offset(hit.offset));
+        return to_utf16(f.text, shaped.display.to_text_offset(hit.offset));
     });
 }
 
 std::size_t FieldInput::text_length() {
-    return read([](TextField const& f) { return edit::to_utf16(f.text, f.text.size()); });
+    return read([](TextField const& f) { return to_utf16(f.text, f.text.size()); });
 }
 
 bool FieldInput::accepts_text_input() {

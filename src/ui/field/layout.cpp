@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zorv_ui::field::layout {
+namespace zorv_ui::field {
 namespace {
 
 // The x of the first glyph, in run order, whose byte index is at least i; the line's

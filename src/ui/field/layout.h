@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_ui::field::layout {
+namespace zorv_ui::field {
 
 struct Metrics {
     gui::Font font;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace zorv_ui::field::edit {
+namespace zorv_ui::field {
 namespace {
 
 enum class Class { Whitespace, Hiragana, Katakana, Han, Letters, Punctuation };

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-namespace zorv_ui::field::suggest {
+namespace zorv_ui::field {
 namespace {
 
 bool on_boundary(std::string_view text, std::size_t offset) {
-    return offset <= text.size() && edit::clamp(text, offset) == offset;
+    return offset <= text.size() && clamp(text, offset) == offset;
 }
 
 // 0: the label begins with the needle; 1: a later word does; 2: it occurs inside a word.
@@ -58,7 +58,7 @@ std::optional<Opened> opened_by(std::string_view text, std::size_t since, std::s
                                 std::vector<SuggestionList> const& lists) {
     if (!on_boundary(text, caret))
         return std::nullopt;
-    std::size_t line_from = edit::line_start(text, caret);
+    std::size_t line_from = line_start(text, caret);
     auto const chars = text::scalars_of(text.substr(line_from, caret - line_from));
     auto end_of = [&](std::size_t i) { return line_from + (i + 1 < chars.size() ? chars[i + 1].at : caret - line_from); };
     std::optional<Opened> best;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_ui::field::suggest {
+namespace zorv_ui::field {
 
 inline constexpr std::size_t max_matches = 8;
 inline constexpr std::size_t max_typed = 40;  // characters after the trigger

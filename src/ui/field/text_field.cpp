@@ -8,8 +8,6 @@
 
 namespace zorv_ui::field {
 
-using history::StepKind;
-using history::TextState;
 
 TextField TextField::make(gui::Window& window) {
     TextField f;
@@ -36,7 +34,7 @@ void TextField::set_placeholder(std::string value, Cx& cx) {
     cx.notify();
 }
 
-void TextField::set_cursors(std::vector<others::Cursor> list, Cx& cx) {
+void TextField::set_cursors(std::vector<Cursor> list, Cx& cx) {
     if (list == cursors)
         return;
     cursors = std::move(list);
@@ -56,7 +54,7 @@ void TextField::set_disabled(bool value, Cx& cx) {
     after_change(cx, false);
 }
 
-void TextField::set_suggestions(std::vector<suggest::SuggestionList> lists, Cx& cx) {
+void TextField::set_suggestions(std::vector<SuggestionList> lists, Cx& cx) {
     if (lists == suggestions)
         return;
     suggestions = std::move(lists);
@@ -65,10 +63,10 @@ void TextField::set_suggestions(std::vector<suggest::SuggestionList> lists, Cx& 
 }
 
 std::optional<std::string> TextField::accepted(std::size_t s, std::size_t e, std::string_view typed) const {
-    std::string out = is_multi_line() ? edit::unix_newlines(typed) : edit::one_line(typed);
+    std::string out = is_multi_line() ? unix_newlines(typed) : one_line(typed);
     if (!numeric || out.empty())
         return out;
-    auto kept = edit::number(std::string_view(text).substr(0, s), out, std::string_view(text).substr(e));
+    auto kept = number(std::string_view(text).substr(0, s), out, std::string_view(text).substr(e));
     if (kept.empty())
         return std::nullopt;
     return kept;
@@ -78,8 +76,8 @@ void TextField::edit(std::size_t s, std::size_t e, std::string_view typed, StepK
     if (disabled)
         return;
     commit_composition(cx);
-    s = edit::clamp(text, s);
-    e = std::max(s, edit::clamp(text, e));
+    s = clamp(text, s);
+    e = std::max(s, clamp(text, e));
     auto ok = accepted(s, e, typed);
     if (!ok || (ok->empty() && s == e))
         return;
@@ -102,7 +100,7 @@ void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, S
 }
 
 void TextField::set_text(std::string_view value, Cx& cx) {
-    auto normal = is_multi_line() ? edit::unix_newlines(value) : edit::one_line(value);
+    auto normal = is_multi_line() ? unix_newlines(value) : one_line(value);
     if (normal == text && !marked)
         return;
     close_suggestions(cx);
@@ -115,8 +113,8 @@ void TextField::set_text(std::string_view value, Cx& cx) {
     if (caret_at_end) {
         start = end = text.size();
     } else {
-        start = edit::clamp(text, start);
-        end = edit::clamp(text, end);
+        start = clamp(text, start);
+        end = clamp(text, end);
     }
     reversed = reversed && start < end;
     goal_x.reset();
@@ -126,7 +124,7 @@ void TextField::set_text(std::string_view value, Cx& cx) {
 void TextField::merge_in(std::string_view newer, Cx& cx) {
     if (newer == text || marked)
         return;
-    auto c = edit::follow_change(text, newer);
+    auto c = follow_change(text, newer);
     auto carry = [&](std::size_t x) -> std::size_t {
         if (x <= c.prefix)
             return x;
@@ -136,8 +134,8 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
     };
     std::size_t s = carry(start), e = carry(end);
     text = std::string(newer);
-    start = edit::clamp(text, s);
-    end = std::max(start, edit::clamp(text, e));
+    start = clamp(text, s);
+    end = std::max(start, clamp(text, e));
     reversed = reversed && start < end;
     goal_x.reset();
     history.close_last();
@@ -148,8 +146,8 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
 void TextField::restore(TextState restored, Cx& cx) {
     bool differs = restored.text != text;
     text = std::move(restored.text);
-    start = edit::clamp(text, restored.start);
-    end = std::max(start, edit::clamp(text, restored.end));
+    start = clamp(text, restored.start);
+    end = std::max(start, clamp(text, restored.end));
     reversed = restored.reversed && start < end;
     marked.reset();
     drag_gesture.reset();
@@ -167,8 +165,8 @@ void TextField::submit(Cx& cx) {
 }
 
 void TextField::set_selection(std::size_t s, std::size_t e, bool rev, bool wrap, Cx& cx) {
-    start = edit::clamp(text, std::min(s, e));
-    end = edit::clamp(text, std::max(s, e));
+    start = clamp(text, std::min(s, e));
+    end = clamp(text, std::max(s, e));
     reversed = rev && start < end;
     after_wrap = wrap;
     goal_x.reset();

@@ -18,7 +18,7 @@
 #include "ui/field/history.h"
 #include "ui/field/layout.h"
 #include "ui/field/look.h"
-#include "ui/field/others.h"
+#include "ui/field/other_cursors.h"
 #include "ui/field/presence.h"
 #include "ui/field/suggest.h"
 
@@ -46,7 +46,7 @@ using Cx = gui::Context<TextField>;
 namespace field_event {
 struct Changed { std::string text; bool operator==(Changed const&) const = default; };
 struct Submitted { std::string text; bool operator==(Submitted const&) const = default; };
-struct Picked { suggest::Picked picked; bool operator==(Picked const&) const = default; };
+struct Picked { field::Picked picked; bool operator==(Picked const&) const = default; };
 struct Focused { bool operator==(Focused const&) const = default; };
 struct Blurred { bool operator==(Blurred const&) const = default; };
 struct Selected { std::size_t anchor = 0, head = 0; bool operator==(Selected const&) const = default; };
@@ -84,8 +84,8 @@ struct MenuRow {
 };
 
 struct Shaped {
-    layout::Geometry geometry;
-    layout::Display display;
+    Geometry geometry;
+    Display display;
 };
 
 inline constexpr gui::Duration blink_period = gui::Duration::ms(530);
@@ -99,7 +99,7 @@ public:
     // asking for a redraw afterwards).
     std::string text;
     std::optional<std::pair<std::size_t, std::size_t>> marked;
-    std::optional<history::TextState> before_composition;
+    std::optional<TextState> before_composition;
     std::optional<Rows> lines;  // setting: multi-line when present
     std::size_t start = 0;
     std::size_t end = 0;
@@ -109,13 +109,13 @@ public:
     std::optional<DragGesture> drag_gesture;
     gui::Point scroll_offset;
     std::optional<LastLayout> last_layout;
-    history::History history;
-    std::vector<suggest::SuggestionList> suggestions;
-    std::optional<suggest::Suggesting> suggesting;
+    History history;
+    std::vector<SuggestionList> suggestions;
+    std::optional<Suggesting> suggesting;
     Presence suggestion_presence;
     std::vector<MenuRow> menu_entries;
     std::optional<std::size_t> cached_highlight;
-    std::vector<others::Cursor> cursors;
+    std::vector<Cursor> cursors;
     std::string placeholder;  // setting
     gui::FocusHandle focus_handle;
     std::vector<gui::Subscription> focus_subscriptions;
@@ -143,23 +143,23 @@ public:
     std::size_t caret() const { return reversed ? start : end; }
     std::size_t anchor() const { return reversed ? end : start; }
     void set_placeholder(std::string text, Cx& cx);
-    void set_cursors(std::vector<others::Cursor> list, Cx& cx);
+    void set_cursors(std::vector<Cursor> list, Cx& cx);
     void set_disabled(bool disabled, Cx& cx);
-    void set_suggestions(std::vector<suggest::SuggestionList> lists, Cx& cx);
+    void set_suggestions(std::vector<SuggestionList> lists, Cx& cx);
 
     // The editing core (text_field.cpp).
     void set_text(std::string_view text, Cx& cx);
     void clear(Cx& cx) { set_text("", cx); }
-    void edit(std::size_t start, std::size_t end, std::string_view text, history::StepKind kind, Cx& cx);
-    void apply(std::size_t start, std::size_t end, std::string_view text, history::StepKind kind,
-               history::TextState before, Cx& cx);
+    void edit(std::size_t start, std::size_t end, std::string_view text, StepKind kind, Cx& cx);
+    void apply(std::size_t start, std::size_t end, std::string_view text, StepKind kind,
+               TextState before, Cx& cx);
     std::optional<std::string> accepted(std::size_t start, std::size_t end, std::string_view text) const;
     void merge_in(std::string_view text, Cx& cx);
-    void restore(history::TextState state, Cx& cx);
+    void restore(TextState state, Cx& cx);
     void submit(Cx& cx);
     void set_selection(std::size_t start, std::size_t end, bool reversed, bool after_wrap, Cx& cx);
     void select_all(Cx& cx);
-    history::TextState state() const { return {text, start, end, reversed}; }
+    TextState state() const { return {text, start, end, reversed}; }
 
     // Focus, blink and selection reports (text_field_focus.cpp).
     void focus(gui::Window& window) const;
@@ -170,9 +170,9 @@ public:
     void schedule_selection_report(gui::Window& window, Cx& cx);
 
     // Shaping (text_field_shape.cpp).
-    layout::Metrics metrics(Theme const& theme) const;
-    layout::Display display() const;
-    std::vector<gui::TextRun> runs(layout::Display const& display, gui::Font const& font, Theme const& theme) const;
+    Metrics metrics(Theme const& theme) const;
+    Display display() const;
+    std::vector<gui::TextRun> runs(Display const& display, gui::Font const& font, Theme const& theme) const;
     Shaped shape(gui::Window& window, Theme const& theme, float available_width) const;
 
     // Input methods (ime.cpp).
@@ -202,7 +202,7 @@ public:
     };
     VisualLine visual_line(std::size_t offset, gui::Window& window) const;
     void line_edge(bool to_end, bool extend, gui::Window& window, Cx& cx);
-    void delete_range(std::size_t from, std::size_t to, history::StepKind kind, Cx& cx);
+    void delete_range(std::size_t from, std::size_t to, StepKind kind, Cx& cx);
     void delete_by(Deletion what, gui::Window& window, Cx& cx);
     void enter_key(EnterKey which, gui::ActionControl& control, Cx& cx);
     void copy(gui::App& app) const;

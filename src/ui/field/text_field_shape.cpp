@@ -7,22 +7,22 @@
 
 namespace zorv_ui::field {
 
-layout::Metrics TextField::metrics(Theme const& theme) const {
-    auto m = layout::Metrics::for_size("", text_size.value_or(body_size(theme)));
+Metrics TextField::metrics(Theme const& theme) const {
+    auto m = Metrics::for_size("", text_size.value_or(body_size(theme)));
     m.font = Theme::sans_font(theme);
     return m;
 }
 
-layout::Display TextField::display() const {
+Display TextField::display() const {
     if (text.empty())
-        return layout::Display::placeholder(placeholder);
+        return Display::placeholder(placeholder);
     if (password)
-        return layout::Display::bullets(text);
-    return layout::Display::plain(text);
+        return Display::bullets(text);
+    return Display::plain(text);
 }
 
-std::vector<gui::TextRun> TextField::runs(layout::Display const& shown, gui::Font const& font, Theme const& theme) const {
-    bool is_placeholder = std::holds_alternative<layout::Placeholder>(shown.mapping);
+std::vector<gui::TextRun> TextField::runs(Display const& shown, gui::Font const& font, Theme const& theme) const {
+    bool is_placeholder = std::holds_alternative<Placeholder>(shown.mapping);
     auto color = disabled ? theme.faint : is_placeholder ? theme.muted : theme.ink;
     auto run = [&](std::size_t length, std::optional<float> underline) {
         gui::TextRun r{length, font, color, {}, {}, {}};
@@ -55,8 +55,8 @@ Shaped TextField::shape(gui::Window& window, Theme const& theme, float available
     std::optional<float> wrap;
     if (is_multi_line())
         wrap = std::max(1.f, available_width - m.caret_width);
-    auto lines = layout::shape_lines(window.text_shaper(), shown.text, styled, m.size, m.line_height, wrap);
-    return {layout::Geometry::make(std::move(lines), m.line_height), std::move(shown)};
+    auto lines = shape_lines(window.text_shaper(), shown.text, styled, m.size, m.line_height, wrap);
+    return {Geometry::make(std::move(lines), m.line_height), std::move(shown)};
 }
 
 }

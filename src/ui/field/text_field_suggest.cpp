@@ -9,8 +9,6 @@
 
 namespace zorv_ui::field {
 
-using history::StepKind;
-
 namespace {
 
 bool has_white_space(std::string_view typed) {
@@ -37,9 +35,9 @@ void TextField::follow_suggestions(Cx& cx) {
                       suggesting->list < suggestions.size();
         std::optional<std::string> typed;
         if (usable)
-            typed = suggest::typed_after(text, suggestions[suggesting->list], suggesting->anchor_start,
-                                         suggesting->anchor_end, end);
-        auto matches = typed ? suggest::matching(suggestions[suggesting->list], *typed) : std::vector<std::size_t>{};
+            typed = typed_after(text, suggestions[suggesting->list], suggesting->anchor_start,
+                                suggesting->anchor_end, end);
+        auto matches = typed ? matching(suggestions[suggesting->list], *typed) : std::vector<std::size_t>{};
         if (!typed || (matches.empty() && has_white_space(*typed)))
             suggesting.reset();
         else {
@@ -75,7 +73,7 @@ void TextField::pick_suggestion(std::size_t row, Cx& cx) {
     }
     auto const& list = suggestions[menu.list];
     auto const& entry = list.entries[menu.matches[row]];
-    suggest::Picked picked{list.trigger, entry.value, entry.label};
+    Picked picked{list.trigger, entry.value, entry.label};
     std::string insertion = entry.text.value_or(list.trigger + entry.label);
     bool space_follows = end < text.size() && text[end] == ' ';
     if (!space_follows)

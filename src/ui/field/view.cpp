@@ -86,7 +86,7 @@ gui::Element TextField::render(gui::Window& window, Cx& cx) {
     }
     if (disabled)
         return root;
-    root.key_context(std::string(actions::key_context))
+    root.key_context(std::string(key_context))
         .track_focus(focus_handle)
         .cursor(gui::CursorStyle::Text)
         .on_mouse_down(gui::MouseButton::Left,

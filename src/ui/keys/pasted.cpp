@@ -34,11 +34,11 @@ std::string hex16(std::uint64_t id) {
     return text;
 }
 
-Result<std::string> keep(PastedPicture const& picture, PrivateFolder const& folder) {
-    auto root = ZORV_TRY(open_private(folder));
-    auto pasted = ZORV_TRY(open_subfolder(root, "zorv-pasted"));
+Result<std::string> keep(PastedPicture const& picture, zorv_core::private_folder::PrivateFolder const& folder) {
+    auto root = ZORV_TRY(zorv_core::private_folder::open_private(folder));
+    auto pasted = ZORV_TRY(zorv_core::private_folder::open_subfolder(root, "zorv-pasted"));
     auto id = hex16(picture.id);
-    auto own = ZORV_TRY(open_subfolder(pasted, id));
+    auto own = ZORV_TRY(zorv_core::private_folder::open_subfolder(pasted, id));
     auto name = std::string(picture_name) + "." + std::string(extension(picture.format));
     // The new file is made beside the old one and renamed over it (rename replaces a link
     // itself, never what it points to).
@@ -75,14 +75,14 @@ std::vector<ClipboardPiece> clipboard_pieces(std::vector<gui::ClipboardEntry> co
     return pieces;
 }
 
-std::optional<std::string> kept_picture(PastedPicture const& picture, PrivateFolder const& folder) {
+std::optional<std::string> kept_picture(PastedPicture const& picture, zorv_core::private_folder::PrivateFolder const& folder) {
     auto kept = keep(picture, folder);
     if (!kept)
         return std::nullopt;
     return *kept;
 }
 
-std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, PrivateFolder const& folder) {
+std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, zorv_core::private_folder::PrivateFolder const& folder) {
     std::vector<std::string> paths;
     for (auto const& piece : item)
         std::visit(zorv_core::Overloaded{

@@ -5,7 +5,7 @@
 // (created exclusively, never through a link) and renaming it into place.
 #pragma once
 
-#include "ui/keys/private_folder.h"
+#include "core/private_folder.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +42,7 @@ std::string_view extension(PictureFormat format);
 
 // Writes the picture into the private folder; none when that fails (the picture is then
 // left out of what is pasted).
-std::optional<std::string> kept_picture(PastedPicture const& picture, PrivateFolder const& folder);
-std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, PrivateFolder const& folder);
+std::optional<std::string> kept_picture(PastedPicture const& picture, zorv_core::private_folder::PrivateFolder const& folder);
+std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, zorv_core::private_folder::PrivateFolder const& folder);
 
 }

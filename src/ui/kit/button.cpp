@@ -9,15 +9,10 @@
 
 namespace zorv_ui::kit {
 
-using style::ButtonSize;
-using style::ButtonVariant;
-using style::Theme;
-using style::ToneName;
 
 namespace button {
 
 Look paint(ButtonVariant variant, Theme const& t, bool icon_only) {
-    using style::over;
     switch (variant) {
     case ButtonVariant::Primary:
         return {{gui::Shadow{theme::with_opacity(gui::white(), 0.22f), {0, 1}, 0, 0, true},
@@ -122,7 +117,7 @@ gui::FocusHandle keyboard_focus(std::string const& id, gui::Window& window) {
 
 namespace overlay {
 gui::Div tooltip_bubble(std::string const& text, Theme const& theme) {
-    auto box = style::sans(gui::div(), theme)
+    auto box = sans(gui::div(), theme)
                    .max_w(gui::px(280))
                    .py(4)
                    .px_(8)
@@ -147,14 +142,14 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
     if (focus)
         box = std::move(box).track_focus(*focus);
     float label_size = std::round(m.label_base * theme.text_scale[2] / 13 * 2) / 2;
-    box = style::sans(std::move(box), theme)
-              .h(style::dense(m.height, theme))
-              .px_(style::dense(m.padding, theme))
-              .gap(style::dense(m.gap, theme))
+    box = sans(std::move(box), theme)
+              .h(dense(m.height, theme))
+              .px_(dense(m.padding, theme))
+              .gap(dense(m.gap, theme))
               .text_size(label_size)
               .line_height(1.45f)
               .font_weight(500)
-              .text_color(style::tone_color(look.ink, theme))
+              .text_color(tone_color(look.ink, theme))
               .whitespace_nowrap();
     if (icon)
         box = std::move(box).child(Icon{*icon, m.icon, look.ink, std::nullopt}.render(theme));
@@ -168,13 +163,13 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
 gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
     auto theme = Theme::of(window, app);
     auto look = button::paint(variant, theme, true);
-    style::Tone ink = tone.value_or(look.ink);
+    Tone ink = tone.value_or(look.ink);
     auto focus = button::keyboard_reach(id, keyboard_reachable, disabled, look, theme, window);
     auto m = button::icon_button_metrics(size);
     auto box = button::surface(id, look, disabled, press, m.radius_base * theme.radii.md / 9);
     if (focus)
         box = std::move(box).track_focus(*focus);
-    float side = style::dense(m.height, theme);
+    float side = dense(m.height, theme);
     box = std::move(box).w(side).h(side).child(Icon{icon, m.icon, ink, std::nullopt}.render(theme));
     if (label_text)
         box = button::tooltip(std::move(box), *label_text);

@@ -33,23 +33,23 @@ struct Look {
     gui::Hsla pressed_fill;
     std::optional<gui::Hsla> fill;
     std::optional<gui::Hsla> border;
-    style::Tone ink;
+    Tone ink;
 };
 
-Look paint(style::ButtonVariant variant, style::Theme const& theme, bool icon_only);
+Look paint(ButtonVariant variant, Theme const& theme, bool icon_only);
 
 // The lasting focus handle of a control, or none when the control is disabled or not
 // reachable; adds the focus ring to the look when it is due.
 std::optional<gui::FocusHandle> keyboard_reach(std::string const& id, bool keyboard_reachable, bool disabled, Look& look,
-                                               style::Theme const& theme, gui::Window& window);
+                                               Theme const& theme, gui::Window& window);
 
 gui::Div surface(std::string const& id, Look const& look, bool disabled, PressHandler const& handler, float radius);
 
 struct Metrics {
     float icon, radius_base, label_base, padding, height, gap;
 };
-Metrics button_metrics(style::ButtonSize size);
-Metrics icon_button_metrics(style::ButtonSize size);  // icon, radius_base, height (= side)
+Metrics button_metrics(ButtonSize size);
+Metrics icon_button_metrics(ButtonSize size);  // icon, radius_base, height (= side)
 
 // The element (it must have an id) with a tooltip of the text.
 gui::Div tooltip(gui::Div element, std::string text);
@@ -61,7 +61,7 @@ gui::FocusHandle keyboard_focus(std::string const& id, gui::Window& window);
 }
 
 namespace overlay {
-gui::Div tooltip_bubble(std::string const& text, style::Theme const& theme);
+gui::Div tooltip_bubble(std::string const& text, Theme const& theme);
 }
 
 struct Button {
@@ -71,8 +71,8 @@ struct Button {
     PressHandler press;
     bool disabled = false;
     bool keyboard_reachable = false;
-    style::ButtonSize size = style::ButtonSize::Md;
-    style::ButtonVariant variant = style::ButtonVariant::Secondary;
+    ButtonSize size = ButtonSize::Md;
+    ButtonVariant variant = ButtonVariant::Secondary;
     std::optional<icons::IconName> icon;
 
     static Button make(std::string id) { Button b; b.id = std::move(id); return b; }
@@ -91,11 +91,11 @@ struct IconButton {
     icons::IconName icon = icons::IconName::Plus;
     std::optional<std::string> label_text;  // the tooltip
     PressHandler press;
-    std::optional<style::Tone> tone;
+    std::optional<Tone> tone;
     bool disabled = false;
     bool keyboard_reachable = false;
-    style::ButtonSize size = style::ButtonSize::Md;
-    style::ButtonVariant variant = style::ButtonVariant::Ghost;
+    ButtonSize size = ButtonSize::Md;
+    ButtonVariant variant = ButtonVariant::Ghost;
 
     static IconButton make(std::string id, icons::IconName icon) {
         IconButton b;

@@ -9,8 +9,6 @@
 
 namespace zorv_ui::kit {
 
-using layout::Layout;
-using style::Theme;
 
 namespace {
 
@@ -39,7 +37,7 @@ Layout outer(Layout l) {
     l.align.reset();
     l.justify.reset();
     l.wrap = false;
-    l.direction = layout::Direction::Column;
+    l.direction = Direction::Column;
     return l;
 }
 
@@ -58,14 +56,14 @@ gui::Div Card::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     Layout box_layout = outer(layout);
     if (!box_layout.background)
-        box_layout.background = style::Surface::Panel;
-    if (box_layout.border == layout::BorderLine::None)
-        box_layout.border = layout::BorderLine::Line;
+        box_layout.background = Surface::Panel;
+    if (box_layout.border == BorderLine::None)
+        box_layout.border = BorderLine::Line;
     if (!box_layout.radius)
-        box_layout.radius = style::Radius::Lg;
+        box_layout.radius = Radius::Lg;
     auto card = box_layout.apply(gui::div(), t).flex_col().min_w(gui::px(0));
     if (title || subtitle) {
-        float v = style::dense(12, t), h = style::dense(16, t);
+        float v = dense(12, t), h = dense(16, t);
         auto header = gui::div()
                           .flex()
                           .flex_row()
@@ -76,7 +74,7 @@ gui::Div Card::render(gui::Window& window, gui::App& app) && {
                           .px_(h)
                           .border_widths({0, 0, 1, 0}, t.line);
         if (title)
-            header = std::move(header).child(style::sans(gui::div().flex_col().min_w(gui::px(0)), t)
+            header = std::move(header).child(sans(gui::div().flex_col().min_w(gui::px(0)), t)
                                                   .text_size(std::round(t.text_scale[2] * 13.5f / 13 * 2) / 2)
                                                   .line_height(1.45f)
                                                   .font_weight(600)
@@ -85,7 +83,7 @@ gui::Div Card::render(gui::Window& window, gui::App& app) && {
                                                   .text_ellipsis()
                                                   .child(gui::text(*title)));
         if (subtitle)
-            header = std::move(header).child(style::sans(gui::div(), t)
+            header = std::move(header).child(sans(gui::div(), t)
                                                   .flex_shrink_none()
                                                   .text_size(t.text_scale[1])
                                                   .line_height(1.45f)
@@ -104,7 +102,7 @@ gui::Div Card::render(gui::Window& window, gui::App& app) && {
     for (auto& c : children)
         body = std::move(body).child(std::move(c));
     card = std::move(card).child(std::move(body));
-    return layout::pressable(std::move(card), element_id, press, box_layout, t);
+    return pressable(std::move(card), element_id, press, box_layout, t);
 }
 
 }
@@ -113,7 +111,7 @@ gui::Div List::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     Layout l = layout;
     l.gap.reset();
-    l.direction = layout::Direction::Column;
+    l.direction = Direction::Column;
     l.columns.reset();
     auto box = l.apply(gui::div(), t).min_w(gui::px(0));
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -126,12 +124,12 @@ gui::Div List::render(gui::Window& window, gui::App& app) && {
 
 gui::Div Scroll::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
-    bool horizontal = layout.direction == layout::Direction::Row;
+    bool horizontal = layout.direction == Direction::Row;
     Layout view_layout = outer(layout);
-    if (!horizontal && layout.height.kind == layout::SizeSpec::Kind::None && !layout.grow && !layout.max_height)
+    if (!horizontal && layout.height.kind == SizeSpec::Kind::None && !layout.grow && !layout.max_height)
         view_layout.grow = 1;
-    if (horizontal && layout.width.kind == layout::SizeSpec::Kind::None) {
-        view_layout.width = layout::SizeSpec::fill();
+    if (horizontal && layout.width.kind == SizeSpec::Kind::None) {
+        view_layout.width = SizeSpec::fill();
         if (!layout.grow)
             view_layout.grow = 1;
     }
@@ -140,11 +138,11 @@ gui::Div Scroll::render(gui::Window& window, gui::App& app) && {
     if (!view_layout.min_height)
         view_layout.min_height = 0;
     auto viewport = view_layout.apply(gui::div(), t);
-    auto handle = scrollbar::kept_handle(id, this->handle, window);
+    auto handle = kept_handle(id, this->handle, window);
     auto content = placing(layout).apply(gui::div(), t);
     for (auto& c : children)
         content = std::move(content).child(std::move(c));
-    return scrollbar::scrolling({id, handle, horizontal}, std::move(viewport), std::move(content), t.dark);
+    return scrolling({id, handle, horizontal}, std::move(viewport), std::move(content), t.dark);
 }
 
 }

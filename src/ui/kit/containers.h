@@ -24,7 +24,7 @@ struct Card {
     std::optional<std::string> element_id;
     std::optional<std::string> title, subtitle;
     PressHandler press;
-    layout::Layout layout;
+    Layout layout;
 
     Card id(std::string id) && { element_id = std::move(id); return std::move(*this); }
     Card child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
@@ -37,7 +37,7 @@ struct Card {
 
 struct List {
     std::vector<gui::Element> children;
-    layout::Layout layout;
+    Layout layout;
 
     List child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
     gui::Div render(gui::Window& window, gui::App& app) &&;
@@ -47,7 +47,7 @@ struct Scroll {
     std::vector<gui::Element> children;
     std::string id = "scroll";
     std::optional<gui::ScrollHandle> handle;
-    layout::Layout layout;
+    Layout layout;
 
     Scroll child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
     gui::Div render(gui::Window& window, gui::App& app) &&;

@@ -18,8 +18,6 @@
 
 namespace zorv_ui::kit {
 
-using style::Theme;
-using style::ToneName;
 
 namespace display {
 
@@ -62,7 +60,7 @@ gui::Div Avatar::render(gui::Window& window, gui::App& app) const {
             ink = theme::hsla(c.ink.rgba);
         }
     }
-    auto disc = style::sans(gui::div(), t)
+    auto disc = sans(gui::div(), t)
                     .flex()
                     .items_center()
                     .justify(gui::Justify::Center)
@@ -71,7 +69,7 @@ gui::Div Avatar::render(gui::Window& window, gui::App& app) const {
                     .h(side)
                     .rounded(9999)
                     .bg(fill)
-                    .text_size(style::round_half_away(side * 0.46f))
+                    .text_size(round_half_away(side * 0.46f))
                     .font_weight(600)
                     .text_color(ink)
                     .child(gui::text(display::initial(name)));
@@ -108,7 +106,7 @@ gui::Div Badge::render(Theme const& t) const {
         default: border = t.line; break;
         }
     }
-    auto box = style::sans(gui::div(), t)
+    auto box = sans(gui::div(), t)
                    .flex()
                    .flex_row()
                    .items_center()
@@ -128,7 +126,7 @@ gui::Div Badge::render(Theme const& t) const {
     if (edge)
         box = std::move(box).shadow({*edge});
     if (icon)
-        box = std::move(box).child(Icon{*icon, 12, style::Tone::of_color(ink), 2.f}.render(t));
+        box = std::move(box).child(Icon{*icon, 12, Tone::of_color(ink), 2.f}.render(t));
     return std::move(box).child(gui::text(text));
 }
 
@@ -145,7 +143,7 @@ gui::Div Tile::render(Theme const& t) const {
         std::tie(fill, ink) = Theme::app_tile(t, std::get<std::string>(colour));
         edge = {theme::with_opacity(gui::white(), 0.06f), {}, 0, 1, true};
     }
-    float radius = std::clamp(style::round_half_away(side * 0.29f), 5.f, 11.f);
+    float radius = std::clamp(round_half_away(side * 0.29f), 5.f, 11.f);
     return gui::div()
         .flex()
         .items_center()
@@ -156,12 +154,12 @@ gui::Div Tile::render(Theme const& t) const {
         .rounded(radius)
         .bg(fill)
         .shadow({edge})
-        .child(Icon{icon, style::round_half_away(size * 0.6f), style::Tone::of_color(ink), size >= 32 ? 1.9f : 2.1f}.render(t));
+        .child(Icon{icon, round_half_away(size * 0.6f), Tone::of_color(ink), size >= 32 ? 1.9f : 2.1f}.render(t));
 }
 
 gui::Div Stat::render(Theme const& t) const {
     auto label_look = [&](std::string s) {
-        return style::sans(gui::div().flex_col(), t)
+        return sans(gui::div().flex_col(), t)
             .text_size(t.text_scale[1])
             .line_height(1.45f)
             .font_weight(400)
@@ -171,13 +169,13 @@ gui::Div Stat::render(Theme const& t) const {
             .child(gui::text(std::move(s)));
     };
     float value_size = std::round(2 * t.text_scale[2] * 24 / 13) / 2;
-    auto figure = style::sans(gui::div().flex_col(), t)
+    auto figure = sans(gui::div().flex_col(), t)
                       .margin({gui::px(2 * t.scale), gui::px(0), gui::px(0), gui::px(0)})
                       .text_size(value_size)
                       .font_weight(600)
                       .line_height(1.25f)
-                      .font_features(style::tabular_numbers())
-                      .text_color(style::tone_color(tone, t))
+                      .font_features(tabular_numbers())
+                      .text_color(tone_color(tone, t))
                       .overflow_hidden()
                       .text_ellipsis()
                       .child(gui::text(value));
@@ -199,7 +197,7 @@ gui::Div Stat::render(Theme const& t) const {
 
 gui::Div Spacer::render(Theme const& t) const {
     if (step)
-        return gui::div().grow(0).flex_shrink_none().basis(gui::px(style::step_px(*step, t)));
+        return gui::div().grow(0).flex_shrink_none().basis(gui::px(step_px(*step, t)));
     return gui::div().flex_1();
 }
 
@@ -212,15 +210,15 @@ gui::Div Divider::render(Theme const& t) const {
 
 gui::Div Progress::render(gui::Window& window, gui::App& app) const {
     auto t = Theme::of(window, app);
-    auto& kept = window.element_state<motion::Motion<float>>("kit-progress:" + id, [] {
-        return motion::Motion<float>(0, gui::Duration::ms(500));
+    auto& kept = window.element_state<Motion<float>>("kit-progress:" + id, [] {
+        return Motion<float>(0, gui::Duration::ms(500));
     });
     bool allowed = animate && !app.reduce_motion();
     auto moment = kept.show(value, window.frame_instant(), allowed);
     float shown = std::clamp(kept.value(moment), 0.f, 1.f);
     if (moment.tween)
         window.request_animation_frame();
-    gui::Hsla fill = tone.custom ? *tone.custom : tone.name == ToneName::Accent ? t.accent : style::tone_color(tone, t);
+    gui::Hsla fill = tone.custom ? *tone.custom : tone.name == ToneName::Accent ? t.accent : tone_color(tone, t);
     return gui::div()
         .id(id)
         .w(gui::percent(100))

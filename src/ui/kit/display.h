@@ -37,10 +37,10 @@ struct Avatar {
 struct Badge {
     std::optional<zorv_core::theme::Color> picked;
     std::string text;
-    std::optional<style::Tone> tone;  // none: neutral
+    std::optional<Tone> tone;  // none: neutral
     std::optional<icons::IconName> icon;
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 struct Tile {
@@ -48,32 +48,32 @@ struct Tile {
     float size = 34;
     icons::IconName icon = icons::IconName::Grid;
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 struct Stat {
     std::string label;
     std::string value;
     std::optional<std::string> detail;
-    style::Tone tone;
+    Tone tone;
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 struct Spacer {
     std::optional<unsigned> step;  // none: takes the free room
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 struct Divider {
     bool vertical = false;
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 struct Progress {
     std::string id;
     float value = 0;
-    style::Tone tone = style::ToneName::Accent;
+    Tone tone = ToneName::Accent;
     bool animate = true;
 
     gui::Div render(gui::Window& window, gui::App& app) const;

@@ -35,9 +35,9 @@ std::string svg_with_stroke(icons::IconName name, std::optional<float> stroke_wi
 
 }
 
-gui::Div Icon::render(style::Theme const& theme) const {
+gui::Div Icon::render(Theme const& theme) const {
     float side = size * theme.scale;
-    return gui::svg(icon::svg_with_stroke(name, stroke_width), style::tone_color(tone, theme)).w(side).h(side).flex_shrink_none();
+    return gui::svg(icon::svg_with_stroke(name, stroke_width), tone_color(tone, theme)).w(side).h(side).flex_shrink_none();
 }
 
 }

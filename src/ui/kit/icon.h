@@ -15,10 +15,10 @@ namespace zorv_ui::kit {
 struct Icon {
     icons::IconName name;
     float size = 16;  // px before the theme's scale
-    style::Tone tone;
+    Tone tone;
     std::optional<float> stroke_width;
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 namespace icon {

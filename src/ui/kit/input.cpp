@@ -7,8 +7,6 @@
 
 namespace zorv_ui::kit {
 
-using style::Theme;
-
 std::optional<InputKind> input_kind_from_name(std::string_view name) {
     if (name == "text") return InputKind::Text;
     if (name == "number") return InputKind::Number;
@@ -38,7 +36,7 @@ gui::Div field_box(Field const& field, FieldLook const& look) {
                    .flex()
                    .flex_row()
                    .w(gui::percent(100))
-                   .px_(style::dense(10, t))
+                   .px_(dense(10, t))
                    .rounded(t.radii.md)
                    .border(1, look.focused ? t.accent : t.line)
                    .bg(look.disabled ? t.raised : t.panel);
@@ -64,10 +62,10 @@ gui::Div labeled(std::optional<std::string> const& label, gui::Div box, std::opt
     auto column = gui::div().flex().flex_col().gap(6 * look.theme.scale);
     column = width ? std::move(column).w(*width * look.theme.scale) : std::move(column).w(gui::percent(100));
     if (label) {
-        auto t = text::Text::make(*label);
-        t.variant = style::TextVariant::Small;
-        t.weight = style::Weight::Medium;
-        t.tone = look.disabled ? style::ToneName::Faint : style::ToneName::Ink2;
+        auto t = Text::make(*label);
+        t.variant = TextVariant::Small;
+        t.weight = Weight::Medium;
+        t.tone = look.disabled ? ToneName::Faint : ToneName::Ink2;
         column = std::move(column).child(t.render(look.theme));
     }
     return std::move(column).child(std::move(box));
@@ -78,16 +76,16 @@ gui::Div labeled(std::optional<std::string> const& label, gui::Div box, std::opt
 gui::Div Input::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     auto const& t = look.theme;
-    auto box = input::field_box(field, look).h(style::dense(34, t)).items_center().gap(8 * t.scale);
+    auto box = input::field_box(field, look).h(dense(34, t)).items_center().gap(8 * t.scale);
     if (kind == InputKind::Search)
-        box = std::move(box).child(Icon{icons::IconName::Search, 15, style::ToneName::Muted, std::nullopt}.render(t));
+        box = std::move(box).child(Icon{icons::IconName::Search, 15, ToneName::Muted, std::nullopt}.render(t));
     box = std::move(box).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
     return input::labeled(label, std::move(box), width, look);
 }
 
 gui::Div TextArea::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
-    float v = style::dense(8, look.theme);
+    float v = dense(8, look.theme);
     auto box = input::field_box(field, look).py(v).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
     return input::labeled(label, std::move(box), width, look);
 }

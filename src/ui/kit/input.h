@@ -24,7 +24,7 @@ using Field = gui::Entity<field::TextField>;
 
 struct FieldLook {
     gui::FocusHandle focus;
-    style::Theme theme;
+    Theme theme;
     bool focused = false;
     bool disabled = false;
 

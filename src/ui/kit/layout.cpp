@@ -1,12 +1,10 @@
 #include "ui/kit/layout.h"
 
-namespace zorv_ui::kit::layout {
-
-using style::Theme;
+namespace zorv_ui::kit {
 
 gui::Hsla background_color(Background const& background, Theme const& theme) {
-    if (auto surface = std::get_if<style::Surface>(&background))
-        return style::surface_color(*surface, theme);
+    if (auto surface = std::get_if<Surface>(&background))
+        return surface_color(*surface, theme);
     return std::get<gui::Hsla>(background);
 }
 
@@ -17,12 +15,12 @@ gui::Div Layout::apply(gui::Div box, Theme const& theme) const {
     else
         box = direction == Direction::Row ? std::move(box).flex().flex_row() : std::move(box).flex().flex_col();
     if (gap)
-        box = std::move(box).gap(style::step_px(*gap, theme));
+        box = std::move(box).gap(step_px(*gap, theme));
     auto& pad = box.style().layout.padding;
-    if (padding_top) pad.top = gui::px(style::step_px(*padding_top, theme));
-    if (padding_right) pad.right = gui::px(style::step_px(*padding_right, theme));
-    if (padding_bottom) pad.bottom = gui::px(style::step_px(*padding_bottom, theme));
-    if (padding_left) pad.left = gui::px(style::step_px(*padding_left, theme));
+    if (padding_top) pad.top = gui::px(step_px(*padding_top, theme));
+    if (padding_right) pad.right = gui::px(step_px(*padding_right, theme));
+    if (padding_bottom) pad.bottom = gui::px(step_px(*padding_bottom, theme));
+    if (padding_left) pad.left = gui::px(step_px(*padding_left, theme));
     if (align) {
         constexpr gui::AlignItems map[] = {gui::AlignItems::Start, gui::AlignItems::Center, gui::AlignItems::End,
                                            gui::AlignItems::Stretch, gui::AlignItems::Baseline};
@@ -59,7 +57,7 @@ gui::Div Layout::apply(gui::Div box, Theme const& theme) const {
     if (border != BorderLine::None)
         box = std::move(box).border(1, border == BorderLine::Line ? theme.line : theme.line2);
     if (radius)
-        box = std::move(box).rounded(style::radius_px(*radius, theme));
+        box = std::move(box).rounded(radius_px(*radius, theme));
     if (shadow)
         box = std::move(box).shadow(Theme::shadow_panel(theme));
     return box;
@@ -69,8 +67,8 @@ gui::Div press_looks(gui::Div box, std::string const& id, Layout const& layout, 
     gui::Hsla hover, pressed;
     if (layout.background) {
         auto base = background_color(*layout.background, theme);
-        hover = theme.dark ? style::over(base, gui::white(), 0.035f) : style::over(base, gui::black(), 0.03f);
-        pressed = theme.dark ? style::over(base, gui::white(), 0.07f) : style::over(base, gui::black(), 0.06f);
+        hover = theme.dark ? over(base, gui::white(), 0.035f) : over(base, gui::black(), 0.03f);
+        pressed = theme.dark ? over(base, gui::white(), 0.07f) : over(base, gui::black(), 0.06f);
     } else {
         hover = theme.sel;
         pressed = theme.dark ? theme.line2 : theme.line;

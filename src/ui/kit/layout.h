@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_ui::kit::layout {
+namespace zorv_ui::kit {
 
 enum class Direction : std::uint8_t { Row, Column };
 enum class Align : std::uint8_t { Start, Center, End, Stretch, Baseline };
@@ -33,7 +33,7 @@ struct SizeSpec {
     static SizeSpec automatic() { return {Kind::Auto, 0}; }
 };
 
-using Background = std::variant<style::Surface, gui::Hsla>;
+using Background = std::variant<Surface, gui::Hsla>;
 
 struct Layout {
     Direction direction = Direction::Column;
@@ -49,19 +49,19 @@ struct Layout {
     std::optional<std::uint16_t> columns;
     std::optional<Background> background;
     BorderLine border = BorderLine::None;
-    std::optional<style::Radius> radius;
+    std::optional<Radius> radius;
     bool shadow = false;
 
-    gui::Div apply(gui::Div box, style::Theme const& theme) const;
+    gui::Div apply(gui::Div box, Theme const& theme) const;
 };
 
-gui::Hsla background_color(Background const& background, style::Theme const& theme);
+gui::Hsla background_color(Background const& background, Theme const& theme);
 
 // The box with its id and its hover and pressed looks.
-gui::Div press_looks(gui::Div box, std::string const& id, Layout const& layout, style::Theme const& theme);
+gui::Div press_looks(gui::Div box, std::string const& id, Layout const& layout, Theme const& theme);
 // No id: the box as it is (a handler is dropped). An id and a handler: pressable.
 gui::Div pressable(gui::Div box, std::optional<std::string> const& id, PressHandler const& handler, Layout const& layout,
-                   style::Theme const& theme);
+                   Theme const& theme);
 
 struct Stack {
     std::vector<gui::Element> children;

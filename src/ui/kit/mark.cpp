@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace zorv_ui::kit::mark {
+namespace zorv_ui::kit {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::uint32_t raster_size(MarkName name, std::uint32_t pixels) {
 }
 
 gui::Div Mark::render(gui::Window& window, gui::App& app) const {
-    auto theme = style::Theme::of(window, app);
+    auto theme = Theme::of(window, app);
     float side = size * theme.scale;
     if (name == MarkName::Codex)
         return gui::svg(std::string(prompt_svg), theme.ink).w(side).h(side).flex_shrink_none();

@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-namespace zorv_ui::kit::mark {
+namespace zorv_ui::kit {
 
 enum class MarkName : std::uint8_t { ClaudeCode, Codex, Antigravity };
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace zorv_ui::kit::motion {
+namespace zorv_ui::kit {
 
 // The filled span of a slider's track: start and end.
 struct Filled {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zorv_ui::kit::scrollbar {
+namespace zorv_ui::kit {
 
 gui::ScrollHandle kept_handle(std::string const& id, std::optional<gui::ScrollHandle> const& given, gui::Window& window) {
     if (given)

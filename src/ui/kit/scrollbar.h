@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace zorv_ui::kit::scrollbar {
+namespace zorv_ui::kit {
 
 // The given handle, or the one kept under the id (made empty on first ask).
 gui::ScrollHandle kept_handle(std::string const& id, std::optional<gui::ScrollHandle> const& given, gui::Window& window);

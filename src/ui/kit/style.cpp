@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-namespace zorv_ui::kit::style {
+namespace zorv_ui::kit {
 
 namespace {
 

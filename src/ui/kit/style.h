@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv_ui::kit::style {
+namespace zorv_ui::kit {
 
 using zorv_ui::theme::Theme;
 

@@ -13,7 +13,7 @@ struct Swatch {
     zorv_core::theme::Color colour;
     float size = 12;  // px before the theme's scale
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
 };
 
 namespace swatch {

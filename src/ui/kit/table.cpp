@@ -8,9 +8,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace zorv_ui::kit::table {
-
-using style::Theme;
+namespace zorv_ui::kit {
 
 std::string format_number(double x) {
     if (!std::isfinite(x))
@@ -84,13 +82,13 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     auto const& all = *rows;
     auto aligns = alignments(columns, all);
-    float side = style::dense(16, t), gap = side, row_height = style::dense(40, t);
+    float side = dense(16, t), gap = side, row_height = dense(40, t);
     auto header = gui::div()
                       .flex()
                       .flex_row()
                       .items_center()
                       .px_(side)
-                      .py(style::dense(8, t))
+                      .py(dense(8, t))
                       .gap(gap)
                       .bg(t.raised)
                       .border_widths({0, 0, 1, 0}, t.line)
@@ -114,9 +112,9 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                 if (auto s = std::get_if<std::string>(&cells[c]))
                     box = std::move(box).child(gui::text(*s));
                 else
-                    box = style::family(std::move(box), t.fonts.mono, t)
+                    box = family(std::move(box), t.fonts.mono, t)
                               .text_size(number_size)
-                              .font_features(style::tabular_numbers())
+                              .font_features(tabular_numbers())
                               .child(gui::text(format_number(std::get<double>(cells[c]))));
             }
             row = std::move(row).child(std::move(box));
@@ -133,7 +131,7 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
         }
         return gui::Element(std::move(row));
     };
-    auto outer = style::sans(gui::div(), t)
+    auto outer = sans(gui::div(), t)
                      .id(id)
                      .flex()
                      .flex_col()

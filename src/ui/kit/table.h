@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_ui::kit::table {
+namespace zorv_ui::kit {
 
 enum class ColumnAlign : std::uint8_t { Start, Center, End };
 

@@ -1,18 +1,18 @@
 #include "ui/kit/text.h"
 
-namespace zorv_ui::kit::text {
+namespace zorv_ui::kit {
 
-gui::Div Text::render(style::Theme const& theme) const {
+gui::Div Text::render(Theme const& theme) const {
     // A column, so the text takes the box's width: alignment and the ellipsis work across it.
-    auto box = style::text_variant(gui::div().flex_col(), variant, theme);
-    gui::TextAlign a = align == Align::Center ? gui::TextAlign::Center : align == Align::End ? gui::TextAlign::End : gui::TextAlign::Start;
-    box = std::move(box).text_color(style::tone_color(tone, theme)).text_align(a).min_w(gui::px(0));
+    auto box = text_variant(gui::div().flex_col(), variant, theme);
+    gui::TextAlign a = align == TextAlign::Center ? gui::TextAlign::Center : align == TextAlign::End ? gui::TextAlign::End : gui::TextAlign::Start;
+    box = std::move(box).text_color(tone_color(tone, theme)).text_align(a).min_w(gui::px(0));
     if (weight)
-        box = std::move(box).font_weight(style::weight_value(*weight));
+        box = std::move(box).font_weight(weight_value(*weight));
     if (mono)
-        box = style::family(std::move(box), theme.fonts.mono, theme);
+        box = family(std::move(box), theme.fonts.mono, theme);
     if (numeric)
-        box = std::move(box).font_features(style::tabular_numbers());
+        box = std::move(box).font_features(tabular_numbers());
     if (strike)
         box = std::move(box).line_through();
     if (truncate)
@@ -22,6 +22,6 @@ gui::Div Text::render(style::Theme const& theme) const {
     return std::move(box).child(gui::text(text));
 }
 
-gui::Div Text::render(gui::Window const& window, gui::App& app) const { return render(style::Theme::of(window, app)); }
+gui::Div Text::render(gui::Window const& window, gui::App& app) const { return render(Theme::of(window, app)); }
 
 }

@@ -10,16 +10,16 @@
 #include <optional>
 #include <string>
 
-namespace zorv_ui::kit::text {
+namespace zorv_ui::kit {
 
-enum class Align : std::uint8_t { Start, Center, End };
+enum class TextAlign : std::uint8_t { Start, Center, End };
 
 struct Text {
     std::string text;
-    style::TextVariant variant = style::TextVariant::Body;
-    style::Tone tone;
-    std::optional<style::Weight> weight;  // none: the variant's weight
-    Align align = Align::Start;
+    TextVariant variant = TextVariant::Body;
+    Tone tone;
+    std::optional<Weight> weight;  // none: the variant's weight
+    TextAlign align = TextAlign::Start;
     bool truncate = false;  // one line ending in an ellipsis; `lines` is then not used
     std::optional<int> lines;
     bool mono = false;
@@ -32,7 +32,7 @@ struct Text {
         return t;
     }
 
-    gui::Div render(style::Theme const& theme) const;
+    gui::Div render(Theme const& theme) const;
     gui::Div render(gui::Window const& window, gui::App& app) const;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 // The bytes from..to, each end first moved back to a character boundary.
 std::string_view cut(std::string_view text, std::size_t from, std::size_t to) {
-    auto a = field::edit::clamp(text, from), b = field::edit::clamp(text, to);
+    auto a = field::clamp(text, from), b = field::clamp(text, to);
     return a < b ? text.substr(a, b - a) : std::string_view{};
 }
 

@@ -27,7 +27,7 @@ std::optional<std::size_t> link_at(Selectable const& block, std::size_t offset) 
 
 // The segment of the block's text holding the offset, else the last, else (0, 0).
 ByteRange word_segment(std::string_view text, std::size_t offset) {
-    auto segments = field::edit::segments(text);
+    auto segments = field::segments(text);
     for (auto const& s : segments)
         if (s.start <= offset && offset < s.end)
             return {s.start, s.end};
@@ -46,7 +46,7 @@ std::pair<Spot, Spot> dragged_unit(Selection const& s, Spot spot, float x, float
             return {spot, spot};
         if (e->block >= s.blocks.size())
             return {*e, *e};
-        auto [a, b] = field::edit::word_at(*s.blocks[e->block].selectable.text, e->offset);
+        auto [a, b] = field::word_at(*s.blocks[e->block].selectable.text, e->offset);
         return {{e->block, a}, {e->block, b}};
     }
     case SelectUnit::Block:

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zorv_ui::selection::text {
+namespace zorv_ui::selection {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::vector<gui::WrappedLine> lay_out(gui::TextShaper& shaper, TextLook const& l
                                       std::optional<float> width) {
     std::vector<gui::TextRun> runs{gui::TextRun{text.size(), look.font, look.color, {}, {}, {}}};
     std::vector<gui::WrappedLine> lines;
-    for (auto& l : field::layout::shape_lines(shaper, text, runs, look.size, look.line_height, width))
+    for (auto& l : field::shape_lines(shaper, text, runs, look.size, look.line_height, width))
         lines.push_back(std::move(l.line));
     return lines;
 }
@@ -68,7 +68,7 @@ gui::Div text_element(gui::Window& window, SharedText text, TextLook look, Layou
 
 }
 
-namespace zorv_ui::selection::text {
+namespace zorv_ui::selection {
 
 gui::Div render(SelectableText const& component, gui::Window& window, gui::App& app) {
     auto& selection = window.element_state<gui::Entity<Selection>>(

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zorv_ui::selection::text {
+namespace zorv_ui::selection {
 
 struct SelectableText {
     std::string id;

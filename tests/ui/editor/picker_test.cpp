@@ -90,7 +90,7 @@ TEST(EditorPicker, LinkMarkdown) {
     zorv_ui::editor::view::PageLink link{"Home", {}};
     link.params.add("id", 12);
     EXPECT_EQ(picker::link_markdown("Q[1]", link), "[Q\\[1\\]](page:Home?id=12)");
-    zorv_ui::field::suggest::Suggestion s;
+    zorv_ui::field::Suggestion s;
     s.label = "Design team";
     s.value = "t 7";
     EXPECT_EQ(picker::mention_markdown("@", s), "[\\@Design team](mention:t%207)");

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-namespace actions = zorv_ui::field::actions;
+namespace field = zorv_ui::field;
 
 namespace {
 
-std::vector<std::string> actions_in_order(std::span<actions::Binding const> table) {
+std::vector<std::string> actions_in_order(std::span<field::Binding const> table) {
     std::vector<std::string> out;
     for (auto const& b : table)
         if (out.empty() || out.back() != b.action)
@@ -19,7 +19,7 @@ std::vector<std::string> actions_in_order(std::span<actions::Binding const> tabl
     return out;
 }
 
-std::multimap<std::string, std::string> keys_by_action(std::span<actions::Binding const> table) {
+std::multimap<std::string, std::string> keys_by_action(std::span<field::Binding const> table) {
     std::multimap<std::string, std::string> out;
     for (auto const& b : table)
         out.emplace(b.action, b.keystroke);
@@ -29,12 +29,12 @@ std::multimap<std::string, std::string> keys_by_action(std::span<actions::Bindin
 }
 
 TEST(FieldActions, BothTablesBindAll38ActionsInOneOrder) {
-    auto const mac = actions_in_order(actions::command_key_bindings());
-    EXPECT_EQ(actions::command_key_bindings().size(), 53u);
+    auto const mac = actions_in_order(field::command_key_bindings());
+    EXPECT_EQ(field::command_key_bindings().size(), 53u);
     EXPECT_EQ(mac.size(), 38u);
-    EXPECT_EQ(actions_in_order(actions::linux_bindings()), mac);
+    EXPECT_EQ(actions_in_order(field::linux_bindings()), mac);
     gui::ActionRegistry registry;
-    actions::register_actions(registry);
+    field::register_actions(registry);
     for (auto const& name : mac) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(registry.contains(name));
@@ -44,8 +44,8 @@ TEST(FieldActions, BothTablesBindAll38ActionsInOneOrder) {
 
 // Where the Linux table differs from the Command-key table, and why.
 TEST(FieldActions, LinuxKeysFollowTheDesktopConventions) {
-    auto mac = keys_by_action(actions::command_key_bindings());
-    auto here = keys_by_action(actions::linux_bindings());
+    auto mac = keys_by_action(field::command_key_bindings());
+    auto here = keys_by_action(field::linux_bindings());
     auto has = [](auto const& table, std::string const& action, std::string const& key) {
         auto [lo, hi] = table.equal_range("text_field::" + action);
         return std::any_of(lo, hi, [&](auto const& kv) { return kv.second == key; });
@@ -66,7 +66,7 @@ TEST(FieldActions, LinuxKeysFollowTheDesktopConventions) {
     EXPECT_TRUE(has(here, "ShowCharacterPalette", "ctrl-."));
     // No keystroke is bound twice: Ctrl is the primary modifier, so each must parse apart.
     std::set<std::string> seen;
-    for (auto const& b : actions::linux_bindings()) {
+    for (auto const& b : field::linux_bindings()) {
         auto k = gui::parse_keystroke(b.keystroke);
         ASSERT_TRUE(k) << b.keystroke;
         EXPECT_TRUE(seen.insert(gui::display_keystroke(*k)).second) << b.keystroke;
@@ -76,7 +76,7 @@ TEST(FieldActions, LinuxKeysFollowTheDesktopConventions) {
 TEST(FieldActions, BindKeysInstallsOneBatchInTheFieldContext) {
     gui::FixedClock clock;
     gui::App app(clock.source());
-    actions::bind_keys(app);
+    field::bind_keys(app);
     auto home = app.keymap().matches(*gui::parse_keystroke("home"), {"TextField"}, false);
     ASSERT_EQ(home.size(), 1u);
     EXPECT_EQ(home[0].name(), "text_field::MoveToLineStart");

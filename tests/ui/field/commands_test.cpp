@@ -178,7 +178,7 @@ TEST(Commands, EnterNewlineAndCommandEnter) {
     EXPECT_EQ(one.take_events(), std::vector<FieldEvent>{fe::Submitted{""}});
     // Declined actions go on to the owner: here the application's handlers.
     int passed = 0;
-    using namespace zorv_ui::field::actions;
+    using namespace zorv_ui::field;
     one.app().on_action<CommandEnter>([&](CommandEnter const&, gui::Window&, gui::App&) { ++passed; });
     one.app().on_action<PickSuggestion>([&](PickSuggestion const&, gui::Window&, gui::App&) { ++passed; });
     one.app().on_action<CloseSuggestions>([&](CloseSuggestions const&, gui::Window&, gui::App&) { ++passed; });

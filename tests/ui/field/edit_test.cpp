@@ -5,30 +5,30 @@
 
 #include <gtest/gtest.h>
 
-namespace edit = zorv_ui::field::edit;
+namespace field = zorv_ui::field;
 using Range = std::pair<std::size_t, std::size_t>;
 
 TEST(Edit, Utf16OffsetsMapToCharacterStarts) {
     std::string const emoji = "\xF0\x9F\x98\x80";  // one scalar beyond U+FFFF
-    EXPECT_EQ(edit::from_utf16(emoji, 0), 0u);
-    EXPECT_EQ(edit::from_utf16(emoji, 1), 0u);  // inside the surrogate pair
-    EXPECT_EQ(edit::from_utf16(emoji, 2), 4u);
-    EXPECT_EQ(edit::from_utf16(emoji, 9), 4u);
-    EXPECT_EQ(edit::range_from_utf16("abcd", 3, 1), (Range{1, 3}));
+    EXPECT_EQ(field::from_utf16(emoji, 0), 0u);
+    EXPECT_EQ(field::from_utf16(emoji, 1), 0u);  // inside the surrogate pair
+    EXPECT_EQ(field::from_utf16(emoji, 2), 4u);
+    EXPECT_EQ(field::from_utf16(emoji, 9), 4u);
+    EXPECT_EQ(field::range_from_utf16("abcd", 3, 1), (Range{1, 3}));
     // Ends are clamped and moved back to a boundary; order is kept.
     std::string const mixed = "a\xF0\x9F\x98\x80" "b";
-    EXPECT_EQ(edit::range_to_utf16(mixed, 6, 2), (Range{4, 1}));
+    EXPECT_EQ(field::range_to_utf16(mixed, 6, 2), (Range{4, 1}));
 }
 
 TEST(Edit, LineBreaksNormalise) {
     std::string const text = "a\r\nb\nc\rd";
-    EXPECT_EQ(edit::one_line(text), "a b c d");
-    EXPECT_EQ(edit::unix_newlines(text), "a\nb\nc\nd");
+    EXPECT_EQ(field::one_line(text), "a b c d");
+    EXPECT_EQ(field::unix_newlines(text), "a\nb\nc\nd");
 }
 
 TEST(Edit, TypedDropsControlCharacters) {
-    EXPECT_EQ(edit::typed("\t\n\xC2\x85"), "\n");
-    EXPECT_EQ(edit::typed("a\x7F" "b\r"), "ab\r");
+    EXPECT_EQ(field::typed("\t\n\xC2\x85"), "\n");
+    EXPECT_EQ(field::typed("a\x7F" "b\r"), "ab\r");
 }
 
 struct NumberCase {
@@ -47,44 +47,44 @@ constexpr NumberCase number_cases[] = {
 TEST(Edit, NumberKeepsADecimalShape) {
     for (auto const& c : number_cases) {
         SCOPED_TRACE(c.inserted);
-        EXPECT_EQ(edit::number(c.before, c.inserted, c.after), c.kept);
+        EXPECT_EQ(field::number(c.before, c.inserted, c.after), c.kept);
     }
 }
 
 TEST(Edit, FollowChangeFindsWholeCharacterEnds) {
-    EXPECT_EQ(edit::follow_change("hello", "help"), (edit::Change{3, 5, 0, 4}));
-    EXPECT_EQ(edit::follow_change("abc", "abXc"), (edit::Change{2, 3, 1, 4}));
-    EXPECT_EQ(edit::follow_change("aa", "aaa"), (edit::Change{2, 2, 0, 3}));
+    EXPECT_EQ(field::follow_change("hello", "help"), (field::Change{3, 5, 0, 4}));
+    EXPECT_EQ(field::follow_change("abc", "abXc"), (field::Change{2, 3, 1, 4}));
+    EXPECT_EQ(field::follow_change("aa", "aaa"), (field::Change{2, 2, 0, 3}));
     // é (C3 A9) and è (C3 A8) share a first byte, which must not count as common.
-    EXPECT_EQ(edit::follow_change("\xC3\xA9", "\xC3\xA8"), (edit::Change{0, 2, 0, 2}));
+    EXPECT_EQ(field::follow_change("\xC3\xA9", "\xC3\xA8"), (field::Change{0, 2, 0, 2}));
 }
 
 TEST(Edit, SegmentsCutAtWordsAndJoinJapaneseRuns) {
-    using S = edit::Segment;
-    EXPECT_EQ(edit::segments("one, two"), (std::vector<S>{{0, 3, true}, {3, 4, false}, {4, 5, false}, {5, 8, true}}));
+    using S = field::Segment;
+    EXPECT_EQ(field::segments("one, two"), (std::vector<S>{{0, 3, true}, {3, 4, false}, {4, 5, false}, {5, 8, true}}));
     // Three kanji and two hiragana: two word segments.
-    EXPECT_EQ(edit::segments("\xE6\xBC\xA2\xE5\xAD\x97\xE8\xAA\x9E\xE3\x81\xB2\xE3\x82\x89"),
+    EXPECT_EQ(field::segments("\xE6\xBC\xA2\xE5\xAD\x97\xE8\xAA\x9E\xE3\x81\xB2\xE3\x82\x89"),
               (std::vector<S>{{0, 9, true}, {9, 15, true}}));
     // A katakana letter and the prolonged sound mark; hiragana and the mark.
-    EXPECT_EQ(edit::segments("\xE3\x82\xAB\xE3\x83\xBC"), (std::vector<S>{{0, 6, true}}));
-    EXPECT_EQ(edit::segments("\xE3\x81\x82\xE3\x81\x84\xE3\x83\xBC"), (std::vector<S>{{0, 9, true}}));
-    EXPECT_TRUE(edit::segments("").empty());
+    EXPECT_EQ(field::segments("\xE3\x82\xAB\xE3\x83\xBC"), (std::vector<S>{{0, 6, true}}));
+    EXPECT_EQ(field::segments("\xE3\x81\x82\xE3\x81\x84\xE3\x83\xBC"), (std::vector<S>{{0, 9, true}}));
+    EXPECT_TRUE(field::segments("").empty());
 }
 
 TEST(Edit, WordAtAndLineEdges) {
-    EXPECT_EQ(edit::word_at("ab  ", 4), (Range{2, 4}));  // the text end: the last segment
-    EXPECT_EQ(edit::word_at("ab cd", 1), (Range{0, 2}));
-    EXPECT_EQ(edit::word_at("", 0), (Range{0, 0}));
-    EXPECT_EQ(edit::line_end("ab\ncd", 1), 2u);
-    EXPECT_EQ(edit::line_end("ab\ncd", 3), 5u);
-    EXPECT_EQ(edit::line_start("ab\ncd", 4), 3u);
-    EXPECT_EQ(edit::line_start("ab\ncd", 3), 3u);
+    EXPECT_EQ(field::word_at("ab  ", 4), (Range{2, 4}));  // the text end: the last segment
+    EXPECT_EQ(field::word_at("ab cd", 1), (Range{0, 2}));
+    EXPECT_EQ(field::word_at("", 0), (Range{0, 0}));
+    EXPECT_EQ(field::line_end("ab\ncd", 1), 2u);
+    EXPECT_EQ(field::line_end("ab\ncd", 3), 5u);
+    EXPECT_EQ(field::line_start("ab\ncd", 4), 3u);
+    EXPECT_EQ(field::line_start("ab\ncd", 3), 3u);
 }
 
 namespace {
 std::vector<std::string> words_of(std::string const& text) {
     std::vector<std::string> out;
-    for (auto const& s : edit::segments(text))
+    for (auto const& s : field::segments(text))
         out.push_back(text.substr(s.start, s.end - s.start));
     return out;
 }
@@ -103,7 +103,7 @@ TEST(Edit, SegmentsEndOnGraphemeBoundaries) {
     };
     for (auto const& text : texts) {
         auto const bounds = zorv_ui::text::grapheme_boundaries(text);
-        for (auto const& s : edit::segments(text)) {
+        for (auto const& s : field::segments(text)) {
             EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), s.start)) << text << " at " << s.start;
             EXPECT_TRUE(std::binary_search(bounds.begin(), bounds.end(), s.end)) << text << " at " << s.end;
         }
@@ -118,6 +118,6 @@ TEST(Edit, DictionaryScriptsHaveWords) {
     EXPECT_EQ(words_of("ภาษาไทยไม่มีช่องว่างระหว่างคำ"),
               (std::vector<std::string>{"ภาษา", "ไทย", "ไม่มี", "ช่อง", "ว่าง", "ระหว่าง", "คำ"}));
     EXPECT_EQ(words_of("ok ภาษาไทย, fine"), (std::vector<std::string>{"ok", " ", "ภาษา", "ไทย", ",", " ", "fine"}));
-    EXPECT_EQ(edit::word_at("ภาษาไทย", 13), (Range{12, 21}));  // a click in "ไทย" selects it whole
+    EXPECT_EQ(field::word_at("ภาษาไทย", 13), (Range{12, 21}));  // a click in "ไทย" selects it whole
     EXPECT_EQ(words_of("ພາສາລາວ").size(), 2u);                   // Lao: "ພາສາ", "ລາວ"
 }

@@ -43,7 +43,7 @@ TEST(FieldElement, AMultiLineFieldGrowsToItsMaximumAndScrollsOnY) {
     EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 10 * line_height - 3 * line_height);
     EXPECT_FLOAT_EQ(h.f().scroll_offset.x, 0);
     // Deleting the text resets the scroll at the next frame.
-    h.update([](TextField& f, Cx& cx) { f.edit(0, f.text.size(), "", zorv_ui::field::history::StepKind::Other, cx); });
+    h.update([](TextField& f, Cx& cx) { f.edit(0, f.text.size(), "", zorv_ui::field::StepKind::Other, cx); });
     EXPECT_FLOAT_EQ(h.f().scroll_offset.y, 0);
 }
 

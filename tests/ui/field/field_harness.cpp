@@ -5,8 +5,8 @@
 namespace field_test {
 
 Harness::Harness(float width, std::optional<std::pair<std::size_t, std::size_t>> rows, gui::WindowOptions options) {
-    zorv_ui::field::actions::register_actions(host.app().actions());
-    zorv_ui::field::actions::bind_keys(host.app());
+    zorv_ui::field::register_actions(host.app().actions());
+    zorv_ui::field::bind_keys(host.app());
     std::optional<gui::Entity<TextField>>* slot = &field;
     window = host.open({640, 400}, [slot, width](gui::Window& w, gui::App& app) {
         if (!*slot) {

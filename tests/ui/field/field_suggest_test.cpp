@@ -4,19 +4,19 @@
 
 using namespace field_test;
 namespace fe = zorv_ui::field::field_event;
-namespace suggest = zorv_ui::field::suggest;
+namespace field = zorv_ui::field;
 using zorv_ui::field::Cx;
 
 namespace {
 
-suggest::SuggestionList people() {
-    suggest::SuggestionList l{"@", {}};
+field::SuggestionList people() {
+    field::SuggestionList l{"@", {}};
     for (auto name : {"Ann", "Bob", "Bella", "Abel", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"})
         l.entries.push_back({{}, name, std::string("id-") + name, {}, {}});
     return l;
 }
 
-void give_lists(Harness& h, std::vector<suggest::SuggestionList> lists) {
+void give_lists(Harness& h, std::vector<field::SuggestionList> lists) {
     h.update([&](TextField& f, Cx& cx) { f.set_suggestions(lists, cx); });
 }
 
@@ -53,7 +53,7 @@ TEST(FieldSuggestions, TypingNarrowsAndASpaceWithNoMatchCloses) {
 
 TEST(FieldSuggestions, ArrowsWrapAndEnterPicks) {
     Harness h;
-    auto three = suggest::SuggestionList{"#", {{{}, "one", "1", {}, {}}, {{}, "two", "2", {}, {}}, {{}, "three", "3", {}, {}}}};
+    auto three = field::SuggestionList{"#", {{{}, "one", "1", {}, {}}, {{}, "two", "2", {}, {}}, {{}, "three", "3", {}, {}}}};
     give_lists(h, {three});
     h.focus();
     h.type("#");
@@ -85,7 +85,7 @@ TEST(FieldSuggestions, EscapeClosesAndASecondEscapeGoesOn) {
     give_lists(h, {people()});
     h.focus();
     int passed = 0;
-    h.app().on_action<zorv_ui::field::actions::CloseSuggestions>(
+    h.app().on_action<zorv_ui::field::CloseSuggestions>(
         [&](auto const&, gui::Window&, gui::App&) { ++passed; });
     h.type("@");
     h.key("escape");
@@ -134,8 +134,8 @@ TEST(FieldSuggestions, SettingTheSameListsKeepsTheHighlight) {
 
 TEST(FieldSuggestions, TheDoubleTriggerWinsAtALineStart) {
     Harness h(300, std::pair{1, 4});
-    give_lists(h, {suggest::SuggestionList{"/", {{{}, "a", "a", {}, {}}}},
-                   suggest::SuggestionList{"//", {{{}, "b", "b", {}, {}}}}});
+    give_lists(h, {field::SuggestionList{"/", {{{}, "a", "a", {}, {}}}},
+                   field::SuggestionList{"//", {{{}, "b", "b", {}, {}}}}});
     h.focus();
     h.type("x\n//");
     ASSERT_TRUE(h.f().suggesting);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_ui::field::history;
+using namespace zorv_ui::field;
 
 namespace {
 

@@ -170,7 +170,7 @@ TEST(InputMethod, InsertFiltersAndDeletes) {
     h.select(0, 2);
     im.commit("");  // an empty text over a selection deletes it as typing
     EXPECT_EQ(h.f().text, "c");
-    EXPECT_EQ(h.f().history.steps().back().kind, zorv_ui::field::history::StepKind::Typing);
+    EXPECT_EQ(h.f().history.steps().back().kind, zorv_ui::field::StepKind::Typing);
 }
 
 TEST(InputMethod, CaretRectangleFollowsAfterWrap) {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_ui::field::layout;
+using namespace zorv_ui::field;
 using Range = std::pair<std::size_t, std::size_t>;
 
 namespace {

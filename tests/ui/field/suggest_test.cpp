@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_ui::field::suggest;
+using namespace zorv_ui::field;
 
 namespace {
 

@@ -5,7 +5,7 @@
 using namespace field_test;
 namespace fe = zorv_ui::field::field_event;
 using zorv_ui::field::Cx;
-using zorv_ui::field::history::StepKind;
+using zorv_ui::field::StepKind;
 
 TEST(TextField, StartsEmptyOneLineWithTheCaretShown) {
     Harness h;

@@ -12,13 +12,13 @@
 
 using namespace field_test;
 namespace fe = zorv_ui::field::field_event;
-namespace suggest = zorv_ui::field::suggest;
+namespace field = zorv_ui::field;
 using zorv_ui::field::Cx;
 
 namespace {
 
-suggest::SuggestionList people() {
-    suggest::SuggestionList l{"@", {}};
+field::SuggestionList people() {
+    field::SuggestionList l{"@", {}};
     for (auto name : {"Ann", "Bob", "Bella"})
         l.entries.push_back({{}, name, name, {}, {}});
     return l;

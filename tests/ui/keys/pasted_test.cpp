@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zorv_ui::keys;
+using namespace zorv_core::private_folder;
 
 struct Scratch {
     fs::path root = zorv_test::temp_path("pasted-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit;
-using style::Theme;
+using zorv_ui::kit::Theme;
 using zorv_ui::icons::IconName;
 
 namespace {
@@ -79,7 +79,7 @@ TEST(KitButton, ADisabledButtonIsFadedAndDoesNothing) {
     Row r;
     ASSERT_TRUE(r.window->click_element("off"));
     EXPECT_EQ(r.disabled_pressed, 0);
-    auto look = button::paint(style::ButtonVariant::Secondary, Theme::built_in_light(), false);
+    auto look = button::paint(zorv_ui::kit::ButtonVariant::Secondary, Theme::built_in_light(), false);
     auto box = button::surface("x", look, true, nullptr, 9);
     EXPECT_FLOAT_EQ(box.style().opacity, 0.45f);
     EXPECT_FALSE(box.interactivity().hover_style);
@@ -95,7 +95,7 @@ TEST(KitButton, SizesFollowDensityAndScaleButRadiiDoNot) {
     auto w2 = host.open({400, 200}, [&](gui::Window& win, gui::App& app) {
         return zorv_ui::theme::themed(app, theme, [&] {
             auto b = Button::make("b");
-            b.size = style::ButtonSize::Lg;
+            b.size = zorv_ui::kit::ButtonSize::Lg;
             auto i = IconButton::make("i", IconName::Plus);
             return gui::Element(gui::div().flex_row().items_center()
                                     .child(std::move(b).render(win, app))
@@ -115,17 +115,17 @@ TEST(KitButton, SizesFollowDensityAndScaleButRadiiDoNot) {
 
 TEST(KitButton, SecondaryLooksDifferForButtonAndIconButton) {
     auto const& t = Theme::built_in_light();
-    auto b = button::paint(style::ButtonVariant::Secondary, t, false);
-    auto i = button::paint(style::ButtonVariant::Secondary, t, true);
+    auto b = button::paint(zorv_ui::kit::ButtonVariant::Secondary, t, false);
+    auto i = button::paint(zorv_ui::kit::ButtonVariant::Secondary, t, true);
     EXPECT_EQ(b.border, t.line2);
-    EXPECT_EQ(b.ink, style::Tone(style::ToneName::Ink));
+    EXPECT_EQ(b.ink, zorv_ui::kit::Tone(zorv_ui::kit::ToneName::Ink));
     EXPECT_EQ(i.border, t.line);
-    EXPECT_EQ(i.ink, style::Tone(style::ToneName::Ink2));
-    auto p = button::paint(style::ButtonVariant::Primary, t, false);
+    EXPECT_EQ(i.ink, zorv_ui::kit::Tone(zorv_ui::kit::ToneName::Ink2));
+    auto p = button::paint(zorv_ui::kit::ButtonVariant::Primary, t, false);
     ASSERT_EQ(p.shadows.size(), 2u);
     EXPECT_TRUE(p.shadows[0].inset);
     EXPECT_FLOAT_EQ(p.shadows[1].blur, 2);
-    EXPECT_FALSE(button::paint(style::ButtonVariant::Ghost, t, false).fill);
+    EXPECT_FALSE(button::paint(zorv_ui::kit::ButtonVariant::Ghost, t, false).fill);
 }
 
 TEST(KitButton, AnIconButtonShowsItsLabelAsATooltipThatWrapsAt280) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit;
-using style::Theme;
+using zorv_ui::kit::Theme;
 
 TEST(KitDisplay, AnInitialIsOneUpperCasedCharacterOfTheTrimmedName) {
     struct Case {
@@ -30,12 +30,12 @@ TEST(KitDisplay, TileCornersAndStrokesFollowItsSize) {
 
 TEST(KitDisplay, BadgesAreNeutralWithABorderAndPickedColoursWin) {
     auto const& t = Theme::built_in_light();
-    Badge ink{std::nullopt, "Draft", style::Tone(style::ToneName::Ink), std::nullopt};
+    Badge ink{std::nullopt, "Draft", zorv_ui::kit::Tone(zorv_ui::kit::ToneName::Ink), std::nullopt};
     auto b = ink.render(t);
     EXPECT_EQ(b.style().background.solid, t.raised);
     EXPECT_EQ(b.style().layout.border.top, 1);
     EXPECT_EQ(b.style().layout.padding.left, gui::px(7));
-    Badge both{zorv_core::theme::Color::from_rgb(0xffffff), "Mine", style::Tone(style::ToneName::Bad), std::nullopt};
+    Badge both{zorv_core::theme::Color::from_rgb(0xffffff), "Mine", zorv_ui::kit::Tone(zorv_ui::kit::ToneName::Bad), std::nullopt};
     auto p = both.render(t);
     EXPECT_EQ(p.style().background.solid, zorv_ui::theme::hsla(0xffffffff));
     EXPECT_EQ(p.style().shadows.size(), 1u);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit::overlay;
-using dropdown::Dropdown;
+using zorv_ui::kit::overlay::Dropdown;
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Picker {
                                .h(30)
                                .track_focus(dd->trigger_focus)
                                .on_click([this](gui::ClickEvent const&, gui::EventControl&, gui::Window& ww, gui::App&) { dd->toggle(ww); })
-                               .child(dropdown::measure(*dd));
+                               .child(zorv_ui::kit::overlay::measure(*dd));
             auto page = gui::div()
                             .flex_col()
                             .gap(200)
@@ -40,7 +40,7 @@ struct Picker {
                             .child(gui::div().id("below").w(100).h(30).on_click(
                                 [this](gui::ClickEvent const&, gui::EventControl&, gui::Window&, gui::App&) { ++below_clicks; }));
             auto content = gui::div().id("inside").w(120).h(60).track_focus(*inner);
-            if (auto pop = dropdown::panel_of(dd, "picker", gui::Bounds{{0, 0}, {600, 300}}, std::move(content), w, app))
+            if (auto pop = zorv_ui::kit::overlay::panel_of(dd, "picker", gui::Bounds{{0, 0}, {600, 300}}, std::move(content), w, app))
                 page = std::move(page).child(std::move(*pop));
             return gui::Element(std::move(page));
         });

@@ -21,39 +21,38 @@
 namespace kit_gallery {
 
 namespace kit = zorv_ui::kit;
-namespace style = zorv_ui::kit::style;
 using zorv_ui::icons::IconName;
 
 namespace {
 
-gui::Div section(std::string title, style::Theme const& theme, gui::Div content) {
-    auto heading = kit::text::Text::make(std::move(title));
-    heading.variant = style::TextVariant::Heading;
+gui::Div section(std::string title, kit::Theme const& theme, gui::Div content) {
+    auto heading = kit::Text::make(std::move(title));
+    heading.variant = kit::TextVariant::Heading;
     return gui::div().flex_col().gap(8).child(heading.render(theme)).child(std::move(content));
 }
 
-gui::Div texts(style::Theme const& theme) {
+gui::Div texts(kit::Theme const& theme) {
     auto col = gui::div().flex_col().gap(4);
-    constexpr style::TextVariant variants[] = {style::TextVariant::Display, style::TextVariant::Title, style::TextVariant::Heading,
-                                               style::TextVariant::BodyLarge, style::TextVariant::Body, style::TextVariant::Small,
-                                               style::TextVariant::Caption};
+    constexpr kit::TextVariant variants[] = {kit::TextVariant::Display, kit::TextVariant::Title, kit::TextVariant::Heading,
+                                               kit::TextVariant::BodyLarge, kit::TextVariant::Body, kit::TextVariant::Small,
+                                               kit::TextVariant::Caption};
     for (auto v : variants) {
-        auto t = kit::text::Text::make("The quick brown fox");
+        auto t = kit::Text::make("The quick brown fox");
         t.variant = v;
         col = std::move(col).child(t.render(theme));
     }
     auto tones = gui::div().flex_row().gap(10);
     for (auto name : {"ink", "ink2", "muted", "faint", "accent", "ok", "warn", "bad", "blue"}) {
-        auto t = kit::text::Text::make(name);
-        t.tone = *style::from_name<style::Tone>(name);
+        auto t = kit::Text::make(name);
+        t.tone = *kit::from_name<kit::Tone>(name);
         tones = std::move(tones).child(t.render(theme));
     }
     auto extras = gui::div().flex_row().gap(10);
-    auto mono = kit::text::Text::make("mono 0123");
+    auto mono = kit::Text::make("mono 0123");
     mono.mono = true;
-    auto strike = kit::text::Text::make("struck");
+    auto strike = kit::Text::make("struck");
     strike.strike = true;
-    auto cut = kit::text::Text::make("a long line cut off with an ellipsis");
+    auto cut = kit::Text::make("a long line cut off with an ellipsis");
     cut.truncate = true;
     extras = std::move(extras).child(mono.render(theme)).child(strike.render(theme)).child(cut.render(theme).w(120));
     return std::move(col).child(std::move(tones)).child(std::move(extras));
@@ -61,9 +60,9 @@ gui::Div texts(style::Theme const& theme) {
 
 gui::Div buttons(gui::Window& window, gui::App& app) {
     auto grid = gui::div().flex_col().gap(8);
-    constexpr style::ButtonVariant variants[] = {style::ButtonVariant::Primary, style::ButtonVariant::Secondary,
-                                                 style::ButtonVariant::Ghost, style::ButtonVariant::Danger};
-    constexpr style::ButtonSize sizes[] = {style::ButtonSize::Sm, style::ButtonSize::Md, style::ButtonSize::Lg};
+    constexpr kit::ButtonVariant variants[] = {kit::ButtonVariant::Primary, kit::ButtonVariant::Secondary,
+                                                 kit::ButtonVariant::Ghost, kit::ButtonVariant::Danger};
+    constexpr kit::ButtonSize sizes[] = {kit::ButtonSize::Sm, kit::ButtonSize::Md, kit::ButtonSize::Lg};
     int n = 0;
     for (auto v : variants) {
         auto row = gui::div().flex_row().items_center().gap(8);
@@ -91,26 +90,26 @@ gui::Div buttons(gui::Window& window, gui::App& app) {
     return grid;
 }
 
-gui::Div icons_and_swatches(gui::Window& window, gui::App& app, style::Theme const& theme) {
+gui::Div icons_and_swatches(gui::Window& window, gui::App& app, kit::Theme const& theme) {
     auto row = gui::div().flex_row().items_center().gap(10);
     constexpr IconName names[] = {IconName::Bell, IconName::Check, IconName::Search, IconName::Star, IconName::Warning,
                                   IconName::Folder, IconName::Mail, IconName::Lock};
     for (auto name : names)
-        row = std::move(row).child(kit::Icon{name, 18, style::ToneName::Ink2, std::nullopt}.render(theme));
-    row = std::move(row).child(kit::Icon{IconName::Heart, 18, style::ToneName::Bad, 2.5f}.render(theme));
-    row = std::move(row).child(kit::Icon{IconName::Bolt, 18, style::ToneName::Accent, std::nullopt}.render(theme));
+        row = std::move(row).child(kit::Icon{name, 18, kit::ToneName::Ink2, std::nullopt}.render(theme));
+    row = std::move(row).child(kit::Icon{IconName::Heart, 18, kit::ToneName::Bad, 2.5f}.render(theme));
+    row = std::move(row).child(kit::Icon{IconName::Bolt, 18, kit::ToneName::Accent, std::nullopt}.render(theme));
     for (std::uint32_t colour : {0xE5484DFFu, 0x30A46CFFu, 0x0090FFFFu, 0xFFFFFFFFu, 0x00000000u})
         row = std::move(row).child(kit::Swatch{zorv_core::theme::Color::from_rgba(colour), 16}.render(theme));
-    for (auto mark : {kit::mark::MarkName::ClaudeCode, kit::mark::MarkName::Codex, kit::mark::MarkName::Antigravity})
-        row = std::move(row).child(kit::mark::Mark{mark, 18}.render(window, app));
+    for (auto mark : {kit::MarkName::ClaudeCode, kit::MarkName::Codex, kit::MarkName::Antigravity})
+        row = std::move(row).child(kit::Mark{mark, 18}.render(window, app));
     return row;
 }
 
-gui::Div displays(gui::Window& window, gui::App& app, style::Theme const& theme) {
+gui::Div displays(gui::Window& window, gui::App& app, kit::Theme const& theme) {
     auto badges = gui::div().flex_row().items_center().gap(8);
     badges = std::move(badges).child(kit::Badge{std::nullopt, "Draft", std::nullopt, std::nullopt}.render(theme));
-    for (auto tone : {style::ToneName::Accent, style::ToneName::Ok, style::ToneName::Warn, style::ToneName::Bad, style::ToneName::Blue})
-        badges = std::move(badges).child(kit::Badge{std::nullopt, "Badge", style::Tone(tone), IconName::Check}.render(theme));
+    for (auto tone : {kit::ToneName::Accent, kit::ToneName::Ok, kit::ToneName::Warn, kit::ToneName::Bad, kit::ToneName::Blue})
+        badges = std::move(badges).child(kit::Badge{std::nullopt, "Badge", kit::Tone(tone), IconName::Check}.render(theme));
     badges = std::move(badges).child(kit::Badge{zorv_core::theme::Color::from_rgb(0x7C3AED), "Picked", std::nullopt, std::nullopt}.render(theme));
     auto people = gui::div().flex_row().items_center().gap(8);
     people = std::move(people)
@@ -122,12 +121,12 @@ gui::Div displays(gui::Window& window, gui::App& app, style::Theme const& theme)
                  .child(kit::Tile{zorv_core::theme::Color::from_rgb(0x1E293B), 34, IconName::Terminal}.render(theme));
     auto stats = gui::div().flex_row().gap(8);
     stats = std::move(stats)
-                .child(kit::Stat{"Revenue", "12,480", std::string("this month"), style::ToneName::Ink}.render(theme).w(150))
-                .child(kit::Stat{"Refunds", "3", std::nullopt, style::ToneName::Bad}.render(theme).w(150));
+                .child(kit::Stat{"Revenue", "12,480", std::string("this month"), kit::ToneName::Ink}.render(theme).w(150))
+                .child(kit::Stat{"Refunds", "3", std::nullopt, kit::ToneName::Bad}.render(theme).w(150));
     auto bars = gui::div().flex_col().gap(6).w(300);
     bars = std::move(bars)
-               .child(kit::Progress{"progress-a", 0.35f, style::ToneName::Accent, false}.render(window, app))
-               .child(kit::Progress{"progress-b", 0.8f, style::ToneName::Ok, false}.render(window, app));
+               .child(kit::Progress{"progress-a", 0.35f, kit::ToneName::Accent, false}.render(window, app))
+               .child(kit::Progress{"progress-b", 0.8f, kit::ToneName::Ok, false}.render(window, app));
     return gui::div().flex_col().gap(10).child(std::move(badges)).child(std::move(people)).child(std::move(stats)).child(std::move(bars));
 }
 
@@ -157,12 +156,11 @@ gui::Div inputs(gui::Window& window, gui::App& app) {
 }
 
 gui::Div data(gui::Window& window, gui::App& app) {
-    namespace table = zorv_ui::kit::table;
-    std::vector<table::Column> columns{{std::nullopt, "item", "Item", std::nullopt}, {90.f, "qty", "Qty", std::nullopt},
+    std::vector<kit::Column> columns{{std::nullopt, "item", "Item", std::nullopt}, {90.f, "qty", "Qty", std::nullopt},
                                        {110.f, "total", "Total", std::nullopt}};
-    std::vector<table::Row> rows{{std::string("Notebook"), 3.0, 1234.5}, {std::string("Pencil"), 12.0, -0.5},
+    std::vector<kit::Row> rows{{std::string("Notebook"), 3.0, 1234.5}, {std::string("Pencil"), 12.0, -0.5},
                                  {std::string("Eraser")}};
-    auto t = table::Table::make("gallery-table", columns, rows).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+    auto t = kit::Table::make("gallery-table", columns, rows).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
     t.radius = 12;
     zorv_ui::kit::containers::Card card;
     card.title = "Orders";
@@ -178,28 +176,28 @@ gui::Div data(gui::Window& window, gui::App& app) {
 }
 
 gui::Div overlays(gui::Window& window, gui::App& app) {
-    namespace menu = zorv_ui::kit::overlay::menu;
-    auto checked = menu::MenuEntry::item("Show hidden", "hidden");
+    namespace overlay = zorv_ui::kit::overlay;
+    auto checked = overlay::MenuEntry::item("Show hidden", "hidden");
     checked.checked = true;
-    auto more = menu::MenuEntry::item("More", "more");
-    more.children = {menu::MenuEntry::item("Inner", "inner")};
-    auto off = menu::MenuEntry::item("Unavailable", "off");
+    auto more = overlay::MenuEntry::item("More", "more");
+    more.children = {overlay::MenuEntry::item("Inner", "inner")};
+    auto off = overlay::MenuEntry::item("Unavailable", "off");
     off.disabled = true;
-    auto danger = menu::MenuEntry::item("Delete", "delete");
+    auto danger = overlay::MenuEntry::item("Delete", "delete");
     danger.danger = true;
     danger.icon = IconName::Trash;
-    auto copy = menu::MenuEntry::item("Copy", "copy");
+    auto copy = overlay::MenuEntry::item("Copy", "copy");
     copy.shortcut = *zorv_core::keys::Shortcut::parse("cmd+c");
     copy.hint = "as text";
-    auto panel = menu::MenuPanel::make("gallery-menu", "gallery", {copy, checked, more, menu::MenuEntry::line(), off, danger});
+    auto panel = overlay::MenuPanel::make("gallery-menu", "gallery", {copy, checked, more, overlay::MenuEntry::line(), off, danger});
     panel.highlight = 0;
     auto toast = zorv_ui::kit::overlay::ToastCard::make("gallery-toast", "t", "The file could not be saved.",
                                                       zorv_ui::kit::overlay::ToastTone::Bad)
                      .action("Retry", [](gui::Window&, gui::App&) {});
-    auto d = zorv_ui::kit::overlay::dialog::Dialog::make("gallery-dialog", "gallery", window.focus_handle(false));
+    auto d = zorv_ui::kit::overlay::Dialog::make("gallery-dialog", "gallery", window.focus_handle(false));
     d.title = "Discard changes?";
-    d.app = zorv_ui::kit::overlay::dialog::AppTile{IconName::Edit, "blue"};
-    d.actions = {{"Keep editing", style::ButtonVariant::Secondary}, {"Discard", style::ButtonVariant::Danger}};
+    d.app = zorv_ui::kit::overlay::AppTile{IconName::Edit, "blue"};
+    d.actions = {{"Keep editing", kit::ButtonVariant::Secondary}, {"Discard", kit::ButtonVariant::Danger}};
     d.width = 320;
     d = std::move(d).child(gui::text("Your edits to this note will be lost."));
     return gui::div()
@@ -215,7 +213,7 @@ gui::Div overlays(gui::Window& window, gui::App& app) {
 }
 
 gui::Element page(gui::Window& window, gui::App& app) {
-    auto theme = style::Theme::of(window, app);
+    auto theme = kit::Theme::of(window, app);
     auto body = gui::div()
                     .flex_col()
                     .gap(24)
@@ -236,13 +234,13 @@ gui::Element page(gui::Window& window, gui::App& app) {
     // The page scrolls in a window shorter than it.
     zorv_ui::kit::Scroll scroll;
     scroll.id = "gallery";
-    scroll.layout.background = style::Surface::Bg;
+    scroll.layout.background = kit::Surface::Bg;
     scroll = std::move(scroll).child(std::move(body));
-    return style::sans(gui::div().flex().flex_col().size_full().child(std::move(scroll).render(window, app)), theme);
+    return kit::sans(gui::div().flex().flex_col().size_full().child(std::move(scroll).render(window, app)), theme);
 }
 
 gui::Element page_in(bool dark, gui::Window& window, gui::App& app) {
-    auto theme = dark ? style::Theme::built_in_dark() : style::Theme::built_in_light();
+    auto theme = dark ? kit::Theme::built_in_dark() : kit::Theme::built_in_light();
     theme.radii = zorv_ui::theme::fixed_radii;
     theme.text_scale = zorv_ui::theme::fixed_text_scale;
     return zorv_ui::theme::themed(app, theme, [&] { return page(window, app); });

@@ -17,15 +17,15 @@ TEST(KitIcon, AStrokeWidthReplacesEveryDefaultWidthInItsShortestForm) {
 }
 
 TEST(KitIcon, ToneAndSizeFollowTheTheme) {
-    auto t = style::Theme::built_in_light();
+    auto t = zorv_ui::kit::Theme::built_in_light();
     t.scale = 2;
-    auto box = Icon{IconName::Bell, 16, style::ToneName::Accent, std::nullopt}.render(t);
+    auto box = Icon{IconName::Bell, 16, zorv_ui::kit::ToneName::Accent, std::nullopt}.render(t);
     EXPECT_EQ(box.style().layout.width, gui::px(32));
     EXPECT_EQ(box.style().layout.shrink, 0);
 }
 
 TEST(KitSwatch, AClearSwatchKeepsItsRingAndPickedWhiteGetsAReadableInk) {
-    auto const& t = style::Theme::built_in_light();
+    auto const& t = zorv_ui::kit::Theme::built_in_light();
     auto clear = Swatch{zorv_core::theme::Color::from_rgba(0), 12}.render(t);
     ASSERT_EQ(clear.style().shadows.size(), 1u);
     EXPECT_TRUE(clear.style().shadows[0].inset);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit;
-using layout::Layout;
-using style::Theme;
+using zorv_ui::kit::Layout;
+using zorv_ui::kit::Theme;
 
 namespace {
 Theme light() { return Theme::built_in_light(); }
@@ -24,13 +24,13 @@ TEST(KitLayout, AnEmptyLayoutIsAPlainColumn) {
 
 TEST(KitLayout, ARowCentresAcrossUnlessItIsAGridOrAligned) {
     Layout row;
-    row.direction = layout::Direction::Row;
+    row.direction = zorv_ui::kit::Direction::Row;
     EXPECT_EQ(applied(row).align_items, gui::AlignItems::Center);
     auto grid = row;
     grid.columns = 3;
     EXPECT_EQ(applied(grid).display, gui::Display::Grid);
     EXPECT_EQ(applied(grid).align_items, gui::AlignItems::Stretch);
-    row.align = layout::Align::End;
+    row.align = zorv_ui::kit::Align::End;
     EXPECT_EQ(applied(row).align_items, gui::AlignItems::End);
 }
 
@@ -52,8 +52,8 @@ TEST(KitLayout, StepsFollowDensitySizesAndRadiiDoNot) {
     Layout l;
     l.gap = 12;
     l.padding_left = 1;
-    l.width = layout::SizeSpec::of_px(100);
-    l.radius = style::Radius::Full;
+    l.width = zorv_ui::kit::SizeSpec::of_px(100);
+    l.radius = zorv_ui::kit::Radius::Full;
     auto t = light();
     t.density = zorv_core::theme::Density::Compact;
     auto box = l.apply(gui::div(), t);
@@ -67,9 +67,9 @@ TEST(KitLayout, APressableStackWithoutIdStillHoversAndPresses) {
     gui::headless::Host host;
     int pressed = 0;
     auto w = host.open({200, 100}, [&](gui::Window& win, gui::App& app) {
-        layout::Stack s;
-        s.layout.width = layout::SizeSpec::of_px(50);
-        s.layout.height = layout::SizeSpec::of_px(50);
+        zorv_ui::kit::Stack s;
+        s.layout.width = zorv_ui::kit::SizeSpec::of_px(50);
+        s.layout.height = zorv_ui::kit::SizeSpec::of_px(50);
         return gui::Element(std::move(s).on_press([&](gui::Window&, gui::App&) { ++pressed; }).render(win, app));
     });
     w->run_until_idle();
@@ -83,17 +83,17 @@ TEST(KitLayout, APressableStackWithoutIdStillHoversAndPresses) {
     EXPECT_EQ(pressed, 1);
     // Straight through pressable without an id, the handler is dropped.
     auto handler = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>([](gui::Window&, gui::App&) {});
-    auto plain = layout::pressable(gui::div(), std::nullopt, handler, {}, light());
+    auto plain = zorv_ui::kit::pressable(gui::div(), std::nullopt, handler, {}, light());
     EXPECT_TRUE(plain.interactivity().click.empty());
     EXPECT_FALSE(plain.interactivity().hover_style);
 }
 
 TEST(KitLayout, PressLooksLayOverABackground) {
     Layout l;
-    l.background = style::Surface::Panel;
-    l.radius = style::Radius::None;
-    auto box = layout::press_looks(gui::div(), "b", l, light());
+    l.background = zorv_ui::kit::Surface::Panel;
+    l.radius = zorv_ui::kit::Radius::None;
+    auto box = zorv_ui::kit::press_looks(gui::div(), "b", l, light());
     auto t = light();
-    EXPECT_EQ(box.interactivity().hover_style->background->solid, style::over(t.panel, gui::black(), 0.03f));
+    EXPECT_EQ(box.interactivity().hover_style->background->solid, zorv_ui::kit::over(t.panel, gui::black(), 0.03f));
     EXPECT_EQ(box.style().radii.top_left, 0);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_ui::kit::mark;
+using namespace zorv_ui::kit;
 
 TEST(KitMark, RastersAreMadeOncePerPixelSize) {
     gui::headless::Host host;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit::overlay;
-using namespace zorv_ui::kit::overlay::menu;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zorv_ui::kit::motion;
+using namespace zorv_ui::kit;
 using gui::Duration;
 using gui::Instant;
 

@@ -25,7 +25,7 @@ struct DialogPage {
     bool live = true;
     int dismissed = 0, behind_clicks = 0;
     std::vector<std::size_t> chosen;
-    std::vector<dialog::DialogAction> actions{{"Cancel", style::ButtonVariant::Secondary}, {"Save", style::ButtonVariant::Primary}};
+    std::vector<overlay::DialogAction> actions{{"Cancel", zorv_ui::kit::ButtonVariant::Secondary}, {"Save", zorv_ui::kit::ButtonVariant::Primary}};
 
     DialogPage() {
         register_actions(host.app().actions());
@@ -40,7 +40,7 @@ struct DialogPage {
                     [this](gui::ClickEvent const&, gui::EventControl&, gui::Window&, gui::App&) { ++behind_clicks; }));
             if (!open)
                 return gui::Element(std::move(page));
-            auto d = dialog::Dialog::make("card", "confirm", *card);
+            auto d = overlay::Dialog::make("card", "confirm", *card);
             d.title = "Save the draft?";
             d.actions = actions;
             d.live = live;
@@ -85,7 +85,7 @@ TEST(KitOverlayKeys, TheBindingsGoInInTheirOrder) {
 }
 
 TEST(KitPresence, FadesWithEaseOutAndTurnsAroundWithoutAJump) {
-    presence::Presence p;
+    overlay::Presence p;
     EXPECT_FALSE(p.look(at(0), true));  // new: nothing drawn
     p.turn(true, at(0));
     auto look = p.look(at(0.07), true);
@@ -100,18 +100,18 @@ TEST(KitPresence, FadesWithEaseOutAndTurnsAroundWithoutAJump) {
     EXPECT_TRUE(look->leaving);
     EXPECT_FLOAT_EQ(p.look(at(0.12), false)->offset, 0);  // reduced motion: no slide
     EXPECT_FALSE(p.look(at(0.17), true));                 // 0.10 s on: gone
-    presence::Presence rest{std::nullopt, 0, true};
+    overlay::Presence rest{std::nullopt, 0, true};
     EXPECT_FLOAT_EQ(rest.look(at(5), true)->opacity, 1);
 }
 
 TEST(KitFloat, PlacementFlipsOnlyWhenItOverflowsLessAndClampsInside) {
-    using floating::Side;
+    using overlay::Side;
     gui::Bounds room{{0, 0}, {400, 600}};
     struct Case {
         char const* what;
         gui::Bounds anchor;
         gui::Size panel;
-        floating::Options options;
+        overlay::Options options;
         gui::Point origin;
         Side side;
     } cases[] = {
@@ -124,7 +124,7 @@ TEST(KitFloat, PlacementFlipsOnlyWhenItOverflowsLessAndClampsInside) {
         {"right side", {{50, 50}, {20, 20}}, {100, 100}, {{}, 6, 0, false, Side::Right}, {76, 50}, Side::Right},
     };
     for (auto const& c : cases) {
-        auto p = floating::place(room, c.anchor, c.panel, c.options);
+        auto p = overlay::place(room, c.anchor, c.panel, c.options);
         EXPECT_EQ(p.origin, c.origin) << c.what;
         EXPECT_EQ(p.side, c.side) << c.what;
     }
@@ -144,8 +144,8 @@ TEST(KitDialog, TabAndShiftTabGoRoundInsideTheDialog) {
 
 TEST(KitDialog, EnterPressesTheFirstPrimaryActionAndEscapeRestoresFocus) {
     DialogPage page;
-    page.actions = {{"Cancel", style::ButtonVariant::Secondary}, {"Save", style::ButtonVariant::Primary},
-                    {"Also", style::ButtonVariant::Primary}};
+    page.actions = {{"Cancel", zorv_ui::kit::ButtonVariant::Secondary}, {"Save", zorv_ui::kit::ButtonVariant::Primary},
+                    {"Also", zorv_ui::kit::ButtonVariant::Primary}};
     page.show();
     page.window->key("enter");
     EXPECT_EQ(page.chosen, (std::vector<std::size_t>{1}));
@@ -160,7 +160,7 @@ TEST(KitDialog, EnterPressesTheFirstPrimaryActionAndEscapeRestoresFocus) {
 
 TEST(KitDialog, WithoutAPrimaryActionEnterTravelsOn) {
     DialogPage page;
-    page.actions = {{"Close", style::ButtonVariant::Secondary}};
+    page.actions = {{"Close", zorv_ui::kit::ButtonVariant::Secondary}};
     page.show();
     EXPECT_FALSE(page.window->key("enter"));
     EXPECT_TRUE(page.chosen.empty());
@@ -191,7 +191,7 @@ TEST(KitDialog, TheBackdropBlocksPressesOnlyWhileLive) {
 TEST(KitDialog, TheCardShrinksToANarrowAreaLessThePadding) {
     gui::headless::Host host;
     auto w = host.open({300, 400}, [](gui::Window& win, gui::App& app) {
-        auto d = dialog::Dialog::make("card", "narrow", win.focus_handle(false));
+        auto d = overlay::Dialog::make("card", "narrow", win.focus_handle(false));
         return gui::Element(gui::div().relative().size_full().child(std::move(d).render(win, app)));
     });
     w->run_until_idle();

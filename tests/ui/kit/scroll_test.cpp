@@ -19,13 +19,13 @@ TEST(KitScrollbar, ThumbLengthAndPositionKeepTheirLimits) {
         {20, 100, 0, 14, 3},                // a 14 px track holds a 14 px thumb
     };
     for (auto c : cases) {
-        auto t = scrollbar::thumb(c.size, c.max, c.offset);
+        auto t = zorv_ui::kit::thumb(c.size, c.max, c.offset);
         ASSERT_TRUE(t);
         EXPECT_FLOAT_EQ(t->length, c.length) << c.size << " " << c.max;
         EXPECT_FLOAT_EQ(t->position, c.position) << c.offset;
     }
-    EXPECT_FALSE(scrollbar::thumb(400, 0.5f, 0));  // content that fits
-    EXPECT_FALSE(scrollbar::thumb(0, 100, 0));
+    EXPECT_FALSE(zorv_ui::kit::thumb(400, 0.5f, 0));  // content that fits
+    EXPECT_FALSE(zorv_ui::kit::thumb(0, 100, 0));
 }
 
 TEST(KitScroll, AScrollAreaShowsItsThumbOnlyUnderThePointer) {
@@ -33,7 +33,7 @@ TEST(KitScroll, AScrollAreaShowsItsThumbOnlyUnderThePointer) {
     auto w = host.open({300, 400}, [](gui::Window& win, gui::App& app) {
         Scroll s;
         s.id = "feed";
-        s.layout.height = layout::SizeSpec::of_px(400);
+        s.layout.height = zorv_ui::kit::SizeSpec::of_px(400);
         for (int i = 0; i < 16; ++i)
             s = std::move(s).child(gui::div().h(100).flex_shrink_none());
         return gui::Element(gui::div().flex_col().w(300).h(400).child(std::move(s).render(win, app)));
@@ -67,10 +67,10 @@ TEST(KitContainers, AScrollGrowsUnlessItHasAHeightAndAListHasNoGap) {
         grows.id = "grows";
         Scroll fixed;
         fixed.id = "fixed";
-        fixed.layout.height = layout::SizeSpec::of_px(300);
+        fixed.layout.height = zorv_ui::kit::SizeSpec::of_px(300);
         List list;
         list.layout.gap = 12;
-        list.layout.direction = layout::Direction::Row;
+        list.layout.direction = zorv_ui::kit::Direction::Row;
         list = std::move(list).child(gui::div().id("a").h(20)).child(gui::div().id("b").h(20));
         return gui::Element(gui::div()
                                 .flex_col()
@@ -93,8 +93,8 @@ TEST(KitContainers, ACardHasALineBorderAndAHeaderOnlyWithATitle) {
         plain = std::move(plain).id("plain").child(gui::div().id("inside").h(10));
         containers::Card titled;
         titled.title = "Totals";
-        titled.layout.background = style::Surface::Sunk;
-        titled.layout.radius = style::Radius::None;
+        titled.layout.background = zorv_ui::kit::Surface::Sunk;
+        titled.layout.radius = zorv_ui::kit::Radius::None;
         titled = std::move(titled).id("titled");
         return gui::Element(gui::div().flex_col().child(std::move(plain).render(win, app)).child(std::move(titled).render(win, app)));
     });
@@ -102,7 +102,7 @@ TEST(KitContainers, ACardHasALineBorderAndAHeaderOnlyWithATitle) {
     auto card = w->bounds("plain"), inside = w->bounds("inside");
     EXPECT_FLOAT_EQ(inside->top() - card->top(), 1 + 14);  // border, then step 7 of padding
     EXPECT_FLOAT_EQ(inside->left() - card->left(), 1 + 16);
-    auto const& t = style::Theme::built_in_light();
+    auto const& t = zorv_ui::kit::Theme::built_in_light();
     bool sunk_square = false;
     for (auto q : w->display_list().all<gui::QuadPrimitive>())
         if (q->fill.solid == t.sunk && q->radii.top_left == 0 && q->border.top == 1 && q->border_color == t.line)

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit;
-using style::Theme;
+using zorv_ui::kit::Theme;
 using zorv_core::theme::Density;
 
 namespace {
@@ -21,7 +21,7 @@ Theme with_density(Density d) {
 struct Drawn {
     gui::headless::Host host;
     std::unique_ptr<gui::headless::TestWindow> window;
-    explicit Drawn(text::Text t) {
+    explicit Drawn(zorv_ui::kit::Text t) {
         window = host.open({400, 200}, [t](gui::Window& w, gui::App& app) { return gui::Element(t.render(w, app).id("t")); });
         window->run_until_idle();
     }
@@ -30,24 +30,24 @@ struct Drawn {
 }
 
 TEST(KitStyle, OnlyExactLowerCaseNamesParse) {
-    EXPECT_EQ(style::from_name<style::TextVariant>("body"), style::TextVariant::Body);
-    EXPECT_EQ(style::from_name<style::TextVariant>("body-large"), style::TextVariant::BodyLarge);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::TextVariant>("body"), zorv_ui::kit::TextVariant::Body);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::TextVariant>("body-large"), zorv_ui::kit::TextVariant::BodyLarge);
     for (auto bad : {"Body", "BODY", " body", "body ", ""})
-        EXPECT_FALSE(style::from_name<style::TextVariant>(bad)) << bad;
-    EXPECT_EQ(style::from_name<style::Radius>("full"), style::Radius::Full);
-    EXPECT_EQ(style::from_name<style::Surface>("code"), style::Surface::Code);
-    EXPECT_EQ(style::from_name<style::Weight>("semibold"), style::Weight::Semibold);
-    EXPECT_EQ(style::from_name<style::ButtonVariant>("danger"), style::ButtonVariant::Danger);
-    EXPECT_EQ(style::from_name<style::ButtonSize>("lg"), style::ButtonSize::Lg);
-    EXPECT_FALSE(style::from_name<style::ButtonSize>("Lg"));
-    EXPECT_EQ(style::from_name<style::Tone>("on-accent"), style::Tone(style::ToneName::OnAccent));
-    EXPECT_FALSE(style::from_name<style::Tone>("custom"));
+        EXPECT_FALSE(zorv_ui::kit::from_name<zorv_ui::kit::TextVariant>(bad)) << bad;
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::Radius>("full"), zorv_ui::kit::Radius::Full);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::Surface>("code"), zorv_ui::kit::Surface::Code);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::Weight>("semibold"), zorv_ui::kit::Weight::Semibold);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::ButtonVariant>("danger"), zorv_ui::kit::ButtonVariant::Danger);
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::ButtonSize>("lg"), zorv_ui::kit::ButtonSize::Lg);
+    EXPECT_FALSE(zorv_ui::kit::from_name<zorv_ui::kit::ButtonSize>("Lg"));
+    EXPECT_EQ(zorv_ui::kit::from_name<zorv_ui::kit::Tone>("on-accent"), zorv_ui::kit::Tone(zorv_ui::kit::ToneName::OnAccent));
+    EXPECT_FALSE(zorv_ui::kit::from_name<zorv_ui::kit::Tone>("custom"));
 }
 
 TEST(KitStyle, AccentToneIsAccentInkWhileAccentSurfaceIsAccent) {
     auto const& t = Theme::built_in_light();
-    EXPECT_EQ(style::tone_color(*style::from_name<style::Tone>("accent"), t), t.accent_ink);
-    EXPECT_EQ(style::surface_color(*style::from_name<style::Surface>("accent"), t), t.accent);
+    EXPECT_EQ(zorv_ui::kit::tone_color(*zorv_ui::kit::from_name<zorv_ui::kit::Tone>("accent"), t), t.accent_ink);
+    EXPECT_EQ(zorv_ui::kit::surface_color(*zorv_ui::kit::from_name<zorv_ui::kit::Surface>("accent"), t), t.accent);
     EXPECT_NE(t.accent, t.accent_ink);
 }
 
@@ -63,29 +63,29 @@ TEST(KitStyle, SpacingStepsFollowDensityWithHalvesAwayFromZero) {
         {0, Density::Roomy, 0},     {9, Density::Roomy, 23},      // 20 x 1.15 = 23
     };
     for (auto c : cases)
-        EXPECT_EQ(style::step_px(c.step, with_density(c.density)), c.px) << c.step;
+        EXPECT_EQ(zorv_ui::kit::step_px(c.step, with_density(c.density)), c.px) << c.step;
     auto scaled = with_density(Density::Compact);
     scaled.scale = 2;
-    EXPECT_EQ(style::step_px(12, scaled), 68);
+    EXPECT_EQ(zorv_ui::kit::step_px(12, scaled), 68);
 }
 
 TEST(KitStyle, TabularNumbersHoldOneFeature) {
-    auto f = style::tabular_numbers();
+    auto f = zorv_ui::kit::tabular_numbers();
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].tag, "tnum");
     EXPECT_EQ(f[0].value, 1);
 }
 
 TEST(KitStyle, LayeringBlendsByOpacity) {
-    auto grey = style::over(gui::white(), gui::black(), 0.5f);
+    auto grey = zorv_ui::kit::over(gui::white(), gui::black(), 0.5f);
     EXPECT_NEAR(gui::to_rgba(grey).r, 0.5f, 1e-4);
     EXPECT_FLOAT_EQ(grey.a, 1);
-    EXPECT_EQ(style::over(gui::white(), gui::black(), 0), gui::white());
+    EXPECT_EQ(zorv_ui::kit::over(gui::white(), gui::black(), 0), gui::white());
 }
 
 TEST(KitText, HeroOutsideAThemedSubtreeIs64PxOn76Point8) {
-    auto t = text::Text::make("Hi");
-    t.variant = style::TextVariant::Hero;
+    auto t = zorv_ui::kit::Text::make("Hi");
+    t.variant = zorv_ui::kit::TextVariant::Hero;
     Drawn d(t);
     auto runs = d.window->display_list().all<gui::GlyphRunPrimitive>();
     ASSERT_FALSE(runs.empty());
@@ -94,16 +94,16 @@ TEST(KitText, HeroOutsideAThemedSubtreeIs64PxOn76Point8) {
 }
 
 TEST(KitText, AWeightReplacesTheVariantsWeight) {
-    auto t = text::Text::make("x");
-    t.variant = style::TextVariant::Title;
-    t.weight = style::Weight::Medium;
+    auto t = zorv_ui::kit::Text::make("x");
+    t.variant = zorv_ui::kit::TextVariant::Title;
+    t.weight = zorv_ui::kit::Weight::Medium;
     auto box = t.render(Theme::built_in_light());
     EXPECT_EQ(box.style().text.size, 22);
     EXPECT_EQ(box.style().text.weight, 500);
 }
 
 TEST(KitText, TruncateWinsOverLines) {
-    auto t = text::Text::make("one two three four five six seven eight nine ten");
+    auto t = zorv_ui::kit::Text::make("one two three four five six seven eight nine ten");
     t.truncate = true;
     t.lines = 3;
     auto box = t.render(Theme::built_in_light());
@@ -115,12 +115,12 @@ TEST(KitText, TruncateWinsOverLines) {
 }
 
 TEST(KitText, MonoNumericAndStrikeKeepTheVariantsSize) {
-    auto t = text::Text::make("12");
+    auto t = zorv_ui::kit::Text::make("12");
     t.mono = t.numeric = t.strike = true;
     auto theme = Theme::built_in_light();
     auto box = t.render(theme);
     EXPECT_EQ(box.style().text.family, std::string(theme.fonts.mono));
     EXPECT_EQ(box.style().text.size, 13);
-    EXPECT_EQ(box.style().text.features, style::tabular_numbers());
+    EXPECT_EQ(box.style().text.features, zorv_ui::kit::tabular_numbers());
     EXPECT_EQ(box.style().text.strikethrough, true);
 }

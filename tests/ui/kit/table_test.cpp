@@ -9,7 +9,6 @@
 #include <limits>
 
 using namespace zorv_ui::kit;
-using namespace zorv_ui::kit::table;
 
 namespace {
 

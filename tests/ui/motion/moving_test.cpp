@@ -2,7 +2,7 @@
 
 #include "ui/motion/glide.h"
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "data/sql/lower/lowering.h"
 
 #include "core/white_space.h"
-#include "data/sql/time.h"
+#include "data/sql/lower/time.h"
 
 namespace zorv_data::sql::lower {
 namespace {
@@ -46,7 +46,7 @@ Typed Lowering::date_call(ast::Expr const& e, std::string const& name) {
             problem(format.at, "Write strftime's format in the SQL text, like '%Y-%m'.");
             return placeholder();
         }
-        if (auto bad = time::check_format(format.text)) {
+        if (auto bad = check_format(format.text)) {
             problem(format.at, "strftime's %" + *bad +
                                    " is not available: use %Y, %m, %d, %H, %M, %S, %f, %j, %w, %s and %%.");
             return placeholder();
@@ -63,7 +63,7 @@ Typed Lowering::date_call(ast::Expr const& e, std::string const& name) {
             problem(m.at, std::string("Write date modifiers in the SQL text, like '+1 day'. To move a date by an amount "
                                       "from the app, compute the date in the app's code and pass it as a value. The "
                                       "modifiers an app's SQL takes: ") +
-                              time::modifier_list + ".");
+                              modifier_list + ".");
             refused = true;
             continue;
         }
@@ -71,13 +71,13 @@ Typed Lowering::date_call(ast::Expr const& e, std::string const& name) {
             epoch = true;
             continue;
         }
-        auto parsed = time::parse_modifier(m.text);
+        auto parsed = parse_modifier(m.text);
         if (!parsed) {
             if (reads(m.text, "utc") || reads(m.text, "localtime"))
-                problem(m.at, time::utc_sentence);
+                problem(m.at, utc_sentence);
             else
                 problem(m.at, "'" + m.text + "' is not a date modifier an app's SQL takes. The modifiers it takes: " +
-                                  time::modifier_list + ".");
+                                  modifier_list + ".");
             refused = true;
             continue;
         }

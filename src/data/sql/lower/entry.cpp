@@ -29,12 +29,12 @@ std::string first_word(std::string_view text) {
 }
 
 // The system names an app wrote, each reported once.
-void kept_names(source::Source const& source, std::vector<Problem>& problems) {
+void kept_names(Source const& source, std::vector<Problem>& problems) {
     std::vector<std::string> seen;
     for (auto const& t : source.items) {
-        if (t.kind != token::Kind::Word && t.kind != token::Kind::Name)
+        if (t.kind != TokenKind::Word && t.kind != TokenKind::Name)
             continue;
-        std::string const& name = t.kind == token::Kind::Name ? t.value : t.text;
+        std::string const& name = t.kind == TokenKind::Name ? t.value : t.text;
         if (!kept_by_zorv(name))
             continue;
         auto const upper = ascii_upper(name);
@@ -74,7 +74,7 @@ std::optional<std::uint32_t> read_number(std::string_view text) {
     return n;
 }
 
-Problem parse_problem(parse::Failure const& failure, source::Source const& source) {
+Problem parse_problem(parse::Failure const& failure, Source const& source) {
     if (failure.too_deep)
         return {std::nullopt, "The query nests too deeply to read; write it more simply."};
     std::string description = failure.text;
@@ -146,7 +146,7 @@ ir::Expr cast_to_text(ir::Expr e) {
     return c;
 }
 
-Lowering::Lowering(Catalog const& c, source::Source const& s) : catalog(c), source(s) {
+Lowering::Lowering(Catalog const& c, Source const& s) : catalog(c), source(s) {
     problems = s.problems;
     values.resize(s.params.size());
 }
@@ -210,7 +210,7 @@ void Lowering::statement(ast::Statement const& s, Lowered& out) {
 }
 
 zorv_core::Result<Lowered, Refused> lower(Catalog const& catalog, std::string_view text) {
-    auto source = source::Source::read(text);
+    auto source = Source::read(text);
     if (!source)
         return zorv_core::make_unexpected(Refused{{source.error()}});
     Lowering state(catalog, *source);

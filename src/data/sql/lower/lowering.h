@@ -7,9 +7,9 @@
 #pragma once
 
 #include "data/search/index.h"
-#include "data/sql/ast.h"
+#include "data/sql/ast/nodes.h"
 #include "data/sql/catalog.h"
-#include "data/sql/ir.h"
+#include "data/sql/ir/nodes.h"
 #include "data/sql/lower.h"
 #include "data/sql/source.h"
 
@@ -101,7 +101,7 @@ struct Arity {
 
 class Lowering {
 public:
-    Lowering(Catalog const& catalog, source::Source const& source);
+    Lowering(Catalog const& catalog, Source const& source);
 
     // statements (entry.cpp, write.cpp)
     void statement(ast::Statement const& s, Lowered& out);
@@ -185,7 +185,7 @@ public:
     std::vector<Frame> const& frames() const { return m_frames; }
 
     Catalog const& catalog;
-    source::Source const& source;
+    Source const& source;
     std::vector<Problem> problems;
     std::vector<catalog::TableId> written;
     std::vector<std::optional<catalog::ColumnKind>> values;

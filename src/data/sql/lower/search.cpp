@@ -135,7 +135,7 @@ Typed Lowering::found(ast::Expr const& e) {
     auto const& w = e.args[1];
     auto words = expr(w).expr;
     if (words.kind == ir::ExprKind::Text) {
-        auto query = search::words::query(words.name);
+        auto query = search::query(words.name);
         words = make(query ? ir::ExprKind::Text : ir::ExprKind::Null);
         words.name = query.value_or("");
     } else if (words.kind == ir::ExprKind::Param) {

@@ -123,7 +123,7 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
         return std::nullopt;
     }
     auto alias = bind(t.at, binding, binding, table->name, table_columns(*table), Searching::of(*table));
-    auto rule = rows::rows_of(catalog, *table, table->access.read);
+    auto rule = rows_of(catalog, *table, table->access.read);
     if (!rule) {
         problem(t.at, rule.error());
         return std::nullopt;

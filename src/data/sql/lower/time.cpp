@@ -1,11 +1,11 @@
-#include "data/sql/time.h"
+#include "data/sql/lower/time.h"
 
 #include "core/utf8.h"
 #include "core/white_space.h"
 
 #include <vector>
 
-namespace zorv_data::sql::time {
+namespace zorv_data::sql::lower {
 namespace {
 
 std::string lowered(std::string_view text) {

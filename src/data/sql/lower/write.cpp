@@ -47,12 +47,12 @@ static catalog::CatalogTable const* write_target(Lowering& l, std::vector<std::s
     return table;
 }
 
-static rows::Rows changeable_rows(Lowering& l, catalog::CatalogTable const& table, std::size_t at) {
-    auto rule = rows::changeable(l.catalog, table);
+static Rows changeable_rows(Lowering& l, catalog::CatalogTable const& table, std::size_t at) {
+    auto rule = changeable(l.catalog, table);
     if (rule)
         return std::move(*rule);
     l.problem(at, rule.error());
-    return rows::Rows{rows::Nobody{}};
+    return Rows{Nobody{}};
 }
 
 ir::Insert Lowering::insert(ast::Statement const& s) {

@@ -96,9 +96,9 @@ std::shared_ptr<ast::Window const> Parser::window() {
         return w;
     }
     take();
-    if ((peek().kind == token::Kind::Word && !is_keyword(peek().value) && !peek().is("ROWS") &&
+    if ((peek().kind == TokenKind::Word && !is_keyword(peek().value) && !peek().is("ROWS") &&
          !peek().is("RANGE") && !peek().is("GROUPS") && !peek().is("PARTITION")) ||
-        peek().kind == token::Kind::Name)
+        peek().kind == TokenKind::Name)
         w->name = name("a window name");
     if (word("PARTITION")) {
         expect_word("BY");

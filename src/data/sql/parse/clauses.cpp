@@ -55,7 +55,7 @@ void Parser::fetch(ast::Query& q) {
 void Parser::skip_parenthesized() {
     expect_op("(");
     for (int depth = 1; depth > 0;) {
-        if (peek().kind == token::Kind::End)
+        if (peek().kind == TokenKind::End)
             fail_here("a closing parenthesis");
         auto const& t = take();
         depth += t.is_op("(") ? 1 : t.is_op(")") ? -1 : 0;

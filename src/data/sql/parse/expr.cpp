@@ -280,11 +280,11 @@ Expr Parser::primary() {
         return e;
     };
     switch (t.kind) {
-    case token::Kind::Number: return literal(ExprKind::Number, t.text);
-    case token::Kind::String: return literal(ExprKind::String, t.value);
-    case token::Kind::Blob: return literal(ExprKind::Blob, t.value);
-    case token::Kind::Param: return literal(ExprKind::Param, t.text);
-    case token::Kind::Name: return name_or_call();
+    case TokenKind::Number: return literal(ExprKind::Number, t.text);
+    case TokenKind::String: return literal(ExprKind::String, t.value);
+    case TokenKind::Blob: return literal(ExprKind::Blob, t.value);
+    case TokenKind::Param: return literal(ExprKind::Param, t.text);
+    case TokenKind::Name: return name_or_call();
     default: break;
     }
     if (t.is("NULL"))
@@ -308,7 +308,7 @@ Expr Parser::primary() {
     }
     if (t.is_op("("))
         return parenthesized();
-    if (t.kind == token::Kind::Word && !is_keyword(t.value))
+    if (t.kind == TokenKind::Word && !is_keyword(t.value))
         return name_or_call();
     fail_here("an expression");
 }
@@ -330,7 +330,7 @@ Expr Parser::raise_expr() {
     take();
     int level = 0;
     do {
-        if (peek().kind == token::Kind::End)
+        if (peek().kind == TokenKind::End)
             fail_here("\")\"");
         if (peek().is_op("("))
             ++level;
@@ -371,7 +371,7 @@ Expr Parser::parenthesized() {
 
 Expr Parser::name_or_call() {
     auto e = node(ExprKind::Name, peek().start);
-    e.quoted = peek().kind == token::Kind::Name;
+    e.quoted = peek().kind == TokenKind::Name;
     e.parts.push_back(name("a name"));
     e.end = m_tokens[m_at - 1].end;
     if (peek().is_op("(") && !e.quoted)
@@ -383,7 +383,7 @@ Expr Parser::name_or_call() {
             e.end = take().end;
             return e;
         }
-        e.quoted = peek().kind == token::Kind::Name;
+        e.quoted = peek().kind == TokenKind::Name;
         e.parts.push_back(name("a column name"));
         e.end = m_tokens[m_at - 1].end;
     }
@@ -428,18 +428,18 @@ Expr Parser::cast_expr() {
 // A type name: words, then an optional (n) or (n, m).
 std::string Parser::type_name() {
     std::string text;
-    while ((peek().kind == token::Kind::Word && !peek().is("AS") && !is_keyword(peek().value)) ||
-           peek().kind == token::Kind::Name) {
+    while ((peek().kind == TokenKind::Word && !peek().is("AS") && !is_keyword(peek().value)) ||
+           peek().kind == TokenKind::Name) {
         if (!text.empty())
             text += ' ';
-        text += peek().kind == token::Kind::Word ? peek().value : peek().value;
+        text += peek().kind == TokenKind::Word ? peek().value : peek().value;
         take();
     }
     if (text.empty())
         fail_here("a type name");
     if (op("(")) {
         while (!peek().is_op(")")) {
-            if (peek().kind == token::Kind::End)
+            if (peek().kind == TokenKind::End)
                 fail_here("\")\"");
             take();
         }

@@ -2,7 +2,7 @@
 // so no exception leaves the parser.
 #pragma once
 
-#include "data/sql/ast.h"
+#include "data/sql/ast/nodes.h"
 #include "data/sql/parse.h"
 #include "data/sql/token.h"
 
@@ -18,7 +18,7 @@ struct Stop {
 
 class Parser {
 public:
-    explicit Parser(std::span<token::Token const> tokens) : m_tokens(tokens) {}
+    explicit Parser(std::span<Token const> tokens) : m_tokens(tokens) {}
 
     std::vector<ast::Statement> statements();
 
@@ -27,8 +27,8 @@ public:
 
 private:
     friend struct Depth;
-    token::Token const& peek(std::size_t ahead = 0) const;
-    token::Token const& take();
+    Token const& peek(std::size_t ahead = 0) const;
+    Token const& take();
     bool word(std::string_view upper);
     bool op(std::string_view text);
     void expect_word(std::string_view upper);
@@ -36,7 +36,7 @@ private:
     [[noreturn]] void fail(std::string what) const;
     [[noreturn]] void fail_here(std::string_view expected) const;
     std::string name(std::string_view what);
-    bool is_name_token(token::Token const& t) const;
+    bool is_name_token(Token const& t) const;
     void enter();
     void leave() { --m_depth; }
 
@@ -100,7 +100,7 @@ private:
     void upsert(ast::Insert& ins);
     std::vector<std::string> qualified_name(std::size_t& at);
 
-    std::span<token::Token const> m_tokens;
+    std::span<Token const> m_tokens;
     std::size_t m_at = 0;
     int m_depth = 0;
 };

@@ -5,12 +5,12 @@
 
 namespace zorv_data::sql::parse {
 
-token::Token const& Parser::peek(std::size_t ahead) const {
+Token const& Parser::peek(std::size_t ahead) const {
     auto const i = std::min(m_at + ahead, m_tokens.size() - 1);
     return m_tokens[i];
 }
 
-token::Token const& Parser::take() {
+Token const& Parser::take() {
     auto const& t = peek();
     if (m_at + 1 < m_tokens.size())
         ++m_at;
@@ -48,7 +48,7 @@ void Parser::fail(std::string what) const {
 
 void Parser::fail_here(std::string_view expected) const {
     auto const& t = peek();
-    std::string found = t.kind == token::Kind::End ? "end of input" : t.text;
+    std::string found = t.kind == TokenKind::End ? "end of input" : t.text;
     fail("Expected " + std::string(expected) + ", found " + found);
 }
 
@@ -57,17 +57,17 @@ void Parser::enter() {
         throw Stop{Failure{"recursion limit exceeded", true}};
 }
 
-bool Parser::is_name_token(token::Token const& t) const {
-    return t.kind == token::Kind::Name || (t.kind == token::Kind::Word && !is_keyword(t.value));
+bool Parser::is_name_token(Token const& t) const {
+    return t.kind == TokenKind::Name || (t.kind == TokenKind::Word && !is_keyword(t.value));
 }
 
 std::string Parser::name(std::string_view what) {
     auto const& t = peek();
-    if (t.kind == token::Kind::Name) {
+    if (t.kind == TokenKind::Name) {
         take();
         return t.value;
     }
-    if (t.kind == token::Kind::Word && !is_keyword(t.value)) {
+    if (t.kind == TokenKind::Word && !is_keyword(t.value)) {
         take();
         return t.text;
     }
@@ -182,7 +182,7 @@ ast::Select Parser::select() {
 
 // TOP n and DISTINCT [ON (…)] or ALL, between SELECT and the list.
 void Parser::select_head(ast::Select& s) {
-    if (peek().is("TOP") && (peek(1).kind == token::Kind::Number || peek(1).is_op("("))) {
+    if (peek().is("TOP") && (peek(1).kind == TokenKind::Number || peek(1).is_op("("))) {
         s.foreign.emplace_back("TOP", s.at);
         take();
         primary();
@@ -234,11 +234,11 @@ ast::Item Parser::item() {
     }
     it.expr = expr();
     std::size_t alias_at = 0;
-    if (peek().is("AS") || is_name_token(peek()) || peek().kind == token::Kind::String) {
-        if (word("AS") && peek().kind == token::Kind::String) {
+    if (peek().is("AS") || is_name_token(peek()) || peek().kind == TokenKind::String) {
+        if (word("AS") && peek().kind == TokenKind::String) {
             it.alias = take().value;
             it.has_alias = true;
-        } else if (peek().kind == token::Kind::String) {
+        } else if (peek().kind == TokenKind::String) {
             it.alias = take().value;
             it.has_alias = true;
         } else {

@@ -5,11 +5,11 @@ namespace zorv_data::sql::parse {
 
 std::vector<ast::Statement> Parser::statements() {
     std::vector<ast::Statement> list;
-    while (peek().kind != token::Kind::End) {
+    while (peek().kind != TokenKind::End) {
         if (op(";"))
             continue;
         list.push_back(statement());
-        if (peek().kind != token::Kind::End && !peek().is_op(";"))
+        if (peek().kind != TokenKind::End && !peek().is_op(";"))
             fail_here("end of statement");
     }
     return list;
@@ -27,11 +27,11 @@ ast::Statement Parser::statement() {
             return update(std::move(w), at);
         if (peek().is("DELETE"))
             return remove(std::move(w), at);
-        if (!peek().is("SELECT") && !peek().is("VALUES") && !peek().is_op("(") && peek().kind == token::Kind::Word) {
+        if (!peek().is("SELECT") && !peek().is("VALUES") && !peek().is_op("(") && peek().kind == TokenKind::Word) {
             ast::Statement other;
             other.at = at;
             other.other_after_with = peek().start;
-            while (peek().kind != token::Kind::End && !peek().is_op(";"))
+            while (peek().kind != TokenKind::End && !peek().is_op(";"))
                 take();
             return other;
         }
@@ -114,7 +114,7 @@ void Parser::upsert(ast::Insert& ins) {
     ins.upsert = true;
     ins.upsert_at = peek().start;
     int level = 0;
-    while (peek().kind != token::Kind::End && !(level == 0 && (peek().is_op(";") || peek().is("RETURNING")))) {
+    while (peek().kind != TokenKind::End && !(level == 0 && (peek().is_op(";") || peek().is("RETURNING")))) {
         if (peek().is_op("("))
             ++level;
         if (peek().is_op(")"))
@@ -181,7 +181,7 @@ ast::Statement Parser::remove(std::optional<ast::With> w, std::size_t at) {
     return s;
 }
 
-zorv_core::Result<std::vector<ast::Statement>, Failure> statements(std::span<token::Token const> tokens) {
+zorv_core::Result<std::vector<ast::Statement>, Failure> statements(std::span<Token const> tokens) {
     try {
         return Parser(tokens).statements();
     } catch (Stop& stop) {

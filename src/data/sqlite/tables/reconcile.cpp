@@ -1,6 +1,6 @@
 #include "data/sqlite/tables/reconcile.h"
 
-#include "data/errors.h"
+#include "data/constraint_failures.h"
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/conversions.h"
 #include "data/sqlite/tables/sql_text.h"
@@ -148,7 +148,7 @@ Result<void, DataError> rebuild(driver::Sql& sql, CatalogTable const& table, std
                                   joined(sources, ", ") + " FROM " + t,
                               {});
     if (!copied)
-        return make_unexpected(errors::explained_in(std::move(copied).error(), table));
+        return make_unexpected(constraint_failures::explained_in(std::move(copied).error(), table));
     ZORV_TRY(sql.execute("DROP TABLE " + t, {}));
     return sql.execute("ALTER TABLE " + identifier(scratch) + " RENAME TO " + t, {});
 }

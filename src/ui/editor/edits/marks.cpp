@@ -89,7 +89,7 @@ Edited toggle(Doc const& doc, std::size_t start, std::size_t end, Mark mark) {
             return unchanged(doc.text, start);
         auto const& b = doc.blocks[*index];
         auto const d = b.to_display(start);
-        auto const segs = field::edit::segments(b.text);
+        auto const segs = field::segments(b.text);
         if (segs.empty())
             return unchanged(doc.text, start);
         auto chosen = segs.back();

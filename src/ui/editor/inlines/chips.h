@@ -5,7 +5,7 @@
 //   mention link: "mention:" escaped-value
 //
 // These are the editor's own forms, apart from the page links agents write in replies
-// (core/page_link.h): the two are read by separate readers.
+// (core/pages/link.h): the two are read by separate readers.
 #pragma once
 
 #include "ui/editor/view/block.h"

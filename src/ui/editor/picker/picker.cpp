@@ -144,7 +144,7 @@ std::vector<Choice> choices(Menu const& menu, std::string_view query, std::span<
 std::string label(Choice const& choice) {
     return std::visit(zorv_core::Overloaded{[](Turn const& t) { return std::string(entry_of(t).label); },
                                             [](PageChoice const& p) { return p.label; },
-                                            [](field::suggest::Suggestion const& s) { return s.label; }},
+                                            [](field::Suggestion const& s) { return s.label; }},
                       choice);
 }
 
@@ -154,7 +154,7 @@ std::optional<std::string> hint(Choice const& choice, std::string_view page_trig
             return std::string(page_trigger);
         return std::string(entry_of(*t).hint);
     }
-    if (auto const* s = std::get_if<field::suggest::Suggestion>(&choice))
+    if (auto const* s = std::get_if<field::Suggestion>(&choice))
         return s->detail;
     return std::nullopt;
 }
@@ -243,7 +243,7 @@ std::string link_markdown(std::string_view label, view::PageLink const& link) {
     return "[" + label_markdown(label) + "](" + inlines::page_href(link) + ")";
 }
 
-std::string mention_markdown(std::string_view trigger, field::suggest::Suggestion const& suggestion) {
+std::string mention_markdown(std::string_view trigger, field::Suggestion const& suggestion) {
     return "[" + label_markdown(std::string(trigger) + suggestion.label) + "](mention:" + inlines::escape(suggestion.value) + ")";
 }
 

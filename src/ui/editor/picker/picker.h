@@ -46,7 +46,7 @@ struct PageChoice {
     bool operator==(PageChoice const&) const = default;
 };
 
-using Choice = std::variant<Turn, PageChoice, field::suggest::Suggestion>;
+using Choice = std::variant<Turn, PageChoice, field::Suggestion>;
 
 std::optional<Menu> opened_by(std::string_view source, std::size_t caret, std::string_view typed,
                               std::span<std::string const> page_triggers);
@@ -59,6 +59,6 @@ edits::Edited turn_into(edits::Doc const& doc, std::size_t caret, Turn turn);
 
 std::string label_markdown(std::string_view text);
 std::string link_markdown(std::string_view label, view::PageLink const& link);
-std::string mention_markdown(std::string_view trigger, field::suggest::Suggestion const& suggestion);
+std::string mention_markdown(std::string_view trigger, field::Suggestion const& suggestion);
 
 }

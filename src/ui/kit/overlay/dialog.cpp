@@ -9,9 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace zorv_ui::kit::overlay::dialog {
-
-using style::Theme;
+namespace zorv_ui::kit::overlay {
 
 Dialog Dialog::make(std::string id, std::string name, gui::FocusHandle focus) {
     Dialog d;
@@ -23,14 +21,14 @@ Dialog Dialog::make(std::string id, std::string name, gui::FocusHandle focus) {
 
 std::optional<std::size_t> Dialog::default_action() const {
     for (std::size_t i = 0; i < actions.size(); ++i)
-        if (actions[i].variant == style::ButtonVariant::Primary)
+        if (actions[i].variant == ButtonVariant::Primary)
             return i;
     return std::nullopt;
 }
 
 gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
-    auto d = [&](float regular) { return style::dense(regular, t); };
+    auto d = [&](float regular) { return dense(regular, t); };
     auto card = gui::div()
                     .id(id)
                     .relative()
@@ -81,7 +79,7 @@ gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
     if (this->app)
         header = std::move(header).child(Tile{this->app->colour, 22, this->app->icon}.render(t));
     if (title)
-        header = std::move(header).child(style::sans(gui::div(), t)
+        header = std::move(header).child(sans(gui::div(), t)
                                               .flex_1()
                                               .min_w(gui::px(0))
                                               .font_weight(600)
@@ -90,8 +88,8 @@ gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
                                               .text_color(t.ink)
                                               .child(gui::text(*title)));
     float gap = d(12);
-    float bottom = std::round(style::density_factor(t) * (actions.empty() ? 20 : 8)) * t.scale;
-    auto body = style::sans(gui::div(), t)
+    float bottom = std::round(density_factor(t) * (actions.empty() ? 20 : 8)) * t.scale;
+    auto body = sans(gui::div(), t)
                     .flex()
                     .flex_col()
                     .gap(gap)

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-namespace zorv_ui::kit::overlay::dialog {
+namespace zorv_ui::kit::overlay {
 
 struct DialogAction {
     std::string label;
-    style::ButtonVariant variant = style::ButtonVariant::Secondary;
+    ButtonVariant variant = ButtonVariant::Secondary;
 };
 
 struct AppTile {

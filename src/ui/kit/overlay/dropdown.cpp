@@ -6,7 +6,7 @@
 
 #include "gui/window.h"
 
-namespace zorv_ui::kit::overlay::dropdown {
+namespace zorv_ui::kit::overlay {
 
 std::shared_ptr<Dropdown> Dropdown::keyed(std::string const& id, gui::Window& window) {
     return window.element_state<std::shared_ptr<Dropdown>>(id + "/dropdown", [&] { return make(id, window); });
@@ -74,7 +74,7 @@ std::optional<gui::Div> panel_of(std::shared_ptr<Dropdown> const& dropdown, std:
         return std::nullopt;
     if (look->moving)
         window.request_animation_frame();
-    auto t = style::Theme::of(window, app);
+    auto t = Theme::of(window, app);
     auto panel = overlay::panel(t).id(dropdown->id).opacity(look->opacity).p(12).text_color(t.ink).child(std::move(content));
     std::weak_ptr<Dropdown> weak = dropdown;
     auto focus = dropdown->panel_focus;
@@ -94,11 +94,11 @@ std::optional<gui::Div> panel_of(std::shared_ptr<Dropdown> const& dropdown, std:
                         go_round_inside(focus, true, w);
                     });
     }
-    floating::Options options;
-    options.side = floating::Side::Bottom;
+    Options options;
+    options.side = Side::Bottom;
     options.gap = 4;
     options.slide = look->offset;
-    auto floated = floating::Float{dropdown->id + "-float", dropdown->anchor, std::move(panel), options}.render(window);
+    auto floated = Float{dropdown->id + "-float", dropdown->anchor, std::move(panel), options}.render(window);
     std::string backdrop_id = dropdown->id + "-backdrop";
     auto backdrop = gui::div().id(backdrop_id).relative().w(gui::percent(100)).h(gui::percent(100)).child(std::move(floated));
     if (!look->leaving) {

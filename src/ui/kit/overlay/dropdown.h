@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-namespace zorv_ui::kit::overlay::dropdown {
+namespace zorv_ui::kit::overlay {
 
 struct Dropdown {
-    presence::Presence presence;
+    Presence presence;
     gui::FocusHandle trigger_focus;
     gui::FocusHandle panel_focus;
     std::string id;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zorv_ui::kit::overlay::floating {
+namespace zorv_ui::kit::overlay {
 
 namespace {
 

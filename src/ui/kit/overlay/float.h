@@ -15,7 +15,7 @@
 #include <string>
 #include <variant>
 
-namespace zorv_ui::kit::overlay::floating {
+namespace zorv_ui::kit::overlay {
 
 enum class Side : std::uint8_t { Top, Bottom, Left, Right };
 

@@ -81,8 +81,8 @@ bool go_round_inside(gui::FocusHandle overlay, bool backward, gui::Window& windo
     return false;
 }
 
-gui::Div panel(style::Theme const& t) {
-    return gui::div().bg(t.panel).border(1, t.dark ? t.panel : t.line).rounded(t.radii.md * 10 / 9).shadow(style::Theme::shadow_menu(t));
+gui::Div panel(Theme const& t) {
+    return gui::div().bg(t.panel).border(1, t.dark ? t.panel : t.line).rounded(t.radii.md * 10 / 9).shadow(Theme::shadow_menu(t));
 }
 
 }

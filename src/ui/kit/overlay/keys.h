@@ -77,6 +77,6 @@ void bind_keys(gui::App& app);
 bool go_round_inside(gui::FocusHandle overlay, bool backward, gui::Window& window);
 
 // The shared panel look: panel fill, a 1 px border, md radius x 10 / 9, menu shadows.
-gui::Div panel(style::Theme const& theme);
+gui::Div panel(Theme const& theme);
 
 }

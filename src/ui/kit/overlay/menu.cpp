@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-namespace zorv_ui::kit::overlay::menu {
-
-using style::Theme;
+namespace zorv_ui::kit::overlay {
 
 namespace {
 
@@ -158,7 +156,7 @@ MenuPanel MenuPanel::make(std::string id, std::string name, std::vector<MenuEntr
 
 gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
-    auto box = style::sans(panel(t), t)
+    auto box = sans(panel(t), t)
                    .id(id)
                    .opacity(opacity)
                    .min_w(gui::px(180))
@@ -198,10 +196,10 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
             auto slot = gui::div().w(14).h(14).flex_shrink_none().flex().items_center().justify(gui::Justify::Center);
             if (e.checked)
                 slot = std::move(slot).child(
-                    Icon{icons::IconName::Check, 14, e.disabled ? style::Tone::of_color(ink) : style::Tone(style::ToneName::Accent), {}}.render(t));
+                    Icon{icons::IconName::Check, 14, e.disabled ? Tone::of_color(ink) : Tone(ToneName::Accent), {}}.render(t));
             else if (e.icon)
                 slot = std::move(slot).child(
-                    Icon{*e.icon, 14, e.danger || e.disabled ? style::Tone::of_color(ink) : style::Tone(style::ToneName::Ink2), {}}.render(t));
+                    Icon{*e.icon, 14, e.danger || e.disabled ? Tone::of_color(ink) : Tone(ToneName::Ink2), {}}.render(t));
             row = std::move(row).child(std::move(slot));
         }
         // Grows from its content, so the panel is as wide as its longest label.
@@ -213,7 +211,7 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
             row = std::move(row).child(gui::div().flex_shrink_none().padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
                                            .text_color(t.muted).child(gui::text(e.shortcut->symbols())));
         if (!e.children.empty())
-            row = std::move(row).child(Icon{icons::IconName::ChevronRight, 12, style::ToneName::Muted, {}}.render(t));
+            row = std::move(row).child(Icon{icons::IconName::ChevronRight, 12, ToneName::Muted, {}}.render(t));
         if (!e.disabled) {
             if (on_point)
                 row = std::move(row).on_mouse_move([point = on_point, i, rid = "menu-item#" + std::to_string(i)](
@@ -230,7 +228,7 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
                           });
         }
         if (highlight == i && !e.children.empty() && anchor)
-            row = floating::measure_into(std::move(row), anchor);
+            row = measure_into(std::move(row), anchor);
         box = std::move(box).child(std::move(row));
     }
     return box;

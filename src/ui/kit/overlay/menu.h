@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_ui::kit::overlay::menu {
+namespace zorv_ui::kit::overlay {
 
 struct MenuEntry {
     bool separator = false;

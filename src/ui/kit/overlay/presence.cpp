@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zorv_ui::kit::overlay::presence {
+namespace zorv_ui::kit::overlay {
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace zorv_ui::kit::overlay::presence {
+namespace zorv_ui::kit::overlay {
 
 struct Look {
     float opacity = 1;

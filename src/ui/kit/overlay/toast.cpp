@@ -6,8 +6,6 @@
 
 namespace zorv_ui::kit::overlay {
 
-using style::Theme;
-using style::ToneName;
 using zorv_ui::icons::IconName;
 
 ToastCard ToastCard::make(std::string id, std::string name, std::string text, ToastTone tone) {
@@ -45,7 +43,7 @@ gui::Div ToastCard::render(gui::Window& window, gui::App& app) && {
                     .border(1, t.line2)
                     .shadow(Theme::shadow_menu(t))
                     .child(Icon{icon, 15, ink, std::nullopt}.render(t))
-                    .child(style::sans(gui::div(), t)
+                    .child(sans(gui::div(), t)
                                .min_w(gui::px(0))
                                .py(2)
                                .text_size(t.text_scale[2])
@@ -60,7 +58,7 @@ gui::Div ToastCard::render(gui::Window& window, gui::App& app) && {
     }
     if (action_label) {
         auto b = Button::make("toast-action").label(*action_label);
-        b.size = style::ButtonSize::Sm;
+        b.size = ButtonSize::Sm;
         if (live && action_handler)
             b = std::move(b).on_press(action_handler);
         card = std::move(card).child(gui::div().child(std::move(b).render(window, app)));

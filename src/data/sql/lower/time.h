@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorv_data::sql::time {
+namespace zorv_data::sql::lower {
 
 inline constexpr char const* modifier_list =
     "'+N days' (or hours, minutes, seconds, months, years; '-N' goes back), 'start of day', 'start of month' and "

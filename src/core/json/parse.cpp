@@ -4,7 +4,7 @@
 // parser has read exactly through the value's last byte, except after a number, where it
 // has read one byte beyond.
 
-#include "core/json_read.h"
+#include "core/json/read.h"
 
 #include <nlohmann/json.hpp>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace zorv_ui::keys {
+namespace zorv_core::private_folder {
 
 // An open descriptor, closed when dropped.
 class Descriptor {

@@ -1,4 +1,4 @@
-#include "core/page_link.h"
+#include "core/pages/link.h"
 
 #include "core/hex.h"
 #include "core/utf8.h"

@@ -1,4 +1,4 @@
-#include "core/page_link_json.h"
+#include "core/pages/link_json.h"
 
 #include "core/pages_json.h"
 

@@ -1,4 +1,4 @@
-// json_read: reading records from JSON text, with the refusal messages every record shares.
+// read: reading records from JSON text, with the refusal messages every record shares.
 //
 // Readers accept keys in any order and ignore keys they do not know; they refuse a key
 // given twice, a missing required key, an unknown variant name and a value of the wrong

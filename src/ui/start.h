@@ -1,4 +1,4 @@
-// init: the one-time start of the UI layer, in the application's launch step, after the
+// start: the one-time start of the UI layer, in the application's launch step, after the
 // application's own actions, bindings and menu bar and before the main window.
 //
 // In this order: the fonts (a failure ends the start at once, with no binding installed);
@@ -12,8 +12,8 @@ namespace gui {
 class App;
 }
 
-namespace zorv_ui {
+namespace zorv_ui::start {
 
-zorv_core::Result<void> init(gui::App& app);
+zorv_core::Result<void> install(gui::App& app);
 
 }

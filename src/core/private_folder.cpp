@@ -1,4 +1,4 @@
-#include "ui/keys/private_folder.h"
+#include "core/private_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zorv_ui::keys {
+namespace zorv_core::private_folder {
 
 using zorv_core::Error;
 using zorv_core::Result;

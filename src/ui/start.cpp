@@ -1,4 +1,4 @@
-#include "ui/keys/init.h"
+#include "ui/start.h"
 
 #include "ui/field/actions.h"
 #include "ui/fonts/fonts.h"
@@ -10,7 +10,7 @@
 
 #include <cassert>
 
-namespace zorv_ui {
+namespace zorv_ui::start {
 
 namespace {
 
@@ -21,15 +21,15 @@ void bind(gui::App& app, char const* keystroke, gui::AnyAction action, char cons
 
 }
 
-zorv_core::Result<void> init(gui::App& app) {
+zorv_core::Result<void> install(gui::App& app) {
     ZORV_TRY(fonts::register_fonts(app));
     auto& registry = app.actions();
-    field::actions::register_actions(registry);
+    field::register_actions(registry);
     registry.register_unit<selection::Copy>();
     registry.register_unit<keys::PasteHere>();
     kit::overlay::register_actions(registry);
 
-    field::actions::bind_keys(app);
+    field::bind_keys(app);
     // Still to come: the rich text editor's editor::init comes here, once it exists.
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
     // Still to come: controls::bind_keys comes here, before the overlay bindings, and the

@@ -1,4 +1,4 @@
-// ast: the tree the parser reads from app SQL, before anything is resolved.
+// nodes: the tree the parser reads from app SQL, before anything is resolved.
 //
 // Nodes keep the byte offset where they start (`at`), so every refusal can point at
 // what it is about. The tree holds the SQLite dialect and also the foreign forms an

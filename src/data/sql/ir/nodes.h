@@ -1,4 +1,4 @@
-// ir: the compiler's own statement tree, built by the lowering, read by the renderer.
+// nodes: the compiler's own statement tree, built by the lowering, read by the renderer.
 //
 // Catalog tables appear only as `From` tables and write targets, by physical name, each
 // with the row rule that narrows it. Values the app passes appear only as `Param` slots
@@ -114,7 +114,7 @@ struct From {
     enum class Kind { Table, Cte, Subquery, Join } kind = Kind::Table;
     std::string physical;  // Table: the physical name; Cte: the rendered name
     std::string alias;
-    rows::Rows rows;
+    Rows rows;
     catalog::TableId table;
     std::shared_ptr<Query const> query;
     std::shared_ptr<From const> left;
@@ -180,7 +180,7 @@ struct Update {
     std::vector<std::pair<std::string, Expr>> assignments;
     std::vector<From> from;
     std::optional<With> with;
-    rows::Rows rows;
+    Rows rows;
     std::optional<Expr> where;
 };
 
@@ -188,7 +188,7 @@ struct Delete {
     std::string physical;
     std::string alias;
     std::optional<With> with;
-    rows::Rows rows;
+    Rows rows;
     std::optional<Expr> where;
 };
 

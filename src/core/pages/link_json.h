@@ -1,11 +1,11 @@
-// page_link_json: a PageLink as JSON: {"app", "page", "params"}, "page" left out when
+// link_json: a PageLink as JSON: {"app", "page", "params"}, "page" left out when
 // absent and "params" when empty; both read as absent or empty when missing or null, and
 // unknown keys are ignored.
 #pragma once
 
 #include "core/json.h"
-#include "core/json_read.h"
-#include "core/page_link.h"
+#include "core/json/read.h"
+#include "core/pages/link.h"
 
 namespace zorv_core::pages {
 

@@ -1,4 +1,4 @@
-// compile_service: one thread ("zorv-compile") holding a QuickJS engine with TypeScript,
+// service: one thread ("zorv-compile") holding a QuickJS engine with TypeScript,
 // loaded at the first question from bytecode that the build precompiled. It compiles
 // app sources and reads module links and names for every app of the program, ahead of
 // the apps' imports, so that no app waits for TypeScript inside its own time budget.

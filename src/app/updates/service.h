@@ -1,4 +1,4 @@
-// updates_service: the updater as the window uses it: its states on a channel, checks on
+// service: the updater as the window uses it: its states on a channel, checks on
 // demand, the automatic-check switch, restarting into a fetched update, and the
 // release-notes list.
 //

@@ -2,7 +2,7 @@
 // cannot be satisfied, and positions mapped back to the sources.
 #include "runtime/app_modules.h"
 
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 #include "runtime/module_texts.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "ui/field/others.h"
+#include "ui/field/other_cursors.h"
 
 #include "ui/field/edit.h"
 
 #include "gui/window.h"
 
-namespace zorv_ui::field::others {
+namespace zorv_ui::field {
 namespace {
 
 std::optional<std::size_t> offset_of(zorv_core::json::Value const* value) {
@@ -31,13 +31,13 @@ std::optional<Cursor> Cursor::read(zorv_core::json::Value const& value, std::str
     c.name = *name->string();
     if (auto const* color = object->find("color"); color && color->is_string())
         c.color = *color->string();
-    c.head = edit::from_utf16(text, *head);
+    c.head = from_utf16(text, *head);
     auto anchor = offset_of(object->find("anchor"));
-    c.anchor = anchor ? edit::from_utf16(text, *anchor) : c.head;
+    c.anchor = anchor ? from_utf16(text, *anchor) : c.head;
     return c;
 }
 
-std::vector<Fill> Cursor::highlight(Cursor const& cursor, Theme const& theme, layout::Geometry const& geometry,
+std::vector<Fill> Cursor::highlight(Cursor const& cursor, Theme const& theme, Geometry const& geometry,
                                     std::pair<std::size_t, std::size_t> displayed, gui::Point origin, float extent) {
     std::vector<Fill> out;
     auto color = tile_color(theme, cursor.color, 0.2f);
@@ -74,7 +74,7 @@ void Carets::paint(gui::Window& window) {
 }
 
 zorv_core::json::Value selection_for_app(std::string_view text, std::size_t anchor, std::size_t head) {
-    return zorv_core::json::Object{}.add("anchor", edit::to_utf16(text, anchor)).add("head", edit::to_utf16(text, head));
+    return zorv_core::json::Object{}.add("anchor", to_utf16(text, anchor)).add("head", to_utf16(text, head));
 }
 
 }

@@ -1,4 +1,4 @@
-// errors: SQLite failures worded for the person, in the catalog's names.
+// constraint_failures: SQLite failures worded for the person, in the catalog's names.
 // SQLite's messages name physical tables and columns ("CHECK constraint failed: t7.c3");
 // what is recognised becomes a DataError::Refused sentence, anything else stays a failure.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorv_data::errors {
+namespace zorv_data::constraint_failures {
 
 // What the message says right after the first `marker`: up to white space, ")" or ",",
 // without trailing colons and surrounding double quotes; nothing when that is empty.

@@ -1,4 +1,4 @@
-// bridge_parts: the groups of bridge functions that live outside bridge.cpp, each
+// bridge_groups: the groups of bridge functions that live outside bridge.cpp, each
 // installed on the loop's engine by one call, and what the groups share (private to app/).
 #pragma once
 

@@ -1,36 +1,36 @@
 #include "field_harness.h"
 
 #include "ui/field/look.h"
-#include "ui/field/others.h"
+#include "ui/field/other_cursors.h"
 
 #include "core/json.h"
 
 #include <gtest/gtest.h>
 
 using namespace field_test;
-namespace others = zorv_ui::field::others;
+namespace field = zorv_ui::field;
 namespace json = zorv_core::json;
 using zorv_ui::field::Cx;
 
 TEST(OtherCursors, ReadFromAnAppsValue) {
     std::string const text = "a\xC3\xA9" "bcd";  // the second letter takes two bytes
-    auto c = others::Cursor::read(json::Object{}.add("head", 3).add("name", "Ann"), text);
+    auto c = field::Cursor::read(json::Object{}.add("head", 3).add("name", "Ann"), text);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->head, 4u);
     EXPECT_EQ(c->anchor, 4u);
     EXPECT_EQ(c->color, "blue");
-    auto with_anchor = others::Cursor::read(json::Object{}.add("head", 0).add("anchor", 99).add("name", "B").add("color", "green"), text);
+    auto with_anchor = field::Cursor::read(json::Object{}.add("head", 0).add("anchor", 99).add("name", "B").add("color", "green"), text);
     EXPECT_EQ(with_anchor->anchor, text.size());
     EXPECT_EQ(with_anchor->color, "green");
-    EXPECT_FALSE(others::Cursor::read(json::Object{}.add("name", "Ann"), text));
-    EXPECT_FALSE(others::Cursor::read(json::Object{}.add("head", -1).add("name", "Ann"), text));
-    EXPECT_FALSE(others::Cursor::read(json::Object{}.add("head", 1).add("name", 5), text));
+    EXPECT_FALSE(field::Cursor::read(json::Object{}.add("name", "Ann"), text));
+    EXPECT_FALSE(field::Cursor::read(json::Object{}.add("head", -1).add("name", "Ann"), text));
+    EXPECT_FALSE(field::Cursor::read(json::Object{}.add("head", 1).add("name", 5), text));
 }
 
 TEST(OtherCursors, SelectionForAppCountsUtf16) {
     std::string const text = "a\xF0\x9F\x98\x80" "b";
-    EXPECT_EQ(others::selection_for_app(text, 5, 6), json::Value(json::Object{}.add("anchor", 3).add("head", 4)));
-    EXPECT_EQ(others::selection_for_app(text, 2, 6), json::Value(json::Object{}.add("anchor", 1).add("head", 4)));
+    EXPECT_EQ(field::selection_for_app(text, 5, 6), json::Value(json::Object{}.add("anchor", 3).add("head", 4)));
+    EXPECT_EQ(field::selection_for_app(text, 2, 6), json::Value(json::Object{}.add("anchor", 1).add("head", 4)));
 }
 
 namespace {

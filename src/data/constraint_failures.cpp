@@ -1,9 +1,9 @@
-#include "data/errors.h"
+#include "data/constraint_failures.h"
 
 #include "core/utf8.h"
 #include "data/sqlite/tables/conversions.h"
 
-namespace zorv_data::errors {
+namespace zorv_data::constraint_failures {
 
 namespace {
 

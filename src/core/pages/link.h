@@ -1,4 +1,4 @@
-// page_link: a link to a page of an app, in a text form that can stand in Markdown as a
+// link: a link to a page of an app, in a text form that can stand in Markdown as a
 // link target: zorv:<app>/<page>?<param>=<value>&... Coding agents write such links in
 // their replies; the chat loop finds them, checks them against the app's pages and shows
 // them; the window opens them in the running app.

@@ -1,4 +1,4 @@
-#include "ui/keys/init.h"
+#include "ui/start.h"
 
 #include "ui/fonts/fonts.h"
 #include "ui/keys/paste_box.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using zorv_ui::selection::text::SelectableText;
+using zorv_ui::selection::SelectableText;
 
 gui::Keystroke keystroke(char const* text) { return *gui::parse_keystroke(text); }
 
@@ -22,7 +22,7 @@ TEST(UiInit, FontFailureInstallsNoBinding) {
     auto& registrar = host.app().global<zorv_ui::fonts::Registrar>();
     registrar.folder = "/nonexistent";
     registrar.add_files = [](auto const&) -> zorv_core::Result<void> { return {}; };
-    auto result = zorv_ui::init(host.app());
+    auto result = zorv_ui::start::install(host.app());
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().to_string().find("is missing"), std::string::npos);
     EXPECT_EQ(host.app().keymap().version(), 0u);
@@ -42,7 +42,7 @@ TEST(UiInit, FontsGoToTheTextSystemInOneCallInOrder) {
         calls.push_back(files);
         return tl::make_unexpected(zorv_core::Error::failed("fontconfig refused"));
     };
-    auto result = zorv_ui::init(host.app());
+    auto result = zorv_ui::start::install(host.app());
     std::filesystem::remove_all(folder);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].size(), 8u);
@@ -54,7 +54,7 @@ TEST(UiInit, FontsGoToTheTextSystemInOneCallInOrder) {
 
 TEST(UiInit, BindsCopyInSelectableTextAndPasteInThePasteBox) {
     gui::headless::Host host;
-    ASSERT_TRUE(zorv_ui::init(host.app()));
+    ASSERT_TRUE(zorv_ui::start::install(host.app()));
     auto const& keymap = host.app().keymap();
     auto copy = keymap.matches(keystroke("ctrl-c"), {"SelectableText"}, false);
     ASSERT_FALSE(copy.empty());
@@ -67,10 +67,10 @@ TEST(UiInit, BindsCopyInSelectableTextAndPasteInThePasteBox) {
 
 TEST(UiInit, CopyInAFocusedSelectableTextTakesTheSelection) {
     gui::headless::Host host;
-    ASSERT_TRUE(zorv_ui::init(host.app()));
+    ASSERT_TRUE(zorv_ui::start::install(host.app()));
     auto text = std::make_shared<std::string const>("alpha beta gamma");
     auto window = host.open({400, 200}, [text](gui::Window& w, gui::App& app) {
-        return gui::Element(gui::div().p(10).child(zorv_ui::selection::text::render(SelectableText{"msg", text}, w, app)));
+        return gui::Element(gui::div().p(10).child(zorv_ui::selection::render(SelectableText{"msg", text}, w, app)));
     });
     window->run_until_idle();
     auto bounds = window->bounds("msg");
@@ -97,7 +97,7 @@ TEST(UiInit, CopyInAFocusedSelectableTextTakesTheSelection) {
 
 TEST(UiInit, PasteBoxDispatchesPasteHere) {
     gui::headless::Host host;
-    ASSERT_TRUE(zorv_ui::init(host.app()));
+    ASSERT_TRUE(zorv_ui::start::install(host.app()));
     int pasted = 0;
     gui::FocusHandle handle;
     auto window = host.open({200, 100}, [&](gui::Window& w, gui::App&) {

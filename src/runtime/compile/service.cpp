@@ -1,4 +1,4 @@
-#include "runtime/compile_service.h"
+#include "runtime/compile/service.h"
 
 #include "core/json.h"
 #include "core/sha256.h"

@@ -1,4 +1,4 @@
-// others: other people's carets and selections in a shared field, as apps report them.
+// other_cursors: other people's carets and selections in a shared field, as apps report them.
 //
 // A Cursor holds byte offsets into the field's current text. Carets collects the caret
 // bars and name labels of one paint, and paints them outside the field's clip so a label
@@ -19,7 +19,7 @@ namespace gui {
 class Window;
 }
 
-namespace zorv_ui::field::others {
+namespace zorv_ui::field {
 
 struct Cursor {
     std::string name;
@@ -31,7 +31,7 @@ struct Cursor {
     // One entry of an app's cursor list; "head" and "anchor" count UTF-16 code units.
     static std::optional<Cursor> read(zorv_core::json::Value const& value, std::string_view text);
     // The rectangles of the person's selection (a displayed range), moved by `origin`.
-    static std::vector<Fill> highlight(Cursor const& cursor, Theme const& theme, layout::Geometry const& geometry,
+    static std::vector<Fill> highlight(Cursor const& cursor, Theme const& theme, Geometry const& geometry,
                                        std::pair<std::size_t, std::size_t> displayed, gui::Point origin, float extent);
 };
 
