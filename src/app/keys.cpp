@@ -29,12 +29,12 @@ std::vector<gui::KeyBinding> key_bindings() {
         bool reserved = false;
     };
     std::vector<Row> const rows{
-        {"cmd-q", actions::Quit{}, std::nullopt, true},
+        {.keys = "cmd-q", .action = actions::Quit{}, .reserved = true},
         {"cmd-h", actions::Hide{}},
         {"alt-cmd-h", actions::HideOthers{}},
         {"cmd-,", w::OpenSettings{}},
         {"escape", w::Dismiss{}, "Shell"},
-        {"cmd-k", w::FocusAsk{}, std::nullopt, true},
+        {.keys = "cmd-k", .action = w::FocusAsk{}, .reserved = true},
         {"shift-cmd-n", w::NewSpace{}},
         {"cmd-m", w::MinimizeWindow{}},
         {"cmd-z", actions::Undo{}},
@@ -58,7 +58,8 @@ std::vector<gui::KeyBinding> key_bindings() {
     for (auto const& row : rows)
         bindings.push_back({keystroke(row.keys), row.action, row.context, row.reserved});
     for (std::size_t index = 0; index < 9; ++index)
-        bindings.push_back({keystroke("cmd-" + std::to_string(index + 1)), w::OpenSpaceAt{index}, std::nullopt, false});
+        bindings.push_back(
+            {.keystroke = keystroke("cmd-" + std::to_string(index + 1)), .action = w::OpenSpaceAt{index}});
     return bindings;
 }
 

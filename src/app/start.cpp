@@ -64,7 +64,8 @@ zorv_core::Result<void> open_main_window(gui::gtk::Host& host, OpenedUrls& opene
     opened.deliver = std::move(view.take_urls);
     if (!opened.deliver)
         opened.deliver = [](std::vector<std::string>) {};
-    ZORV_TRY(host.open_window({"tallowin", {1440, 900}, {1100, 720}, true}, std::move(view.render)));
+    ZORV_TRY(host.open_window({.title = "tallowin", .size = {1440, 900}, .min_size = {1100, 720}},
+                              std::move(view.render)));
     for (auto& urls : std::exchange(opened.waiting, {}))
         opened.deliver(std::move(urls));
     return {};

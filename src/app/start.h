@@ -1,7 +1,7 @@
 // start: the program's start-up. After the entry has let the process serve as the
 // type-check worker, run() makes the application and, in its launch step, in this
 // order: registers the application actions and their handlers, binds their keys, sets
-// the menu bar, and opens the main window (1440 × 900, at least 1100 × 720, centred by
+// the menu bar, and opens the main window (1440 × 900, at least 1100 × 720, placed by
 // the window manager) over the data root. Opening the window keeps failures in the
 // root's log from then on, and holds the root's lock until run() returns: a second
 // program on the same root fails there, before it opens anything in it. When the window

@@ -20,7 +20,7 @@ namespace gui {
 struct KeyBinding {
     Keystroke keystroke;
     AnyAction action;
-    std::optional<std::string> context;
+    std::optional<std::string> context = std::nullopt;
     bool reserved = false;
 };
 

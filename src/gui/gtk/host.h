@@ -38,7 +38,6 @@ struct WindowSpec {
     std::string title;
     Size size{1440, 900};
     Size min_size{};
-    bool centred = true;
 };
 
 struct Application;

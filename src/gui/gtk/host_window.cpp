@@ -49,7 +49,7 @@ Size fitted_size(WindowSpec const& spec) {
 
 HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRender root)
     : m_application(application),
-      m_window(application.app, WindowOptions{fitted_size(spec), 1, Appearance::Light, false, 20}, application.shaper,
+      m_window(application.app, WindowOptions{.viewport = fitted_size(spec), .active = false}, application.shaper,
                std::move(root)),
       m_clicks(Duration::ms(400), 5) {
     auto size = m_window.viewport();
@@ -57,9 +57,8 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     gtk_window_set_title(m_gtk_window, spec.title.c_str());
     gtk_window_set_default_size(m_gtk_window, static_cast<int>(size.width), static_cast<int>(size.height));
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(m_gtk_window), TRUE);
-    // GTK 4 lets a window place itself no more: the window manager centres a new
-    // toplevel (X11 and Wayland compositors place new windows centred or cascaded).
-    (void)spec.centred;
+    // GTK 4 lets a window place itself no more: the window manager places a new
+    // toplevel (X11 and Wayland compositors centre or cascade new windows).
 
     m_area = gtk_drawing_area_new();
     gtk_widget_set_size_request(m_area, static_cast<int>(spec.min_size.width), static_cast<int>(spec.min_size.height));

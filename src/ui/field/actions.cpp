@@ -211,7 +211,7 @@ void bind_keys(gui::App& app) {
         auto keystroke = gui::parse_keystroke(b.keystroke);
         auto builder = std::find_if(std::begin(builder_table), std::end(builder_table), [&](auto const& x) { return x.name == b.action; });
         assert(keystroke && builder != std::end(builder_table) && "the binding table names known keys and actions");
-        batch.push_back({*keystroke, builder->make(), std::string(key_context), false});
+        batch.push_back({.keystroke = *keystroke, .action = builder->make(), .context = std::string(key_context)});
     }
     app.keymap().bind_all(std::move(batch));
 }
