@@ -49,19 +49,19 @@ set(ZORV_TEST_PCH_HEADERS
   <gtest/gtest.h> <tl/expected.hpp>
   <algorithm> <chrono> <deque> <filesystem> <fstream> <span> <thread> <typeindex>)
 
-# The compile flags of every test program, and of the precompiled header they share (a
-# header is only used with the flags it was built with).
 # g++ 12 does not keep the diagnostic pragmas of a precompiled header, so the warnings
 # libstdc++ turns off around its string copies (char_traits.h) come back as false alarms
 # in every source that uses the header; they stay off there. ZORV_PCH=OFF builds the tests
 # with every warning.
-set(ZORV_TEST_WARNINGS ${ZORV_WARNINGS})
+set(ZORV_TEST_PCH_QUIET "")
 if(ZORV_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND ZORV_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  set(ZORV_TEST_PCH_QUIET -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 
+# The compile flags of every test program, and of the precompiled header they share (a
+# header is only used with the flags it was built with).
 function(zorv_test_flags target)
-  target_compile_options(${target} PRIVATE ${ZORV_TEST_WARNINGS})
+  target_compile_options(${target} PRIVATE ${ZORV_WARNINGS})
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_compile_definitions(${target} PRIVATE ZORV_PYTHON3="${ZORV_PYTHON3}")
 endfunction()
@@ -74,20 +74,23 @@ function(zorv_test_pch target)
     file(CONFIGURE OUTPUT "${stub}" CONTENT "// Builds the test programs' precompiled header.\n")
     add_library(zorv_test_pch OBJECT "${stub}")
     zorv_test_flags(zorv_test_pch)
+    target_compile_options(zorv_test_pch PRIVATE ${ZORV_TEST_PCH_QUIET})
     target_link_libraries(zorv_test_pch PRIVATE core GTest::gtest)
     target_precompile_headers(zorv_test_pch PRIVATE ${ZORV_TEST_PCH_HEADERS})
   endif()
+  target_compile_options(${target} PRIVATE ${ZORV_TEST_PCH_QUIET})
   target_precompile_headers(${target} REUSE_FROM zorv_test_pch)
 endfunction()
 
 # zorv_unity_groups(out target sources...): sorts the sources into unity groups of at most
-# ZORV_UNITY_BATCH, keeping apart sources that define functions of the same name, and gives
+# ZORV_UNITY_BATCH, keeping apart sources that open other namespaces or declare the same
+# names (cmake/unity_groups.py says why), and gives
 # in `out` the sources to compile: one generated file per group. A group file includes its
 # sources by their path under tests/ (an include root of every test program), not by an
 # absolute path, so that its object, __FILE__ in the assertions included, is the same in
-# every checkout and ccache shares it. The groups are made when cmake runs: a helper added
-# later under a name another source of its group uses fails to compile (a redefinition)
-# or, with other parameters, overloads it; run cmake again to regroup.
+# every checkout and ccache shares it. The groups are made when cmake runs: after adding a
+# helper under a name another source of its group uses, or a `using namespace`, run cmake
+# again to regroup.
 function(zorv_unity_groups out target)
   # A source with flags of its own compiles alone; set them before zorv_tests.
   set(grouped "")
