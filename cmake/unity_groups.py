@@ -133,14 +133,7 @@ def main():
     for path in sys.argv[2:]:
         with open(path, encoding='utf-8') as f:
             text = f.read()
-        code = code_only(text)
-        if 'TEST_P(' in code:
-            # A fixture of value-parameterized tests lives outside the anonymous namespace
-            # with a base of the file's own types, which g++ flags in an included file.
-            groups.append([None, set(), batch])
-            print(len(groups) - 1)
-            continue
-        opened = frozenset(USING_NAMESPACE.findall(code))
+        opened = frozenset(USING_NAMESPACE.findall(code_only(text)))
         names = namespace_names(text)
         for index, (namespaces, taken, size) in enumerate(groups):
             if namespaces == opened and size < batch and not (taken & names):
