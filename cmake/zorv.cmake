@@ -138,12 +138,11 @@ function(zorv_unity_groups target)
   endforeach()
 endfunction()
 
-# zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ... [OWN_HEADERS]): one GoogleTest program
-# of every *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of the ONLY
-# files named, registered with ctest. OWN_HEADERS leaves out the shared precompiled header,
-# for a program whose libraries add compile flags of their own (GTK's -pthread).
+# zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ...): one GoogleTest program of every
+# *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of the ONLY files
+# named, registered with ctest.
 function(zorv_tests name)
-  cmake_parse_arguments(ARG "OWN_HEADERS" "" "LINKS;EXCLUDE_DIRS;ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE_DIRS;ONLY" ${ARGN})
   if(ARG_ONLY)
     list(TRANSFORM ARG_ONLY PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE sources)
   else()
@@ -165,7 +164,7 @@ function(zorv_tests name)
   zorv_test_flags(${name})
   # No test uses GoogleMock.
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
-  if(ZORV_PCH AND NOT ARG_OWN_HEADERS)
+  if(ZORV_PCH)
     zorv_test_pch(${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
