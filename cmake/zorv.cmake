@@ -37,6 +37,107 @@ if(NOT ZORV_PYTHON3)
   find_program(ZORV_PYTHON3 NAMES python3 REQUIRED)
 endif()
 
+# Build speed. The test programs share one precompiled header (GoogleTest, tl::expected and
+# the standard headers most tests use), and each compiles its sources in unity groups (see
+# cmake/unity_groups.py). Neither changes what is built, only how fast; turn both off to
+# check that every test source includes what it uses and compiles alone:
+#   cmake --preset default -DZORV_PCH=OFF -DZORV_UNITY=OFF
+option(ZORV_PCH "Precompile the headers the test programs share" ON)
+option(ZORV_UNITY "Compile the test programs' sources in unity groups" ON)
+set(ZORV_UNITY_BATCH 8 CACHE STRING "The most test sources compiled as one unity group")
+set(ZORV_TEST_PCH_HEADERS
+  <gtest/gtest.h> <tl/expected.hpp>
+  <algorithm> <chrono> <deque> <filesystem> <fstream> <span> <thread> <typeindex>)
+
+# g++ 12 does not keep the diagnostic pragmas of a precompiled header, so the warnings
+# libstdc++ turns off around its string copies (char_traits.h) come back as false alarms
+# in every source that uses the header; they stay off there. ZORV_PCH=OFF builds the tests
+# with every warning.
+set(ZORV_TEST_PCH_QUIET "")
+if(ZORV_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(ZORV_TEST_PCH_QUIET -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
+
+# The compile flags of every test program, and of the precompiled header they share (a
+# header is only used with the flags it was built with).
+# GoogleTest runs threads, and GTK and Pango give their users -pthread: every test program
+# compiles with it, so that all of them can use the one precompiled header.
+function(zorv_test_flags target)
+  target_compile_options(${target} PRIVATE ${ZORV_WARNINGS} -pthread)
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  target_compile_definitions(${target} PRIVATE ZORV_PYTHON3="${ZORV_PYTHON3}")
+endfunction()
+
+# The precompiled header of the test programs, built once by an object library of one empty
+# source and reused by each program.
+function(zorv_test_pch target)
+  if(NOT TARGET zorv_test_pch)
+    set(stub "${CMAKE_BINARY_DIR}/zorv_test_pch.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// Builds the test programs' precompiled header.\n")
+    add_library(zorv_test_pch OBJECT "${stub}")
+    zorv_test_flags(zorv_test_pch)
+    target_compile_options(zorv_test_pch PRIVATE ${ZORV_TEST_PCH_QUIET})
+    target_link_libraries(zorv_test_pch PRIVATE core GTest::gtest)
+    target_precompile_headers(zorv_test_pch PRIVATE ${ZORV_TEST_PCH_HEADERS})
+  endif()
+  target_compile_options(${target} PRIVATE ${ZORV_TEST_PCH_QUIET})
+  target_precompile_headers(${target} REUSE_FROM zorv_test_pch)
+endfunction()
+
+# zorv_unity_groups(target): compiles the target's sources in unity groups of at most
+# ZORV_UNITY_BATCH, keeping apart sources that open other namespaces or declare the same
+# names (cmake/unity_groups.py says why): one generated file per group, the sources
+# themselves only kept for editors. It runs when cmake ends the folder, after every source
+# property is set; a source with flags of its own compiles alone. A group file includes
+# its sources by their path under tests/ (an include root of every test program), not by
+# an absolute path, so that its object, __FILE__ in the assertions included, is the same in
+# every checkout and ccache shares it. The groups are made when cmake runs: after adding a
+# helper under a name another source of its group uses, or a `using namespace`, run cmake
+# again to regroup.
+function(zorv_unity_groups target)
+  get_target_property(sources ${target} ZORV_TEST_SOURCES)
+  set(grouped "")
+  foreach(source ${sources})
+    get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+    get_source_file_property(options "${source}" COMPILE_OPTIONS)
+    if(NOT definitions AND NOT options)
+      list(APPEND grouped "${source}")
+    endif()
+  endforeach()
+  execute_process(
+    COMMAND "${ZORV_PYTHON3}" "${CMAKE_SOURCE_DIR}/cmake/unity_groups.py" ${ZORV_UNITY_BATCH} ${grouped}
+    OUTPUT_VARIABLE groups RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(failed)
+    message(FATAL_ERROR "cmake/unity_groups.py failed for ${target}")
+  endif()
+  string(REPLACE "\n" ";" groups "${groups}")
+  set(indexes "")
+  foreach(source group IN ZIP_LISTS grouped groups)
+    file(RELATIVE_PATH included "${CMAKE_SOURCE_DIR}/tests" "${source}")
+    string(APPEND "content_${group}" "#include \"${included}\"\n")
+    list(APPEND "members_${group}" "${source}")
+    list(APPEND indexes ${group})
+  endforeach()
+  list(REMOVE_DUPLICATES indexes)
+  foreach(group ${indexes})
+    list(LENGTH "members_${group}" size)
+    if(size EQUAL 1)
+      continue()
+    endif()
+    set(group_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/group_${group}.cpp")
+    file(CONFIGURE OUTPUT "${group_source}"
+         CONTENT "// Generated by cmake: one unity group of ${target}.\n${content_${group}}")
+    target_sources(${target} PRIVATE "${group_source}")
+    # g++ flags a class outside the anonymous namespace that uses a type inside it when the
+    # class comes from an included file, as it may then differ between translation units.
+    # Test classes (TEST_F, TEST_P) and case tables do that, and in a group every source is
+    # included, but into one translation unit only: there the warning is a false alarm.
+    set_source_files_properties("${group_source}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    # The sources stay in the target, for editors, but compile through their group.
+    set_source_files_properties(${members_${group}} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+endfunction()
+
 # zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ...): one GoogleTest program of every
 # *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of the ONLY files
 # named, registered with ctest.
@@ -56,10 +157,16 @@ function(zorv_tests name)
   set_source_files_properties("${folder_source}" PROPERTIES
     COMPILE_DEFINITIONS "ZORV_FIXTURES_DIR=\"${CMAKE_SOURCE_DIR}/tests/fixtures\"")
   add_executable(${name} ${sources} "${folder_source}")
-  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
-  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
-  target_compile_definitions(${name} PRIVATE ZORV_PYTHON3="${ZORV_PYTHON3}")
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ZORV_UNITY)
+    set_property(TARGET ${name} PROPERTY ZORV_TEST_SOURCES ${sources})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zorv_unity_groups [[${name}]])")
+  endif()
+  zorv_test_flags(${name})
+  # No test uses GoogleMock.
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+  if(ZORV_PCH)
+    zorv_test_pch(${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

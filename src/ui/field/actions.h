@@ -7,8 +7,7 @@
 // Home/End take line edges, Ctrl+Left/Right take words, Ctrl+Home/End the text edges.
 #pragma once
 
-#include "gui/app.h"
-#include "gui/keymap.h"
+#include "gui/forward.h"
 
 #include <span>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include "ui/field/text_field.h"
 
-#include "gui/element.h"
+#include "gui/forward.h"
 
 namespace zorv_ui::field {
 

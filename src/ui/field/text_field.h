@@ -22,21 +22,21 @@
 #include "ui/field/presence.h"
 #include "ui/field/suggest.h"
 
-#include "gui/app.h"
-#include "gui/element.h"
+#include "gui/clock.h"
+#include "gui/entity.h"
 #include "gui/executor.h"
 #include "gui/focus.h"
+#include "gui/forward.h"
+#include "gui/geometry.h"
+#include "gui/input.h"
 #include "gui/subscription.h"
+#include "gui/text.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-namespace gui {
-class Window;
-}
 
 namespace zorv_ui::field {
 

@@ -5,6 +5,8 @@
 #include "ui/text/properties.h"
 #include "ui/text/scalars.h"
 
+#include "gui/app.h"
+
 #include <algorithm>
 
 namespace zorv_ui::field {

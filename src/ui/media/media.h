@@ -10,7 +10,7 @@
 #pragma once
 
 #include "gui/display_list.h"
-#include "gui/element.h"
+#include "gui/forward.h"
 
 #include <functional>
 #include <memory>
@@ -18,11 +18,6 @@
 #include <string>
 #include <utility>
 #include <variant>
-
-namespace gui {
-class App;
-class Window;
-}
 
 namespace zorv_ui {
 

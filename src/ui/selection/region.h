@@ -4,8 +4,10 @@
 
 #include "ui/selection/selection.h"
 
-#include "gui/element.h"
+#include "gui/color.h"
 #include "gui/entity.h"
+#include "gui/forward.h"
+#include "gui/geometry.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "ui/theme/theme.h"
 
-#include "gui/element.h"
+#include "gui/forward.h"
 
 #include <functional>
 

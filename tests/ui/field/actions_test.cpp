@@ -1,5 +1,8 @@
 #include "ui/field/actions.h"
 
+#include "gui/app.h"
+#include "gui/keymap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
