@@ -65,7 +65,7 @@ struct SearchPath {
 // A regular file (links followed) with an execute bit for owner, group or others.
 bool is_executable_file(std::filesystem::path const& path);
 
-// The spec of an agent command: the program, its arguments, then `extra`, its env pairs set.
+// How to start an agent command: the program, its arguments, then `extra`, its env pairs set.
 process::Spec spec_of(AgentCommand const& command, std::vector<std::string> const& extra, SearchPath const& path);
 
 struct KindFacts {
