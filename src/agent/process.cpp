@@ -271,7 +271,7 @@ net::awaitable<void> give(net::posix::stream_descriptor input, std::string text)
 }
 
 net::awaitable<Result<Output, std::error_code>> collect(net::any_io_executor executor, Spec spec, std::optional<std::string> input) {
-    // Standard error is collected unless the spec sends it to the null device.
+    // Standard error is collected unless the caller sends it to the null device.
     spec.input = input ? Stream::Pipe : Stream::Null;
     spec.output = Stream::Pipe;
     auto spawned = spawn(executor, spec);
