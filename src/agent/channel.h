@@ -211,4 +211,10 @@ std::pair<Sender<T>, Receiver<T>> make(net::any_io_executor executor) {
     return {Sender<T>(state), Receiver<T>(state)};
 }
 
+// Completes when the stop signal fires: a unit arrives or its sender drops.
+inline net::awaitable<void> fired(Receiver<Unit>& stop) {
+    while (std::holds_alternative<Empty>(stop.poll()))
+        co_await stop.wait();
+}
+
 }

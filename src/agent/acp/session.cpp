@@ -132,11 +132,6 @@ net::awaitable<Handshake> handshake(Client& client, link::SessionPlan const& pla
     co_return Handshake{std::move(opened)};
 }
 
-net::awaitable<void> stop_fired(channel::Receiver<channel::Unit>& stop) {
-    while (std::holds_alternative<channel::Empty>(stop.poll()))
-        co_await stop.wait();
-}
-
 // What a failure of the session means to the person.
 void connection_lost(link::Link& link, link::Words const& words, Outcome const& failure) {
     if (!link.has_replied()) {
@@ -164,7 +159,7 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
         co_return;
     }
     Client client{wire::Wire(std::move(spawned->pipes))};
-    auto raced = co_await (handshake(client, plan, *folder) || stop_fired(stop));
+    auto raced = co_await (handshake(client, plan, *folder) || channel::fired(stop));
     if (raced.index() == 1)
         co_return;  // abandoned: dropping the process kills it
     auto started = std::move(std::get<0>(raced).result);

@@ -176,12 +176,6 @@ net::awaitable<Result<Launch, StartError>> open(link::SessionPlan const& plan, f
     co_return tl::make_unexpected(StartError{StartKind::FailedToStart, words.could_not_start()});
 }
 
-// Completes when the pending start was dropped.
-net::awaitable<void> stop_fired(channel::Receiver<channel::Unit>& stop) {
-    while (std::holds_alternative<channel::Empty>(stop.poll()))
-        co_await stop.wait();
-}
-
 }
 
 net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link& link, channel::Receiver<link::Command>& commands,
@@ -191,7 +185,7 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
         link.refuse({StartKind::FailedToStart, link::no_folder});
         co_return;
     }
-    auto raced = co_await (open(plan, *folder, words) || stop_fired(stop));
+    auto raced = co_await (open(plan, *folder, words) || channel::fired(stop));
     if (raced.index() == 1)
         co_return;  // given up: the start's frame, and any process in it, is gone
     auto opened = std::move(std::get<0>(raced));

@@ -109,11 +109,6 @@ net::awaitable<Result<Opened, StartError>> open(link::SessionPlan const& plan, f
     co_return Opened{std::move(spawned->process), std::move(rpc), thread->id, false, thread->note};
 }
 
-net::awaitable<void> stop_fired(channel::Receiver<channel::Unit>& stop) {
-    while (std::holds_alternative<channel::Empty>(stop.poll()))
-        co_await stop.wait();
-}
-
 }
 
 net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link& link, channel::Receiver<link::Command>& commands,
@@ -123,7 +118,7 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
         link.refuse({StartKind::FailedToStart, link::no_folder});
         co_return;
     }
-    auto raced = co_await (open(plan, *folder, words) || stop_fired(stop));
+    auto raced = co_await (open(plan, *folder, words) || channel::fired(stop));
     if (raced.index() == 1)
         co_return;
     auto opened = std::move(std::get<0>(raced));
