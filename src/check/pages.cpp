@@ -1,9 +1,13 @@
 #include "check/pages.h"
 
+#include "check/pages/frame.h"
+
 #include "check/pages_messages.h"
 #include "check/wording.h"
+#include "core/overloaded.h"
 #include "core/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -320,6 +324,39 @@ Declared declared(syntax::Frontend& frontend, std::string_view text) {
 
 std::optional<AppPages> pages_of(syntax::Frontend& frontend, std::string_view text) { return declared(frontend, text).pages; }
 
+files::Source const* imported_source(std::vector<files::Source> const& sources, std::string_view specifier) {
+    if (!specifier.starts_with("./"))
+        return nullptr;
+    auto base = std::string(specifier.substr(2));
+    for (auto const& candidate : {base + ".tsx", base + "/index.tsx", base + ".ts", base + "/index.ts", base}) {
+        auto found = std::find_if(sources.begin(), sources.end(), [&](auto const& s) { return s.path == candidate; });
+        if (found != sources.end())
+            return &*found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::vector<Diagnostic> frame_problems_of(syntax::Frontend& frontend, std::vector<files::Source> const& sources,
+                                          files::Source const& app_tsx, FrameAt const& frame) {
+    return std::visit(zorv_core::Overloaded{
+                          [&](Local const& local) { return frame_problems(frontend, app_tsx, FrameNamed{local.name}); },
+                          [&](Inline const& span) { return frame_problems(frontend, app_tsx, FrameSpan{span.start, span.end}); },
+                          [&](Imported const& imported) {
+                              auto source = imported_source(sources, imported.module);
+                              return source ? frame_problems(frontend, *source, FrameNamed{imported.name}) : std::vector<Diagnostic>{};
+                          },
+                          [&](ImportedDefault const& imported) {
+                              auto source = imported_source(sources, imported.module);
+                              return source ? frame_problems(frontend, *source, FrameDefault{}) : std::vector<Diagnostic>{};
+                          },
+                      },
+                      frame);
+}
+
+}
+
 std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::vector<files::Source> const& sources, std::string const& app,
                                  std::vector<std::string> const& uses, std::map<std::string, AppPages> const& space_pages) {
     std::vector<Diagnostic> out;
@@ -330,6 +367,9 @@ std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::vector<files::
             for (auto& [offset, message] : d.problems)
                 out.push_back(Diagnostic::at("app.tsx", source.text, offset, std::move(message)));
             own = d.pages;
+            if (d.frame)
+                for (auto& problem : frame_problems_of(frontend, sources, source, *d.frame))
+                    out.push_back(std::move(problem));
         }
     for (auto const& source : sources) {
         auto tree = frontend.tree(source.text, source.path.ends_with(".tsx"));

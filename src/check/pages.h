@@ -42,6 +42,11 @@ struct Declared {
 Declared declared(syntax::Frontend& frontend, std::string_view app_tsx);
 std::optional<AppPages> pages_of(syntax::Frontend& frontend, std::string_view app_tsx);
 
+// The source an app's file imports under a specifier: "./frame" is looked for in
+// frame.tsx, frame/index.tsx, frame.ts, frame/index.ts, then frame. Other specifiers
+// (packages, "../") name no source of the app.
+files::Source const* imported_source(std::vector<files::Source> const& sources, std::string_view specifier);
+
 std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::vector<files::Source> const& sources, std::string const& app,
                                  std::vector<std::string> const& uses, std::map<std::string, AppPages> const& space_pages);
 

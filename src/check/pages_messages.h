@@ -8,6 +8,7 @@ namespace zorv_check::pages_messages {
 
 #define ZORV_EX1 "export default definePages({ issues: Issues, issue: { page: Issue, params: { id: \"number\" } } })"
 #define ZORV_EX2 "export default definePages({ home: Home, doc: { page: Doc, params: { id: \"number\" } } }, { frame: Workspace })"
+#define ZORV_EX3 "function Workspace(shown: FrameProps) { return <Box direction=\"row\" height=\"fill\"><Sidebar />{shown.children}</Box>; }"
 
 inline constexpr std::string_view not_default =
     "definePages(\xE2\x80\xA6) declares the app's pages as the default export of app.tsx, where tallowin reads them: " ZORV_EX1 ".";
@@ -43,7 +44,16 @@ inline constexpr std::string_view open_app_none =
     "openApp(\"{app}\", \"{page}\") opens a page {app} declares, and it declares none: openApp(\"{app}\") opens it where the person left it.";
 inline constexpr std::string_view open_app_refused = "openApp(\"{app}\", \"{page}\") can't open there: {reason}.";
 
+// The frame component (checked in its own source).
+inline constexpr std::string_view frame_places_nothing =
+    "The frame never places the page shown: place shown.children once beside its sidebar (as in " ZORV_EX3
+    "), or shown.pageWith(shared) to pass shared props to the page.";
+inline constexpr std::string_view frame_draws_page =
+    "A frame draws no Page: each page draws its own, whose header is the title bar beside the frame, so the frame draws "
+    "its sidebar in a Box beside the page it is given, as in " ZORV_EX3 ".";
+
 #undef ZORV_EX1
 #undef ZORV_EX2
+#undef ZORV_EX3
 
 }
