@@ -43,4 +43,8 @@ inline constexpr std::string_view color_code =
     "Swatch, or as the color of a Badge, Icon, Tile, Avatar or Chart series, or in a Canvas's shapes and ink; keep it "
     "in a color() column.";
 
+// Theme files of a space's themes folder.
+inline constexpr std::string_view not_a_theme =
+    "{path} can't be a theme: a theme is one file, themes/<id>.json, and nothing else goes in themes/.";
+
 }

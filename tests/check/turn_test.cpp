@@ -5,6 +5,8 @@
 #include "fixtures/temp_path.h"
 #include "data/store/sqlite_store.h"
 
+#include "core/theme/definition.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +117,24 @@ TEST_F(Space, MovedFoldersAndFolderProblems) {
     EXPECT_EQ(std::get<answer::Problems>(problems).problems,
               (std::vector<protocol::Problem>{{"Reading-List", 1, 1,
                                                "The folder Reading-List can't be an app: an app's folder is its id, made of lowercase letters, digits and dashes, such as reading-list."}}));
+}
+
+TEST_F(Space, ThemeFilesAreCheckedInPathOrder) {
+    std::string const good = R"({"name":"Paper","light":{"bg":"#EFE9DD","panel":"#FBF8F2","ink":"#2B2620","accent":"#C8371E"},)"
+                             R"("dark":{"bg":"#191613","panel":"#221E1A","ink":"#EFE8DC","accent":"#E0573C"}})";
+    std::map<std::string, std::string> themes = {{"notebook.json", good}, {"Dark.json", "{"}, {"readme.md", "x"}, {"sub/x.json", good}};
+    auto got = apply("own", {{"themes", std::nullopt, {themes}, std::nullopt}});
+    auto const* problems = std::get_if<answer::Problems>(&got);
+    ASSERT_TRUE(problems);
+    ASSERT_EQ(problems->problems.size(), 3u);
+    auto refused = zorv_core::theme::ThemeSpec::from_file("Dark", "{");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(problems->problems[0], (protocol::Problem{"themes/Dark.json", 1, 1, refused.error() + "."}));
+    EXPECT_EQ(problems->problems[1].file, "themes/readme.md");
+    EXPECT_EQ(problems->problems[1].message,
+              "themes/readme.md can't be a theme: a theme is one file, themes/<id>.json, and nothing else goes in themes/.");
+    EXPECT_EQ(problems->problems[2].file, "themes/sub/x.json");
+    EXPECT_TRUE(landed(apply("own", {{"themes", std::nullopt, {{{"notebook.json", good}}}, std::nullopt}})));
 }
 
 TEST_F(Space, PathsThatCantBeStoredAreRefusedBeforeAnythingIsStored) {

@@ -2,6 +2,7 @@
 #include "check/pages.h"
 #include "check/queries.h"
 #include "check/schema.h"
+#include "check/themes.h"
 #include "check/turn.h"
 #include "check/turn/messages.h"
 #include "check/wording.h"
@@ -182,9 +183,14 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
             return report->problems;
         return std::get<CheckedSources>(result).problems;
     };
-    for (auto const& p : proposals)
-        if (p.id != "themes" && !p.sources.empty())
+    for (auto const& p : proposals) {
+        if (p.id == "themes") {
+            for (auto& problem : themes::theme_problems(p.sources))
+                problems.push_back(std::move(problem));
+        } else if (!p.sources.empty()) {
             in_folder(p.id, checked(p.id, p.sources), problems);
+        }
+    }
     if (own_layout && !own_layout->sources.empty()) {
         if (own_layout->sources.count("schema.ts"))
             problems.push_back(Diagnostic::in_file(std::string(layout) + "/schema.ts", std::string(own_layout_tables)));
