@@ -162,6 +162,18 @@ TEST(SqliteStoreApply, ConflictsKeepNothingOfTheChangeSet) {
         EXPECT_FALSE(store->any_id_exists("notes", "Notes", {1, 2}).value());
     }
     EXPECT_EQ(store->sources("todo").value().at, std::optional<ChangeId>(2));
+
+    // Role records of a change set are written with it or not at all.
+    using zorv_core::roles::AppUsers;
+    Apply private_app;
+    private_app.sources = {SourcesChange{"secret", std::nullopt, {{"main.tsx", "s"}}, {}}};
+    private_app.roles = {zorv_data::roles::change::Users{"secret", AppUsers{{"m1"}, {}, true}}};
+    auto conflicting = private_app;
+    conflicting.sources.push_back(app);
+    ASSERT_FALSE(store->apply(stamp(), conflicting));
+    EXPECT_EQ(store->roles().value().users_of("secret"), AppUsers{});
+    ASSERT_TRUE(store->apply(stamp(), private_app));
+    EXPECT_EQ(store->roles().value().users_of("secret"), (AppUsers{{"m1"}, {}, true}));
 }
 
 TEST(SqliteStoreApply, GuardedRowsSettleColumnsChangedSince) {

@@ -274,13 +274,6 @@ roles::RoleChange users_change(std::string const& app, zorv_core::roles::AppUser
     return roles::change::Users{app, std::move(users)};
 }
 
-// Sets the users of made-private apps back to the default, so that no record stays for
-// an app that was never made.
-zorv_core::Result<void, DataError> undo_private(Gate const& gate, std::vector<MadePrivate> const& made, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        ZORV_TRY(gate.store.change_roles(users_change(made[i].app, {})));
-    return {};
-}
 
 }
 
@@ -412,13 +405,6 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
             made.push_back(MadePrivate{p.id, users, chosen});
         }
     }
-    for (std::size_t i = 0; i < made.size(); ++i)
-        if (auto set = gate.store.change_roles(users_change(made[i].app, made[i].users)); !set) {
-            // Take back what was set before this one failed; the failure is what is answered.
-            (void)undo_private(gate, made, i);
-            return tl::make_unexpected(set.error());
-        }
-
     std::optional<store::ChangeId> main_commit;
     if (!main.empty()) {
         store::Apply change;
@@ -431,9 +417,11 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
         }
         for (auto const* p : main)
             change.sources.push_back(code_change(gate.frontend, *p));
+        // Who may use the new private apps is written in the same commit as the apps.
+        for (auto const& m : made)
+            change.roles.push_back(users_change(m.app, m.users));
         auto applied = gate.store.apply(stamp, change);
         if (!applied) {
-            ZORV_TRY(undo_private(gate, made, made.size()));
             auto const& error = applied.error();
             if (std::holds_alternative<DataError::Conflict>(error.kind)) {
                 std::vector<std::string> folders;

@@ -5,6 +5,8 @@
 // committed, and before any watcher is told.
 #include "data/store/sqlite_store.h"
 
+#include "data/members.h"
+
 #include "data/sqlite/tables/reconcile.h"
 #include "data/store/guarded_rows.h"
 #include "data/store/plans.h"
@@ -110,6 +112,8 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
                     ZORV_TRY(apply_sources(sql, id, sources, made));
                 if (change.space)
                     ZORV_TRY(apply_space(sql, id, *change.space, made));
+                for (auto const& roles : change.roles)
+                    ZORV_TRY(members::change_roles(sql, roles));
                 auto const& tables = made.catalog ? made.catalog->tables : m_catalog.value.tables;
                 // An undo is checked for the member it is made for; a change asked from
                 // outside has no member to narrow it.
@@ -133,10 +137,15 @@ Result<std::optional<ChangeId>, DataError> SqliteStore::apply(Stamp const& stamp
             std::unique_lock catalog_lock(m_catalog_mutex);
             m_catalog = std::move(*newer_on_file);
         }
+        if (!change.roles.empty())
+            m_roles.reset();  // read again: the transaction may have written role records
         committed = ZORV_TRY(std::move(outcome).map_error(doing("apply a change set")));
     }
-    if (committed && !committed->resent)
-        notify(changed_by(committed->id, committed->tables, committed->made));
+    if (committed && !committed->resent) {
+        auto changed = changed_by(committed->id, committed->tables, committed->made);
+        changed.members = !change.roles.empty();
+        notify(changed);
+    }
     fold_typing();
     return committed ? std::optional{committed->id} : std::optional<ChangeId>{};
 }

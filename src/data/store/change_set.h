@@ -1,8 +1,10 @@
 // change_set: the parts of a change set, which a store makes one commit: a catalog change,
-// a new space definition, the sources of apps, and rows brought from one image to another.
+// a new space definition, the sources of apps, who may use the apps it makes, and rows
+// brought from one image to another.
 #pragma once
 
 #include "data/catalog.h"
+#include "data/roles.h"
 #include "data/store/space_definition.h"
 #include "data/store/stamp.h"
 #include "data/store/step.h"
@@ -46,6 +48,9 @@ struct Apply {
     std::optional<CatalogChange> catalog;
     std::optional<SpaceChange> space;
     std::vector<SourcesChange> sources;
+    // Role records written in the same transaction, such as the users of a private app
+    // the change makes, so they exist exactly when the app does.
+    std::vector<roles::RoleChange> roles;
     std::vector<GuardedRow> rows;
 };
 
