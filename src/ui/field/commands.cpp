@@ -36,17 +36,25 @@ namespace {
 std::size_t word_target(std::string_view text, std::size_t from, bool right, bool password) {
     if (password)
         return right ? text.size() : 0;
-    auto const segs = segments(text);
-    if (right) {
-        for (auto const& s : segs)
-            if (s.word && s.end > from)
-                return s.end;
-        return text.size();
+    // A stretch around the caret, grown until it holds the next word: a step costs what
+    // it passes over, not the whole text.
+    for (std::size_t span = 64;; span *= 4) {
+        if (right) {
+            auto const near = segments_near(text, from, from + span);
+            for (auto const& s : near.segments)
+                if (s.word && s.end > from)
+                    return s.end;
+            if (near.at_end)
+                return text.size();
+        } else {
+            auto const near = segments_near(text, from > span ? from - span : 0, from);
+            for (auto it = near.segments.rbegin(); it != near.segments.rend(); ++it)
+                if (it->word && it->start < from)
+                    return it->start;
+            if (near.at_start)
+                return 0;
+        }
     }
-    for (auto it = segs.rbegin(); it != segs.rend(); ++it)
-        if (it->word && it->start < from)
-            return it->start;
-    return 0;
 }
 
 }

@@ -54,6 +54,17 @@ std::string number(std::string_view before, std::string_view inserted, std::stri
 Change follow_change(std::string_view old_text, std::string_view new_text);
 
 std::vector<Segment> segments(std::string_view text);
+// The segments of the text around [from, to], read from a stretch whose edges sit on
+// ASCII white space, so the cost follows the stretch and not the text: every segment given
+// is one of segments(text). The white space at a stretch's edge is left out unless the
+// stretch reaches the text's start (`at_start`) or end (`at_end`); callers grow the
+// stretch until it holds what they look for.
+struct NearSegments {
+    std::vector<Segment> segments;
+    bool at_start = false;
+    bool at_end = false;
+};
+NearSegments segments_near(std::string_view text, std::size_t from, std::size_t to);
 // The segment that holds the offset; the last one at the text end; (0, 0) when empty.
 std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t offset);
 // The first "\n" at or after the clamped offset, else the text length.

@@ -5,7 +5,8 @@
 // and `StepKind::Other` (cut, paste, picks, compositions) never merges. The owner closes
 // the last step whenever the selection moves by anything but an edit.
 // Invariants: at most `max_steps` steps; any new record empties the redo list; undone and
-// redone steps are closed.
+// redone steps are closed; each step's replacement applies to the text as the steps after
+// it leave it.
 #pragma once
 
 #include <cstddef>
@@ -27,30 +28,65 @@ struct TextState {
     bool operator==(TextState const&) const = default;
 };
 
+struct Selection {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool reversed = false;
+    bool operator==(Selection const&) const = default;
+};
+
+// One change of a text: at byte `at`, `removed` was replaced by `inserted`. Steps keep
+// only these, so the history of a long text costs what was typed, not copies of it.
+struct Replacement {
+    std::size_t at = 0;
+    std::string removed;
+    std::string inserted;
+    bool operator==(Replacement const&) const = default;
+};
+
+// The replacement that turns `before` into `after`: their common beginning and ending
+// left out.
+Replacement replacement_between(std::string_view before, std::string_view after);
+
 enum class StepKind : std::uint8_t { Typing = 0, Backspace = 1, Delete = 2, Other = 3 };
 
 struct Step {
-    TextState before;
-    TextState after;
+    Replacement change;
+    Selection before;
+    Selection after;
     bool ends_in_space = false;  // the text this step last inserted ended in white space
     bool open = true;
     StepKind kind = StepKind::Other;
 };
 
+// What undo or redo does to the text: replace `length` bytes at `at` with `text`, then
+// select `selection`.
+struct Undoing {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    std::string text;
+    Selection selection;
+    bool operator==(Undoing const&) const = default;
+};
+
 class History {
 public:
-    void record(TextState before, TextState after, StepKind kind, std::string_view inserted);
-    std::optional<TextState> undo();
-    std::optional<TextState> redo();
+    void record(Replacement change, Selection before, Selection after, StepKind kind);
+    std::optional<Undoing> undo();
+    std::optional<Undoing> redo();
     void clear();
     // Later edits start a new step.
     void close_last();
+    // The text was changed from outside (another member, the app): steps after the change
+    // keep their place, steps it overlaps are dropped with all older ones, and nothing can
+    // be redone. `change` is in the current text's bytes.
+    void changed_outside(Replacement const& change);
 
     std::vector<Step> const& steps() const { return m_steps; }
     std::vector<Step> const& undone() const { return m_redo; }
 
 private:
-    bool continues(TextState const& before, StepKind kind, bool starts_with_letter) const;
+    bool continues(Replacement const& change, Selection const& before, StepKind kind, bool starts_with_letter) const;
     std::vector<Step> m_steps;  // oldest first
     std::vector<Step> m_redo;   // the most recently undone last
 };

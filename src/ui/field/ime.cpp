@@ -18,7 +18,7 @@ void TextField::commit_composition(Cx& cx) {
     Range r = range.value_or(Range{end, end});
     auto composed = text.substr(r.first, r.second - r.first);
     auto ok = accepted(r.first, r.second, composed).value_or("");
-    apply(r.first, r.second, ok, StepKind::Other, std::move(*before), cx);
+    apply(r.first, r.second, ok, StepKind::Other, std::move(before), cx);
 }
 
 void TextField::insert_text(std::optional<Range> range, std::string_view typed_text, Cx& cx) {
@@ -32,7 +32,7 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
         before_composition.reset();
         marked.reset();
         std::size_t s = clamp(text, r.first), e = std::max(s, clamp(text, r.second));
-        apply(s, e, accepted(s, e, filtered).value_or(""), StepKind::Other, std::move(before), cx);
+        apply(s, e, accepted(s, e, filtered).value_or(""), StepKind::Other, std::optional<TextState>(std::move(before)), cx);
     } else {
         if (!typed_text.empty() && filtered.empty())
             return;

@@ -61,14 +61,52 @@ std::vector<Segment> segments(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}
+
+NearSegments segments_near(std::string_view text, std::size_t from, std::size_t to) {
+    from = std::min(from, text.size());
+    to = std::min(std::max(to, from), text.size());
+    std::size_t lo = from;
+    while (lo > 0 && (lo == text.size() || !is_space_byte(text[lo])))
+        --lo;
+    std::size_t hi = to;
+    while (hi < text.size() && !is_space_byte(text[hi]))
+        ++hi;
+    std::size_t const end = hi < text.size() ? hi + 1 : text.size();
+    NearSegments near;
+    near.at_start = lo == 0;
+    near.at_end = end == text.size();
+    near.segments = segments(text.substr(lo, end - lo));
+    for (auto& segment : near.segments) {
+        segment.start += lo;
+        segment.end += lo;
+    }
+    // The white space at either edge may go on beyond the stretch.
+    if (!near.at_end && !near.segments.empty())
+        near.segments.pop_back();
+    if (!near.at_start && !near.segments.empty())
+        near.segments.erase(near.segments.begin());
+    return near;
+}
+
 std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t offset) {
-    auto const segs = segments(text);
-    if (segs.empty())
+    if (text.empty())
         return {0, 0};
-    for (auto const& s : segs)
-        if (s.start <= offset && offset < s.end)
-            return {s.start, s.end};
-    return {segs.back().start, segs.back().end};
+    offset = std::min(offset, text.size());
+    for (std::size_t span = 64;; span *= 4) {
+        auto const near = segments_near(text, offset > span ? offset - span : 0, offset + span);
+        for (auto const& s : near.segments)
+            if (s.start <= offset && offset < s.end)
+                return {s.start, s.end};
+        if (offset == text.size() && near.at_end && !near.segments.empty())
+            return {near.segments.back().start, near.segments.back().end};
+        if (near.at_start && near.at_end)
+            return {0, 0};
+    }
 }
 
 }

@@ -81,19 +81,24 @@ void TextField::edit(std::size_t s, std::size_t e, std::string_view typed, StepK
     auto ok = accepted(s, e, typed);
     if (!ok || (ok->empty() && s == e))
         return;
-    apply(s, e, *ok, kind, state(), cx);
+    apply(s, e, *ok, kind, std::nullopt, cx);
 }
 
-void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, StepKind kind, TextState before,
-                      Cx& cx) {
+void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, StepKind kind,
+                      std::optional<TextState> composed_from, Cx& cx) {
+    Selection before = composed_from ? Selection{composed_from->start, composed_from->end, composed_from->reversed}
+                                     : Selection{start, end, reversed};
+    Replacement change{s, text.substr(s, e - s), std::string(inserted)};
     text.replace(s, e - s, inserted);
+    if (composed_from)
+        change = replacement_between(composed_from->text, text);
     start = end = s + inserted.size();
     reversed = false;
     after_wrap = true;
     goal_x.reset();
     marked.reset();
-    if (text != before.text) {
-        history.record(std::move(before), state(), kind, inserted);
+    if (change.removed != change.inserted) {
+        history.record(std::move(change), before, Selection{start, end, reversed}, kind);
         cx.emit(FieldEvent{field_event::Changed{text}});
     }
     after_change(cx, true);
@@ -133,6 +138,7 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
         return std::max(c.prefix, c.new_len - c.suffix);
     };
     std::size_t s = carry(start), e = carry(end);
+    history.changed_outside(replacement_between(text, newer));
     text = std::string(newer);
     start = clamp(text, s);
     end = std::max(start, clamp(text, e));
@@ -143,12 +149,14 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
     cx.notify();
 }
 
-void TextField::restore(TextState restored, Cx& cx) {
-    bool differs = restored.text != text;
-    text = std::move(restored.text);
-    start = clamp(text, restored.start);
-    end = std::max(start, clamp(text, restored.end));
-    reversed = restored.reversed && start < end;
+void TextField::restore(Undoing const& undoing, Cx& cx) {
+    std::size_t const at = std::min(undoing.at, text.size());
+    std::size_t const length = std::min(undoing.length, text.size() - at);
+    bool differs = text.compare(at, length, undoing.text) != 0;
+    text.replace(at, length, undoing.text);
+    start = clamp(text, undoing.selection.start);
+    end = std::max(start, clamp(text, undoing.selection.end));
+    reversed = undoing.selection.reversed && start < end;
     marked.reset();
     drag_gesture.reset();
     after_wrap = true;

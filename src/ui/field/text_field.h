@@ -151,11 +151,12 @@ public:
     void set_text(std::string_view text, Cx& cx);
     void clear(Cx& cx) { set_text("", cx); }
     void edit(std::size_t start, std::size_t end, std::string_view text, StepKind kind, Cx& cx);
+    // `composed_from`: the state before a composition, when the change ends one.
     void apply(std::size_t start, std::size_t end, std::string_view text, StepKind kind,
-               TextState before, Cx& cx);
+               std::optional<TextState> composed_from, Cx& cx);
     std::optional<std::string> accepted(std::size_t start, std::size_t end, std::string_view text) const;
     void merge_in(std::string_view text, Cx& cx);
-    void restore(TextState state, Cx& cx);
+    void restore(Undoing const& undoing, Cx& cx);
     void submit(Cx& cx);
     void set_selection(std::size_t start, std::size_t end, bool reversed, bool after_wrap, Cx& cx);
     void select_all(Cx& cx);

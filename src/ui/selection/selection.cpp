@@ -26,15 +26,7 @@ std::optional<std::size_t> link_at(Selectable const& block, std::size_t offset) 
 }
 
 // The segment of the block's text holding the offset, else the last, else (0, 0).
-ByteRange word_segment(std::string_view text, std::size_t offset) {
-    auto segments = field::segments(text);
-    for (auto const& s : segments)
-        if (s.start <= offset && offset < s.end)
-            return {s.start, s.end};
-    if (!segments.empty())
-        return {segments.back().start, segments.back().end};
-    return {0, 0};
-}
+ByteRange word_segment(std::string_view text, std::size_t offset) { return field::word_at(text, offset); }
 
 std::pair<Spot, Spot> dragged_unit(Selection const& s, Spot spot, float x, float y) {
     switch (s.unit) {

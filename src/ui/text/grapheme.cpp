@@ -78,16 +78,94 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Back to a byte that starts a scalar however the text before it reads (any byte that is
+// no continuation byte), or 0.
+std::size_t scalar_start_at_or_before(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    while (at > 0 && at < text.size() && is_continuation(text[at]))
+        --at;
+    return at;
+}
+
+std::size_t scalar_start_at_or_after(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_continuation(text[at]))
+        ++at;
+    return std::min(at, text.size());
+}
+
+// A unit the rules never look back across: not an extending mark, a joiner, a regional
+// indicator or a pictograph, so every boundary after it can be told from what follows.
+bool anchors(Unit const& u) {
+    return !u.pictographic && u.kind != U_GCB_EXTEND && u.kind != U_GCB_ZWJ && u.kind != U_GCB_REGIONAL_INDICATOR;
+}
+
+// The cluster boundaries b with from <= b <= to, computed from a stretch of the text that
+// starts early enough for the rules' look-back rather than from the whole text, so the
+// cost follows the stretch.
+std::vector<std::size_t> boundaries_within(std::string_view text, std::size_t from, std::size_t to) {
+    std::size_t back = 64;
+    for (;;) {
+        std::size_t const lo = scalar_start_at_or_before(text, from > back ? from - back : 0);
+        std::size_t const hi = scalar_start_at_or_after(text, std::min(text.size(), to + 1));
+        auto window = scalars_of(text.substr(lo, hi - lo));
+        std::vector<Unit> units;
+        units.reserve(window.size());
+        for (auto const& scalar : window)
+            units.push_back(unit_of(scalar.value));
+        std::size_t anchor = 0;
+        if (lo > 0) {
+            while (anchor < units.size() && lo + window[anchor].at < from && !anchors(units[anchor]))
+                ++anchor;
+            if (anchor == units.size() || lo + window[anchor].at >= from) {
+                back *= 4;  // no unit to start from before `from`: look further back
+                continue;
+            }
+        }
+        std::vector<std::size_t> out;
+        if (from == 0)
+            out.push_back(0);
+        for (std::size_t i = anchor + 1; i < units.size(); ++i) {
+            std::size_t const at = lo + window[i].at;
+            if (at >= from && at <= to && at > 0 && breaks_before(units, i))
+                out.push_back(at);
+        }
+        if (to >= text.size() && !text.empty())
+            out.push_back(text.size());
+        return out;
+    }
+}
+
+}
+
 std::size_t next_grapheme(std::string_view text, std::size_t offset) {
-    auto const b = grapheme_boundaries(text);
-    auto it = std::upper_bound(b.begin(), b.end(), offset);
-    return it == b.end() ? text.size() : *it;
+    if (offset >= text.size())
+        return text.size();
+    for (std::size_t span = 256;; span *= 4) {
+        std::size_t const to = std::min(text.size(), offset + span);
+        auto const found = boundaries_within(text, offset + 1, to);
+        if (!found.empty())
+            return found.front();
+        if (to == text.size())
+            return text.size();
+    }
 }
 
 std::size_t previous_grapheme(std::string_view text, std::size_t offset) {
-    auto const b = grapheme_boundaries(text);
-    auto it = std::lower_bound(b.begin(), b.end(), offset);
-    return it == b.begin() ? 0 : *std::prev(it);
+    offset = std::min(offset, text.size());
+    if (offset == 0)
+        return 0;
+    for (std::size_t span = 256;; span *= 4) {
+        std::size_t const from = offset > span ? offset - span : 0;
+        auto const found = boundaries_within(text, from, offset - 1);
+        if (!found.empty())
+            return found.back();
+        if (from == 0)
+            return 0;
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 #include "ui/text/grapheme.h"
 
 #include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,40 @@ TEST(Edit, DictionaryScriptsHaveWords) {
     EXPECT_EQ(words_of("ok ภาษาไทย, fine"), (std::vector<std::string>{"ok", " ", "ภาษา", "ไทย", ",", " ", "fine"}));
     EXPECT_EQ(field::word_at("ภาษาไทย", 13), (Range{12, 21}));  // a click in "ไทย" selects it whole
     EXPECT_EQ(words_of("ພາສາລາວ").size(), 2u);                   // Lao: "ພາສາ", "ລາວ"
+}
+
+// Word steps and double clicks read a stretch around the caret; what they find must be
+// what the whole text's segments give, at the stretch's edges too.
+TEST(Edit, SegmentsNearAPlaceAreTheWholeTextsSegments) {
+    std::vector<std::string> const pieces = {"word", "can't", "3.14", " ", "  ", "\t", "\n", "\r\n", ", ", "!",
+                                             "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2",  // Thai
+                                             "\xE6\x97\xA5\xE6\x9C\xAC", "\xE3\x81\x8B\xE3\x81\xAA", "\xE3\x82\xAB\xE3\x83\x8A\xE3\x83\xBC",
+                                             "e\xCC\x81", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", "\xE3\x80\x80", "\xFF"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        std::size_t const length = 20 + random() % 900;
+        while (text.size() < length) {
+            auto const& piece = pieces[random() % pieces.size()];
+            std::size_t const repeat = random() % 8 == 0 ? 20 + random() % 60 : 1;
+            for (std::size_t i = 0; i < repeat; ++i)
+                text += piece;
+        }
+        auto const whole = field::segments(text);
+        for (int probe = 0; probe < 30; ++probe) {
+            std::size_t const a = random() % (text.size() + 1);
+            std::size_t const b = std::min(text.size(), a + random() % 200);
+            auto const near = field::segments_near(text, a, b);
+            for (auto const& s : near.segments)
+                ASSERT_NE(std::find(whole.begin(), whole.end(), s), whole.end())
+                    << "round " << round << ": [" << s.start << ", " << s.end << ") near " << a << ".." << b;
+        }
+        for (std::size_t at = 0; at <= text.size(); at += 1 + random() % 7) {
+            Range want{whole.back().start, whole.back().end};
+            for (auto const& s : whole)
+                if (s.start <= at && at < s.end)
+                    want = {s.start, s.end};
+            ASSERT_EQ(field::word_at(text, at), want) << "round " << round << " at " << at;
+        }
+    }
 }

@@ -1,0 +1,89 @@
+// The text field's own work for one key press, in a 1 KB and a 1 MB text, in the same run:
+// a caret step (Right), a word step (Ctrl+Right) and a typed character, with the caret in
+// the middle of the text. Drawing is left out: these are the commands alone. Read the
+// 1 MB figure against the 1 KB one as the ratio.
+#include "ui/field/actions.h"
+#include "ui/field/text_field.h"
+
+#include "gui/headless/host.h"
+#include "gui/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using zorv_ui::field::Cx;
+using zorv_ui::field::TextField;
+
+std::string prose(std::size_t bytes) {
+    std::string const words[] = {"the", "field", "keeps", "its", "caret", "where", "you", "left", "it,", "café",
+                                 "日本語", "and", "then", "moves", "on."};
+    std::string s;
+    for (std::size_t i = 0; s.size() < bytes; ++i) {
+        s += words[(i * 7) % 15];
+        s += i % 12 == 11 ? "\n" : " ";
+    }
+    return s;
+}
+
+// A multi-line field in a headless window holding `bytes` of prose, the caret mid-text.
+struct Field {
+    gui::headless::Host host;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    std::optional<gui::Entity<TextField>> field;
+
+    explicit Field(std::size_t bytes) {
+        auto* slot = &field;
+        window = host.open({640, 400}, [slot](gui::Window& w, gui::App& app) {
+            if (!*slot)
+                *slot = app.create(TextField::make(w));
+            return gui::Element(gui::div().w(600).child(gui::view(**slot)));
+        });
+        window->run_until_idle();
+        auto text = prose(bytes);
+        update([&](TextField& tf, Cx& cx) {
+            tf = std::move(tf).multi_line(1, 20);
+            tf.set_text(text, cx);
+            auto middle = text.find(' ', text.size() / 2) + 1;
+            tf.set_selection(middle, middle, false, true, cx);
+        });
+        window->run_until_idle();
+    }
+    template<class F>
+    void update(F&& fn) {
+        field->update(host.app(), [&](TextField& tf, Cx& cx) { fn(tf, cx); });
+    }
+};
+
+void CaretStep(benchmark::State& state) {
+    Field f(static_cast<std::size_t>(state.range(0)));
+    bool right = true;
+    for (auto _ : state) {
+        f.update([&](TextField& tf, Cx& cx) { tf.horizontal(right, false, cx); });
+        right = !right;
+    }
+}
+
+void WordStep(benchmark::State& state) {
+    Field f(static_cast<std::size_t>(state.range(0)));
+    bool right = true;
+    for (auto _ : state) {
+        f.update([&](TextField& tf, Cx& cx) { tf.by_word(right, false, cx); });
+        right = !right;
+    }
+}
+
+void TypedCharacter(benchmark::State& state) {
+    Field f(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        f.update([&](TextField& tf, Cx& cx) { tf.insert_text(std::nullopt, "x", cx); });
+}
+
+}
+
+BENCHMARK(CaretStep)->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(WordStep)->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(TypedCharacter)->Arg(1 << 10)->Arg(1 << 20);
