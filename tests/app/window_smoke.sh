@@ -96,14 +96,22 @@ read -r x y < <(until_shown "the text field" --centre-of 808080)
 [ -n "${y:-}" ] || exit 1
 xdotool mousemove "$x" "$y" click 1
 xdotool type --delay 20 "copied from the field"
+# A menu of the menu bar opened and closed with Escape leaves the keyboard with the
+# content, also while the pointer rests on the menu bar (Ctrl+Q below is typed there).
+xdotool mousemove 30 12 click 1
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+xdotool type --delay 20 " and after a menu"
 xdotool key ctrl+a ctrl+c
+want="copied from the field and after a menu"
 copied=
 deadline=$((SECONDS + 10))
 while [ "$SECONDS" -lt "$deadline" ]; do
   copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-  [ "$copied" = "copied from the field" ] && break
+  [ "$copied" = "$want" ] && break
   sleep 0.1
 done
-[ "$copied" = "copied from the field" ] || fail "the clipboard holds \"$copied\" after select-all and copy in the field"
+[ "$copied" = "$want" ] || fail "the clipboard holds \"$copied\" after a menu, select-all and copy in the field"
 quit_cleanly
 echo "window smoke test passed"

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace gui::gtk {
@@ -48,6 +49,9 @@ public:
     bool pointer_event(GdkEvent* event);
     void pinch(TouchPhase phase, double scale);
     bool key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
+    // A key that reached the window with GTK's focus outside the content: focus goes back
+    // to the content, which is given the key.
+    bool stray_key(GtkEventControllerKey* keys);
     void key_released(unsigned keyval, unsigned keycode, GdkModifierType state);
     GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
     bool file_drop(GValue const* value, double x, double y);
@@ -132,6 +136,8 @@ struct Application {
 
     bool settings_watched = false;
     bool prefer_dark = false;
+    bool writing_settings = false;  // apply_appearance() is setting GTK's preference
+    std::string theme_name;
     std::optional<std::uint32_t> portal_scheme;  // 0 no preference, 1 dark, 2 light
     GDBusConnection* portal_bus = nullptr;
     guint portal_subscription = 0;

@@ -1,6 +1,7 @@
 #include "gui/gtk/host.h"
 
 #include "gui/gtk/application.h"
+#include "gui/gtk/appearance.h"
 #include "gui/pango_shaper.h"
 #include "gui/url_opener.h"
 
@@ -170,9 +171,15 @@ void Application::read_settings() {
     if (!settings)
         return;
     gboolean animations = TRUE, dark = FALSE;
-    g_object_get(settings, "gtk-enable-animations", &animations, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-enable-animations", &animations, "gtk-application-prefer-dark-theme", &dark,
+                 "gtk-theme-name", &theme, nullptr);
     app.set_reduce_motion(!animations);
-    prefer_dark = dark;
+    // The setting as the desktop gives it, not as apply_appearance() writes it back.
+    if (!writing_settings)
+        prefer_dark = dark;
+    theme_name = theme ? theme : "";
+    g_free(theme);
     apply_appearance();
     if (settings_watched)
         return;
@@ -180,6 +187,7 @@ void Application::read_settings() {
     auto changed = +[](GObject*, GParamSpec*, gpointer data) { static_cast<Application*>(data)->read_settings(); };
     g_signal_connect(settings, "notify::gtk-enable-animations", G_CALLBACK(changed), this);
     g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(changed), this);
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(changed), this);
 }
 
 void Application::portal_color_scheme(std::optional<std::uint32_t> scheme) {
@@ -188,11 +196,29 @@ void Application::portal_color_scheme(std::optional<std::uint32_t> scheme) {
     pump();
 }
 
-// The portal's preference wins when it states one; else the GTK setting.
+// One decision for the content and for GTK's widgets: GTK is told to prefer what the
+// content shows (a GTK_THEME set by the person decides for both).
 void Application::apply_appearance() {
-    bool dark = portal_scheme && *portal_scheme != 0 ? *portal_scheme == 1 : prefer_dark;
+    AppearanceSources sources;
+    char const* variable = g_getenv("GTK_THEME");
+    if (variable && *variable)
+        sources.gtk_theme_variable = variable;
+    sources.portal_scheme = portal_scheme;
+    sources.theme_name = theme_name;
+    sources.prefer_dark = prefer_dark;
+    bool dark = dark_appearance(sources);
     for (auto& w : windows)
         w->set_appearance(dark ? Appearance::Dark : Appearance::Light);
+    auto* settings = gtk_settings_get_default();
+    if (!settings || sources.gtk_theme_variable)
+        return;
+    gboolean shown = FALSE;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &shown, nullptr);
+    if (static_cast<bool>(shown) != dark) {
+        writing_settings = true;
+        g_object_set(settings, "gtk-application-prefer-dark-theme", static_cast<gboolean>(dark), nullptr);
+        writing_settings = false;
+    }
 }
 
 App& Host::app() { return m_application.app; }

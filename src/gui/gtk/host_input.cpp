@@ -16,6 +16,10 @@ gboolean on_key_pressed(GtkEventControllerKey* keys, guint keyval, guint keycode
     return static_cast<HostWindow*>(data)->key_pressed(keys, keyval, keycode, state);
 }
 
+gboolean on_stray_key(GtkEventControllerKey* keys, guint, guint, GdkModifierType, gpointer data) {
+    return static_cast<HostWindow*>(data)->stray_key(keys);
+}
+
 void on_key_released(GtkEventControllerKey*, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
     static_cast<HostWindow*>(data)->key_released(keyval, keycode, state);
 }
@@ -97,6 +101,12 @@ void HostWindow::add_controllers() {
     gtk_widget_add_controller(m_area, pointer);
     gtk_widget_add_controller(m_area, m_keys);
     gtk_widget_add_controller(m_area, GTK_EVENT_CONTROLLER(drop));
+
+    // Keys that reach the window while GTK's focus is elsewhere (on the menu bar after a
+    // menu closed, or under the pointer resting on it) go back to the content.
+    auto* stray = gtk_event_controller_key_new();
+    connect(stray, "key-pressed", G_CALLBACK(on_stray_key));
+    gtk_widget_add_controller(GTK_WIDGET(m_gtk_window), stray);
 
     m_im = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(m_im, m_area);
@@ -227,6 +237,15 @@ bool HostWindow::key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsig
     bool taken = m_window.dispatch_key_down(e);
     after_input();
     return taken || m_application.menu_keystrokes.count(display_keystroke(k)) > 0;
+}
+
+bool HostWindow::stray_key(GtkEventControllerKey* keys) {
+    auto* focus = gtk_root_get_focus(GTK_ROOT(m_gtk_window));
+    // The content had the key already; an open menu keeps its own keys.
+    if (focus == m_area || (focus && gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER)))
+        return false;
+    gtk_widget_grab_focus(m_area);
+    return gtk_event_controller_key_forward(keys, m_area);
 }
 
 void HostWindow::key_released(unsigned keyval, unsigned keycode, GdkModifierType state) {
