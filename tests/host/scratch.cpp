@@ -114,6 +114,19 @@ zorv_core::protocol::TurnAnswer land(zorv_host::space::Space const& space, std::
     return *answered;
 }
 
+zorv_host::space::TurnAnswering gate_answering() {
+    return [](zorv_host::space::Space const& space, zorv_core::protocol::TurnAsk ask)
+               -> zorv_core::Result<std::optional<zorv_core::protocol::TurnAnswer>> {
+        auto store = ZORV_TRY(space.store());
+        zorv_check::turn::Gate gate{*frontend(), *store, zorv_host::space::me(space).id,
+                                    [] { return zorv_host::system::fresh_table_id(); }};
+        auto answered = zorv_check::turn::apply_turn(gate, std::get<zorv_core::protocol::turn_ask::Apply>(std::move(ask)));
+        if (!answered)
+            return tl::make_unexpected(zorv_core::Error::failed(answered.error().to_string()));
+        return std::optional(std::move(*answered));
+    };
+}
+
 void write_file(fs::path const& path, std::string const& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;

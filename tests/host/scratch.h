@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/space.h"
+#include "host/space/turning.h"
 
 #include "core/fingerprint.h"
 #include "core/protocol/from_space.h"
@@ -44,6 +45,9 @@ zorv_core::Fingerprint todo_query();
 // Lands the apps' new files as one turn of the person through the turn gate, places their
 // folders and tells the space, as a landing turn does.
 zorv_core::protocol::TurnAnswer land(zorv_host::space::Space const& space, std::map<std::string, Files> apps);
+
+// Answers a turn through the real turn gate over the space's store; places nothing.
+zorv_host::space::TurnAnswering gate_answering();
 
 // Writes `bytes` to the file, making its folders.
 void write_file(std::filesystem::path const& path, std::string const& bytes);
