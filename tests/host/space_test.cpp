@@ -181,3 +181,26 @@ TEST(Search, OnAClosedSpaceSaysSoOnce) {
 }
 
 }
+
+namespace {
+
+TEST(SpaceOpen, ASupportCopyAnswersReadsAndRefusesWrites) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("copy");
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    scratch.host().close_space("copy");
+    ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Support{"ref-1"}, scratch.space_folder("copy")));
+    fs::remove_all(scratch.space_folder("copy") / "apps/todo");
+
+    auto copy = *scratch.host().space("copy");
+    EXPECT_TRUE(fs::is_regular_file(scratch.space_folder("copy") / "apps/todo/app.json"));  // placed from the store
+    EXPECT_EQ(zorv_host::space::sources(copy, "todo")->files, host_test::todo_app());
+    zorv_core::host::Insert insert{"tasks", {}};
+    insert.values.add("title", "x");
+    auto written = copy.write_edits("todo", {insert}, zorv_data::store::Stamp::make("person:m1", "Add"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().to_string(),
+              "This is a copy of the space sent to support. It shows the space as it was sent, so nothing in it changes.");
+}
+
+}
