@@ -5,6 +5,7 @@
 #include "host/space/sources.h"
 #include "host/files.h"
 #include "host/space/layout.h"
+#include "host/space/place.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,46 @@ TEST(SpaceOpen, ASupportCopyAnswersReadsAndRefusesWrites) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().to_string(),
               "This is a copy of the space sent to support. It shows the space as it was sent, so nothing in it changes.");
+}
+
+}
+
+namespace {
+
+TEST(PlaceApp, KeepsEveryFolderItWritesInsideTheSpace) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    auto const outside = scratch.root() / "outside";
+    fs::create_directories(outside);
+    zorv_host::space::Files const files{{"app.json", "{}"}};
+    for (auto const* id : {"../outside", "Todo", "", "a/b"})
+        EXPECT_FALSE(zorv_host::space::place_app(space, space.apps_dir(), id, files)) << id;
+    EXPECT_FALSE(zorv_host::space::place_app(space, scratch.root(), "todo", files));  // not a folder of the space
+
+    fs::create_symlink(outside, space.apps_dir() / "linked");
+    EXPECT_FALSE(zorv_host::space::place_app(space, space.apps_dir(), "linked", files));
+    EXPECT_TRUE(zorv_host::space::place_app(space, space.apps_dir(), "linked", {}));  // removes the link only
+    EXPECT_FALSE(fs::exists(fs::symlink_status(space.apps_dir() / "linked")));
+    EXPECT_TRUE(fs::is_directory(outside));
+    EXPECT_TRUE(fs::is_empty(outside));
+
+    ASSERT_TRUE(zorv_host::space::place_app(space, space.folder(), "themes", files));
+    EXPECT_TRUE(fs::is_regular_file(space.folder() / "themes/app.json"));
+}
+
+TEST(HostOpen, ThreadsOpeningOneSpaceShareOneRecord) {
+    Scratch scratch;
+    ASSERT_TRUE(scratch.host().create_space("home"));
+    scratch.host().close_space("home");
+    std::vector<std::optional<zorv_host::space::Space>> opened(6);
+    std::vector<std::thread> threads;
+    for (auto& slot : opened)
+        threads.emplace_back([&scratch, &slot] { slot = scratch.host().home().value(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto const& slot : opened)
+        EXPECT_TRUE(*slot == *opened.front());
+    EXPECT_EQ(scratch.host().open_spaces().size(), 1u);
 }
 
 }
