@@ -7,6 +7,7 @@
 
 #include "app/mac.h"
 #include "app/notices.h"
+#include "app/pictures.h"
 #include "app/secrets.h"
 #include "app/updates/service.h"
 
@@ -23,6 +24,7 @@ struct Mac {
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
     std::shared_ptr<notices::Notices> notices;
+    std::shared_ptr<pictures::Pictures> pictures;
     std::shared_ptr<secrets::Secrets> cloud_secrets;  // "tallowin cloud"
     std::shared_ptr<secrets::Secrets> mcp_secrets;    // "tallowin MCP"
     std::shared_ptr<updates::Updates> updates;
