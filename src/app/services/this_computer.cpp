@@ -3,6 +3,7 @@
 #include "app/services/desktop_notices.h"
 #include "app/services/secret_service.h"
 #include "app/services/vips_pictures.h"
+#include "app/services/weasy_paper.h"
 
 #include <gio/gio.h>
 
@@ -14,6 +15,7 @@ Mac Mac::gather() {
     computer.trash = move_to_trash;
     computer.notices = desktop_notices();
     computer.pictures = vips_pictures();
+    computer.paper = weasy_paper();
     computer.cloud_secrets = secret_service(std::string(secrets::cloud_service));
     computer.mcp_secrets = secret_service(std::string(secrets::mcp_service));
     computer.updates = updates::fixed_copy_updates();

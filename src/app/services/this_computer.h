@@ -7,6 +7,7 @@
 
 #include "app/mac.h"
 #include "app/notices.h"
+#include "app/paper.h"
 #include "app/pictures.h"
 #include "app/secrets.h"
 #include "app/updates/service.h"
@@ -25,6 +26,7 @@ struct Mac {
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
     std::shared_ptr<notices::Notices> notices;
     std::shared_ptr<pictures::Pictures> pictures;
+    std::shared_ptr<paper::Paper> paper;
     std::shared_ptr<secrets::Secrets> cloud_secrets;  // "tallowin cloud"
     std::shared_ptr<secrets::Secrets> mcp_secrets;    // "tallowin MCP"
     std::shared_ptr<updates::Updates> updates;
