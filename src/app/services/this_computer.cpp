@@ -1,6 +1,7 @@
 #include "app/services/this_computer.h"
 
 #include "app/services/desktop_notices.h"
+#include "app/services/gst_media.h"
 #include "app/services/secret_service.h"
 #include "app/services/vips_pictures.h"
 #include "app/services/weasy_paper.h"
@@ -13,6 +14,7 @@ Mac Mac::gather() {
     Mac computer;
     computer.facts = mac::read_facts();
     computer.trash = move_to_trash;
+    computer.media = gst_media();
     computer.notices = desktop_notices();
     computer.pictures = vips_pictures();
     computer.paper = weasy_paper();

@@ -13,6 +13,7 @@
 #include "app/updates/service.h"
 
 #include "core/result.h"
+#include "ui/media/media.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@ struct Mac {
     mac::Facts facts;
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
+    std::shared_ptr<zorv_ui::media::Media> media;
     std::shared_ptr<notices::Notices> notices;
     std::shared_ptr<pictures::Pictures> pictures;
     std::shared_ptr<paper::Paper> paper;
