@@ -1,6 +1,7 @@
 #include "app/services/this_computer.h"
 
 #include "app/services/desktop_notices.h"
+#include "app/services/gst_capture.h"
 #include "app/services/gst_media.h"
 #include "app/services/secret_service.h"
 #include "app/services/vips_pictures.h"
@@ -15,6 +16,7 @@ Mac Mac::gather() {
     computer.facts = mac::read_facts();
     computer.trash = move_to_trash;
     computer.media = gst_media();
+    computer.capture = gst_capture();
     computer.notices = desktop_notices();
     computer.pictures = vips_pictures();
     computer.paper = weasy_paper();

@@ -5,6 +5,7 @@
 // its own work when first used.
 #pragma once
 
+#include "app/capture.h"
 #include "app/mac.h"
 #include "app/notices.h"
 #include "app/paper.h"
@@ -26,6 +27,7 @@ struct Mac {
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
     std::shared_ptr<zorv_ui::media::Media> media;
+    std::shared_ptr<capture::Capture> capture;
     std::shared_ptr<notices::Notices> notices;
     std::shared_ptr<pictures::Pictures> pictures;
     std::shared_ptr<paper::Paper> paper;
