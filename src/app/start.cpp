@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/placeholder_view.h"
+#include "app/services/browser_sign_in.h"
 #include "app/window_actions.h"
 
 #include "gui/fonts.h"
@@ -82,7 +83,12 @@ int run(int argc, char** argv, RootViewFactory root_view) {
     std::optional<zorv_core::root_lock::Lock> root_lock;
     gui::gtk::LaunchOptions options;
     options.application_id = "app.tallowin.Tallowin";
-    options.open_urls = [&opened](std::vector<std::string> urls, gui::App&) { opened.add(std::move(urls)); };
+    // A web sign-in under way takes its callback; the other links go to the window.
+    options.open_urls = [&opened](std::vector<std::string> urls, gui::App&) {
+        auto rest = services::route_opened(std::move(urls));
+        if (!rest.empty())
+            opened.add(std::move(rest));
+    };
     options.launch = [&opened, &root_view, &root_lock](gui::gtk::Host& host) -> zorv_core::Result<void> {
         add_handlers(host);
         add_key_bindings(host.app());

@@ -1,5 +1,6 @@
 #include "app/services/this_computer.h"
 
+#include "app/services/browser_sign_in.h"
 #include "app/services/desktop_notices.h"
 #include "app/services/gst_capture.h"
 #include "app/services/gst_media.h"
@@ -15,6 +16,7 @@ Mac Mac::gather() {
     Mac computer;
     computer.facts = mac::read_facts();
     computer.trash = move_to_trash;
+    computer.web_sign_in = sign_in_on_the_web;
     computer.media = gst_media();
     computer.capture = gst_capture();
     computer.notices = desktop_notices();

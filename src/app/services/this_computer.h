@@ -12,6 +12,7 @@
 #include "app/pictures.h"
 #include "app/secrets.h"
 #include "app/updates/service.h"
+#include "app/web_sign_in.h"
 
 #include "core/result.h"
 #include "ui/media/media.h"
@@ -26,6 +27,8 @@ struct Mac {
     mac::Facts facts;
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
+    // Signs in on the web: the callback URL of the sign-in, or nothing (web_sign_in.h).
+    std::function<void(std::string const& address, web_sign_in::Done)> web_sign_in;
     std::shared_ptr<zorv_ui::media::Media> media;
     std::shared_ptr<capture::Capture> capture;
     std::shared_ptr<notices::Notices> notices;
