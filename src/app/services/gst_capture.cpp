@@ -1,6 +1,7 @@
 #include "app/services/gst_capture.h"
 
 #include "app/capture/named.h"
+#include "app/services/camera_portal.h"
 #include "app/services/gst_frames.h"
 
 #include "core/atomic_file.h"
@@ -208,10 +209,10 @@ public:
         m_pipeline.reset();
     }
 
-    void open() {
-        auto source = m_options.camera_source.empty() ? first_camera() : m_options.camera_source;
+    // `source` is the camera's launch description; empty when there is no camera.
+    void open(std::string const& source, char const* trouble_without = sentence::no_camera) {
         if (source.empty() || !gst::started()) {
-            m_trouble = sentence::no_camera;
+            m_trouble = trouble_without;
             return;
         }
         GstElement* pipeline = gst_pipeline_new("camera");
@@ -554,14 +555,40 @@ private:
 
 class GstCapture final : public capture::Capture {
 public:
-    explicit GstCapture(CaptureOptions options) : m_options(std::move(options)) {}
+    explicit GstCapture(CaptureOptions options) : m_options(std::move(options)) {
+        if (m_options.portal.value_or(camera_portal::sandboxed()))
+            m_portal = std::make_unique<camera_portal::Portal>();
+    }
 
-    capture::Access access(capture::Device) override { return capture::Access::Allowed; }
-    void request(capture::Device, std::function<void(bool)> done) override { done(true); }
+    // Outside a sandbox the system lets the program open its devices; inside one the camera
+    // is allowed once the portal said so in this run (the portal keeps the person's answer
+    // and gives it again without asking).
+    capture::Access access(capture::Device device) override {
+        if (device == capture::Device::Microphone || !m_portal)
+            return capture::Access::Allowed;
+        if (!m_camera_answer)
+            return capture::Access::NotYetAsked;
+        return *m_camera_answer ? capture::Access::Allowed : capture::Access::Refused;
+    }
+
+    void request(capture::Device device, std::function<void(bool)> done) override {
+        if (device == capture::Device::Microphone || !m_portal) {
+            done(true);
+            return;
+        }
+        m_portal->access([this, alive = std::weak_ptr<bool>(m_alive), done = std::move(done)](bool allowed) {
+            if (!alive.expired())
+                m_camera_answer = allowed;
+            done(allowed);
+        });
+    }
 
     std::shared_ptr<zorv_ui::capture::CameraFeed> camera(bool clip, bool sound, std::filesystem::path const& folder) override {
         auto session = std::make_shared<CameraSession>(m_options, clip, clip && sound, folder);
-        session->open();
+        if (m_portal && m_options.camera_source.empty() && m_portal->camera_present() == true && m_camera_answer != true)
+            session->open({}, sentence::camera_busy);  // a camera the person has not allowed
+        else
+            session->open(camera_source());
         return session;
     }
     std::shared_ptr<zorv_ui::capture::MicrophoneFeed> microphone(std::filesystem::path const& folder) override {
@@ -569,7 +596,23 @@ public:
     }
 
 private:
+    // The source the options name; else the portal's PipeWire remote in a sandbox, or the
+    // first V4L2 camera; empty when there is none.
+    std::string camera_source() {
+        if (!m_options.camera_source.empty())
+            return m_options.camera_source;
+        if (!m_portal)
+            return first_camera();
+        if (m_portal->camera_present() != true || m_camera_answer != true)
+            return {};
+        int const fd = m_portal->open_remote();
+        return fd < 0 ? std::string() : "pipewiresrc fd=" + std::to_string(fd);
+    }
+
     CaptureOptions m_options;
+    std::unique_ptr<camera_portal::Portal> m_portal;
+    std::optional<bool> m_camera_answer;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }

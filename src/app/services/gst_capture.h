@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zorv_mac::services {
@@ -25,6 +26,8 @@ struct CaptureOptions {
     std::string microphone_source = "autoaudiosrc";
     std::uint64_t clip_limit = capture::clip_limit_bytes;
     std::chrono::seconds recording_limit = capture::recording_limit;
+    // Whether the camera comes through the desktop's camera portal; unset: inside a sandbox.
+    std::optional<bool> portal;
 };
 
 std::shared_ptr<capture::Capture> gst_capture(CaptureOptions options = {});
