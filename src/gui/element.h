@@ -163,7 +163,20 @@ struct Interactivity {
     bool is_empty() const;
 };
 
+// A mark on an element: once the frame is laid out, Window::laid_out_offset tells (in
+// prepaint, before the marked elements themselves prepaint) where one marked element
+// was laid out inside another around it, scroll offsets left out. Marks are shared
+// handles, made by the caller and given to the element each frame.
+struct LayoutMark {
+    struct Place {
+        std::uint64_t frame = 0;
+        int node = -1;
+    };
+    std::shared_ptr<Place> place = std::make_shared<Place>();
+};
+
 struct CustomHooks {
+    std::optional<LayoutMark> mark;
     MeasureFn measure;
     std::function<std::any(Bounds, Window&, App&)> prepaint;
     std::function<void(Bounds, std::any&, Window&, App&)> paint;
@@ -347,6 +360,7 @@ public:
     Div&& anchored(Anchor anchor);
 
     // Custom element hooks.
+    Div&& mark_layout(LayoutMark mark) { m_hooks.mark = std::move(mark); return std::move(*this); }
     Div&& measure(MeasureFn f);
     Div&& on_prepaint(std::function<std::any(Bounds, Window&, App&)> f);
     Div&& on_paint(std::function<void(Bounds, std::any&, Window&, App&)> f);
