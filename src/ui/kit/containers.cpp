@@ -139,10 +139,24 @@ gui::Div Scroll::render(gui::Window& window, gui::App& app) && {
         view_layout.min_height = 0;
     auto viewport = view_layout.apply(gui::div(), t);
     auto handle = kept_handle(id, this->handle, window);
+    std::optional<Follows> follows;
+    if (following) {
+        auto& [state, wanted] = *following;
+        state.ask(wanted);
+        // Keys count only when every child has one.
+        auto anchor = state.anchor(handle, horizontal, keys.size() == children.size() ? keys : std::vector<std::uint64_t>{});
+        if (anchor && keys.size() == children.size())
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] == anchor->key) {
+                    children[i] = measure(anchor, std::move(children[i]));
+                    break;
+                }
+        follows = Follows{state, anchor, on_follow_handler};
+    }
     auto content = placing(layout).apply(gui::div(), t);
     for (auto& c : children)
         content = std::move(content).child(std::move(c));
-    return scrolling({id, handle, horizontal}, std::move(viewport), std::move(content), t.dark);
+    return scrolling({id, handle, horizontal, std::move(follows)}, std::move(viewport), std::move(content), t.dark);
 }
 
 }

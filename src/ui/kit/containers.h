@@ -1,10 +1,11 @@
 // containers: what an app puts around its content. Card (a bordered section with an
 // optional header line), List (rows with dividers between them) and Scroll (a scrolling
-// area whose position is kept under its id). Each takes a Layout and applies parts of
-// it to its own boxes.
+// area whose position is kept under its id, optionally following its end: see follow.h).
+// Each takes a Layout and applies parts of it to its own boxes.
 #pragma once
 
 #include "ui/kit/button.h"
+#include "ui/kit/follow.h"
 #include "ui/kit/layout.h"
 
 #include "gui/element.h"
@@ -45,11 +46,27 @@ struct List {
 
 struct Scroll {
     std::vector<gui::Element> children;
+    std::vector<std::uint64_t> keys;  // one per child added with keyed_child
+    std::optional<std::pair<Following, bool>> following;  // the shared state and the app's flag
     std::string id = "scroll";
     std::optional<gui::ScrollHandle> handle;
+    FollowHandler on_follow_handler;
     Layout layout;
 
     Scroll child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
+    Scroll keyed_child(std::uint64_t key, gui::Element e) && {
+        keys.push_back(key);
+        children.push_back(std::move(e));
+        return std::move(*this);
+    }
+    Scroll follow(Following state, bool wanted) && {
+        following = std::pair{std::move(state), wanted};
+        return std::move(*this);
+    }
+    Scroll on_follow(std::function<void(bool, gui::Window&, gui::App&)> f) && {
+        on_follow_handler = std::make_shared<std::function<void(bool, gui::Window&, gui::App&)> const>(std::move(f));
+        return std::move(*this);
+    }
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
