@@ -8,6 +8,7 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <set>
@@ -25,23 +26,35 @@ namespace sentence = capture::sentence;
 
 constexpr auto end_wait = std::chrono::seconds(10);
 
+// The file when it holds something; otherwise the failure, and the empty file reserved for
+// the capture goes.
 void send_file_or(Sender<Captured> const& done, std::filesystem::path const& path, char const* failure) {
     std::error_code ec;
     auto const size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0)
+    if (!ec && size > 0) {
         done(CapturedFile{path.string()});
-    else
-        done(NotCaptured{failure});
+        return;
+    }
+    if (!ec)
+        std::filesystem::remove(path, ec);
+    done(NotCaptured{failure});
 }
 
+// The first video device in name order (/dev/video0 before the metadata nodes that
+// follow a camera's capture node).
 std::string first_camera() {
+    std::vector<std::filesystem::path> found;
     std::error_code ec;
-    for (auto const& entry : std::filesystem::directory_iterator("/dev", ec)) {
-        auto const name = entry.path().filename().string();
-        if (name.starts_with("video"))
-            return "v4l2src device=" + entry.path().string();
-    }
-    return {};
+    for (auto const& entry : std::filesystem::directory_iterator("/dev", ec))
+        if (entry.path().filename().string().starts_with("video"))
+            found.push_back(entry.path());
+    if (found.empty())
+        return {};
+    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) {
+        auto const x = a.filename().string(), y = b.filename().string();
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
+    return "v4l2src device=" + found.front().string();
 }
 
 // The newest preview frame turned back (the preview is mirrored), as JPEG bytes.
@@ -270,12 +283,16 @@ public:
             return;
         }
         auto const path = capture::named("Photo", "jpg", m_folder);
-        auto const jpeg = photo_of(*frame);
-        if (!path || !jpeg || !zorv_core::atomic_file::write(*path, *jpeg)) {
+        if (!path) {
             done(NotCaptured{sentence::photo_failed});
             return;
         }
-        done(CapturedFile{path->string()});
+        auto const jpeg = photo_of(*frame);
+        if (jpeg && zorv_core::atomic_file::write(*path, *jpeg)) {
+            done(CapturedFile{path->string()});
+            return;
+        }
+        send_file_or(done, *path, sentence::photo_failed);  // the reserved file is still empty
     }
 
     void start_clip(Sender<Captured> done) override {

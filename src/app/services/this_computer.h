@@ -29,11 +29,11 @@ struct Mac {
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
     // Signs in on the web: the callback URL of the sign-in, or nothing (web_sign_in.h).
     std::function<void(std::string const& address, web_sign_in::Done)> web_sign_in;
-    std::shared_ptr<zorv_ui::media::Media> media;
-    std::shared_ptr<capture::Capture> capture;
+    std::shared_ptr<zorv_ui::media::Media> media;        // audio and video files played
+    std::shared_ptr<capture::Capture> capture;           // the camera and the microphone
     std::shared_ptr<notices::Notices> notices;
-    std::shared_ptr<pictures::Pictures> pictures;
-    std::shared_ptr<paper::Paper> paper;
+    std::shared_ptr<pictures::Pictures> pictures;        // facts and copies for agents
+    std::shared_ptr<paper::Paper> paper;                 // printing and PDF files
     std::shared_ptr<secrets::Secrets> cloud_secrets;  // "tallowin cloud"
     std::shared_ptr<secrets::Secrets> mcp_secrets;    // "tallowin MCP"
     std::shared_ptr<updates::Updates> updates;
