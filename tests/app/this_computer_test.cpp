@@ -11,7 +11,7 @@ namespace {
 
 TEST(MacBundle, GatheringOpensNothingAndGivesEveryService) {
     auto const computer = Mac::gather();
-    EXPECT_TRUE(computer.trash && computer.media && computer.capture && computer.notices && computer.pictures && computer.paper && computer.cloud_secrets && computer.mcp_secrets && computer.updates);
+    EXPECT_TRUE(computer.session_start && computer.detect_agents && computer.trash && computer.media && computer.capture && computer.notices && computer.pictures && computer.paper && computer.cloud_secrets && computer.mcp_secrets && computer.updates);
     EXPECT_NE(computer.cloud_secrets, computer.mcp_secrets);
     EXPECT_EQ(computer.facts.bridge.filename(), "app_tests-mcp");
 }

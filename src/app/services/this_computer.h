@@ -5,6 +5,7 @@
 // its own work when first used.
 #pragma once
 
+#include "app/agents.h"
 #include "app/capture.h"
 #include "app/mac.h"
 #include "app/notices.h"
@@ -25,6 +26,10 @@ namespace zorv_mac::services {
 
 struct Mac {
     mac::Facts facts;
+    // The start record of an agent session of a kind in a folder.
+    std::function<zorv_agent::hub::SessionStart(zorv_core::agent::AgentKind, std::filesystem::path const&)> session_start;
+    // Detection of the coding agents and the tools, on the hub.
+    std::function<agents::Detection(zorv_agent::hub::AgentHub const&)> detect_agents;
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
     // Signs in on the web: the callback URL of the sign-in, or nothing (web_sign_in.h).
