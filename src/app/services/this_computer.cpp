@@ -18,6 +18,8 @@ Mac Mac::gather() {
     computer.session_start = agents::session_start;
     computer.detect_agents = agents::detect_agents;
     computer.trash = move_to_trash;
+    computer.pick_files = services::pick_files;
+    computer.pick_export_folder = services::pick_export_folder;
     computer.web_sign_in = sign_in_on_the_web;
     computer.media = gst_media();
     computer.capture = gst_capture();

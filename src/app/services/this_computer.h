@@ -12,6 +12,7 @@
 #include "app/paper.h"
 #include "app/pictures.h"
 #include "app/secrets.h"
+#include "app/services/file_pickers.h"
 #include "app/updates/service.h"
 #include "app/web_sign_in.h"
 
@@ -32,6 +33,9 @@ struct Mac {
     std::function<agents::Detection(zorv_agent::hub::AgentHub const&)> detect_agents;
     // Moves a file or folder to the desktop's Trash; fails with "move <path> to the Trash: …".
     std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
+    // The chooser for adding files (one or several) and for an export's folder (file_pickers.h).
+    std::function<void(bool several, Picked)> pick_files;
+    std::function<void(Picked)> pick_export_folder;
     // Signs in on the web: the callback URL of the sign-in, or nothing (web_sign_in.h).
     std::function<void(std::string const& address, web_sign_in::Done)> web_sign_in;
     std::shared_ptr<zorv_ui::media::Media> media;        // audio and video files played
