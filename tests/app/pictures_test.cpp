@@ -97,6 +97,11 @@ TEST_F(PicturesTest, BytesThatAreNoPictureGiveNothing) {
         EXPECT_EQ(reader->copy(bytes, 100, CopyFormat::Png), std::nullopt);
     }
     EXPECT_EQ(reader->copy(made("-size 4x4 xc:red", "z.png"), 0, CopyFormat::Png), std::nullopt);
+    // PostScript is a program, not a picture: it is never handed to a loader that would run it.
+    std::string const script = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nnewpath 0 0 moveto 10 10 lineto stroke showpage\n";
+    std::vector<std::uint8_t> const postscript(script.begin(), script.end());
+    EXPECT_EQ(reader->read(postscript), std::nullopt);
+    EXPECT_EQ(reader->copy(postscript, 10, CopyFormat::Png), std::nullopt);
 }
 
 }
