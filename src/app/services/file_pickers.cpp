@@ -1,16 +1,13 @@
 #include "app/services/file_pickers.h"
 
+#include "app/services/active_window.h"
+
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 namespace zorv_mac::services {
 
 namespace {
-
-GtkWindow* active_window() {
-    GApplication* app = g_application_get_default();
-    return app && GTK_IS_APPLICATION(app) ? gtk_application_get_active_window(GTK_APPLICATION(app)) : nullptr;
-}
 
 void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
     auto* done = static_cast<Picked*>(data);

@@ -1,5 +1,7 @@
 #include "app/services/weasy_paper.h"
 
+#include "app/services/active_window.h"
+
 #include "core/atomic_file.h"
 
 #include <gio/gio.h>
@@ -120,7 +122,7 @@ zorv_core::Result<void> run_print(paper::Page const& page, GtkPrintOperationActi
         g_object_unref(one);
     };
     g_signal_connect(operation, "draw-page", G_CALLBACK(draw), pages.document);
-    auto const result = gtk_print_operation_run(operation, action, nullptr, &error);
+    auto const result = gtk_print_operation_run(operation, action, active_window(), &error);
     g_object_unref(operation);
     if (result == GTK_PRINT_OPERATION_RESULT_ERROR)
         return make_unexpected(Error::failed(gerror_text(error)).context(paper::not_written));
