@@ -316,7 +316,7 @@ public:
         clip->path = *path;
         clip->done = std::move(done);
         if (!add_branch(*clip)) {
-            clip->done(NotCaptured{sentence::clip_failed});
+            send_file_or(clip->done, clip->path, sentence::clip_failed);
             return;
         }
         std::lock_guard hold(m_lock);
@@ -405,8 +405,10 @@ private:
 
     void limit_reached(Clip* clip) {
         std::lock_guard hold(m_lock);
-        if (m_clip.get() != clip || m_finisher.joinable())
+        if (m_clip.get() != clip || m_finisher.joinable()) {
+            clip->full = false;  // not yet kept as the session's clip: the next buffer tries again
             return;
+        }
         m_finisher = std::thread([this] {
             std::unique_ptr<Clip> full;
             {
