@@ -14,8 +14,6 @@
 namespace zorv_mac::services {
 namespace {
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 TEST(PaperSetup, MarginsGiveWayOnlyToTheLeastTextWidth) {
     struct Case {
         double width;
@@ -36,7 +34,7 @@ TEST(PaperSetup, MarginsGiveWayOnlyToTheLeastTextWidth) {
 class PaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("weasyprint") || !have("pdfinfo") || !have("pdftotext"))
+        if (!zorv_test::have_tool("weasyprint") || !zorv_test::have_tool("pdfinfo") || !zorv_test::have_tool("pdftotext"))
             GTEST_SKIP() << "WeasyPrint and poppler-utils lay out and read the pages (scripts/setup installs them)";
     }
     std::string info(std::filesystem::path const& pdf) {

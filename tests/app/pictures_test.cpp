@@ -12,8 +12,6 @@ using pictures::CopyFormat;
 using pictures::PictureFacts;
 using pictures::PictureKind;
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 std::vector<std::uint8_t> bytes_of(std::filesystem::path const& file) {
     auto const text = zorv_test::file_bytes(file);
     return {text.begin(), text.end()};
@@ -22,7 +20,7 @@ std::vector<std::uint8_t> bytes_of(std::filesystem::path const& file) {
 class PicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("convert") || !have("identify") || !have("exiftool"))
+        if (!zorv_test::have_tool("convert") || !zorv_test::have_tool("identify") || !zorv_test::have_tool("exiftool"))
             GTEST_SKIP() << "ImageMagick and exiftool make the pictures (scripts/setup installs them)";
     }
     // A picture made by ImageMagick from its arguments, as the file `name`.

@@ -1,9 +1,9 @@
 #include "app/services/file_pickers.h"
 
 #include "app/services/active_window.h"
+#include "app/services/main_thread.h"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 namespace zorv_mac::services {
 
@@ -33,7 +33,7 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 }
 
 void pick(char const* title, GtkFileChooserAction action, char const* accept, bool several, Picked done) {
-    if (::gettid() != ::getpid() || !gtk_is_initialized()) {
+    if (!on_main_thread() || !gtk_is_initialized()) {
         done(std::nullopt);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/capture/named.h"
 #include "app/services/camera_portal.h"
 #include "app/services/gst_frames.h"
+#include "app/services/vips_pictures.h"
 
 #include "core/atomic_file.h"
 
@@ -59,10 +60,7 @@ std::string first_camera() {
 
 // The newest preview frame turned back (the preview is mirrored), as JPEG bytes.
 std::optional<std::string> photo_of(gui::ImageData const& frame) {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
-    if (!ready || frame.width <= 0 || frame.height <= 0)
+    if (!vips_started() || frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
     for (int y = 0; y < frame.height; ++y) {
@@ -211,14 +209,7 @@ public:
         : m_options(options), m_clips(clips), m_sound(sound), m_folder(std::move(folder)) {}
 
     ~CameraSession() override {
-        join_finisher();
-        std::unique_ptr<Clip> clip;
-        {
-            std::lock_guard hold(m_lock);
-            clip = std::move(m_clip);
-        }
-        if (clip)
-            end_clip(std::move(clip));
+        stop_clip();
         m_pipeline.reset();
     }
 
@@ -325,13 +316,7 @@ public:
 
     void stop_clip() override {
         join_finisher();
-        std::unique_ptr<Clip> clip;
-        {
-            std::lock_guard hold(m_lock);
-            clip = std::move(m_clip);
-        }
-        if (clip)
-            end_clip(std::move(clip));
+        end_kept_clip();
     }
 
 private:
@@ -409,15 +394,18 @@ private:
             clip->full = false;  // not yet kept as the session's clip: the next buffer tries again
             return;
         }
-        m_finisher = std::thread([this] {
-            std::unique_ptr<Clip> full;
-            {
-                std::lock_guard again(m_lock);
-                full = std::move(m_clip);
-            }
-            if (full)
-                end_clip(std::move(full));
-        });
+        m_finisher = std::thread([this] { end_kept_clip(); });
+    }
+
+    // Ends the clip being recorded, if any: whoever takes it out of the session ends it.
+    void end_kept_clip() {
+        std::unique_ptr<Clip> clip;
+        {
+            std::lock_guard hold(m_lock);
+            clip = std::move(m_clip);
+        }
+        if (clip)
+            end_clip(std::move(clip));
     }
 
     // Ends the clip's branch: the end of stream goes in where the tee fed it (and into

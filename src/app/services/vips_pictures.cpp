@@ -14,13 +14,6 @@ using pictures::CopyFormat;
 using pictures::PictureFacts;
 using pictures::PictureKind;
 
-bool started() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
-    return ready;
-}
-
 struct Image {
     VipsImage* image = nullptr;
     ~Image() {
@@ -62,7 +55,7 @@ bool known_format(std::span<std::uint8_t const> bytes) {
 class VipsPictures final : public pictures::Pictures {
 public:
     std::optional<PictureFacts> read(std::span<std::uint8_t const> bytes) override {
-        if (bytes.empty() || !started() || !known_format(bytes))
+        if (bytes.empty() || !vips_started() || !known_format(bytes))
             return std::nullopt;
         // Opening reads the header only; the pixels stay undecoded.
         Image opened{vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr)};
@@ -89,7 +82,7 @@ public:
 
     std::optional<std::vector<std::uint8_t>> copy(std::span<std::uint8_t const> bytes, std::uint32_t longest_side,
                                                   CopyFormat format) override {
-        if (bytes.empty() || longest_side == 0 || !started() || !known_format(bytes))
+        if (bytes.empty() || longest_side == 0 || !vips_started() || !known_format(bytes))
             return std::nullopt;
         int const side = static_cast<int>(std::min<std::uint32_t>(longest_side, VIPS_MAX_COORD));
         // The box is side × side: the longer side fits it and the proportions are kept.
@@ -119,5 +112,12 @@ public:
 }
 
 std::shared_ptr<pictures::Pictures> vips_pictures() { return std::make_shared<VipsPictures>(); }
+
+bool vips_started() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
+    return ready;
+}
 
 }

@@ -13,4 +13,7 @@ namespace zorv_mac::services {
 
 std::shared_ptr<pictures::Pictures> vips_pictures();
 
+// Starts libvips once, for every service that encodes pictures; false when it cannot start.
+bool vips_started();
+
 }

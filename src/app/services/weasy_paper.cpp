@@ -1,6 +1,7 @@
 #include "app/services/weasy_paper.h"
 
 #include "app/services/active_window.h"
+#include "app/services/main_thread.h"
 
 #include "core/atomic_file.h"
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <langinfo.h>
 #include <locale.h>
-#include <unistd.h>
 
 namespace zorv_mac::services {
 
@@ -43,8 +43,6 @@ if len(sys.argv) > 2:
     document.metadata.title = sys.argv[2]
 document.write_pdf(sys.stdout.buffer)
 )";
-
-bool on_main_thread() { return ::gettid() == ::getpid(); }
 
 std::string gerror_text(GError* error) {
     std::string text = error && error->message ? error->message : "no reason given";
