@@ -64,7 +64,7 @@ std::vector<gui::Div> Drawer::blocks(parse::Blocks const& list, gui::Hsla color,
         }
         float const gap = gap_before(previous, b, tight);
         auto element = block(b, color, pending);
-        out.push_back(gui::div().padding({px(step(gap)), px(0), px(0), px(0)}).child(marked(std::move(element), std::exchange(pending, {}))));
+        out.push_back(gui::div().flex_col().padding({px(step(gap)), px(0), px(0), px(0)}).child(marked(std::move(element), std::exchange(pending, {}))));
         previous = &b;
     }
     if (!pending.empty())

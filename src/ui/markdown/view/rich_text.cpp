@@ -262,7 +262,10 @@ gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vecto
         return std::pair{std::move(lines), std::move(line_runs)};
     };
     auto shaped_runs = std::make_shared<std::vector<std::vector<gui::TextRun>>>();
-    return gui::div()
+    auto box = gui::div();
+    if (wrap)
+        box = std::move(box).w(gui::percent(100));
+    return std::move(box)
         .measure([lay_out, shaper, wrap](gui::KnownSize known, gui::AvailableSize available) {
             std::optional<float> width = known.width;
             if (!width && available.width.is_definite() && wrap)

@@ -74,7 +74,7 @@ gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
                                 (*map)[place] = bounds.top();
                             return {};
                         });
-    return gui::div().relative().child(std::move(element)).child(std::move(recorder));
+    return gui::div().relative().flex_col().child(std::move(element)).child(std::move(recorder));
 }
 
 std::optional<std::size_t> Drawer::selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
