@@ -3,6 +3,9 @@
 #include "core/files_json.h"
 #include "core/utf8.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zorv_ui::app_view::adapters {
 
 namespace {
@@ -100,6 +103,39 @@ std::optional<std::size_t> shown_tab(std::vector<TabOption> const& tabs, std::op
                 return i;
     }
     return 0;
+}
+
+SliderScale slider_scale(zorv_core::tree::Props const& props) {
+    SliderScale scale;
+    scale.min = props::finite(props.find("min")).value_or(0);
+    scale.max = std::max(props::finite(props.find("max")).value_or(100), scale.min);
+    if (auto step = props::finite(props.find("step")); step && *step > 0)
+        scale.step = *step;
+    return scale;
+}
+
+double snapped(double value, SliderScale const& scale) {
+    if (!std::isfinite(value))
+        return scale.min;
+    double steps = std::round((props::clamp(value, scale.min, scale.max) - scale.min) / scale.step);
+    return props::clamp(scale.min + steps * scale.step, scale.min, scale.max);
+}
+
+SliderValue slider_value(zorv_core::tree::Props const& props, SliderScale const& scale) {
+    auto const* v = props.find("value");
+    if (auto const* pair = v ? v->array() : nullptr; pair && pair->size() == 2) {
+        auto a = snapped(props::finite(&(*pair)[0]).value_or(scale.min), scale);
+        auto b = snapped(props::finite(&(*pair)[1]).value_or(scale.min), scale);
+        return {std::min(a, b), std::max(a, b)};
+    }
+    return {snapped(props::finite(v).value_or(scale.min), scale), std::nullopt};
+}
+
+Value slider_json(SliderValue const& value) {
+    auto const number = [](double v) { return std::isfinite(v) ? Value(v) : Value(nullptr); };
+    if (!value.high)
+        return number(value.low);
+    return zorv_core::json::Array{number(value.low), number(*value.high)};
 }
 
 std::optional<field::Suggestion> suggestion(Value const& item) {

@@ -118,6 +118,9 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Select:
     case Kind::Segmented: return choice(id, *n, read);
     case Kind::Tabs: return tabs(id, read);
+    case Kind::Slider: return slider(id, read);
+    case Kind::ColorPicker:
+    case Kind::DatePicker: return picker(id, *n, read);
     case Kind::Tab:
     case Kind::Zoom:
     case Kind::DropZone: {
@@ -177,6 +180,13 @@ gui::Element Drawing::page(NodeId id, props::Reader const& read) {
     body.handle = view.scroll_handle(id);
     body.layout = read.layout();
     body.layout.grow = 1;
+    // The page's own margins, as its header has them, unless the app gives a padding.
+    auto const step_or = [](std::optional<std::uint8_t> given, std::uint8_t fallback) { return given ? given : fallback; };
+    body.layout.padding_left = step_or(body.layout.padding_left, 9);
+    body.layout.padding_right = step_or(body.layout.padding_right, 9);
+    body.layout.padding_bottom = step_or(body.layout.padding_bottom, 9);
+    if (!body.layout.gap)
+        body.layout.gap = 5;
     body.children = children(id);
     auto page = gui::div().id(element_id(id)).flex().flex_col().size_full().min_h(gui::px(0));
     if (title || read.has("subtitle"))

@@ -13,6 +13,7 @@
 #include "ui/kit/button.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/input.h"
+#include "ui/kit/swatch.h"
 #include "ui/kit/text.h"
 
 #include "gui/app.h"
@@ -281,6 +282,65 @@ gui::Element Drawing::tabs(NodeId id, props::Reader const& read) {
     if (shown)
         box = std::move(box).child(element(options[*shown].node));
     return box;
+}
+
+gui::Element Drawing::slider(NodeId id, props::Reader const& read) {
+    auto const scale = adapters::slider_scale(read.all());
+    auto const value = adapters::slider_value(read.all(), scale);
+    auto const& theme = paint.theme;
+    auto const fraction = [&](double v) {
+        return scale.max > scale.min ? static_cast<float>((v - scale.min) / (scale.max - scale.min)) : 0.0f;
+    };
+    auto bar = gui::div().flex_1().h(6.0f).rounded(3).bg(theme.sunk).relative();
+    float const from = value.high ? fraction(value.low) : 0.0f;
+    float const to = fraction(value.high.value_or(value.low));
+    bar = std::move(bar).child(gui::div().absolute().top(gui::px(0)).h(6.0f).rounded(3).bg(theme.accent)
+                                   .left(gui::percent(from * 100)).w(gui::percent((to - from) * 100)));
+    // Steps of the thumb (the high one of a range) by the scale's step, reported as the
+    // slider reports a move and its end.
+    auto const stepper = [&](char const* name, icons::IconName icon, double direction) {
+        auto b = kit::IconButton::make(element_id(id) + name, icon);
+        b.disabled = read.flag("disabled");
+        b.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(
+            [sink = view.m_sink, id, scale, value, direction, change = read.listens("onChange"),
+             commit = read.listens("onCommit")](gui::Window&, gui::App& a) {
+                auto next = value;
+                auto& moved = next.high ? *next.high : next.low;
+                moved = adapters::snapped(moved + direction * scale.step, scale);
+                if (next.high && *next.high < next.low)
+                    *next.high = next.low;
+                auto const json = adapters::slider_json(next);
+                if (change)
+                    (*sink)(UiEvent{id, EventName::Change, json}, a);
+                if (commit)
+                    (*sink)(UiEvent{id, EventName::Commit, json}, a);
+            });
+        return std::move(b).render(window, app);
+    };
+    return gui::div()
+        .id(element_id(id))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(6)
+        .child(stepper("-less", icons::IconName::Minus, -1))
+        .child(std::move(bar))
+        .child(stepper("-more", icons::IconName::Plus, 1));
+}
+
+gui::Element Drawing::picker(NodeId id, tree::Node const& node, props::Reader const& read) {
+    // Shows the value the app holds; choosing one comes with the form controls.
+    auto row = gui::div().id(element_id(id)).flex().flex_row().items_center().gap(6);
+    if (auto label = read.text("label"))
+        row = std::move(row).child(kit::Text::make(*label).render(paint.theme));
+    auto const text = read.text("value");
+    if (node.kind == Kind::ColorPicker) {
+        if (auto colour = text ? zorv_core::theme::Color::parse(*text) : std::nullopt)
+            row = std::move(row).child(kit::Swatch{*colour, 16}.render(paint.theme));
+    }
+    if (text)
+        row = std::move(row).child(kit::Text::make(*text).render(paint.theme));
+    return row;
 }
 
 gui::Element Drawing::anchor(NodeId id, tree::Node const& node) {

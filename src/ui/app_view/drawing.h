@@ -41,6 +41,8 @@ struct Drawing {
     gui::Element toggle(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element choice(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element tabs(tree::NodeId id, props::Reader const& read);
+    gui::Element slider(tree::NodeId id, props::Reader const& read);
+    gui::Element picker(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element anchor(tree::NodeId id, tree::Node const& node);
     gui::Element part(tree::NodeId id, tree::Node const& node);
 

@@ -175,3 +175,19 @@ TEST(AppPrintable, TablesEscapeCellsAndKeepRowsOnOneLine) {
     EXPECT_EQ(lines, (std::vector<std::string>{"| Name | n |", "| --- | --- |", "| a\\|b c | true |", "|  |  |", "|  |  |"}));
     EXPECT_EQ(printable::table(object(R"({"rows": [{}]})")), (std::vector<std::string>{"|  |", "||", "|  |"}));
 }
+
+TEST(AppProps, SliderScalesAndValues) {
+    auto scale = adapters::slider_scale(object(R"({"min": 50, "max": 10, "step": 0})"));
+    EXPECT_EQ(scale.max, 50);
+    EXPECT_EQ(scale.step, 1);
+    auto plain = adapters::slider_scale(object("{}"));
+    EXPECT_EQ(adapters::slider_value(object("{}"), plain).low, 0);
+    auto range = adapters::slider_value(object(R"({"value": [80, 20]})"), plain);
+    EXPECT_EQ(range.low, 20);
+    EXPECT_EQ(range.high, 80);
+    auto one = adapters::slider_value(object(R"({"value": [5]})"), plain);
+    EXPECT_EQ(one.low, 0);
+    EXPECT_FALSE(one.high);
+    EXPECT_EQ(json::compact(adapters::slider_json({2, 8.0})), "[2.0,8.0]");
+    EXPECT_EQ(json::compact(adapters::slider_json({3.5, std::nullopt})), "3.5");
+}
