@@ -22,6 +22,7 @@
 
 #include "core/app.h"
 #include "core/files.h"
+#include "core/host.h"
 #include "core/keys.h"
 #include "core/tree.h"
 #include "core/typing/wire.h"
@@ -143,6 +144,15 @@ public:
     std::optional<tree::NodeId> shown_dialog() const;
     bool menu_open() const;
 
+    // Canvases: the other members' pointers, and the shell's zoom command, which goes to
+    // the canvas or zoom view under the mouse or used last; without those components no
+    // view takes it yet, so the shell zooms otherwise.
+    void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
+    std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
+    bool zoom(int command) const;
+    // The nearest Page or Scroll above the node.
+    std::optional<tree::NodeId> nearest_scroller(tree::NodeId node) const;
+
     // Layout parts.
     bool draws_part(zorv_core::tree::Part part) const;
 
@@ -234,6 +244,7 @@ private:
     std::unordered_map<tree::NodeId, CaptureView> m_captures;
     std::unordered_map<tree::NodeId, Overlay> m_overlays;
     std::vector<Toast> m_toasts;
+    std::vector<zorv_core::host::Pointer> m_pointers;
     std::uint64_t m_toast_ids = 0;
     std::optional<Typing> m_typing;
     TableAccess m_table_access;

@@ -195,16 +195,26 @@ gui::Element Drawing::number_field(NodeId id, props::Reader const& read) {
         .child(stepper("-more", icons::IconName::Plus, 1));
 }
 
-gui::Element Drawing::editor(NodeId id, tree::Node const&, props::Reader const& read) {
+gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader const& read) {
     auto it = view.m_editors.find(id);
     if (it == view.m_editors.end())
         return empty_box();
     auto area = kit::TextArea::make(it->second.field);
     area.disabled = read.flag("disabled");
-    auto box = gui::div().w(gui::percent(100)).min_w(gui::px(0));
+    auto pane = gui::div().w(gui::percent(100)).min_w(gui::px(0));
     if (auto min = read.number("minHeight"))
-        box = std::move(box).min_h(gui::px(static_cast<float>(props::clamp(*min, 0, 4000))));
-    return std::move(box).child(std::move(area).render(window, app));
+        pane = std::move(pane).min_h(gui::px(static_cast<float>(props::clamp(*min, 0, 4000))));
+    pane = std::move(pane).child(std::move(area).render(window, app));
+    if (node.kind != Kind::MarkdownEditor)
+        return pane;
+    // The editor beside (or above) a preview of its source, which follows the typing.
+    auto preview = kit::Text::make(it->second.field.read().text).render(paint.theme);
+    bool const column = read.str("layout") == "column";
+    auto outer = gui::div().id(element_id(id)).flex().w(gui::percent(100)).gap(24).items(gui::AlignItems::Start);
+    outer = column ? std::move(outer).flex_col() : std::move(outer).flex_row();
+    return std::move(outer)
+        .child(gui::div().flex_1().min_w(gui::px(0)).child(std::move(pane)))
+        .child(gui::div().id(element_id(id) + "-preview").flex_1().min_w(gui::px(0)).child(std::move(preview)));
 }
 
 gui::Element Drawing::toggle(NodeId id, tree::Node const& node, props::Reader const& read) {

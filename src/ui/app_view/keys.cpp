@@ -229,6 +229,26 @@ std::size_t AppView::pending_strokes(NodeId node) const {
     return it == m_strokes.end() ? 0 : it->second;
 }
 
+void AppView::show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx) {
+    if (pointers == m_pointers)
+        return;
+    m_pointers = std::move(pointers);
+    cx.notify();
+}
+
+bool AppView::zoom(int) const { return false; }
+
+std::optional<NodeId> AppView::nearest_scroller(NodeId node) const {
+    auto const* n = m_tree.node(node);
+    for (std::size_t steps = 0; n && n->parent && steps <= m_tree.size(); ++steps) {
+        auto const parent = *n->parent;
+        n = m_tree.node(parent);
+        if (n && (n->kind == Kind::Page || n->kind == Kind::Scroll))
+            return parent;
+    }
+    return std::nullopt;
+}
+
 void AppView::set_manifest(zorv_core::app::AppManifest manifest, Cx& cx) {
     m_manifest = std::move(manifest);
     cx.notify();

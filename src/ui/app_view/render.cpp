@@ -88,6 +88,13 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
     auto& app = cx.app();
     if (!m_area_focus)
         m_area_focus = window.focus_handle(false);
+    // Focus inside the app whose element goes away (a button the next batch removed)
+    // comes back to the app's area, so that its keys keep working; focus elsewhere is the
+    // window's business.
+    if (window.contains_focused(*m_area_focus))
+        window.set_focus_restore_target(*m_area_focus);
+    else if (window.focus_restore_target() == m_area_focus)
+        window.set_focus_restore_target(std::nullopt);
     for (auto node : std::exchange(m_auto_focus, {})) {
         auto it = m_box_focus.find(node);
         if (it == m_box_focus.end())

@@ -27,8 +27,16 @@ gui::Entity<AppView> Scene::make_view() {
                                     [events = events](tree::UiEvent const& e, gui::App&) { events->push_back(e); }));
 }
 
-Scene::Scene(gui::Size viewport) {
-    window = host.open_view(viewport, view);
+Scene::Scene(gui::Size viewport, bool with_outside) {
+    if (!with_outside) {
+        window = host.open_view(viewport, view);
+    } else {
+        window = host.open(viewport, [this](gui::Window& w, gui::App&) {
+            if (!outside)
+                outside = w.focus_handle(true);
+            return gui::Element(gui::div().size_full().flex().flex_col().child(gui::div().h(20.0f).track_focus(*outside)).child(gui::view(view)));
+        });
+    }
     window->run_until_idle();
 }
 

@@ -29,8 +29,10 @@ struct Scene {
     std::shared_ptr<std::vector<tree::UiEvent>> events = std::make_shared<std::vector<tree::UiEvent>>();
     gui::Entity<AppView> view = make_view();
     std::unique_ptr<gui::headless::TestWindow> window;
+    // A focusable box of the window above the app, when asked for.
+    std::optional<gui::FocusHandle> outside;
 
-    explicit Scene(gui::Size viewport = {480, 360});
+    explicit Scene(gui::Size viewport = {480, 360}, bool with_outside = false);
     gui::Entity<AppView> make_view();
     std::optional<zorv_ui::app_view::tree::Mismatch> apply(tree::Batch batch);
     // Runs f(view, cx) inside the view's update.
