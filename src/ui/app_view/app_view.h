@@ -19,6 +19,8 @@
 #include "ui/app_view/paint.h"
 #include "ui/app_view/props.h"
 #include "ui/app_view/tree.h"
+#include "ui/kit/containers.h"
+#include "ui/kit/pages.h"
 
 #include "core/app.h"
 #include "core/files.h"
@@ -82,13 +84,6 @@ struct ShownPages {
     bool framed = false;
 };
 
-// The page slide: from `offset` px back to 0 over 0.22 s.
-struct PageSlide {
-    bool sliding = false;
-    float offset = 0;
-    gui::Instant start;
-};
-
 struct Printable {
     std::string markdown;
     std::optional<std::string> title;
@@ -138,6 +133,9 @@ public:
     bool page_key(gui::Keystroke const& keystroke, gui::App& app) const;
     bool go(int step, gui::App& app) const;
     void go_round(bool backwards, gui::Window& window);
+    // A two-finger scroll over the app: a horizontal swipe towards a page that exists
+    // follows the fingers and, let go far enough, steps the history.
+    void swiped(gui::ScrollWheelEvent const& event, Cx& cx);
     std::optional<std::pair<std::vector<std::string>, std::size_t>> way_back() const;
     std::optional<tree::NodeId> opening_page() const;
     std::optional<std::string> title_of_page(tree::NodeId node, std::optional<std::string> own) const;
@@ -168,13 +166,14 @@ public:
     std::optional<std::string> const& note() const { return m_note; }
     std::vector<Toast> const& toasts() const { return m_toasts; }
     std::optional<ShownPages> const& pages() const { return m_pages; }
-    PageSlide const& page_slide() const { return m_slide; }
+    kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
     std::optional<gui::FocusHandle> box_focus(tree::NodeId node) const;
     std::optional<Overlay> overlay(tree::NodeId node) const;
     MediaPlayer const* media_player(tree::NodeId node) const;
     CaptureView const* capture_view(tree::NodeId node) const;
     gui::ScrollHandle scroll_handle(tree::NodeId node) const;
+    kit::Following following(tree::NodeId node) const;
     std::shared_ptr<gui::Bounds> area_bounds() const { return m_area_bounds; }
     std::size_t pending_strokes(tree::NodeId node) const;
     FilePaths const& file_paths() const { return m_file_paths; }
@@ -262,9 +261,12 @@ private:
     bool m_leave_tab = false;
     // Pages.
     std::optional<ShownPages> m_pages;
-    PageSlide m_slide;
+    kit::PageMotion m_motion;
+    kit::Swipe m_swipe;
     // Per node, kept while the node lives.
     mutable std::unordered_map<tree::NodeId, gui::ScrollHandle> m_scrolls;
+    mutable std::unordered_map<tree::NodeId, kit::Following> m_followings;
+    kit::BoundsCell m_page_body_bounds = std::make_shared<std::optional<gui::Bounds>>();
     std::set<tree::NodeId> m_created;  // since the last frame
     std::shared_ptr<gui::Bounds> m_area_bounds = std::make_shared<gui::Bounds>();
     float m_bottom_room = 0;

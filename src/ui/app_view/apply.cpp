@@ -230,6 +230,7 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_box_focus.erase(id);
     for (auto id : ids) {
         m_scrolls.erase(id);
+        m_followings.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
         m_strokes.erase(id);
@@ -291,7 +292,7 @@ void AppView::pages_sent(op::Pages pages, Cx& cx) {
         still = (!a && !b) || (a && b && a->page == b->page && a->params == b->params);
     }
     if (!still && !pages.framed) {
-        m_slide = PageSlide{true, pages.at < m_pages->position ? -24.0f : 24.0f, now};
+        m_motion = kit::PageMotion{kit::PageMotion::Phase::SlidingIn, pages.at < m_pages->position ? -24.0f : 24.0f, now};
     }
     m_pages = ShownPages{std::move(pages.entries), std::move(pages.first), pages.at, pages.framed};
     cx.notify();

@@ -82,14 +82,7 @@ gui::Element Drawing::element(NodeId id) {
         list.children = children(id);
         return std::move(list).render(window, app);
     }
-    case Kind::Scroll: {
-        kit::Scroll scroll;
-        scroll.id = element_id(id);
-        scroll.handle = view.scroll_handle(id);
-        scroll.layout = read.layout();
-        scroll.children = children(id);
-        return std::move(scroll).render(window, app);
-    }
+    case Kind::Scroll: return scroll(id, read);
     case Kind::Page: return page(id, read);
     case Kind::Text: return text(id, read);
     case Kind::Icon:
@@ -160,38 +153,50 @@ gui::Element Drawing::box(NodeId id, tree::Node const&, props::Reader const& rea
 }
 
 gui::Element Drawing::page(NodeId id, props::Reader const& read) {
-    // The page header of the kit's pages: the title (the app's name on the opening page)
-    // and subtitle over the page's scrolling body.
-    auto title = view.title_of_page(id, read.text("title"));
-    auto header = gui::div().flex().flex_col().gap(2).px_(20).py(14);
-    if (title) {
-        kit::Text t = kit::Text::make(*title);
-        t.variant = kit::TextVariant::Title;
-        header = std::move(header).child(t.render(paint.theme));
+    kit::Page page;
+    page.id = element_id(id);
+    page.handle = view.scroll_handle(id);
+    page.layout = read.layout();
+    page.title_text = view.title_of_page(id, read.text("title"));
+    page.subtitle_text = read.text("subtitle");
+    if (view.m_manifest)
+        page.app_tile = kit::PageApp{paint.colour_name, paint.icon};
+    if (view.opening_page() == id) {
+        page.bottom_room = view.m_bottom_room;
+        page.body_bounds_cell = view.m_page_body_bounds;
+        page.shift = {paint.shift, paint.shift_opacity};
+        if (auto trail = view.way_back()) {
+            auto handler = std::make_shared<std::function<void(std::int64_t, gui::Window&, gui::App&)> const>(
+                [weak = paint.view](std::int64_t step, gui::Window&, gui::App& a) {
+                    if (auto v = weak.upgrade())
+                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);
+                });
+            page.way_back_trail = std::pair{kit::WayBack{std::move(trail->first), trail->second}, std::move(handler)};
+        }
     }
-    if (auto subtitle = read.text("subtitle")) {
-        kit::Text t = kit::Text::make(*subtitle);
-        t.variant = kit::TextVariant::Small;
-        t.tone = kit::ToneName::Muted;
-        header = std::move(header).child(t.render(paint.theme));
+    page.children = children(id);
+    return std::move(page).render(window, app);
+}
+
+gui::Element Drawing::scroll(NodeId id, props::Reader const& read) {
+    kit::Scroll scroll;
+    scroll.id = element_id(id);
+    scroll.handle = view.scroll_handle(id);
+    scroll.layout = read.layout();
+    auto const follow = read.boolean("follow");
+    if (!follow) {
+        scroll.children = children(id);
+        return std::move(scroll).render(window, app);
     }
-    kit::Scroll body;
-    body.id = element_id(id) + "-body";
-    body.handle = view.scroll_handle(id);
-    body.layout = read.layout();
-    body.layout.grow = 1;
-    // The page's own margins, as its header has them, unless the app gives a padding.
-    auto const step_or = [](std::optional<std::uint8_t> given, std::uint8_t fallback) { return given ? given : fallback; };
-    body.layout.padding_left = step_or(body.layout.padding_left, 9);
-    body.layout.padding_right = step_or(body.layout.padding_right, 9);
-    body.layout.padding_bottom = step_or(body.layout.padding_bottom, 9);
-    if (!body.layout.gap)
-        body.layout.gap = 5;
-    body.children = children(id);
-    auto page = gui::div().id(element_id(id)).flex().flex_col().size_full().min_h(gui::px(0));
-    if (title || read.has("subtitle"))
-        page = std::move(page).child(std::move(header));
-    return std::move(page).child(std::move(body).render(window, app));
+    scroll = std::move(scroll).follow(view.following(id), *follow);
+    for (auto& [child, drawn] : keyed_children(id))
+        scroll = std::move(scroll).keyed_child(child, std::move(drawn));
+    if (read.listens("onFollow")) {
+        scroll = std::move(scroll).on_follow([sink = view.m_sink, id](bool following, gui::Window&, gui::App& a) {
+            (*sink)(UiEvent{id, EventName::Follow, following}, a);
+        });
+    }
+    return std::move(scroll).render(window, app);
 }
 
 gui::Element Drawing::text(NodeId id, props::Reader const& read) {

@@ -31,6 +31,7 @@ struct Drawing {
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
+    gui::Element scroll(tree::NodeId id, props::Reader const& read);
     gui::Element text(tree::NodeId id, props::Reader const& read);
     gui::Element display(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element table(tree::NodeId id, props::Reader const& read);

@@ -5,6 +5,8 @@
 
 #include "ui/kit/overlay/keys.h"
 
+#include "core/overloaded.h"
+
 #include "gui/app.h"
 #include "gui/window.h"
 
@@ -167,6 +169,31 @@ bool AppView::go(int step, gui::App& app) const {
     return true;
 }
 
+void AppView::swiped(gui::ScrollWheelEvent const& event, Cx& cx) {
+    auto trail = way_back();
+    if (!trail || event.delta.in_lines)
+        return;
+    auto const width = std::max(m_area_bounds->size.width, 1.0f);
+    kit::WayBack way{std::move(trail->first), trail->second};
+    auto const step = m_swipe.track(event.phase, event.delta.delta.x, event.delta.delta.y, way, width);
+    auto const now = cx.app().now();
+    auto const settle = [&] {
+        if (m_motion.phase == kit::PageMotion::Phase::Tracking)
+            m_motion = kit::PageMotion{kit::PageMotion::Phase::Settling, m_motion.offset, now};
+    };
+    std::visit(Overloaded{
+        [](kit::swipe::Nothing const&) {},
+        [&](kit::swipe::Track const& t) { m_motion = kit::PageMotion{kit::PageMotion::Phase::Tracking, t.offset, now}; },
+        [&](kit::swipe::Go const& g) {
+            settle();
+            (void)go(static_cast<int>(g.step), cx.app());
+        },
+        [&](kit::swipe::Settle const&) { settle(); },
+    }, step);
+    if (!std::holds_alternative<kit::swipe::Nothing>(step))
+        cx.notify();
+}
+
 std::optional<std::pair<std::vector<std::string>, std::size_t>> AppView::way_back() const {
     if (!m_pages)
         return std::nullopt;
@@ -223,6 +250,8 @@ std::optional<Overlay> AppView::overlay(NodeId node) const {
 }
 
 gui::ScrollHandle AppView::scroll_handle(NodeId node) const { return m_scrolls[node]; }
+
+kit::Following AppView::following(NodeId node) const { return m_followings[node]; }
 
 std::size_t AppView::pending_strokes(NodeId node) const {
     auto it = m_strokes.find(node);

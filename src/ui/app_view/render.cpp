@@ -17,8 +17,6 @@ namespace zorv_ui::app_view {
 
 namespace {
 
-inline constexpr double slide_seconds = 0.22;
-
 gui::Div notice_card(theme::Theme const& theme, float max_width) {
     return gui::div()
         .flex()
@@ -119,24 +117,18 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
     }
     paint.app_colour = theme::Theme::app_tile(theme, paint.colour_name).first;
     paint.theme = theme;
-    if (m_slide.sliding) {
-        double p = (window.frame_instant() - m_slide.start).in_seconds() / slide_seconds;
-        if (p >= 1 || app.reduce_motion()) {
-            m_slide.sliding = false;
-        } else {
-            double eased = 1 - std::pow(1 - p, 3);
-            paint.shift = static_cast<float>(m_slide.offset * (1 - eased));
-            paint.shift_opacity = static_cast<float>(eased);
-            window.request_animation_frame();
-        }
-    }
+    auto const [shift, shift_opacity] = m_motion.shift(window.frame_instant(), !app.reduce_motion());
+    paint.shift = shift;
+    paint.shift_opacity = shift_opacity;
+    if (m_motion.phase != kit::PageMotion::Phase::Rest)
+        window.request_animation_frame();
 
     return theme::themed(app, theme, [&]() -> gui::Element {
         Drawing drawing{*this, paint, window, app};
         auto const root_layout = props::Reader(m_tree.node(0)->props, theme, paint.app_colour).layout();
         auto content = root_layout.apply(gui::div(), theme).size_full().min_w(gui::px(0)).min_h(gui::px(0));
         content = std::move(content).children(drawing.children(0));
-        if (!opening_page() && !(m_pages && m_pages->framed) && m_slide.sliding)
+        if (!opening_page() && !(m_pages && m_pages->framed) && (paint.shift != 0 || paint.shift_opacity != 1))
             content = std::move(content).relative().left(gui::px(paint.shift)).opacity(paint.shift_opacity);
 
         auto weak = cx.weak_entity();
@@ -150,6 +142,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a))
                     control.stop_propagation();
             });
+        area = std::move(area).on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl&, gui::Window&,
+                                                      gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.swiped(e, vcx); });
+        });
         area = std::move(area).on_mouse_down(gui::MouseButton::Back, [weak](gui::MouseDownEvent const&, gui::EventControl&,
                                                                             gui::Window&, gui::App& a) {
             if (auto view = weak.upgrade())

@@ -85,16 +85,16 @@ TEST(AppViewPages, HistorySlidesAndStepsAreAskedOfTheApp) {
         return p;
     };
     s.apply({pages(0)});
-    EXPECT_FALSE(s.read().page_slide().sliding);
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
     s.apply({pages(0)});
-    EXPECT_FALSE(s.read().page_slide().sliding);
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
     s.apply({pages(1)});
-    EXPECT_EQ(s.read().page_slide().offset, 24);
+    EXPECT_EQ(s.read().page_motion().offset, 24);
     s.apply({pages(0)});
-    EXPECT_EQ(s.read().page_slide().offset, -24);
+    EXPECT_EQ(s.read().page_motion().offset, -24);
     s.window->advance(gui::Duration::seconds(1));
     s.apply({pages(2, true)});
-    EXPECT_FALSE(s.read().page_slide().sliding);
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
 
     auto& app = s.host.app();
     EXPECT_FALSE(s.read().go(1, app));  // past the end
