@@ -47,6 +47,10 @@
 
 namespace zorv_ui::app_view {
 
+namespace recording {
+class Recorder;
+}
+
 using zorv_core::tree::Batch;
 using zorv_core::tree::EventName;
 using zorv_core::tree::UiEvent;
@@ -101,7 +105,8 @@ public:
 
     gui::Element render(gui::Window& window, Cx& cx);
 
-    // Setters the window calls.
+    // Setters the window calls. The manifest also starts recording the app's batches when
+    // the recording switch is on (recording.h).
     void set_manifest(zorv_core::app::AppManifest manifest, Cx& cx);
     void set_app_folder(std::filesystem::path folder, Cx& cx);
     void set_bottom_room(float px, Cx& cx);
@@ -233,6 +238,7 @@ private:
     void stop_media_of(std::vector<tree::NodeId> const& ids);
 
     Sink m_sink;
+    std::shared_ptr<recording::Recorder> m_recorder;
     tree::Tree m_tree;
     std::unordered_map<tree::NodeId, FieldBinding> m_fields;
     std::unordered_map<tree::NodeId, NumberBinding> m_numbers;

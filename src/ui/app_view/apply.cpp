@@ -1,5 +1,8 @@
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/recording.h"
+
+#include "core/log.h"
 #include "core/overloaded.h"
 
 #include "gui/app.h"
@@ -42,6 +45,12 @@ bool is_overlay_kind(Kind kind) {
 gui::Entity<AppView> AppView::create(gui::App& app, Sink sink) { return app.create(AppView(std::move(sink))); }
 
 std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, Cx& cx) {
+    if (m_recorder) {
+        if (auto recorded = m_recorder->record(batch); !recorded) {
+            zorv_core::log::warn(recorded.error().to_string());
+            m_recorder.reset();
+        }
+    }
     std::optional<tree::Mismatch> first_refusal;
     bool batch_faulted = false;
     for (auto& operation : batch) {

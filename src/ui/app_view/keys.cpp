@@ -3,6 +3,7 @@
 // setters.
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/recording.h"
 #include "ui/kit/overlay/keys.h"
 
 #include "core/overloaded.h"
@@ -279,6 +280,9 @@ std::optional<NodeId> AppView::nearest_scroller(NodeId node) const {
 }
 
 void AppView::set_manifest(zorv_core::app::AppManifest manifest, Cx& cx) {
+    if (!m_recorder)
+        if (auto recorder = recording::Recorder::from_environment(manifest.id))
+            m_recorder = std::make_shared<recording::Recorder>(std::move(*recorder));
     m_manifest = std::move(manifest);
     cx.notify();
 }

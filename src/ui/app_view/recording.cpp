@@ -1,6 +1,7 @@
 #include "ui/app_view/recording.h"
 
 #include "core/files_json.h"
+#include "core/log.h"
 #include "core/overloaded.h"
 #include "core/pages_json.h"
 #include "core/tree_json.h"
@@ -137,13 +138,19 @@ zorv_core::Result<std::vector<tree::Batch>> read_recording(std::string_view text
     return batches;
 }
 
-std::optional<Recorder> Recorder::from_environment() {
-    auto const* file = std::getenv(switch_variable);
-    if (!file || !*file)
+std::optional<Recorder> Recorder::from_environment(std::string_view app_id) {
+    auto const* folder = std::getenv(switch_variable);
+    if (!folder || !*folder)
         return std::nullopt;
-    auto recorder = open(file);
-    if (!recorder)
+    bool const plain = !app_id.empty() && app_id != "." && app_id != ".." &&
+                       app_id.find_first_of("/\\") == std::string_view::npos && app_id.find('\0') == std::string_view::npos;
+    if (!plain)
         return std::nullopt;
+    auto recorder = open(std::filesystem::path(folder) / (std::string(app_id) + ".jsonl"));
+    if (!recorder) {
+        zorv_core::log::warn(recorder.error().to_string());
+        return std::nullopt;
+    }
     return std::move(*recorder);
 }
 

@@ -1,7 +1,7 @@
 // recording: a running app's batches written as JSON lines, one batch a line, and read
 // back, so that a session can be replayed into an app view without the app. A debugging
-// switch, off by default: the environment variable ZORV_RECORD_BATCHES names the file the
-// window's app screens append to.
+// switch, off by default: the environment variable ZORV_RECORD_BATCHES names a folder, and
+// each app view appends its app's batches to "<app id>.jsonl" there.
 //
 // A line is {"ops": [op, ...]}; each op an object whose "op" names it in kebab case
 // ("create", "create-text", "set-text", "set-props", "append", "insert-before", "remove",
@@ -33,8 +33,9 @@ zorv_core::Result<std::vector<zorv_core::tree::Batch>> read_recording(std::strin
 // Appends batches to a recording file as they pass.
 class Recorder {
 public:
-    // A recorder on the file the switch names, or none when the switch is off.
-    static std::optional<Recorder> from_environment();
+    // A recorder on the app's file in the folder the switch names; none when the switch
+    // is off, the app id is no plain file name, or the file cannot be opened.
+    static std::optional<Recorder> from_environment(std::string_view app_id);
     static zorv_core::Result<Recorder> open(std::filesystem::path const& file);
     zorv_core::Result<void> record(zorv_core::tree::Batch const& batch);
 

@@ -168,6 +168,22 @@ TEST(AppViewRunningApp, ARecordingReplaysToTheSameScreen) {
     expect_frame(*scene.window, "todo.png");
 }
 
+TEST(AppViewRecording, TheSwitchRecordsEachAppsBatchesInItsOwnFile) {
+    zorv_runtime_tests::TempFolder folder;
+    ::setenv(recording::switch_variable, folder.path().c_str(), 1);
+    Scene scene;
+    zorv_core::app::AppManifest manifest;
+    manifest.id = "todo";
+    scene.with([&](AppView& v, auto& cx) { v.set_manifest(manifest, cx); });
+    ::unsetenv(recording::switch_variable);
+    tree::Batch batch{tree::op::Create{1, Kind::Text, {}}, tree::op::Append{0, 1}};
+    scene.apply(batch);
+    scene.apply({tree::op::Note{"Offline"}});
+    auto recorded = recording::read_recording(read_file((folder.path() / "todo.jsonl").string()));
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(*recorded, (std::vector<tree::Batch>{batch, {tree::op::Note{"Offline"}}}));
+}
+
 TEST(AppViewRecording, RefusesALineThatIsNoBatch) {
     auto bad = recording::read_recording("{\"ops\":[{\"op\":\"append\",\"parent\":0}]}\n");
     ASSERT_FALSE(bad.has_value());
