@@ -201,12 +201,17 @@ private:
     void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);
     void follow_open_prop(tree::NodeId node);
 
-    // Fields, number fields and editors (fields.cpp, numbers.cpp, editors.cpp).
+    // Fields, number fields and editors (fields.cpp, editors.cpp); each field's events go
+    // to its handler with the node id while the view lives.
+    using FieldHandler = void (AppView::*)(tree::NodeId, field::FieldEvent const&, Cx&);
+    gui::Subscription watch(Field const& field, tree::NodeId node, FieldHandler handler, Cx& cx);
+    void on_number_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
     void bind_field(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
     void configure_field(tree::NodeId node, Cx& cx);
     void take_value(tree::NodeId node, std::string text, Cx& cx);
     void on_field_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
     void bind_number(tree::NodeId node, gui::Window& window, Cx& cx);
+    void configure_number(tree::NodeId node, Cx& cx);
     void take_number(tree::NodeId node, std::optional<double> value, Cx& cx);
     void typed_number(tree::NodeId node, std::string const& text, Cx& cx);
     void settle_number(tree::NodeId node, Cx& cx);
