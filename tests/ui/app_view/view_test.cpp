@@ -103,6 +103,16 @@ TEST(AppViewPages, HistorySlidesAndStepsAreAskedOfTheApp) {
     EXPECT_TRUE(s.read().page_key({{true, false, false, false}, "]"}, app));  // taken, sends nothing
     EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, -2)}));
 
+    // The page keys come before the text: cmd+[ steps back while a text field has focus.
+    tree::Batch field;
+    add(field, 1, Kind::Input, "{}");
+    s.apply(std::move(field));
+    s.apply({pages(1)});
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    EXPECT_TRUE(s.window->key("cmd-["));
+    EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, -1)}));
+
     zorv_core::app::AppManifest manifest;
     manifest.name = "Board";
     s.with([&](AppView& v, auto& cx) { v.set_manifest(manifest, cx); });
