@@ -10,7 +10,10 @@
 #include "ui/kit/table.h"
 #include "ui/kit/text.h"
 
+#include "core/files_json.h"
+
 #include "gui/app.h"
+#include "gui/image.h"
 #include "gui/window.h"
 
 #include <cmath>
@@ -297,11 +300,52 @@ gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader c
         kit::Text t = kit::Text::make(read.text("text").value_or(view.m_tree.text_of(id)));
         return t.render(theme);
     }
+    case Kind::Image: return image(id, read);
     default:
-        // Image and Chart: their components are not in the kit yet; the node keeps the
-        // room its layout asks for.
+        // Chart: its component is not in the kit yet; the node keeps the room its layout
+        // asks for.
         return read.layout().apply(gui::div().id(element_id(id)), theme);
     }
+}
+
+gui::Element Drawing::image(NodeId id, props::Reader const& read) {
+    auto const* src = read.value("src");
+    if (!src)
+        return empty_box();
+    // A kept file shows its display copy when it has one.
+    std::optional<zorv_core::files::FileRef> file;
+    if (src->is_object() && src->object()->find("hash"))
+        if (auto ref = zorv_core::files::read_file_ref(*src))
+            file = *ref;
+    adapters::PathOf paths;
+    if (view.m_file_paths && *view.m_file_paths)
+        paths = [callback = view.m_file_paths](zorv_core::files::FileRef const& f) {
+            if (f.display) {
+                auto copy = f;
+                copy.hash = f.display->hash;
+                if (auto path = (*callback)(copy))
+                    return path;
+            }
+            return (*callback)(f);
+        };
+    auto path = adapters::picture_of(*src, view.m_app_folder, paths ? &paths : nullptr);
+    if (!path)
+        return empty_box();
+    auto const fit = read.str("fit") == "contain" ? gui::ObjectFit::Contain : gui::ObjectFit::Cover;
+    auto const fallback_icon = file && file->type.rfind("image/", 0) != 0 ? icons::IconName::File : icons::IconName::Image;
+    auto const& theme = paint.theme;
+    auto box = gui::image_file(app, path->string(), fit, [fallback_icon, theme] {
+        return gui::Element(gui::div().size_full().flex().items_center().justify(gui::Justify::Center).child(
+            kit::Icon{fallback_icon, 20, kit::ToneName::Muted, {}}.render(theme)));
+    });
+    box = std::move(box).id(element_id(id));
+    if (auto w = read.number("width"))
+        box = std::move(box).w(static_cast<float>(props::clamp(*w, 0, 1e6)));
+    if (auto h = read.number("height"))
+        box = std::move(box).h(static_cast<float>(props::clamp(*h, 0, 1e6)));
+    if (auto r = read.str("radius"); r && kit::from_name<kit::Radius>(*r))
+        box = std::move(box).rounded(kit::radius_px(*kit::from_name<kit::Radius>(*r), theme));
+    return box;
 }
 
 gui::Element Drawing::table(NodeId id, props::Reader const& read) {
