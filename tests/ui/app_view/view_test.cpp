@@ -232,6 +232,7 @@ TEST(AppViewPrinting, PicturesPrintTheirDisplayCopyAndStayInsideTheAppFolder) {
     add(batch, 3, Kind::Image, R"({"src": {"hash": ")" + hash('a') + R"(", "name": "Photo", "type": "image/png", "size": 1,
                                            "display": {"hash": ")" + hash('d') + R"(", "size": 1}}})");
     s.apply(std::move(batch));
+    asked.clear();  // drawing asked too
     EXPECT_EQ(s.read().printable().markdown, "![img/a.png](<file:///apps/todo/img/a.png>)\n\n![Photo](<file:///kept/d copy.png>)");
     EXPECT_EQ(asked, (std::vector<std::string>{"d"}));
 }
