@@ -187,6 +187,27 @@ TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
     EXPECT_EQ(events[1].event, EventName::KeyUp);
 }
 
+TEST(AppViewKeys, PasteReachesABoxThatListensForIt) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"onPaste": true})");
+    add(batch, 2, Kind::Box, R"({"focusable": true})");
+    s.apply(std::move(batch));
+    s.host.app().write_clipboard_text("abc");
+    s.w().focus(*s.read().box_focus(1));
+    s.draw();
+    EXPECT_TRUE(s.window->key("cmd-v"));
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, EventName::Paste);
+    EXPECT_EQ(json::compact(events[0].value), R"({"text":"abc","paths":[]})");
+    // A box without "onPaste" has no paste context: cmd-v goes on past it.
+    s.w().focus(*s.read().box_focus(2));
+    s.draw();
+    s.window->key("cmd-v");
+    EXPECT_TRUE(s.take_events().empty());
+}
+
 TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
     Scene s;
     tree::Batch batch;
