@@ -104,6 +104,25 @@ struct DragMoveListener {
     std::function<void(void const* payload, DragMoveEvent const&, Window&, App&)> call;
 };
 
+// What an element is to assistive technology: a role and its states, recorded in the
+// element tree only (they never change behaviour). Tests read them; a bridge to the
+// desktop's accessibility bus reads the same records.
+enum class Role {
+    Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
+    ComboBox, ListBox, Option, Slider, ColorWell
+};
+
+struct Accessibility {
+    Role role = Role::Button;
+    std::string label;
+    std::optional<bool> checked;   // check boxes, switches, radios, checkable menu items
+    std::optional<bool> expanded;  // combo boxes, menu items with a submenu
+    bool disabled = false;
+    bool selected = false;         // rows, tabs, options
+    std::optional<std::string> value;  // a combo box's choice, a slider's value
+    bool operator==(Accessibility const&) const = default;
+};
+
 // A span of a text's bytes, [start, end).
 struct ByteRange {
     std::size_t start = 0;
@@ -359,6 +378,10 @@ public:
     Div&& deferred(int priority);
     Div&& anchored(Anchor anchor);
 
+    // Accessibility: the role and states of this box (replacing earlier ones).
+    Div&& accessible(Accessibility a) { m_access = std::make_unique<Accessibility>(std::move(a)); return std::move(*this); }
+    Accessibility const* accessibility() const { return m_access.get(); }
+
     // Custom element hooks.
     Div&& mark_layout(LayoutMark mark) { m_hooks.mark = std::move(mark); return std::move(*this); }
     Div&& measure(MeasureFn f);
@@ -383,6 +406,7 @@ private:
     CustomHooks m_hooks;
     std::optional<int> m_deferred;
     std::optional<Anchor> m_anchor;
+    std::unique_ptr<Accessibility> m_access;  // made on first use: most boxes have none
 };
 
 class Text : public Styled<Text> {
