@@ -20,7 +20,9 @@
 #include "ui/app_view/props.h"
 #include "ui/app_view/tree.h"
 #include "ui/kit/containers.h"
+#include "ui/kit/image.h"
 #include "ui/kit/pages.h"
+#include "ui/markdown/view.h"
 
 #include "core/app.h"
 #include "core/files.h"
@@ -153,6 +155,11 @@ public:
     void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
     std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
     bool zoom(int command) const;
+    // The picture an app names in a prop: a kept file (with the file it is, for its name)
+    // through the file paths, or a plain relative path inside the app's folder.
+    std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> picture(zorv_core::json::Value const& src) const;
+    // The pictures of Markdown texts; none without an app folder and file paths.
+    markdown::PictureResolver pictures() const;
     // The nearest Page or Scroll above the node.
     std::optional<tree::NodeId> nearest_scroller(tree::NodeId node) const;
 

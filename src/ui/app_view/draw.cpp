@@ -3,6 +3,8 @@
 
 #include "ui/app_view/adapters.h"
 #include "ui/kit/containers.h"
+#include "ui/kit/image.h"
+#include "ui/markdown/view.h"
 #include "ui/kit/display.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/layout.h"
@@ -13,7 +15,6 @@
 #include "core/files_json.h"
 
 #include "gui/app.h"
-#include "gui/image.h"
 #include "gui/window.h"
 
 #include <cmath>
@@ -295,11 +296,7 @@ gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader c
             spacer.step = *s;
         return spacer.render(theme);
     }
-    case Kind::Markdown: {
-        // Drawn as its source text until the Markdown renderer reaches the kit.
-        kit::Text t = kit::Text::make(read.text("text").value_or(view.m_tree.text_of(id)));
-        return t.render(theme);
-    }
+    case Kind::Markdown: return markdown(id, read.text("text").value_or(view.m_tree.text_of(id)));
     case Kind::Image: return image(id, read);
     default:
         // Chart: its component is not in the kit yet; the node keeps the room its layout
@@ -312,40 +309,29 @@ gui::Element Drawing::image(NodeId id, props::Reader const& read) {
     auto const* src = read.value("src");
     if (!src)
         return empty_box();
-    // A kept file shows its display copy when it has one.
-    std::optional<zorv_core::files::FileRef> file;
-    if (src->is_object() && src->object()->find("hash"))
-        if (auto ref = zorv_core::files::read_file_ref(*src))
-            file = *ref;
-    adapters::PathOf paths;
-    if (view.m_file_paths && *view.m_file_paths)
-        paths = [callback = view.m_file_paths](zorv_core::files::FileRef const& f) {
-            if (f.display) {
-                auto copy = f;
-                copy.hash = f.display->hash;
-                if (auto path = (*callback)(copy))
-                    return path;
-            }
-            return (*callback)(f);
-        };
-    auto path = adapters::picture_of(*src, view.m_app_folder, paths ? &paths : nullptr);
-    if (!path)
+    auto picture = view.picture(*src);
+    if (!picture)
         return empty_box();
-    auto const fit = read.str("fit") == "contain" ? gui::ObjectFit::Contain : gui::ObjectFit::Cover;
-    auto const fallback_icon = file && file->type.rfind("image/", 0) != 0 ? icons::IconName::File : icons::IconName::Image;
-    auto const& theme = paint.theme;
-    auto box = gui::image_file(app, path->string(), fit, [fallback_icon, theme] {
-        return gui::Element(gui::div().size_full().flex().items_center().justify(gui::Justify::Center).child(
-            kit::Icon{fallback_icon, 20, kit::ToneName::Muted, {}}.render(theme)));
-    });
-    box = std::move(box).id(element_id(id));
-    if (auto w = read.number("width"))
-        box = std::move(box).w(static_cast<float>(props::clamp(*w, 0, 1e6)));
-    if (auto h = read.number("height"))
-        box = std::move(box).h(static_cast<float>(props::clamp(*h, 0, 1e6)));
-    if (auto r = read.str("radius"); r && kit::from_name<kit::Radius>(*r))
-        box = std::move(box).rounded(kit::radius_px(*kit::from_name<kit::Radius>(*r), theme));
-    return box;
+    kit::Image image;
+    image.picture = std::move(picture->first);
+    image.id = element_id(id);
+    if (picture->second)
+        image = std::move(image).named(picture->second->name,
+                                       picture->second->type.rfind("image/", 0) == 0 ? icons::IconName::Image : icons::IconName::File);
+    image.fit = read.str("fit") == "contain" ? kit::image::Fit::Contain : kit::image::Fit::Cover;
+    image.width = read.number("width");
+    image.height = read.number("height");
+    if (auto r = read.str("radius"))
+        image.radius = kit::from_name<kit::Radius>(*r).value_or(kit::Radius::None);
+    return std::move(image).render(window, app);
+}
+
+gui::Element Drawing::markdown(NodeId id, std::string text) {
+    markdown::Markdown view_of(element_id(id) + "-text", std::move(text));
+    auto md = std::move(view_of).pictures(view.pictures());
+    if (auto scroller = view.nearest_scroller(id))
+        md = std::move(md).scroller(view.scroll_handle(*scroller));
+    return std::move(md).into_any_element();
 }
 
 gui::Element Drawing::table(NodeId id, props::Reader const& read) {
