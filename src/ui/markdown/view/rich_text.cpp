@@ -163,14 +163,12 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
                         if (*cell)
                             paint_pills(**cell, *text, code_ranges, theme_copy, w, size);
                     }));
-        if (!link_list.empty())
-            container = std::move(container).id("markdown-text", ++next_id);
-        for (auto const& link : link_list) {
-            // A press and a release inside the same link's range follow it.
-            (void)link;
-        }
         if (!link_list.empty()) {
-            auto pressed = std::make_shared<std::optional<std::size_t>>();
+            container = std::move(container).id("markdown-text", ++next_id);
+            // The pressed link is kept from frame to frame: a press may draw a new frame
+            // before its release arrives.
+            auto pressed = window.element_state<std::shared_ptr<std::optional<std::size_t>>>(
+                "markdown-text#" + std::to_string(next_id), [] { return std::make_shared<std::optional<std::size_t>>(); });
             auto link_at = [cell, link_list](gui::Point p) -> std::optional<std::size_t> {
                 if (!*cell)
                     return std::nullopt;
