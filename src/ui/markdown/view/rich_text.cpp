@@ -249,17 +249,32 @@ void paint_pills(selection::BlockLayout const& layout, std::string_view text, st
 
 gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vector<gui::TextRun> runs, float size, float line_height,
                      bool wrap, selection::LayoutCell cell) {
-    auto* shaper = &window.text_shaper();
-    auto lay_out = [text, runs, size, line_height, wrap](gui::TextShaper& s, std::optional<float> width) {
-        std::vector<gui::WrappedLine> lines;
-        std::vector<std::vector<gui::TextRun>> line_runs;
-        for (auto& l : field::shape_lines(s, *text, runs, size, line_height, wrap ? width : std::nullopt)) {
-            lines.push_back(std::move(l.line));
-            line_runs.push_back(std::move(l.runs));
-        }
-        return std::pair{std::move(lines), std::move(line_runs)};
+    // Each hard line is shaped once, on first use, and wrapped again at every width the
+    // layout asks about: shaping is the costly part, and one frame measures a text
+    // several times.
+    struct Shaped {
+        bool done = false;
+        std::vector<std::shared_ptr<gui::LineLayout const>> layouts;
+        std::vector<std::size_t> starts;
+        std::vector<std::vector<gui::TextRun>> runs;
     };
-    auto shaped_runs = std::make_shared<std::vector<std::vector<gui::TextRun>>>();
+    auto shaped = std::make_shared<Shaped>();
+    auto lay_out = [text, runs = std::move(runs), size, line_height, wrap, shaped](gui::TextShaper& s, std::optional<float> width) {
+        if (!shaped->done) {
+            for (auto& l : field::shape_lines(s, *text, runs, size, line_height, std::nullopt)) {
+                shaped->layouts.push_back(std::make_shared<gui::LineLayout const>(l.line.layout()));
+                shaped->starts.push_back(l.start);
+                shaped->runs.push_back(std::move(l.runs));
+            }
+            shaped->done = true;
+        }
+        std::vector<gui::WrappedLine> lines;
+        for (std::size_t i = 0; i < shaped->layouts.size(); ++i)
+            lines.emplace_back(shaped->layouts[i], std::string_view(*text).substr(shaped->starts[i], shaped->layouts[i]->length),
+                               wrap ? width : std::nullopt, line_height);
+        return lines;
+    };
+    auto* shaper = &window.text_shaper();
     auto box = gui::div();
     if (wrap)
         box = std::move(box).w(gui::percent(100));
@@ -269,25 +284,23 @@ gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vecto
             if (!width && available.width.is_definite() && wrap)
                 width = available.width.value;
             float widest = 0, height = 0;
-            for (auto const& line : lay_out(*shaper, width).first) {
+            for (auto const& line : lay_out(*shaper, width)) {
                 widest = std::max(widest, line.size().width);
                 height += line.size().height;
             }
             return gui::Measurement{{wrap ? width.value_or(widest) : widest, height}, std::nullopt};
         })
-        .on_prepaint([lay_out, cell, shaped_runs, line_height](gui::Bounds bounds, gui::Window& w, gui::App&) -> std::any {
-            auto [lines, runs_of_lines] = lay_out(w.text_shaper(), bounds.size.width);
-            *shaped_runs = std::move(runs_of_lines);
-            *cell = selection::BlockLayout{bounds, line_height, std::move(lines)};
+        .on_prepaint([lay_out, cell, line_height](gui::Bounds bounds, gui::Window& w, gui::App&) -> std::any {
+            *cell = selection::BlockLayout{bounds, line_height, lay_out(w.text_shaper(), bounds.size.width)};
             return {};
         })
-        .on_paint([cell, shaped_runs, line_height](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
+        .on_paint([cell, shaped, line_height](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
             if (!*cell)
                 return;
             float top = (*cell)->bounds.top();
-            for (std::size_t i = 0; i < (*cell)->lines.size(); ++i) {
+            for (std::size_t i = 0; i < (*cell)->lines.size() && i < shaped->runs.size(); ++i) {
                 auto const& line = (*cell)->lines[i];
-                field::paint_line(w, line, (*shaped_runs)[i], {(*cell)->bounds.left(), top}, line_height);
+                field::paint_line(w, line, shaped->runs[i], {(*cell)->bounds.left(), top}, line_height);
                 top += line.size().height;
             }
         });
