@@ -257,6 +257,9 @@ gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vecto
         std::vector<std::shared_ptr<gui::LineLayout const>> layouts;
         std::vector<std::size_t> starts;
         std::vector<std::vector<gui::TextRun>> runs;
+        bool wrapped = false;  // last_lines hold the lines wrapped at last_width
+        std::optional<float> last_width;
+        std::vector<gui::WrappedLine> last_lines;
     };
     auto shaped = std::make_shared<Shaped>();
     auto lay_out = [text, runs = std::move(runs), size, line_height, wrap, shaped](gui::TextShaper& s, std::optional<float> width) {
@@ -268,10 +271,16 @@ gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vecto
             }
             shaped->done = true;
         }
+        auto const at = wrap ? width : std::nullopt;
+        if (shaped->wrapped && shaped->last_width == at)
+            return shaped->last_lines;
         std::vector<gui::WrappedLine> lines;
         for (std::size_t i = 0; i < shaped->layouts.size(); ++i)
             lines.emplace_back(shaped->layouts[i], std::string_view(*text).substr(shaped->starts[i], shaped->layouts[i]->length),
-                               wrap ? width : std::nullopt, line_height);
+                               at, line_height);
+        shaped->wrapped = true;
+        shaped->last_width = at;
+        shaped->last_lines = lines;
         return lines;
     };
     auto* shaper = &window.text_shaper();
