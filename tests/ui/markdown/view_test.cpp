@@ -298,4 +298,60 @@ TEST(MarkdownView, FootnoteReferenceScrollsToItsNoteAndTheBackLinkReturns) {
     EXPECT_NEAR(top_of(*d, "see", 13), 16, 0.01);
 }
 
+TEST(MarkdownView, ResolvedPicturesAre360PxHighAndContained) {
+    gui::headless::Host host;
+    std::vector<std::string> asked;
+    auto resolver = std::make_shared<std::function<std::optional<zorv_ui::kit::Image>(std::string const&, std::string const&, std::string const&)> const>(
+        [&](std::string const& id, std::string const& source, std::string const& alt) -> std::optional<zorv_ui::kit::Image> {
+            asked.push_back(id + " " + source + " " + alt);
+            if (source != "shown.png")
+                return std::nullopt;
+            zorv_ui::kit::Image image;
+            image.picture = zorv_ui::kit::Picture::of_path("/nonexistent/shown.png");
+            return image;
+        });
+    auto window = host.open({600, 900}, [&](gui::Window& w, gui::App& app) {
+        return gui::Element(gui::div().size_full().flex_col().child(
+            markdown::Markdown(std::nullopt, "![one](shown.png)\n\n![two](declined.png)").pictures(resolver).render(w, app)));
+    });
+    window->run_until_idle();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "markdown-picture#1 shown.png one");
+    EXPECT_EQ(asked[1], "markdown-picture#2 declined.png two");
+    auto const shown = window->bounds("markdown-picture#1");
+    ASSERT_TRUE(shown);
+    EXPECT_FLOAT_EQ(shown->size.height, 360);
+    // The declined one falls back to the placeholder.
+    auto const declined = window->bounds("markdown-picture#2");
+    ASSERT_TRUE(declined);
+    EXPECT_FLOAT_EQ(declined->size.height, 20 + 13 * 1.45f);
+}
+
+TEST(MarkdownView, SmallViewsDrawRunningTextSmallInInk2) {
+    gui::headless::Host host;
+    auto window = host.open({600, 200}, [&](gui::Window& w, gui::App& app) {
+        markdown::Markdown view(std::nullopt, "# Title\n\nsmall text");
+        view.small = true;
+        return std::move(view).into_any_element();
+    });
+    window->run_until_idle();
+    auto const theme = zorv_ui::theme::Theme::built_in_light();
+    GlyphRunPrimitive const* body = nullptr;
+    GlyphRunPrimitive const* title = nullptr;
+    for (auto const* r : window->display_list().all<GlyphRunPrimitive>()) {
+        body = run_text(*r) == "small text" ? r : body;
+        title = run_text(*r) == "Title" ? r : title;
+    }
+    ASSERT_TRUE(body && title);
+    EXPECT_EQ(body->font_size, 12);
+    EXPECT_EQ(body->color, theme.ink2);
+    EXPECT_EQ(title->color, theme.ink);  // headings keep the ink
+}
+
+TEST(MarkdownView, NoteContentOfADefinitionSource) {
+    EXPECT_EQ(markdown::note_content("[^a]: First\r\n    second\n      third"), "First\nsecond\n  third");
+    EXPECT_EQ(markdown::note_content("no marker\nnext"), "\nnext");
+    EXPECT_EQ(markdown::note_content("  [^b]:   only"), "only");
+}
+
 }
