@@ -48,33 +48,38 @@ std::optional<Target> target_of(parse::Run const& run) {
     return std::nullopt;
 }
 
+// The look of one run: font, colour, decorations and background.
+gui::TextRun run_style(parse::Run const& run, RunLook const& look, theme::Theme const& theme) {
+    bool const marked_link = run.link.has_value() || run.note.role != parse::NoteMark::Role::None;
+    gui::Hsla const color = marked_link ? theme.accent_ink : look.color;
+    gui::TextRun styled;
+    styled.font.family = std::string(run.code ? theme.fonts.mono : theme.fonts.sans);
+    styled.font.fallbacks = theme::Theme::font_fallbacks(theme).value_or(std::vector<std::string>{});
+    styled.font.weight = run.strong ? (look.weight >= 600 ? 700 : 600) : look.weight;
+    styled.font.italic = run.emphasis;
+    if (run.script == parse::ScriptPosition::Superscript)
+        styled.font.features = superscript();
+    else if (run.script == parse::ScriptPosition::Subscript)
+        styled.font.features = {gui::FontFeature{"subs", 1}};
+    styled.color = color;
+    if (run.link && !run.chip)
+        styled.underline = gui::Underline{theme::with_opacity(theme.accent_ink, 0.45f), 1, false};
+    else if (run.underline)
+        styled.underline = gui::Underline{color, 1, false};
+    if (run.strike)
+        styled.strikethrough = color;
+    if (run.chip)
+        styled.background = theme.accent_soft;
+    return styled;
 }
 
-gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
+// The runs as one text: chips padded with thin spaces, inline code with three-per-em
+// spaces in the running text's look; targets and first footnote references noted.
+Laid lay_runs(parse::Runs const& runs, RunLook const& look, theme::Theme const& theme, std::set<std::uint64_t>& referenced) {
     Laid laid;
-    auto fallbacks = theme::Theme::font_fallbacks(theme).value_or(std::vector<std::string>{});
     for (auto const& run : runs) {
         std::size_t const start = laid.text.size();
-        bool const marked_link = run.link.has_value() || run.note.role != parse::NoteMark::Role::None;
-        gui::Hsla const color = marked_link ? theme.accent_ink : look.color;
-        gui::TextRun styled;
-        styled.font.family = std::string(run.code ? theme.fonts.mono : theme.fonts.sans);
-        styled.font.fallbacks = fallbacks;
-        styled.font.weight = run.strong ? (look.weight >= 600 ? 700 : 600) : look.weight;
-        styled.font.italic = run.emphasis;
-        if (run.script == parse::ScriptPosition::Superscript)
-            styled.font.features = superscript();
-        else if (run.script == parse::ScriptPosition::Subscript)
-            styled.font.features = {gui::FontFeature{"subs", 1}};
-        styled.color = color;
-        if (run.link && !run.chip)
-            styled.underline = gui::Underline{theme::with_opacity(theme.accent_ink, 0.45f), 1, false};
-        else if (run.underline)
-            styled.underline = gui::Underline{color, 1, false};
-        if (run.strike)
-            styled.strikethrough = color;
-        if (run.chip)
-            styled.background = theme.accent_soft;
+        auto styled = run_style(run, look, theme);
         if (run.chip) {
             laid.text += chip_spacer;
             laid.text += run.text;
@@ -83,7 +88,7 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
             laid.runs.push_back(std::move(styled));
             laid.chip_ranges.push_back({start, laid.text.size()});
         } else if (run.code) {
-            gui::TextRun spacer{code_spacer.size(), theme::Theme::sans_font(theme), look.color, {}, {}, {}};
+            gui::TextRun const spacer{code_spacer.size(), theme::Theme::sans_font(theme), look.color, {}, {}, {}};
             laid.text += code_spacer;
             laid.runs.push_back(spacer);
             laid.text += run.text;
@@ -102,16 +107,84 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
         if (auto target = target_of(run))
             laid.targets.push_back({{start, laid.text.size()}, std::move(*target)});
     }
+    return laid;
+}
 
-    auto const text = std::make_shared<std::string const>(std::move(laid.text));
-    auto const nothing = std::make_shared<std::string const>();
-    std::vector<selection::plain::StandIn> substitutes;
+// The spacers of code and chips copy as nothing.
+std::vector<selection::plain::StandIn> spacer_substitutes(Laid const& laid) {
+    static auto const nothing = std::make_shared<std::string const>();
+    std::vector<selection::plain::StandIn> out;
     for (auto const* ranges : {&laid.code_ranges, &laid.chip_ranges})
         for (auto const& [a, b] : *ranges) {
-            substitutes.push_back({nothing, {a, a + 3}});
-            substitutes.push_back({nothing, {b - 3, b}});
+            out.push_back({nothing, {a, a + 3}});
+            out.push_back({nothing, {b - 3, b}});
         }
-    std::sort(substitutes.begin(), substitutes.end(), [](auto const& x, auto const& y) { return x.range < y.range; });
+    std::sort(out.begin(), out.end(), [](auto const& x, auto const& y) { return x.range < y.range; });
+    return out;
+}
+
+gui::Div full_size_canvas() {
+    return gui::div().absolute().top(px(0)).left(px(0)).size_full();
+}
+
+// Writes the vertical position of each first reference into the places at paint.
+gui::Div reference_recorder(selection::LayoutCell cell, std::shared_ptr<Places> places,
+                            std::vector<std::pair<ReferencePlace, std::size_t>> references) {
+    return full_size_canvas().on_paint([cell, places, references](gui::Bounds, std::any&, gui::Window&, gui::App&) {
+        if (!*cell)
+            return;
+        for (auto const& [place, offset] : references) {
+            // The hard line that holds the offset, then the row inside it.
+            float top = (*cell)->bounds.top();
+            std::size_t line_start = 0;
+            for (auto const& line : (*cell)->lines) {
+                std::size_t const end = line_start + line.layout().length;
+                if (offset <= end) {
+                    (*places)[Place{place}] = top + line.position_for_index(offset - line_start).y;
+                    break;
+                }
+                top += line.size().height;
+                line_start = end + 1;
+            }
+        }
+    });
+}
+
+// A text outside any selection that follows its links: a press and a release inside the
+// same link's range. The pressed link is kept from frame to frame under the element's
+// id, since a press may draw a new frame before its release arrives.
+gui::Div clickable(gui::Div container, std::string const& key, selection::LayoutCell cell, std::vector<selection::Link> links,
+                   gui::Window& window) {
+    auto pressed = window.element_state<std::shared_ptr<std::optional<std::size_t>>>(
+        key, [] { return std::make_shared<std::optional<std::size_t>>(); });
+    auto link_at = [cell, links](gui::Point p) -> std::optional<std::size_t> {
+        if (!*cell)
+            return std::nullopt;
+        auto const offset = selection::index_at(**cell, true, p.x, p.y);
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (offset >= links[i].range.first && offset < links[i].range.second)
+                return i;
+        return std::nullopt;
+    };
+    return std::move(container)
+        .cursor(gui::CursorStyle::Pointer)
+        .on_mouse_down(gui::MouseButton::Left,
+                       [pressed, link_at](gui::MouseDownEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
+                           *pressed = link_at(e.position);
+                       })
+        .on_mouse_up(gui::MouseButton::Left,
+                     [pressed, link_at, links](gui::MouseUpEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
+                         auto const was = std::exchange(*pressed, std::nullopt);
+                         if (was && link_at(e.position) == was)
+                             selection::Follow::run(links[*was].follow, w, a);
+                     });
+}
+
+}
+
+gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
+    auto laid = lay_runs(runs, look, theme, referenced);
+    auto const text = std::make_shared<std::string const>(std::move(laid.text));
     std::vector<selection::Link> link_list;
     for (auto const& [range, target] : laid.targets)
         if (auto f = follow(target))
@@ -120,79 +193,27 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
     auto container = gui::div().text_size(look.size).line_height(look.line_height);
     container = in_table ? std::move(container).flex_shrink_none().whitespace_nowrap() : std::move(container).w(gui::percent(100));
     auto cell = std::make_shared<std::optional<selection::BlockLayout>>();
-    float const line_px = look.size * look.line_height;
-    if (!laid.first_references.empty()) {
-        container = std::move(container).relative().child(
-            gui::div().absolute().top(px(0)).left(px(0)).size_full().on_paint(
-                [cell, map = places, refs = laid.first_references, text](gui::Bounds, std::any&, gui::Window&, gui::App&) {
-                    if (!*cell)
-                        return;
-                    for (auto const& [place, offset] : refs) {
-                        // The hard line that holds the offset, then the row inside it.
-                        float top = (*cell)->bounds.top();
-                        std::size_t line_start = 0;
-                        for (auto const& line : (*cell)->lines) {
-                            std::size_t const end = line_start + line.layout().length;
-                            if (offset <= end) {
-                                (*map)[Place{place}] = top + line.position_for_index(offset - line_start).y;
-                                break;
-                            }
-                            top += line.size().height;
-                            line_start = end + 1;
-                        }
-                    }
-                }));
-    }
-    auto const index = selectable(text, std::move(substitutes), link_list);
-    auto theme_copy = theme;
-    auto const size = look.size;
-    auto code_ranges = laid.code_ranges;
-    if (index) {
+    if (!laid.first_references.empty())
+        container = std::move(container).relative().child(reference_recorder(cell, places, std::move(laid.first_references)));
+    auto pills = [cell, text, code_ranges = laid.code_ranges, theme = theme, size = look.size](gui::Window& w) {
+        if (*cell)
+            paint_pills(**cell, *text, code_ranges, theme, w, size);
+    };
+    if (auto const index = selectable(text, spacer_substitutes(laid), link_list)) {
         container = std::move(container).relative().child(
             selection::Painter::behind(selection::Painter{selection->downgrade(), *index, cell},
-                                       [cell, text, code_ranges, theme_copy, size](gui::Bounds, gui::Window& w, gui::App&) {
-                                           if (*cell)
-                                               paint_pills(**cell, *text, code_ranges, theme_copy, w, size);
-                                       })
+                                       [pills](gui::Bounds, gui::Window& w, gui::App&) { pills(w); })
                 .absolute().top(px(0)).left(px(0)).size_full());
     } else {
-        if (!code_ranges.empty())
+        if (!laid.code_ranges.empty())
             container = std::move(container).relative().child(
-                gui::div().absolute().top(px(0)).left(px(0)).size_full().on_paint(
-                    [cell, text, code_ranges, theme_copy, size](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
-                        if (*cell)
-                            paint_pills(**cell, *text, code_ranges, theme_copy, w, size);
-                    }));
+                full_size_canvas().on_paint([pills](gui::Bounds, std::any&, gui::Window& w, gui::App&) { pills(w); }));
         if (!link_list.empty()) {
             container = std::move(container).id("markdown-text", ++next_id);
-            // The pressed link is kept from frame to frame: a press may draw a new frame
-            // before its release arrives.
-            auto pressed = window.element_state<std::shared_ptr<std::optional<std::size_t>>>(
-                "markdown-text#" + std::to_string(next_id), [] { return std::make_shared<std::optional<std::size_t>>(); });
-            auto link_at = [cell, link_list](gui::Point p) -> std::optional<std::size_t> {
-                if (!*cell)
-                    return std::nullopt;
-                auto const offset = selection::index_at(**cell, true, p.x, p.y);
-                for (std::size_t i = 0; i < link_list.size(); ++i)
-                    if (offset >= link_list[i].range.first && offset < link_list[i].range.second)
-                        return i;
-                return std::nullopt;
-            };
-            container = std::move(container)
-                            .cursor(gui::CursorStyle::Pointer)
-                            .on_mouse_down(gui::MouseButton::Left,
-                                           [pressed, link_at](gui::MouseDownEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
-                                               *pressed = link_at(e.position);
-                                           })
-                            .on_mouse_up(gui::MouseButton::Left, [pressed, link_at, link_list](gui::MouseUpEvent const& e, gui::EventControl&,
-                                                                                               gui::Window& w, gui::App& a) {
-                                auto const was = std::exchange(*pressed, std::nullopt);
-                                if (was && link_at(e.position) == was)
-                                    selection::Follow::run(link_list[*was].follow, w, a);
-                            });
+            container = clickable(std::move(container), "markdown-text#" + std::to_string(next_id), cell, std::move(link_list), window);
         }
     }
-    return std::move(container).child(styled_text(window, text, std::move(laid.runs), look.size, line_px, !in_table, cell));
+    return std::move(container).child(styled_text(window, text, std::move(laid.runs), look.size, look.size * look.line_height, !in_table, cell));
 }
 
 void paint_pills(selection::BlockLayout const& layout, std::string_view text, std::vector<selection::ByteRange> const& code_ranges,
