@@ -5,6 +5,7 @@
 
 #include "ui/field/layout.h"
 #include "ui/field/paint.h"
+#include "ui/markdown/blank.h"
 #include "ui/markdown/links.h"
 
 #include "core/utf8.h"
@@ -44,7 +45,7 @@ std::optional<Target> target_of(parse::Run const& run) {
     if (auto key = links::fragment(*run.link))
         return Target{Place{AnchorPlace{std::move(*key)}}};
     if (opens(*run.link))
-        return Target{UrlTarget{*run.link}};
+        return Target{UrlTarget{std::string(blank::trimmed_start(*run.link))}};
     return std::nullopt;
 }
 
