@@ -15,7 +15,7 @@ Hsla hsl(float h, float s, float l) { return Hsla{h, s, l, 1}; }
 QuadPrimitive quad(float x, float y, float w, float h, Hsla colour) {
     QuadPrimitive q;
     q.bounds = {{x, y}, {w, h}};
-    q.fill = Fill{colour};
+    q.fill = Fill{colour, {}};
     q.radii = {4, 4, 4, 4};
     return q;
 }
@@ -72,7 +72,7 @@ TEST(Damage, RepaintingOnlyTheDamageGivesTheFullFramePixelForPixel) {
     Case const cases[] = {
         {"the caret goes", [](DisplayList& d) { d.items.erase(d.items.begin() + 5); }, false},
         {"the caret moves", [](DisplayList& d) { std::get<QuadPrimitive>(d.items[5]).bounds.origin.x = 100; }, false},
-        {"a colour changes", [](DisplayList& d) { std::get<QuadPrimitive>(d.items[1]).fill = Fill{hsl(40, 1, 0.5f)}; }, false},
+        {"a colour changes", [](DisplayList& d) { std::get<QuadPrimitive>(d.items[1]).fill = Fill{hsl(40, 1, 0.5f), {}}; }, false},
         {"the shadow grows", [](DisplayList& d) { std::get<ShadowPrimitive>(d.items[0]).shadow.blur = 20; }, false},
         {"text inside a clip changes", [](DisplayList& d) { std::get<GlyphRunPrimitive>(d.items[3]).glyphs.pop_back(); }, false},
         {"an item is added", [](DisplayList& d) { d.items.insert(d.items.begin() + 2, quad(150, 150, 40, 40, hsl(0, 1, 0.5f))); }, false},
