@@ -34,11 +34,13 @@ void check_runs(parse::Runs const& runs, bool needs_text, std::string const& whe
             visible = true;
         // Chips stand alone; a footnote mark is exempt too, since two references to one
         // note written side by side read as one mark either way.
-        if (i > 0 && !runs[i].chip && !runs[i - 1].chip && runs[i].note.role == parse::NoteMark::Role::None)
+        if (i > 0 && !runs[i].chip && !runs[i - 1].chip && runs[i].note.role == parse::NoteMark::Role::None) {
             EXPECT_FALSE(parse::same_marks(runs[i], runs[i - 1])) << "neighbours " << i - 1 << " and " << i;
+        }
     }
-    if (needs_text)
+    if (needs_text) {
         EXPECT_TRUE(visible);
+    }
 }
 
 void check_blocks(parse::Blocks const& blocks, std::set<std::string>& anchors, bool top) {

@@ -329,7 +329,7 @@ TEST(MarkdownView, ResolvedPicturesAre360PxHighAndContained) {
 
 TEST(MarkdownView, SmallViewsDrawRunningTextSmallInInk2) {
     gui::headless::Host host;
-    auto window = host.open({600, 200}, [&](gui::Window& w, gui::App& app) {
+    auto window = host.open({600, 200}, [&](gui::Window&, gui::App&) {
         markdown::Markdown view(std::nullopt, "# Title\n\nsmall text");
         view.small = true;
         return std::move(view).into_any_element();
