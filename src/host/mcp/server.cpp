@@ -90,12 +90,25 @@ std::string command_line(std::uint16_t port, std::string const& token) {
            "/mcp --header \"Authorization: Bearer " + token + "\"";
 }
 
+// Whether two paths name the same place, component by component once "." and ".." steps
+// and trailing separators are taken out.
+bool same_place(std::filesystem::path const& a, std::filesystem::path const& b) {
+    auto parts = [](std::filesystem::path const& path) {
+        std::vector<std::filesystem::path> kept;
+        for (auto const& part : path.lexically_normal())
+            if (!part.empty())
+                kept.push_back(part);
+        return kept;
+    };
+    return parts(a) == parts(b);
+}
+
 std::string server_entry(Serving const& serving, std::string const& token) {
     json::Object env;
     env.add("ZORV_MCP_TOKEN", token);
     auto const root = serving.host->root();
     auto const fallback = serving.host->default_root();
-    if (!fallback || root.lexically_normal() != fallback->lexically_normal())
+    if (!fallback || !same_place(root, *fallback))
         env.add("ZORV_ROOT", root.string());
     auto const server = json::Object{}.add("command", serving.bridge.string()).add("env", std::move(env));
     auto text = json::pretty(json::Object{}.add("mcpServers", json::Object{}.add("tallowin", server)));
