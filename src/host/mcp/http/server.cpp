@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -58,10 +59,13 @@ bool send_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Head and body go in one write: two small writes would wait on each other's
+// acknowledgement under Nagle's rule.
 bool write_response(int fd, Response const& response, bool keep_alive) {
-    if (!send_all(fd, head_of(response, keep_alive)))
-        return false;
-    return !response.body || send_all(fd, *response.body);
+    auto bytes = head_of(response, keep_alive);
+    if (response.body)
+        bytes += *response.body;
+    return send_all(fd, bytes);
 }
 
 // Counts the connections being served; one is held for as long as its thread runs.
@@ -85,6 +89,8 @@ void serve(Socket socket, std::weak_ptr<Answers> const& answers, std::atomic<boo
     send_timeout.tv_sec = static_cast<time_t>(limits.read_timeout.count() / 1000);
     send_timeout.tv_usec = static_cast<suseconds_t>((limits.read_timeout.count() % 1000) * 1000);
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+    int const no_delay = 1;
+    ::setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
     Connection connection(socket.fd(), limits.read_timeout);
     for (;;) {
         auto reading = connection.read_request();
