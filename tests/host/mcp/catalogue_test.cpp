@@ -152,8 +152,8 @@ TEST(VerbTools, NameTheSpaceInTheirDescriptionsAndShareTheirPropertySchemas) {
 TEST(Described, PutsKindsAndRulesInWords) {
     using namespace zorv_data::catalog;
     EXPECT_EQ(tools::kind_words(ColumnKind::money("EUR")), "money in EUR, a whole number of its smallest unit");
-    EXPECT_EQ(tools::kind_words(ColumnKind{KindType::Real}), "number");
-    EXPECT_EQ(tools::kind_words(ColumnKind{KindType::Color}), "color, as text like #2160E8");
+    EXPECT_EQ(tools::kind_words(ColumnKind{KindType::Real, {}}), "number");
+    EXPECT_EQ(tools::kind_words(ColumnKind{KindType::Color, {}}), "color, as text like #2160E8");
     namespace access = zorv_data::access;
     EXPECT_EQ(tools::rules_words({}), "every row, by every member");
     EXPECT_EQ(tools::rules_words({access::Own{}, access::Role{"admin"}}), "the rows the member added, or members who hold the role admin");

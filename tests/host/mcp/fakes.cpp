@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace zorv_test::mcp {
 
 using zorv_core::make_unexpected;
@@ -19,9 +21,9 @@ zorv_data::catalog::CatalogTable notes_table() {
     table.name = "notes";
     table.physical = "t1";
     table.columns = {
-        CatalogColumn{1, "text", "c1", ColumnKind{KindType::Text}, false, std::nullopt, false, true},
-        CatalogColumn{2, "pinned", "c2", ColumnKind{KindType::Boolean}, true, std::nullopt, false, false},
-        CatalogColumn{3, "secret", "c3", ColumnKind{KindType::Text}, true, std::nullopt, true, false},
+        CatalogColumn{1, "text", "c1", ColumnKind{KindType::Text, {}}, false, std::nullopt, false, true},
+        CatalogColumn{2, "pinned", "c2", ColumnKind{KindType::Boolean, {}}, true, std::nullopt, false, false},
+        CatalogColumn{3, "secret", "c3", ColumnKind{KindType::Text, {}}, true, std::nullopt, true, false},
     };
     return table;
 }
@@ -222,8 +224,21 @@ zorv_core::Result<json::Value, Sentence> FakeCaller::call(SpaceAccess& space, st
     return space.call_on_behalf(app, function, arguments, ForClient{"fake"});
 }
 
+namespace {
+std::filesystem::path tests_folder() {
+    return std::filesystem::temp_directory_path() / ("zorv-mcp-tests-" + std::to_string(::getpid()));
+}
+}
+
 std::filesystem::path fresh_folder(std::string const& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("zorv-mcp-tests-" + std::to_string(::getpid())) / name;
+    static bool const removed_at_exit = [] {
+        return std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(tests_folder(), ec);
+        }) == 0;
+    }();
+    (void)removed_at_exit;
+    auto folder = tests_folder() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
