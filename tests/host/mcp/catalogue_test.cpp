@@ -141,8 +141,9 @@ TEST(VerbTools, NameTheSpaceInTheirDescriptionsAndShareTheirPropertySchemas) {
         auto const& schema = *tool.find("inputSchema")->object();
         ASSERT_TRUE(schema.find("required"));
         auto const& app = *schema.find("properties")->object()->find("app");
-        if (app_schema)
+        if (app_schema) {
             EXPECT_EQ(app, *app_schema);
+        }
         app_schema = app;
     }
     EXPECT_EQ(json::compact(*tools::verb_tool(tools::Verb::UpdateRow, "home", "P", false).find("inputSchema")->object()->find("required")),
