@@ -1,0 +1,94 @@
+// The MCP server over the real space host: a space on this computer with a to-do app,
+// read and changed by an outside client as the person would.
+#include "host/mcp/fakes.h"
+#include "host/mcp/hosted.h"
+#include "host/mcp/raw_client.h"
+#include "host/mcp/server.h"
+#include "host/scratch.h"
+
+#include "data/store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace zorv_test::mcp;
+
+struct Hosted {
+    host_test::Scratch scratch;
+    zorv_host::space::Space home;
+    std::optional<McpServer> server;
+    std::string token;
+
+    Hosted() : home(scratch.host().create_space("home").value()) {
+        auto files = host_test::todo_app();
+        files["functions.ts"] = "/** Adds a task. */\nexport async function add(title: string, due?: 'today' | 'later'): Promise<number> {\n  return 1;\n}\n";
+        auto const landed = host_test::land(home, {{"todo", files}});
+        (void)landed;
+        std::ofstream(scratch.root() / "mcp.json") << R"({"port": 0})";
+        server.emplace(McpServer::start(hosted(scratch.shared_host(), std::nullopt), std::make_shared<FakeKept>(),
+                                        std::make_shared<FakeApprovals>(), "tallowin-mcp"));
+        auto allowed = server->allow("Claude Code", {"home"});
+        token = allowed->token;
+        (void)server->set_writes(allowed->client.id, true);
+        (void)server->set_asks_first(allowed->client.id, false);
+    }
+
+    json::Value call(std::string const& tool, std::string const& arguments) {
+        RawClient client(port_of(server->status()));
+        EXPECT_TRUE(client.send(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")" + tool +
+                                         R"(","arguments":)" + arguments + "}}",
+                                     token)));
+        auto const answer = parse(parsed(client.response().value_or("HTTP/1.1 000 \r\n\r\n")).body);
+        auto const& result = *answer.object()->find("result")->object();
+        if (*result.find("isError") == json::Value(true))
+            return json::Object{}.add("refused", *result.find("content")->array()->front().object()->find("text"));
+        return *result.find("structuredContent");
+    }
+};
+
+TEST(McpOverTheSpaceHost, DescribesReadsAndChangesASpaceOnThisComputer) {
+    Hosted hosted;
+    auto const described = json::compact(hosted.call("home__describe", "{}"));
+    EXPECT_NE(described.find(R"("space":"home","name":"Personal","lives":"this computer")"), std::string::npos) << described;
+    EXPECT_NE(described.find(R"({"table":"tasks","columns":[)"), std::string::npos) << described;
+    EXPECT_NE(described.find(R"({"column":"title","type":"text","optional":false})"), std::string::npos) << described;
+    EXPECT_NE(described.find(R"({"function":"add","tool":"home__todo__add","parameters":[{"name":"title","type":"string","optional":false},{"name":"due","type":"'today' | 'later'","optional":true}],"returns":"Promise<number>","about":"Adds a task."})"),
+              std::string::npos) << described;
+
+    auto const inserted = hosted.call("home__insert_row", R"({"app":"todo","table":"tasks","values":{"title":"Buy milk"},"intent":"Add milk"})");
+    ASSERT_TRUE(inserted.object()->find("commit")) << json::compact(inserted);
+    auto const read = hosted.call("home__read", R"({"app":"todo","sql":"select id, title from tasks where title = ?","values":["Buy milk"]})");
+    auto const& rows = *read.object()->find("rows")->array();
+    ASSERT_EQ(rows.size(), 1u) << json::compact(read);
+    auto const row = json::compact(*rows[0].object()->find("id"));
+    EXPECT_EQ(*rows[0].object()->find("title"), json::Value("Buy milk"));
+    EXPECT_NE(json::compact(hosted.call("home__update_row", R"({"app":"todo","table":"tasks","id":)" + row +
+                                                              R"(,"values":{"title":"Buy oat milk"},"intent":"Oat milk"})")).find(R"("rowsChanged":1)"),
+              std::string::npos);
+    EXPECT_EQ(json::compact(hosted.call("home__remove_row", R"({"app":"todo","table":"tasks","id":999,"intent":"Nothing"})")),
+              R"({"commit":null,"rowsChanged":0,"note":"Nothing changed: no row the person may change matched."})");
+    EXPECT_NE(json::compact(hosted.call("home__remove_row", R"({"app":"todo","table":"tasks","id":)" + row + R"(,"intent":"Done"})"))
+                  .find(R"("rowsChanged":1)"),
+              std::string::npos);
+    // The store refuses a select the app's own queries could not make, in its own words.
+    auto const refused = hosted.call("home__read", R"({"app":"todo","sql":"delete from tasks"})");
+    EXPECT_TRUE(refused.object()->find("refused")) << json::compact(refused);
+
+    // The changes are the client's, newest first, and its reads are in the activity log.
+    auto const changes = hosted.server->changes("claude-code", 10);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].intent, "Done");
+    EXPECT_EQ(changes[2].intent, "Add milk");
+    EXPECT_TRUE(changes[2].undoable);
+    auto const log = hosted.home.store().value()->activity_log().value();
+    auto const reads = std::count_if(log.begin(), log.end(), [](auto const& entry) {
+        auto const* read = std::get_if<zorv_data::audit::event::ClientRead>(&entry.what);
+        return read && read->client == "claude-code" && read->tables == std::vector<std::string>{"todo/tasks"} && read->rows == 1;
+    });
+    EXPECT_EQ(reads, 1);
+}
+
+}
