@@ -1,14 +1,18 @@
 // Drives the MCP server with the protocol's official client, over HTTP or through the stdio
 // bridge, and prints what it saw as one JSON object. Every tool's input schema is compiled
 // with ajv in strict mode, so a schema that is not valid JSON Schema fails the run.
-//   node sdk_client.mjs http <address> <token>
-//   node sdk_client.mjs stdio <bridge> <port> <token>
+//   node sdk_client.mjs <plan> http <address> <token>
+//   node sdk_client.mjs <plan> stdio <bridge> <port> <token>
+// The plan names the space, app, table and text column to work on, and the function tool
+// to call: {"space", "app", "table", "column", "function"}.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StreamableHTTPClientTransport } from '@modelcontextprotocol/sdk/client/streamableHttp.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import Ajv from 'ajv';
+import { readFileSync } from 'node:fs';
 
-const [how, ...rest] = process.argv.slice(2);
+const [planFile, how, ...rest] = process.argv.slice(2);
+const plan = JSON.parse(readFileSync(planFile, 'utf8'));
 let transport;
 if (how === 'http') {
   const [address, token] = rest;
@@ -45,13 +49,19 @@ const call = async (name, args) => {
   const result = await client.callTool({ name, arguments: args });
   return result.isError ? { refused: result.content[0].text } : result.structuredContent;
 };
-seen.describe = await call('home__describe', {});
-seen.inserted = await call('home__insert_row', { app: 'notes', table: 'notes', values: { text: 'Lunch at Mori' }, intent: 'Add lunch' });
-seen.updated = await call('home__update_row', { app: 'notes', table: 'notes', id: 1, values: { text: 'Dinner at Mori' }, intent: 'Make it dinner' });
-seen.read = await call('home__read', { app: 'notes', sql: 'select id, text from notes where id = ?', values: [1] });
-seen.counted = await call('home__notes__count', {});
-seen.removed = await call('home__remove_row', { app: 'notes', table: 'notes', id: 1, intent: 'Drop it' });
-seen.missing = await call('home__update_row', { app: 'notes', table: 'notes', values: {}, intent: 'x' });
+const tool = (verb) => `${plan.space}__${verb}`;
+const { app, table, column } = plan;
+seen.describe = await call(tool('describe'), {});
+seen.inserted = await call(tool('insert_row'), { app, table, values: { [column]: 'Lunch at Mori' }, intent: 'Add lunch' });
+const select = `select id, ${column} from ${table} where ${column} = ?`;
+const found = await call(tool('read'), { app, sql: select, values: ['Lunch at Mori'] });
+const id = found.rows?.[0]?.id;
+seen.updated = await call(tool('update_row'), { app, table, id, values: { [column]: 'Dinner at Mori' }, intent: 'Make it dinner' });
+seen.read = await call(tool('read'), { app, sql: select, values: ['Dinner at Mori'] });
+seen.called = await call(plan.function, {});
+seen.removed = await call(tool('remove_row'), { app, table, id, intent: 'Drop it' });
+seen.readAfter = await call(tool('read'), { app, sql: select, values: ['Dinner at Mori'] });
+seen.missing = await call(tool('update_row'), { app, table, values: {}, intent: 'x' });
 try {
   await client.callTool({ name: 'elsewhere__describe', arguments: {} });
   seen.unreached = 'answered';

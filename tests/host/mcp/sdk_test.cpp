@@ -1,7 +1,9 @@
 // The protocol's official client, run by node, against a running MCP server: directly over
 // HTTP and through tallowin-mcp on standard input and output.
 #include "host/mcp/fakes.h"
+#include "host/mcp/hosted.h"
 #include "host/mcp/server.h"
+#include "host/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +88,11 @@ std::string output_of(std::vector<std::string> const& arguments) {
     return out;
 }
 
-struct Served {
-    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>(fresh_folder("sdk"));
-    std::shared_ptr<FakeSpace> home = host->add("home", "Personal");
+struct Session {
+    std::shared_ptr<HostAccess> host;
     std::optional<McpServer> server;
     std::string token;
-    Served() {
+    explicit Session(std::shared_ptr<HostAccess> hosted) : host(std::move(hosted)) {
         std::ofstream(host->root() / "mcp.json") << R"({"port": 0})";
         server.emplace(McpServer::start(host, std::make_shared<FakeKept>(), std::make_shared<FakeApprovals>(), ZORV_BRIDGE));
         auto allowed = server->allow("Claude Code", {"home"});
@@ -100,51 +101,87 @@ struct Served {
         (void)server->set_asks_first(allowed->client.id, false);
     }
     std::uint16_t port() const { return port_of(server->status()); }
+
+    // What the client saw, driven over HTTP or through the bridge.
+    json::Value run(fs::path const& folder, std::string const& plan, bool through_bridge) {
+        auto node = node_program();
+        auto const plan_file = folder / "plan.json";
+        std::ofstream(plan_file) << plan;
+        std::vector<std::string> arguments{node->string(), "--preserve-symlinks", "--preserve-symlinks-main",
+                                           (folder / "sdk_client.mjs").string(), plan_file.string()};
+        if (through_bridge) {
+            arguments.insert(arguments.end(), {"stdio", ZORV_BRIDGE, std::to_string(port()), token});
+        } else {
+            arguments.insert(arguments.end(), {"http", "http://127.0.0.1:" + std::to_string(port()) + "/mcp", token});
+        }
+        return parse(output_of(arguments));
+    }
 };
 
-void expect_a_whole_session(json::Value const& seen, FakeSpace const& home) {
+// What every whole session shows, whatever space it works on.
+void expect_rows_read_and_changed(json::Value const& seen, std::string_view column) {
     auto const& object = *seen.object();
     auto text = [&](std::string_view key) { return json::compact(*object.find(key)); };
     EXPECT_EQ(text("server"), R"({"name":"tallowin","version":"0.0.4"})");
-    EXPECT_EQ(text("tools"), R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__notes__add","home__notes__count"])");
     EXPECT_EQ(text("invalidSchemas"), "[]");
-    EXPECT_EQ(*object.find("describe")->object()->find("apps")->array()->front().object()->find("app"), json::Value("notes"));
-    EXPECT_EQ(text("inserted"), R"({"commit":1,"rowsChanged":1})");
-    EXPECT_EQ(text("updated"), R"({"commit":2,"rowsChanged":1})");
-    EXPECT_EQ(text("read"), R"({"rows":[{"id":1,"text":"Dinner at Mori"}],"more":false})");
-    EXPECT_EQ(text("counted"), R"({"returned":1})");
-    EXPECT_EQ(text("removed"), R"({"commit":3,"rowsChanged":1})");
+    EXPECT_EQ(*object.find("describe")->object()->find("space"), json::Value("home"));
+    EXPECT_NE(text("inserted").find(R"("rowsChanged":1})"), std::string::npos) << text("inserted");
+    EXPECT_NE(text("updated").find(R"("rowsChanged":1})"), std::string::npos) << text("updated");
+    auto const& rows = *object.find("read")->object()->find("rows")->array();
+    ASSERT_EQ(rows.size(), 1u) << text("read");
+    EXPECT_EQ(*rows[0].object()->find(column), json::Value("Dinner at Mori"));
+    EXPECT_NE(text("removed").find(R"("rowsChanged":1})"), std::string::npos) << text("removed");
+    EXPECT_EQ(text("readAfter"), R"({"rows":[],"more":false})");
     EXPECT_EQ(text("missing"), R"({"refused":"id is missing: give the row's id as a whole number."})");
     EXPECT_NE(text("unreached").find("This client doesn't reach a space elsewhere in tallowin"), std::string::npos);
-    EXPECT_TRUE(home.rows.empty());
-    ASSERT_EQ(home.writes.size(), 3u);
-    EXPECT_EQ(home.writes[0].second, "mcp:claude-code");
-    EXPECT_EQ(home.calls.at(0).second, "app:notes asked by mcp:claude-code");
-    EXPECT_EQ(home.reads.at(0).client, "claude-code");
 }
 
-TEST(McpSdkClient, WorksAWholeSessionOverHttp) {
-    auto node = node_program();
+std::string const fake_plan = R"({"space":"home","app":"notes","table":"notes","column":"text","function":"home__notes__count"})";
+
+TEST(McpSdkClient, WorksAWholeSessionOverHttpAndThroughTheStdioBridge) {
     auto folder = client_folder();
-    if (!node || !folder)
+    if (!node_program() || !folder)
         GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
-    Served served;
-    auto const out = output_of({node->string(), "--preserve-symlinks", "--preserve-symlinks-main",
-                                (*folder / "sdk_client.mjs").string(), "http",
-                                "http://127.0.0.1:" + std::to_string(served.port()) + "/mcp", served.token});
-    expect_a_whole_session(parse(out), *served.home);
+    for (bool through_bridge : {false, true}) {
+        SCOPED_TRACE(through_bridge ? "through the bridge" : "over HTTP");
+        auto host = std::make_shared<FakeHost>(fresh_folder(through_bridge ? "sdk-stdio" : "sdk-http"));
+        auto home = host->add("home", "Personal");
+        Session session(host);
+        auto const seen = session.run(*folder, fake_plan, through_bridge);
+        expect_rows_read_and_changed(seen, "text");
+        EXPECT_EQ(json::compact(*seen.object()->find("tools")),
+                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__notes__add","home__notes__count"])");
+        // The count ran between the update and the removal, with the one row there was.
+        EXPECT_EQ(json::compact(*seen.object()->find("called")), R"({"returned":1})");
+        EXPECT_TRUE(home->rows.empty());
+        ASSERT_EQ(home->writes.size(), 3u);
+        EXPECT_EQ(home->writes[0].second, "mcp:claude-code");
+        EXPECT_EQ(home->calls.at(0).second, "app:notes asked by mcp:claude-code");
+        EXPECT_EQ(home->reads.at(0).client, "claude-code");
+    }
 }
 
-TEST(McpSdkClient, WorksAWholeSessionThroughTheStdioBridge) {
-    auto node = node_program();
+TEST(McpSdkClient, ReadsAndChangesASpaceOfTheSpaceHost) {
     auto folder = client_folder();
-    if (!node || !folder)
+    if (!node_program() || !folder)
         GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
-    Served served;
-    auto const out = output_of({node->string(), "--preserve-symlinks", "--preserve-symlinks-main",
-                                (*folder / "sdk_client.mjs").string(), "stdio", ZORV_BRIDGE,
-                                std::to_string(served.port()), served.token});
-    expect_a_whole_session(parse(out), *served.home);
+    for (bool through_bridge : {false, true}) {
+        SCOPED_TRACE(through_bridge ? "through the bridge" : "over HTTP");
+        host_test::Scratch scratch;
+        auto home = scratch.host().create_space("home").value();
+        auto files = host_test::todo_app();
+        files["functions.ts"] = "export async function count(): Promise<number> {\n  return 0;\n}\n";
+        (void)host_test::land(home, {{"todo", files}});
+        Session session(hosted(scratch.shared_host(), std::nullopt));
+        auto const seen = session.run(*folder, R"({"space":"home","app":"todo","table":"tasks","column":"title","function":"home__todo__count"})",
+                                      through_bridge);
+        expect_rows_read_and_changed(seen, "title");
+        EXPECT_EQ(json::compact(*seen.object()->find("tools")),
+                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__todo__count"])");
+        auto const changes = session.server->changes("claude-code", 10);
+        ASSERT_EQ(changes.size(), 3u);
+        EXPECT_EQ(changes[0].intent, "Drop it");
+    }
 }
 
 }
