@@ -12,7 +12,21 @@ namespace {
 // mcp.json holds a handful of clients; anything far larger is not ours.
 constexpr std::uintmax_t max_file_bytes = 4 * 1024 * 1024;
 
+// Whether an object names a member twice, known to the reader or not.
+bool repeats_a_member(json::Value const& value) {
+    auto const* object = value.object();
+    if (!object)
+        return false;
+    for (std::size_t i = 0; i < object->members.size(); ++i)
+        for (std::size_t j = i + 1; j < object->members.size(); ++j)
+            if (object->members[i].key == object->members[j].key)
+                return true;
+    return false;
+}
+
 json::Read<McpClient> read_client(json::Value const& value) {
+    if (repeats_a_member(value))
+        return make_unexpected(json::custom(value, "a member given twice"));
     auto fields = ZORV_TRY(json::Fields::of(value, "struct McpClient"));
     McpClient client;
     client.id = ZORV_TRY(fields.required("id", json::read_string));
@@ -25,6 +39,8 @@ json::Read<McpClient> read_client(json::Value const& value) {
 }
 
 json::Read<Settings> read_settings(json::Value const& value) {
+    if (repeats_a_member(value))
+        return make_unexpected(json::custom(value, "a member given twice"));
     auto fields = ZORV_TRY(json::Fields::of(value, "struct Settings"));
     Settings settings;
     settings.port = ZORV_TRY(fields.or_default("port", json::read_u16, default_port));
