@@ -55,6 +55,10 @@ public:
         return m_status;
     }
 
+    // Held for the whole of one allow, so that two allowed at once never get the same id
+    // (and one token in the keyring). Taken before any other lock of the serving state.
+    std::mutex allowing;
+
     std::filesystem::path const bridge;
     std::shared_ptr<HostAccess> const host;
     std::shared_ptr<KeptTokens> const kept;
@@ -192,6 +196,7 @@ zorv_core::Result<AllowedClient, Sentence> McpServer::allow(std::string const& n
     auto const trimmed = std::string(zorv_core::white_space::trimmed(name));
     if (trimmed.empty())
         return zorv_core::make_unexpected(Sentence("A client needs a name, such as Claude Code."));
+    std::scoped_lock allowing(m_serving->allowing);
     auto const id = clients::id_for(trimmed, m_serving->settings().clients);
     auto token = clients::fresh_token();
     if (!token)

@@ -11,9 +11,10 @@
 // client's, then JSON-RPC on behalf of a copy of that client's record. Tokens are kept in
 // the system keyring through KeptTokens, never in mcp.json, and never logged.
 //
-// Locks of the serving state: settings, tokens, listening, status. The settings and token
-// locks are never held together nor with the listening lock; the status lock is taken
-// only while the listening lock is held.
+// Locks of the serving state: allowing, settings, tokens, listening, status. Allowing is
+// held through one whole allow, before the others; the settings and token locks are never
+// held together nor with the listening lock; the status lock is taken only while the
+// listening lock is held.
 #pragma once
 
 #include "host/mcp/caller.h"

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -273,6 +275,24 @@ TEST(McpServer, ListsAndUndoesAClientsChanges) {
     ASSERT_TRUE(running.server->undo("work", 2));
     EXPECT_EQ(work->undone, std::vector<std::uint64_t>{2});
     EXPECT_EQ(running.server->undo("nowhere", 2).error(), "no space nowhere");
+}
+
+}
+
+namespace {
+
+TEST(McpServer, NeverGivesTwoClientsAllowedAtOnceTheSameId) {
+    Running running("allow-at-once");
+    std::vector<std::thread> allowing;
+    for (int i = 0; i < 8; ++i)
+        allowing.emplace_back([&] { (void)running.server->allow("Claude Code", {"home"}); });
+    for (auto& thread : allowing)
+        thread.join();
+    std::set<std::string> ids;
+    for (auto const& client : running.server->clients())
+        ids.insert(client.id);
+    EXPECT_EQ(ids.size(), 8u);
+    EXPECT_EQ(running.kept->tokens.size(), 8u);
 }
 
 }

@@ -117,8 +117,8 @@ Reading Connection::read_request() {
 }
 
 std::variant<std::string, Refused> Connection::read_body(std::uint64_t length) {
+    // The body grows as its bytes come, so that a length alone holds no memory.
     std::string body;
-    body.reserve(length);
     auto const buffered = std::min<std::size_t>(length, m_buffer.size() - m_start);
     body.append(m_buffer, m_start, buffered);
     m_start += buffered;
