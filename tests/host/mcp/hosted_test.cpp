@@ -92,3 +92,25 @@ TEST(McpOverTheSpaceHost, DescribesReadsAndChangesASpaceOnThisComputer) {
 }
 
 }
+
+namespace {
+
+TEST(McpOverTheSpaceHost, ListsAClientsOwnChangesAndThoseOfAppsItAsked) {
+    Hosted hosted;
+    auto write_as = [&](std::string const& author, std::string const& intent) {
+        zorv_core::host::Insert insert{"tasks", {}};
+        insert.values.add("title", intent);
+        ASSERT_TRUE(hosted.home.write_edits("todo", {insert}, zorv_data::store::Stamp::make(author, intent)));
+    };
+    write_as("mcp:claude-code", "own");
+    write_as("app:todo asked by mcp:claude-code", "through the app");
+    write_as("mcp:xclaude-code", "another client");
+    write_as("mcp:claude-code-2", "a longer id");
+    std::vector<std::string> intents;
+    for (auto const& change : hosted.server->changes("claude-code", 10))
+        intents.push_back(change.intent);
+    EXPECT_EQ(intents, (std::vector<std::string>{"through the app", "own"}));
+    EXPECT_TRUE(hosted.server->changes("claude-code", 0).empty());
+}
+
+}
