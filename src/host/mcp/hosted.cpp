@@ -87,6 +87,11 @@ public:
 
     std::vector<SpaceMember> members() override {
         std::vector<SpaceMember> found;
+        if (auto const& link = m_space.link()) {
+            for (auto const& member : link->snapshot().members)
+                found.push_back(SpaceMember{member.member.id, member.member.name});
+            return found;
+        }
         auto kept = m_space.store();
         if (!kept)
             return found;
