@@ -124,8 +124,13 @@ void accept_loop(Socket listener, std::weak_ptr<Answers> answers, std::shared_pt
         Socket accepted(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
         if (stop->load())
             return;
-        if (accepted.fd() < 0)
+        if (accepted.fd() < 0) {
+            // Out of descriptors or memory, accept fails at once for as long as the
+            // connection waits; a short pause keeps the loop from spinning meanwhile.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
+        }
         if (active->load() >= limits.max_connections)
             continue;  // closed as it goes out of scope
         Seat seat(active);
