@@ -45,16 +45,16 @@ std::optional<std::uint16_t> port_number(std::string_view text) {
     text = zorv_core::white_space::trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    if (text.empty() || text.size() > 5)
+    if (text.empty())
         return std::nullopt;
     unsigned value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 65535)
+            return std::nullopt;
     }
-    if (value > 65535)
-        return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 

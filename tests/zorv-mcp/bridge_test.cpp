@@ -37,7 +37,7 @@ TEST(BridgeConfig, ReadsAFixedPortOnlyWhenItIsADecimalPort) {
     };
     Case const cases[] = {
         {" 8123 ", 8123}, {"+8123", 8123}, {"0", 0}, {"65535", 65535}, {"65536", std::nullopt},
-        {"81a", std::nullopt}, {"", std::nullopt}, {"-1", std::nullopt}, {"++1", std::nullopt}, {"000008123", std::nullopt},
+        {"81a", std::nullopt}, {"", std::nullopt}, {"-1", std::nullopt}, {"++1", std::nullopt}, {"000008123", 8123}, {"99999999999999999999", std::nullopt},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
