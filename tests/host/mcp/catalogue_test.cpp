@@ -146,6 +146,13 @@ TEST(VerbTools, NameTheSpaceInTheirDescriptionsAndShareTheirPropertySchemas) {
         }
         app_schema = app;
     }
+    EXPECT_EQ(text_of(tools::verb_tool(tools::Verb::InsertRow, "home", "Personal", true), "description"),
+              "Adds a row to a table of an app in the space \"Personal\". tallowin gives the row its id and addedBy. tallowin "
+              "keeps the change in the space's history with this intent, and the person can undo it there. tallowin asks the "
+              "person before it makes the change.");
+    EXPECT_EQ(text_of(tools::verb_tool(tools::Verb::RemoveRow, "home", "Personal", false), "description"),
+              "Removes one row, by its id, from a table of an app in the space \"Personal\". tallowin keeps the change in "
+              "the space's history with this intent, and the person can undo it there.");
     EXPECT_EQ(json::compact(*tools::verb_tool(tools::Verb::UpdateRow, "home", "P", false).find("inputSchema")->object()->find("required")),
               R"(["app","table","id","values","intent"])");
 }

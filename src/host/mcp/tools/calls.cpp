@@ -206,6 +206,26 @@ json::Value result_of(ToolAnswer answer) {
     return answered(std::move(*answer));
 }
 
+// A tool name split at "__" from the left into the space, the second part and, for an app
+// function, all the rest; nothing when it holds no "__".
+struct NameParts {
+    std::string space;
+    std::string second;
+    std::optional<std::string> rest;
+};
+
+std::optional<NameParts> split_name(std::string const& name) {
+    auto const first = name.find("__");
+    if (first == std::string::npos)
+        return std::nullopt;
+    NameParts parts{name.substr(0, first), name.substr(first + 2), std::nullopt};
+    if (auto const second = parts.second.find("__"); second != std::string::npos) {
+        parts.rest = parts.second.substr(second + 2);
+        parts.second.resize(second);
+    }
+    return parts;
+}
+
 RpcError no_tool(std::string const& name) { return RpcError{-32602, "tallowin has no tool " + name + ": tools/list lists those it has."}; }
 
 }
@@ -243,17 +263,10 @@ Called call(Caller& caller, json::Value const& params) {
     if (auto space = caller.makes_apps_private_in(); space && name == space->id() + "__make_private")
         return result_of(make_private(*space, arguments));
 
-    auto const first_split = name.find("__");
-    if (first_split == std::string::npos)
+    auto const parts = split_name(name);
+    if (!parts)
         return no_tool(name);
-    auto const space_id = name.substr(0, first_split);
-    auto rest = name.substr(first_split + 2);
-    auto const second_split = rest.find("__");
-    std::optional<std::string> function;
-    if (second_split != std::string::npos) {
-        function = rest.substr(second_split + 2);
-        rest = rest.substr(0, second_split);
-    }
+    auto const& [space_id, rest, function] = *parts;
     std::shared_ptr<SpaceAccess> space;
     for (auto const& reached : caller.reachable())
         if (!space && reached->id() == space_id)

@@ -176,67 +176,79 @@ std::vector<json::Value> list_spaces(Caller& caller, std::vector<std::shared_ptr
     return entries;
 }
 
+namespace {
+
+json::Object describe_tool(std::string const& space_id, std::string const& space_name) {
+    return hinted(tool(space_id + "__describe",
+                       "What the space \"" + space_name +
+                           "\" in tallowin holds: its apps, each app's tables with their columns, types and who may see "
+                           "and change their rows, and the functions each app offers with their parameters. Read this "
+                           "before reading or changing anything in " + space_name + ".",
+                       json::Object{}.add("type", "object").add("properties", json::Object{})),
+                  false);
+}
+
+json::Object read_tool(std::string const& space_id, std::string const& space_name) {
+    json::Object properties;
+    properties.add("app", app_property())
+        .add("sql", property("string", "One select, such as select shop, amount from expenses where amount > ? order by id desc."))
+        .add("values", property("array", "A value for each ? in the select, in order.").add("items", json::Object{}));
+    return hinted(tool(space_id + "__read",
+                       "Reads rows of an app's tables in the space \"" + space_name +
+                           "\" with one SQL select, in SQLite's dialect. Name the app whose tables it reads (the tables "
+                           "of the apps it uses are readable too), name tables and columns as " + space_id +
+                           "__describe lists them, and write each value as ? with the values in order in values. "
+                           "tallowin checks the select like the app's own queries and gives only the rows the person "
+                           "may see, at most 1000.",
+                       object_schema(std::move(properties), {"app", "sql"})),
+                  false);
+}
+
+// The three row tools: their name, the start of their description and their properties.
+struct RowTool {
+    char const* verb;
+    char const* opening;  // before the space's quoted name
+    char const* closing;  // after it, before the keeping sentence
+    std::vector<std::string> properties;
+};
+
+RowTool const& row_tool(Verb verb) {
+    static RowTool const insert{"insert_row", "Adds a row to a table of an app in the space ",
+                                ". tallowin gives the row its id and addedBy. ", {"app", "table", "values", "intent"}};
+    static RowTool const update{"update_row", "Changes the columns given in values of one row, by its id, in a table of an app in the space ",
+                                ". ", {"app", "table", "id", "values", "intent"}};
+    static RowTool const remove{"remove_row", "Removes one row, by its id, from a table of an app in the space ", ". ",
+                                {"app", "table", "id", "intent"}};
+    return verb == Verb::InsertRow ? insert : verb == Verb::UpdateRow ? update : remove;
+}
+
+json::Object row_property(std::string const& name) {
+    if (name == "app")
+        return app_property();
+    if (name == "table")
+        return table_property();
+    if (name == "values")
+        return values_property();
+    if (name == "id")
+        return id_property();
+    return intent_property();
+}
+
+}
+
 json::Object verb_tool(Verb verb, std::string const& space_id, std::string const& space_name, bool asks_first) {
-    auto const quoted = "\"" + space_name + "\"";
-    switch (verb) {
-    case Verb::Describe:
-        return hinted(tool(space_id + "__describe",
-                           "What the space " + quoted +
-                               " in tallowin holds: its apps, each app's tables with their columns, types and who may see "
-                               "and change their rows, and the functions each app offers with their parameters. Read this "
-                               "before reading or changing anything in " + space_name + ".",
-                           json::Object{}.add("type", "object").add("properties", json::Object{})),
-                      false);
-    case Verb::Read: {
-        json::Object properties;
-        properties.add("app", app_property())
-            .add("sql", property("string", "One select, such as select shop, amount from expenses where amount > ? order by id desc."))
-            .add("values", property("array", "A value for each ? in the select, in order.").add("items", json::Object{}));
-        return hinted(tool(space_id + "__read",
-                           "Reads rows of an app's tables in the space " + quoted +
-                               " with one SQL select, in SQLite's dialect. Name the app whose tables it reads (the tables "
-                               "of the apps it uses are readable too), name tables and columns as " + space_id +
-                               "__describe lists them, and write each value as ? with the values in order in values. "
-                               "tallowin checks the select like the app's own queries and gives only the rows the person "
-                               "may see, at most 1000.",
-                           object_schema(std::move(properties), {"app", "sql"})),
-                      false);
-    }
-    case Verb::InsertRow: {
-        json::Object properties;
-        properties.add("app", app_property()).add("table", table_property()).add("values", values_property()).add("intent", intent_property());
-        return hinted(tool(space_id + "__insert_row",
-                           changing_words("Adds a row to a table of an app in the space " + quoted +
-                                              ". tallowin gives the row its id and addedBy. ",
-                                          asks_first),
-                           object_schema(std::move(properties), {"app", "table", "values", "intent"})),
-                      true);
-    }
-    case Verb::UpdateRow: {
-        json::Object properties;
-        properties.add("app", app_property())
-            .add("table", table_property())
-            .add("id", id_property())
-            .add("values", values_property())
-            .add("intent", intent_property());
-        return hinted(tool(space_id + "__update_row",
-                           changing_words("Changes the columns given in values of one row, by its id, in a table of an app in the space " +
-                                              quoted + ". ",
-                                          asks_first),
-                           object_schema(std::move(properties), {"app", "table", "id", "values", "intent"})),
-                      true);
-    }
-    case Verb::RemoveRow: {
-        json::Object properties;
-        properties.add("app", app_property()).add("table", table_property()).add("id", id_property()).add("intent", intent_property());
-        return hinted(tool(space_id + "__remove_row",
-                           changing_words("Removes one row, by its id, from a table of an app in the space " + quoted + ". ",
-                                          asks_first),
-                           object_schema(std::move(properties), {"app", "table", "id", "intent"})),
-                      true);
-    }
-    }
-    return {};
+    if (verb == Verb::Describe)
+        return describe_tool(space_id, space_name);
+    if (verb == Verb::Read)
+        return read_tool(space_id, space_name);
+    auto const& row = row_tool(verb);
+    json::Object properties;
+    for (auto const& name : row.properties)
+        properties.add(name, row_property(name));
+    return hinted(tool(space_id + "__" + row.verb,
+                       changing_words(row.opening + ("\"" + space_name + "\"") + row.closing, asks_first),
+                       object_schema(std::move(properties), row.properties)),
+                  true);
 }
 
 std::vector<json::Value> list(Caller& caller) {
