@@ -9,8 +9,9 @@
 // bytes (431), a body over 4 MiB (413), a transfer-encoding field (411), a malformed head,
 // a bad Content-Length or a request cut off by the end of input (400), and a read that
 // fails or times out after part of a request came (408). Every single read waits at most
-// `read_timeout`, and the whole head of one request must arrive within it too, so a client
-// that trickles a head a byte at a time is dropped in time as well.
+// `read_timeout`, and the whole of one request, from its first byte, must arrive within it
+// too, so a client that trickles a head or a body a byte at a time is dropped in time too.
+// At most `max_connections` are served at once; one more is closed as soon as accepted.
 //
 // The server holds its Answers weakly: when the endpoint is gone, or its Listening was
 // dropped, the next request read on a connection is answered 503 and the connection closes.
