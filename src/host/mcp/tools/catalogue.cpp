@@ -129,10 +129,10 @@ std::optional<std::vector<std::string>> string_literals(std::string_view type) {
     std::vector<std::string> members;
     for (;;) {
         auto const bar = type.find('|');
-        auto const piece = zorv_core::white_space::trimmed(type.substr(0, bar));
-        if (piece.size() < 2 || (piece.front() != '\'' && piece.front() != '"') || piece.back() != piece.front())
+        auto const part = zorv_core::white_space::trimmed(type.substr(0, bar));
+        if (part.size() < 2 || (part.front() != '\'' && part.front() != '"') || part.back() != part.front())
             return std::nullopt;
-        members.emplace_back(piece.substr(1, piece.size() - 2));
+        members.emplace_back(part.substr(1, part.size() - 2));
         if (bar == std::string_view::npos)
             return members;
         type.remove_prefix(bar + 1);
