@@ -2,6 +2,7 @@
 #include "host/mcp/raw_client.h"
 #include "host/mcp/server.h"
 
+#include "core/log.h"
 #include "core/mcp_settings.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,33 @@ TEST(McpServer, NeverGivesTwoClientsAllowedAtOnceTheSameId) {
         ids.insert(client.id);
     EXPECT_EQ(ids.size(), 8u);
     EXPECT_EQ(running.kept->tokens.size(), 8u);
+}
+
+}
+
+namespace {
+
+TEST(McpServer, NeverWritesATokenToTheLog) {
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view line) {
+        std::scoped_lock lock(mutex);
+        lines.emplace_back(line);
+    });
+    zorv_core::log::set_level(zorv_core::log::Level::Debug);
+    {
+        Running running("no-log");
+        auto const allowed = running.allow("Claude Code");
+        running.allow("Other");  // keeps the endpoint listening after the revoke
+        (void)posted(running.port(), ping, allowed.token);
+        (void)posted(running.port(), ping, allowed.token + "x");
+        (void)running.server->revoke(allowed.client.id);
+        EXPECT_EQ(posted(running.port(), ping, allowed.token).first, 401);
+        std::scoped_lock lock(mutex);
+        for (auto const& line : lines)
+            EXPECT_EQ(line.find(allowed.token.substr(5)), std::string::npos) << line;
+    }
+    zorv_core::log::set_sink(nullptr);
 }
 
 }
