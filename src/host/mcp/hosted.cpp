@@ -9,6 +9,7 @@
 #include "host/space/sources.h"
 
 #include "check/offers.h"
+#include "core/author.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "data/access/decisions.h"
@@ -37,6 +38,33 @@ zorv_core::Result<T, Sentence> sentence_of(zorv_core::Result<T> result) {
         return {};
     else
         return std::move(*result);
+}
+
+// Whether an author text is the client's own, or an app's asked by the client.
+bool made_for_client(std::string const& author, std::string const& client) {
+    namespace author_text = zorv_core::author;
+    auto read = author_text::read(author);
+    if (!read)
+        return false;
+    if (auto const* mcp = std::get_if<author_text::Mcp>(&*read))
+        return mcp->client == client;
+    if (auto const* app = std::get_if<author_text::App>(&*read); app && app->asker)
+        if (auto const* asker = std::get_if<author_text::asker::Mcp>(&*app->asker))
+            return asker->client == client;
+    return false;
+}
+
+// The changes of a cloud space's kept copy, in the copy's order, that `keep` takes.
+template<class Keep>
+std::vector<ClientChange> kept_changes(space::Space const& space, std::size_t limit, Keep&& keep) {
+    std::vector<ClientChange> found;
+    for (auto const& entry : space.link()->snapshot().activity) {
+        if (found.size() >= limit)
+            break;
+        if (keep(entry.author))
+            found.push_back(ClientChange{space.id(), entry.intent, entry.commit, entry.at_ms, entry.undone, !entry.undone});
+    }
+    return found;
 }
 
 ClientChange change_of(std::string const& space, store::Change const& change, bool undoable) {
@@ -154,6 +182,10 @@ public:
     }
 
     std::optional<ClientChange> newest_commit_by(std::string const& author) override {
+        if (m_space.link()) {
+            auto found = kept_changes(m_space, 1, [&](std::string const& text) { return text == author; });
+            return found.empty() ? std::nullopt : std::optional(found.front());
+        }
         store::ChangeQuery query;
         query.limit = 1000;
         query.newest_first = true;
@@ -168,6 +200,8 @@ public:
         std::vector<ClientChange> found;
         if (limit == 0)
             return found;
+        if (m_space.link())
+            return kept_changes(m_space, limit, [&](std::string const& author) { return made_for_client(author, client); });
         store::ChangeQuery query;
         query.client = client;
         query.limit = static_cast<std::int64_t>(limit);

@@ -5,6 +5,8 @@
 #include "host/mcp/raw_client.h"
 #include "host/mcp/server.h"
 #include "host/scratch.h"
+#include "host/cloud/link.h"
+#include "host/home.h"
 
 #include "data/store/store.h"
 
@@ -111,6 +113,41 @@ TEST(McpOverTheSpaceHost, ListsAClientsOwnChangesAndThoseOfAppsItAsked) {
         intents.push_back(change.intent);
     EXPECT_EQ(intents, (std::vector<std::string>{"through the app", "own"}));
     EXPECT_TRUE(hosted.server->changes("claude-code", 0).empty());
+}
+
+}
+
+namespace {
+
+TEST(McpOverTheSpaceHost, ACloudSpaceListsAClientsChangesFromItsKeptCopyAndRefusesWrites) {
+    host_test::Scratch scratch;
+    std::filesystem::create_directories(scratch.space_folder("shared"));
+    ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, scratch.space_folder("shared")));
+    auto space = scratch.host().space("shared").value();
+    zorv_core::protocol::Snapshot snapshot;
+    snapshot.chat_reads_data = false;
+    snapshot.members = {{zorv_core::host::Member::make("m1", "Ada"), 0, 0, false, {}, {}}};
+    snapshot.activity = {
+        {9, "mcp:claude-code", "newest", 9000, {}, false, std::nullopt},
+        {8, "mcp:xclaude-code", "another client", 8000, {}, false, std::nullopt},
+        {7, "app:todo asked by mcp:claude-code", "through the app", 7000, {}, true, std::nullopt},
+        {6, "mcp:claude-code", "oldest", 6000, {}, false, std::nullopt},
+    };
+    space.link()->keep(snapshot);
+    auto const host = hosted(scratch.shared_host(), std::nullopt);
+    auto const shared = host->open_space("shared").value();
+    EXPECT_TRUE(shared->lives_in_cloud());
+    EXPECT_FALSE(shared->chat_reads_data());
+    EXPECT_EQ(shared->members(), (std::vector<SpaceMember>{{"m1", "Ada"}}));
+    auto const changes = shared->changes_of_client("claude-code", 2);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (ClientChange{"shared", "newest", 9, 9000, false, true}));
+    EXPECT_EQ(changes[1], (ClientChange{"shared", "through the app", 7, 7000, true, false}));
+    EXPECT_EQ(shared->newest_commit_by("app:todo asked by mcp:claude-code")->id, 7u);
+    EXPECT_FALSE(shared->newest_commit_by("mcp:nobody"));
+    auto const written = shared->write_on_behalf({"todo", {zorv_core::host::Remove{"tasks", 1}}, "Drop"}, ForClient{"claude-code"});
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("nothing was read or changed"), std::string::npos);
 }
 
 }
