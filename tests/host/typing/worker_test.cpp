@@ -5,7 +5,7 @@
 #include "host/typing/config.h"
 #include "host/typing/serve.h"
 
-#include "scratch.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 namespace {
 
 using namespace zorv_host::typing;
-using zorv_test::Scratch;
+using zorv_test::ScratchFolder;
 
-Checker fake(Scratch const& scratch, std::string const& body) {
+Checker fake(ScratchFolder const& scratch, std::string const& body) {
     auto path = scratch.write("worker", "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return Checker{path};
@@ -25,7 +25,7 @@ Checker fake(Scratch const& scratch, std::string const& body) {
 Request small() { return Request{{{"app.tsx", "export default function App() { return null; }\n"}}}; }
 
 TEST(TypeCheckWorker, GivesTheWorkersDiagnosticsInItsOrder) {
-    Scratch scratch("worker-answer");
+    ScratchFolder scratch("worker-answer");
     // The fake reads its whole input first, as the real worker does, and sees the flag.
     auto checker = fake(scratch, R"(test "$ZORV_CHECK_WORKER" = 1 || exit 9
 cat > "$(dirname "$0")/seen"
@@ -57,7 +57,7 @@ TEST(TypeCheckWorker, WordsEachWayAWorkerFails) {
          "the type check ran longer than 60 s and was stopped"},
     };
     for (auto const& c : cases) {
-        Scratch scratch("worker-fails");
+        ScratchFolder scratch("worker-fails");
         auto started = std::chrono::steady_clock::now();
         auto found = type_check(fake(scratch, c.body), small(), WorkerLimits{std::chrono::milliseconds(400), 1000});
         ASSERT_FALSE(found) << c.name;

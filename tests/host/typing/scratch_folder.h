@@ -1,4 +1,4 @@
-// scratch: a fresh folder for one test, removed when the test ends.
+// scratch_folder: a fresh folder for one test, removed when the test ends.
 #pragma once
 
 #include "../../fixtures/temp_path.h"
@@ -10,14 +10,14 @@
 
 namespace zorv_test {
 
-struct Scratch {
+struct ScratchFolder {
     std::filesystem::path root;
 
-    explicit Scratch(std::string_view name) : root(temp_path(name)) {
+    explicit ScratchFolder(std::string_view name) : root(temp_path(name)) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
     }
-    ~Scratch() {
+    ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
