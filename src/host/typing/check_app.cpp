@@ -80,9 +80,8 @@ Diagnostic with_hint(Diagnostic problem) {
     return problem;
 }
 
-zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Frontend& frontend, fs::path const& folder,
-                                                        Checker const& checker, zorv_check::SpaceTables const& tables,
-                                                        WorkerLimits limits) {
+zorv_core::Result<Prepared> prepare_check(zorv_check::syntax::Frontend& frontend, fs::path const& folder,
+                                          zorv_check::SpaceTables const& tables) {
     std::error_code ec;
     auto canonical = fs::canonical(folder, ec);
     if (ec)
@@ -110,7 +109,7 @@ zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Fron
 
     auto checked = zorv_check::check_sources(frontend, app_files, space);
     if (auto const* report = std::get_if<zorv_check::CheckReport>(&checked))
-        return *report;
+        return Prepared(*report);
     auto& sources = std::get<zorv_check::CheckedSources>(checked);
 
     auto const functions_ts = text_of(app_files.sources, "functions.ts");
@@ -133,12 +132,22 @@ zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Fron
     request.files.push_back({std::string(tsconfig_path), std::string(tsconfig_json)});
     request.files.push_back({std::string(root_check_path), std::string(root_check_d_ts)});
 
-    auto found = ZORV_TRY(type_check(checker, request, limits));
+    return Prepared(PreparedCheck{std::move(request), std::move(sources.problems)});
+}
+
+zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Frontend& frontend, fs::path const& folder,
+                                                        Checker const& checker, zorv_check::SpaceTables const& tables,
+                                                        WorkerLimits limits) {
+    auto prepared = ZORV_TRY(prepare_check(frontend, folder, tables));
+    if (auto const* report = std::get_if<zorv_check::CheckReport>(&prepared))
+        return *report;
+    auto& check = std::get<PreparedCheck>(prepared);
+    auto found = ZORV_TRY(type_check(checker, check.request, limits));
     std::vector<Diagnostic> problems;
-    problems.reserve(found.size() + sources.problems.size());
+    problems.reserve(found.size() + check.problems.size());
     for (auto& problem : found)
         problems.push_back(with_hint(about_root_component(std::move(problem))));
-    for (auto& problem : sources.problems)
+    for (auto& problem : check.problems)
         problems.push_back(std::move(problem));
     return zorv_check::CheckReport::make(std::move(problems));
 }

@@ -11,12 +11,25 @@
 #include "host/typing/worker.h"
 
 #include <filesystem>
+#include <variant>
+#include <vector>
 
 namespace zorv_check::syntax {
 class Frontend;
 }
 
 namespace zorv_host::typing {
+
+// The type check an app folder needs once its rules passed: the request for the worker,
+// and the app checker's problems to report beside the worker's.
+struct PreparedCheck {
+    Request request;
+    std::vector<zorv_check::Diagnostic> problems;
+};
+// The report at once when the rules stage found problems, else the prepared check.
+using Prepared = std::variant<zorv_check::CheckReport, PreparedCheck>;
+zorv_core::Result<Prepared> prepare_check(zorv_check::syntax::Frontend& frontend, std::filesystem::path const& folder,
+                                          zorv_check::SpaceTables const& tables);
 
 // An error means the check could not be made (the folder could not be read, the worker
 // failed); a report, empty or not, means it was.
