@@ -121,6 +121,13 @@ zorv_core::Result<Exported, DataError> export_data(zorv_data::store::Store& stor
     return exported;
 }
 
+zorv_core::Result<std::vector<ExportedFile>, DataError> files_held(zorv_data::store::Store& store,
+                                                                  std::vector<std::string> const& apps,
+                                                                  std::string const& member) {
+    auto exported = ZORV_TRY(export_data(store, apps, member, false));
+    return std::move(exported.files);
+}
+
 zorv_core::Result<void, DataError> record_export(zorv_data::store::Store& store, zorv_data::audit::Asker const& asker,
                                                  Exported const& exported, std::vector<std::string> const& names) {
     zorv_data::audit::event::Exported what;
@@ -206,6 +213,14 @@ zorv_core::Result<Exported> export_space(space::Space const& space, std::vector<
     if (auto recorded = record_export(*store, space::asker(space), *exported, names); !recorded)
         return tl::make_unexpected(failure(recorded.error()));
     return std::move(*exported);
+}
+
+zorv_core::Result<std::vector<ExportedFile>> files_held(space::Space const& space, std::vector<std::string> const& apps) {
+    auto store = ZORV_TRY(space.store());
+    auto held = files_held(*store, apps, space::me(space).id);
+    if (!held)
+        return tl::make_unexpected(failure(held.error()));
+    return std::move(*held);
 }
 
 zorv_core::Result<fs::path> save_export(space::Space const& space, fs::path const& folder, std::int64_t now_ms,

@@ -29,6 +29,11 @@ zorv_core::Result<Exported, zorv_data::DataError> export_data(zorv_data::store::
                                                               std::vector<std::string> const& apps,
                                                               std::string const& member, bool leave_files_out);
 
+// The kept files an export of these apps would hold, with their sizes.
+zorv_core::Result<std::vector<ExportedFile>, zorv_data::DataError> files_held(zorv_data::store::Store& store,
+                                                                             std::vector<std::string> const& apps,
+                                                                             std::string const& member);
+
 // Records the export in the activity log and the history: "Export the data of …".
 zorv_core::Result<void, zorv_data::DataError> record_export(zorv_data::store::Store& store,
                                                             zorv_data::audit::Asker const& asker,
@@ -48,6 +53,7 @@ zorv_core::Result<std::filesystem::path> save_export_to(std::filesystem::path co
 // The same for a space on this computer: its store, its person and its kept files.
 zorv_core::Result<Exported> export_space(space::Space const& space, std::vector<std::string> const& apps,
                                          bool leave_files_out);
+zorv_core::Result<std::vector<ExportedFile>> files_held(space::Space const& space, std::vector<std::string> const& apps);
 zorv_core::Result<std::filesystem::path> save_export(space::Space const& space, std::filesystem::path const& folder,
                                                      std::int64_t now_ms, Exported const& exported);
 zorv_core::Result<std::vector<zorv_data::audit::AuditEntry>> activity_log(space::Space const& space);
