@@ -11,7 +11,6 @@
 #include "host/export/safety.h"
 #include "host/space/person.h"
 
-#include <cctype>
 #include <fmt/format.h>
 #include <map>
 #include <set>
@@ -33,14 +32,8 @@ tl::unexpected<ImportProblem> refused(std::string sentence) {
     return tl::make_unexpected(ImportProblem(ImportRefused{std::move(sentence)}));
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool same_hash(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
+// Hashes and table names compare ignoring ASCII case.
+bool same_hash(std::string_view a, std::string_view b) { return zorv_data::catalog::same_name(a, b); }
 
 // A name as the sentences for people show it, between curly quotes.
 std::string curly(std::string_view name) { return "\u201C" + std::string(name) + "\u201D"; }
@@ -162,7 +155,7 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
     for (std::size_t t = 0; t < description.exported.tables.size(); ++t) {
         auto const& table = description.exported.tables[t];
         auto target = std::find_if(catalog.begin(), catalog.end(), [&](auto const& c) {
-            return c.app == table.app && !c.hidden && lowered(c.name) == lowered(table.table);
+            return c.app == table.app && !c.hidden && zorv_data::catalog::same_name(c.name, table.table);
         });
         if (target == catalog.end())
             return refused("This export's table " + curly(table.table) + " of " + table.app +
