@@ -4,6 +4,7 @@
 #include "data/files/local_files.h"
 #include "data/store/store.h"
 #include "host/export/export.h"
+#include "host/space/inner.h"
 #include "host/space/person.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string con
     auto me = zorv_host::space::me(space).id;
     auto made = store->apply(zorv_data::store::Stamp::make("person:" + me, "Add Trips").asked_by_member(me), change);
     EXPECT_TRUE(made) << made.error().to_string();
+    zorv_host::space::forget_catalog(space.inner());  // the app came in past the space, as a landing would
     host_test::write_file(space.apps_dir() / "trips/app.json", manifest);
     return space;
 }
