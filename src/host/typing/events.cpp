@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A used app's functions.ts; none without an apps folder, which would read from the
+// working directory.
 std::optional<std::string> functions_of(fs::path const& apps_folder, std::string const& id) {
-    if (!disk::is_plain_name(id))
+    if (apps_folder.empty() || !disk::is_plain_name(id))
         return std::nullopt;
     auto text = disk::read_file(apps_folder / id / "functions.ts");
     return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;

@@ -58,6 +58,12 @@ declare module "zorv" {
         << text;
     EXPECT_NE(pages::pages_declarations(frontend(), std::nullopt, apps.root, {}).find("  interface UsedPages {}\n}"),
               std::string::npos);
+    // Without an apps folder nothing is read, not even from the working directory.
+    auto const here = fs::current_path();
+    fs::current_path(apps.root);
+    auto alone = pages::pages_declarations(frontend(), std::nullopt, {}, used);
+    fs::current_path(here);
+    EXPECT_NE(alone.find("    \"tracker\": {};"), std::string::npos) << alone;
 }
 
 TEST(EventsTypings, NumberTheUsedAppsByTheirPlace) {
