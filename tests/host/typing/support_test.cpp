@@ -171,3 +171,28 @@ TEST(SupportFiles, StopAtTheFirstFileThatCannotBeWritten) {
 }
 
 }
+
+namespace {
+
+using namespace zorv_host::typing;
+using zorv_test::ScratchFolder;
+namespace fs = std::filesystem;
+
+TEST(SupportFiles, NeverFollowALinkOutOfTheAppFolder) {
+    for (auto const* planted : {".zorv", ".claude", ".zorv/apps"}) {
+        ScratchFolder apps("support-links"), elsewhere("support-elsewhere");
+        apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue","uses":["crm"]})");
+        apps.write("crm/functions.ts", "export async function add(): Promise<void> {}\n");
+        elsewhere.write("keep.txt", "mine");
+        fs::create_directories((apps.root / "notes" / planted).parent_path());
+        fs::create_directory_symlink(elsewhere.root, apps.root / "notes" / planted);
+        auto written = write_support_files(*host_test::frontend(), apps.root / "notes", {});
+        EXPECT_FALSE(written) << planted;
+        std::vector<fs::path> left;
+        for (auto const& entry : fs::directory_iterator(elsewhere.root))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path>{"keep.txt"}) << planted;
+    }
+}
+
+}
