@@ -42,7 +42,7 @@ zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string con
     expenses.columns = {column(1, "title", {catalog::KindType::Text, {}}, false),
                         column(2, "amount", catalog::ColumnKind::money("JPY"), false),
                         column(3, "receipt", {catalog::KindType::File, {}}, true),
-                        column(4, "note", {catalog::KindType::Text, {}}, true)};
+                        column(4, "order", {catalog::KindType::Text, {}}, true)};
     expenses.next = 5;
     tables.tables.push_back(expenses);
     zorv_data::store::Apply change;
@@ -79,7 +79,7 @@ void add_expense(zorv_host::space::Space const& space, std::string title, std::i
 std::vector<json::Object> expenses(zorv_host::space::Space const& space) {
     auto store = *space.store();
     auto rows = store->read_once("trips", zorv_data::sql::Template::from_sql(
-                                              "select addedBy, title, amount, receipt, note from expenses order by id"),
+                                              "select addedBy, title, amount, receipt, \"order\" from expenses order by id"),
                                  {}, zorv_host::space::me(space).id);
     EXPECT_TRUE(rows) << rows.error().to_string();
     return rows ? rows->rows : std::vector<json::Object>{};
