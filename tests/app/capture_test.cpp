@@ -20,8 +20,6 @@ using zorv_ui::capture::CapturedFile;
 using zorv_ui::capture::NotCaptured;
 namespace sentence = capture::sentence;
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 // Results as the feeds send them, from any thread.
 struct Results {
     std::mutex lock;
@@ -63,7 +61,8 @@ std::string media_info(std::string const& path, std::string const& format) {
 class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("gst-inspect-1.0") || !have("mediainfo") || !have("identify") ||
+        if (!zorv_test::have_tool("gst-inspect-1.0") || !zorv_test::have_tool("mediainfo") ||
+            !zorv_test::have_tool("identify") ||
             zorv_test::command_output("gst-inspect-1.0 x264enc avenc_aac 2>&1").find("No such") != std::string::npos)
             GTEST_SKIP() << "GStreamer's plugins, mediainfo and ImageMagick check the captures (scripts/setup installs them)";
     }
@@ -103,6 +102,16 @@ TEST_F(CaptureTest, APhotoSessionTakesPhotosUnderNamesOfTheirOwnAndNoClips) {
     EXPECT_EQ(said(results.next(0ms)), sentence::clip_failed);
 }
 
+// The bytes the clip being recorded has in its file so far.
+std::uintmax_t recorded_bytes(std::filesystem::path const& folder) {
+    std::uintmax_t most = 0;
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".mov")
+            most = std::max(most, entry.file_size(error));
+    return most;
+}
+
 TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     auto camera = with(test_sources())->camera(true, true, folder.path);
     ASSERT_TRUE(first_frame(*camera));
@@ -110,7 +119,11 @@ TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     EXPECT_EQ(said(results.next(0ms)), sentence::photo_failed);
 
     camera->start_clip(results.sender());
+    // On a loaded machine the recording branch takes a while to pass its first pictures:
+    // wait until the file holds more than its headers and a moment of sound.
     std::this_thread::sleep_for(700ms);
+    for (auto waited = 0ms; waited < 10'000ms && recorded_bytes(folder.path) < 48'000; waited += 50ms)
+        std::this_thread::sleep_for(50ms);
     camera->stop_clip();
     auto const clip = file_of(results.next());
     EXPECT_TRUE(std::filesystem::path(clip).filename().string().starts_with("Clip ")) << clip;
