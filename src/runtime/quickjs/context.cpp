@@ -1,6 +1,7 @@
 #include "runtime/quickjs/context.h"
 
 #include "runtime/quickjs.h"
+#include "runtime/quickjs/allocator.h"
 #include "runtime/quickjs/values.h"
 #include "runtime/scripts_text.h"
 
@@ -32,7 +33,7 @@ QuickJs::QuickJs(std::shared_ptr<Modules> modules, JSRuntime* runtime)
     : m_modules(std::move(modules)), m_runtime(runtime) {}
 
 Result<std::unique_ptr<QuickJs>, ScriptError> QuickJs::make(std::shared_ptr<Modules> modules, std::size_t stack_size) {
-    JSRuntime* runtime = JS_NewRuntime();
+    JSRuntime* runtime = JS_NewRuntime2(&allocator(), nullptr);
     if (!runtime)
         return make_unexpected(ScriptError::engine("could not create the script runtime"));
     std::unique_ptr<QuickJs> engine(new QuickJs(std::move(modules), runtime));
