@@ -462,11 +462,24 @@ const takeShort = (children, key, taken) => {
   return undefined;
 };
 
+// The common case of a host holding one text, as a Text does: a string (or number) in
+// the place of an older text child keeps that child, and only its text may change.
+// What the general road below gives, without building an element for the text.
+const sameTextChild = (pass, child, item) => {
+  if (child.tag !== TEXT || child.key !== 0) return false;
+  const type = typeof item;
+  if (type !== "string" && type !== "number") return false;
+  const text = type === "string" ? item : String(item);
+  if (text !== child.text) { touch(pass, child); child.pendingText = text; }
+  return true;
+};
+
 // `normalized` says the items are element records already.
 const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
   const before = existed ? parent.children : NONE;
   if (items.length === 0 && before.length === 0) return;  // a leaf stays a leaf (its list is NONE)
+  if (items.length === 1 && before.length === 1 && !normalized && sameTextChild(pass, before[0], items[0])) return;
   let old = null;
   let taken = 0;
   if (before.length > SHORT_LIST) {
@@ -532,7 +545,8 @@ const sameJson = (a, b) => {
 // maps are a host's shown props, plain objects made by hostElement, which hold no
 // functions; `beforeCount` is how many props `before` shows. When every prop of
 // `before` is also in `after`, nothing is gone and `before` is not walked.
-const propChanges = (before, beforeCount, after) => {
+const propChanges = (before, beforeCount, after, afterCount) => {
+  if (beforeCount === 0 && afterCount === 0) return null;
   let changes = null;
   let kept = 0;
   const names = Object.keys(after);
@@ -663,7 +677,7 @@ const applyPending = (fiber, updateOps, removals, cleanups) => {
   }
   if (fiber.tag === HOST) {
     if (fiber.pendingProps === undefined) return;
-    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps);
+    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps, fiber.pendingCount);
     if (changes !== null) updateOps.push(SET_PROPS, fiber.node, changes);
     fiber.props = fiber.pendingProps;
     fiber.count = fiber.pendingCount;
