@@ -401,7 +401,7 @@ const renderComponent = (pass, fiber, element) => {
     const top = normalize(value);
     if (top === null) reconcile(pass, fiber, NONE, false);
     else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
-    else reconcile(pass, fiber, [top], true);
+    else if (!sameOnlyChild(pass, fiber, top)) reconcile(pass, fiber, [top], true);
   } catch (error) {
     // What the component rendered failed; a component below that failed was named already.
     if (renderingAtFault === NONE) renderingAtFault = componentsAbove(fiber);
@@ -474,6 +474,34 @@ const sameTextChild = (pass, child, item) => {
   return true;
 };
 
+// An older fiber that an element of the same kind matched takes the element's changes.
+const rerender = (pass, found, element) => {
+  if (element.t === COMPONENT) renderComponent(pass, found, element);
+  else if (element.t === HOST) {
+    touch(pass, found);
+    found.pendingProps = element.props;
+    found.pendingCount = element.count;
+    found.pendingHandlers = element.handlers;
+    reconcile(pass, found, element.children, false);
+  } else if (element.t === TEXT) {
+    if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
+  } else reconcile(pass, found, element.children, false);
+};
+
+// A component's one element in the place of its one older child with the same key and
+// kind, the common case of a re-render: the child stays and takes the element. False
+// when the general road must decide.
+const sameOnlyChild = (pass, parent, element) => {
+  if (element === null || parent.id >= pass.firstNew) return false;
+  const before = parent.children;
+  if (before.length !== 1) return false;
+  const child = before[0];
+  const key = element.t !== TEXT && element.key != null ? element.key : 0;
+  if (child.key !== key || !matches(pass, child, element)) return false;
+  rerender(pass, child, element);
+  return true;
+};
+
 // `normalized` says the items are element records already.
 const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
@@ -503,16 +531,7 @@ const reconcile = (pass, parent, items, normalized) => {
     if (found === undefined || !matches(pass, found, element)) child = createFiber(pass, parent, element, key);
     else {
       child = found;
-      if (element.t === COMPONENT) renderComponent(pass, found, element);
-      else if (element.t === HOST) {
-        touch(pass, found);
-        found.pendingProps = element.props;
-        found.pendingCount = element.count;
-        found.pendingHandlers = element.handlers;
-        reconcile(pass, found, element.children, false);
-      } else if (element.t === TEXT) {
-        if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
-      } else reconcile(pass, found, element.children, false);
+      rerender(pass, found, element);
     }
     if (list === null && before[count] !== child) list = before.slice(0, count);
     if (list !== null) list.push(child);
