@@ -18,6 +18,8 @@
 // render of a long list writes thousands of operations.
 const host = globalThis.__zorv_host || {};
 delete globalThis.__zorv_host;
+const native = globalThis.__zorv_native || {};
+delete globalThis.__zorv_native;
 
 const ELEMENT = Symbol.for("zorv.element");
 const KIT = Symbol.for("zorv.kit");
@@ -145,6 +147,11 @@ const hostElement = (kind, props, key, partName) => {
   return { t: HOST, kind, key, props: shown, count, handlers, children };
 };
 
+// The native reader of host props (the engine's), for the props it reads as
+// hostElement does; it leaves the rest to hostElement by answering undefined.
+if (native.setup !== undefined) native.setup(NONE);
+const nativeHostElement = native.hostElement;
+
 const normalize = (node) => {
   if (node === null || node === undefined || node === true || node === false) return null;
   const type = typeof node;
@@ -157,7 +164,13 @@ const normalize = (node) => {
     if (elementType === Fragment) return { t: FRAGMENT, key: node.key, children: childList(props.children) };
     if (typeof elementType === "function") {
       const kind = elementType[KIT];
-      if (kind !== undefined) return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
+      if (kind !== undefined) {
+        if (kind !== "part" && nativeHostElement !== undefined) {
+          const read = nativeHostElement(kind, props, node.key);
+          if (read !== undefined) return read;
+        }
+        return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
+      }
       return { t: COMPONENT, type: elementType, name: elementType.name || "Anonymous", key: node.key, props };
     }
     throw invalidType(elementType);
