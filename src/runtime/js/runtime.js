@@ -735,6 +735,34 @@ const applyPending = (fiber, updateOps, removals, cleanups) => {
   }
 };
 
+const byId = (a, b) => a.id - b.id;
+
+// The containers sorted by depth from the deepest, then by id: gathered into one list
+// per depth (a first render marks thousands, and a sort calling back into the script
+// for each comparison costs more than the placing), each list sorted by id unless it
+// already is, as lists of new hosts are.
+const deepestFirst = (containers) => {
+  if (containers.length < 2) return containers;
+  const levels = [];
+  let deepest = 0;
+  for (let i = 0; i < containers.length; i++) {
+    const container = containers[i];
+    const level = levels[container.depth];
+    if (level === undefined) levels[container.depth] = [container]; else level.push(container);
+    if (container.depth > deepest) deepest = container.depth;
+  }
+  const out = [];
+  for (let depth = deepest; depth >= 0; depth--) {
+    const level = levels[depth];
+    if (level === undefined) continue;
+    let sorted = true;
+    for (let i = 1; i < level.length && sorted; i++) sorted = level[i - 1].id < level[i].id;
+    if (!sorted) level.sort(byId);
+    for (let i = 0; i < level.length; i++) out.push(level[i]);
+  }
+  return out;
+};
+
 const commit = (pass) => {
   const removeOps = [], createOps = [], updateOps = [], placeOps = [];
   const cleanups = [];
@@ -778,8 +806,8 @@ const commit = (pass) => {
     container.removed = undefined;
   }
   const containers = removals.length === 0 ? marked : marked.filter((c) => fibers.has(c.id));
-  containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
-  for (let i = 0; i < containers.length; i++) place(containers[i], placeOps);
+  const placing = deepestFirst(containers);
+  for (let i = 0; i < placing.length; i++) place(placing[i], placeOps);
   for (let i = 0; i < pass.effects.length; i++) cleanups.push(pass.effects[i]);
   if (cleanups.length > 0 || pass.effects.length > 0) waitingEffects = { cleanups, runs: pass.effects };
   return removeOps.concat(createOps, updateOps, placeOps);
