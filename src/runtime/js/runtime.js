@@ -147,12 +147,17 @@ const hostElement = (kind, props, key, partName) => {
   return { t: HOST, kind, key, props: shown, count, handlers, children };
 };
 
-// The native reader of host props (the engine's), for the props it reads as
-// hostElement does; it leaves the rest to hostElement by answering undefined.
-if (native.setup !== undefined) native.setup(NONE);
+// The native readers of elements and of host props (the engine's), for what they read
+// as normalize and hostElement do; they leave the rest to these by answering undefined.
+if (native.setup !== undefined) native.setup(NONE, ELEMENT, Fragment, KIT);
 const nativeHostElement = native.hostElement;
+const nativeNormalize = native.normalize;
 
 const normalize = (node) => {
+  if (nativeNormalize !== undefined) {
+    const read = nativeNormalize(node);
+    if (read !== undefined) return read;
+  }
   if (node === null || node === undefined || node === true || node === false) return null;
   const type = typeof node;
   if (type === "string") return { t: TEXT, text: node };

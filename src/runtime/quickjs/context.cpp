@@ -29,9 +29,9 @@ QuickJs* engine_of(JSContext* ctx) { return static_cast<QuickJs*>(JS_GetContextO
 
 }
 
-HostElements* host_elements_of(JSContext* ctx) {
+Elements* elements_of(JSContext* ctx) {
     auto* engine = engine_of(ctx);
-    return engine ? engine->host_elements() : nullptr;
+    return engine ? engine->elements() : nullptr;
 }
 
 QuickJs::QuickJs(std::shared_ptr<Modules> modules, JSRuntime* runtime)
@@ -58,8 +58,8 @@ Result<std::unique_ptr<QuickJs>, ScriptError> QuickJs::make(std::shared_ptr<Modu
     JSValue global = JS_GetGlobalObject(ctx);
     engine->m_error_constructor = JS_GetPropertyStr(ctx, global, "Error");
     JS_FreeValue(ctx, global);
-    engine->m_host_elements = std::make_unique<HostElements>(ctx);
-    if (!engine->m_host_elements->install())
+    engine->m_elements = std::make_unique<Elements>(ctx);
+    if (!engine->m_elements->install())
         return make_unexpected(caught(ctx));
     return engine;
 }
@@ -73,7 +73,7 @@ QuickJs::~QuickJs() {
                 JS_FreeValue(m_context, value);
         JS_FreeValue(m_context, m_importer);
         JS_FreeValue(m_context, m_error_constructor);
-        m_host_elements.reset();
+        m_elements.reset();
         JS_FreeContext(m_context);
     }
     JS_FreeRuntime(m_runtime);
