@@ -541,7 +541,10 @@ const reconcile = (pass, parent, items, normalized) => {
     if (element === null) continue;
     const key = element.t !== TEXT && element.key != null ? element.key : i;
     let found;
-    if (old !== null) {
+    // A position is the key of at most one child, so an unkeyed element finds the child
+    // at its own place without a search when that child has the same position as key.
+    if (key === i && i < before.length && before[i].key === i) found = before[i];
+    else if (old !== null) {
       found = old.get(key);
       if (found !== undefined) old.delete(key);
     } else if (taken !== 0) found = takeShort(before, key, taken);
