@@ -22,6 +22,37 @@ bool is_handler_name(char const* name) {
     return name[0] == 'o' && name[1] == 'n' && name[2] >= 'A' && name[2] <= 'Z';
 }
 
+// A new object with the given fields in order, taking the values; JS_EXCEPTION when the
+// engine refused.
+JSValue made(JSContext* ctx, std::initializer_list<std::pair<JSAtom, JSValue>> fields) {
+    JSValue out = JS_NewObject(ctx);
+    bool ok = !JS_IsException(out);
+    for (auto const& [atom, value] : fields) {
+        if (!ok || JS_IsException(value)) {
+            JS_FreeValue(ctx, value);
+            ok = false;
+            continue;
+        }
+        ok = JS_DefinePropertyValue(ctx, out, atom, value, JS_PROP_C_W_E) >= 0;
+    }
+    if (!ok) {
+        JS_FreeValue(ctx, out);
+        return JS_EXCEPTION;
+    }
+    return out;
+}
+
+// Whether a value is the string `text`.
+bool is_text(JSContext* ctx, JSValueConst value, std::string_view text) {
+    if (!JS_IsString(value))
+        return false;
+    std::size_t length = 0;
+    char const* chars = JS_ToCStringLen(ctx, &length, value);
+    bool same = chars && std::string_view(chars, length) == text;
+    JS_FreeCString(ctx, chars);
+    return same;
+}
+
 // Frees a property list from JS_GetOwnPropertyNames.
 void free_names(JSContext* ctx, JSPropertyEnum* names, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i)
@@ -104,39 +135,6 @@ JSValue Elements::normalize(JSContext* ctx, JSValueConst, int argc, JSValueConst
     return self->read_node(argv[0]);
 }
 
-namespace {
-
-// A new object with the given fields in order, taking the values; JS_EXCEPTION when the
-// engine refused.
-JSValue made(JSContext* ctx, std::initializer_list<std::pair<JSAtom, JSValue>> fields) {
-    JSValue out = JS_NewObject(ctx);
-    bool ok = !JS_IsException(out);
-    for (auto const& [atom, value] : fields) {
-        if (!ok || JS_IsException(value)) {
-            JS_FreeValue(ctx, value);
-            ok = false;
-            continue;
-        }
-        ok = JS_DefinePropertyValue(ctx, out, atom, value, JS_PROP_C_W_E) >= 0;
-    }
-    if (!ok) {
-        JS_FreeValue(ctx, out);
-        return JS_EXCEPTION;
-    }
-    return out;
-}
-
-bool is_text(JSContext* ctx, JSValueConst value, std::string_view text) {
-    if (!JS_IsString(value))
-        return false;
-    std::size_t length = 0;
-    char const* chars = JS_ToCStringLen(ctx, &length, value);
-    bool same = chars && std::string_view(chars, length) == text;
-    JS_FreeCString(ctx, chars);
-    return same;
-}
-
-}
 
 JSValue Elements::read_node(JSValueConst node) {
     JSContext* ctx = m_ctx;
@@ -294,14 +292,8 @@ JSValue Elements::read(JSValueConst kind, JSValueConst props, JSValueConst key) 
         }
         if (name == m_children) {
             JS_FreeValue(ctx, children);
-            if (JS_IsUndefined(value) || JS_IsNull(value)) {
-                children = JS_DupValue(ctx, m_none);
-            } else if (JS_IsArray(ctx, value) == 1) {
-                children = value;
-            } else {
-                children = JS_NewArray(ctx);
-                failed = JS_IsException(children) || JS_SetPropertyUint32(ctx, children, 0, value) < 0;
-            }
+            children = child_list(value);
+            failed = JS_IsException(children);
             continue;
         }
         if (JS_IsFunction(ctx, value)) {
@@ -344,28 +336,15 @@ JSValue Elements::read(JSValueConst kind, JSValueConst props, JSValueConst key) 
 }
 
 JSValue Elements::record(JSValueConst kind, JSValueConst key, JSValue shown, int count, JSValue handlers,
-                             JSValue children) {
-    JSContext* ctx = m_ctx;
-    JSValue out = JS_NewObject(ctx);
-    if (JS_IsException(out)) {
-        JS_FreeValue(ctx, shown);
-        JS_FreeValue(ctx, handlers);
-        JS_FreeValue(ctx, children);
-        return JS_EXCEPTION;
-    }
+                         JSValue children) {
     // The fields in the order of the script's record, so that both share one shape.
-    bool ok = JS_DefinePropertyValue(ctx, out, m_t, JS_NewInt32(ctx, host_tag), JS_PROP_C_W_E) >= 0;
-    ok = JS_DefinePropertyValue(ctx, out, m_kind, JS_DupValue(ctx, kind), JS_PROP_C_W_E) >= 0 && ok;
-    ok = JS_DefinePropertyValue(ctx, out, m_key, JS_DupValue(ctx, key), JS_PROP_C_W_E) >= 0 && ok;
-    ok = JS_DefinePropertyValue(ctx, out, m_props, shown, JS_PROP_C_W_E) >= 0 && ok;
-    ok = JS_DefinePropertyValue(ctx, out, m_count, JS_NewInt32(ctx, count), JS_PROP_C_W_E) >= 0 && ok;
-    ok = JS_DefinePropertyValue(ctx, out, m_handlers, handlers, JS_PROP_C_W_E) >= 0 && ok;
-    ok = JS_DefinePropertyValue(ctx, out, m_children, children, JS_PROP_C_W_E) >= 0 && ok;
-    if (!ok) {
-        JS_FreeValue(ctx, out);
-        return JS_EXCEPTION;
-    }
-    return out;
+    return made(m_ctx, {{m_t, JS_NewInt32(m_ctx, host_tag)},
+                        {m_kind, JS_DupValue(m_ctx, kind)},
+                        {m_key, JS_DupValue(m_ctx, key)},
+                        {m_props, shown},
+                        {m_count, JS_NewInt32(m_ctx, count)},
+                        {m_handlers, handlers},
+                        {m_children, children}});
 }
 
 }
