@@ -2,6 +2,7 @@
 // change to how the tree is reconciled or committed must give exactly the batches the
 // recording holds. The recording lives in tests/runtime/golden/; running the test with
 // ZORV_RECORD_GOLDEN=1 writes it anew (look at the difference before committing it).
+#include "random_trees.h"
 #include "test_app.h"
 
 #include "core/json/read.h"
@@ -12,13 +13,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace {
 
 using zorv_runtime_tests::TestApp;
 using zorv_runtime_tests::fixture;
+using zorv_runtime_tests::Trees;
 namespace app = zorv_runtime::app;
 namespace tree = zorv_core::tree;
 namespace json = zorv_core::json;
@@ -61,74 +62,6 @@ void write_batches(TestApp& app, std::string const& step, std::string& out) {
             out += written(op) + "\n";
     }
 }
-
-// Random described trees for the tree fixture app, as the reconcile test makes them,
-// kept small: a mix of hosts, texts, fragments, components and empty places under keys
-// from a pool of five.
-class Trees {
-public:
-    explicit Trees(unsigned seed, int width) : m_random(seed), m_width(width) {}
-
-    json::Array children(int depth) {
-        json::Array list;
-        auto count = depth > 2 ? 0 : pick(0, depth == 0 ? m_width : 3);
-        for (int i = 0; i < count; ++i)
-            list.push_back(node(depth));
-        return list;
-    }
-
-    json::Array edited(json::Array list, int depth) {
-        for (auto& item : list)
-            if (pick(0, 3) == 0)
-                item = pick(0, 2) == 0 ? node(depth) : retitled(item, depth);
-        if (pick(0, 2) == 0)
-            std::shuffle(list.begin(), list.end(), m_random);
-        if (pick(0, 3) == 0 && !list.empty())
-            list.erase(list.begin() + pick(0, int(list.size()) - 1));
-        if (pick(0, 3) == 0)
-            list.insert(list.begin() + pick(0, int(list.size())), node(depth));
-        return list;
-    }
-
-private:
-    json::Value node(int depth) {
-        static char const* const types[] = {"s", "box", "card", "text", "frag", "comp"};
-        if (pick(0, 9) == 0)
-            return nullptr;
-        json::Object out;
-        out.add("t", std::string(types[pick(0, 5)]));
-        out.add("k", pick(0, 2) == 0 ? json::Value(nullptr) : json::Value(std::string(1, char('a' + pick(0, 4)))));
-        json::Object p;
-        if (pick(0, 1))
-            p.add("gap", pick(0, 2));
-        if (pick(0, 3) == 0)
-            p.add("style", json::Object{}.add("width", pick(1, 2)));
-        out.add("p", std::move(p));
-        out.add("s", "t" + std::to_string(pick(0, 3)));
-        out.add("c", children(depth + 1));
-        return out;
-    }
-
-    json::Value retitled(json::Value node, int depth) {
-        auto* object = std::get_if<json::Object>(&node.data);
-        if (!object)
-            return this->node(depth);
-        json::Object out;
-        for (auto& member : object->members) {
-            if (member.key == "s")
-                out.add("s", "t" + std::to_string(pick(0, 3)));
-            else if (member.key == "c" && member.value.array())
-                out.add("c", edited(*member.value.array(), depth + 1));
-            else
-                out.add(member.key, member.value);
-        }
-        return out;
-    }
-
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-    std::mt19937 m_random;
-    int m_width;
-};
 
 std::string tree_app_batches() {
     std::string out;
