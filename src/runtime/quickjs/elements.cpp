@@ -175,7 +175,11 @@ JSValue Elements::child_list(JSValue children) {
     if (array)
         return children;
     JSValue list = JS_NewArray(ctx);
-    if (JS_IsException(list) || JS_SetPropertyUint32(ctx, list, 0, children) < 0) {
+    if (JS_IsException(list)) {
+        JS_FreeValue(ctx, children);
+        return JS_EXCEPTION;
+    }
+    if (JS_SetPropertyUint32(ctx, list, 0, children) < 0) {  // the value is freed with the failure
         JS_FreeValue(ctx, list);
         return JS_EXCEPTION;
     }
