@@ -97,7 +97,9 @@ export default function App() {
 // runtime: the same element objects (jsx as the runtime makes them), the same
 // components, each called once as any renderer must, and for a change the same new list
 // of rows. What it leaves out is what the loop adds: hooks, fibers, reconciliation,
-// the commit into operations and their crossing into C++.
+// the commit into operations and their crossing into C++. It runs on QuickJS's own
+// allocator (the C heap), while the app's engine allocates through mimalloc: run the
+// binary with mimalloc preloaded to see the bare figures on the same allocator.
 std::string bare_script(int rows) {
     return R"(
 const ELEMENT = Symbol.for("zorv.element");
