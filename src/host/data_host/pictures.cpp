@@ -5,8 +5,6 @@
 
 namespace zorv_host::data_host {
 
-Pictures::~Pictures() = default;
-
 namespace {
 
 using zorv_core::Result;

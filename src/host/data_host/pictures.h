@@ -1,11 +1,12 @@
-// pictures: reading and scaling pictures for kept files and for coding agents. The reading
-// and encoding is a service of the platform (Pictures); what copies are made and how a
+// pictures: the copies of kept pictures and the pictures given to coding agents. Reading
+// and encoding is the platform's service (host/pictures.h); what copies are made and how a
 // picture is fitted to what an agent takes is decided here.
 #pragma once
 
 #include "core/files.h"
 #include "core/result.h"
 #include "data/files/file_store.h"
+#include "host/pictures.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,26 +15,9 @@
 
 namespace zorv_host::data_host {
 
-enum class PictureKind { Jpeg, Png, Gif, Webp, Other };
-
-struct PictureFacts {
-    std::uint32_t width = 0;   // pixels, after the picture's orientation is applied
-    std::uint32_t height = 0;
-    PictureKind kind = PictureKind::Other;
-    bool alpha = false;        // whether it has transparency
-    bool operator==(PictureFacts const&) const = default;
-};
-
-// The platform's picture service; safe to call from several threads at once.
-class Pictures {
-public:
-    virtual ~Pictures();
-    // None when the bytes are not a picture the service reads.
-    virtual std::optional<PictureFacts> read(std::string_view bytes) = 0;
-    // A copy whose longest side is at most `longest_side`, as PNG or else JPEG; none when
-    // it can't be made.
-    virtual std::optional<std::string> copy(std::string_view bytes, std::uint32_t longest_side, bool png) = 0;
-};
+using zorv_host::PictureFacts;
+using zorv_host::PictureKind;
+using zorv_host::Pictures;
 
 struct KeptPicture {
     std::optional<zorv_core::files::FileCopy> display;

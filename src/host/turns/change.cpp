@@ -56,3 +56,43 @@ std::string landing_name(std::string const& id, Files const& files) {
 }
 
 }
+
+#include "host/files.h"
+#include "host/space/sources.h"
+
+namespace zorv_host::turns {
+
+zorv_core::Result<Compared> compare_with_recorded(space::Space const& space, Proposed const& proposed,
+                                                 std::map<std::string, Files> const& made_from) {
+    std::vector<std::string> moved;
+    std::vector<Landing> landings;
+    for (auto const& [id, files] : proposed) {
+        auto newest = ZORV_TRY(space::sources(space, id));
+        auto const base = made_from.find(id);
+        if (base != made_from.end() && base->second != newest.files) {
+            moved.push_back(id);
+            continue;
+        }
+        if (files == newest.files)
+            continue;
+        landings.push_back(Landing{newest.version, landing_name(id, files), id, files,
+                                   !newest.files.empty() || id == space::themes_app});
+    }
+    if (!moved.empty())
+        return Compared{std::move(moved)};
+    return Compared{std::move(landings)};
+}
+
+zorv_core::Result<Proposed> read_proposed(std::filesystem::path const& work_dir, std::vector<std::string> const& names) {
+    Proposed proposed;
+    for (auto const& name : names) {
+        auto const folder = work_dir / name;
+        std::error_code ec;
+        auto files = std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) ? ZORV_TRY(files::collect(folder))
+                                                                                                 : Files{};
+        proposed.emplace_back(name, std::move(files));
+    }
+    return proposed;
+}
+
+}

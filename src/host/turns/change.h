@@ -47,3 +47,16 @@ std::string intent_of(std::vector<Landing> const& landings, std::string_view des
 std::string landing_name(std::string const& id, Files const& files);
 
 }
+
+namespace zorv_host::turns {
+
+// Apps changed in the space since the draft's sources were made, or the landings of the
+// proposed folders (possibly none).
+using Compared = std::variant<std::vector<std::string>, std::vector<Landing>>;
+zorv_core::Result<Compared> compare_with_recorded(space::Space const& space, Proposed const& proposed,
+                                                 std::map<std::string, Files> const& made_from);
+
+// The proposed folders: the sources in <work_dir>/<name> for each name.
+zorv_core::Result<Proposed> read_proposed(std::filesystem::path const& work_dir, std::vector<std::string> const& names);
+
+}

@@ -1,0 +1,120 @@
+#include "host/turns/draft.h"
+
+#include "check/themes.h"
+#include "core/app_json.h"
+#include "core/atomic_file.h"
+#include "core/json/read.h"
+#include "core/utf8.h"
+#include "host/disk.h"
+#include "host/files.h"
+#include "host/space/generated.h"
+#include "host/space/sources.h"
+#include "host/turns/answer.h"
+
+#include <algorithm>
+
+namespace zorv_host::turns {
+
+namespace fs = std::filesystem;
+using zorv_core::Error;
+using zorv_core::Result;
+
+namespace {
+
+Diagnostic whole_file(std::string file, std::string message) { return Diagnostic{std::move(file), std::move(message), 1, 1}; }
+
+// Rewrites app.json when the agent's manifest is not the one that will be stored.
+Result<void> normalise_manifest(fs::path const& folder, std::string const& id) {
+    auto const path = folder / "app.json";
+    auto text = disk::read_file(path);
+    if (!text)
+        return {};  // the checks report it
+    auto manifest = zorv_core::json::parse(*text).and_then([](zorv_core::json::Value const& value) {
+        return zorv_core::app::read_manifest(value);
+    });
+    if (!manifest)
+        return {};
+    auto fixed = normalised(id, *manifest);
+    if (fixed == *manifest)
+        return {};
+    return zorv_core::atomic_file::write(path, zorv_core::app::manifest_file_text(fixed));
+}
+
+}
+
+zorv_core::app::AppManifest normalised(std::string const& id, zorv_core::app::AppManifest manifest) {
+    manifest.official = false;
+    if (id == zorv_core::app::layout_app) {
+        manifest.id = id;
+        manifest.forked_from = id;
+        manifest.role = zorv_core::app::AppRole::Layout;
+    }
+    return manifest;
+}
+
+Result<Draft> draft(WorkCopy const& copy, Bases const& bases) {
+    std::error_code ec;
+    fs::directory_iterator listing(copy.dir, ec);
+    if (ec)
+        return tl::make_unexpected(Error::from(ec).context("list " + copy.dir.string()));
+    std::vector<fs::path> entries;
+    for (auto const& entry : listing)
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return a.filename().native() < b.filename().native(); });
+
+    Draft out;
+    for (auto const& path : entries) {
+        auto const name = path.filename().native();
+        if (!zorv_core::utf8::is_valid(name) || name.starts_with(".") || name == "AGENTS.md" || name == "CLAUDE.md")
+            continue;
+        bool const folder = disk::is_folder(path);  // a link is never a folder here
+        if (folder && is_folder_id(name)) {
+            auto now = ZORV_TRY(current(copy, name));
+            auto base = ZORV_TRY(made_from(copy, bases, name));
+            if (now != base) {
+                out.apps.push_back(name);
+                out.made_from[name] = std::move(base);
+            }
+            continue;
+        }
+        if (folder) {
+            out.problems.push_back(whole_file(name, "The folder " + name + " can't be an app: an app's folder is its id, made of "
+                                                    "lowercase letters, digits and dashes, such as reading-list."));
+            continue;
+        }
+        out.problems.push_back(whole_file(name, name + " is outside every app: each app lives in a folder of its own, named "
+                                                "by its id, such as notes/app.tsx. Move it into the app it belongs to."));
+    }
+    return out;
+}
+
+Result<Finished> finish_draft(WorkCopy const& copy, Draft const& draft, TurnDetails const& details) {
+    std::vector<std::string> code_apps;
+    std::copy_if(draft.apps.begin(), draft.apps.end(), std::back_inserter(code_apps),
+                 [](auto const& id) { return id != space::themes_app; });
+    for (auto const& id : code_apps)
+        ZORV_TRY(normalise_manifest(copy.dir / id, id));
+
+    // The turn gate checks every app folder against the space's tables when the turn is
+    // asked; what can be told from the working copy alone is found here first.
+    auto problems = draft.problems;
+    if (std::find(draft.apps.begin(), draft.apps.end(), space::themes_app) != draft.apps.end()) {
+        auto themes = ZORV_TRY(current(copy, space::themes_app));
+        for (auto& problem : zorv_check::themes::theme_problems(themes))
+            problems.push_back(std::move(problem));
+    }
+
+    Finished result = finished::Rejected{problems};
+    if (problems.empty()) {
+        auto proposed = ZORV_TRY(read_proposed(copy.dir, draft.apps));
+        result = ZORV_TRY(apply_turn(copy.space, copy.dir, proposed, draft.made_from, details));
+    }
+    for (auto const& id : code_apps)
+        if (disk::is_folder(copy.dir / id))
+            ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
+    if (std::holds_alternative<finished::Landed>(result))
+        ZORV_TRY(space::write_space_brief(copy.space));
+    return result;
+}
+
+}
