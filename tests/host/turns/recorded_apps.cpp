@@ -31,3 +31,21 @@ std::uint64_t record(zorv_host::space::Space const& space, std::string const& id
 }
 
 }
+
+namespace turns_test {
+
+Files todo_app(std::string const& id, std::string const& name, std::string const& table) {
+    return {{"app.json", R"({"id":")" + id + R"(","name":")" + name + R"(","icon":"wallet","color":"green"})"},
+            {"schema.ts", "import { table, text, boolean } from \"zorv/schema\";\n\n"
+                          "export const " + table + " = table(\"" + table + "\", {\n"
+                          "  title: text(),\n  done: boolean().default(false),\n});\n"},
+            {"app.tsx", "import { Box, Button, List, Text, db, sql, useQuery } from \"zorv\";\n\n"
+                        "export default function Todo() {\n"
+                        "  const todos = useQuery(sql`SELECT id, title FROM " + table + " ORDER BY id`);\n"
+                        "  const add = () => db.insert(\"" + table + "\", { title: \"Buy milk\" }, { intent: \"Add a to-do\" });\n"
+                        "  return (\n    <Box>\n      <List>\n"
+                        "        {todos.rows.map((todo) => <Text key={String(todo.id)}>{todo.title}</Text>)}\n"
+                        "      </List>\n      <Button label=\"Add\" onPress={add} />\n    </Box>\n  );\n}\n"}};
+}
+
+}

@@ -20,3 +20,10 @@ Files small_app(std::string const& id, std::string const& name, std::string cons
 std::uint64_t record(zorv_host::space::Space const& space, std::string const& id, Files const& files);
 
 }
+
+namespace turns_test {
+
+// A to-do app: a table (title, done), "todos" unless named, and a live list of its titles.
+Files todo_app(std::string const& id = "todo", std::string const& name = "To-do", std::string const& table = "todos");
+
+}
