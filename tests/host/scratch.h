@@ -4,8 +4,13 @@
 
 #include "host/host.h"
 #include "host/space.h"
+#include "host/space/turning.h"
+
+#include "core/fingerprint.h"
+#include "core/protocol/from_space.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +35,19 @@ private:
     std::filesystem::path m_root;
     std::shared_ptr<zorv_host::Host> m_host;
 };
+
+using Files = std::map<std::string, std::string>;
+
+// A to-do app with one table, tasks (title), and one query over it.
+Files todo_app(std::string const& name = "To-do");
+// The fingerprint of the to-do app's query "SELECT id, title FROM tasks ORDER BY id".
+zorv_core::Fingerprint todo_query();
+// Lands the apps' new files as one turn of the person through the turn gate, places their
+// folders and tells the space, as a landing turn does.
+zorv_core::protocol::TurnAnswer land(zorv_host::space::Space const& space, std::map<std::string, Files> apps);
+
+// Answers a turn through the real turn gate over the space's store; places nothing.
+zorv_host::space::TurnAnswering gate_answering();
 
 // Writes `bytes` to the file, making its folders.
 void write_file(std::filesystem::path const& path, std::string const& bytes);

@@ -3,6 +3,8 @@
 #include "data/store/store.h"
 #include "host/home.h"
 #include "host/space/sources.h"
+#include "host/files.h"
+#include "host/space/layout.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,129 @@ TEST(SpaceListeners, IdsContinueAcrossTheThreeLists) {
     EXPECT_EQ(data.id(), 0u);
     EXPECT_EQ(events.id(), 1u);
     EXPECT_EQ(live.id(), 2u);
+}
+
+}
+
+namespace {
+
+TEST(SpaceOpen, WritesAMissingRecordedAppAgainAndLeavesAChangedOneAlone) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    scratch.host().close_space("alpha");
+    auto const apps = scratch.space_folder("alpha") / "apps";
+    fs::remove_all(apps / "todo");
+    host_test::write_file(apps / "default-layout/app.tsx", "changed by hand");
+    auto again = scratch.host().space("alpha");
+    ASSERT_TRUE(again) << again.error().to_string();
+    EXPECT_EQ(host_test::read_file(apps / "todo/schema.ts"), host_test::todo_app().at("schema.ts"));
+    EXPECT_EQ(host_test::read_file(apps / "default-layout/app.tsx"), "changed by hand");
+}
+
+TEST(SpaceOpen, RecordsTheOfficialLayoutAgainWhenItsManifestIsGone) {
+    Scratch scratch;
+    ASSERT_TRUE(scratch.host().create_space("alpha"));
+    scratch.host().close_space("alpha");
+    auto const layout = scratch.space_folder("alpha") / "apps/default-layout";
+    fs::remove(layout / "app.json");
+    auto again = *scratch.host().space("alpha");
+    auto const official = zorv_host::space::official_sources().value();
+    EXPECT_EQ(zorv_host::files::collect(layout).value(), official);
+    EXPECT_EQ(zorv_host::space::sources(again, "default-layout")->files, official);
+}
+
+TEST(SpaceOpen, FailuresSayWhatCantBeDone) {
+    Scratch scratch;
+    auto const unreadable = std::string("what the space keeps on this computer can't be read");
+    auto const unwritable = std::string("tallowin can't write to the space's folder on this computer");
+    struct Case {
+        char const* id;
+        char const* file;
+        char const* bytes;
+        std::string const& starts;
+    } const cases[] = {
+        {"garbled", "space.sqlite", "this is no SQLite file, only some text that goes on for a while......", unreadable},
+        {"no-apps", "apps", "a file where the folder should be", unwritable},
+        {"damaged", "home.json", "{\"cloud\": {\"id\"", unreadable},  // never read as an empty space here
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.id);
+        host_test::write_file(scratch.space_folder(c.id) / c.file, c.bytes);
+        auto opened = scratch.host().open_space(c.id, true);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().to_string().rfind(c.starts + ": ", 0), 0u) << opened.error().to_string();
+        EXPECT_TRUE(scratch.host().open_spaces().empty());
+    }
+    EXPECT_FALSE(fs::exists(scratch.space_folder("damaged") / "space.sqlite"));
+}
+
+TEST(SpaceOpen, ACloudSpaceHasNoStore) {
+    Scratch scratch;
+    fs::create_directories(scratch.space_folder("shared"));
+    ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, scratch.space_folder("shared")));
+    auto space = scratch.host().space("shared");
+    ASSERT_TRUE(space) << space.error().to_string();
+    EXPECT_EQ(space->store().error().to_string(), "the space shared lives in tallowin cloud, which keeps its data");
+    EXPECT_FALSE(fs::exists(scratch.space_folder("shared") / "space.sqlite"));
+    EXPECT_TRUE(fs::is_regular_file(scratch.space_folder("shared") / "apps/default-layout/app.json"));
+    EXPECT_EQ(space->size(), std::nullopt);
+}
+
+TEST(SpaceWrites, NoEditsMakeNoCommit) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    auto const commits = space.size()->commits;
+    EXPECT_EQ(space.write_edits("todo", {}, zorv_data::store::Stamp::make("person:m1", "Nothing")).value(), std::nullopt);
+    EXPECT_EQ(space.size()->commits, commits);
+}
+
+TEST(CodeVersion, IsNothingWithoutSourcesAndFollowsRecordedVersions) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    EXPECT_EQ(zorv_host::space::code_version(space, "todo"), std::nullopt);
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    auto const first = zorv_host::space::code_version(space, "todo");
+    ASSERT_TRUE(first);
+    scratch.host().close_space("alpha");
+    auto again = *scratch.host().space("alpha");
+    EXPECT_EQ(zorv_host::space::code_version(again, "todo"), first);  // the same in every run
+    host_test::land(again, {{"todo", host_test::todo_app("Tasks")}});
+    EXPECT_NE(zorv_host::space::code_version(again, "todo"), first);
+}
+
+TEST(RefreshApps, SkipsAnAppWithoutSourcesOrFolder) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    ASSERT_TRUE(zorv_host::space::refresh_apps(space, {"ghost"}));
+    EXPECT_FALSE(fs::exists(space.apps_dir() / "ghost"));
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    fs::remove_all(space.apps_dir() / "todo");
+    ASSERT_TRUE(zorv_host::space::refresh_apps(space, {"todo"}));
+    EXPECT_EQ(zorv_host::files::collect(space.apps_dir() / "todo").value(), host_test::todo_app());
+}
+
+TEST(SourcesAt, AnswersOnlyAnExactVersion) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    auto const version = *zorv_host::space::sources(space, "todo")->version;
+    EXPECT_EQ(zorv_host::space::sources_at(space, "todo", version).value(), host_test::todo_app());
+    EXPECT_EQ(zorv_host::space::sources_at(space, "todo", version + 5).value(), std::nullopt);
+    EXPECT_EQ(zorv_host::space::sources_at(space, "todo", version - 1).value(), std::nullopt);
+}
+
+TEST(Search, OnAClosedSpaceSaysSoOnce) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    space.close();
+    int calls = 0;
+    zorv_host::space::search(space, "milk", [&](auto found) {
+        ++calls;
+        ASSERT_FALSE(found);
+        EXPECT_EQ(found.error(), "the space alpha was closed");
+    });
+    EXPECT_EQ(calls, 1);
 }
 
 }
