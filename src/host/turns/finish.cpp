@@ -101,7 +101,7 @@ Result<void> rename_manifest(fs::path const& folder, std::string const& id) {
         }
     if (!found)
         object.add("id", id);
-    return zorv_core::atomic_file::write(path, zorv_core::json::pretty(object) + "\n");
+    return zorv_core::atomic_file::write(path, zorv_core::json::pretty(object));
 }
 
 Result<Diagnostic> move_aside(WorkCopy const& copy, std::string const& id) {
