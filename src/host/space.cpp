@@ -7,6 +7,7 @@
 #include "host/files.h"
 #include "host/space/errors.h"
 #include "host/space/inner.h"
+#include "host/space/read_only.h"
 
 #include <mutex>
 #include <system_error>
@@ -65,8 +66,10 @@ Result<std::shared_ptr<zorv_data::store::SqliteStore>> sqlite_store(Space const&
 }
 
 Result<std::shared_ptr<zorv_data::store::Store>> Space::store() const {
-    return sqlite_store(*this).map([](std::shared_ptr<zorv_data::store::SqliteStore> store) {
-        return std::shared_ptr<zorv_data::store::Store>(std::move(store));
+    auto const support = std::holds_alternative<home::Support>(home());
+    return sqlite_store(*this).map([support](std::shared_ptr<zorv_data::store::SqliteStore> store) {
+        std::shared_ptr<zorv_data::store::Store> held = std::move(store);
+        return support ? read_only(std::move(held)) : held;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "host/space/sources.h"
 #include "host/files.h"
 #include "host/space/layout.h"
+#include "host/space/place.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,69 @@ TEST(Search, OnAClosedSpaceSaysSoOnce) {
         EXPECT_EQ(found.error(), "the space alpha was closed");
     });
     EXPECT_EQ(calls, 1);
+}
+
+}
+
+namespace {
+
+TEST(SpaceOpen, ASupportCopyAnswersReadsAndRefusesWrites) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("copy");
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    scratch.host().close_space("copy");
+    ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Support{"ref-1"}, scratch.space_folder("copy")));
+    fs::remove_all(scratch.space_folder("copy") / "apps/todo");
+
+    auto copy = *scratch.host().space("copy");
+    EXPECT_TRUE(fs::is_regular_file(scratch.space_folder("copy") / "apps/todo/app.json"));  // placed from the store
+    EXPECT_EQ(zorv_host::space::sources(copy, "todo")->files, host_test::todo_app());
+    zorv_core::host::Insert insert{"tasks", {}};
+    insert.values.add("title", "x");
+    auto written = copy.write_edits("todo", {insert}, zorv_data::store::Stamp::make("person:m1", "Add"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().to_string(),
+              "This is a copy of the space sent to support. It shows the space as it was sent, so nothing in it changes.");
+}
+
+}
+
+namespace {
+
+TEST(PlaceApp, KeepsEveryFolderItWritesInsideTheSpace) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    auto const outside = scratch.root() / "outside";
+    fs::create_directories(outside);
+    zorv_host::space::Files const files{{"app.json", "{}"}};
+    for (auto const* id : {"../outside", "Todo", "", "a/b"})
+        EXPECT_FALSE(zorv_host::space::place_app(space, space.apps_dir(), id, files)) << id;
+    EXPECT_FALSE(zorv_host::space::place_app(space, scratch.root(), "todo", files));  // not a folder of the space
+
+    fs::create_symlink(outside, space.apps_dir() / "linked");
+    EXPECT_FALSE(zorv_host::space::place_app(space, space.apps_dir(), "linked", files));
+    EXPECT_TRUE(zorv_host::space::place_app(space, space.apps_dir(), "linked", {}));  // removes the link only
+    EXPECT_FALSE(fs::exists(fs::symlink_status(space.apps_dir() / "linked")));
+    EXPECT_TRUE(fs::is_directory(outside));
+    EXPECT_TRUE(fs::is_empty(outside));
+
+    ASSERT_TRUE(zorv_host::space::place_app(space, space.folder(), "themes", files));
+    EXPECT_TRUE(fs::is_regular_file(space.folder() / "themes/app.json"));
+}
+
+TEST(HostOpen, ThreadsOpeningOneSpaceShareOneRecord) {
+    Scratch scratch;
+    ASSERT_TRUE(scratch.host().create_space("home"));
+    scratch.host().close_space("home");
+    std::vector<std::optional<zorv_host::space::Space>> opened(6);
+    std::vector<std::thread> threads;
+    for (auto& slot : opened)
+        threads.emplace_back([&scratch, &slot] { slot = scratch.host().home().value(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto const& slot : opened)
+        EXPECT_TRUE(*slot == *opened.front());
+    EXPECT_EQ(scratch.host().open_spaces().size(), 1u);
 }
 
 }
