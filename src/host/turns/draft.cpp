@@ -1,5 +1,7 @@
 #include "host/turns/draft.h"
 
+#include "check/queries.h"
+#include "check/schema.h"
 #include "check/themes.h"
 #include "core/app_json.h"
 #include "core/atomic_file.h"
@@ -10,6 +12,7 @@
 #include "host/space/generated.h"
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
+#include "host/typing/check_app.h"
 
 #include <algorithm>
 
@@ -38,6 +41,26 @@ Result<void> normalise_manifest(fs::path const& folder, std::string const& id) {
     if (fixed == *manifest)
         return {};
     return zorv_core::atomic_file::write(path, zorv_core::app::manifest_file_text(fixed));
+}
+
+// The tables the changed apps are checked against: each changed app's tables as its
+// schema.ts declares them, then the space's tables of every other app.
+Result<zorv_check::SpaceTables> turn_tables(WorkCopy const& copy, std::vector<std::string> const& code_apps) {
+    auto& frontend = *copy.space.services().frontend;
+    zorv_check::SpaceTables tables;
+    for (auto const& id : code_apps) {
+        auto text = disk::read_file(copy.dir / id / "schema.ts");
+        if (!text)
+            continue;
+        if (auto schema = zorv_check::schema::parse_schema(frontend, *text)) {
+            auto declared = zorv_check::queries::declared_tables(id, *schema, tables.tables.size());
+            tables.tables.insert(tables.tables.end(), declared.begin(), declared.end());
+        }
+    }
+    for (auto& table : ZORV_TRY(space::catalog(copy.space)))
+        if (!table.hidden && std::find(code_apps.begin(), code_apps.end(), table.app) == code_apps.end())
+            tables.tables.push_back(std::move(table));
+    return tables;
 }
 
 }
@@ -95,9 +118,18 @@ Result<Finished> finish_draft(WorkCopy const& copy, Draft const& draft, TurnDeta
     for (auto const& id : code_apps)
         ZORV_TRY(normalise_manifest(copy.dir / id, id));
 
-    // The turn gate checks every app folder against the space's tables when the turn is
-    // asked; what can be told from the working copy alone is found here first.
+    // Each changed app is type-checked here; the turn gate checks them again statically,
+    // with the apps that use them, when the turn is asked.
     auto problems = draft.problems;
+    if (!code_apps.empty()) {
+        auto const tables = ZORV_TRY(turn_tables(copy, code_apps));
+        typing::Checker const checker{copy.space.services().program};
+        for (auto const& id : code_apps) {
+            auto report = ZORV_TRY(typing::check_app_in(*copy.space.services().frontend, copy.dir / id, checker, tables));
+            for (auto& problem : in_folder(id, std::move(report.problems)))
+                problems.push_back(std::move(problem));
+        }
+    }
     if (std::find(draft.apps.begin(), draft.apps.end(), space::themes_app) != draft.apps.end()) {
         auto themes = ZORV_TRY(current(copy, space::themes_app));
         for (auto& problem : zorv_check::themes::theme_problems(themes))

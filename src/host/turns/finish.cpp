@@ -13,7 +13,7 @@
 #include "host/turns/answer.h"
 #include "host/turns/change.h"
 #include "host/turns/draft.h"
-#include "host/turns/folder_hooks.h"
+#include "host/space/generated.h"
 
 #include <algorithm>
 #include <set>
@@ -181,7 +181,7 @@ Result<TurnOutcome> finish_turn_choosing(WorkCopy const& copy, std::string const
         for (auto const& [id, version] : landed->versions)
             bases_now[id] = version;
         ZORV_TRY(save_bases(copy, bases_now));
-        ZORV_TRY(write_briefs(copy.space, copy.dir));
+        ZORV_TRY(space::write_space_brief_in(copy.space, copy.dir));
         turn_outcome::Landed out{landed->apps, std::nullopt};
         if (layout_changed && std::find(landed->apps.begin(), landed->apps.end(), zorv_core::app::layout_app) != landed->apps.end())
             out.layout = seen;

@@ -9,7 +9,7 @@
 #include "host/files.h"
 #include "host/space/place.h"
 #include "host/space/sources.h"
-#include "host/turns/folder_hooks.h"
+#include "host/space/generated.h"
 
 #include <algorithm>
 #include <set>
@@ -152,7 +152,7 @@ Result<void> catch_up(WorkCopy const& copy) {
             bases_now.erase(id);
     }
     ZORV_TRY(save_bases(copy, bases_now));
-    return write_briefs(copy.space, copy.dir);
+    return space::write_space_brief_in(copy.space, copy.dir);
 }
 
 }

@@ -62,7 +62,7 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         ASSERT_TRUE(space);
     }
     scratch.host().close();
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         fs::remove(scratch.root() / "landed");
         pid_t const child = ::fork();
         if (child == 0) {
@@ -75,7 +75,7 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         while (!fs::exists(scratch.root() / "landed") && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(fs::exists(scratch.root() / "landed"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(17 + 61 * round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 690 * round));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

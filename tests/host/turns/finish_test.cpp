@@ -95,13 +95,15 @@ TEST_F(Finish, EntriesThatCantBeAppsAreProblemsAndNothingLands) {
     EXPECT_FALSE(fs::exists(space.apps_dir() / "todo"));
 }
 
-TEST_F(Finish, TheGatesProblemsComeBackAndAnOfficialManifestIsNormalised) {
+// The type check's problems come back placed in the agent's folder, and an app.json that
+// calls itself official is stored as the agent's own.
+TEST_F(Finish, ATypeErrorComesBackInItsFolderAndAnOfficialManifestIsNormalised) {
     write_app("todo", turns_test::todo_app());
     write_file(copy.dir / "todo/app.json", R"({"id":"todo","name":"To-do","icon":"wallet","color":"green","official":true})");
-    write_file(copy.dir / "todo/app.tsx", "export default function (\n");
-    auto const found = problems(finish());
-    ASSERT_FALSE(found.empty());
-    EXPECT_EQ(found[0].file, "todo/app.tsx");
+    write_file(copy.dir / "todo/app.tsx", "import { Box, Text } from \"zorv\";\n\nexport default function App() {\n"
+                                          "  const count: number = \"none\";\n  return <Box><Text>{count}</Text></Box>;\n}\n");
+    EXPECT_EQ(problems(finish()), (std::vector<turns::Diagnostic>{
+                                      {"todo/app.tsx", "Type 'string' is not assignable to type 'number'.", 4, 9}}));
     EXPECT_EQ(read_file(copy.dir / "todo/app.json").find("official"), std::string::npos);
     EXPECT_FALSE(zorv_host::space::sources(space, "todo").value().version);
 }

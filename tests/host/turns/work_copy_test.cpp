@@ -86,8 +86,9 @@ TEST_F(WorkCopy, ResetKeepsHiddenEntriesAndBriefsAndRemovesTheRest) {
     fs::create_directory_symlink(scratch.root(), copy.dir / "outside");
     ASSERT_TRUE(turns::reset(copy));
     EXPECT_TRUE(fs::exists(copy.dir / ".claude/settings.json"));
-    EXPECT_EQ(read_file(copy.dir / "AGENTS.md"), "a");
-    EXPECT_TRUE(fs::exists(copy.dir / "CLAUDE.md"));
+    // The briefs stay, and catching up writes them again for the space's apps.
+    EXPECT_TRUE(read_file(copy.dir / "AGENTS.md").starts_with("# A tallowin space"));
+    EXPECT_EQ(read_file(copy.dir / "CLAUDE.md"), read_file(copy.dir / "AGENTS.md"));
     EXPECT_FALSE(fs::exists(copy.dir / "notes.txt"));
     EXPECT_FALSE(fs::exists(copy.dir / "notes/extra.ts"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(copy.dir / "outside")));
