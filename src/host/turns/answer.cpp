@@ -11,6 +11,7 @@
 #include "host/space/errors.h"
 #include "host/space/generated.h"
 #include "host/space/inner.h"
+#include "host/space/layout.h"
 #include "host/space/person.h"
 #include "host/space/place.h"
 #include "host/space/sources.h"
@@ -63,11 +64,16 @@ bool same_path(fs::path const& a, fs::path const& b) {
 
 Diagnostic in_agents(std::string message) { return Diagnostic{"AGENTS.md", std::move(message), 1, 1}; }
 
-Result<std::vector<zorv_core::protocol::TurnApp>> turn_apps(space::Space const& space, std::vector<Landing> const& landings) {
+Result<std::vector<zorv_core::protocol::TurnApp>> turn_apps(space::Space const& space, std::vector<Landing> const& landings,
+                                                            WhoSeesLayout who_sees) {
     std::vector<zorv_core::protocol::TurnApp> apps;
-    std::scoped_lock lock(space.inner().private_mutex);
     for (auto const& landing : landings) {
+        if (landing.id == zorv_core::app::layout_app) {
+            apps.push_back(ZORV_TRY(space::layout_turn_app(space, who_sees == WhoSeesLayout::OnlyMe, landing.files)));
+            continue;
+        }
         zorv_core::protocol::TurnApp app{landing.id, landing.base, {landing.files}, std::nullopt};
+        std::scoped_lock lock(space.inner().private_mutex);
         if (auto users = space.inner().private_asks.find(landing.id); users != space.inner().private_asks.end())
             app.users = users->second;
         apps.push_back(std::move(app));
@@ -131,7 +137,7 @@ Result<Finished> apply_turn(space::Space const& space, fs::path const& work_dir,
         auto const& landings = std::get<std::vector<Landing>>(compared);
         if (landings.empty())
             return Finished{finished::Unchanged{}};
-        auto apps = ZORV_TRY(turn_apps(space, landings));
+        auto apps = ZORV_TRY(turn_apps(space, landings, details.who_sees));
         ask::Apply turn{system::fresh_turn(), details.conversation, details.author,
                         intent_of(landings, details.description), std::move(apps)};
         auto answered = ZORV_TRY(answer_turn(space, std::move(turn)));

@@ -1,5 +1,6 @@
 #include "host/turns/draft.h"
 
+#include "check/pages.h"
 #include "check/queries.h"
 #include "check/schema.h"
 #include "check/themes.h"
@@ -13,6 +14,8 @@
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
 #include "host/typing/check_app.h"
+#include "host/typing/events.h"
+#include "host/typing/support.h"
 
 #include <algorithm>
 
@@ -61,6 +64,44 @@ Result<zorv_check::SpaceTables> turn_tables(WorkCopy const& copy, std::vector<st
         if (!table.hidden && std::find(code_apps.begin(), code_apps.end(), table.app) == code_apps.end())
             tables.tables.push_back(std::move(table));
     return tables;
+}
+
+std::optional<std::string> file_of(Files const& files, std::string const& path) {
+    auto found = files.find(path);
+    return found == files.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Whether what other apps see of the app changed: the pages its app.tsx declares, its
+// functions.ts or its schema.ts.
+bool interface_changed(zorv_check::syntax::Frontend& frontend, Files const& before, Files const& now) {
+    if (file_of(before, "functions.ts") != file_of(now, "functions.ts") || file_of(before, "schema.ts") != file_of(now, "schema.ts"))
+        return true;
+    auto pages = [&](Files const& files) {
+        auto app_tsx = file_of(files, "app.tsx");
+        return app_tsx ? zorv_check::pages::pages_of(frontend, zorv_core::utf8::repaired(*app_tsx)) : std::nullopt;
+    };
+    return pages(before) != pages(now);
+}
+
+// The problems of one app folder's whole check, its files written as "<id>/<file>".
+Result<std::vector<Diagnostic>> checked(WorkCopy const& copy, std::string const& id, zorv_check::SpaceTables const& tables) {
+    typing::Checker const checker{copy.space.services().program};
+    auto report = ZORV_TRY(typing::check_app_in(*copy.space.services().frontend, copy.dir / id, checker, tables));
+    return in_folder(id, std::move(report.problems));
+}
+
+Result<void> write_support(WorkCopy const& copy, std::vector<std::string> const& code_apps, Finished const& result) {
+    for (auto const& id : code_apps)
+        if (disk::is_folder(copy.dir / id))
+            ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
+    auto& frontend = *copy.space.services().frontend;
+    auto catalog = ZORV_TRY(space::catalog(copy.space));
+    ZORV_TRY(typing::write_users_support_files(frontend, copy.dir, code_apps, catalog));
+    if (!std::holds_alternative<finished::Landed>(result))
+        return {};
+    if (copy.space.apps_dir() != copy.dir)
+        ZORV_TRY(typing::write_users_support_files(frontend, copy.space.apps_dir(), code_apps, catalog));
+    return space::write_space_brief(copy.space);
 }
 
 }
@@ -118,17 +159,24 @@ Result<Finished> finish_draft(WorkCopy const& copy, Draft const& draft, TurnDeta
     for (auto const& id : code_apps)
         ZORV_TRY(normalise_manifest(copy.dir / id, id));
 
-    // Each changed app is type-checked here; the turn gate checks them again statically,
-    // with the apps that use them, when the turn is asked.
+    // Each changed app is type-checked here, and so is every app of the working copy that
+    // uses one whose pages, functions or tables changed; the turn gate checks them again
+    // statically when the turn is asked.
     auto problems = draft.problems;
     if (!code_apps.empty()) {
         auto const tables = ZORV_TRY(turn_tables(copy, code_apps));
-        typing::Checker const checker{copy.space.services().program};
+        std::vector<std::string> reshaped;
         for (auto const& id : code_apps) {
-            auto report = ZORV_TRY(typing::check_app_in(*copy.space.services().frontend, copy.dir / id, checker, tables));
-            for (auto& problem : in_folder(id, std::move(report.problems)))
+            for (auto& problem : ZORV_TRY(checked(copy, id, tables)))
                 problems.push_back(std::move(problem));
+            auto now = ZORV_TRY(current(copy, id));
+            auto const before = draft.made_from.find(id);
+            if (interface_changed(*copy.space.services().frontend, before == draft.made_from.end() ? Files{} : before->second, now))
+                reshaped.push_back(id);
         }
+        for (auto const& user : typing::events::users_of(copy.dir, reshaped))
+            for (auto& problem : ZORV_TRY(checked(copy, user, tables)))
+                problems.push_back(std::move(problem));
     }
     if (std::find(draft.apps.begin(), draft.apps.end(), space::themes_app) != draft.apps.end()) {
         auto themes = ZORV_TRY(current(copy, space::themes_app));
@@ -141,11 +189,7 @@ Result<Finished> finish_draft(WorkCopy const& copy, Draft const& draft, TurnDeta
         auto proposed = ZORV_TRY(read_proposed(copy.dir, draft.apps));
         result = ZORV_TRY(apply_turn(copy.space, copy.dir, proposed, draft.made_from, details));
     }
-    for (auto const& id : code_apps)
-        if (disk::is_folder(copy.dir / id))
-            ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
-    if (std::holds_alternative<finished::Landed>(result))
-        ZORV_TRY(space::write_space_brief(copy.space));
+    ZORV_TRY(write_support(copy, code_apps, result));
     return result;
 }
 

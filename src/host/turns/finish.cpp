@@ -8,6 +8,7 @@
 #include "host/disk.h"
 #include "host/space/app_folders.h"
 #include "host/space/generated.h"
+#include "host/space/layout.h"
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
@@ -164,11 +165,16 @@ Result<TurnOutcome> finish_turn_choosing(WorkCopy const& copy, std::string const
     bool const layout_changed =
         std::find(drafted.apps.begin(), drafted.apps.end(), zorv_core::app::layout_app) != drafted.apps.end();
     WhoSeesLayout seen = WhoSeesLayout::Everyone;
-    if (copy.space.in_cloud()) {
-        // Who may change the shared layout is the cloud's to say; the person chooses.
-        if (who_sees == WhoSeesLayout::Unchosen && layout_changed)
+    auto const layout = space::layout_seen(copy.space);
+    if (layout.shared) {
+        if (!layout.may_change || layout.own)
+            seen = WhoSeesLayout::OnlyMe;
+        else if (who_sees != WhoSeesLayout::Unchosen)
+            seen = who_sees;
+        else if (layout_changed)
             return TurnOutcome{turn_outcome::AskWhoSeesLayout{}};
-        seen = who_sees == WhoSeesLayout::Unchosen ? WhoSeesLayout::OnlyMe : who_sees;
+        else
+            seen = WhoSeesLayout::OnlyMe;
     }
 
     TurnDetails details{author, description, std::nullopt, seen};
