@@ -137,13 +137,13 @@ TEST(LayoutChoices, BackToTheOfficialLayoutOnThisComputerRewritesAndRecordsIt) {
     auto const folder = space.apps_dir() / "default-layout";
     host_test::write_file(folder / "app.tsx", "changed");
     host_test::write_file(folder / "extra.tsx", "extra");
-    host_test::write_file(folder / ".zorv/zorv.d.ts", "typings");
+    host_test::write_file(folder / ".notes/kept.txt", "kept");
     Asked asked;
     ASSERT_TRUE(zorv_host::space::use_official_layout(space, asked.answering()));
     EXPECT_TRUE(asked.turns.empty());
     auto const official = zorv_host::space::official_sources().value();
     EXPECT_EQ(zorv_host::files::collect(folder).value(), official);
-    EXPECT_EQ(host_test::read_file(folder / ".zorv/zorv.d.ts"), "typings");
+    EXPECT_EQ(host_test::read_file(folder / ".notes/kept.txt"), "kept");  // hidden entries are no sources
     EXPECT_EQ(space.newest_author(), "zorv:host");  // the same files as recorded: no new version
     host_test::land(space, {{"default-layout", [&] {
                                  auto changed = official;
