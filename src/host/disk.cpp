@@ -127,11 +127,10 @@ Result<void> make_folders(fs::path const& base, fs::path const& target) {
 
 Result<void> remove_all(fs::path const& base, fs::path const& target) {
     auto const phrase = "remove " + target.string();
-    auto const parent = target.parent_path();
-    if (parent != base)
-        ZORV_TRY(check_below(base, parent, phrase));
-    if (!is_plain_name(target.filename().string()) || target.parent_path().lexically_relative(base).is_absolute())
+    if (!is_plain_name(target.filename().string()))
         return tl::make_unexpected(Error::failed("the path is not inside " + base.string()).context(phrase));
+    if (target.parent_path() != base)
+        ZORV_TRY(check_below(base, target.parent_path(), phrase));
     // remove_all removes a link at the target itself, never what it points to.
     std::error_code ec;
     fs::remove_all(target, ec);

@@ -94,3 +94,36 @@ TEST(SetLook, ACloudSpaceAsksTheCloudOnlyWhenItIsReached) {
 }
 
 }
+
+namespace {
+
+TEST(CloudSpace, AnswersFromTheLinksCopyWithoutAskingTheCloud) {
+    Scratch scratch;
+    fs::create_directories(scratch.space_folder("shared"));
+    ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, scratch.space_folder("shared")));
+    auto space = *scratch.host().space("shared");
+    zorv_core::protocol::Snapshot snapshot;
+    for (std::uint64_t commit = 30; commit > 0; --commit)
+        snapshot.activity.push_back({commit, "person:m1", "Change " + std::to_string(commit), 0, {"todo"}, false, {}});
+    zorv_core::protocol::AppState todo;
+    todo.id = "todo";
+    todo.commit = 12;
+    todo.sources.files = {{"app.json", "{}"}};
+    snapshot.apps.push_back(todo);
+    space.link()->keep(snapshot);
+
+    auto const activity = zorv_host::space::activity(space, 20).value();
+    ASSERT_EQ(activity.size(), 20u);
+    EXPECT_EQ(activity.front().id, 30u);
+    EXPECT_EQ(zorv_host::space::recorded_apps(space).value(), std::vector<std::string>{"todo"});
+    EXPECT_EQ(zorv_host::space::sources_at(space, "todo", 12).value(), (zorv_host::space::Files{{"app.json", "{}"}}));
+    EXPECT_EQ(zorv_host::space::sources_at(space, "todo", 11).value(), std::nullopt);
+
+    auto const version = zorv_host::space::code_version(space, "todo");
+    ASSERT_TRUE(version);
+    space.link()->count_reload("todo");  // the cloud asked the app to reload
+    EXPECT_NE(zorv_host::space::code_version(space, "todo"), version);
+    EXPECT_TRUE(space.link()->outbox().empty());
+}
+
+}

@@ -245,3 +245,46 @@ TEST(HostOpen, ThreadsOpeningOneSpaceShareOneRecord) {
 }
 
 }
+
+namespace {
+
+// The sqlite3 program's answer to one statement over the file, trimmed.
+std::string sqlite3_says(fs::path const& file, std::string const& statement) {
+    auto const command = "sqlite3 -readonly '" + file.string() + "' \"" + statement + "\" 2>&1";
+    std::string out;
+    if (auto* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+TEST(SpaceWrites, RowsLandInTheSpaceFileAsTheSqlite3ProgramReadsIt) {
+    Scratch scratch;
+    auto space = *scratch.host().create_space("alpha");
+    host_test::land(space, {{"todo", host_test::todo_app()}});
+    std::vector<zorv_core::host::Edit> edits;
+    for (auto const* title : {"Buy milk", "Walk"}) {
+        zorv_core::host::Insert insert{"tasks", {}};
+        insert.values.add("title", title);
+        edits.push_back(insert);
+    }
+    auto written = space.write_edits("todo", edits, zorv_data::store::Stamp::make("person:m1", "Add tasks"));
+    ASSERT_TRUE(written && *written) << (written ? "" : written.error().to_string());
+    EXPECT_EQ((*written)->changes, 2u);
+    std::string physical;
+    auto const tables = zorv_host::space::catalog(space).value();
+    for (auto const& table : tables)
+        if (table.app == "todo")
+            physical = table.physical;
+    auto const file = scratch.space_folder("alpha") / "space.sqlite";
+    EXPECT_EQ(sqlite3_says(file, "SELECT group_concat(c1, '|') FROM (SELECT c1 FROM " + physical + " ORDER BY id)"),
+              "Buy milk|Walk");
+    EXPECT_EQ(sqlite3_says(file, "PRAGMA integrity_check"), "ok");
+}
+
+}

@@ -116,7 +116,7 @@ Result<void> write_generated(Space const& space) {
 }
 
 Result<Space> Space::open(std::string id, fs::path folder, Services services) {
-    ZORV_TRY(disk::make_folders(folder.parent_path(), folder / "apps").map_error(unopened_as(unopened::unwritable)));
+    ZORV_TRY(disk::make_folders(folder, folder / "apps").map_error(unopened_as(unopened::unwritable)));
     auto const home = ZORV_TRY(home::read_checked(folder).map_error(unopened_as(unopened::unreadable)));
 
     std::shared_ptr<zorv_data::store::SqliteStore> store;

@@ -2,6 +2,8 @@
 // when it subscribes and again whenever notify() finds that a change touches a table its
 // last answer read (or may touch everything). Answers of one watcher never overlap: each
 // is given under the watcher's answer lock.
+// Lock order: the list's mutex, then a watcher's tables mutex (notify() reads the tables
+// while it picks); the answer lock is never taken with either held.
 #pragma once
 
 #include "core/host.h"
