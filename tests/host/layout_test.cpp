@@ -5,6 +5,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/space/sources.h"
+#include "host/typing/sdk.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -137,13 +138,14 @@ TEST(LayoutChoices, BackToTheOfficialLayoutOnThisComputerRewritesAndRecordsIt) {
     auto const folder = space.apps_dir() / "default-layout";
     host_test::write_file(folder / "app.tsx", "changed");
     host_test::write_file(folder / "extra.tsx", "extra");
-    host_test::write_file(folder / ".notes/kept.txt", "kept");
+    host_test::write_file(folder / ".zorv/zorv.d.ts", "typings");
     Asked asked;
     ASSERT_TRUE(zorv_host::space::use_official_layout(space, asked.answering()));
     EXPECT_TRUE(asked.turns.empty());
     auto const official = zorv_host::space::official_sources().value();
     EXPECT_EQ(zorv_host::files::collect(folder).value(), official);
-    EXPECT_EQ(host_test::read_file(folder / ".notes/kept.txt"), "kept");  // hidden entries are no sources
+    // The generated files are written again from the layout's sources.
+    EXPECT_EQ(host_test::read_file(folder / ".zorv/zorv.d.ts"), zorv_host::typing::sdk::zorv_typings());
     EXPECT_EQ(space.newest_author(), "zorv:host");  // the same files as recorded: no new version
     host_test::land(space, {{"default-layout", [&] {
                                  auto changed = official;
