@@ -129,7 +129,8 @@ Result<Answered> answer_turn(space::Space const& space, TurnAsk ask) {
 }
 
 Result<Finished> apply_turn(space::Space const& space, fs::path const& work_dir, Proposed const& proposed,
-                            std::map<std::string, Files> const& made_from, TurnDetails const& details) {
+                            std::map<std::string, Files> const& made_from, TurnDetails const& details,
+                            space::TurnAnswering const& answering) {
     for (int attempt = 1;; ++attempt) {
         auto compared = ZORV_TRY(compare_with_recorded(space, proposed, made_from));
         if (auto const* moved = std::get_if<std::vector<std::string>>(&compared))
@@ -140,7 +141,7 @@ Result<Finished> apply_turn(space::Space const& space, fs::path const& work_dir,
         auto apps = ZORV_TRY(turn_apps(space, landings, details.who_sees));
         ask::Apply turn{system::fresh_turn(), details.conversation, details.author,
                         intent_of(landings, details.description), std::move(apps)};
-        auto answered = ZORV_TRY(answer_turn(space, std::move(turn)));
+        auto answered = ZORV_TRY(answering(space, std::move(turn)));
         if (!answered)
             return Finished{finished::Rejected{{in_agents(unreached_words(space))}}};
         if (auto const* moved = std::get_if<answer::Moved>(&*answered)) {

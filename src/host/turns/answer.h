@@ -14,6 +14,7 @@
 #include "core/protocol/from_space.h"
 #include "core/result.h"
 #include "host/space.h"
+#include "host/space/turning.h"
 #include "host/turns/change.h"
 #include "host/turns/outcome.h"
 
@@ -37,10 +38,11 @@ zorv_core::Result<Answered> answer_turn(space::Space const& space, TurnAsk ask);
 
 // Applies checked folders: compares them with what the space records, asks the turn and
 // places what landed (but the working copy's own folders, which already hold it). A space
-// on this computer that keeps changing is tried three times in all.
+// on this computer that keeps changing is tried three times in all. `answering` is
+// answer_turn but in tests that change the space in between.
 zorv_core::Result<Finished> apply_turn(space::Space const& space, std::filesystem::path const& work_dir,
                                        Proposed const& proposed, std::map<std::string, Files> const& made_from,
-                                       TurnDetails const& details);
+                                       TurnDetails const& details, space::TurnAnswering const& answering = answer_turn);
 
 // Why a cloud space can't take a change now, for the agent.
 std::string unreached_words(space::Space const& space);
