@@ -193,3 +193,45 @@ TEST(PicturesForAgents, FittingToTheLimits) {
 
 }
 }
+
+#include "host/data_host/space_files.h"
+#include "host/scratch.h"
+
+namespace zorv_host::data_host {
+namespace {
+
+// A kept picture handed to an agent: written once under its own hash, unchanged when it
+// already fits, and none for a file that is no picture.
+TEST(SpacePictures, CopiesForAgentsAreNamedByTheirBytes) {
+    host_test::Scratch scratch;
+    auto services = host_test::services();
+    auto pictures = std::make_shared<FakePictures>();
+    services.pictures = pictures;
+    auto host = zorv_host::Host::make(scratch.root() / "with-pictures", services);
+    auto space = host->create_space("s1").value();
+    auto const photo = scratch.root() / "photo.gif";
+    host_test::write_file(photo, "pic:gif:300x200");
+    auto kept = keep_files(space, {photo}, {"image/*"});
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(file_path(space, kept->front().hash.text()),
+              space.folder() / "files" / kept->front().hash.text().substr(0, 2) / kept->front().hash.text());
+    EXPECT_EQ(file_path(space, "../../etc/passwd"), std::nullopt);
+
+    auto given = picture_for_agent(space, kept->front(), {});
+    ASSERT_TRUE(given);
+    auto const copy = std::string("copy:300:jpg");
+    EXPECT_EQ(given->path, space.folder() / "pictures-for-agents" / (zorv_core::files::Hash::of_content(copy).text() + ".jpg"));
+    EXPECT_EQ(given->type, "image/jpeg");
+    EXPECT_EQ(host_test::read_file(given->path), copy);
+    EXPECT_EQ(picture_for_agent(space, kept->front(), {}), given);
+
+    auto text = scratch.root() / "a.txt";
+    host_test::write_file(text, "words");
+    auto plain = keep_files(space, {text}, {});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(picture_for_agent(space, plain->front(), {}), std::nullopt);
+    host->close();
+}
+
+}
+}
