@@ -1,4 +1,5 @@
 #include "host/data_host/app_data.h"
+#include "host/data_host/fault_report.h"
 
 #include "data/store/store.h"
 #include "host/scratch.h"
@@ -134,6 +135,16 @@ TEST_F(DataHost, FilesAreKeptOnlyFromPathsTheWindowHanded) {
     EXPECT_EQ(kept->front().hash, zorv_core::files::Hash::of_content("hello"));
     EXPECT_TRUE(std::filesystem::exists(space.folder() / "files" / kept->front().hash.text().substr(0, 2) / kept->front().hash.text()));
     EXPECT_FALSE(todo->keep_files({picked}, {}));  // each handed path once
+}
+
+TEST_F(DataHost, AFaultReportNamesTheVersionThatRan) {
+    zorv_core::fault::Fault fault{zorv_core::fault::source_at("app.tsx", 3, 9), zorv_core::fault::FaultKind::TypeError};
+    auto report = zorv_host::data_host::fault_report(space, "todo", fault);
+    EXPECT_EQ(report.app, zorv_host::space::sources(space, "todo").value().version);
+    EXPECT_EQ(report.fault, fault);
+    EXPECT_EQ(zorv_core::version::text(report.runtime), "0.0.4");
+    EXPECT_EQ(zorv_host::data_host::fault_report(space, "gone", fault).app, std::nullopt);
+    EXPECT_TRUE(zorv_host::data_host::send_fault_report(space, report));  // nothing leaves this computer
 }
 
 }
