@@ -141,10 +141,12 @@ TEST(Host, LookingAtOneSpaceLooksAwayFromTheOthers) {
 
 TEST(Host, LeavingEndsTheLookingAndReturnsAtOnce) {
     Scratch scratch;
-    auto const started = std::chrono::steady_clock::now();
+    auto started = std::chrono::steady_clock::now();
     scratch.host().leave();  // no open space
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
     auto alpha = *scratch.host().create_space("alpha");
     scratch.host().look_at("alpha", std::nullopt);
+    started = std::chrono::steady_clock::now();  // opening the space is not part of leaving
     scratch.host().leave();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
     EXPECT_EQ(alpha.people().looking(), std::nullopt);
