@@ -4,6 +4,7 @@
 #include "core/quoted.h"
 #include "host/disk.h"
 #include "host/files.h"
+#include "host/space/generated.h"
 #include "host/space/inner.h"
 #include "host/space/sources.h"
 
@@ -26,7 +27,10 @@ zorv_core::Result<void> place_app(Space const& space, std::filesystem::path cons
     if (files.empty())
         return disk::remove_all(space.folder(), target);
     ZORV_TRY(disk::make_folders(space.folder(), target));
-    return files::write_sources(target, files);
+    ZORV_TRY(files::write_sources(target, files));
+    if (id == themes_app)
+        return {};
+    return write_support_files(space, target);
 }
 
 }
