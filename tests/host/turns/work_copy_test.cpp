@@ -72,6 +72,9 @@ TEST_F(WorkCopy, ANewCopyHoldsTheNewestSourcesAndTheirBases) {
     EXPECT_EQ(read_file(copy.dir / "notes/app.tsx"), small_app("notes", "Notes").at("app.tsx"));
     EXPECT_TRUE(fs::exists(copy.dir / "tasks/app.json"));
     EXPECT_EQ(bases_text(copy), expected_bases(notes, tasks));
+    // What the agent reads beside the sources: each app's typings and the space brief.
+    EXPECT_TRUE(fs::exists(copy.dir / "notes/.zorv/zorv.d.ts"));
+    EXPECT_NE(read_file(copy.dir / "AGENTS.md").find("- `notes/`: Notes."), std::string::npos);
     EXPECT_EQ(turns::current(copy, "notes").value(), small_app("notes", "Notes"));
     EXPECT_EQ(turns::current(copy, "../s1").value(), turns::Files{});  // never read outside
 }
