@@ -5,7 +5,8 @@ namespace gui {
 bool Interactivity::is_empty() const {
     return mouse_down.empty() && mouse_up.empty() && mouse_move.empty() && mouse_down_out.empty() && scroll_wheel.empty() && pinch.empty() &&
            click.empty() && !hover && !file_drop && !hover_style && !active_style && group_hover_styles.empty() &&
-           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !drag && drops.empty() && drag_moves.empty();
+           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !drag && !text && drops.empty() &&
+           drag_moves.empty();
 }
 
 Div::Div() = default;
@@ -85,6 +86,10 @@ Div&& Div::on_hover(std::function<void(bool, Window&, App&)> f) {
     interactivity().hover = std::move(f);
     return std::move(*this);
 }
+Div&& Div::on_text_click(std::vector<ByteRange> pressable, Listener<TextClickEvent> f) {
+    interactivity().text = TextInteraction{std::move(f), std::move(pressable)};
+    return std::move(*this);
+}
 Div&& Div::on_file_drop(std::function<void(std::vector<std::string> const&, Window&, App&)> f) {
     interactivity().file_drop = std::move(f);
     return std::move(*this);
@@ -153,6 +158,15 @@ Div&& Div::on_prepaint(std::function<std::any(Bounds, Window&, App&)> f) {
 Div&& Div::on_paint(std::function<void(Bounds, std::any&, Window&, App&)> f) {
     m_hooks.paint = std::move(f);
     return std::move(*this);
+}
+
+std::optional<std::size_t> range_at(std::vector<ByteRange> const& ranges, std::optional<std::size_t> index) {
+    if (!index)
+        return std::nullopt;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        if (ranges[i].contains(*index))
+            return i;
+    return std::nullopt;
 }
 
 }

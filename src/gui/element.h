@@ -104,6 +104,34 @@ struct DragMoveListener {
     std::function<void(void const* payload, DragMoveEvent const&, Window&, App&)> call;
 };
 
+// A span of a text's bytes, [start, end).
+struct ByteRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool contains(std::size_t index) const { return index >= start && index < end; }
+    bool operator==(ByteRange const&) const = default;
+};
+
+// A press and release on the same text element: the byte indexes of the graphemes under
+// the press and under the release (none where the pointer was beside the glyphs).
+struct TextClickEvent {
+    MouseButton button = MouseButton::Left;
+    Point position;
+    Modifiers modifiers;
+    int click_count = 1;
+    std::size_t child = 0;  // which child of the box the text is
+    std::optional<std::size_t> down;
+    std::optional<std::size_t> up;
+};
+
+// A box whose text children are interactive: the listener hears every click on a text
+// child's glyph box with the byte indexes of press and release, before the box's own
+// click listeners; over the pressable ranges (links) the pointer shows the pointing hand.
+struct TextInteraction {
+    Listener<TextClickEvent> click;
+    std::vector<ByteRange> pressable;
+};
+
 struct Interactivity {
     std::vector<PhasedListener<MouseDownEvent>> mouse_down;
     std::vector<PhasedListener<MouseUpEvent>> mouse_up;
@@ -128,6 +156,7 @@ struct Interactivity {
     std::optional<ScrollHandle> scroll;
     std::function<struct Element(Window&, App&)> tooltip;
     std::optional<DragSource> drag;
+    std::optional<TextInteraction> text;
     std::vector<DropListener> drops;
     std::vector<DragMoveListener> drag_moves;
     bool occlude = false;
@@ -299,6 +328,8 @@ public:
                                               }});
         return std::move(*this);
     }
+    // Interactive text children (links): see TextInteraction.
+    Div&& on_text_click(std::vector<ByteRange> pressable, Listener<TextClickEvent> f);
     Div&& on_file_drop(std::function<void(std::vector<std::string> const&, Window&, App&)> f);
     Div&& file_drag_over(StyleRefinement r);
     Div&& hover(StyleRefinement r);
@@ -362,6 +393,9 @@ private:
     std::string m_content;
     std::vector<TextRun> m_runs;
 };
+
+// The index of the range holding a byte index, if any.
+std::optional<std::size_t> range_at(std::vector<ByteRange> const& ranges, std::optional<std::size_t> index);
 
 // Another entity's view: its render() runs when the tree is laid out.
 struct ViewElement {

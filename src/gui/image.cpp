@@ -72,23 +72,16 @@ std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
     return out;
 }
 
-}
 
-// Any format libvips reads (PNG, JPEG, WebP, GIF, TIFF, HEIF): the first frame of an
-// animation, turned upright by its EXIF orientation, in sRGB.
-zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes) {
+bool start_vips() {
     static std::once_flag started;
     static bool ready = false;
     std::call_once(started, [] { ready = VIPS_INIT("tallowin") == 0; });
-    if (!ready)
-        return zorv_core::make_unexpected(vips_failure("start libvips"));
-    if (bytes.empty())
-        return zorv_core::make_unexpected(zorv_core::Error::failed("no bytes").context("the picture could not be decoded"));
-    // NOTE: the image reads the buffer lazily: every step below runs before `bytes` goes.
-    Vips loaded(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr));
-    if (!loaded)
-        return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
-    auto upright = ZORV_TRY(step(loaded, "turn the picture upright", [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }));
+    return ready;
+}
+
+// A loaded picture, already upright, as premultiplied 8-bit sRGB with alpha.
+zorv_core::Result<std::shared_ptr<ImageData const>> pixels_of(Vips const& upright) {
     auto srgb = ZORV_TRY(step(upright, "convert the picture to sRGB", [](VipsImage* in, VipsImage** out) {
         return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
     }));
@@ -102,6 +95,56 @@ zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<uns
     if (out->pixels.empty() && out->width * out->height > 0)
         return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
     return out;
+}
+
+zorv_core::Error no_bytes() { return zorv_core::Error::failed("no bytes").context("the picture could not be decoded"); }
+
+}
+
+// Any format libvips reads (PNG, JPEG, WebP, GIF, TIFF, HEIF): the first frame of an
+// animation, turned upright by its EXIF orientation, in sRGB.
+zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes) {
+    if (!start_vips())
+        return zorv_core::make_unexpected(vips_failure("start libvips"));
+    if (bytes.empty())
+        return zorv_core::make_unexpected(no_bytes());
+    // NOTE: the image reads the buffer lazily: every step below runs before `bytes` goes.
+    Vips loaded(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr));
+    if (!loaded)
+        return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
+    auto upright = ZORV_TRY(step(loaded, "turn the picture upright", [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }));
+    return pixels_of(upright);
+}
+
+// libvips's thumbnail shrinks while it decodes (a JPEG is read at 1/2, 1/4 or 1/8 of its
+// size when that is enough), turns the picture upright and takes the first frame.
+zorv_core::Result<std::shared_ptr<ImageData const>> decode_image_for(std::vector<unsigned char> const& bytes, int width,
+                                                                      int height, ObjectFit fit) {
+    if (width <= 0 || height <= 0)
+        return decode_image(bytes);
+    if (!start_vips())
+        return zorv_core::make_unexpected(vips_failure("start libvips"));
+    if (bytes.empty())
+        return zorv_core::make_unexpected(no_bytes());
+    VipsImage* out = nullptr;
+    int failed = 0;
+    switch (fit) {
+    case ObjectFit::Cover:
+        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+                                       VIPS_SIZE_DOWN, "crop", VIPS_INTERESTING_CENTRE, nullptr);
+        break;
+    case ObjectFit::Contain:
+        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+                                       VIPS_SIZE_DOWN, nullptr);
+        break;
+    case ObjectFit::Fill:
+        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+                                       VIPS_SIZE_FORCE, nullptr);
+        break;
+    }
+    if (failed)
+        return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
+    return pixels_of(Vips(out));
 }
 
 zorv_core::Result<std::shared_ptr<ImageData const>> render_svg(std::string_view svg, int width, int height) {
@@ -129,33 +172,97 @@ zorv_core::Result<std::shared_ptr<ImageData const>> render_svg(std::string_view 
     return out;
 }
 
-ImageStatus ImageCache::status(App& app, std::string const& path) {
-    if (auto found = m_entries.find(path); found != m_entries.end())
-        return found->second;
-    m_entries[path] = ImageLoading{};
+ImageRequest image_request(std::string path, Size size, float scale, ObjectFit fit) {
+    return ImageRequest{std::move(path), static_cast<int>(std::ceil(size.width * scale - 0.01f)),
+                        static_cast<int>(std::ceil(size.height * scale - 0.01f)), fit};
+}
+
+ImageStatus ImageCache::status(App& app, ImageRequest const& request) {
+    if (auto found = m_entries.find(request); found != m_entries.end()) {
+        found->second.used = ++m_clock;
+        return found->second.status;
+    }
+    if (auto failed = m_failed.find(request.path); failed != m_failed.end())
+        return ImageFailed{failed->second};
     using Decoded = zorv_core::Result<std::shared_ptr<ImageData const>>;
-    m_loads.push_back(app.background().spawn<Decoded>(
-        [path]() -> Decoded {
-            std::ifstream in(path, std::ios::binary);
+    auto& entry = m_entries[request];
+    entry.status = ImageLoading{};
+    entry.used = ++m_clock;
+    entry.load = app.background().spawn<Decoded>(
+        [request]() -> Decoded {
+            std::ifstream in(request.path, std::ios::binary);
             if (!in)
                 return zorv_core::make_unexpected(zorv_core::Error::failed("the picture could not be read"));
             std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-            return decode_image(bytes);
+            return decode_image_for(bytes, request.width, request.height, request.fit);
         },
-        [this, &app, path](Decoded decoded) {
-            if (decoded)
-                m_entries[path] = ImageLoaded{*decoded};
-            else
-                m_entries[path] = ImageFailed{decoded.error().to_string()};
+        [this, &app, request](Decoded decoded) {
+            auto found = m_entries.find(request);
+            if (found == m_entries.end())
+                return;
+            if (decoded) {
+                found->second.status = ImageLoaded{*decoded};
+            } else {
+                found->second.status = ImageFailed{decoded.error().to_string()};
+                m_failed[request.path] = decoded.error().to_string();
+            }
+            evict();
             app.refresh_windows();
-        }));
+        });
     return ImageLoading{};
+}
+
+// Loaded pictures beyond the budget go, least recently asked first; loads under way
+// stay, and so does the newest entry, however big.
+void ImageCache::evict() {
+    auto pixels_of = [](Entry const& e) -> std::size_t {
+        auto* loaded = std::get_if<ImageLoaded>(&e.status);
+        return loaded && loaded->image ? loaded->image->pixels.size() : 0;
+    };
+    std::size_t total = 0;
+    for (auto const& [key, e] : m_entries)
+        total += pixels_of(e);
+    while (total > m_budget) {
+        auto oldest = m_entries.end();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (pixels_of(it->second) > 0 && it->second.used != m_clock &&
+                (oldest == m_entries.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == m_entries.end())
+            return;
+        total -= pixels_of(oldest->second);
+        m_entries.erase(oldest);
+    }
 }
 
 Div image(std::shared_ptr<ImageData const> data, ObjectFit fit, bool greyed) {
     return div().on_paint([data, fit, greyed](Bounds b, std::any&, Window& w, App&) {
         w.paint(ImagePrimitive{b, w.current_radii(), fit, greyed, data, std::nullopt});
     });
+}
+
+Div image_file(App& app, std::string path, ObjectFit fit, std::function<Element()> const& failed) {
+    if (failed && app.global<ImageCache>().has_failed(path))
+        return div().child(failed());
+    // The picture drawn last, kept so a resize shows the old size until the new one is in.
+    struct Shown {
+        std::shared_ptr<ImageData const> image;
+    };
+    return div()
+        .on_prepaint([path, fit](Bounds b, Window& w, App& app) -> std::any {
+            auto& shown = w.element_state<Shown>("image-file:" + path, [] { return Shown{}; });
+            auto status = app.global<ImageCache>().status(app, image_request(path, b.size, w.scale_factor(), fit));
+            if (auto* loaded = std::get_if<ImageLoaded>(&status))
+                shown.image = loaded->image;
+            else if (std::holds_alternative<ImageFailed>(status))
+                shown.image = nullptr;
+            return shown.image;
+        })
+        .on_paint([fit](Bounds b, std::any& data, Window& w, App&) {
+            auto image = std::any_cast<std::shared_ptr<ImageData const>>(data);
+            if (image)
+                w.paint(ImagePrimitive{b, w.current_radii(), fit, false, std::move(image), std::nullopt});
+        });
 }
 
 Div svg(std::string source, std::optional<Hsla> tint) {

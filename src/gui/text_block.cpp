@@ -252,6 +252,7 @@ GlyphRunPrimitive glyph_run_of(TextRun const& run, Point origin, LineLayout cons
     p.strikethrough = run.strikethrough.has_value();
     p.strikethrough_color = run.strikethrough;
     p.font = std::move(font);
+    p.ink_boxes = layout.fonts.empty();
     return p;
 }
 
@@ -323,6 +324,34 @@ std::vector<Primitive> TextBlock::paint(Bounds box, Hsla const* color_override) 
         }
     }
     return out;
+}
+
+std::optional<std::size_t> TextBlock::index_at(Bounds box, Point p) const {
+    if (p.y < box.top() || p.x < box.left())
+        return std::nullopt;
+    auto const& lines = wrapped(box.size.width);
+    float lh = line_height();
+    std::size_t max_rows = style.line_clamp > 0 ? style.line_clamp : SIZE_MAX, row_index = 0;
+    float y = box.top();
+    std::size_t offset = 0;  // of the hard line in the content
+    for (auto const& block_line : lines) {
+        auto const& line = block_line.line;
+        for (std::size_t row = 0; row < line.row_count() && row_index < max_rows; ++row, ++row_index, y += lh) {
+            if (p.y >= y + lh)
+                continue;
+            float row_w = line.row_width(row), dx = 0;
+            if (style.align == TextAlign::Center)
+                dx = (box.size.width - row_w) / 2;
+            else if (style.align == TextAlign::End || style.align == TextAlign::Right)
+                dx = box.size.width - row_w;
+            auto at = line.index_for_position({p.x - box.left() - dx, row * line.line_height() + (p.y - y)});
+            if (!at)
+                return std::nullopt;
+            return offset + *at;
+        }
+        offset += line.layout().length + 1;
+    }
+    return std::nullopt;
 }
 
 std::vector<Primitive> paint_wrapped_line(WrappedLine const& line, std::vector<TextRun> const& runs, Point origin,

@@ -57,6 +57,9 @@ struct TextBlock {
     // The run backgrounds and glyph runs of the block in a box, with alignment, clamp and
     // ellipsis.
     std::vector<Primitive> paint(Bounds box, Hsla const* color_override) const;
+    // The byte index (into the content) of the grapheme under a point of a box laid out
+    // as paint() lays it out; none beside the text, below it, or past a clamp.
+    std::optional<std::size_t> index_at(Bounds box, Point p) const;
 
 private:
     // Shaping is the costly part: it is done once, and the last wraps are kept.

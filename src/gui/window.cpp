@@ -327,6 +327,10 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
     auto saved_path = m_path;
     m_path = node.gid;
     if (!d) {
+        if (text_interaction(m_building, index) && std::get<Text>(node.element).style().visible) {
+            node.hitbox = insert_hitbox(node.bounds.intersect(clip), false);
+            m_building.hitboxes[node.hitbox].node = index;
+        }
         m_path = saved_path;
         return;
     }

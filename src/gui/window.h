@@ -245,6 +245,10 @@ private:
     void paint_node(int node, std::vector<Hsla>& text_colors);
     void paint_box(Node& node, Style const& style);
     void paint_text(Node& node, Hsla const* color_override);
+    static Bounds text_box(Node const& node);
+    static std::optional<std::size_t> text_index_at(Node const& node, Point p);
+    // The interaction of a text node's box, when the node is text inside such a box.
+    static TextInteraction const* text_interaction(Frame const& frame, int node);
     // The box's style with hover, active and group looks; null when none applies.
     std::optional<Style> refined_style(int node) const;
     void compute_hovered(Frame& frame) const;
@@ -313,6 +317,7 @@ private:
     Point m_mouse{-1, -1};
     std::set<std::string> m_hovered;   // element paths under the pointer
     std::set<std::string> m_pressed;   // node keys (see node_key) under the last press
+    std::optional<std::size_t> m_text_press;  // byte index under the last press on interactive text
     // An element's key from frame to frame: its path, and its place in the tree, since
     // elements without ids share their parent's path.
     static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }

@@ -66,6 +66,9 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
     m_pressed.clear();
     for (int n : path)
         m_pressed.insert(node_key(*frame, n));
+    m_text_press.reset();
+    if (!path.empty() && text_interaction(*frame, path.back()))
+        m_text_press = text_index_at(nodes[path.back()], e.position);
     m_drag.reset();
     if (e.button == MouseButton::Left)
         for (std::size_t i = path.size(); i-- > 0;)
@@ -100,6 +103,15 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
     run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);
     // A click: pressed and released on the same element; innermost first.
     auto pressed = std::exchange(m_pressed, {});
+    auto text_press = std::exchange(m_text_press, std::nullopt);
+    if (!control.stopped && !path.empty() && pressed.count(node_key(*frame, path.back())))
+        if (auto* t = text_interaction(*frame, path.back()); t && t->click) {
+            auto const& siblings = nodes[nodes[path.back()].parent].children;
+            auto child = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), path.back()) - siblings.begin());
+            TextClickEvent click{e.button, e.position, e.modifiers, e.click_count, child, text_press,
+                                 text_index_at(nodes[path.back()], e.position)};
+            t->click(click, control, *this, m_app);
+        }
     if (!control.stopped)
         for (std::size_t i = path.size(); i-- > 0;) {
             auto* d = div_of(path, i, nodes);

@@ -60,7 +60,10 @@ std::optional<CursorStyle> Window::cursor() const {
     auto hovered = hovered_nodes(*m_rendered, m_mouse);
     if (hovered.empty())
         return std::nullopt;
-    for (int n = m_rendered->hitboxes[hovered.front()].node; n >= 0; n = m_rendered->nodes[n].parent)
+    int target = m_rendered->hitboxes[hovered.front()].node;
+    if (auto* t = text_interaction(*m_rendered, target); t && range_at(t->pressable, text_index_at(m_rendered->nodes[target], m_mouse)))
+        return CursorStyle::Pointer;
+    for (int n = target; n >= 0; n = m_rendered->nodes[n].parent)
         if (auto* d = std::get_if<Div>(&m_rendered->nodes[n].element); d && d->style().cursor)
             return d->style().cursor;
     return std::nullopt;
@@ -170,15 +173,35 @@ void Window::paint_box(Node& node, Style const& style) {
             paint(ShadowPrimitive{node.bounds, style.radii, s});
 }
 
-void Window::paint_text(Node& node, Hsla const* color_override) {
+// The box a text's glyphs are laid in: its bounds less padding and border.
+Bounds Window::text_box(Node const& node) {
     auto const& t = std::get<Text>(node.element);
     auto const& ls = t.style().layout;
     float w = node.bounds.size.width;
-    Bounds box{{node.bounds.left() + ls.padding.left.resolve_or_zero(w) + ls.border.left,
-                node.bounds.top() + ls.padding.top.resolve_or_zero(w) + ls.border.top},
-               {w - ls.padding.left.resolve_or_zero(w) - ls.padding.right.resolve_or_zero(w) - ls.border.left - ls.border.right,
-                node.bounds.size.height}};
-    for (auto& run : node.text_block->paint(box, color_override))
+    return {{node.bounds.left() + ls.padding.left.resolve_or_zero(w) + ls.border.left,
+             node.bounds.top() + ls.padding.top.resolve_or_zero(w) + ls.border.top},
+            {w - ls.padding.left.resolve_or_zero(w) - ls.padding.right.resolve_or_zero(w) - ls.border.left - ls.border.right,
+             node.bounds.size.height}};
+}
+
+std::optional<std::size_t> Window::text_index_at(Node const& node, Point p) {
+    if (!node.text_block)
+        return std::nullopt;
+    return node.text_block->index_at(text_box(node), p);
+}
+
+TextInteraction const* Window::text_interaction(Frame const& frame, int node) {
+    auto const& n = frame.nodes[node];
+    if (!std::holds_alternative<Text>(n.element) || n.parent < 0)
+        return nullptr;
+    auto const* box = std::get_if<Div>(&frame.nodes[n.parent].element);
+    if (!box || !box->interactivity().text)
+        return nullptr;
+    return &*box->interactivity().text;
+}
+
+void Window::paint_text(Node& node, Hsla const* color_override) {
+    for (auto& run : node.text_block->paint(text_box(node), color_override))
         paint(std::move(run));
 }
 

@@ -98,3 +98,96 @@ TEST(Image, DecodingTurnsPicturesUprightAndTakesTheFirstFrame) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().to_string().rfind("the picture could not be decoded", 0), 0u) << bad.error().to_string();
 }
+
+namespace {
+// A 400 × 300 picture: red left half, blue right half.
+std::string halves_png(std::string const& name) {
+    auto path = temp_path(name);
+    headless::Raster r{400, 300, std::vector<std::uint32_t>(400 * 300)};
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            r.pixels[y * 400 + x] = x < 200 ? 0xffff0000u : 0xff0000ffu;
+    auto png = headless::encode_png(r);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+    return path;
+}
+}
+
+TEST(Image, FilesAreDecodedAtTheDeviceSizeOfTheirBox) {
+    struct Case {
+        ObjectFit fit;
+        int width, height;  // of the decoded picture for a 100 × 50 box at scale 2
+    } const cases[] = {
+        {ObjectFit::Cover, 200, 100},   // the centre cut to the box's shape
+        {ObjectFit::Contain, 133, 100}, // the whole picture inside 200 × 100
+        {ObjectFit::Fill, 200, 100},
+    };
+    auto path = halves_png("halves.png");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fit));
+        headless::Host host;
+        WindowOptions options;
+        options.scale_factor = 2;
+        auto w = host.open({200, 100}, [&](Window&, App& app) { return div().child(image_file(app, path, c.fit).w(100).h(50)); },
+                           options);
+        auto images = w->display_list().all<ImagePrimitive>();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->image->width, c.width);
+        EXPECT_EQ(images[0]->image->height, c.height);
+        EXPECT_EQ(images[0]->fit, c.fit);
+        EXPECT_TRUE(is_red(images[0]->image->pixels[0]));
+        EXPECT_TRUE(is_blue(images[0]->image->pixels.back()));
+    }
+    std::remove(path.c_str());
+}
+
+TEST(Image, AResizedBoxShowsTheOldSizeUntilTheNewOneIsIn) {
+    headless::Host host;
+    auto path = halves_png("resized.png");
+    float side = 100;
+    auto w = host.open({200, 200}, [&](Window&, App& app) {
+        return div().child(image_file(app, path, ObjectFit::Cover).size(side));
+    });
+    ASSERT_EQ(w->display_list().all<ImagePrimitive>().size(), 1u);
+    side = 50;
+    w->window().refresh();
+    w->window().draw();  // one frame, before the pool has run the new load
+    auto images = w->display_list().all<ImagePrimitive>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->image->width, 100);
+    EXPECT_EQ(images[0]->bounds.size.width, 50);
+    w->run_until_idle();
+    EXPECT_EQ(w->display_list().all<ImagePrimitive>()[0]->image->width, 50);
+    EXPECT_EQ(host.app().global<ImageCache>().size(), 2u);
+    std::remove(path.c_str());
+}
+
+TEST(Image, UnreadableFilesShowTheirFailureLook) {
+    headless::Host host;
+    auto bad = temp_path("unreadable.png");
+    std::ofstream(bad) << "not a picture";
+    auto w = host.open({100, 100}, [&](Window&, App& app) {
+        return div().child(image_file(app, bad, ObjectFit::Cover, [] { return Element(div().id("broken").size(20)); }).size(40));
+    });
+    EXPECT_TRUE(w->bounds("broken"));
+    EXPECT_TRUE(w->display_list().all<ImagePrimitive>().empty());
+    std::remove(bad.c_str());
+}
+
+TEST(Image, TheCacheDropsTheLeastRecentlyAskedPicturesPastItsBudget) {
+    headless::Host host;
+    auto path = halves_png("budget.png");
+    auto& app = host.app();
+    app.set_global(ImageCache(2 * 100 * 100));  // room for two 100 × 100 pictures
+    auto& cache = app.global<ImageCache>();
+    auto ask = [&](int side) { return cache.status(app, ImageRequest{path, side, side, ObjectFit::Fill}); };
+    for (int side : {100, 99, 98}) {
+        (void)ask(side);
+        app.run_until_idle();
+    }
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<ImageLoaded>(ask(98)));
+    EXPECT_TRUE(std::holds_alternative<ImageLoaded>(ask(99)));
+    EXPECT_TRUE(std::holds_alternative<ImageLoading>(ask(100)));  // gone, asked again
+    std::remove(path.c_str());
+}

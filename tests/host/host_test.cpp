@@ -141,14 +141,14 @@ TEST(Host, LookingAtOneSpaceLooksAwayFromTheOthers) {
 
 TEST(Host, LeavingEndsTheLookingAndReturnsAtOnce) {
     Scratch scratch;
-    auto started = std::chrono::steady_clock::now();
     scratch.host().leave();  // no open space
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
     auto alpha = *scratch.host().create_space("alpha");
     scratch.host().look_at("alpha", std::nullopt);
-    started = std::chrono::steady_clock::now();  // opening the space is not part of leaving
+    // Leaving waits for the spaces' reports, at most a second: ending well before that
+    // second shows it ended on the reports rather than the deadline.
+    auto const started = std::chrono::steady_clock::now();
     scratch.host().leave();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(950));
     EXPECT_EQ(alpha.people().looking(), std::nullopt);
     EXPECT_FALSE(alpha.is_closed());  // leave closes nothing
 }

@@ -11,7 +11,6 @@
 #include "host/export/safety.h"
 #include "host/space/person.h"
 
-#include <cctype>
 #include <fmt/format.h>
 #include <map>
 #include <set>
@@ -33,14 +32,8 @@ tl::unexpected<ImportProblem> refused(std::string sentence) {
     return tl::make_unexpected(ImportProblem(ImportRefused{std::move(sentence)}));
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool same_hash(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
+// Hashes and table names compare ignoring ASCII case.
+bool same_hash(std::string_view a, std::string_view b) { return zorv_data::catalog::same_name(a, b); }
 
 // A name as the sentences for people show it, between curly quotes.
 std::string curly(std::string_view name) { return "\u201C" + std::string(name) + "\u201D"; }
@@ -142,32 +135,60 @@ zorv_core::Result<Description, ImportProblem> read_export(fs::path const& descri
     return std::move(*description);
 }
 
-zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into, fs::path const& folder,
-                                                         Description const& description, std::string const& intent,
-                                                         std::optional<std::string> import_id) {
-    auto const catalog = into.store.catalog().value.tables;
-    std::map<std::string, std::string> listed;  // path to the hash the export recorded
-    for (auto const& file : description.exported.files)
-        listed.emplace(file.path, file.hash);
+namespace {
 
-    // Every check first: the space changes only when all of them pass.
-    struct Cell {
-        std::size_t table, row, column;
-        std::string key;  // "path:…" or "hash:…"
-    };
-    std::vector<Cell> file_cells;
-    std::map<std::string, FileRef> referred;  // in first-seen order below
-    std::vector<std::string> order;
+// One file cell of an exported row, and the file it names: "path:<path>" for a file
+// beside the export, "hash:<hash>" for a file the space keeps already.
+struct FileCell {
+    std::size_t table = 0, row = 0, column = 0;
+    std::string key;
+};
+
+// What the checks of an export found: the space's table of each exported table, and the
+// files its rows name, each once in the order first named.
+struct ImportPlan {
     std::vector<zorv_data::catalog::CatalogTable const*> targets;
+    std::vector<FileCell> cells;
+    std::vector<std::string> order;
+    std::map<std::string, FileRef> files;
+};
+
+// Checks the cells of one file column and adds the files they name.
+zorv_core::Result<void, ImportProblem> plan_file_column(ExportedTable const& table, std::size_t t, std::size_t c,
+                                                        ImportPlan& plan) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        auto const& cell = table.rows[r][c];
+        if (cell.is_null())
+            continue;
+        auto file = zorv_core::files::read_file_ref(cell);
+        if (!file)
+            return refused("A file of " + curly(table.table) + " in this export is damaged, so nothing was imported.");
+        auto const* path = cell.object()->find("path");
+        std::string key = path && path->string() ? "path:" + *path->string() : "hash:" + file->hash.text();
+        if (auto known = plan.files.find(key); known == plan.files.end()) {
+            plan.files.emplace(key, *file);
+            plan.order.push_back(key);
+        } else if (!same_hash(known->second.hash.text(), file->hash.text())) {
+            return refused(curly(file->name) + " doesn't match the file recorded in this export, so it can't be imported.");
+        }
+        plan.cells.push_back({t, r, c, std::move(key)});
+    }
+    return {};
+}
+
+// Every table and column of the export against the catalog, and the files its rows name.
+zorv_core::Result<ImportPlan, ImportProblem> plan_import(std::vector<zorv_data::catalog::CatalogTable> const& catalog,
+                                                         Description const& description) {
+    ImportPlan plan;
     for (std::size_t t = 0; t < description.exported.tables.size(); ++t) {
         auto const& table = description.exported.tables[t];
         auto target = std::find_if(catalog.begin(), catalog.end(), [&](auto const& c) {
-            return c.app == table.app && !c.hidden && lowered(c.name) == lowered(table.table);
+            return c.app == table.app && !c.hidden && zorv_data::catalog::same_name(c.name, table.table);
         });
         if (target == catalog.end())
             return refused("This export's table " + curly(table.table) + " of " + table.app +
                            " isn't in this space, so nothing was imported.");
-        targets.push_back(&*target);
+        plan.targets.push_back(&*target);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             auto const& name = table.columns[c];
             if (name == "id" || name == "addedBy")
@@ -175,33 +196,25 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
             auto const* column = target->visible_column(name);
             if (!column)
                 return refused(curly(name) + " isn't a column of " + curly(table.table) + " here, so nothing was imported.");
-            if (column->kind.type != zorv_data::catalog::KindType::File)
-                continue;
-            for (std::size_t r = 0; r < table.rows.size(); ++r) {
-                auto const& cell = table.rows[r][c];
-                if (cell.is_null())
-                    continue;
-                auto file = zorv_core::files::read_file_ref(cell);
-                if (!file)
-                    return refused("A file of " + curly(table.table) + " in this export is damaged, so nothing was imported.");
-                auto const* path = cell.object()->find("path");
-                std::string key = path && path->string() ? "path:" + *path->string() : "hash:" + file->hash.text();
-                if (!referred.contains(key)) {
-                    referred.emplace(key, *file);
-                    order.push_back(key);
-                } else if (!same_hash(referred.at(key).hash.text(), file->hash.text())) {
-                    return refused(curly(file->name) + " doesn't match the file recorded in this export, so it can't be imported.");
-                }
-                file_cells.push_back({t, r, c, std::move(key)});
-            }
+            if (column->kind.type == zorv_data::catalog::KindType::File)
+                ZORV_TRY(plan_file_column(table, t, c, plan));
         }
     }
-    if (auto problem = file_limit_problem(order.size()))
+    if (auto problem = file_limit_problem(plan.order.size()))
         return refused(*problem);
+    return plan;
+}
 
+// The files the plan names, checked and read; nothing is kept yet.
+zorv_core::Result<std::map<std::string, Beside>, ImportProblem> read_files(ImportInto const& into, fs::path const& folder,
+                                                                           Description const& description,
+                                                                           ImportPlan const& plan) {
+    std::map<std::string, std::string> listed;  // path to the hash the export recorded
+    for (auto const& file : description.exported.files)
+        listed.emplace(file.path, file.hash);
     std::map<std::string, Beside> read;
-    for (auto const& key : order) {
-        auto const& file = referred.at(key);
+    for (auto const& key : plan.order) {
+        auto const& file = plan.files.at(key);
         if (key.starts_with("hash:")) {
             auto has = into.kept.has(file.hash);
             if (!has || !*has)
@@ -211,57 +224,77 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
         }
         auto path = key.substr(5);
         auto at = listed.find(path);
-        auto beside = read_beside(folder, path, file, at == listed.end() ? std::nullopt : std::optional(at->second));
-        if (!beside)
-            return tl::make_unexpected(std::move(beside.error()));
-        read.emplace(key, std::move(*beside));
+        auto beside = ZORV_TRY(read_beside(folder, path, file, at == listed.end() ? std::nullopt : std::optional(at->second)));
+        read.emplace(key, std::move(beside));
     }
+    return read;
+}
 
-    // Now the space changes: the files first (kept by content, so a repeat keeps nothing
-    // twice), then the rows of each app as one commit.
-    Imported imported;
-    for (auto const& key : order) {
-        auto& beside = read.at(key);
-        if (beside.bytes.empty() && key.starts_with("hash:"))
-            continue;
-        if (auto kept = into.kept.put(beside.bytes); !kept)
-            return tl::make_unexpected(ImportProblem(Error::failed(kept.error().to_string())));
-        ++imported.files;
-    }
+// The inserts of each app, in the order the export names the apps.
+struct Writes {
+    std::vector<std::string> apps;
+    std::map<std::string, std::vector<zorv_core::host::Edit>> edits;
+};
+
+Writes writes_of(Description const& description, ImportPlan const& plan, std::map<std::string, Beside> const& files,
+                 Imported& imported, zorv_data::audit::event::Imported& what) {
     std::vector<std::vector<json::Array>> rows;
     for (auto const& table : description.exported.tables)
         rows.push_back(table.rows);
-    for (auto const& cell : file_cells)
-        rows[cell.table][cell.row][cell.column] = kept_cell(read.at(cell.key).file);
-
-    std::map<std::string, std::vector<zorv_core::host::Edit>> edits;
-    std::vector<std::string> apps;
-    zorv_data::audit::event::Imported what;
+    for (auto const& cell : plan.cells)
+        rows[cell.table][cell.row][cell.column] = kept_cell(files.at(cell.key).file);
+    Writes writes;
     for (std::size_t t = 0; t < description.exported.tables.size(); ++t) {
         auto const& table = description.exported.tables[t];
         if (table.rows.empty())
             continue;
-        if (!edits.contains(table.app))
-            apps.push_back(table.app);
+        if (!writes.edits.contains(table.app))
+            writes.apps.push_back(table.app);
+        auto const& target = *plan.targets[t];
         for (auto const& row : rows[t]) {
             json::Object values;
             for (std::size_t c = 0; c < table.columns.size(); ++c)
                 if (table.columns[c] != "id" && table.columns[c] != "addedBy")
-                    values.add(targets[t]->visible_column(table.columns[c])->name, row[c]);
-            edits[table.app].push_back(zorv_core::host::Insert{targets[t]->name, std::move(values)});
+                    values.add(target.visible_column(table.columns[c])->name, row[c]);
+            writes.edits[table.app].push_back(zorv_core::host::Insert{target.name, std::move(values)});
         }
         ++imported.tables;
         imported.rows += table.rows.size();
-        what.tables.push_back({targets[t]->name, table.rows.size()});
+        what.tables.push_back({target.name, table.rows.size()});
     }
+    return writes;
+}
+
+}
+
+zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into, fs::path const& folder,
+                                                         Description const& description, std::string const& intent,
+                                                         std::optional<std::string> import_id) {
+    // Every check first: the space changes only when all of them pass.
+    auto const catalog = into.store.catalog().value.tables;  // the plan points into it
+    auto const plan = ZORV_TRY(plan_import(catalog, description));
+    auto const files = ZORV_TRY(read_files(into, folder, description, plan));
+
+    // Now the files are kept (by content, so a repeat keeps nothing twice), then the rows
+    // of each app land as one commit.
+    Imported imported;
+    for (auto const& key : plan.order) {
+        if (key.starts_with("hash:"))
+            continue;
+        if (auto kept = into.kept.put(files.at(key).bytes); !kept)
+            return tl::make_unexpected(ImportProblem(Error::failed(kept.error().to_string())));
+        ++imported.files;
+    }
+    zorv_data::audit::event::Imported what;
+    auto const writes = writes_of(description, plan, files, imported, what);
     std::string id = import_id ? std::string(zorv_core::white_space::trimmed(*import_id)) : std::string();
     if (id.empty())
         id = safety::fresh_import_id();
-    for (auto const& app : apps) {
+    for (auto const& app : writes.apps) {
         auto stamp = zorv_data::store::Stamp::make("person:" + into.member, intent)
                          .asked_by_member(into.member)
-                         .for_write(apps.size() == 1 ? id : id + ":" + app);
-        auto written = into.store.write_edits(stamp, app, edits.at(app));
+                         .for_write(writes.apps.size() == 1 ? id : id + ":" + app);
+        auto written = into.store.write_edits(stamp, app, writes.edits.at(app));
         if (!written) {
             if (auto const* refusal = written.error().refusal())
                 return refused(refusal->sentence);

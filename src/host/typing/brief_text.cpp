@@ -72,11 +72,11 @@ Build what the person asked for in this turn, with sensible choices where they l
 - Read with `useQuery`, which is a subscription: the screen draws again whenever a table it reads changes, so never re-read on a timer. While `loading` is true, show a quiet placeholder, never a text saying there is nothing. Await every write. A write the place the space lives refuses rejects with a sentence for the person: catch it and show it. `db.batch` lands several writes as one commit, all or none. An intent is a short sentence, in the person's language, saying what the write does; the person sees it in the app's history.
   ```tsx
   const { rows, loading } = useQuery<Row<"expenses">>(sql`select * from expenses order by spentOn desc`);
-  await db.insert("expenses", { title, amount, spentOn }, `Add ${title}`);
-  await db.update("expenses", row.id, { amount }, "Change the amount");
-  await db.remove("expenses", row.id, `Remove ${row.title}`);
-  await db.exec(sql`update expenses set note = null where spentOn < ${before}`, "Clear old notes");
-  await db.batch([{ insert: "expenses", values: first }, { insert: "expenses", values: second }], "Split the bill");
+  await db.insert("expenses", { title, amount, spentOn }, { intent: `Add ${title}` });
+  await db.update("expenses", row.id, { amount }, { intent: "Change the amount" });
+  await db.remove("expenses", row.id, { intent: `Remove ${row.title}` });
+  await db.exec(sql`update expenses set note = null where spentOn < ${before}`, { intent: "Clear old notes" });
+  await db.batch([{ insert: "expenses", values: first }, { insert: "expenses", values: second }], { intent: "Split the bill" });
   ```
 - A query written with `sql` is one whole query of fixed text, kept with the app's code where the space lives, so never put one together from pieces: values go in `${}` and bind as parameters. A filter that is sometimes off takes a value, as in `where (${category} is null or category = ${category})`. SQL must run wherever a space lives: the check refuses anything else and says what to write instead.
 - To search, mark the columns people search by with `.searchable()` (the one naming a row first) and query them with `match` ordered by `relevance(...)`, never with `like` on each column. The search works in English and Japanese alike, whatever the case, width or kana, and empty words keep every row. The ask bar (Ctrl+K) finds rows of every app by the same columns.
@@ -90,7 +90,7 @@ Build what the person asked for in this turn, with sensible choices where they l
   ```tsx
   <Canvas shapes={rows.map((s) => ({ type: "stroke", id: s.id, points: s.points, color: s.color ?? "ink", width: s.width }))}
     ink={{ width: 3 }}
-    onStroke={(stroke) => db.insert("strokes", { points: stroke.points, width: stroke.width }, "Draw")} />
+    onStroke={(stroke) => db.insert("strokes", { points: stroke.points, width: stroke.width }, { intent: "Draw" })} />
   ```
 - Keep everything the person adds or picks, such as a list of cities or a chosen budget, in `schema.ts` tables, so it survives restarts and has history. `useState` holds what may be lost, such as text being typed.
 
@@ -102,10 +102,9 @@ Build what the person asked for in this turn, with sensible choices where they l
   ```ts
   import { db } from "zorv";
 
-  /** Adds a note with a title and a body, and gives its id. */
-  export async function addNote(title: string, body: string): Promise<number> {
-    const added = await db.insert("notes", { title, body }, `Add the note ${title}`);
-    return added.id;
+  /** Adds a note with a title and a body. */
+  export async function addNote(title: string, body: string): Promise<void> {
+    await db.insert("notes", { title, body }, { intent: `Add the note ${title}` });
   }
   ```
 - Events tell the apps that use this one that something happened. Declare them in `functions.ts` as `export type Events = { paid: { amount: number } }`, send one with `emit("paid", { amount })`, and hear another app's with `useEvent("billing", "paid", (value) => …)`. Values are JSON of at most 4 KB.
@@ -121,7 +120,7 @@ Build what the person asked for in this turn, with sensible choices where they l
 ## Time
 
 - There is no `Intl`, and `toLocaleString` and its relatives ignore their options: format with `format.number`, `format.money` and `format.date`.
-- Other time zones are named by their IANA name, such as `format.date(value, "time", "Europe/Paris")`.
+- Other time zones are named by their IANA name, such as `format.date(value, "time", { timeZone: "Europe/Paris" })`.
 - A ticking clock keeps the time in state and drives it with `setInterval` in `useEffect`:
   ```tsx
   const [now, setNow] = useState(() => new Date().toISOString());
@@ -193,8 +192,8 @@ export default function App() {
   const [chosen, choose] = useState<number | null>(null);
   const note = rows.find((row) => row.id === chosen) ?? rows[0];
   async function add() {
-    const added = await db.insert("notes", { title: "New note", editedAt: new Date().toISOString() }, "Add a note");
-    choose(added.id);
+    await db.insert("notes", { title: "New note", editedAt: new Date().toISOString() }, { intent: "Add a note" });
+    choose(null);  // the newest note comes first
   }
   return (
     <Page>
@@ -215,9 +214,9 @@ export default function App() {
         <Box grow>
           {note ? (
             <Card>
-              <Input value={note.title} onChange={(title) => db.update("notes", note.id, { title, editedAt: new Date().toISOString() }, "Rename the note")} />
+              <Input value={note.title} onChange={(title) => db.update("notes", note.id, { title, editedAt: new Date().toISOString() }, { intent: "Rename the note" })} />
               <RichTextEditor value={note.body}
-                onCommit={(body) => db.update("notes", note.id, { body, editedAt: new Date().toISOString() }, "Edit the note")} />
+                onCommit={(body) => db.update("notes", note.id, { body, editedAt: new Date().toISOString() }, { intent: "Edit the note" })} />
             </Card>
           ) : (
             <Text tone="muted">No notes yet. Add the first one.</Text>

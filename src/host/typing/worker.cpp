@@ -125,30 +125,13 @@ std::vector<std::string> worker_environment() {
     return env;
 }
 
-}
-
-zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const& checker, Request const& request,
-                                                                  WorkerLimits limits) {
-    auto const deadline = std::chrono::steady_clock::now() + limits.time;
-    auto encoded = std::make_shared<std::string>();
-    encoded->reserve(128);
-    *encoded = encode_request(request);
-
-    net::io_context io;
-    process::Spec spec{checker.executable, {}, worker_environment(), std::nullopt,
-                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
-    auto spawned = process::spawn(io.get_executor(), spec);
-    if (!spawned)
-        return tl::make_unexpected(
-            Error::from(spawned.error()).context("starting the type check worker " + checker.executable.string()));
-    process::Child child = std::move(spawned->child);  // killed and reaped when it goes
-    if (!spawned->input || !spawned->output || !spawned->errors)
-        return tl::make_unexpected(Error::failed("the type check worker started without its pipes"));
-    auto input = std::make_shared<Descriptor>(spawned->input->release());
-    auto output = std::make_shared<Descriptor>(spawned->output->release());
-    auto errors = std::make_shared<Descriptor>(spawned->errors->release());
-    auto pipes = std::make_shared<Pipes>();
-
+// Starts the writer and the two readers. False when the system refused a thread; those
+// started end by themselves once the worker, killed with its Child, closes its pipes.
+bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string const> encoded,
+                        std::shared_ptr<Pipes> const& pipes, std::size_t answer_bytes) {
+    auto input = std::make_shared<Descriptor>(spawned.input->release());
+    auto output = std::make_shared<Descriptor>(spawned.output->release());
+    auto errors = std::make_shared<Descriptor>(spawned.errors->release());
     bool started = start_thread([input = std::move(input), encoded]() mutable {
         // A worker gone before reading all of it must not end this process: the write
         // fails with EPIPE instead, and the signal left pending dies with the thread.
@@ -168,10 +151,10 @@ zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const&
         pipes->errors_done = true;
         pipes->changed.notify_all();
     });
-    started = started && start_thread([output, pipes, most = limits.answer_bytes] {
+    return started && start_thread([output, pipes, answer_bytes] {
         std::string bytes;
         int error = 0;
-        bool whole = read_all(output->fd, bytes, most, error);
+        bool whole = read_all(output->fd, bytes, answer_bytes, error);
         std::scoped_lock lock(pipes->mutex);
         if (!whole)
             pipes->answer = Pipes::Answer::Lost;
@@ -181,41 +164,68 @@ zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const&
             pipes->answer = Pipes::Answer::Bytes, pipes->bytes = std::move(bytes);
         pipes->changed.notify_all();
     });
-    if (!started)
-        return tl::make_unexpected(Error::failed("the type check worker's pipe threads could not start"));
+}
 
-    Pipes::Answer answer;
-    std::string bytes;
-    {
-        std::unique_lock lock(pipes->mutex);
-        pipes->changed.wait_until(lock, deadline, [&] { return pipes->answer != Pipes::Answer::Waiting; });
-        answer = pipes->answer;
-        bytes = std::move(pipes->bytes);
-        if (answer == Pipes::Answer::ReadError)
-            return tl::make_unexpected(Error::from_errno(pipes->read_error).context("reading the type check worker's answer"));
+Error stopped() { return Error::failed("the type check ran longer than 60 s and was stopped"); }
+
+// The answer's bytes once the reader has them, or why there are none.
+zorv_core::Result<std::string> answer_of(Pipes& pipes, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(pipes.mutex);
+    pipes.changed.wait_until(lock, deadline, [&] { return pipes.answer != Pipes::Answer::Waiting; });
+    switch (pipes.answer) {
+        case Pipes::Answer::Waiting: return tl::make_unexpected(stopped());
+        case Pipes::Answer::Lost: return tl::make_unexpected(Error::failed("the type check worker's answer was lost"));
+        case Pipes::Answer::ReadError:
+            return tl::make_unexpected(Error::from_errno(pipes.read_error).context("reading the type check worker's answer"));
+        case Pipes::Answer::Bytes: break;
     }
-    if (answer == Pipes::Answer::Waiting)
-        return tl::make_unexpected(Error::failed("the type check ran longer than 60 s and was stopped"));
-    if (answer == Pipes::Answer::Lost)
-        return tl::make_unexpected(Error::failed("the type check worker's answer was lost"));
+    return std::move(pipes.bytes);
+}
+
+Error failed_worker(process::Status const& status, Pipes& pipes, std::chrono::steady_clock::time_point deadline) {
+    std::string text;
+    {
+        std::unique_lock lock(pipes.mutex);
+        pipes.changed.wait_until(lock, deadline, [&] { return pipes.errors_done; });
+        text = trimmed(pipes.errors);
+    }
+    auto what = fmt::format("the type check worker failed ({})", status_text(status));
+    return Error::failed(text.empty() ? what : what + ": " + text);
+}
+
+}
+
+zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const& checker, Request const& request,
+                                                                  WorkerLimits limits) {
+    auto const deadline = std::chrono::steady_clock::now() + limits.time;
+    auto encoded = std::make_shared<std::string>();
+    encoded->reserve(128);
+    *encoded = encode_request(request);
+
+    net::io_context io;
+    process::Spec spec{checker.executable, {}, worker_environment(), std::nullopt,
+                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
+    auto spawned = process::spawn(io.get_executor(), spec);
+    if (!spawned)
+        return tl::make_unexpected(
+            Error::from(spawned.error()).context("starting the type check worker " + checker.executable.string()));
+    process::Child child = std::move(spawned->child);  // killed and reaped when it goes
+    if (!spawned->input || !spawned->output || !spawned->errors)
+        return tl::make_unexpected(Error::failed("the type check worker started without its pipes"));
+    auto pipes = std::make_shared<Pipes>();
+    if (!start_pipe_threads(*spawned, std::move(encoded), pipes, limits.answer_bytes))
+        return tl::make_unexpected(Error::failed("the type check worker's pipe threads could not start"));
+    auto bytes = ZORV_TRY(answer_of(*pipes, deadline));
 
     // The answer is in; the worker should be ending. One that lingers past the limit is
     // stopped like one that never answered.
     auto finished = net::co_spawn(io, child.finished(), net::use_future);
     io.run_until(deadline);
     if (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return tl::make_unexpected(Error::failed("the type check ran longer than 60 s and was stopped"));
+        return tl::make_unexpected(stopped());
     auto status = finished.get();
-    if (status.code != 0) {
-        std::string text;
-        {
-            std::unique_lock lock(pipes->mutex);
-            pipes->changed.wait_until(lock, deadline, [&] { return pipes->errors_done; });
-            text = trimmed(pipes->errors);
-        }
-        auto what = fmt::format("the type check worker failed ({})", status_text(status));
-        return tl::make_unexpected(Error::failed(text.empty() ? what : what + ": " + text));
-    }
+    if (status.code != 0)
+        return tl::make_unexpected(failed_worker(status, *pipes, deadline));
     auto response = decode_response(bytes);
     if (!response)
         return tl::make_unexpected(std::move(response.error()).context("reading the type check worker's answer"));

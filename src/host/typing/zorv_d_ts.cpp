@@ -983,7 +983,7 @@ declare module "zorv" {
   /** What a write landed as: how many rows it changed, and its commit (null when nothing changed). */
   export interface Committed {
     changes: number;
-    commit: string | null;
+    commit: number | null;
   }
   /** One write of a batch. */
   export type BatchWrite =
@@ -991,18 +991,22 @@ declare module "zorv" {
     | { insert: TableName; values: Record<string, unknown> }
     | { update: TableName; id: number; values: Record<string, unknown> }
     | { remove: TableName; id: number };
+  /** The intent of a write: a short sentence in the person's language saying what it does, shown in the app's history. */
+  export interface WriteOptions {
+    intent?: string;
+  }
   /**
-   * Writes. Each is awaited; a write the place the space lives refuses rejects with a
-   * sentence for the person: catch it and show it. The intent is a short sentence in the
-   * person's language saying what the write does; the person sees it in the app's history.
+   * Writes. Await each: a write the place the space lives refuses rejects with a sentence
+   * for the person; catch it and show it.
+   * @example await db.insert("expenses", { title, amount }, { intent: `Add ${title}` })
    */
   export const db: {
-    exec(query: Query, intent: string): Promise<Committed>;
-    insert<T extends TableName>(table: T, values: Insert<T>, intent?: string): Promise<Committed & { id: number }>;
-    update<T extends TableName>(table: T, id: number, values: Partial<Insert<T>>, intent?: string): Promise<Committed>;
-    remove<T extends TableName>(table: T, id: number, intent?: string): Promise<Committed>;
+    exec(query: Query, options?: WriteOptions): Promise<Committed>;
+    insert<T extends TableName>(table: T, values: Insert<T>, options?: WriteOptions): Promise<Committed>;
+    update<T extends TableName>(table: T, id: number, values: Partial<Insert<T>>, options?: WriteOptions): Promise<Committed>;
+    remove<T extends TableName>(table: T, id: number, options?: WriteOptions): Promise<Committed>;
     /** Lands several writes as one commit, all or none. */
-    batch(writes: BatchWrite[], intent: string): Promise<Committed>;
+    batch(writes: BatchWrite[], options?: WriteOptions): Promise<Committed>;
   };
 
   /** This app's events, filled in by `.zorv/events.d.ts` from `Events` in functions.ts. */
@@ -1117,13 +1121,13 @@ declare module "zorv" {
   export const format: {
     /** Money from integer minor units: format.money(1200, "JPY"). */
     money(amount: number, currency: string): string;
-    number(value: number, options?: { digits?: number; percent?: boolean; compact?: boolean }): string;
-    /** A day or moment: styles "short" (the default), "long" and "time", with an optional IANA time zone. */
-    date(value: string, style?: "short" | "long" | "time", timeZone?: string): string;
+    number(value: number): string;
+    /** A day or moment: styles "short" (the default), "long" and "time", in another zone by its IANA name. */
+    date(value: string | Date, style?: "short" | "long" | "time", options?: { timeZone?: string }): string;
     /** "5 minutes ago", "in 2 days". */
-    relative(value: string): string;
+    relative(value: string | Date): string;
     /** The names of the week's days, starting on the person's first day. */
-    weekdays(style?: "short" | "long"): string[];
+    weekdays(): string[];
   };
 }
 

@@ -58,7 +58,7 @@ zorv_core::files::FileRef keep(zorv_host::space::Space const& space, std::string
     zorv_data::files::LocalFiles kept(zorv_host::exports::kept_files_folder(space));
     auto hash = kept.put(bytes);
     EXPECT_TRUE(hash);
-    zorv_core::files::FileRef file{*hash, std::move(name), "application/octet-stream", bytes.size()};
+    zorv_core::files::FileRef file{*hash, std::move(name), "application/octet-stream", bytes.size(), {}, {}, {}, {}};
     return file;
 }
 

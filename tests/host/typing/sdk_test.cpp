@@ -2,6 +2,7 @@
 // worker's engine together with a small app that uses them.
 #include "host/typing/sdk.h"
 
+#include "core/tree.h"
 #include "host/typing/config.h"
 #include "host/typing/serve.h"
 
@@ -10,6 +11,15 @@
 namespace {
 
 using namespace zorv_host::typing;
+
+TEST(ZorvTypings, DeclareEveryKitComponentTheRuntimeOffers) {
+    auto text = sdk::zorv_typings();
+    for (auto name : zorv_core::tree::kind_names) {
+        if (name == "Part")
+            continue;  // the layout's own, never offered by "zorv"
+        EXPECT_NE(text.find("  export function " + std::string(name) + "(props: "), std::string::npos) << name;
+    }
+}
 
 TEST(ZorvTypings, FillsBothPlaceholders) {
     auto text = sdk::zorv_typings();

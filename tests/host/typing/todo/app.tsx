@@ -12,7 +12,7 @@ export default function App() {
     const text = title.trim();
     if (!text) return;
     try {
-      await db.insert("todos", { title: text }, `Add “${text}”`);
+      await db.insert("todos", { title: text }, { intent: `Add “${text}”` });
       setTitle("");
     } catch (error) {
       setProblem(String(error));
@@ -39,11 +39,11 @@ export default function App() {
           <List>
             {rows.map((row) => (
               <Box key={row.id} direction="row" gap={4} padding={6} align="center">
-                <Checkbox checked={row.done} onChange={(done) => db.update("todos", row.id, { done }, done ? "Tick it off" : "Open it again")} />
+                <Checkbox checked={row.done} onChange={(done) => db.update("todos", row.id, { done }, { intent: done ? "Tick it off" : "Open it again" })} />
                 <Text tone={row.done ? "muted" : "ink"}>{row.title}</Text>
                 {row.dueOn ? <Text variant="small" tone="muted">{format.date(row.dueOn)}</Text> : null}
                 <Box grow />
-                <IconButton icon="trash" label="Remove" variant="ghost" onPress={() => db.remove("todos", row.id, "Remove a to-do")} />
+                <IconButton icon="trash" label="Remove" variant="ghost" onPress={() => db.remove("todos", row.id, { intent: "Remove a to-do" })} />
               </Box>
             ))}
           </List>

@@ -1,0 +1,125 @@
+// The variable-height list: rows measured as they come into view, only those built,
+// and the first visible row kept in place when what lies above it changes.
+#include "gui/headless/host.h"
+#include "gui/variable_list.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace gui;
+
+namespace {
+
+// A list of `heights.size()` rows keyed by `keys`, 100 px high; row k is heights[k] px.
+struct Fixture {
+    std::vector<std::uint64_t> keys;
+    std::vector<float> heights;
+    std::shared_ptr<VariableListState> state = std::make_shared<VariableListState>();
+    float estimate = 20;
+    int built = 0;
+
+    RootRender root() {
+        return [this](Window& w, App&) {
+            VariableList list{keys, estimate, 1};
+            return div().size_full().child(variable_list(w, list, state, [this](std::size_t i) {
+                                                   ++built;
+                                                   return Element(div().id("row", static_cast<std::int64_t>(keys[i])).h(heights[i]));
+                                               })
+                                               .id("list")
+                                               .h(100)
+                                               .w(100));
+        };
+    }
+    void rows(std::size_t count, float height) {
+        keys.resize(count);
+        std::iota(keys.begin(), keys.end(), 0);
+        heights.assign(count, height);
+    }
+};
+
+}
+
+TEST(VariableList, MeasuresRowsInViewAndBuildsNoOthers) {
+    headless::Host host;
+    Fixture f;
+    f.rows(1000, 50);
+    auto w = host.open({200, 300}, f.root());
+    w->run_until_idle();
+    // Settled: two 50 px rows fill the box, one more past the edge.
+    f.built = 0;
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(f.built, 3);
+    EXPECT_EQ(w->bounds("row#1")->top(), 50);
+    EXPECT_FALSE(w->bounds("row#3"));
+    // Measured rows count 50, the rest the estimate of 20.
+    EXPECT_FLOAT_EQ(f.state->scroll.max_offset().y, f.state->heights.size() * 50 + (1000 - f.state->heights.size()) * 20 - 100);
+    EXPECT_LT(f.state->heights.size(), 20u);
+}
+
+TEST(VariableList, FirstVisibleRowStaysWhenRowsAboveChange) {
+    headless::Host host;
+    Fixture f;
+    f.rows(200, 30);
+    f.estimate = 30;  // so the offset lands on row 20 before it is measured
+    auto w = host.open({200, 300}, f.root());
+    w->run_until_idle();
+    w->scroll({50, 50}, {0, -615});  // row 20 at 600, 15 px into it
+    w->run_until_idle();
+    auto before = w->bounds("row#20");
+    ASSERT_TRUE(before);
+
+    // A row far above grows (as if measured again), and two rows are put in front of
+    // everything.
+    f.heights[5] = 90;
+    f.state->heights[5] = 90;
+    f.keys.insert(f.keys.begin(), {1000, 1001});
+    f.heights.insert(f.heights.begin(), {40, 40});
+    w->window().refresh();
+    w->run_until_idle();
+    auto after = w->bounds("row#20");
+    ASSERT_TRUE(after);
+    EXPECT_FLOAT_EQ(after->top(), before->top());
+
+    // A row in view that turns out taller moves only what lies below it.
+    f.heights[22] = 100;  // row key 20 is at index 22 now
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_FLOAT_EQ(w->bounds("row#20")->top(), before->top());
+    EXPECT_FLOAT_EQ(w->bounds("row#21")->top(), before->top() + 100);
+}
+
+TEST(VariableList, RemovingTheAnchorRowKeepsTheOffsetAndForgetsItsHeight) {
+    headless::Host host;
+    Fixture f;
+    f.rows(100, 30);
+    auto w = host.open({200, 300}, f.root());
+    w->run_until_idle();
+    w->scroll({50, 50}, {0, -300});
+    w->run_until_idle();
+    ASSERT_TRUE(f.state->heights.count(10));
+    f.keys.erase(f.keys.begin() + 10);
+    f.heights.erase(f.heights.begin() + 10);
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_FALSE(f.state->heights.count(10));
+    EXPECT_FLOAT_EQ(f.state->scroll.offset().y, -300);
+    EXPECT_FLOAT_EQ(w->bounds("row#11")->top(), 0);
+}
+
+TEST(VariableList, ShortAndEmptyListsDoNotScroll) {
+    headless::Host host;
+    Fixture f;
+    f.rows(2, 30);
+    auto w = host.open({200, 300}, f.root());
+    w->run_until_idle();
+    w->scroll({50, 50}, {0, -100});
+    w->run_until_idle();
+    EXPECT_EQ(f.state->scroll.offset().y, 0);
+    f.rows(0, 30);
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_FALSE(w->bounds("row#0"));
+    EXPECT_EQ(f.state->scroll.max_offset().y, 0);
+}
