@@ -4,8 +4,11 @@
 //
 // Neither operation says why it failed: both give nothing, and the caller decides what to
 // tell the agent or the person. Implementations hold no state and may be used from any
-// thread.
+// thread. A Pictures is the space host's picture service, so this computer's one is what
+// the host hands to its spaces.
 #pragma once
+
+#include "host/pictures.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +32,8 @@ enum class CopyFormat : std::uint8_t { Jpeg, Png };
 // The quality of every JPEG copy, out of 100.
 inline constexpr int jpeg_quality = 85;
 
-class Pictures {
+class Pictures : public zorv_host::Pictures {
 public:
-    virtual ~Pictures() = default;
     // The facts, or nothing when the bytes are not a picture this reader knows.
     virtual std::optional<PictureFacts> read(std::span<std::uint8_t const> bytes) = 0;
     // A copy turned upright whose longer side is at most `longest_side` pixels (a smaller

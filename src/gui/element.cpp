@@ -20,6 +20,7 @@ Div& Div::operator=(Div&& other) noexcept {
     m_hooks = std::move(other.m_hooks);
     m_deferred = other.m_deferred;
     m_anchor = other.m_anchor;
+    m_access = std::move(other.m_access);
     return *this;
 }
 

@@ -104,6 +104,25 @@ struct DragMoveListener {
     std::function<void(void const* payload, DragMoveEvent const&, Window&, App&)> call;
 };
 
+// What an element is to assistive technology: a role and its states, recorded in the
+// element tree only (they never change behaviour). Tests read them; a bridge to the
+// desktop's accessibility bus reads the same records.
+enum class Role {
+    Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
+    ComboBox, ListBox, Option, Slider, ColorWell
+};
+
+struct Accessibility {
+    Role role = Role::Button;
+    std::string label;
+    std::optional<bool> checked;   // check boxes, switches, radios, checkable menu items
+    std::optional<bool> expanded;  // combo boxes, menu items with a submenu
+    bool disabled = false;
+    bool selected = false;         // rows, tabs, options
+    std::optional<std::string> value;  // a combo box's choice, a slider's value
+    bool operator==(Accessibility const&) const = default;
+};
+
 // A span of a text's bytes, [start, end).
 struct ByteRange {
     std::size_t start = 0;
@@ -163,7 +182,20 @@ struct Interactivity {
     bool is_empty() const;
 };
 
+// A mark on an element: once the frame is laid out, Window::laid_out_offset tells (in
+// prepaint, before the marked elements themselves prepaint) where one marked element
+// was laid out inside another around it, scroll offsets left out. Marks are shared
+// handles, made by the caller and given to the element each frame.
+struct LayoutMark {
+    struct Place {
+        std::uint64_t frame = 0;
+        int node = -1;
+    };
+    std::shared_ptr<Place> place = std::make_shared<Place>();
+};
+
 struct CustomHooks {
+    std::optional<LayoutMark> mark;
     MeasureFn measure;
     std::function<std::any(Bounds, Window&, App&)> prepaint;
     std::function<void(Bounds, std::any&, Window&, App&)> paint;
@@ -346,7 +378,12 @@ public:
     Div&& deferred(int priority);
     Div&& anchored(Anchor anchor);
 
+    // Accessibility: the role and states of this box (replacing earlier ones).
+    Div&& accessible(Accessibility a) { m_access = std::make_unique<Accessibility>(std::move(a)); return std::move(*this); }
+    Accessibility const* accessibility() const { return m_access.get(); }
+
     // Custom element hooks.
+    Div&& mark_layout(LayoutMark mark) { m_hooks.mark = std::move(mark); return std::move(*this); }
     Div&& measure(MeasureFn f);
     Div&& on_prepaint(std::function<std::any(Bounds, Window&, App&)> f);
     Div&& on_paint(std::function<void(Bounds, std::any&, Window&, App&)> f);
@@ -369,6 +406,7 @@ private:
     CustomHooks m_hooks;
     std::optional<int> m_deferred;
     std::optional<Anchor> m_anchor;
+    std::unique_ptr<Accessibility> m_access;  // made on first use: most boxes have none
 };
 
 class Text : public Styled<Text> {

@@ -282,6 +282,8 @@ int Window::add_div(Div d, int parent, ResolvedTextStyle const& inherited) {
     node.id_text = std::move(id_text);
     node.text = std::move(text);
     node.deferred_root = d.deferred_priority().has_value();
+    if (d.hooks().mark)
+        *d.hooks().mark->place = {m_frame_index, index};
     node.element = std::move(d);
     m_path = saved;
     return index;
@@ -419,6 +421,21 @@ void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
         node.hitbox = insert_hitbox(node.bounds.intersect(node.clip), false);
         m_building.hitboxes[node.hitbox].node = index;
     }
+}
+
+std::optional<Point> Window::laid_out_offset(LayoutMark const& inner, LayoutMark const& outer) const {
+    auto const& frame = m_in_frame ? m_building : *m_rendered;
+    auto in = *inner.place, out = *outer.place;
+    if (in.frame != m_frame_index || out.frame != m_frame_index || in.node < 0 || out.node < 0 ||
+        static_cast<std::size_t>(std::max(in.node, out.node)) >= frame.nodes.size())
+        return std::nullopt;
+    Point at;
+    for (int n = in.node; n != out.node; n = frame.nodes[n].parent) {
+        if (n < 0)
+            return std::nullopt;  // `outer` is not around `inner`
+        at = at + m_engine.bounds(frame.nodes[n].layout).origin;
+    }
+    return at;
 }
 
 int Window::insert_hitbox(Bounds bounds, bool blocking) {

@@ -143,6 +143,15 @@ public:
     bool is_hitbox_topmost(int hitbox) const;
     std::optional<CursorStyle> cursor() const;
 
+    // Where the element marked `inner` was laid out inside the one marked `outer` (an
+    // element around it), scroll offsets left out; none unless both are marked in the
+    // frame being drawn. For prepaint hooks.
+    std::optional<Point> laid_out_offset(LayoutMark const& inner, LayoutMark const& outer) const;
+
+    // The roles and states of the last frame's boxes, by element id, in tree order.
+    std::vector<std::pair<std::string, Accessibility>> accessibility_tree() const;
+    std::optional<Accessibility> accessibility_of(std::string const& element_id) const;
+
     // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
     // frame; and a dump of all of them in tree order.
     std::optional<Bounds> bounds_of(std::string const& element_id) const;

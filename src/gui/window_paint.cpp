@@ -205,6 +205,21 @@ void Window::paint_text(Node& node, Hsla const* color_override) {
         paint(std::move(run));
 }
 
+std::vector<std::pair<std::string, Accessibility>> Window::accessibility_tree() const {
+    std::vector<std::pair<std::string, Accessibility>> out;
+    for (auto const& n : m_rendered->nodes)
+        if (auto* d = std::get_if<Div>(&n.element); d && d->accessibility())
+            out.emplace_back(n.id_text, *d->accessibility());
+    return out;
+}
+
+std::optional<Accessibility> Window::accessibility_of(std::string const& element_id) const {
+    for (auto const& n : m_rendered->nodes)
+        if (auto* d = std::get_if<Div>(&n.element); d && d->accessibility() && n.id_text == element_id)
+            return *d->accessibility();
+    return std::nullopt;
+}
+
 std::optional<Bounds> Window::bounds_of(std::string const& element_id) const {
     for (auto const& n : m_rendered->nodes)
         if (n.id_text == element_id)

@@ -20,8 +20,6 @@ using zorv_ui::capture::CapturedFile;
 using zorv_ui::capture::NotCaptured;
 namespace sentence = capture::sentence;
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 // Results as the feeds send them, from any thread.
 struct Results {
     std::mutex lock;
@@ -63,7 +61,8 @@ std::string media_info(std::string const& path, std::string const& format) {
 class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("gst-inspect-1.0") || !have("mediainfo") || !have("identify") ||
+        if (!zorv_test::have_tool("gst-inspect-1.0") || !zorv_test::have_tool("mediainfo") ||
+            !zorv_test::have_tool("identify") ||
             zorv_test::command_output("gst-inspect-1.0 x264enc avenc_aac 2>&1").find("No such") != std::string::npos)
             GTEST_SKIP() << "GStreamer's plugins, mediainfo and ImageMagick check the captures (scripts/setup installs them)";
     }

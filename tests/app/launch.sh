@@ -3,7 +3,8 @@
 # the process the type-check worker (no application, nothing in the data root), and any
 # other value starts the application, which says that it could not open its window. Under
 # Xvfb on a private session bus: tallowin starts on a data root that does not exist yet,
-# opens its 1440 × 900 window with the menu bar (a menu opens from it), a second start
+# opens its 1440 × 900 window with the menu bar (a menu opens from it) and logs the support
+# copy it could not open, a second start
 # with "tallowin://invitations" hands the link to the first and ends, and Ctrl+Q quits.
 #   launch.sh <path of tallowin>
 set -euo pipefail
@@ -53,13 +54,16 @@ if [ -z "${ZORV_LAUNCH_DISPLAY:-}" ]; then
 fi
 
 export ZORV_ROOT=$work/root GTK_A11Y=none
-"$program" >"$work/first.log" 2>&1 &
+# A support copy that cannot open is logged, and the window opens without it.
+ZORV_SUPPORT_COPY=unknown-copy "$program" >"$work/first.log" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
 [ -n "$window" ] || fail "the window never showed"
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = 1440x900 ] || fail "the window is $geometry, not 1440x900"
 [ -e "$ZORV_ROOT/zorv.lock" ] || fail "the data root was not made and held"
+grep -q "the copy sent to support didn't open" "$ZORV_ROOT/logs/zorv.log" 2>/dev/null ||
+  fail "the support copy that did not open was not logged"
 
 # The menu bar is the top row of the window: its first menu opens as a window of its own.
 shown() { xdotool search --onlyvisible --class tallowin | wc -l; }

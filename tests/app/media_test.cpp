@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 using zorv_ui::media::Ended;
 using zorv_ui::media::PlaybackState;
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 // Polls the playback's state until `done` holds or five seconds pass.
 template<class F>
 PlaybackState state_when(zorv_ui::media::Playback& playback, F done) {
@@ -37,7 +35,7 @@ bool ready(PlaybackState const& s) { return s.duration.has_value() || s.failed; 
 class MediaTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!have("gst-launch-1.0"))
+        if (!zorv_test::have_tool("gst-launch-1.0"))
             return;
         folder = new zorv_test::TempRoot("media");
         auto launch = [](std::string const& pipeline) { zorv_test::command_output("gst-launch-1.0 -q " + pipeline + " 2>&1"); };

@@ -14,8 +14,6 @@
 namespace zorv_mac::services {
 namespace {
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 TEST(PaperSetup, MarginsGiveWayOnlyToTheLeastTextWidth) {
     struct Case {
         double width;
@@ -36,7 +34,7 @@ TEST(PaperSetup, MarginsGiveWayOnlyToTheLeastTextWidth) {
 class PaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("weasyprint") || !have("pdfinfo") || !have("pdftotext"))
+        if (!zorv_test::have_tool("weasyprint") || !zorv_test::have_tool("pdfinfo") || !zorv_test::have_tool("pdftotext"))
             GTEST_SKIP() << "WeasyPrint and poppler-utils lay out and read the pages (scripts/setup installs them)";
     }
     std::string info(std::filesystem::path const& pdf) {
@@ -75,7 +73,7 @@ TEST_F(PaperTest, APageWithoutATitleLeavesTheTitleUnset) {
     EXPECT_EQ(info(path).find("Title:"), std::string::npos);
 }
 
-TEST_F(PaperTest, LaysOutWithoutReachingTheNetwork) {
+TEST_F(PaperTest, ReadsOnlyLocalPicturesStylesAndFonts) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -88,14 +86,19 @@ TEST_F(PaperTest, LaysOutWithoutReachingTheNetwork) {
 
     auto const picture = folder.path / "dot.png";
     zorv_test::command_output("convert -size 8x8 xc:red '" + picture.string() + "'");
+    auto const secret = folder.path / "id_key";
+    zorv_test::put_file(secret, "not for the PDF");
     auto const html = "<link rel=stylesheet href='http://127.0.0.1:" + port + "/style.css'><p>Pictures</p>"
-                      "<img src='http://127.0.0.1:" + port + "/remote.png'><img src='file://" + picture.string() + "'>";
+                      "<img src='http://127.0.0.1:" + port + "/remote.png'><img src='file://" + picture.string() + "'>"
+                      "<a rel=attachment href='file://" + secret.string() + "'>key</a>";
     auto const path = folder.path / "pictures.pdf";
     ASSERT_TRUE(paper->pdf({std::nullopt, html}, path));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "the layout connected to the address";
     ::close(listener);
     EXPECT_NE(zorv_test::command_output("pdfimages -list '" + path.string() + "'").find("    8     8"),
               std::string::npos) << "the local picture is drawn";
+    EXPECT_NE(zorv_test::command_output("pdfdetach -list '" + path.string() + "'").find("0 embedded files"), std::string::npos)
+        << "a local file that is no picture, style or font is not carried along";
 }
 
 TEST_F(PaperTest, FailuresNameTheirStepAndKeepTheOldFile) {

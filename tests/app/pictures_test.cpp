@@ -12,8 +12,6 @@ using pictures::CopyFormat;
 using pictures::PictureFacts;
 using pictures::PictureKind;
 
-bool have(char const* tool) { return !zorv_test::command_output(std::string("command -v ") + tool).empty(); }
-
 std::vector<std::uint8_t> bytes_of(std::filesystem::path const& file) {
     auto const text = zorv_test::file_bytes(file);
     return {text.begin(), text.end()};
@@ -22,7 +20,7 @@ std::vector<std::uint8_t> bytes_of(std::filesystem::path const& file) {
 class PicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("convert") || !have("identify") || !have("exiftool"))
+        if (!zorv_test::have_tool("convert") || !zorv_test::have_tool("identify") || !zorv_test::have_tool("exiftool"))
             GTEST_SKIP() << "ImageMagick and exiftool make the pictures (scripts/setup installs them)";
     }
     // A picture made by ImageMagick from its arguments, as the file `name`.
@@ -97,6 +95,11 @@ TEST_F(PicturesTest, BytesThatAreNoPictureGiveNothing) {
         EXPECT_EQ(reader->copy(bytes, 100, CopyFormat::Png), std::nullopt);
     }
     EXPECT_EQ(reader->copy(made("-size 4x4 xc:red", "z.png"), 0, CopyFormat::Png), std::nullopt);
+    // PostScript is a program, not a picture: it is never handed to a loader that would run it.
+    std::string const script = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nnewpath 0 0 moveto 10 10 lineto stroke showpage\n";
+    std::vector<std::uint8_t> const postscript(script.begin(), script.end());
+    EXPECT_EQ(reader->read(postscript), std::nullopt);
+    EXPECT_EQ(reader->copy(postscript, 10, CopyFormat::Png), std::nullopt);
 }
 
 }

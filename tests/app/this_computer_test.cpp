@@ -5,19 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 namespace zorv_mac::services {
 namespace {
 
 TEST(MacBundle, GatheringOpensNothingAndGivesEveryService) {
     auto const computer = Mac::gather();
-    EXPECT_TRUE(computer.trash && computer.media && computer.capture && computer.notices && computer.pictures && computer.paper && computer.cloud_secrets && computer.mcp_secrets && computer.updates);
+    EXPECT_TRUE(computer.session_start && computer.detect_agents && computer.trash && computer.pick_files && computer.pick_export_folder && computer.media && computer.capture && computer.notices && computer.pictures && computer.paper && computer.cloud_secrets && computer.mcp_secrets && computer.updates);
     EXPECT_NE(computer.cloud_secrets, computer.mcp_secrets);
     EXPECT_EQ(computer.facts.bridge.filename(), "app_tests-mcp");
 }
 
 // The half of the trash test that runs in a fresh process of this program: GLib reads the
 // trash's place once per process, and other tests in this one may have made it read it.
+TEST(MacBundle, ChoosersGiveNothingWithoutARunningInterface) {
+    std::vector<std::optional<std::vector<std::filesystem::path>>> got;
+    auto const computer = Mac::gather();
+    computer.pick_files(true, [&](auto chosen) { got.push_back(std::move(chosen)); });
+    std::async(std::launch::async, [&] { computer.pick_export_folder([&](auto chosen) { got.push_back(std::move(chosen)); }); }).get();
+    EXPECT_EQ(got, (std::vector<std::optional<std::vector<std::filesystem::path>>>{std::nullopt, std::nullopt}));
+}
+
 TEST(MacBundle, TrashInAFreshProcess) {
     char const* file = std::getenv("ZORV_TRASH_FILE");
     if (!file)

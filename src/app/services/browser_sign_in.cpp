@@ -1,13 +1,12 @@
 #include "app/services/browser_sign_in.h"
 
+#include "app/services/main_thread.h"
+
 #include <gio/gio.h>
-#include <unistd.h>
 
 namespace zorv_mac::services {
 
 namespace {
-
-bool on_main_thread() { return ::gettid() == ::getpid(); }
 
 // The one list of sign-ins of this run, used on the main thread only.
 web_sign_in::SignIns& sign_ins() {

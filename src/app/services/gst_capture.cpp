@@ -3,11 +3,13 @@
 #include "app/capture/named.h"
 #include "app/services/camera_portal.h"
 #include "app/services/gst_frames.h"
+#include "app/services/vips_pictures.h"
 
 #include "core/atomic_file.h"
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <set>
@@ -25,31 +27,40 @@ namespace sentence = capture::sentence;
 
 constexpr auto end_wait = std::chrono::seconds(10);
 
+// The file when it holds something; otherwise the failure, and the empty file reserved for
+// the capture goes.
 void send_file_or(Sender<Captured> const& done, std::filesystem::path const& path, char const* failure) {
     std::error_code ec;
     auto const size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0)
+    if (!ec && size > 0) {
         done(CapturedFile{path.string()});
-    else
-        done(NotCaptured{failure});
+        return;
+    }
+    if (!ec)
+        std::filesystem::remove(path, ec);
+    done(NotCaptured{failure});
 }
 
+// The first video device in name order (/dev/video0 before the metadata nodes that
+// follow a camera's capture node).
 std::string first_camera() {
+    std::vector<std::filesystem::path> found;
     std::error_code ec;
-    for (auto const& entry : std::filesystem::directory_iterator("/dev", ec)) {
-        auto const name = entry.path().filename().string();
-        if (name.starts_with("video"))
-            return "v4l2src device=" + entry.path().string();
-    }
-    return {};
+    for (auto const& entry : std::filesystem::directory_iterator("/dev", ec))
+        if (entry.path().filename().string().starts_with("video"))
+            found.push_back(entry.path());
+    if (found.empty())
+        return {};
+    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) {
+        auto const x = a.filename().string(), y = b.filename().string();
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
+    return "v4l2src device=" + found.front().string();
 }
 
 // The newest preview frame turned back (the preview is mirrored), as JPEG bytes.
 std::optional<std::string> photo_of(gui::ImageData const& frame) {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
-    if (!ready || frame.width <= 0 || frame.height <= 0)
+    if (!vips_started() || frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
     for (int y = 0; y < frame.height; ++y) {
@@ -198,14 +209,7 @@ public:
         : m_options(options), m_clips(clips), m_sound(sound), m_folder(std::move(folder)) {}
 
     ~CameraSession() override {
-        join_finisher();
-        std::unique_ptr<Clip> clip;
-        {
-            std::lock_guard hold(m_lock);
-            clip = std::move(m_clip);
-        }
-        if (clip)
-            end_clip(std::move(clip));
+        stop_clip();
         m_pipeline.reset();
     }
 
@@ -270,12 +274,16 @@ public:
             return;
         }
         auto const path = capture::named("Photo", "jpg", m_folder);
-        auto const jpeg = photo_of(*frame);
-        if (!path || !jpeg || !zorv_core::atomic_file::write(*path, *jpeg)) {
+        if (!path) {
             done(NotCaptured{sentence::photo_failed});
             return;
         }
-        done(CapturedFile{path->string()});
+        auto const jpeg = photo_of(*frame);
+        if (jpeg && zorv_core::atomic_file::write(*path, *jpeg)) {
+            done(CapturedFile{path->string()});
+            return;
+        }
+        send_file_or(done, *path, sentence::photo_failed);  // the reserved file is still empty
     }
 
     void start_clip(Sender<Captured> done) override {
@@ -299,7 +307,7 @@ public:
         clip->path = *path;
         clip->done = std::move(done);
         if (!add_branch(*clip)) {
-            clip->done(NotCaptured{sentence::clip_failed});
+            send_file_or(clip->done, clip->path, sentence::clip_failed);
             return;
         }
         std::lock_guard hold(m_lock);
@@ -308,13 +316,7 @@ public:
 
     void stop_clip() override {
         join_finisher();
-        std::unique_ptr<Clip> clip;
-        {
-            std::lock_guard hold(m_lock);
-            clip = std::move(m_clip);
-        }
-        if (clip)
-            end_clip(std::move(clip));
+        end_kept_clip();
     }
 
 private:
@@ -388,17 +390,22 @@ private:
 
     void limit_reached(Clip* clip) {
         std::lock_guard hold(m_lock);
-        if (m_clip.get() != clip || m_finisher.joinable())
+        if (m_clip.get() != clip || m_finisher.joinable()) {
+            clip->full = false;  // not yet kept as the session's clip: the next buffer tries again
             return;
-        m_finisher = std::thread([this] {
-            std::unique_ptr<Clip> full;
-            {
-                std::lock_guard again(m_lock);
-                full = std::move(m_clip);
-            }
-            if (full)
-                end_clip(std::move(full));
-        });
+        }
+        m_finisher = std::thread([this] { end_kept_clip(); });
+    }
+
+    // Ends the clip being recorded, if any: whoever takes it out of the session ends it.
+    void end_kept_clip() {
+        std::unique_ptr<Clip> clip;
+        {
+            std::lock_guard hold(m_lock);
+            clip = std::move(m_clip);
+        }
+        if (clip)
+            end_clip(std::move(clip));
     }
 
     // Ends the clip's branch: the end of stream goes in where the tee fed it (and into

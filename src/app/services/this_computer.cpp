@@ -15,7 +15,11 @@ namespace zorv_mac::services {
 Mac Mac::gather() {
     Mac computer;
     computer.facts = mac::read_facts();
+    computer.session_start = agents::session_start;
+    computer.detect_agents = agents::detect_agents;
     computer.trash = move_to_trash;
+    computer.pick_files = services::pick_files;
+    computer.pick_export_folder = services::pick_export_folder;
     computer.web_sign_in = sign_in_on_the_web;
     computer.media = gst_media();
     computer.capture = gst_capture();

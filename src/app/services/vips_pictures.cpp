@@ -14,13 +14,6 @@ using pictures::CopyFormat;
 using pictures::PictureFacts;
 using pictures::PictureKind;
 
-bool started() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
-    return ready;
-}
-
 struct Image {
     VipsImage* image = nullptr;
     ~Image() {
@@ -42,10 +35,27 @@ PictureKind kind_of_loader(std::string_view loader) {
     return PictureKind::Other;
 }
 
+// Only the loaders of picture formats people send are used: bytes that only another loader
+// takes (ImageMagick's, which hands PostScript to Ghostscript; scientific formats) are no
+// picture here.
+bool known_format(std::span<std::uint8_t const> bytes) {
+    char const* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    if (!loader) {
+        vips_error_clear();
+        return false;
+    }
+    std::string_view const name(loader);
+    for (std::string_view format : {"VipsForeignLoadJpeg", "VipsForeignLoadPng", "VipsForeignLoadSpng", "VipsForeignLoadNsgif",
+                                    "VipsForeignLoadGif", "VipsForeignLoadWebp", "VipsForeignLoadHeif", "VipsForeignLoadTiff"})
+        if (name.starts_with(format))
+            return true;
+    return false;
+}
+
 class VipsPictures final : public pictures::Pictures {
 public:
     std::optional<PictureFacts> read(std::span<std::uint8_t const> bytes) override {
-        if (bytes.empty() || !started())
+        if (bytes.empty() || !vips_started() || !known_format(bytes))
             return std::nullopt;
         // Opening reads the header only; the pixels stay undecoded.
         Image opened{vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr)};
@@ -72,7 +82,7 @@ public:
 
     std::optional<std::vector<std::uint8_t>> copy(std::span<std::uint8_t const> bytes, std::uint32_t longest_side,
                                                   CopyFormat format) override {
-        if (bytes.empty() || longest_side == 0 || !started())
+        if (bytes.empty() || longest_side == 0 || !vips_started() || !known_format(bytes))
             return std::nullopt;
         int const side = static_cast<int>(std::min<std::uint32_t>(longest_side, VIPS_MAX_COORD));
         // The box is side × side: the longer side fits it and the proportions are kept.
@@ -102,5 +112,12 @@ public:
 }
 
 std::shared_ptr<pictures::Pictures> vips_pictures() { return std::make_shared<VipsPictures>(); }
+
+bool vips_started() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
+    return ready;
+}
 
 }

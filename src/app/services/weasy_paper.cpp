@@ -1,5 +1,8 @@
 #include "app/services/weasy_paper.h"
 
+#include "app/services/active_window.h"
+#include "app/services/main_thread.h"
+
 #include "core/atomic_file.h"
 
 #include <gio/gio.h>
@@ -9,7 +12,6 @@
 #include <fstream>
 #include <langinfo.h>
 #include <locale.h>
-#include <unistd.h>
 
 namespace zorv_mac::services {
 
@@ -18,24 +20,29 @@ namespace {
 using zorv_core::Error;
 using zorv_core::make_unexpected;
 
-// Reads the HTML from standard input and writes the PDF to standard output. Addresses
-// other than file: and data: are refused, so laying a page out never reaches the network.
+// Reads the HTML from standard input and writes the PDF to standard output. Only data:
+// addresses and this computer's pictures, styles and fonts (file: addresses, by their
+// extension) are read: laying a page out never reaches the network, and a page cannot
+// carry another local file into the PDF (as an attachment, say).
 constexpr char const* layout_program = R"(
-import sys
+import os.path, sys, urllib.parse
 from weasyprint import HTML, CSS, default_url_fetcher
+readable = {'.png', '.jpg', '.jpeg', '.gif', '.webp', '.svg', '.bmp', '.tif', '.tiff', '.avif', '.heic',
+            '.css', '.ttf', '.otf', '.woff', '.woff2'}
 def fetch(url, *args, **kwargs):
-    if not (url.startswith('file:') or url.startswith('data:')):
-        raise ValueError('only file: and data: addresses are read')
-    return default_url_fetcher(url, *args, **kwargs)
+    if url.startswith('data:'):
+        return default_url_fetcher(url, *args, **kwargs)
+    if url.startswith('file:'):
+        extension = os.path.splitext(urllib.parse.urlparse(url).path)[1].lower()
+        if extension in readable:
+            return default_url_fetcher(url, *args, **kwargs)
+    raise ValueError('only pictures, styles and fonts of this computer are read')
 html = sys.stdin.buffer.read().decode('utf-8', 'replace')
-document = HTML(string=html, url_fetcher=fetch).render(
-    stylesheets=[CSS(string=sys.argv[1], url_fetcher=fetch)])
+document = HTML(string=html, url_fetcher=fetch).render(stylesheets=[CSS(string=sys.argv[1], url_fetcher=fetch)])
 if len(sys.argv) > 2:
     document.metadata.title = sys.argv[2]
 document.write_pdf(sys.stdout.buffer)
 )";
-
-bool on_main_thread() { return ::gettid() == ::getpid(); }
 
 std::string gerror_text(GError* error) {
     std::string text = error && error->message ? error->message : "no reason given";
@@ -113,7 +120,7 @@ zorv_core::Result<void> run_print(paper::Page const& page, GtkPrintOperationActi
         g_object_unref(one);
     };
     g_signal_connect(operation, "draw-page", G_CALLBACK(draw), pages.document);
-    auto const result = gtk_print_operation_run(operation, action, nullptr, &error);
+    auto const result = gtk_print_operation_run(operation, action, active_window(), &error);
     g_object_unref(operation);
     if (result == GTK_PRINT_OPERATION_RESULT_ERROR)
         return make_unexpected(Error::failed(gerror_text(error)).context(paper::not_written));

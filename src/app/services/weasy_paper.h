@@ -1,7 +1,7 @@
 // weasy_paper: Paper over WeasyPrint, which lays the page's HTML out as a PDF in a child
 // process: the HTML goes in on its standard input, the PDF comes back on its standard
-// output. Only file: and data: addresses are read while laying out; the HTML is never
-// handed to a shell. Printing shows GTK's print dialog and draws the laid-out pages into
+// output. Only data: addresses and local pictures, styles and fonts are read while laying
+// out; the HTML is never handed to a shell. Printing shows GTK's print dialog and draws the laid-out pages into
 // it with poppler, so the printer gets the same pages the PDF has.
 #pragma once
 

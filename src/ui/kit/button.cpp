@@ -151,6 +151,7 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
               .font_weight(500)
               .text_color(tone_color(look.ink, theme))
               .whitespace_nowrap();
+    box = std::move(box).accessible({gui::Role::Button, label_text.value_or(""), {}, {}, disabled, false, {}});
     if (icon)
         box = std::move(box).child(Icon{*icon, m.icon, look.ink, std::nullopt}.render(theme));
     if (label_text)
@@ -171,6 +172,7 @@ gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
         box = std::move(box).track_focus(*focus);
     float side = dense(m.height, theme);
     box = std::move(box).w(side).h(side).child(Icon{icon, m.icon, ink, std::nullopt}.render(theme));
+    box = std::move(box).accessible({gui::Role::Button, label_text.value_or(""), {}, {}, disabled, false, {}});
     if (label_text)
         box = button::tooltip(std::move(box), *label_text);
     return box;

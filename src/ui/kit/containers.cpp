@@ -43,6 +43,71 @@ Layout outer(Layout l) {
 
 }
 
+gui::Div Page::render(gui::Window& window, gui::App& app) && {
+    auto t = Theme::of(window, app);
+    auto page = gui::div().flex().flex_col().flex_1().w(gui::percent(100)).h(gui::percent(100)).min_w(gui::px(0)).min_h(gui::px(0)).bg(t.panel);
+    bool behind = way_back_trail && way_back_trail->first.depth > 0;
+    bool header_shown = title_text || app_tile || actions_element || behind;
+    if (header_shown) {
+        auto header = gui::div().flex().flex_row().grow(0).shrink(0).items_center().gap(dense(14, t));
+        header = std::move(header).padding({gui::px(dense(22, t)), gui::px(dense(28, t)), gui::px(0), gui::px(dense(28, t))});
+        if (way_back_trail)
+            if (auto back = way_back_trail->first.back_button("page-back", way_back_trail->second, window, app))
+                header = std::move(header).child(gui::div().flex_shrink_none().grow(0)
+                                                     .margin({gui::px(0), gui::px(-6), gui::px(0), gui::px(-8)})
+                                                     .child(std::move(*back)));
+        if (app_tile)
+            header = std::move(header).child(Tile{app_tile->colour, 34, app_tile->icon}.render(t));
+        auto column = gui::div().flex().flex_col().min_w(gui::px(0)).gap(2);
+        if (way_back_trail)
+            if (auto crumbs = way_back_trail->first.crumbs(way_back_trail->second, t))
+                column = std::move(column).child(std::move(*crumbs));
+        if (title_text)
+            column = std::move(column).child(sans(gui::div(), t).id("page-title").text_size(t.text_scale[5]).line_height(1.2f)
+                                                 .font_weight(600).text_color(t.ink).overflow_hidden().text_ellipsis()
+                                                 .child(gui::text(*title_text)));
+        if (subtitle_text)
+            column = std::move(column).child(sans(gui::div(), t).text_size(t.text_scale[2]).line_height(1.45f).font_weight(400)
+                                                 .text_color(t.muted).overflow_hidden().text_ellipsis()
+                                                 .child(gui::text(*subtitle_text)));
+        header = std::move(header).child(std::move(column));
+        if (actions_element) {
+            header = std::move(header).child(gui::div().flex_1());
+            header = std::move(header).child(gui::div().id("page-actions").flex_shrink_none().grow(0).deferred(0)
+                                                 .child(std::move(*actions_element)));
+        }
+        page = std::move(page).child(std::move(header));
+    }
+
+    // The body: the page's placing layout, with the page's own padding defaults.
+    Layout body_layout = placing(layout);
+    if (!body_layout.gap)
+        body_layout.gap = 8;
+    auto body = body_layout.apply(gui::div(), t);
+    auto& pad = body.style().layout.padding;
+    float top_default = round_half_away((header_shown ? 18 : 22) * density_factor(t)) * t.scale;
+    if (!layout.padding_top) pad.top = gui::px(top_default);
+    if (!layout.padding_right) pad.right = gui::px(dense(28, t));
+    if (!layout.padding_left) pad.left = gui::px(dense(28, t));
+    if (!layout.padding_bottom) pad.bottom = gui::px(dense(22, t));
+    pad.bottom = gui::px(pad.bottom.resolve_or_zero(0) + bottom_room);
+    for (auto& c : children)
+        body = std::move(body).child(std::move(c));
+    if (!(shift == std::pair<float, float>{0, 1}))
+        body = std::move(body).relative().left(gui::px(shift.first)).opacity(shift.second);
+
+    auto viewport = gui::div().flex().flex_col().flex_1().w(gui::percent(100)).min_h(gui::px(0));
+    auto handle_now = kept_handle(id, handle, window);
+    auto scrolled = scrolling({id, handle_now, false, std::nullopt}, std::move(viewport), std::move(body), t.dark);
+    if (body_bounds_cell)
+        scrolled = std::move(scrolled).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)))
+                                                 .on_prepaint([cell = body_bounds_cell](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+                                                     *cell = b;
+                                                     return {};
+                                                 }));
+    return std::move(page).child(std::move(scrolled));
+}
+
 namespace containers {
 
 Card Card::on_press(std::function<void(gui::Window&, gui::App&)> f, std::source_location at) && {
@@ -139,10 +204,24 @@ gui::Div Scroll::render(gui::Window& window, gui::App& app) && {
         view_layout.min_height = 0;
     auto viewport = view_layout.apply(gui::div(), t);
     auto handle = kept_handle(id, this->handle, window);
+    std::optional<Follows> follows;
+    if (following) {
+        auto& [state, wanted] = *following;
+        state.ask(wanted);
+        // Keys count only when every child has one.
+        auto anchor = state.anchor(handle, horizontal, keys.size() == children.size() ? keys : std::vector<std::uint64_t>{});
+        if (anchor && keys.size() == children.size())
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] == anchor->key) {
+                    children[i] = measure(anchor, std::move(children[i]));
+                    break;
+                }
+        follows = Follows{state, anchor, on_follow_handler};
+    }
     auto content = placing(layout).apply(gui::div(), t);
     for (auto& c : children)
         content = std::move(content).child(std::move(c));
-    return scrolling({id, handle, horizontal}, std::move(viewport), std::move(content), t.dark);
+    return scrolling({id, handle, horizontal, std::move(follows)}, std::move(viewport), std::move(content), t.dark);
 }
 
 }

@@ -76,7 +76,8 @@ gui::Div labeled(std::optional<std::string> const& label, gui::Div box, std::opt
 gui::Div Input::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     auto const& t = look.theme;
-    auto box = input::field_box(field, look).h(dense(34, t)).items_center().gap(8 * t.scale);
+    auto box = input::field_box(field, look).h(dense(34, t)).items_center().gap(8 * t.scale)
+                   .accessible({gui::Role::TextField, label.value_or(""), {}, {}, look.disabled, false, {}});
     if (kind == InputKind::Search)
         box = std::move(box).child(Icon{icons::IconName::Search, 15, ToneName::Muted, std::nullopt}.render(t));
     box = std::move(box).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
@@ -86,7 +87,9 @@ gui::Div Input::render(gui::Window& window, gui::App& app) && {
 gui::Div TextArea::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     float v = dense(8, look.theme);
-    auto box = input::field_box(field, look).py(v).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
+    auto box = input::field_box(field, look).py(v)
+                   .accessible({gui::Role::TextField, label.value_or(""), {}, {}, look.disabled, false, {}})
+                   .child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
     return input::labeled(label, std::move(box), width, look);
 }
 

@@ -26,6 +26,8 @@ std::optional<Thumb> thumb(float size, float max, float offset) {
 gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark) {
     auto scroll = std::move(content).id(request.id).track_scroll(request.handle).w(gui::percent(100)).h(gui::percent(100));
     scroll = request.horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
+    if (request.follows)
+        scroll = followed(std::move(scroll), request.handle, *request.follows, request.horizontal);
     std::string group = "scroll-" + request.id;
     auto box = std::move(viewport).relative().group(group).child(std::move(scroll));
     // The handle holds what the last frame laid out: the thumb trails a resize by a frame.

@@ -8,6 +8,8 @@
 // scrolling box around it moves no more than needed, the inner ones first.
 #pragma once
 
+#include "ui/kit/follow.h"
+
 #include "gui/element.h"
 #include "gui/scroll.h"
 
@@ -31,6 +33,7 @@ struct Request {
     std::string id;
     gui::ScrollHandle handle;
     bool horizontal = false;
+    std::optional<Follows> follows;  // a Scroll that follows its end
 };
 
 gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark);

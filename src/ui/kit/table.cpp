@@ -101,13 +101,14 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
     float number_size = std::round(2 * t.text_scale[2] * 12.5f / 13) / 2;
     auto build_row = [&, handler = on_row](std::size_t i) {
         auto row = gui::div().id("row", static_cast<std::int64_t>(i)).flex().flex_row().items_center().px_(side).gap(gap).min_h(gui::px(row_height));
+        row = std::move(row).accessible({gui::Role::Row, {}, {}, {}, false, false, {}});
         if (i > 0)
             row = std::move(row).border_widths({1, 0, 0, 0}, t.line);
         if (i + 1 == all.size())
             row = std::move(row).radii({0, 0, radius, radius});
         auto const& cells = all[i];
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            auto box = cell_box(columns[c], aligns[c], t);
+            auto box = cell_box(columns[c], aligns[c], t).accessible({gui::Role::Cell, {}, {}, {}, false, false, {}});
             if (c < cells.size()) {
                 if (auto s = std::get_if<std::string>(&cells[c]))
                     box = std::move(box).child(gui::text(*s));
@@ -140,6 +141,7 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                      .line_height(1.45f)
                      .font_weight(400)
                      .text_color(t.ink)
+                     .accessible({gui::Role::Table, {}, {}, {}, false, false, {}})
                      .child(std::move(header));
     if (scroll) {
         // One-line rows: each is its minimum height (its top border inside it).

@@ -41,7 +41,8 @@ gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
                     .bg(t.panel)
                     .border(1, t.dark ? t.line2 : t.line)
                     .shadow(Theme::shadow_pop(t))
-                    .text_color(t.ink);
+                    .text_color(t.ink)
+                    .accessible({gui::Role::Dialog, title.value_or(name), {}, {}, false, false, {}});
     if (live) {
         auto self = focus;
         auto dismiss = on_dismiss;

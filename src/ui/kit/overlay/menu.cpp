@@ -169,7 +169,8 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
                    .text_size(std::round(t.text_scale[2] * 2) / 2)
                    .font_weight(400)
                    .line_height(1.45f)
-                   .text_color(t.ink);
+                   .text_color(t.ink)
+                   .accessible({gui::Role::Menu, name, {}, {}, false, false, {}});
     bool lead = false;
     for (auto const& e : entries)
         lead = lead || (!e.separator && (e.icon || e.checked));
@@ -189,7 +190,10 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
                        .items_center()
                        .gap(8)
                        .rounded(t.radii.sm)
-                       .text_color(ink);
+                       .text_color(ink)
+                       .accessible({gui::Role::MenuItem, e.label, e.checked ? std::optional<bool>(true) : std::nullopt,
+                                    e.children.empty() ? std::nullopt : std::optional<bool>(highlight == i), e.disabled,
+                                    highlight == i, {}});
         if (highlight == i)
             row = std::move(row).bg(t.sel);
         if (lead) {
