@@ -2,19 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace zorv_host::data_host {
 
 namespace {
 
 using zorv_core::Result;
+
+std::span<std::uint8_t const> bytes_of(std::string_view text) {
+    return {reinterpret_cast<std::uint8_t const*>(text.data()), text.size()};
+}
+
+std::optional<PictureFacts> facts_of(Pictures& pictures, std::string_view bytes) { return pictures.read(bytes_of(bytes)); }
+
+// A copy as the bytes kept and handed on.
+std::optional<std::string> copy_of(Pictures& pictures, std::string_view bytes, std::uint64_t side, bool png) {
+    auto copy = pictures.copy(bytes_of(bytes), std::uint32_t(side), png ? zorv_host::CopyFormat::Png : zorv_host::CopyFormat::Jpeg);
+    if (!copy)
+        return std::nullopt;
+    return std::string(copy->begin(), copy->end());
+}
 using zorv_core::files::FileCopy;
 using zorv_data::DataError;
 
 // A copy of the picture kept in the store; none when the service can't make it.
 Result<std::optional<FileCopy>, DataError> kept_copy(Pictures& pictures, zorv_data::files::FileStore& store,
                                                      std::string_view bytes, std::uint32_t side, bool png) {
-    auto copy = pictures.copy(bytes, side, png);
+    auto copy = copy_of(pictures, bytes, side, png);
     if (!copy)
         return std::optional<FileCopy>{};
     auto hash = ZORV_TRY(store.put(*copy));
@@ -25,7 +40,7 @@ Result<std::optional<FileCopy>, DataError> kept_copy(Pictures& pictures, zorv_da
 
 Result<std::optional<KeptPicture>, DataError> keep_copies(Pictures& pictures, zorv_data::files::FileStore& store,
                                                          std::string_view bytes) {
-    auto facts = pictures.read(bytes);
+    auto facts = facts_of(pictures, bytes);
     if (!facts)
         return std::optional<KeptPicture>{};
     KeptPicture kept{std::nullopt, std::nullopt, facts->width, facts->height};
@@ -52,7 +67,7 @@ std::uint64_t side_within_pixels(std::uint64_t shorter, std::uint64_t longer, st
 }
 
 std::optional<FittedPicture> for_agent(Pictures& pictures, std::string_view bytes, PictureLimits const& limits) {
-    auto facts = pictures.read(bytes);
+    auto facts = facts_of(pictures, bytes);
     if (!facts)
         return std::nullopt;
     std::uint64_t const longer = std::max<std::uint64_t>(1, std::max(facts->width, facts->height));
@@ -67,7 +82,7 @@ std::optional<FittedPicture> for_agent(Pictures& pictures, std::string_view byte
     if (plain && target == longer && (!limits.max_bytes || bytes.size() <= *limits.max_bytes))
         return FittedPicture{std::string(bytes), facts->kind == PictureKind::Png};
 
-    auto copy = pictures.copy(bytes, std::uint32_t(target), facts->alpha);
+    auto copy = copy_of(pictures, bytes, target, facts->alpha);
     if (!copy)
         return std::nullopt;
     if (!limits.max_bytes)
@@ -78,7 +93,7 @@ std::optional<FittedPicture> for_agent(Pictures& pictures, std::string_view byte
             return std::nullopt;
         auto const scale = std::sqrt(double(most) / double(copy->size())) * 0.9;
         target = std::max<std::uint64_t>(1, std::uint64_t(std::trunc(scale * double(target))));
-        copy = pictures.copy(bytes, std::uint32_t(target), facts->alpha);
+        copy = copy_of(pictures, bytes, target, facts->alpha);
         if (!copy)
             return std::nullopt;
     }

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // "copy:<side>:<png>" padded to `copy_size` bytes when set.
 class FakePictures final : public Pictures {
 public:
-    std::optional<PictureFacts> read(std::string_view bytes) override {
+    std::optional<PictureFacts> read(std::span<std::uint8_t const> data) override {
+        std::string_view const bytes(reinterpret_cast<char const*>(data.data()), data.size());
         if (!bytes.starts_with("pic:"))
             return std::nullopt;
         std::string text(bytes.substr(4));
@@ -30,12 +31,13 @@ public:
                       : kind == "gif"  ? PictureKind::Gif  : PictureKind::Other;
         return PictureFacts{w, h, k, text.ends_with(":alpha")};
     }
-    std::optional<std::string> copy(std::string_view, std::uint32_t side, bool png) override {
+    std::optional<std::vector<std::uint8_t>> copy(std::span<std::uint8_t const>, std::uint32_t side,
+                                                  zorv_host::CopyFormat format) override {
         sides.push_back(side);
-        std::string out = "copy:" + std::to_string(side) + ":" + (png ? "png" : "jpg");
+        std::string out = "copy:" + std::to_string(side) + ":" + (format == zorv_host::CopyFormat::Png ? "png" : "jpg");
         if (copy_size)
             out.resize(copy_size(side), '.');
-        return out;
+        return std::vector<std::uint8_t>(out.begin(), out.end());
     }
     std::vector<std::uint32_t> sides;
     std::function<std::size_t(std::uint32_t)> copy_size;
