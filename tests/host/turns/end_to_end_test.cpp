@@ -76,7 +76,7 @@ TEST(EndToEnd, AnAgentsAppLandsRunsOnItsDataAndIsUndoneAndRedone) {
     ASSERT_TRUE(copy) << copy.error().to_string();
     auto app = turns_test::todo_app();
     app["app.tsx"] = "import { Box, List, Text, db, sql, useQuery } from \"zorv\";\n\n"
-                     "db.insert(\"todos\", { title: \"Buy milk\" }, \"Add a to-do\");\n\n"
+                     "db.insert(\"todos\", { title: \"Buy milk\" });\n\n"
                      "export default function Todo() {\n"
                      "  const todos = useQuery(sql`SELECT id, title FROM todos ORDER BY id`);\n"
                      "  return (\n    <Box>\n      <Text>{`${todos.rows.length} to do`}</Text>\n      <List>\n"

@@ -14,6 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace turns = zorv_host::turns;
+}
+
+namespace zorv_check {
+// Problems in failure messages as the agent reads them.
+inline void PrintTo(Diagnostic const& d, std::ostream* out) { *out << d.file << ":" << d.line << ":" << d.column << " " << d.message; }
+}
+namespace zorv_host::turns::turn_outcome {
+inline void PrintTo(Problems const& p, std::ostream* out) {
+    for (auto const& d : p.problems)
+        zorv_check::PrintTo(d, out), *out << "\n";
+}
+}
+
+namespace {
+namespace fs = std::filesystem;
+namespace turns = zorv_host::turns;
 namespace outcome = turns::turn_outcome;
 using host_test::read_file;
 using host_test::Scratch;

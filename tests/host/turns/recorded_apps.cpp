@@ -42,7 +42,7 @@ Files todo_app(std::string const& id, std::string const& name, std::string const
             {"app.tsx", "import { Box, Button, List, Text, db, sql, useQuery } from \"zorv\";\n\n"
                         "export default function Todo() {\n"
                         "  const todos = useQuery(sql`SELECT id, title FROM " + table + " ORDER BY id`);\n"
-                        "  const add = () => db.insert(\"" + table + "\", { title: \"Buy milk\" }, \"Add a to-do\");\n"
+                        "  const add = () => db.insert(\"" + table + "\", { title: \"Buy milk\" });\n"
                         "  return (\n    <Box>\n      <List>\n"
                         "        {todos.rows.map((todo) => <Text key={String(todo.id)}>{todo.title}</Text>)}\n"
                         "      </List>\n      <Button label=\"Add\" onPress={add} />\n    </Box>\n  );\n}\n"}};
