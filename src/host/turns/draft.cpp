@@ -60,6 +60,9 @@ Result<zorv_check::SpaceTables> turn_tables(WorkCopy const& copy, std::vector<st
             tables.tables.insert(tables.tables.end(), declared.begin(), declared.end());
         }
     }
+    // A cloud space's tables are the cloud's; its checks there see them.
+    if (copy.space.in_cloud())
+        return tables;
     for (auto& table : ZORV_TRY(space::catalog(copy.space)))
         if (!table.hidden && std::find(code_apps.begin(), code_apps.end(), table.app) == code_apps.end())
             tables.tables.push_back(std::move(table));
@@ -95,7 +98,7 @@ Result<void> write_support(WorkCopy const& copy, std::vector<std::string> const&
         if (disk::is_folder(copy.dir / id))
             ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
     auto& frontend = *copy.space.services().frontend;
-    auto catalog = ZORV_TRY(space::catalog(copy.space));
+    auto catalog = copy.space.in_cloud() ? std::vector<zorv_data::catalog::CatalogTable>{} : ZORV_TRY(space::catalog(copy.space));
     ZORV_TRY(typing::write_users_support_files(frontend, copy.dir, code_apps, catalog));
     if (!std::holds_alternative<finished::Landed>(result))
         return {};
