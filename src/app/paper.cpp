@@ -1,5 +1,7 @@
 #include "app/paper.h"
 
+#include "ui/markdown/paper.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -15,6 +17,11 @@ std::string points(double value) {
     return text;
 }
 
+}
+
+Page markdown_page(std::optional<std::string> title, std::string_view markdown) {
+    auto html = zorv_ui::markdown::paper::paper_html(title ? std::optional<std::string_view>(*title) : std::nullopt, markdown);
+    return {std::move(title), std::move(html)};
 }
 
 PageSetup page_setup(double paper_width, double paper_height) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zorv_mac::paper {
 
@@ -19,6 +20,9 @@ struct Page {
     std::optional<std::string> title;  // the print job's name; without one it is left unset
     std::string html;
 };
+
+// The page of an app's screen written as Markdown: its standalone printing HTML.
+Page markdown_page(std::optional<std::string> title, std::string_view markdown);
 
 inline constexpr char const* off_main_thread = "a PDF is laid out on the main thread";
 inline constexpr char const* not_laid_out = "the document could not be laid out";

@@ -67,6 +67,16 @@ TEST_F(PaperTest, WritesThePageAsAPdfWithItsTitle) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
+TEST_F(PaperTest, AnAppsMarkdownScreenPrintsItsTextAndTable) {
+    auto const path = folder.path / "screen.pdf";
+    auto const page = paper::markdown_page("Chores", "Done this week:\n\n| Who | What |\n|---|---|\n| Ana | Dishes |\n");
+    ASSERT_TRUE(paper->pdf(page, path));
+    EXPECT_NE(info(path).find("Title:           Chores"), std::string::npos);
+    auto const words = text(path);
+    for (auto const* word : {"Chores", "Done this week:", "Ana", "Dishes"})
+        EXPECT_NE(words.find(word), std::string::npos) << word << " in\n" << words;
+}
+
 TEST_F(PaperTest, APageWithoutATitleLeavesTheTitleUnset) {
     auto const path = folder.path / "plain.pdf";
     ASSERT_TRUE(paper->pdf({std::nullopt, "<p>Just text</p>"}, path));

@@ -60,11 +60,13 @@ std::string untaken(std::string const& name, std::set<std::string>& taken) {
     return candidate;
 }
 
+// The names are the catalog's (letters, digits and "_"); quoted, a name that is also a
+// word of SQL still names its column.
 std::string select_of(catalog::CatalogTable const& table, std::vector<std::string> const& columns) {
     std::string sql = "select ";
     for (std::size_t i = 0; i < columns.size(); ++i)
-        sql += (i ? ", " : "") + columns[i];
-    return sql + " from " + table.name + " order by id";
+        sql += (i ? ", \"" : "\"") + columns[i] + "\"";
+    return sql + " from \"" + table.name + "\" order by \"id\"";
 }
 
 }

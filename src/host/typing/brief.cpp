@@ -2,7 +2,7 @@
 
 #include "core/utf8.h"
 #include "core/white_space.h"
-#include "host/files.h"
+#include "host/typing/generated_file.h"
 #include "host/typing/brief_text.h"
 #include "host/typing/sdk.h"
 
@@ -25,7 +25,7 @@ std::string trimmed_end(std::string_view text) {
 
 zorv_core::Result<void> write_three(fs::path const& folder, std::string const& text) {
     for (auto const* name : {"AGENTS.md", "CLAUDE.md", ".claude/CLAUDE.md"})
-        ZORV_TRY(files::write_if_changed(folder / name, text));
+        ZORV_TRY(write_below(folder, name, text));
     return {};
 }
 

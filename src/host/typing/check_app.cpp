@@ -3,11 +3,13 @@
 #include "check/files.h"
 #include "check/offers.h"
 #include "check/typings.h"
+#include "core/app.h"
 #include "core/app_json.h"
 #include "core/json/read.h"
 #include "core/utf8.h"
 #include "host/disk.h"
 #include "host/files.h"
+#include "host/space/sources.h"
 #include "host/typing/config.h"
 #include "host/typing/events.h"
 #include "host/typing/pages.h"
@@ -150,6 +152,30 @@ zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Fron
     for (auto& problem : check.problems)
         problems.push_back(std::move(problem));
     return zorv_check::CheckReport::make(std::move(problems));
+}
+
+zorv_check::SpaceTables space_tables(space::Space const& space, fs::path const& folder) {
+    zorv_check::SpaceTables tables;
+    auto const app = folder.filename().string();
+    if (auto catalog = space::catalog(space)) {
+        for (auto& table : *catalog)
+            if (table.app != app)
+                tables.tables.push_back(std::move(table));
+    }
+    auto const apps_folder = folder.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(apps_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        auto id = it->path().filename().string();
+        if (id == app || !zorv_core::app::is_app_id(id))
+            continue;
+        if (auto declared = pages::pages_in(*space.services().frontend, it->path()))
+            tables.pages.emplace(std::move(id), std::move(*declared));
+    }
+    return tables;
+}
+
+zorv_core::Result<zorv_check::CheckReport> check_in_space(space::Space const& space, fs::path const& folder) {
+    return check_app_in(*space.services().frontend, folder, Checker{space.services().program}, space_tables(space, folder));
 }
 
 }

@@ -8,6 +8,7 @@
 #include "check/diagnostic.h"
 #include "check/report.h"
 #include "core/result.h"
+#include "host/space.h"
 #include "host/typing/worker.h"
 
 #include <filesystem>
@@ -36,6 +37,13 @@ zorv_core::Result<Prepared> prepare_check(zorv_check::syntax::Frontend& frontend
 zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Frontend& frontend,
                                                         std::filesystem::path const& folder, Checker const& checker,
                                                         zorv_check::SpaceTables const& tables, WorkerLimits limits = {});
+
+// What an app of the space is checked against: the tables of the space's other apps (its
+// own come from its schema.ts) and the pages the other apps of the folder's apps folder
+// declare.
+zorv_check::SpaceTables space_tables(space::Space const& space, std::filesystem::path const& folder);
+// check_app_in with the space's front end, its program as the worker and its tables.
+zorv_core::Result<zorv_check::CheckReport> check_in_space(space::Space const& space, std::filesystem::path const& folder);
 
 // A problem the checker found in the root check, placed at app.tsx line 1 and explained.
 zorv_check::Diagnostic about_root_component(zorv_check::Diagnostic problem);

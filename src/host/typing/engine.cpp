@@ -4,6 +4,7 @@
 #include "host/typing/script.h"
 #include "runtime/compile/service.h"
 #include "runtime/quickjs/context.h"
+#include "runtime/thread.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,8 +16,11 @@ namespace json = zorv_core::json;
 
 namespace {
 
-// TypeScript's checker recurses deeply on nested types.
-constexpr std::size_t engine_stack = 48 * 1024 * 1024;
+// TypeScript's checker recurses deeply on nested code. It runs on a thread of its own with
+// room to spare beyond the engine's stack limit, so that absurd nesting ends at once in the
+// engine's "stack overflow" error instead of crashing the worker or running for minutes.
+constexpr std::size_t engine_stack = 8 * 1024 * 1024;
+constexpr std::size_t thread_stack = 16 * 1024 * 1024;
 
 class NoModules final : public zorv_runtime::Modules {
 public:
@@ -74,7 +78,9 @@ TypeScriptFiles TypeScriptFiles::installed() {
     return {bytecode, ZORV_TYPESCRIPT_LIBRARY};
 }
 
-zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, TypeScriptFiles const& typescript) {
+namespace {
+
+zorv_core::Result<std::vector<RawDiagnostic>> run_in_engine(Request const& request, TypeScriptFiles const& typescript) {
     auto bytecode = read_file(typescript.bytecode);
     if (!bytecode || bytecode->empty())
         return tl::make_unexpected(Error::failed("read " + typescript.bytecode.string()));
@@ -99,12 +105,23 @@ zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request
         return tl::make_unexpected(Error::failed(ran.error().message).context("loading the checker script"));
     auto answer = engine.call_global("zorvTypeCheck", {request_json(request)});
     if (!answer)
-        return tl::make_unexpected(
-            Error::failed(answer.error().name + ": " + answer.error().message).context("running the type checker"));
+        return tl::make_unexpected(Error::failed(answer.error().name + ": " + answer.error().message));
     auto raw = json::read_array(*answer, read_raw);
     if (!raw)
         return tl::make_unexpected(Error::failed(raw.error().to_string()).context("reading the type checker's findings"));
     return std::move(*raw);
+}
+
+}
+
+zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, TypeScriptFiles const& typescript) {
+    zorv_core::Result<std::vector<RawDiagnostic>> answer = tl::make_unexpected(Error::failed("its thread did not start"));
+    {
+        auto thread = zorv_runtime::thread::Joined::spawn("zorv-check", thread_stack,
+                                                          [&] { answer = run_in_engine(request, typescript); });
+        (void)thread;  // joined when it goes, here
+    }
+    return answer.map_error(zorv_core::with_context("running the type checker"));
 }
 
 }

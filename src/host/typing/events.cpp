@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A used app's functions.ts; none without an apps folder, which would read from the
+// working directory.
 std::optional<std::string> functions_of(fs::path const& apps_folder, std::string const& id) {
-    if (!disk::is_plain_name(id))
+    if (apps_folder.empty() || !disk::is_plain_name(id))
         return std::nullopt;
     auto text = disk::read_file(apps_folder / id / "functions.ts");
     return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
@@ -95,10 +97,12 @@ std::vector<Named> used_declarations(zorv_check::syntax::Frontend& frontend, fs:
 }
 
 zorv_core::Result<void> write_used_declarations(fs::path const& folder, std::vector<Named> const& files) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec)))
+        return tl::make_unexpected(Error::failed("it is a symbolic link").context("write " + folder.string()));
     std::set<std::string> kept;
     for (auto const& [name, text] : files)
         kept.insert(name);
-    std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         auto const& path = it->path();
         auto name = path.filename().string();

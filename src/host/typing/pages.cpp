@@ -35,9 +35,10 @@ std::string params_of(zorv_core::pages::PageSpec const& page) {
     return out + " }";
 }
 
-// An app's folder in the apps folder, for an id that is a plain name.
+// An app's folder in the apps folder, for an id that is a plain name. Without an apps
+// folder there is none: an empty path would read from the working directory.
 std::optional<std::filesystem::path> folder_of(std::filesystem::path const& apps_folder, std::string const& id) {
-    if (!disk::is_plain_name(id))
+    if (apps_folder.empty() || !disk::is_plain_name(id))
         return std::nullopt;
     return apps_folder / id;
 }

@@ -7,10 +7,10 @@
 #include "core/json/read.h"
 #include "core/utf8.h"
 #include "host/disk.h"
-#include "host/files.h"
 #include "host/typing/brief.h"
 #include "host/typing/config.h"
 #include "host/typing/events.h"
+#include "host/typing/generated_file.h"
 #include "host/typing/pages.h"
 #include "host/typing/sdk.h"
 
@@ -56,10 +56,9 @@ std::vector<std::string> used_apps_and_self(fs::path const& app_folder) {
 
 zorv_core::Result<void> write_support_files(zorv_check::syntax::Frontend& frontend, fs::path const& app_folder,
                                             std::vector<zorv_data::catalog::CatalogTable> const& catalog) {
-    auto const zorv = app_folder / ".zorv";
     ZORV_TRY(brief::write_briefs(app_folder, app_folder.filename() == zorv_core::app::layout_app));
-    ZORV_TRY(files::write_if_changed(zorv / "zorv.d.ts", sdk::zorv_typings()));
-    ZORV_TRY(files::write_if_changed(zorv / "tsconfig.json", tsconfig_json));
+    ZORV_TRY(write_below(app_folder, ".zorv/zorv.d.ts", sdk::zorv_typings()));
+    ZORV_TRY(write_below(app_folder, tsconfig_path, tsconfig_json));
 
     // A schema.ts that does not parse keeps the last schema.d.ts: its problems are the check's.
     auto schema_text = read_source(app_folder / "schema.ts");
@@ -68,18 +67,18 @@ zorv_core::Result<void> write_support_files(zorv_check::syntax::Frontend& fronte
                                     zorv_data::schema::Schema{});
     if (schema) {
         auto readable = zorv_check::typings::readable_tables(used_apps(app_folder), catalog);
-        ZORV_TRY(files::write_if_changed(zorv / "schema.d.ts", zorv_check::typings::declaration_file(*schema, readable)));
+        ZORV_TRY(write_below(app_folder, ".zorv/schema.d.ts", zorv_check::typings::declaration_file(*schema, readable)));
     }
 
     auto const apps_folder = apps_folder_of(app_folder);
     auto const used = used_apps_and_self(app_folder);
     auto functions_ts = read_source(app_folder / "functions.ts");
-    ZORV_TRY(files::write_if_changed(zorv / "events.d.ts",
-                                     events::events_declarations(frontend, view(functions_ts), apps_folder, used)));
+    ZORV_TRY(write_below(app_folder, ".zorv/events.d.ts",
+                         events::events_declarations(frontend, view(functions_ts), apps_folder, used)));
     auto app_tsx = read_source(app_folder / "app.tsx");
-    ZORV_TRY(files::write_if_changed(zorv / "pages.d.ts",
-                                     pages::pages_declarations(frontend, view(app_tsx), apps_folder, used)));
-    return events::write_used_declarations(zorv / "apps", events::used_declarations(frontend, apps_folder, used));
+    ZORV_TRY(write_below(app_folder, ".zorv/pages.d.ts", pages::pages_declarations(frontend, view(app_tsx), apps_folder, used)));
+    ZORV_TRY(disk::make_folders(app_folder, app_folder / ".zorv/apps"));  // never a link to elsewhere
+    return events::write_used_declarations(app_folder / ".zorv/apps", events::used_declarations(frontend, apps_folder, used));
 }
 
 zorv_core::Result<void> write_users_support_files(zorv_check::syntax::Frontend& frontend, fs::path const& apps_folder,

@@ -107,7 +107,7 @@ TEST(ExportThenImport, ComparesEqualTableByTable) {
     ASSERT_TRUE(by_space);
     EXPECT_EQ(*by_space, chosen / "lisbon data 2025-01-31");
     auto csv = host_test::read_file(*saved / "trips - expenses.csv");
-    EXPECT_TRUE(csv.starts_with("id,addedBy,title,amount,receipt,note\r\n")) << csv;
+    EXPECT_TRUE(csv.starts_with("id,addedBy,title,amount,receipt,order\r\n")) << csv;
     EXPECT_NE(csv.find(",\"Tram, \"\"28\"\"\",300,files/receipt.png,\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",'=Pastel,"), std::string::npos) << csv;  // never a formula
     auto json = host_test::read_file(*saved / "Trip-Plan- 2025.json");

@@ -4,6 +4,7 @@
 #include "data/files/local_files.h"
 #include "data/store/store.h"
 #include "host/export/export.h"
+#include "host/space/inner.h"
 #include "host/space/person.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string con
     expenses.columns = {column(1, "title", {catalog::KindType::Text, {}}, false),
                         column(2, "amount", catalog::ColumnKind::money("JPY"), false),
                         column(3, "receipt", {catalog::KindType::File, {}}, true),
-                        column(4, "note", {catalog::KindType::Text, {}}, true)};
+                        column(4, "order", {catalog::KindType::Text, {}}, true)};
     expenses.next = 5;
     tables.tables.push_back(expenses);
     zorv_data::store::Apply change;
@@ -50,6 +51,7 @@ zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string con
     auto me = zorv_host::space::me(space).id;
     auto made = store->apply(zorv_data::store::Stamp::make("person:" + me, "Add Trips").asked_by_member(me), change);
     EXPECT_TRUE(made) << made.error().to_string();
+    zorv_host::space::forget_catalog(space.inner());  // the app came in past the space, as a landing would
     host_test::write_file(space.apps_dir() / "trips/app.json", manifest);
     return space;
 }
@@ -77,7 +79,7 @@ void add_expense(zorv_host::space::Space const& space, std::string title, std::i
 std::vector<json::Object> expenses(zorv_host::space::Space const& space) {
     auto store = *space.store();
     auto rows = store->read_once("trips", zorv_data::sql::Template::from_sql(
-                                              "select addedBy, title, amount, receipt, note from expenses order by id"),
+                                              "select addedBy, title, amount, receipt, \"order\" from expenses order by id"),
                                  {}, zorv_host::space::me(space).id);
     EXPECT_TRUE(rows) << rows.error().to_string();
     return rows ? rows->rows : std::vector<json::Object>{};

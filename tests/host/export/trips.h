@@ -1,5 +1,6 @@
 // trips: a space of the scratch data root holding the app "trips" with one table of
-// expenses (a title, an amount in yen, an optional receipt file and an optional note).
+// expenses (a title, an amount in yen, an optional receipt file and an optional text
+// named "order", a word of SQL).
 #pragma once
 
 #include "../scratch.h"

@@ -2,6 +2,7 @@
 #include "host/typing/check_app.h"
 
 #include "../../fixtures/folder.h"
+#include "../export/trips.h"
 #include "../scratch.h"
 #include "scratch_folder.h"
 
@@ -105,6 +106,32 @@ TEST(CheckHints, TheFirstMatchingHintOnlyAndNeverAPlace) {
     }
     Diagnostic elsewhere{"other.ts", "x", 4, 2};
     EXPECT_EQ(about_root_component(elsewhere), elsewhere);
+}
+
+}
+
+namespace {
+
+TEST(CheckInSpace, ChecksAgainstTheOtherAppsTablesAndPages) {
+    host_test::Scratch scratch;
+    auto space = export_test::trips_space(scratch, "trips");
+    host_test::write_file(space.apps_dir() / "board/app.tsx", R"(import { definePages, Page } from "zorv";
+function Cards() { return <Page />; }
+export default definePages({ cards: Cards });
+)");
+    auto tables = zorv_host::typing::space_tables(space, space.apps_dir() / "notes");
+    ASSERT_EQ(tables.tables.size(), 1u);
+    EXPECT_EQ(tables.tables[0].name, "expenses");
+    ASSERT_TRUE(tables.pages.contains("board"));
+    EXPECT_EQ(tables.pages.at("board").pages.size(), 1u);
+    EXPECT_TRUE(zorv_host::typing::space_tables(space, space.apps_dir() / "trips").tables.empty());
+
+    // The rules stop a broken app before any worker starts (the test host's program does not exist).
+    host_test::write_file(space.apps_dir() / "notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue"})");
+    host_test::write_file(space.apps_dir() / "notes/app.tsx", "export default function App() { return <Page>; }\n");
+    auto report = zorv_host::typing::check_in_space(space, space.apps_dir() / "notes");
+    ASSERT_TRUE(report) << report.error().to_string();
+    EXPECT_FALSE(report->passed());
 }
 
 }

@@ -49,6 +49,13 @@ TEST(CheckWorkerAnswer, WithoutItsConfigurationAnswersTheConfigurationsTrouble) 
         EXPECT_EQ(d, (Diagnostic{".zorv/tsconfig.json", d.message, 1, 1}));
 }
 
+TEST(CheckWorkerAnswer, AbsurdNestingEndsInTheEnginesErrorAtOnce) {
+    auto nested = "export const x = " + std::string(4000, '[') + std::string(4000, ']') + ";\n";
+    auto text = answer_request(encode_request(Request{{config(), {"app.ts", nested}}}));
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().to_string(), "running the type checker: InternalError: stack overflow");
+}
+
 TEST(CheckWorkerAnswer, RefusesPathsThatAreNotPlain) {
     for (char const* path : {"/abs.ts", "a/../b.ts", "./a.ts", "a//b.ts", "a/", "a\\b.ts", ""}) {
         auto text = answer_request(encode_request(Request{{config(), {path, "export {};\n"}}}));

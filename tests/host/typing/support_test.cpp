@@ -58,6 +58,12 @@ declare module "zorv" {
         << text;
     EXPECT_NE(pages::pages_declarations(frontend(), std::nullopt, apps.root, {}).find("  interface UsedPages {}\n}"),
               std::string::npos);
+    // Without an apps folder nothing is read, not even from the working directory.
+    auto const here = fs::current_path();
+    fs::current_path(apps.root);
+    auto alone = pages::pages_declarations(frontend(), std::nullopt, {}, used);
+    fs::current_path(here);
+    EXPECT_NE(alone.find("    \"tracker\": {};"), std::string::npos) << alone;
 }
 
 TEST(EventsTypings, NumberTheUsedAppsByTheirPlace) {
@@ -162,6 +168,31 @@ TEST(SupportFiles, StopAtTheFirstFileThatCannotBeWritten) {
     EXPECT_TRUE(written.error().to_string().starts_with("remove " + (apps.root / "notes/.zorv/apps/folder").string()))
         << written.error().to_string();
     EXPECT_TRUE(fs::exists(apps.root / "notes/.zorv/pages.d.ts"));  // written before it
+}
+
+}
+
+namespace {
+
+using namespace zorv_host::typing;
+using zorv_test::ScratchFolder;
+namespace fs = std::filesystem;
+
+TEST(SupportFiles, NeverFollowALinkOutOfTheAppFolder) {
+    for (auto const* planted : {".zorv", ".claude", ".zorv/apps"}) {
+        ScratchFolder apps("support-links"), elsewhere("support-elsewhere");
+        apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue","uses":["crm"]})");
+        apps.write("crm/functions.ts", "export async function add(): Promise<void> {}\n");
+        elsewhere.write("keep.txt", "mine");
+        fs::create_directories((apps.root / "notes" / planted).parent_path());
+        fs::create_directory_symlink(elsewhere.root, apps.root / "notes" / planted);
+        auto written = write_support_files(*host_test::frontend(), apps.root / "notes", {});
+        EXPECT_FALSE(written) << planted;
+        std::vector<fs::path> left;
+        for (auto const& entry : fs::directory_iterator(elsewhere.root))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path>{"keep.txt"}) << planted;
+    }
 }
 
 }
