@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -68,8 +69,12 @@ struct Opened {
 // The space, made once per run and kept open.
 Opened const& opened() {
     static Opened const made = [] {
-        auto root = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-data-host");
+        static auto const root = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-data-host");
         fs::remove_all(root);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        });
         auto host = zorv_host::Host::make(root, space_services());
         auto space = host->create_space("bench").value();
         zorv_core::protocol::TurnApp app{"todo", std::nullopt, {todo_files()}, std::nullopt};
