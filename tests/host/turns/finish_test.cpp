@@ -193,4 +193,24 @@ TEST_F(Finish, UndoAndRedoOfAnAppsLastChange) {
     EXPECT_EQ(turns::current(copy, "todo").value(), turns_test::todo_app());
 }
 
+// A changed function of one app is checked against the apps that call it, and only then.
+TEST_F(Finish, AnAppCallingAChangedFunctionIsCheckedAgain) {
+    auto lib = small_app("lib", "Lib");
+    lib["functions.ts"] = "/** Says hello. */\nexport async function greet(name: string): Promise<string> {\n  return name;\n}\n";
+    auto board = small_app("board", "Board");
+    board["app.json"] = R"({"id":"board","name":"Board","icon":"wallet","color":"green","uses":["lib"]})";
+    board["app.tsx"] = "import { Box, Button } from \"zorv\";\nimport { greet } from \"apps/lib\";\n\n"
+                       "export default function App() {\n  return <Box><Button label=\"Hi\" onPress={() => greet(\"Ada\")} /></Box>;\n}\n";
+    record(space, "lib", lib);
+    record(space, "board", board);
+    ASSERT_TRUE(turns::catch_up(copy));
+
+    write_file(copy.dir / "lib/functions.ts",
+               "/** Says hello. */\nexport async function greet(times: number): Promise<string> {\n  return String(times);\n}\n");
+    auto const found = problems(finish());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].file, "board/app.tsx");
+    EXPECT_EQ(found[0].line, 5u);
+}
+
 }
