@@ -31,11 +31,13 @@ Message unreached() { return cloud::unreached_text(); }
 }
 
 std::shared_ptr<AppData> AppData::of(space::Space space, std::string app) {
-    return std::shared_ptr<AppData>(new AppData(std::move(space), std::move(app), std::nullopt));
+    return std::shared_ptr<AppData>(new AppData(std::move(space), std::move(app)));
 }
 
 std::shared_ptr<AppData> AppData::asked_on_behalf(space::Space space, std::string app, author::Asker asker) {
-    return std::shared_ptr<AppData>(new AppData(std::move(space), std::move(app), std::move(asker)));
+    std::shared_ptr<AppData> data(new AppData(std::move(space), std::move(app)));
+    data->m_asker = std::move(asker);
+    return data;
 }
 
 void AppData::hand_files(std::vector<std::filesystem::path> const& paths) {
@@ -147,7 +149,7 @@ Result<host::Offering, Message> AppData::offering(std::string const& app) {
     auto folder = space::app_dir(m_space, app);
     if (m_space.in_cloud() || !folder)
         return tl::make_unexpected(host::not_in_space(app));
-    auto callee = std::shared_ptr<AppData>(new AppData(m_space, app, author::Asker{author::asker::App{m_app}}));
+    auto callee = asked_on_behalf(m_space, app, author::Asker{author::asker::App{m_app}});
     return host::Offering{host::LocalOffering{*folder, std::move(callee)}};
 }
 

@@ -70,8 +70,7 @@ public:
     std::string author() const;
 
 private:
-    AppData(space::Space space, std::string app, std::optional<zorv_core::author::Asker> asker)
-        : m_space(std::move(space)), m_app(std::move(app)), m_asker(std::move(asker)) {}
+    AppData(space::Space space, std::string app) : m_space(std::move(space)), m_app(std::move(app)) {}
 
     space::Space m_space;
     std::string m_app;
