@@ -128,6 +128,7 @@ public:
     DisplayList const& display_list() const { return m_rendered->display; }
     // Listeners for the whole window, valid for the next frame's input only.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
+    // A text input drawn this frame: typing goes to the one whose handle has focus.
     void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
     InputHandler* input_handler();
     // The focused component says where its characters are has changed (after layout):
@@ -228,7 +229,8 @@ private:
         std::set<EntityId> views;
         DisplayList display;
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
-        std::optional<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> input;
+        // Every text input drawn, each with the handle whose focus makes it the one typed into.
+        std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> inputs;
     };
     struct Deferred {
         int priority = 0;
