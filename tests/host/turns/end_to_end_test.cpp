@@ -5,6 +5,7 @@
 // shell at each step.
 #include "core/tree.h"
 #include "host/data_host/app_data.h"
+#include "host/files.h"
 #include "host/scratch.h"
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
