@@ -376,10 +376,17 @@ void Window::reveal_in_scroll(Div& d, Bounds box) {
         return;
     auto& handle = *d.interactivity().scroll;
     auto target = *m_auto_scroll;
-    auto delta_for = [](float start, float end, float box_start, float box_end) {
-        if (end - start > box_end - box_start || start < box_start)
-            return box_start - start;
-        return end > box_end ? box_end - end : 0.f;
+    float margin = handle.state().reveal_margin;
+    // A target larger than the box shows its start, unless it already covers the box;
+    // a smaller one moves in until it has the margin free on the side it came from.
+    auto delta_for = [margin](float start, float end, float box_start, float box_end) {
+        float view = box_end - box_start, size = end - start;
+        if (size > view)
+            return start <= box_start && end >= box_end ? 0.f : box_start - start;
+        float e = std::min((view - size) / 2, margin);
+        if (box_start > start - e)
+            return box_start + e - start;
+        return box_end < end + e ? box_end - e - end : 0.f;
     };
     auto const& ls = d.style().layout;
     Point delta{ls.overflow_x == Overflow::Scroll ? delta_for(target.left(), target.right(), box.left(), box.right()) : 0.f,
