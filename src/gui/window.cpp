@@ -324,6 +324,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
     }
     if (d && d->anchor())
         origin = anchored_origin(*d->anchor(), layout_bounds.size, m_options.viewport);
+    if (d && d->hooks().place)
+        origin = origin + d->hooks().place(Bounds{origin, layout_bounds.size}, *this, m_app);
     node.bounds = {origin, layout_bounds.size};
     node.clip = clip;
     auto saved_path = m_path;
