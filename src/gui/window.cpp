@@ -235,6 +235,22 @@ Bounds clip_for_children(LayoutStyle const& ls, Bounds bounds, Bounds clip) {
 
 }
 
+namespace {
+// Drops a subtree one box at a time: destroying it by its own destructors would go down
+// one call per level.
+void discard_deep(std::vector<Element> elements) {
+    while (!elements.empty()) {
+        Element e = std::move(elements.back());
+        elements.pop_back();
+        if (auto* d = std::get_if<Div>(&e.value)) {
+            for (auto& child : d->child_elements())
+                elements.push_back(std::move(child));
+            d->child_elements().clear();
+        }
+    }
+}
+}
+
 int Window::request_layout(Element element, int parent, ResolvedTextStyle const& inherited) {
     return std::visit(zorv_core::Overloaded{
                           [&](Div& d) { return add_div(std::move(d), parent, inherited); },
@@ -267,11 +283,17 @@ int Window::add_div(Div d, int parent, ResolvedTextStyle const& inherited) {
     std::vector<int> children;
     auto elements = std::move(d.child_elements());
     d.child_elements().clear();
+    if (m_depth >= max_element_depth) {
+        discard_deep(std::move(elements));
+        elements.clear();
+    }
+    ++m_depth;
     for (auto& child : elements) {
         int c = request_layout(std::move(child), index, text);
         children.push_back(c);
         child_layouts.push_back(m_building.nodes[c].layout);
     }
+    --m_depth;
     LayoutId layout = d.hooks().measure ? m_engine.add_measured(d.style().layout, d.hooks().measure)
                                         : m_engine.add_box(d.style().layout, std::move(child_layouts));
     auto& node = m_building.nodes[index];
