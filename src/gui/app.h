@@ -148,6 +148,10 @@ public:
     std::vector<ClipboardEntry>& clipboard() { return m_clipboard; }
     void write_clipboard_text(std::string text) { m_clipboard = {ClipboardEntry{std::move(text), {}, {}, {}}}; }
     std::optional<std::string> read_clipboard_text() const;
+    // The primary selection: the text last selected anywhere, which the middle button
+    // pastes (X11 and Wayland keep it beside the clipboard). Empty when there is none.
+    void set_primary_text(std::string text) { m_primary = std::move(text); }
+    std::string const& primary_text() const { return m_primary; }
 
     // Batches effects: nested updates deliver them when the outermost ends.
     void begin_update() { ++m_update_depth; }
@@ -192,6 +196,7 @@ private:
     bool m_reduce_motion = false;
     std::vector<Window*> m_windows;
     std::vector<ClipboardEntry> m_clipboard;
+    std::string m_primary;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(App&)>>> m_quit_listeners;
     bool m_quitting = false;
 };

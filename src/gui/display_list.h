@@ -20,12 +20,14 @@ struct QuadPrimitive {
     Edges<float> border;
     Hsla border_color;
     BorderStyle border_style = BorderStyle::Solid;
+    bool operator==(QuadPrimitive const&) const = default;
 };
 
 struct ShadowPrimitive {
     Bounds bounds;  // of the box casting it
     Corners<float> radii;
     Shadow shadow;
+    bool operator==(ShadowPrimitive const&) const = default;
 };
 
 struct NativeFont;
@@ -35,6 +37,7 @@ struct GlyphPrimitive {
     float x = 0;  // left edge
     float advance = 0;
     float dy = 0;  // from the baseline, downward
+    bool operator==(GlyphPrimitive const&) const = default;
 };
 
 // One run of glyphs on one row, on a baseline.
@@ -55,11 +58,16 @@ struct GlyphRunPrimitive {
     // The face the glyph ids belong to; null for the monospace shaper, whose glyphs are
     // drawn as ink boxes.
     std::shared_ptr<NativeFont const> font;
+    // Set when the glyphs came from the monospace shaper, so boxes are meant. A run with
+    // neither a font nor this mark lost its font on the way; the raster counts it.
+    bool ink_boxes = false;
+    bool operator==(GlyphRunPrimitive const&) const = default;
 };
 
 struct PathVerb {
     enum class Kind { Move, Line, Cubic, Close } kind = Kind::Move;
     Point points[3];
+    bool operator==(PathVerb const&) const = default;
 };
 
 enum class LineCap { Butt, Round };
@@ -74,6 +82,7 @@ struct PathPrimitive {
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
     std::vector<float> dashes;  // on, off, ... lengths; empty for a solid stroke
+    bool operator==(PathPrimitive const&) const = default;
 };
 
 enum class ObjectFit { Fill, Contain, Cover };
@@ -91,17 +100,24 @@ struct ImagePrimitive {
     bool greyed = false;
     std::shared_ptr<ImageData const> image;
     std::optional<Hsla> tint;  // draw the image's alpha as a mask of this colour (icons)
+    bool operator==(ImagePrimitive const&) const = default;
 };
 
 struct PushClip {
     Bounds bounds;
     Corners<float> radii;
+    bool operator==(PushClip const&) const = default;
 };
-struct PopClip {};
+struct PopClip {
+    bool operator==(PopClip const&) const = default;
+};
 struct PushOpacity {
     float opacity = 1;
+    bool operator==(PushOpacity const&) const = default;
 };
-struct PopOpacity {};
+struct PopOpacity {
+    bool operator==(PopOpacity const&) const = default;
+};
 
 using Primitive = std::variant<QuadPrimitive, ShadowPrimitive, GlyphRunPrimitive, PathPrimitive, ImagePrimitive, PushClip,
                                PopClip, PushOpacity, PopOpacity>;

@@ -252,6 +252,7 @@ GlyphRunPrimitive glyph_run_of(TextRun const& run, Point origin, LineLayout cons
     p.strikethrough = run.strikethrough.has_value();
     p.strikethrough_color = run.strikethrough;
     p.font = std::move(font);
+    p.ink_boxes = layout.fonts.empty();
     return p;
 }
 

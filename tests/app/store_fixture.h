@@ -57,6 +57,9 @@ inline std::string command_output(std::string const& command) {
     return out;
 }
 
+// Whether a program is on the search path (the tests that check against one skip without it).
+inline bool have_tool(std::string const& tool) { return !command_output("command -v '" + tool + "'").empty(); }
+
 // The file re-encoded by python3: json.dumps(json.load(f), indent=2).
 inline std::string python_pretty(std::filesystem::path const& file) {
     return command_output(std::string(ZORV_PYTHON3) +

@@ -113,5 +113,24 @@ while [ "$SECONDS" -lt "$deadline" ]; do
   sleep 0.1
 done
 [ "$copied" = "$want" ] || fail "the clipboard holds \"$copied\" after a menu, select-all and copy in the field"
+# The selection is also the primary selection, and the middle button pastes another
+# program's primary selection where it is pressed.
+selected=$(timeout 2 xclip -o -selection primary 2>/dev/null || true)
+[ "$selected" = "$want" ] || fail "the primary selection holds \"$selected\" after select-all in the field"
+printf '[from primary]' | xclip -selection primary -i
+sleep 0.3
+xdotool mousemove "$x" "$y" click 2
+sleep 0.3
+xdotool key ctrl+a ctrl+c
+deadline=$((SECONDS + 10))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+  [ "${#copied}" -eq $((${#want} + 14)) ] && break
+  sleep 0.1
+done
+case "$copied" in
+  *"[from primary]"*) ;;
+  *) fail "the middle button did not paste the primary selection: the field holds \"$copied\"" ;;
+esac
 quit_cleanly
 echo "window smoke test passed"

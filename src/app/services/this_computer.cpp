@@ -1,7 +1,12 @@
 #include "app/services/this_computer.h"
 
+#include "app/services/browser_sign_in.h"
 #include "app/services/desktop_notices.h"
+#include "app/services/gst_capture.h"
+#include "app/services/gst_media.h"
 #include "app/services/secret_service.h"
+#include "app/services/vips_pictures.h"
+#include "app/services/weasy_paper.h"
 
 #include <gio/gio.h>
 
@@ -10,8 +15,17 @@ namespace zorv_mac::services {
 Mac Mac::gather() {
     Mac computer;
     computer.facts = mac::read_facts();
+    computer.session_start = agents::session_start;
+    computer.detect_agents = agents::detect_agents;
     computer.trash = move_to_trash;
+    computer.pick_files = services::pick_files;
+    computer.pick_export_folder = services::pick_export_folder;
+    computer.web_sign_in = sign_in_on_the_web;
+    computer.media = gst_media();
+    computer.capture = gst_capture();
     computer.notices = desktop_notices();
+    computer.pictures = vips_pictures();
+    computer.paper = weasy_paper();
     computer.cloud_secrets = secret_service(std::string(secrets::cloud_service));
     computer.mcp_secrets = secret_service(std::string(secrets::mcp_service));
     computer.updates = updates::fixed_copy_updates();

@@ -77,8 +77,7 @@ private:
     GtkIMContext* m_im = nullptr;
     std::vector<gpointer> m_connected;  // objects whose handlers carry `this`
     Window m_window;
-    std::shared_ptr<headless::Raster> m_raster;
-    headless::ShadowMaskCache m_shadows;
+    headless::Painter m_painter;
     Subscription m_input_positions;
     guint m_tick = 0;
     ClickCounter m_clicks;
@@ -104,6 +103,8 @@ struct Application {
     void sync_menus();
     void sync_clipboard_out();
     void clipboard_changed();
+    void sync_primary_out();
+    void primary_changed();
     void watch_clipboard(bool on);
     void read_settings();
     void portal_color_scheme(std::optional<std::uint32_t> scheme);
@@ -133,6 +134,9 @@ struct Application {
     // The clipboard as last written to or read from GDK.
     std::vector<ClipboardEntry> clipboard_seen;
     std::uint64_t clipboard_reads = 0;  // a newer change drops older reads
+    // The primary selection as last written to or read from GDK, kept the same way.
+    std::string primary_seen;
+    std::uint64_t primary_reads = 0;
 
     bool settings_watched = false;
     bool prefer_dark = false;

@@ -138,6 +138,23 @@ GdkClipboard* clipboard() {
     return display ? gdk_display_get_clipboard(display) : nullptr;
 }
 
+GdkClipboard* primary_clipboard() {
+    auto* display = gdk_display_get_default();
+    return display ? gdk_display_get_primary_clipboard(display) : nullptr;
+}
+
+void on_primary_text(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Read> r(static_cast<Read*>(data));
+    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+    auto& a = *r->application;
+    if (text && r->generation == a.primary_reads && zorv_core::utf8::is_valid(text)) {
+        a.primary_seen = text;
+        a.app.set_primary_text(text);
+        a.pump();
+    }
+    g_free(text);
+}
+
 }
 
 bool same_clipboard(std::vector<ClipboardEntry> const& a, std::vector<ClipboardEntry> const& b) {
@@ -156,11 +173,39 @@ void Application::watch_clipboard(bool on) {
         return;
     if (!on) {
         g_signal_handlers_disconnect_matched(cb, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        if (auto* primary = primary_clipboard())
+            g_signal_handlers_disconnect_matched(primary, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
         return;
     }
     auto changed = +[](GdkClipboard*, gpointer data) { static_cast<Application*>(data)->clipboard_changed(); };
     g_signal_connect(cb, "changed", G_CALLBACK(changed), this);
     clipboard_changed();
+    if (auto* primary = primary_clipboard()) {
+        auto primary_moved = +[](GdkClipboard*, gpointer data) { static_cast<Application*>(data)->primary_changed(); };
+        g_signal_connect(primary, "changed", G_CALLBACK(primary_moved), this);
+        primary_changed();
+    }
+}
+
+void Application::primary_changed() {
+    auto* cb = primary_clipboard();
+    if (!cb || gdk_clipboard_is_local(cb))
+        return;
+    ++primary_reads;
+    if (!gdk_content_formats_contain_gtype(gdk_clipboard_get_formats(cb), G_TYPE_STRING))
+        return;
+    gdk_clipboard_read_text_async(cb, nullptr, on_primary_text, new Read{this, primary_reads});
+}
+
+void Application::sync_primary_out() {
+    if (app.primary_text() == primary_seen)
+        return;
+    auto* cb = primary_clipboard();
+    if (!cb)
+        return;
+    primary_seen = app.primary_text();
+    ++primary_reads;
+    gdk_clipboard_set_text(cb, primary_seen.c_str());
 }
 
 void Application::clipboard_changed() {

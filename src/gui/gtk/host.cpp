@@ -152,6 +152,7 @@ void Application::pump() {
         w->sync();
     sync_menus();
     sync_clipboard_out();
+    sync_primary_out();
     auto next = app.foreground().next_timer();
     if (next == timer_at)
         return;

@@ -108,26 +108,28 @@ void HostWindow::sync() {
 }
 
 // One framework frame on the frame clock: layout, prepaint and paint into a display list,
-// replayed onto an image surface of the window's device pixels; the draw function blits it.
+// of which only what differs from the last frame is replayed onto the image surface of the
+// window's device pixels; the draw function blits it. A frame that draws what is already
+// there asks GTK for nothing.
 void HostWindow::frame() {
     m_tick = 0;
     m_window.draw();
-    m_raster = std::make_shared<headless::Raster>(
-        headless::rasterize(m_window.display_list(), m_window.viewport(), m_window.scale_factor(), &m_shadows));
-    gtk_widget_queue_draw(m_area);
+    if (m_painter.paint(m_window.display_list(), m_window.viewport(), m_window.scale_factor()))
+        gtk_widget_queue_draw(m_area);
     sync_input_method();
     sync_cursor();
     m_application.wake();
 }
 
 void HostWindow::draw(cairo_t* cr, int, int) {
-    if (!m_raster) {
+    if (!m_painter.raster()) {
         if (m_tick)
             gtk_widget_remove_tick_callback(m_area, m_tick);
         frame();
     }
-    auto& r = *m_raster;
-    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+    auto& r = *m_painter.raster();
+    // Cairo only reads the pixels here.
+    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(r.pixels.data())),
                                                         CAIRO_FORMAT_ARGB32, r.width, r.height, r.width * 4);
     float scale = m_window.scale_factor();
     cairo_save(cr);

@@ -372,14 +372,11 @@ Raster copy_out(cairo_surface_t* surface) {
 
 }
 
-Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
-    int w = std::max(1, static_cast<int>(std::ceil(viewport.width * scale)));
-    int h = std::max(1, static_cast<int>(std::ceil(viewport.height * scale)));
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    Context context(cairo_create(surface.get()));
-    auto* cr = context.get();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+namespace {
+
+// Returns how many glyph runs had lost their font.
+int replay(cairo_t* cr, DisplayList const& list, float scale, ShadowMaskCache* shadows) {
+    int fontless = 0;
     cairo_scale(cr, scale, scale);
     cairo_set_tolerance(cr, 0.1);  // curves flattened to within a tenth of a pixel
     std::vector<float> opacities;
@@ -387,7 +384,11 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMask
         std::visit(zorv_core::Overloaded{
                        [&](QuadPrimitive const& q) { draw_quad(cr, q); },
                        [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale, shadows); },
-                       [&](GlyphRunPrimitive const& g) { draw_glyphs(cr, g); },
+                       [&](GlyphRunPrimitive const& g) {
+                           if (!g.font && !g.ink_boxes && !g.glyphs.empty())
+                               ++fontless;
+                           draw_glyphs(cr, g);
+                       },
                        [&](PathPrimitive const& p) { draw_path(cr, p); },
                        [&](ImagePrimitive const& i) { draw_image(cr, i); },
                        [&](PushClip const& c) {
@@ -409,10 +410,155 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMask
                    },
                    item);
     }
-    return copy_out(surface.get());
+    return fontless;
+}
+
+int device_pixels(float logical, float scale) { return std::max(1, static_cast<int>(std::ceil(logical * scale))); }
+
+Bounds spanning(Bounds a, Bounds b) {
+    float left = std::min(a.left(), b.left()), top = std::min(a.top(), b.top());
+    float right = std::max(a.right(), b.right()), bottom = std::max(a.bottom(), b.bottom());
+    return {{left, top}, {right - left, bottom - top}};
+}
+
+Bounds grown(Bounds b, float by) {
+    return {{b.left() - by, b.top() - by}, {b.size.width + 2 * by, b.size.height + 2 * by}};
+}
+
+// Where an item can put ink, generously: glyphs overhang their advances (italics, marks,
+// emoji) and strokes their paths, so both are padded. Empty for clip and opacity markers,
+// which change how other items draw rather than drawing themselves.
+std::optional<Bounds> ink_of(Primitive const& item) {
+    return std::visit(
+        zorv_core::Overloaded{
+            [](QuadPrimitive const& q) -> std::optional<Bounds> { return q.bounds; },
+            [](ShadowPrimitive const& s) -> std::optional<Bounds> { return shadow_shape(s).area; },
+            [](ImagePrimitive const& i) -> std::optional<Bounds> { return i.bounds; },
+            [](GlyphRunPrimitive const& g) -> std::optional<Bounds> {
+                float left = g.origin.x, right = g.origin.x;
+                for (auto const& glyph : g.glyphs) {
+                    left = std::min(left, g.origin.x + glyph.x);
+                    right = std::max(right, g.origin.x + glyph.x + glyph.advance);
+                }
+                float pad = std::max(2.f, g.font_size / 2);
+                return Bounds{{left - pad, g.origin.y - g.ascent - pad},
+                              {right - left + 2 * pad, g.ascent + g.descent + 2 * pad}};
+            },
+            [](PathPrimitive const& p) -> std::optional<Bounds> {
+                if (p.verbs.empty())
+                    return Bounds{};
+                float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+                for (auto const& verb : p.verbs) {
+                    int used = verb.kind == PathVerb::Kind::Cubic ? 3 : verb.kind == PathVerb::Kind::Close ? 0 : 1;
+                    for (int i = 0; i < used; ++i) {
+                        left = std::min(left, verb.points[i].x);
+                        right = std::max(right, verb.points[i].x);
+                        top = std::min(top, verb.points[i].y);
+                        bottom = std::max(bottom, verb.points[i].y);
+                    }
+                }
+                if (left > right)
+                    return Bounds{};
+                // Miters are cut at 4 widths; cubic curves stay inside their control points.
+                return grown(Bounds{{left, top}, {right - left, bottom - top}}, 4 * p.stroke_width.value_or(0) + 1);
+            },
+            [](auto const&) -> std::optional<Bounds> { return std::nullopt; },
+        },
+        item);
+}
+
+}
+
+Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
+    int w = device_pixels(viewport.width, scale);
+    int h = device_pixels(viewport.height, scale);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    Context context(cairo_create(surface.get()));
+    auto* cr = context.get();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    int fontless = replay(cr, list, scale, shadows);
+    auto out = copy_out(surface.get());
+    out.fontless_runs = fontless;
+    return out;
+}
+
+std::optional<Bounds> damage_between(DisplayList const& before, DisplayList const& after, Size viewport) {
+    Bounds whole{{0, 0}, viewport};
+    auto const& a = before.items;
+    auto const& b = after.items;
+    std::size_t prefix = 0;
+    while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix])
+        ++prefix;
+    if (prefix == a.size() && prefix == b.size())
+        return std::nullopt;
+    std::size_t suffix = 0;
+    while (suffix < a.size() - prefix && suffix < b.size() - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    std::optional<Bounds> damage;
+    for (auto const* items : {&a, &b})
+        for (std::size_t i = prefix; i < items->size() - suffix; ++i) {
+            auto ink = ink_of((*items)[i]);
+            // A clip or a group that changed alters everything drawn inside it.
+            if (!ink)
+                return whole;
+            if (ink->size.width > 0 && ink->size.height > 0)
+                damage = damage ? spanning(*damage, *ink) : *ink;
+        }
+    if (!damage)
+        return std::nullopt;
+    float left = std::max(0.f, damage->left()), top = std::max(0.f, damage->top());
+    float right = std::min(viewport.width, damage->right()), bottom = std::min(viewport.height, damage->bottom());
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return Bounds{{left, top}, {right - left, bottom - top}};
+}
+
+void repaint(Raster& raster, DisplayList const& list, Bounds region, float scale, ShadowMaskCache* shadows) {
+    if (raster.width <= 0 || raster.height <= 0)
+        return;
+    Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.data()),
+                                                        CAIRO_FORMAT_ARGB32, raster.width, raster.height, raster.width * 4));
+    Context context(cairo_create(surface.get()));
+    auto* cr = context.get();
+    // Whole device pixels, so every pixel inside is drawn exactly as a full replay draws it
+    // and none outside is touched.
+    int x0 = std::clamp(static_cast<int>(std::floor(region.left() * scale)) - 1, 0, raster.width);
+    int y0 = std::clamp(static_cast<int>(std::floor(region.top() * scale)) - 1, 0, raster.height);
+    int x1 = std::clamp(static_cast<int>(std::ceil(region.right() * scale)) + 1, 0, raster.width);
+    int y1 = std::clamp(static_cast<int>(std::ceil(region.bottom() * scale)) + 1, 0, raster.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    raster.fontless_runs = replay(cr, list, scale, shadows);
+    cairo_surface_flush(surface.get());
+}
+
+bool Painter::paint(DisplayList const& list, Size viewport, float scale) {
+    int w = device_pixels(viewport.width, scale), h = device_pixels(viewport.height, scale);
+    bool fits = m_raster && m_raster->width == w && m_raster->height == h && m_scale == scale && m_viewport == viewport;
+    if (!fits) {
+        m_raster = std::make_shared<Raster>(rasterize(list, viewport, scale, &m_shadows));
+        m_last_damage = Bounds{{0, 0}, viewport};
+    } else {
+        m_last_damage = damage_between(m_drawn, list, viewport);
+        if (!m_last_damage)
+            return false;
+        repaint(*m_raster, list, *m_last_damage, scale, &m_shadows);
+    }
+    m_drawn = list;
+    m_scale = scale;
+    m_viewport = viewport;
+    return true;
 }
 
 zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster) {
+    if (raster.fontless_runs > 0)
+        return zorv_core::make_unexpected(zorv_core::Error::failed(
+            std::to_string(raster.fontless_runs) + " glyph runs lost their font and would be drawn as boxes"));
     std::vector<std::uint32_t> pixels = raster.pixels;
     Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
                                                         raster.width, raster.height, raster.width * 4));

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +27,8 @@ struct Raster {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;  // premultiplied ARGB, row by row
+    // Glyph runs drawn as boxes because they carried no font though their shaper had one.
+    int fontless_runs = 0;
     std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
@@ -58,7 +62,37 @@ private:
 // At `scale` device pixels per logical pixel; the background is opaque white. Shadows
 // are blurred again on every call unless a cache is given.
 Raster rasterize(DisplayList const& list, Size viewport, float scale = 1, ShadowMaskCache* shadows = nullptr);
+// Refuses a raster with fontless runs: a picture of boxes where text should be.
 zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster);
+
+// The part of a frame that differs from the frame before, in logical pixels inside the
+// viewport: the union of where the items that differ put ink (a changed clip or opacity
+// group counts as the whole viewport). Empty when the frames draw the same.
+std::optional<Bounds> damage_between(DisplayList const& before, DisplayList const& after, Size viewport);
+
+// Draws `list` again inside `region` only (rounded out to whole device pixels), leaving
+// every pixel outside it as it was. Inside, the pixels equal a full rasterize.
+void repaint(Raster& raster, DisplayList const& list, Bounds region, float scale = 1, ShadowMaskCache* shadows = nullptr);
+
+// A window's pixels from frame to frame: each frame is compared with the one drawn before
+// and only what changed is drawn again (a blinking caret redraws its own rectangle). A new
+// size or scale draws everything.
+class Painter {
+public:
+    // False when the frame draws exactly what is already there.
+    bool paint(DisplayList const& list, Size viewport, float scale);
+    std::shared_ptr<Raster const> raster() const { return m_raster; }
+    // What the last paint drew again; the whole viewport after a new size.
+    std::optional<Bounds> last_damage() const { return m_last_damage; }
+
+private:
+    std::shared_ptr<Raster> m_raster;
+    DisplayList m_drawn;
+    float m_scale = 0;
+    Size m_viewport;
+    std::optional<Bounds> m_last_damage;
+    ShadowMaskCache m_shadows;
+};
 zorv_core::Result<Raster> decode_png(std::vector<unsigned char> const& bytes);
 
 }

@@ -54,6 +54,29 @@ void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx&
     drag_gesture = DragGesture{s, e, unit};
 }
 
+void TextField::paste_primary(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx) {
+    if (disabled)
+        return;
+    if (!window.is_focused(focus_handle)) {
+        focus_from_press = true;
+        window.focus(focus_handle, gui::InputSource::Pointer);
+    }
+    commit_composition(cx);
+    auto shaped = shaped_for_last_layout(window);
+    if (!shaped)
+        return;
+    auto p = event.position - last_layout->bounds.origin + scroll_offset;
+    std::size_t at = shaped->display.to_text_offset(shaped->geometry.caret_at(p.x, p.y).offset);
+    drag_gesture.reset();
+    // Copied first: the edit changes the selection, which may replace the primary text.
+    std::string pasted = cx.app().primary_text();
+    if (pasted.empty()) {
+        set_selection(at, at, false, true, cx);
+        return;
+    }
+    edit(at, at, pasted, StepKind::Other, cx);
+}
+
 void TextField::drag_to(gui::Point position, gui::Window& window, Cx& cx) {
     if (!drag_gesture)
         return;

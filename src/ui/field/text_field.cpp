@@ -23,6 +23,11 @@ TextField TextField::multi_line(std::size_t min_rows, std::size_t max_rows) && {
 
 void TextField::after_change(Cx& cx, bool reveal) {
     follow_suggestions(cx);
+    // A selection becomes the primary selection, as in every desktop text field; a
+    // password field's never does.
+    if (!password && start < end && end <= text.size())
+        if (std::string_view picked(text.data() + start, end - start); cx.app().primary_text() != picked)
+            cx.app().set_primary_text(std::string(picked));
     if (reveal)
         reveal_caret = true;
     restart_blink(cx);

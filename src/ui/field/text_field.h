@@ -93,6 +93,8 @@ inline constexpr gui::Duration blink_period = gui::Duration::ms(530);
 enum class Deletion { Backspace, Delete, WordLeft, WordRight, ToLineStart, ToLineEnd };
 enum class EnterKey { Enter, Newline, CommandEnter };
 
+struct ShapeMemo;
+
 class TextField {
 public:
     // State (the fields whose comment starts with "setting" the owner may set directly,
@@ -135,6 +137,7 @@ public:
     bool reports_selection = false;  // setting
     bool report_pending = false;
     std::optional<std::pair<std::size_t, std::size_t>> last_reported;
+    mutable std::shared_ptr<ShapeMemo const> shape_memo;  // the last shaping, reused while its inputs hold
 
     // Creation and settings.
     static TextField make(gui::Window& window);
@@ -212,6 +215,8 @@ public:
     void undo_redo(bool redo, Cx& cx);
     void move_highlight(int delta, Cx& cx);
     void press(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx);
+    // The middle button: the caret goes to the point and the primary selection is typed there.
+    void paste_primary(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx);
     void drag_to(gui::Point position, gui::Window& window, Cx& cx);
     bool scrolled(gui::ScrollDelta delta, gui::Window& window, Cx& cx);
 

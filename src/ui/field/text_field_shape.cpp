@@ -48,6 +48,19 @@ std::vector<gui::TextRun> TextField::runs(Display const& shown, gui::Font const&
     return out;
 }
 
+// The last shaping and what it was made from. Frames where only the caret or the
+// selection moved (a blink, an arrow key) lay the same text out again, and shaping a long
+// line is most of a frame's cost.
+struct ShapeMemo {
+    gui::TextShaper const* shaper = nullptr;
+    std::string text;
+    std::vector<gui::TextRun> runs;
+    float size = 0;
+    float line_height = 0;
+    std::optional<float> wrap;
+    Geometry geometry;
+};
+
 Shaped TextField::shape(gui::Window& window, Theme const& theme, float available_width) const {
     auto m = metrics(theme);
     auto shown = display();
@@ -55,8 +68,16 @@ Shaped TextField::shape(gui::Window& window, Theme const& theme, float available
     std::optional<float> wrap;
     if (is_multi_line())
         wrap = std::max(1.f, available_width - m.caret_width);
-    auto lines = shape_lines(window.text_shaper(), shown.text, styled, m.size, m.line_height, wrap);
-    return {Geometry::make(std::move(lines), m.line_height), std::move(shown)};
+    auto& shaper = window.text_shaper();
+    auto const* memo = shape_memo.get();
+    if (memo && memo->shaper == &shaper && memo->text == shown.text && memo->runs == styled && memo->size == m.size &&
+        memo->line_height == m.line_height && memo->wrap == wrap)
+        return {memo->geometry, std::move(shown)};
+    auto lines = shape_lines(shaper, shown.text, styled, m.size, m.line_height, wrap);
+    auto made = std::make_shared<ShapeMemo>(
+        ShapeMemo{&shaper, shown.text, std::move(styled), m.size, m.line_height, wrap, Geometry::make(std::move(lines), m.line_height)});
+    shape_memo = made;
+    return {made->geometry, std::move(shown)};
 }
 
 }

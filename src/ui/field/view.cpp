@@ -98,6 +98,15 @@ gui::Element TextField::render(gui::Window& window, Cx& cx) {
                                f.press(e, w, c);
                            });
                        })
+        .on_mouse_down(gui::MouseButton::Middle,
+                       [weak](gui::MouseDownEvent const& e, gui::EventControl& control, gui::Window& w, gui::App& app) {
+                           weak.update(app, [&](TextField& f, Cx& c) {
+                               if (f.disabled)
+                                   return;
+                               control.stop_propagation();
+                               f.paste_primary(e, w, c);
+                           });
+                       })
         .on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl& control, gui::Window& w, gui::App& app) {
             weak.update(app, [&](TextField& f, Cx& c) {
                 if (f.scrolled(e.delta, w, c))

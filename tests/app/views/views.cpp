@@ -8,11 +8,20 @@
 
 namespace zorv_mac::test_views {
 
+namespace {
+
+// A test view needs nothing of what the window's opening gathered.
+start::RootViewFactory ignoring(zorv_core::Result<start::RootView> (*make)()) {
+    return [make](start::Opening&) { return make(); };
+}
+
+}
+
 std::span<View const> all() {
     static std::vector<View> const views{
-        {"typing", "a field typed into through the input method, and the swatches of opened links", typing_view},
-        {"field", "the program's text field on a grey band, for select-all and copy", field_view},
-        {"kit", "the component kit's gallery: every component in each of its states", kit_view},
+        {"typing", "a field typed into through the input method, and the swatches of opened links", ignoring(typing_view)},
+        {"field", "the program's text field on a grey band, for select-all and copy", ignoring(field_view)},
+        {"kit", "the component kit's gallery: every component in each of its states", ignoring(kit_view)},
     };
     return views;
 }

@@ -275,3 +275,33 @@ TEST(Commands, ADoubleClickInThaiSelectsADictionaryWord) {
     h.window->press(h.point_at(5), gui::MouseButton::Left, {}, 2);
     EXPECT_EQ(selection(h), (Selection{12, 21}));
 }
+
+TEST(Commands, TheSelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+    Harness h;
+    h.focus();
+    h.set_text("one two");
+    h.window->press(h.point_at(5), gui::MouseButton::Left, {}, 2);
+    h.window->release(h.point_at(5));
+    EXPECT_EQ(h.app().primary_text(), "two");
+    h.app().write_clipboard_text("clip");
+    // The middle button types the primary selection at the point, not the clipboard, and
+    // leaves what was selected in place.
+    h.window->press(h.point_at(3), gui::MouseButton::Middle);
+    h.window->release(h.point_at(3), gui::MouseButton::Middle);
+    EXPECT_EQ(h.f().text, "onetwo two");
+    EXPECT_EQ(selection(h), (Selection{6, 6}));
+    h.key("ctrl-z");
+    EXPECT_EQ(h.f().text, "one two");
+    // Nothing selected: the middle button only moves the caret.
+    h.app().set_primary_text("");
+    h.window->press(h.point_at(1), gui::MouseButton::Middle);
+    h.window->release(h.point_at(1), gui::MouseButton::Middle);
+    EXPECT_EQ(h.f().text, "one two");
+    EXPECT_EQ(selection(h), (Selection{1, 1}));
+    // A password field's selection never becomes the primary selection.
+    h.app().set_primary_text("kept");
+    h.update([](TextField& f, Cx&) { f.password = true; });
+    h.select(0, 7);
+    h.window->press(h.point_at(1), gui::MouseButton::Left, {}, 2);
+    EXPECT_EQ(h.app().primary_text(), "kept");
+}

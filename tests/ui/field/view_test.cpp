@@ -130,3 +130,25 @@ TEST(FieldView, FocusedFieldWithMenuMatchesTheGoldenImage) {
         }
     EXPECT_EQ(differing, 0u);
 }
+
+TEST(FieldView, ABlinkingCaretDamagesOnlyItsOwnRectangle) {
+    Harness h;
+    h.focus();
+    std::string line;
+    while (line.size() < 5000)
+        line += "a long line of text that goes on ";
+    h.set_text(line);
+    h.select(12, 12);
+    auto viewport = h.win().viewport();
+    auto shown = h.window->display_list();
+    h.update([](TextField& f, Cx& cx) {
+        f.caret_visible = false;
+        cx.notify();
+    });
+    auto hidden = h.window->display_list();
+    auto damage = gui::headless::damage_between(shown, hidden, viewport);
+    ASSERT_TRUE(damage);
+    EXPECT_LT(damage->size.width, 24.f);
+    EXPECT_LT(damage->size.height, 40.f);
+    EXPECT_LT(damage->size.width * damage->size.height, viewport.width * viewport.height / 50);
+}

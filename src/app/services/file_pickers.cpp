@@ -1,0 +1,57 @@
+#include "app/services/file_pickers.h"
+
+#include "app/services/active_window.h"
+#include "app/services/main_thread.h"
+
+#include <gtk/gtk.h>
+
+namespace zorv_mac::services {
+
+namespace {
+
+void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
+    auto* done = static_cast<Picked*>(data);
+    std::optional<std::vector<std::filesystem::path>> chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+        chosen.emplace();
+        for (guint i = 0, n = g_list_model_get_n_items(files); i < n; ++i) {
+            auto* file = static_cast<GFile*>(g_list_model_get_item(files, i));
+            if (char* path = g_file_get_path(file)) {  // files with no local path are left out
+                chosen->emplace_back(path);
+                g_free(path);
+            }
+            g_object_unref(file);
+        }
+        g_object_unref(files);
+        if (chosen->empty())
+            chosen.reset();
+    }
+    g_object_unref(dialog);
+    (*done)(std::move(chosen));
+    delete done;
+}
+
+void pick(char const* title, GtkFileChooserAction action, char const* accept, bool several, Picked done) {
+    if (!on_main_thread() || !gtk_is_initialized()) {
+        done(std::nullopt);
+        return;
+    }
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, active_window(), action, accept, "Cancel");
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), several);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Picked(std::move(done)));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}
+
+void pick_files(bool several, Picked done) {
+    pick("Add Files", GTK_FILE_CHOOSER_ACTION_OPEN, "Add", several, std::move(done));
+}
+
+void pick_export_folder(Picked done) {
+    pick("Export Here", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Export Here", false, std::move(done));
+}
+
+}

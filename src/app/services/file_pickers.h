@@ -1,0 +1,23 @@
+// file_pickers: the desktop's file chooser (GtkFileChooserNative, so the portal's chooser
+// when there is one) for adding files and for choosing the folder an export goes to. The
+// chooser is modal to the application's active window; the answer comes on the main
+// context once the person has chosen.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorv_mac::services {
+
+// The paths chosen, or nothing when the person cancelled or the chooser failed.
+using Picked = std::function<void(std::optional<std::vector<std::filesystem::path>>)>;
+
+// Files only (no folders), one or `several`, confirmed with "Add". Started on the main
+// thread of a running interface; elsewhere nothing at once.
+void pick_files(bool several, Picked done);
+// One folder, confirmed with "Export Here", as a list of one.
+void pick_export_folder(Picked done);
+
+}

@@ -1,0 +1,7 @@
+#include "host/pictures.h"
+
+namespace zorv_host {
+
+Pictures::~Pictures() = default;
+
+}

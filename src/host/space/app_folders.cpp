@@ -1,0 +1,102 @@
+#include "host/space/app_folders.h"
+
+#include "core/app_json.h"
+#include "core/json/read.h"
+#include "core/quoted.h"
+#include "core/utf8.h"
+#include "host/disk.h"
+#include "host/space/sources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace zorv_host::space {
+
+namespace fs = std::filesystem;
+using zorv_core::Error;
+using zorv_core::Result;
+using zorv_core::app::AppManifest;
+
+namespace {
+
+AppManifest default_manifest(std::string const& id) {
+    AppManifest manifest;
+    manifest.id = id;
+    manifest.name = id;
+    manifest.icon = "grid";
+    manifest.color = "orange";
+    return manifest;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}
+
+Result<fs::path> app_dir(Space const& space, std::string const& id) {
+    if (!zorv_core::app::is_app_id(id))
+        return tl::make_unexpected(Error::failed(zorv_core::quoted(id) + " is not an app id"));
+    auto folder = space.apps_dir() / id;
+    if (!disk::is_folder(folder))
+        return tl::make_unexpected(Error::failed("there is no app " + id + " in the space " + space.id()));
+    return folder;
+}
+
+Result<AppManifest> app(Space const& space, std::string const& id) {
+    auto const folder = ZORV_TRY(app_dir(space, id));
+    auto const text = ZORV_TRY(disk::read_file(folder / "app.json"));
+    auto manifest = zorv_core::json::read_text(text, zorv_core::app::read_manifest);
+    if (!manifest)
+        return default_manifest(id);
+    return std::move(*manifest);
+}
+
+Result<std::vector<std::string>> app_ids(fs::path const& folder) {
+    auto const apps = folder / "apps";
+    std::error_code ec;
+    fs::directory_iterator entries(apps, ec);
+    if (ec)
+        return tl::make_unexpected(Error::from(ec).context("read " + apps.string()));
+    std::vector<std::string> ids;
+    for (auto const& entry : entries) {
+        auto name = entry.path().filename().string();
+        if (!zorv_core::utf8::is_valid(name) || !zorv_core::app::is_app_id(name))
+            continue;
+        if (!disk::is_folder(entry.path()) || !disk::is_regular_file(entry.path() / "app.json"))
+            continue;
+        ids.push_back(std::move(name));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Result<std::vector<AppManifest>> apps(Space const& space) {
+    auto const recorded = ZORV_TRY(recorded_apps(space));
+    auto const placed = ZORV_TRY(app_ids(space.folder()));
+    std::vector<AppManifest> manifests;
+    for (auto const& id : placed) {
+        if (std::find(recorded.begin(), recorded.end(), id) == recorded.end())
+            continue;
+        auto manifest = ZORV_TRY(app(space, id));
+        if (manifest.role == zorv_core::app::AppRole::Layout)
+            continue;
+        manifests.push_back(std::move(manifest));
+    }
+    std::stable_sort(manifests.begin(), manifests.end(), [](AppManifest const& a, AppManifest const& b) {
+        auto const la = lowercase(a.name), lb = lowercase(b.name);
+        return la != lb ? la < lb : a.id < b.id;
+    });
+    return manifests;
+}
+
+std::string app_name(Space const& space, std::string const& id) {
+    if (id == themes_app)
+        return "Themes";
+    auto manifest = app(space, id);
+    return manifest ? manifest->name : id;
+}
+
+}

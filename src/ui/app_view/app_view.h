@@ -1,0 +1,284 @@
+// app_view: the view entity of one running app. It mirrors the app's node tree from the
+// batches the app sends (apply), keeps the native companion of every node that needs one
+// (companions.h), draws the tree with the component kit every frame (render), and sends
+// the person's actions back as UiEvents through the sink the window gave it.
+//
+// Everything here lives on the UI thread and is reached only through the entity.
+//
+// States of the view as a whole: running, or faulted from a batch that carried a fault
+// until the next batch without one (apply). While faulted the last screen stays drawn
+// under a repair notice and no event leaves the view.
+//
+// Seams for the motion, pointer and overlay layer, which builds on this view: starts_exit
+// (no node exits with a motion yet, so removals are immediate), the overlay states kept
+// per node (open, closed by the person, anchor bounds) and the toasts list, which that
+// layer draws.
+#pragma once
+
+#include "ui/app_view/companions.h"
+#include "ui/app_view/paint.h"
+#include "ui/app_view/props.h"
+#include "ui/app_view/tree.h"
+#include "ui/kit/containers.h"
+#include "ui/kit/pages.h"
+
+#include "core/app.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/keys.h"
+#include "core/tree.h"
+#include "core/typing/wire.h"
+
+#include "gui/element.h"
+#include "gui/entity.h"
+#include "gui/focus.h"
+#include "gui/input.h"
+#include "gui/scroll.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zorv_ui::app_view {
+
+namespace recording {
+class Recorder;
+}
+
+using zorv_core::tree::Batch;
+using zorv_core::tree::EventName;
+using zorv_core::tree::UiEvent;
+
+class AppView;
+using Cx = gui::Context<AppView>;
+using Sink = std::shared_ptr<std::function<void(UiEvent const&, gui::App&)> const>;
+// Turns a kept file into its path on disk.
+using FilePaths = std::shared_ptr<std::function<std::optional<std::filesystem::path>(zorv_core::files::FileRef const&)> const>;
+// Carries a typing request for a shared cell ("table/id/column") to the space.
+using TypingSink = std::shared_ptr<std::function<void(std::string const& key, zorv_core::typing::TypingAsk const&, gui::App&)> const>;
+// Whether the app may read and write the table a shared cell names: the shell knows the
+// app's grants; a cell of any other table is refused before a typing session starts.
+using TableAccess = std::shared_ptr<std::function<bool(std::string const& table)> const>;
+
+// What the part renderer gets for one Part node of a layout app.
+struct PartCall {
+    std::vector<gui::Element> children;  // drawn already, in order
+    zorv_core::tree::Props const& props;
+    tree::NodeId node = 0;
+    kit::PressHandler press;  // only when "onPress" is JSON true
+    zorv_core::tree::Part part;
+};
+using PartRenderer = std::shared_ptr<std::function<gui::Element(PartCall, gui::Window&, gui::App&)> const>;
+
+struct Typing {
+    std::string device;  // this device's typing id
+    TypingSink sink;
+};
+
+struct ShownPages {
+    std::vector<zorv_core::pages::PageEntry> entries;
+    std::string opening;
+    std::size_t position = 0;
+    bool framed = false;
+};
+
+struct Printable {
+    std::string markdown;
+    std::optional<std::string> title;
+};
+
+class AppView {
+public:
+    static gui::Entity<AppView> create(gui::App& app, Sink sink);
+    explicit AppView(Sink sink) : m_sink(std::move(sink)) {}
+
+    // Applies one batch: the tree edits, then the results that travel with them. Gives the
+    // batch's first refusal; the rest of the batch is applied all the same.
+    std::optional<tree::Mismatch> apply(Batch batch, gui::Window& window, Cx& cx);
+    void forget(std::vector<tree::NodeId> const& ids, gui::App& app);
+
+    gui::Element render(gui::Window& window, Cx& cx);
+
+    // Setters the window calls. The manifest also starts recording the app's batches when
+    // the recording switch is on (recording.h).
+    void set_manifest(zorv_core::app::AppManifest manifest, Cx& cx);
+    void set_app_folder(std::filesystem::path folder, Cx& cx);
+    void set_bottom_room(float px, Cx& cx);
+    void set_file_paths(FilePaths paths, Cx& cx);
+    void draw_on_window_background(Cx& cx);
+    void leave_tab_to_the_shell(Cx& cx);
+    void set_media(std::shared_ptr<media::Media> media, Cx& cx);
+    void set_devices(std::shared_ptr<capture::Devices> devices, Cx& cx);
+    void set_on_screen(bool on, Cx& cx);
+    void set_table_access(TableAccess access) { m_table_access = std::move(access); }
+    void set_part_renderer(PartRenderer renderer, Cx& cx);
+    void share_typing_with(Typing typing, Cx& cx);
+    void hear_typing(std::string const& key, zorv_core::typing::TypingStep const& step, Cx& cx);
+
+    // Events back to the app.
+    // Sends only when the node is in the tree, its prop is JSON true and the app runs.
+    void tell(tree::NodeId node, EventName event, zorv_core::json::Value value, std::string_view prop, gui::App& app) const;
+    // The handler a kit press setter takes: sends `event` with a copy of `value`.
+    kit::PressHandler press(tree::NodeId node, EventName event, zorv_core::json::Value value) const;
+    void send(UiEvent event, gui::App& app) const;
+
+    // Keys and pages.
+    bool typing(gui::Window const& window) const;
+    void focus(gui::Window& window);
+    // Whether any text of the app has keyboard focus: a text field, a number field or an
+    // editor. Plain keys and the space bar then belong to the text.
+    bool text_focused(gui::Window const& window) const;
+    bool shortcut_pressed(gui::Keystroke const& keystroke, gui::Window const& window, gui::App& app) const;
+    bool page_key(gui::Keystroke const& keystroke, gui::App& app) const;
+    bool go(int step, gui::App& app) const;
+    void go_round(bool backwards, gui::Window& window);
+    // A two-finger scroll over the app: a horizontal swipe towards a page that exists
+    // follows the fingers and, let go far enough, steps the history.
+    void swiped(gui::ScrollWheelEvent const& event, Cx& cx);
+    std::optional<std::pair<std::vector<std::string>, std::size_t>> way_back() const;
+    std::optional<tree::NodeId> opening_page() const;
+    std::optional<std::string> title_of_page(tree::NodeId node, std::optional<std::string> own) const;
+    std::optional<tree::NodeId> shown_dialog() const;
+    bool menu_open() const;
+
+    // Canvases: the other members' pointers, and the shell's zoom command, which goes to
+    // the canvas or zoom view under the mouse or used last; without those components no
+    // view takes it yet, so the shell zooms otherwise.
+    void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
+    std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
+    bool zoom(int command) const;
+    // The nearest Page or Scroll above the node.
+    std::optional<tree::NodeId> nearest_scroller(tree::NodeId node) const;
+
+    // Layout parts.
+    bool draws_part(zorv_core::tree::Part part) const;
+
+    // Printing.
+    Printable printable() const;
+
+    // Shared texts.
+    std::optional<std::string> shared_key(tree::NodeId node) const;
+
+    // What the window and the tests read.
+    tree::Tree const& mirror() const { return m_tree; }
+    bool faulted() const { return m_faulted; }
+    std::optional<std::string> const& note() const { return m_note; }
+    std::vector<Toast> const& toasts() const { return m_toasts; }
+    std::optional<ShownPages> const& pages() const { return m_pages; }
+    kit::PageMotion const& page_motion() const { return m_motion; }
+    std::optional<Field> field_of(tree::NodeId node) const;
+    std::optional<gui::FocusHandle> box_focus(tree::NodeId node) const;
+    std::optional<Overlay> overlay(tree::NodeId node) const;
+    MediaPlayer const* media_player(tree::NodeId node) const;
+    CaptureView const* capture_view(tree::NodeId node) const;
+    gui::ScrollHandle scroll_handle(tree::NodeId node) const;
+    kit::Following following(tree::NodeId node) const;
+    std::shared_ptr<gui::Bounds> area_bounds() const { return m_area_bounds; }
+    std::size_t pending_strokes(tree::NodeId node) const;
+    FilePaths const& file_paths() const { return m_file_paths; }
+    std::optional<std::filesystem::path> const& app_folder() const { return m_app_folder; }
+
+private:
+    friend struct Drawing;
+    friend struct Fields;
+    friend struct Keys;
+    friend struct Shared;
+
+    // Applying (apply.cpp).
+    void after_apply(tree::Applied applied, gui::Window& window, Cx& cx);
+    void created(tree::NodeId node, std::optional<tree::Kind> kind, gui::Window& window, Cx& cx);
+    void props_set(tree::applied::PropsSet const& set, Cx& cx);
+    void removed(std::vector<tree::NodeId> const& ids, Cx& cx);
+    void raise_toast(zorv_core::tree::op::Toast toast, Cx& cx);
+    void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
+    bool starts_exit(tree::NodeId parent, tree::NodeId child) const;
+    void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);
+    void follow_open_prop(tree::NodeId node);
+
+    // Fields, number fields and editors (fields.cpp, numbers.cpp, editors.cpp).
+    void bind_field(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
+    void configure_field(tree::NodeId node, Cx& cx);
+    void take_value(tree::NodeId node, std::string text, Cx& cx);
+    void on_field_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
+    void bind_number(tree::NodeId node, gui::Window& window, Cx& cx);
+    void take_number(tree::NodeId node, std::optional<double> value, Cx& cx);
+    void typed_number(tree::NodeId node, std::string const& text, Cx& cx);
+    void settle_number(tree::NodeId node, Cx& cx);
+    void bind_editor(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
+    void configure_editor(tree::NodeId node, Cx& cx);
+    void take_editor_value(tree::NodeId node, std::string text, Cx& cx);
+    void on_editor_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
+    void commit_editor(tree::NodeId node, Cx& cx);
+    // Commits typing not yet sent of nodes that are about to be forgotten.
+    void commit_before_forgetting(std::vector<tree::NodeId> const& ids, Cx& cx);
+
+    // Shared texts (shared.cpp).
+    std::optional<Field> holder(tree::NodeId node) const;
+    bool is_shared(tree::NodeId node) const;
+    void shared_value(tree::NodeId node, std::string text, Cx& cx);
+    void sync_from_holder(tree::NodeId node, Cx& cx);
+    void send_typing(tree::NodeId node, Cx& cx);
+    void typed_shared(tree::NodeId node, Cx& cx);
+    void commit_shared(tree::NodeId node, Cx& cx);
+    void commit_if_paused(tree::NodeId node, Cx& cx);
+    void show_live(tree::NodeId node, Cx& cx);
+    void show_cursors(tree::NodeId node, Cx& cx);
+
+    // Media and capture (media.cpp).
+    MediaShape media_shape(tree::NodeId node) const;
+    CaptureShape capture_shape(tree::NodeId node) const;
+    void media_created(tree::NodeId node, tree::Kind kind, Cx& cx);
+    void capture_created(tree::NodeId node, tree::Kind kind);
+    void stop_media_of(std::vector<tree::NodeId> const& ids);
+
+    Sink m_sink;
+    std::shared_ptr<recording::Recorder> m_recorder;
+    tree::Tree m_tree;
+    std::unordered_map<tree::NodeId, FieldBinding> m_fields;
+    std::unordered_map<tree::NodeId, NumberBinding> m_numbers;
+    std::unordered_map<tree::NodeId, EditorBinding> m_editors;
+    std::unordered_map<tree::NodeId, SharedText> m_shared;
+    std::unordered_map<tree::NodeId, std::size_t> m_strokes;  // unanswered strokes per canvas
+    std::unordered_map<tree::NodeId, MediaPlayer> m_players;
+    std::unordered_map<tree::NodeId, CaptureView> m_captures;
+    std::unordered_map<tree::NodeId, Overlay> m_overlays;
+    std::vector<Toast> m_toasts;
+    std::vector<zorv_core::host::Pointer> m_pointers;
+    std::uint64_t m_toast_ids = 0;
+    std::optional<Typing> m_typing;
+    TableAccess m_table_access;
+    PartRenderer m_part_renderer;
+    std::optional<zorv_core::app::AppManifest> m_manifest;
+    std::optional<std::filesystem::path> m_app_folder;
+    FilePaths m_file_paths;
+    std::optional<std::string> m_note;
+    std::shared_ptr<media::Media> m_media;
+    std::shared_ptr<capture::Devices> m_devices;
+    // Keys.
+    std::vector<tree::NodeId> m_auto_focus;
+    std::optional<gui::FocusHandle> m_area_focus;
+    std::unordered_map<tree::NodeId, gui::FocusHandle> m_box_focus;
+    bool m_leave_tab = false;
+    // Pages.
+    std::optional<ShownPages> m_pages;
+    kit::PageMotion m_motion;
+    kit::Swipe m_swipe;
+    // Per node, kept while the node lives.
+    mutable std::unordered_map<tree::NodeId, gui::ScrollHandle> m_scrolls;
+    mutable std::unordered_map<tree::NodeId, kit::Following> m_followings;
+    kit::BoundsCell m_page_body_bounds = std::make_shared<std::optional<gui::Bounds>>();
+    std::set<tree::NodeId> m_created;  // since the last frame
+    std::shared_ptr<gui::Bounds> m_area_bounds = std::make_shared<gui::Bounds>();
+    float m_bottom_room = 0;
+    bool m_on_window_background = false;
+    bool m_faulted = false;
+    bool m_on_screen = true;
+};
+
+}

@@ -1,0 +1,342 @@
+#include "ui/app_view/app_view.h"
+
+#include "ui/app_view/recording.h"
+
+#include "core/log.h"
+#include "core/overloaded.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cmath>
+
+namespace zorv_ui::app_view {
+
+namespace op = zorv_core::tree::op;
+using tree::Kind;
+using tree::NodeId;
+
+namespace {
+
+// The node and every node under it, the node first.
+std::vector<NodeId> subtree_of(tree::Tree const& tree, NodeId id) {
+    std::vector<NodeId> out;
+    std::vector<NodeId> stack{id};
+    while (!stack.empty()) {
+        auto next = stack.back();
+        stack.pop_back();
+        auto const* n = tree.node(next);
+        if (!n)
+            continue;
+        out.push_back(next);
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+    return out;
+}
+
+bool is_overlay_kind(Kind kind) {
+    return kind == Kind::Dialog || kind == Kind::Popover || kind == Kind::Menu || kind == Kind::Tooltip;
+}
+
+}
+
+gui::Entity<AppView> AppView::create(gui::App& app, Sink sink) { return app.create(AppView(std::move(sink))); }
+
+std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, Cx& cx) {
+    if (m_recorder) {
+        if (auto recorded = m_recorder->record(batch); !recorded) {
+            zorv_core::log::warn(recorded.error().to_string());
+            m_recorder.reset();
+        }
+    }
+    std::optional<tree::Mismatch> first_refusal;
+    bool batch_faulted = false;
+    for (auto& operation : batch) {
+        if (auto const* c = std::get_if<op::Create>(&operation)) {
+            m_created.insert(c->id);
+        } else if (auto const* t = std::get_if<op::CreateText>(&operation)) {
+            m_created.insert(t->id);
+        } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
+            auto const* child = m_tree.node(r->child);
+            if (child && child->parent == r->parent) {
+                auto const ids = subtree_of(m_tree, r->child);
+                // Typing not yet committed goes to the app before its node is forgotten.
+                commit_before_forgetting(ids, cx);
+                if (starts_exit(r->parent, r->child)) {
+                    // Nothing plays or records for a node on its way out.
+                    stop_media_of(ids);
+                    continue;
+                }
+            }
+        }
+        auto outcome = m_tree.apply(std::move(operation));
+        if (auto const* refused = std::get_if<tree::Mismatch>(&outcome)) {
+            if (!first_refusal)
+                first_refusal = *refused;
+            continue;
+        }
+        auto& applied = std::get<tree::Applied>(outcome);
+        if (std::holds_alternative<tree::applied::Faulted>(applied)) {
+            batch_faulted = true;
+            continue;
+        }
+        if (auto* note = std::get_if<tree::applied::Note>(&applied)) {
+            m_note = std::move(note->text);
+            continue;
+        }
+        after_apply(std::move(applied), window, cx);
+    }
+    m_faulted = batch_faulted;
+    cx.notify();
+    return first_refusal;
+}
+
+bool AppView::starts_exit(NodeId, NodeId) const {
+    // Exit motions come with the motion layer; until then every removal is immediate.
+    return false;
+}
+
+void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
+    std::visit(Overloaded{
+        [&](tree::applied::Created& c) { created(c.id, c.kind, window, cx); },
+        [&](tree::applied::PropsSet& p) { props_set(p, cx); keys_follow(p.id, false, window); },
+        [&](tree::applied::Removed& r) { removed(r.ids, cx); },
+        [&](tree::applied::Toast& t) { raise_toast(std::move(t.toast), cx); },
+        [&](tree::applied::DropAnswered&) {
+            // Carrying between apps comes with the pointer layer: no drop waits for an answer.
+        },
+        [&](tree::applied::StrokeAnswered& s) {
+            auto it = m_strokes.find(s.node);
+            if (it == m_strokes.end())
+                return;
+            if (it->second > 0)
+                --it->second;
+            cx.notify();
+        },
+        [&](tree::applied::Pages& p) { pages_sent(std::move(p.pages), cx); },
+        [&](tree::applied::KeptFiles& k) {
+            // The text-field stand-in of an editor shows no pictures: kept files are
+            // written into it as file links, each on a line of its own.
+            auto it = m_editors.find(k.kept.node);
+            if (it == m_editors.end())
+                return;
+            it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
+                std::string links;
+                for (auto const& file : k.kept.files)
+                    links += "\n[" + file.name + "](zorv-file:" + file.hash.text() + ")";
+                f.edit(f.caret(), f.caret(), links, field::StepKind::Other, fcx);
+            });
+        },
+        [](auto&) {},
+    }, applied);
+}
+
+void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window, Cx& cx) {
+    if (!kind)
+        return;
+    switch (*kind) {
+    case Kind::Input:
+    case Kind::TextArea:
+        bind_field(node, *kind, window, cx);
+        return;
+    case Kind::NumberField:
+        bind_number(node, window, cx);
+        return;
+    case Kind::RichTextEditor:
+    case Kind::CodeEditor:
+    case Kind::MarkdownEditor:
+        bind_editor(node, *kind, window, cx);
+        return;
+    case Kind::Audio:
+    case Kind::Video:
+        media_created(node, *kind, cx);
+        return;
+    case Kind::Camera:
+    case Kind::Microphone:
+        capture_created(node, *kind);
+        return;
+    default:
+        break;
+    }
+    if (*kind == Kind::Canvas)
+        m_strokes[node] = 0;
+    if (is_overlay_kind(*kind)) {
+        m_overlays[node] = Overlay{*kind};
+        follow_open_prop(node);
+    }
+    keys_follow(node, true, window);
+}
+
+void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
+    auto const node = set.id;
+    auto const changed = [&](std::string_view name) { return set.changes.find(name) != nullptr; };
+    auto const new_value = [&]() -> std::string {
+        auto text = props::scalar_text(set.changes.find("value"));
+        return text.value_or("");
+    };
+    if (auto it = m_overlays.find(node); it != m_overlays.end()) {
+        if (changed("open"))
+            it->second.closed_by_person = false;
+        follow_open_prop(node);
+    }
+    if (m_fields.count(node)) {
+        configure_field(node, cx);
+        if (changed("value"))
+            take_value(node, new_value(), cx);
+        show_cursors(node, cx);
+    }
+    if (m_numbers.count(node)) {
+        if (changed("value"))
+            take_number(node, props::finite(set.changes.find("value")), cx);
+    }
+    if (auto it = m_players.find(node); it != m_players.end())
+        it->second.reshape(media_shape(node));
+    if (auto it = m_captures.find(node); it != m_captures.end()) {
+        auto next = capture_shape(node);
+        bool const mode_changed = next.video_mode != it->second.shape.video_mode;
+        it->second.shape = next;
+        if (mode_changed && it->second.camera) {
+            it->second.camera.reset();
+            it->second.start();
+        }
+        cx.notify();
+    }
+    if (m_editors.count(node)) {
+        configure_editor(node, cx);
+        if (changed("value"))
+            take_editor_value(node, new_value(), cx);
+        show_cursors(node, cx);
+    }
+}
+
+void AppView::removed(std::vector<NodeId> const& ids, Cx& cx) {
+    stop_media_of(ids);
+    forget(ids, cx.app());
+}
+
+void AppView::stop_media_of(std::vector<NodeId> const& ids) {
+    for (auto id : ids) {
+        if (auto it = m_players.find(id); it != m_players.end()) {
+            it->second.stop();
+            m_players.erase(it);
+        }
+    }
+    for (auto id : ids) {
+        if (auto it = m_captures.find(id); it != m_captures.end()) {
+            it->second.turn_off();
+            m_captures.erase(it);
+        }
+    }
+}
+
+void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
+    stop_media_of(ids);
+    for (auto id : ids)
+        m_overlays.erase(id);
+    for (auto id : ids)
+        m_box_focus.erase(id);
+    for (auto id : ids) {
+        m_scrolls.erase(id);
+        m_followings.erase(id);
+        m_fields.erase(id);
+        m_numbers.erase(id);
+        m_strokes.erase(id);
+        m_editors.erase(id);
+        m_shared.erase(id);
+    }
+}
+
+void AppView::raise_toast(op::Toast toast, Cx& cx) {
+    auto& app = cx.app();
+    auto const now = app.now();
+    std::uint64_t const id = toast.action ? toast.action->handler : ++m_toast_ids;
+    auto const seconds = toast.action ? 8.0 : 4.0;
+    auto weak = cx.weak_entity();
+    Toast shown;
+    shown.start = now;
+    shown.timer = app.foreground().timer(gui::Duration::seconds(seconds), [weak, id, &app] {
+        weak.update(app, [&](AppView& view, Cx& vcx) {
+            for (auto& t : view.m_toasts) {
+                if (t.id == id && t.showing) {
+                    t.showing = false;
+                    t.from = 1;
+                    t.start = vcx.app().now();
+                }
+            }
+            vcx.notify();
+        });
+    });
+    shown.text = std::move(toast.text);
+    if (toast.action)
+        shown.action = toast.action->label;
+    shown.tone = toast.tone;
+    shown.id = id;
+    m_toasts.push_back(std::move(shown));
+    std::vector<Toast*> showing;
+    for (auto& t : m_toasts)
+        if (t.showing)
+            showing.push_back(&t);
+    for (std::size_t i = 0; i + 3 < showing.size(); ++i) {
+        auto& t = *showing[i];
+        double p = t.start ? std::min((now - *t.start).in_seconds() / 0.14, 1.0) : 1.0;
+        t.from = static_cast<float>(t.from + (1 - t.from) * (1 - std::pow(1 - p, 3)));
+        t.showing = false;
+        t.start = now;
+        t.timer.cancel();
+    }
+    cx.notify();
+}
+
+void AppView::pages_sent(op::Pages pages, Cx& cx) {
+    auto const now = cx.app().now();
+    auto const entry_at = [](std::vector<zorv_core::pages::PageEntry> const& entries, std::size_t at) {
+        return at < entries.size() ? &entries[at] : nullptr;
+    };
+    bool still = !m_pages;
+    if (m_pages && m_pages->position == pages.at) {
+        auto const* a = entry_at(m_pages->entries, pages.at);
+        auto const* b = entry_at(pages.entries, pages.at);
+        still = (!a && !b) || (a && b && a->page == b->page && a->params == b->params);
+    }
+    if (!still && !pages.framed) {
+        m_motion = kit::PageMotion{kit::PageMotion::Phase::SlidingIn, pages.at < m_pages->position ? -24.0f : 24.0f, now};
+    }
+    m_pages = ShownPages{std::move(pages.entries), std::move(pages.first), pages.at, pages.framed};
+    cx.notify();
+}
+
+void AppView::keys_follow(NodeId node, bool made_now, gui::Window& window) {
+    auto const* n = m_tree.node(node);
+    if (!n || (n->kind != Kind::Box && n->kind != Kind::Card))
+        return;
+    auto const is_true = [&](std::string_view name) {
+        auto const* v = n->props.find(name);
+        return v && v->data == zorv_core::json::Value::Data(true);
+    };
+    bool const wants = is_true("focusable") || is_true("onKeyDown") || is_true("onKeyUp") || is_true("onPaste") ||
+                       is_true("onPress");
+    if (!wants) {
+        m_box_focus.erase(node);
+        return;
+    }
+    if (!m_box_focus.count(node))
+        m_box_focus.emplace(node, window.focus_handle(true));
+    if (made_now && is_true("autoFocus")) {
+        m_auto_focus.push_back(node);
+        window.refresh();
+    }
+}
+
+void AppView::follow_open_prop(NodeId node) {
+    auto it = m_overlays.find(node);
+    auto const* n = m_tree.node(node);
+    if (it == m_overlays.end() || !n || it->second.closed_by_person)
+        return;
+    auto const* open = n->props.find("open");
+    if (auto const* b = open ? std::get_if<bool>(&open->data) : nullptr)
+        it->second.open = *b;
+}
+
+}

@@ -1,0 +1,321 @@
+// Drawing nodes by kind: containers, text and display kinds, and the child walkers.
+#include "ui/app_view/drawing.h"
+
+#include "ui/app_view/adapters.h"
+#include "ui/kit/containers.h"
+#include "ui/kit/display.h"
+#include "ui/kit/icon.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/swatch.h"
+#include "ui/kit/table.h"
+#include "ui/kit/text.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+#include <cmath>
+
+namespace zorv_ui::app_view {
+
+using tree::Kind;
+using tree::NodeId;
+using zorv_core::json::Value;
+
+gui::Element empty_box() { return gui::div(); }
+
+std::string Drawing::element_id(NodeId id) const { return "node#" + std::to_string(id); }
+
+kit::PressHandler Drawing::press_if(NodeId id, props::Reader const& read, std::string_view prop) const {
+    if (!read.listens(prop))
+        return nullptr;
+    return view.press(id, EventName::Press, nullptr);
+}
+
+std::vector<std::pair<NodeId, gui::Element>> Drawing::keyed_children(NodeId id) {
+    std::vector<std::pair<NodeId, gui::Element>> out;
+    auto const* n = view.m_tree.node(id);
+    if (!n)
+        return out;
+    for (auto child : n->children) {
+        auto const* c = view.m_tree.node(child);
+        if (!c || c->kind == Kind::Dialog || c->kind == Kind::Shortcut)
+            continue;
+        out.emplace_back(child, element(child));
+    }
+    return out;
+}
+
+std::vector<gui::Element> Drawing::children(NodeId id) {
+    std::vector<gui::Element> out;
+    for (auto& [child, e] : keyed_children(id))
+        out.push_back(std::move(e));
+    return out;
+}
+
+gui::Element Drawing::element(NodeId id) {
+    auto const* n = view.m_tree.node(id);
+    if (!n || depth >= max_depth)
+        return empty_box();
+    if (n->is_text())
+        return gui::text(n->text);
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d) : depth(d) { ++depth; }
+        ~Deeper() { --depth; }
+    } deeper(depth);
+    props::Reader read(n->props, paint.theme, paint.app_colour);
+    switch (*n->kind) {
+    case Kind::Box: return box(id, *n, read);
+    case Kind::Card: {
+        kit::containers::Card card;
+        card.element_id = element_id(id);
+        card.layout = read.layout();
+        card.title = read.text("title");
+        card.subtitle = read.text("subtitle");
+        card.press = press_if(id, read, "onPress");
+        card.children = children(id);
+        return keyed_box(id, std::move(card).render(window, app), read, true);
+    }
+    case Kind::List: {
+        kit::List list;
+        list.layout = read.layout();
+        list.children = children(id);
+        return std::move(list).render(window, app);
+    }
+    case Kind::Scroll: return scroll(id, read);
+    case Kind::Page: return page(id, read);
+    case Kind::Text: return text(id, read);
+    case Kind::Icon:
+    case Kind::Badge:
+    case Kind::Avatar:
+    case Kind::Tile:
+    case Kind::Swatch:
+    case Kind::Stat:
+    case Kind::Progress:
+    case Kind::Divider:
+    case Kind::Spacer:
+    case Kind::Markdown:
+    case Kind::Image:
+    case Kind::Chart: return display(id, *n, read);
+    case Kind::Table: return table(id, read);
+    case Kind::Button:
+    case Kind::IconButton: return button(id, *n, read);
+    case Kind::Input:
+    case Kind::TextArea: return text_input(id, *n, read);
+    case Kind::NumberField: return number_field(id, read);
+    case Kind::RichTextEditor:
+    case Kind::CodeEditor:
+    case Kind::MarkdownEditor: return editor(id, *n, read);
+    case Kind::Checkbox:
+    case Kind::Switch: return toggle(id, *n, read);
+    case Kind::Select:
+    case Kind::Segmented: return choice(id, *n, read);
+    case Kind::Tabs: return tabs(id, read);
+    case Kind::Slider: return slider(id, read);
+    case Kind::ColorPicker:
+    case Kind::DatePicker: return picker(id, *n, read);
+    case Kind::Tab:
+    case Kind::Zoom:
+    case Kind::DropZone: {
+        auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).children(children(id));
+        if (n->kind == Kind::DropZone && read.listens("onDrop")) {
+            box = std::move(box).on_file_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
+                                                                       gui::Window&, gui::App& a) {
+                (*sink)(UiEvent{id, EventName::Drop, adapters::paths_value(paths)}, a);
+            });
+        }
+        return box;
+    }
+    case Kind::Popover:
+    case Kind::Menu:
+    case Kind::Tooltip: return anchor(id, *n);
+    case Kind::Part: return part(id, *n);
+    case Kind::Canvas:
+    case Kind::Audio:
+    case Kind::Video:
+    case Kind::Camera:
+    case Kind::Microphone:
+        // Their components come with the graphics and media kit; the node keeps its room.
+        return read.layout().apply(gui::div().id(element_id(id)), paint.theme);
+    case Kind::Dialog:
+    case Kind::Shortcut: return empty_box();
+    }
+    return empty_box();
+}
+
+gui::Element Drawing::box(NodeId id, tree::Node const&, props::Reader const& read) {
+    kit::Stack stack;
+    stack.element_id = element_id(id);
+    stack.layout = read.layout();
+    stack.press = press_if(id, read, "onPress");
+    stack.children = children(id);
+    return keyed_box(id, std::move(stack).render(window, app), read, false);
+}
+
+gui::Element Drawing::page(NodeId id, props::Reader const& read) {
+    kit::Page page;
+    page.id = element_id(id);
+    page.handle = view.scroll_handle(id);
+    page.layout = read.layout();
+    page.title_text = view.title_of_page(id, read.text("title"));
+    page.subtitle_text = read.text("subtitle");
+    if (view.m_manifest)
+        page.app_tile = kit::PageApp{paint.colour_name, paint.icon};
+    if (view.opening_page() == id) {
+        page.bottom_room = view.m_bottom_room;
+        page.body_bounds_cell = view.m_page_body_bounds;
+        page.shift = {paint.shift, paint.shift_opacity};
+        if (auto trail = view.way_back()) {
+            auto handler = std::make_shared<std::function<void(std::int64_t, gui::Window&, gui::App&)> const>(
+                [weak = paint.view](std::int64_t step, gui::Window&, gui::App& a) {
+                    if (auto v = weak.upgrade())
+                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);
+                });
+            page.way_back_trail = std::pair{kit::WayBack{std::move(trail->first), trail->second}, std::move(handler)};
+        }
+    }
+    page.children = children(id);
+    return std::move(page).render(window, app);
+}
+
+gui::Element Drawing::scroll(NodeId id, props::Reader const& read) {
+    kit::Scroll scroll;
+    scroll.id = element_id(id);
+    scroll.handle = view.scroll_handle(id);
+    scroll.layout = read.layout();
+    auto const follow = read.boolean("follow");
+    if (!follow) {
+        scroll.children = children(id);
+        return std::move(scroll).render(window, app);
+    }
+    scroll = std::move(scroll).follow(view.following(id), *follow);
+    for (auto& [child, drawn] : keyed_children(id))
+        scroll = std::move(scroll).keyed_child(child, std::move(drawn));
+    if (read.listens("onFollow")) {
+        scroll = std::move(scroll).on_follow([sink = view.m_sink, id](bool following, gui::Window&, gui::App& a) {
+            (*sink)(UiEvent{id, EventName::Follow, following}, a);
+        });
+    }
+    return std::move(scroll).render(window, app);
+}
+
+gui::Element Drawing::text(NodeId id, props::Reader const& read) {
+    kit::Text t = kit::Text::make(view.m_tree.text_of(id));
+    if (auto v = read.str("variant"); v && kit::from_name<kit::TextVariant>(*v))
+        t.variant = *kit::from_name<kit::TextVariant>(*v);
+    if (auto tone = read.tone("tone"))
+        t.tone = *tone;
+    if (auto w = read.str("weight"))
+        t.weight = kit::from_name<kit::Weight>(*w);
+    if (auto a = read.str("align"))
+        t.align = *a == "center" ? kit::TextAlign::Center : (*a == "end" ? kit::TextAlign::End : kit::TextAlign::Start);
+    t.truncate = read.flag("truncate");
+    if (auto lines = props::finite(read.value("lines")))
+        t.lines = static_cast<int>(props::clamp(std::trunc(*lines), 1, 1e6));
+    t.mono = read.flag("mono");
+    t.numeric = read.flag("numeric");
+    return t.render(paint.theme);
+}
+
+gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader const& read) {
+    auto const& theme = paint.theme;
+    auto const px_in = [&](std::string_view name, float fallback, float lo, float hi) {
+        auto v = props::finite(read.value(name));
+        return static_cast<float>(props::clamp(v.value_or(fallback), lo, hi));
+    };
+    switch (*node.kind) {
+    case Kind::Icon: {
+        kit::Icon icon{read.icon("name").value_or(icons::IconName::Dots), px_in("size", 16, 8, 96), kit::ToneName::Ink2, {}};
+        if (auto c = read.picked("color"))
+            icon.tone = kit::Tone::of_color(props::hsla_of(*c));
+        else if (auto tone = read.tone("tone"))
+            icon.tone = *tone;
+        return icon.render(theme);
+    }
+    case Kind::Badge: {
+        kit::Badge badge;
+        badge.text = read.text("label").value_or(view.m_tree.text_of(id));
+        badge.picked = read.picked("color");
+        if (!badge.picked && read.str("tone") != "neutral")
+            badge.tone = read.tone("tone");
+        badge.icon = read.icon("icon");
+        return badge.render(theme);
+    }
+    case Kind::Avatar: {
+        kit::Avatar avatar;
+        avatar.name = read.text("name").value_or("");
+        if (auto c = read.picked("color"))
+            avatar.colour = *c;
+        else if (auto c = read.text("color"))
+            avatar.colour = *c;
+        avatar.size = px_in("size", 30, 12, 128);
+        return avatar.render(window, app);
+    }
+    case Kind::Tile: {
+        kit::Tile tile;
+        tile.icon = read.icon("icon").value_or(icons::IconName::Grid);
+        tile.colour = read.str("color").value_or(paint.colour_name);
+        if (auto c = read.picked("color"))
+            tile.colour = *c;
+        tile.size = px_in("size", 36, 14, 128);
+        return tile.render(theme);
+    }
+    case Kind::Swatch: {
+        auto c = read.picked("color");
+        if (!c)
+            return empty_box();
+        return kit::Swatch{*c, px_in("size", 12, 6, 64)}.render(theme);
+    }
+    case Kind::Stat: {
+        kit::Stat stat;
+        stat.label = read.text("label").value_or("");
+        stat.value = read.text("value").value_or("");
+        stat.detail = read.text("sub");
+        stat.tone = read.tone("tone").value_or(kit::ToneName::Ink);
+        return stat.render(theme);
+    }
+    case Kind::Progress: {
+        kit::Progress progress;
+        progress.id = element_id(id);
+        progress.value = px_in("value", 0, 0, 1);
+        progress.tone = read.tone("tone").value_or(kit::ToneName::Accent);
+        progress.animate = read.boolean("animate") != false;
+        return progress.render(window, app);
+    }
+    case Kind::Divider: {
+        auto d = read.str("direction");
+        return kit::Divider{d == "column" || d == "vertical"}.render(theme);
+    }
+    case Kind::Spacer: {
+        kit::Spacer spacer;
+        if (auto s = read.step("size"))
+            spacer.step = *s;
+        return spacer.render(theme);
+    }
+    case Kind::Markdown: {
+        // Drawn as its source text until the Markdown renderer reaches the kit.
+        kit::Text t = kit::Text::make(read.text("text").value_or(view.m_tree.text_of(id)));
+        return t.render(theme);
+    }
+    default:
+        // Image and Chart: their components are not in the kit yet; the node keeps the
+        // room its layout asks for.
+        return read.layout().apply(gui::div().id(element_id(id)), theme);
+    }
+}
+
+gui::Element Drawing::table(NodeId id, props::Reader const& read) {
+    auto columns = adapters::columns(read.list("columns"));
+    auto rows = std::make_shared<std::vector<kit::Row>>();
+    for (auto const& row : read.list("rows"))
+        rows->push_back(adapters::row_cells(row, columns));
+    auto table = kit::Table::make(element_id(id), std::move(columns), std::shared_ptr<std::vector<kit::Row> const>(rows));
+    if (read.listens("onRowPress")) {
+        table = std::move(table).on_row_press([sink = view.m_sink, id](std::size_t index, gui::Window&, gui::App& a) {
+            (*sink)(UiEvent{id, EventName::Press, static_cast<std::uint64_t>(index)}, a);
+        });
+    }
+    return std::move(table).render(window, app);
+}
+
+}

@@ -1,0 +1,58 @@
+// drawing: one frame's walk over the mirrored tree, turning each node into its kit
+// element. Private to the app view: made by render() for one frame and dropped after.
+//
+// The walk recurses once per level of the app's tree, so it stops at max_depth: a deeper
+// node draws as an empty box instead of exhausting the UI thread's stack.
+#pragma once
+
+#include "ui/app_view/app_view.h"
+
+#include "gui/element.h"
+
+#include <utility>
+#include <vector>
+
+namespace zorv_ui::app_view {
+
+struct Drawing {
+    static constexpr int max_depth = 200;
+
+    AppView const& view;
+    Paint const& paint;
+    gui::Window& window;
+    gui::App& app;
+    int depth = 0;
+
+    gui::Element element(tree::NodeId id);
+    std::vector<std::pair<tree::NodeId, gui::Element>> keyed_children(tree::NodeId id);
+    std::vector<gui::Element> children(tree::NodeId id);
+
+    // By kind (draw.cpp, draw_controls.cpp).
+    gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
+    gui::Element page(tree::NodeId id, props::Reader const& read);
+    gui::Element scroll(tree::NodeId id, props::Reader const& read);
+    gui::Element text(tree::NodeId id, props::Reader const& read);
+    gui::Element display(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element table(tree::NodeId id, props::Reader const& read);
+    gui::Element button(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element text_input(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element number_field(tree::NodeId id, props::Reader const& read);
+    gui::Element editor(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element toggle(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element choice(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element tabs(tree::NodeId id, props::Reader const& read);
+    gui::Element slider(tree::NodeId id, props::Reader const& read);
+    gui::Element picker(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element anchor(tree::NodeId id, tree::Node const& node);
+    gui::Element part(tree::NodeId id, tree::Node const& node);
+
+    std::string element_id(tree::NodeId id) const;
+    // A press handler when the prop is JSON true at this draw, else none.
+    kit::PressHandler press_if(tree::NodeId id, props::Reader const& read, std::string_view prop) const;
+};
+
+// Any element without content and without a size of its own.
+gui::Element empty_box();
+
+}

@@ -1,0 +1,149 @@
+// The editor nodes (rich text, Markdown and code): until the editor itself exists they
+// are edited in a multi-line text field, with the editor's binding: the app's "value"
+// without fighting the person's typing, a change event per change, and a commit of the
+// text 1 s after the last change or at once when the person leaves the field, only when
+// it differs from what the app last got or gave.
+#include "ui/app_view/app_view.h"
+
+#include "ui/app_view/adapters.h"
+
+#include "core/overloaded.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+namespace zorv_ui::app_view {
+
+using tree::Kind;
+using tree::NodeId;
+namespace fe = field::field_event;
+using zorv_core::json::Value;
+
+inline constexpr gui::Duration commit_pause = gui::Duration::seconds(1);
+
+void AppView::bind_editor(NodeId node, Kind, gui::Window& window, Cx& cx) {
+    auto made = field::TextField::make(window).multi_line(6, 24);
+    made.menu_area = m_area_bounds;
+    auto entity = cx.app().create(std::move(made));
+    auto weak = cx.weak_entity();
+    auto subscription = cx.app().subscribe<field::FieldEvent>(
+        entity.id(), [weak, node](field::FieldEvent const& event, gui::App& app) {
+            weak.update(app, [&](AppView& view, Cx& vcx) { view.on_editor_event(node, event, vcx); });
+        });
+    m_editors.erase(node);
+    m_editors.emplace(node, EditorBinding{{}, {}, {}, entity, std::move(subscription)});
+    configure_editor(node, cx);
+    auto const* n = m_tree.node(node);
+    if (auto value = n ? props::scalar_text(n->props.find("value")) : std::nullopt)
+        take_editor_value(node, std::move(*value), cx);
+    show_cursors(node, cx);
+}
+
+void AppView::configure_editor(NodeId node, Cx& cx) {
+    auto const* n = m_tree.node(node);
+    auto it = m_editors.find(node);
+    if (!n || it == m_editors.end())
+        return;
+    bool const shared = is_shared(node);
+    auto placeholder = props::scalar_text(n->props.find("placeholder")).value_or("");
+    auto const* disabled = n->props.find("disabled");
+    bool const off = disabled && disabled->data == Value::Data(true);
+    auto const* suggestions = n->props.find("suggestions");
+    auto lists = suggestions && suggestions->array() ? adapters::suggestion_lists(*suggestions->array())
+                                                     : std::vector<field::SuggestionList>{};
+    it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
+        f.undo_by_owner = shared;
+        f.set_placeholder(std::move(placeholder), fcx);
+        f.set_disabled(off, fcx);
+        f.set_suggestions(std::move(lists), fcx);
+    });
+}
+
+void AppView::take_editor_value(NodeId node, std::string text, Cx& cx) {
+    if (is_shared(node)) {
+        shared_value(node, std::move(text), cx);
+        return;
+    }
+    auto it = m_editors.find(node);
+    if (it == m_editors.end())
+        return;
+    auto& binding = it->second;
+    if (binding.echoes.take_echo(text))
+        return;
+    binding.committed = text;
+    binding.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
+        if (f.text == text || f.marked)
+            return;
+        f.set_text(text, fcx);
+    });
+}
+
+void AppView::on_editor_event(NodeId node, field::FieldEvent const& event, Cx& cx) {
+    auto& app = cx.app();
+    auto it = m_editors.find(node);
+    if (it == m_editors.end())
+        return;
+    std::visit(Overloaded{
+        [&](fe::Changed const& e) {
+            if (is_shared(node)) {
+                typed_shared(node, cx);
+            } else {
+                it->second.echoes.push(e.text);
+                auto weak = cx.weak_entity();
+                it->second.pending_commit = app.foreground().timer(commit_pause, [weak, node, &app] {
+                    weak.update(app, [&](AppView& view, Cx& vcx) { view.commit_editor(node, vcx); });
+                });
+            }
+            tell(node, EventName::Change, e.text, "onChange", app);
+            cx.notify();
+        },
+        [&](fe::Focused const&) { tell(node, EventName::Focus, nullptr, "onFocus", app); },
+        [&](fe::Blurred const&) {
+            commit_editor(node, cx);
+            tell(node, EventName::Blur, nullptr, "onBlur", app);
+        },
+        [&](fe::Selected const& e) {
+            auto const& text = it->second.field.read().text;
+            tell(node, EventName::Select, adapters::selection_value(text, e.anchor, e.head), "onSelect", app);
+        },
+        [&](fe::Picked const& e) {
+            tell(node, EventName::Suggestion, adapters::picked_value(e.picked), "onSuggestion", app);
+        },
+        [&](fe::UndoAsked const& e) {
+            commit_shared(node, cx);
+            if (!m_faulted)
+                send(UiEvent{node, e.redo ? EventName::RedoShared : EventName::UndoShared, nullptr}, app);
+        },
+        [](fe::Submitted const&) {},
+    }, event);
+}
+
+void AppView::commit_editor(NodeId node, Cx& cx) {
+    if (is_shared(node)) {
+        commit_shared(node, cx);
+        return;
+    }
+    auto it = m_editors.find(node);
+    if (it == m_editors.end())
+        return;
+    auto& binding = it->second;
+    binding.pending_commit.cancel();
+    auto const& text = binding.field.read().text;
+    if (text == binding.committed)
+        return;
+    binding.committed = text;
+    tell(node, EventName::Commit, text, "onCommit", cx.app());
+}
+
+void AppView::commit_before_forgetting(std::vector<NodeId> const& ids, Cx& cx) {
+    if (m_faulted)
+        return;
+    for (auto id : ids) {
+        if (m_shared.count(id))
+            commit_shared(id, cx);
+        else if (auto it = m_editors.find(id); it != m_editors.end() && it->second.pending_commit.is_pending())
+            commit_editor(id, cx);
+    }
+}
+
+}

@@ -1,0 +1,79 @@
+// drawer: the state of one render of the Markdown view, handed to every drawing step:
+// blocks (their look and spacing), rich text runs and the registration of drawn text with
+// the view's selection. Private to the view.
+#pragma once
+
+#include "ui/markdown/parse.h"
+#include "ui/markdown/view.h"
+#include "ui/selection/region.h"
+#include "ui/theme/theme.h"
+
+#include <set>
+
+namespace zorv_ui::markdown {
+
+// The text look of the block that draws a run list.
+struct RunLook {
+    gui::Hsla color;
+    float size = 13;
+    float line_height = 1.45f;  // times the size
+    int weight = 400;
+};
+
+struct Drawer {
+    Drawer(gui::Window& w, gui::App& a, theme::Theme t) : window(w), app(a), theme(std::move(t)) {}
+
+    gui::Window& window;
+    gui::App& app;
+    theme::Theme theme;
+    std::vector<selection::Selectable> selectables;
+    std::optional<gui::Entity<selection::Selection>> selection;
+    std::shared_ptr<Places> places;
+    std::set<std::uint64_t> referenced;  // notes whose first reference is drawn
+    PictureResolver pictures;
+    std::optional<gui::ScrollHandle> scroller;
+    std::int64_t next_id = 0;
+    float text_size = 13;
+    int list_depth = 0;
+    bool was_in_list = false;
+    bool in_table = false;
+    std::optional<selection::Joint> join;
+
+    // Each drawn block wrapped with its gap above; anchors become places of the next block.
+    std::vector<gui::Div> blocks(parse::Blocks const& blocks, gui::Hsla color, bool tight);
+    gui::Div rich_text(parse::Runs const& runs, RunLook const& look);
+    gui::Div list(parse::List const& list, gui::Hsla color, std::vector<Place> const& places);
+    gui::Div code_block(std::string const& code);
+    gui::Div table(parse::Table const& table, gui::Hsla color);
+    gui::Div alert(parse::AlertKind kind, parse::Blocks const& blocks);
+    gui::Div notes(std::vector<parse::Blocks> const& notes);
+    gui::Div picture(std::string const& alt, std::string const& source);
+
+    // The element with the given places recorded at its top edge.
+    gui::Div marked(gui::Div element, std::vector<Place> places);
+    // Registers one block of text; its index, or nothing without a selection.
+    std::optional<std::size_t> selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
+                                          std::vector<selection::Link> links);
+    std::optional<selection::Follow> follow(Target const& target) const;
+
+    float step(float n) const { return n; }  // lengths "n s": the spacing scale is 1 in every theme
+
+private:
+    gui::Div block(parse::Block const& block, gui::Hsla color, std::vector<Place>& pending);
+};
+
+// The box with the elements appended as its children.
+gui::Div with_children(gui::Div box, std::vector<gui::Div> children);
+
+// Paints the rounded backgrounds of inline code behind a laid-out text: one per line the
+// code covers, centred on the line and snapped to device pixels.
+void paint_pills(selection::BlockLayout const& layout, std::string_view text,
+                 std::vector<selection::ByteRange> const& code_ranges, theme::Theme const& theme, gui::Window& window,
+                 float size);
+
+// A text with styled runs as a measured element: laid out at its width (or unwrapped),
+// its layout written into the cell at prepaint, its glyphs painted.
+gui::Div styled_text(gui::Window& window, selection::SharedText text, std::vector<gui::TextRun> runs, float size,
+                     float line_height, bool wrap, selection::LayoutCell cell);
+
+}

@@ -1,0 +1,169 @@
+#include "ui/markdown/view.h"
+
+#include "ui/kit/style.h"
+#include "ui/markdown/blank.h"
+#include "ui/markdown/view/drawer.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+namespace zorv_ui::markdown {
+
+Markdown::Markdown(std::optional<std::string> id_, std::string text_)
+    : id(std::move(id_)), text(std::make_shared<std::string const>(std::move(text_))) {}
+
+Markdown&& Markdown::pictures(PictureResolver resolver) && {
+    picture_resolver = std::move(resolver);
+    return std::move(*this);
+}
+
+Markdown&& Markdown::scroller(gui::ScrollHandle handle) && {
+    scroll_handle = std::move(handle);
+    return std::move(*this);
+}
+
+gui::Element Markdown::into_any_element() && {
+    // Drawn in place: the root of the view is made when the tree is laid out.
+    auto self = std::make_shared<Markdown>(std::move(*this));
+    return gui::Element(gui::ViewElement{{}, self, [self](gui::Window& window, gui::App& app) {
+                                             return gui::Element(self->render(window, app));
+                                         }});
+}
+
+gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
+    auto const theme = theme::Theme::of(window, app);
+    auto const blocks = parse::parse(*text);
+    Drawer drawer(window, app, theme);
+    drawer.places = std::make_shared<Places>();
+    drawer.pictures = picture_resolver;
+    drawer.scroller = scroll_handle;
+    if (id)
+        drawer.selection = window.element_entity<selection::Selection>(*id, [&] { return selection::Selection::make(window); });
+    drawer.text_size = small ? theme.text_scale[1] : theme.text_scale[2];
+    auto const color = small ? theme.ink2 : theme.ink;
+    auto elements = drawer.blocks(blocks, color, false);
+    gui::Div root;
+    if (drawer.selection) {
+        drawer.selection->update(app, [&](selection::Selection& s, gui::Context<selection::Selection>&) {
+            selection::Selection::set_blocks(s, std::move(drawer.selectables));
+        });
+        root = selection::region(*drawer.selection, window).id(*id);
+    }
+    root = kit::sans(std::move(root), theme)
+               .flex()
+               .flex_col()
+               .w(gui::percent(100))
+               .min_w(gui::px(0))
+               .text_size(drawer.text_size)
+               .line_height(1.45f)
+               .font_weight(400)
+               .text_color(color);
+    return with_children(std::move(root), std::move(elements));
+}
+
+gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
+    if (list.empty())
+        return element;
+    auto recorder = gui::div()
+                        .absolute()
+                        .top(gui::px(0))
+                        .left(gui::px(0))
+                        .size_full()
+                        .on_prepaint([map = places, list = std::move(list)](gui::Bounds bounds, gui::Window&, gui::App&) -> std::any {
+                            for (auto const& place : list)
+                                (*map)[place] = bounds.top();
+                            return {};
+                        });
+    return gui::div().relative().flex_col().child(std::move(element)).child(std::move(recorder));
+}
+
+std::optional<std::size_t> Drawer::selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
+                                              std::vector<selection::Link> links) {
+    auto const pending = std::exchange(join, std::nullopt);
+    if (!selection)
+        return std::nullopt;
+    bool const inside = list_depth > 0;
+    auto const joint = pending ? *pending : inside && was_in_list ? selection::Joint::Line : selection::Joint::Paragraph;
+    was_in_list = inside;
+    selectables.push_back({std::move(substitutes), std::move(text), joint, std::move(links)});
+    return selectables.size() - 1;
+}
+
+std::optional<selection::Follow> Drawer::follow(Target const& target) const {
+    if (auto const* url = std::get_if<UrlTarget>(&target))
+        return selection::Follow{selection::WebAddress{url->url}};
+    if (!scroller)
+        return std::nullopt;
+    auto handler = [place = std::get<Place>(target), map = places, handle = *scroller](gui::Window& window, gui::App&) mutable {
+        auto const found = map->find(place);
+        if (found == map->end())
+            return;
+        auto const offset = handle.offset();
+        auto const top = handle.bounds().top();
+        float const y = std::clamp(offset.y - (found->second - top) + 16, -handle.max_offset().y, 0.0f);
+        handle.set_offset({offset.x, y});
+        window.refresh();
+    };
+    return selection::Follow{std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(std::move(handler))};
+}
+
+bool opens(std::string_view target) {
+    auto const rest = blank::trimmed_start(target);
+    for (std::string_view scheme : {"http://", "https://", "mailto:"}) {
+        if (rest.size() < scheme.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size() && same; ++i) {
+            char c = rest[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            same = c == scheme[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+std::string note_content(std::string_view source) {
+    auto line_of = [](std::string_view l) {
+        if (l.ends_with('\r'))
+            l.remove_suffix(1);
+        return l;
+    };
+    auto const first_end = source.find('\n');
+    auto first = blank::trimmed_start(line_of(source.substr(0, first_end)));
+    auto const marker = first.find("]:");
+    std::string out(marker == std::string_view::npos ? std::string_view() : blank::trimmed_start(first.substr(marker + 2)));
+    if (first_end == std::string_view::npos)
+        return out;
+    auto rest = source.substr(first_end + 1);
+    while (true) {
+        auto const end = rest.find('\n');
+        auto line = line_of(rest.substr(0, end));
+        for (int i = 0; i < 4 && line.starts_with(' '); ++i)
+            line.remove_prefix(1);
+        out += '\n';
+        out += line;
+        if (end == std::string_view::npos)
+            break;
+        rest = rest.substr(end + 1);
+    }
+    return out;
+}
+
+std::vector<gui::FontFeature> superscript() {
+    return {gui::FontFeature{"sups", 1}};
+}
+
+}
+
+namespace zorv_ui::markdown {
+
+gui::Div with_children(gui::Div box, std::vector<gui::Div> children) {
+    for (auto& c : children)
+        box = std::move(box).child(std::move(c));
+    return box;
+}
+
+}

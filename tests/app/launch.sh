@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The program's entry and launch, end to end. Without a display: ZORV_CHECK_WORKER=1 makes
+# the process the type-check worker (no application, nothing in the data root), and any
+# other value starts the application, which says that it could not open its window. Under
+# Xvfb on a private session bus: tallowin starts on a data root that does not exist yet,
+# opens its 1440 × 900 window with the menu bar (a menu opens from it) and logs the support
+# copy it could not open, a second start
+# with "tallowin://invitations" hands the link to the first and ends, and Ctrl+Q quits.
+#   launch.sh <path of tallowin>
+set -euo pipefail
+program=$1
+
+for tool in xvfb-run xauth dbus-run-session xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+      echo "launch test: $tool is missing; scripts/setup installs it" >&2
+      exit 1
+    fi
+    echo "launch test skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "launch test: $*" >&2
+  cat "$work"/*.log >&2 2>/dev/null || true
+  exit 1
+}
+
+if [ -z "${ZORV_LAUNCH_DISPLAY:-}" ]; then
+  for value in 1 true 01 ""; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY ZORV_CHECK_WORKER="$value" ZORV_ROOT="$work/worker-root" \
+      "$program" </dev/null >"$work/worker.log" 2>&1 || status=$?
+    if [ "$value" = 1 ]; then
+      grep -q "could not open its window" "$work/worker.log" && fail "ZORV_CHECK_WORKER=1 started the application"
+    else
+      grep -q "tallowin could not open its window: no display could be opened" "$work/worker.log" ||
+        fail "ZORV_CHECK_WORKER='$value' did not start the application"
+      [ "$status" -ne 0 ] || fail "an application without a display ended with success"
+    fi
+    [ ! -e "$work/worker-root" ] || fail "ZORV_CHECK_WORKER='$value' made the data root before any window"
+  done
+  rm -rf "$work"
+  exec env ZORV_LAUNCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+export ZORV_ROOT=$work/root GTK_A11Y=none
+# A support copy that cannot open is logged, and the window opens without it.
+ZORV_SUPPORT_COPY=unknown-copy "$program" >"$work/first.log" 2>&1 &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
+[ -n "$window" ] || fail "the window never showed"
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 1440x900 ] || fail "the window is $geometry, not 1440x900"
+[ -e "$ZORV_ROOT/zorv.lock" ] || fail "the data root was not made and held"
+grep -q "the copy sent to support didn't open" "$ZORV_ROOT/logs/zorv.log" 2>/dev/null ||
+  fail "the support copy that did not open was not logged"
+
+# The menu bar is the top row of the window: its first menu opens as a window of its own.
+shown() { xdotool search --onlyvisible --class tallowin | wc -l; }
+before=$(shown)
+xdotool mousemove 30 12 click 1
+deadline=$((SECONDS + 10))
+until [ "$(shown)" -gt "$before" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened from the menu bar"
+  sleep 0.1
+done
+xdotool key Escape
+
+timeout 10 "$program" tallowin://invitations >"$work/second.log" 2>&1 ||
+  fail "a second start did not hand its link to the first and end"
+kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended when the second started"
+
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+echo "launch test passed"

@@ -1,0 +1,199 @@
+#include "view_fixture.h"
+
+#include "core/typing/wire.h"
+
+#include <gtest/gtest.h>
+
+using namespace app_view_tests;
+using tree::EventName;
+using tree::Kind;
+namespace op = tree::op;
+namespace media = zorv_ui::media;
+namespace capture = zorv_ui::capture;
+
+namespace {
+
+struct FakePlayback final : media::Playback {
+    std::vector<std::string>* log;
+    explicit FakePlayback(std::vector<std::string>* l) : log(l) {}
+    void play() override { log->push_back("play"); }
+    void pause() override { log->push_back("pause"); }
+    void seek(double) override {}
+    void set_muted(bool) override {}
+    media::PlaybackState state() override { return {}; }
+    std::optional<gui::Element> picture(gui::ObjectFit) override { return std::nullopt; }
+};
+
+struct FakeMedia final : media::Media {
+    std::vector<std::string> log;
+    std::vector<std::string> opened;
+    std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended>) override {
+        opened.push_back(path);
+        return std::make_shared<FakePlayback>(&log);
+    }
+};
+
+struct FakeFeed final : capture::CameraFeed {
+    std::optional<gui::Element> picture(gui::ObjectFit) override { return std::nullopt; }
+    std::optional<std::string> trouble() override { return std::nullopt; }
+    void take_photo(zorv_ui::Sender<capture::Captured>) override {}
+    void start_clip(zorv_ui::Sender<capture::Captured>) override {}
+    void stop_clip() override {}
+};
+
+struct FakeDevices final : capture::Devices {
+    std::vector<std::weak_ptr<capture::CameraFeed>> feeds;
+    bool allowed(capture::Device) override { return true; }
+    void ask(capture::Device, zorv_ui::Sender<capture::Access>, gui::Window&, gui::App&) override {}
+    std::shared_ptr<capture::CameraFeed> camera(bool) override {
+        auto feed = std::make_shared<FakeFeed>();
+        feeds.push_back(feed);
+        return feed;
+    }
+    std::shared_ptr<capture::MicrophoneFeed> microphone() override { return nullptr; }
+    std::size_t running() const {
+        std::size_t n = 0;
+        for (auto const& f : feeds)
+            n += !f.expired();
+        return n;
+    }
+};
+
+}
+
+TEST(AppViewMedia, PlayersOpenInsideTheAppFolderAndStopWithTheirNode) {
+    Scene s;
+    auto service = std::make_shared<FakeMedia>();
+    s.with([&](AppView& v, auto& cx) {
+        v.set_media(service, cx);
+        v.set_app_folder("/apps/todo", cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, "{}");
+    add(batch, 2, Kind::Audio, R"({"src": "sounds/ding.ogg", "playing": true})", 1);
+    add(batch, 3, Kind::Video, R"({"src": "../../etc/clip.mp4"})", 1);
+    s.apply(std::move(batch));
+    EXPECT_EQ(service->opened, (std::vector<std::string>{"/apps/todo/sounds/ding.ogg"}));
+    EXPECT_FALSE(s.read().media_player(3)->shape.path);
+    EXPECT_TRUE(s.read().media_player(3)->shape.controls);
+    s.apply({op::SetProps{2, props(R"({"playing": false, "fit": "Cover", "width": -5})")}});
+    auto const& shape = s.read().media_player(2)->shape;
+    EXPECT_FALSE(shape.cover);
+    EXPECT_FALSE(shape.width);
+    // Removing the parent stops what plays under it.
+    s.apply({op::Remove{0, 1}});
+    EXPECT_EQ(service->log, (std::vector<std::string>{"play", "pause", "pause"}));
+    EXPECT_FALSE(s.read().media_player(2));
+}
+
+TEST(AppViewMedia, CamerasRunOnlyWhileTheirNodeIsOnScreen) {
+    Scene s;
+    auto devices = std::make_shared<FakeDevices>();
+    s.with([&](AppView& v, auto& cx) { v.set_devices(devices, cx); });
+    tree::Batch batch;
+    add(batch, 1, Kind::Camera, R"({"mode": "photo"})");
+    add(batch, 2, Kind::Camera, "{}");
+    s.apply(std::move(batch));
+    EXPECT_EQ(devices->running(), 2u);
+    s.with([&](AppView& v, auto& cx) { v.set_on_screen(false, cx); });
+    EXPECT_EQ(devices->running(), 0u);
+    s.with([&](AppView& v, auto& cx) { v.set_on_screen(true, cx); });
+    EXPECT_EQ(devices->running(), 2u);
+    s.apply({op::SetProps{1, props(R"({"mode": "video"})")}});
+    EXPECT_TRUE(s.read().capture_view(1)->shape.video_mode);
+    EXPECT_EQ(devices->running(), 2u);  // the old feed went, a video one came
+    s.apply({op::Remove{0, 1}, op::Remove{0, 2}});
+    EXPECT_EQ(devices->running(), 0u);
+}
+
+namespace {
+
+struct SharedScene {
+    Scene s;
+    std::shared_ptr<std::vector<std::string>> sent = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::vector<std::string>> asked = std::make_shared<std::vector<std::string>>();
+
+    explicit SharedScene(bool table_allowed) {
+        s.with([&](AppView& v, auto& cx) {
+            v.set_table_access(std::make_shared<std::function<bool(std::string const&)> const>(
+                [asked = asked, table_allowed](std::string const& table) {
+                    asked->push_back(table);
+                    return table_allowed;
+                }));
+            v.share_typing_with({"m1-ab", std::make_shared<std::function<void(std::string const&,
+                                                                               zorv_core::typing::TypingAsk const&,
+                                                                               gui::App&)> const>(
+                                               [sent = sent](std::string const& key, auto const& ask, gui::App&) {
+                                                   sent->push_back(key + (std::holds_alternative<zorv_core::typing::Join>(ask) ? " join" : " typed"));
+                                               })},
+                                cx);
+        });
+        tree::Batch batch;
+        // The field typed into is drawn last: the text field takes typed text only in the
+        // last field drawn (see the report on the field's input handler).
+        add(batch, 2, Kind::TextArea, R"({"shared": {"table": "notes", "id": 2.5, "column": "body"}, "value": "x"})");
+        add(batch, 1, Kind::TextArea, R"({"shared": {"table": "notes", "id": 42, "column": "body"}, "value": "Hi"})");
+        s.apply(std::move(batch));
+    }
+};
+
+std::vector<json::Value> commits(std::vector<tree::UiEvent> const& events) {
+    std::vector<json::Value> out;
+    for (auto const& e : events)
+        if (e.event == EventName::Commit)
+            out.push_back(e.value);
+    return out;
+}
+
+}
+
+TEST(AppViewShared, KeysNameTheCellAndTheShellDecidesWhetherToJoin) {
+    SharedScene allowed(true);
+    EXPECT_EQ(allowed.s.read().shared_key(1), "notes/42/body");
+    EXPECT_FALSE(allowed.s.read().shared_key(2));  // a fraction is no row id
+    EXPECT_EQ(*allowed.sent, (std::vector<std::string>{"notes/42/body join"}));
+    EXPECT_EQ(*allowed.asked, (std::vector<std::string>{"notes"}));
+
+    // A cell of a table the app may not write is never joined, yet still commits locally.
+    SharedScene refused(false);
+    EXPECT_TRUE(refused.sent->empty());
+    refused.s.w().focus(refused.s.read().field_of(1)->read().focus_handle);
+    refused.s.draw();
+    refused.s.window->type("!");
+    refused.s.window->advance(gui::Duration::seconds(1));
+    auto c = commits(refused.s.take_events());
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(json::compact(c[0]), R"({"text":"Hi!","base":"Hi","by":"m1-ab/1"})");
+}
+
+TEST(AppViewShared, TypingWhileFaultedIsKeptForTheNextCommit) {
+    SharedScene scene(false);
+    auto& s = scene.s;
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    s.apply({op::Fault{}});
+    s.window->type("!");
+    s.window->advance(gui::Duration::seconds(1));
+    EXPECT_TRUE(commits(s.take_events()).empty());
+    // The app runs again: the next pause commits the typing made while it was faulted.
+    s.apply({op::Note{std::nullopt}});
+    s.window->type("?");
+    s.window->advance(gui::Duration::seconds(1));
+    auto c = commits(s.take_events());
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(json::compact(c[0]), R"({"text":"Hi!?","base":"Hi","by":"m1-ab/1"})");
+}
+
+TEST(AppViewShared, UndoAsksTheAppWhateverTheProps) {
+    SharedScene scene(false);
+    auto& s = scene.s;
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    s.window->type("!");
+    s.window->key("cmd-z");
+    auto events = s.take_events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].event, EventName::Commit);
+    EXPECT_EQ(events.back().event, EventName::UndoShared);
+    EXPECT_EQ(events.back().value, json::Value(nullptr));
+}

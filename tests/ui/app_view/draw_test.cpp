@@ -1,0 +1,148 @@
+#include "view_fixture.h"
+
+#include "ui/app_view/canvas.h"
+
+#include <gtest/gtest.h>
+
+using namespace app_view_tests;
+using tree::EventName;
+using tree::Kind;
+namespace op = tree::op;
+
+namespace {
+
+tree::UiEvent event(tree::NodeId node, EventName name, json::Value value) { return {node, name, std::move(value)}; }
+
+}
+
+TEST(AppViewDraw, ControlsSendTheirValues) {
+    Scene s({600, 500});
+    tree::Batch batch;
+    add(batch, 1, Kind::Table, R"({"onRowPress": true, "columns": [{"key": "name"}], "rows": [{"name": "a"}, {"name": "b"}, {"name": "c"}]})");
+    add(batch, 2, Kind::Select, R"({"onChange": true, "options": ["x", {"value": "y", "label": "Why"}], "value": "x"})");
+    add(batch, 3, Kind::Checkbox, R"({"onChange": true, "checked": "true", "label": "Done"})");
+    add(batch, 4, Kind::Tabs, R"({"onChange": true})");
+    add(batch, 5, Kind::Tab, R"({"label": "One"})", 4);
+    add_text(batch, 6, "first", 5);
+    add(batch, 7, Kind::Tab, R"({"label": "Two", "value": "two"})", 4);
+    add_text(batch, 8, "second", 7);
+    s.apply(std::move(batch));
+
+    auto table = *s.window->bounds("node#1");
+    // The third row: under the header, rows of equal height.
+    auto header_and_rows = table.size.height / 4;
+    s.window->click({table.left() + 10, table.top() + header_and_rows * 3.5f});
+    ASSERT_TRUE(s.window->click_element("node#2-option-1"));
+    ASSERT_TRUE(s.window->click_element("node#3"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, 2u), event(2, EventName::Change, "y"),
+                                            event(3, EventName::Change, true)}));  // "true" as a string is unchecked
+
+    // Tabs without "value" show the first; opening the second shows it and tells the app.
+    EXPECT_TRUE(s.window->bounds("node#5"));
+    EXPECT_FALSE(s.window->bounds("node#7"));
+    ASSERT_TRUE(s.window->click_element("node#4-tab-1"));
+    EXPECT_TRUE(s.window->bounds("node#7"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(4, EventName::Change, "two")}));
+}
+
+TEST(AppViewDraw, PartsGoToTheRendererWithTheirPressHandler) {
+    Scene s;
+    std::vector<std::pair<tree::NodeId, bool>> calls;
+    s.with([&](AppView& v, auto& cx) {
+        v.set_part_renderer(std::make_shared<std::function<gui::Element(zorv_ui::app_view::PartCall, gui::Window&, gui::App&)> const>(
+                                [&calls](zorv_ui::app_view::PartCall call, gui::Window& w, gui::App& a) {
+                                    calls.emplace_back(call.node, call.press != nullptr);
+                                    if (call.press)
+                                        (*call.press)(w, a);
+                                    return gui::Element(gui::div().children(std::move(call.children)));
+                                }),
+                            cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, "{}");
+    add(batch, 2, Kind::Box, "{}", 1);
+    add(batch, 3, Kind::Box, "{}", 2);
+    add(batch, 4, Kind::Part, R"({"name": "sidebar-item", "onPress": true})", 3);
+    add(batch, 5, Kind::Part, R"({"name": "sidebar-item", "onPress": "yes"})", 3);
+    add(batch, 6, Kind::Part, R"({"name": "nowhere"})", 3);
+    s.apply(std::move(batch));
+    EXPECT_EQ(calls, (std::vector<std::pair<tree::NodeId, bool>>{{4, true}, {5, false}}));
+    EXPECT_EQ(s.take_events(), (std::vector{event(4, EventName::Press, nullptr)}));
+    EXPECT_TRUE(s.read().draws_part(tree::Part::SidebarItem));
+    EXPECT_FALSE(s.read().draws_part(tree::Part::Sidebar));
+    EXPECT_EQ(s.read().nearest_scroller(4), std::nullopt);
+}
+
+TEST(AppViewDraw, FocusStaysWithTheAppAndAutoFocusWaitsForIt) {
+    Scene s({480, 360}, true);
+    auto outside = *s.outside;
+    tree::Batch batch;
+    add(batch, 1, Kind::Input, "{}");
+    add(batch, 2, Kind::NumberField, "{}");
+    add(batch, 3, Kind::Box, R"({"focusable": true, "autoFocus": true})");
+    add(batch, 4, Kind::Button, R"({"label": "Go", "onPress": true})");
+    s.w().focus(outside);
+    s.apply(std::move(batch));
+    EXPECT_TRUE(s.w().is_focused(outside));  // autoFocus does not take focus from outside the app
+
+    auto number = s.read().field_of(2)->read().focus_handle;
+    s.w().focus(number);
+    s.draw();
+    EXPECT_FALSE(s.read().typing(s.w()));
+    EXPECT_TRUE(s.read().text_focused(s.w()));
+    s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+    EXPECT_TRUE(s.w().is_focused(number));  // focus already inside the app stays
+
+    // A focused control the next batch removes hands focus back to the app's area.
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    s.apply({op::Remove{0, 1}});
+    s.draw();
+    ASSERT_TRUE(s.w().focused());
+    EXPECT_NE(*s.w().focused(), outside);
+
+    // The same scroll handle for the same node until it goes.
+    auto first = s.read().scroll_handle(4);
+    EXPECT_EQ(first.offset(), s.read().scroll_handle(4).offset());
+}
+
+TEST(AppViewDraw, MarkdownEditorsStackOnlyForTheColumnLayout) {
+    for (auto [layout, column] : {std::pair{"\"column\"", true}, std::pair{"\"row\"", false},
+                                  std::pair{"\"Column\"", false}, std::pair{"3", false}}) {
+        SCOPED_TRACE(layout);
+        Scene s({800, 400});
+        tree::Batch batch;
+        add(batch, 1, Kind::MarkdownEditor, std::string(R"({"value": "# Hi", "layout": )") + layout + "}");
+        s.apply(std::move(batch));
+        auto editor = *s.window->bounds("node#1");
+        auto preview = *s.window->bounds("node#1-preview");
+        EXPECT_EQ(preview.top() > editor.top() + 10, column);
+    }
+}
+
+TEST(AppViewCanvas, InkAndCursorKeys) {
+    namespace canvas = zorv_ui::app_view::canvas;
+    auto read_ink = [](std::string_view text) { auto v = json::parse(text); return canvas::ink_of(&*v); };
+    EXPECT_FALSE(read_ink("true"));
+    EXPECT_FALSE(read_ink("[1]"));
+    EXPECT_EQ(read_ink("{}"), (canvas::Ink{"ink", 3, false}));
+    EXPECT_EQ(read_ink(R"({"color": 5, "width": 0})"), (canvas::Ink{"ink", 3, false}));
+    EXPECT_EQ(read_ink(R"({"color": "red", "width": 2.5, "erase": true})"), (canvas::Ink{"red", 2.5f, true}));
+    auto key = [](std::string_view text) { auto v = json::parse(text); return canvas::cursors_key(&*v); };
+    EXPECT_EQ(key("true"), "");
+    EXPECT_FALSE(key("false"));
+    EXPECT_FALSE(key("null"));
+    EXPECT_EQ(key("0"), "0");
+    EXPECT_EQ(key("2.5"), "2.5");
+    EXPECT_EQ(key("\"board\""), "board");
+    EXPECT_FALSE(canvas::cursors_key(nullptr));
+
+    Scene s;
+    std::vector<zorv_core::host::Pointer> pointers{{"m1", "Ann", "blue", "board", 1, 2}};
+    s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
+    s.draw();
+    auto frames = s.w().frame_count();
+    s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
+    s.draw();
+    EXPECT_EQ(s.w().frame_count(), frames + 0);  // the same list again draws nothing new
+}

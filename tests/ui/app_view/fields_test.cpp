@@ -1,0 +1,130 @@
+#include "view_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace app_view_tests;
+using tree::EventName;
+using tree::Kind;
+namespace op = tree::op;
+
+namespace {
+
+std::vector<json::Value> values_of(std::vector<tree::UiEvent> const& events, EventName name) {
+    std::vector<json::Value> out;
+    for (auto const& e : events)
+        if (e.event == name)
+            out.push_back(e.value);
+    return out;
+}
+
+void focus_field(Scene& s, tree::NodeId node) {
+    s.w().focus(s.read().field_of(node)->read().focus_handle);
+    s.draw();
+}
+
+std::string text_of(Scene& s, tree::NodeId node) { return s.read().field_of(node)->read().text; }
+
+}
+
+TEST(AppViewFields, EchoesOfWhatThePersonTypedLeaveTheFieldAlone) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Input, R"({"onChange": true, "value": ""})");
+    s.apply(std::move(batch));
+    focus_field(s, 1);
+    s.window->type("abc");
+    EXPECT_EQ(values_of(s.take_events(), EventName::Change), (std::vector<json::Value>{"a", "ab", "abc"}));
+    // The app, a little behind, echoes the two-letter text, then the three-letter one.
+    s.apply({op::SetProps{1, props(R"({"value": "ab"})")}});
+    EXPECT_EQ(text_of(s, 1), "abc");
+    s.apply({op::SetProps{1, props(R"({"value": "abc"})")}});
+    EXPECT_EQ(text_of(s, 1), "abc");
+    EXPECT_EQ(s.read().field_of(1)->read().caret(), 3u);
+    // A text of the app's own replaces the field's.
+    s.apply({op::SetProps{1, props(R"({"value": "new"})")}});
+    EXPECT_EQ(text_of(s, 1), "new");
+    s.apply({op::SetProps{1, props(R"({"value": null})")}});
+    EXPECT_EQ(text_of(s, 1), "");
+    EXPECT_TRUE(s.take_events().empty());  // values from the app are not reported back
+
+    // "onChange" off: the field still edits, nothing is sent.
+    s.apply({op::SetProps{1, props(R"({"onChange": false})")}});
+    s.window->type("x");
+    EXPECT_TRUE(s.take_events().empty());
+}
+
+TEST(AppViewFields, RowsAndSelectionsFollowTheProps) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::TextArea, R"({"rows": 5})");
+    add(batch, 2, Kind::TextArea, R"({"rows": 20})");
+    add(batch, 3, Kind::TextArea, R"({"rows": 0})");
+    add(batch, 4, Kind::TextArea, "{}");
+    add(batch, 5, Kind::Input, R"({"onSelect": true})");
+    add(batch, 6, Kind::TextArea, R"({"onSelect": true})");
+    s.apply(std::move(batch));
+    auto rows = [&](tree::NodeId n) { return *s.read().field_of(n)->read().lines; };
+    EXPECT_EQ(rows(1), (zorv_ui::field::Rows{5, 10}));
+    EXPECT_EQ(rows(2), (zorv_ui::field::Rows{20, 20}));
+    EXPECT_EQ(rows(3), (zorv_ui::field::Rows{1, 10}));
+    EXPECT_EQ(rows(4), (zorv_ui::field::Rows{3, 10}));
+    EXPECT_FALSE(s.read().field_of(5)->read().reports_selection);
+    EXPECT_TRUE(s.read().field_of(6)->read().reports_selection);
+}
+
+TEST(AppViewFields, NumberFieldsReportNumbersWithinTheLimits) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::NumberField, R"({"onChange": true, "min": 0, "max": 100, "onFocus": true, "onBlur": true})");
+    s.apply(std::move(batch));
+    focus_field(s, 1);
+    s.window->type("12.");
+    EXPECT_EQ(values_of(s.take_events(), EventName::Change), (std::vector<json::Value>{1, 12}));
+    s.window->key("backspace");
+    s.window->key("backspace");
+    s.window->key("backspace");
+    EXPECT_EQ(values_of(s.take_events(), EventName::Change), (std::vector<json::Value>{1, nullptr}));
+
+    s.window->type("150");
+    EXPECT_EQ(values_of(s.take_events(), EventName::Change), (std::vector<json::Value>{1, 15}));
+    s.window->key("enter");
+    EXPECT_EQ(text_of(s, 1), "100");
+    auto events = s.take_events();
+    EXPECT_EQ(values_of(events, EventName::Change), (std::vector<json::Value>{100}));
+    EXPECT_TRUE(values_of(events, EventName::Focus).empty());
+
+    // The app echoing the number it was sent leaves the text; 3 while the field shows 3.0 too.
+    s.apply({op::SetProps{1, props(R"({"value": 100})")}});
+    EXPECT_EQ(text_of(s, 1), "100");
+    s.apply({op::SetProps{1, props(R"({"value": 2.5})")}});
+    EXPECT_EQ(text_of(s, 1), "2.5");
+}
+
+TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, "{}");
+    add(batch, 2, Kind::MarkdownEditor, R"({"onChange": true, "onCommit": true})", 1);
+    s.apply(std::move(batch));
+    focus_field(s, 2);
+    s.window->type("Hel");
+    s.window->advance(gui::Duration::ms(600));
+    s.window->type("lo");
+    s.window->advance(gui::Duration::ms(600));
+    EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());  // the wait restarted
+    s.window->advance(gui::Duration::ms(500));
+    EXPECT_EQ(values_of(s.take_events(), EventName::Commit), (std::vector<json::Value>{"Hello"}));
+    // Leaving without a change sends no second commit.
+    s.w().blur();
+    s.draw();
+    EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());
+
+    // Typing the app removes within the delay is committed, not lost.
+    focus_field(s, 2);
+    s.window->type("!");
+    s.take_events();
+    s.apply({op::Remove{0, 1}});
+    EXPECT_EQ(values_of(s.take_events(), EventName::Commit), (std::vector<json::Value>{"Hello!"}));
+    s.window->advance(gui::Duration::seconds(2));
+    EXPECT_TRUE(s.take_events().empty());
+}

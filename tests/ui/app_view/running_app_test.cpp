@@ -1,0 +1,192 @@
+// A real app, run in the runtime on its own thread, drawn by the view on the headless
+// host: the person's click and typing reach the app, the app writes, and the view shows
+// the new row. Its batches are the recording replayed by the next test.
+#include "view_fixture.h"
+
+#include "ui/app_view/recording.h"
+
+#include "runtime/fake_host.h"
+#include "runtime/shared_compiler.h"
+#include "runtime/start.h"
+
+#include "fixtures/folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace app_view_tests;
+using tree::Kind;
+namespace recording = zorv_ui::app_view::recording;
+
+namespace {
+
+std::string fixture_path(std::string const& name) { return zorv_fixtures::folder() + "/ui/app_view/" + name; }
+
+std::string read_file(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The texts of the List's rows as drawn.
+std::vector<std::string> rows(AppView const& view) {
+    auto const& tree = view.mirror();
+    for (auto const& [id, node] : tree.nodes()) {
+        if (node.kind != Kind::List)
+            continue;
+        std::vector<std::string> out;
+        for (auto child : node.children)
+            out.push_back(tree.text_of(child));
+        return out;
+    }
+    return {};
+}
+
+std::optional<tree::NodeId> find(AppView const& view, Kind kind) {
+    for (auto const& [id, node] : view.mirror().nodes())
+        if (node.kind == kind)
+            return id;
+    return std::nullopt;
+}
+
+// Compares the frame with a PNG under tests/fixtures/ui/app_view, pixel for pixel; writes
+// it instead when ZORV_UPDATE_GOLDEN is set.
+void expect_frame(gui::headless::TestWindow const& window, std::string const& name) {
+    auto raster = window.raster();
+    auto const path = fixture_path(name);
+    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
+        auto png = gui::headless::encode_png(raster);
+        ASSERT_TRUE(png);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+    }
+    auto bytes = read_file(path);
+    auto golden = gui::headless::decode_png(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(golden) << "missing " << path;
+    ASSERT_EQ(golden->width, raster.width);
+    ASSERT_EQ(golden->height, raster.height);
+    EXPECT_TRUE(golden->pixels == raster.pixels) << name;
+}
+
+struct RunningTodo {
+    zorv_runtime_tests::TempFolder folder;
+    std::shared_ptr<zorv_runtime_tests::FakeDataHost> data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+    std::optional<zorv_runtime::StartedApp> started;
+    std::shared_ptr<std::optional<zorv_runtime::AppHandle>> handle;
+    Scene scene{{480, 360}};
+    std::vector<tree::Batch> recorded;
+
+    RunningTodo() {
+        folder.write({{"app.json", read_file(fixture_path("todo/app.json"))},
+                      {"app.tsx", read_file(fixture_path("todo/app.tsx"))}});
+        data->set_rows({json::Object{}.add("id", 1).add("title", "Buy milk")});
+        auto s = zorv_runtime::start(folder.path(),
+                                     {zorv_runtime_tests::compiler_handle(), data,
+                                      std::make_shared<zorv_runtime_tests::FakeClock>()},
+                                     {});
+        EXPECT_TRUE(s.has_value());
+        started.emplace(std::move(*s));
+        // The sink the window gives an app screen's view: the event goes to the app.
+        scene.events->clear();
+        auto* app_handle = &started->handle;
+        scene.view = AppView::create(scene.host.app(), std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
+                                                           [app_handle](tree::UiEvent const& e, gui::App&) { app_handle->send(e); }));
+        scene.window = scene.host.open_view({480, 360}, scene.view);
+    }
+
+    // Applies the batches that arrive until the app is quiet: at least one, then each
+    // that follows within a short wait.
+    void settle() {
+        auto batch = started->batches.receive_for(std::chrono::seconds(30));
+        ASSERT_TRUE(batch.has_value());
+        while (batch) {
+            recorded.push_back(*batch);
+            auto refused = scene.apply(std::move(*batch));
+            EXPECT_FALSE(refused) << zorv_ui::app_view::tree::describe(*refused);
+            batch = started->batches.receive_for(std::chrono::milliseconds(300));
+        }
+    }
+};
+
+}
+
+TEST(AppViewRunningApp, AClickAndTypingReachTheAppAndTheNewRowIsDrawn) {
+    RunningTodo todo;
+    todo.settle();
+    EXPECT_EQ(rows(todo.scene.read()), (std::vector<std::string>{"Buy milk"}));
+    auto button = find(todo.scene.read(), Kind::Button);
+    ASSERT_TRUE(button);
+
+    // A click at the button's bounds: the app inserts, the answer re-renders.
+    ASSERT_TRUE(todo.scene.window->click_element("node#" + std::to_string(*button)));
+    todo.settle();
+    EXPECT_EQ(rows(todo.scene.read()), (std::vector<std::string>{"Buy milk", "Task 2"}));
+    ASSERT_EQ(todo.data->writes().size(), 1u);
+
+    // Typing goes to the app as changes, comes back as the input's value, and Return adds it.
+    auto input = find(todo.scene.read(), Kind::Input);
+    ASSERT_TRUE(input);
+    todo.scene.w().focus(todo.scene.read().field_of(*input)->read().focus_handle);
+    todo.scene.draw();
+    todo.scene.window->type("Call Ann");
+    todo.settle();
+    todo.scene.window->key("enter");
+    todo.settle();
+    EXPECT_EQ(rows(todo.scene.read()), (std::vector<std::string>{"Buy milk", "Task 2", "Call Ann"}));
+    EXPECT_EQ(todo.scene.read().field_of(*input)->read().text, "");
+    auto const row_text = todo.scene.read().mirror().node(0);
+    EXPECT_TRUE(row_text);
+
+    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
+        std::string lines;
+        for (auto const& batch : todo.recorded)
+            lines += recording::line_of(batch) + "\n";
+        std::ofstream(fixture_path("todo.jsonl"), std::ios::binary) << lines;
+    }
+}
+
+// The committed recording of that session replays into a view without the app.
+TEST(AppViewRunningApp, ARecordingReplaysToTheSameScreen) {
+    auto batches = recording::read_recording(read_file(fixture_path("todo.jsonl")));
+    ASSERT_TRUE(batches.has_value()) << batches.error().to_string();
+    ASSERT_FALSE(batches->empty());
+    Scene scene({480, 360});
+    for (auto& batch : *batches) {
+        // Each line reads back to the same batch.
+        EXPECT_EQ(recording::read_line(recording::line_of(batch)).value(), batch);
+        EXPECT_FALSE(scene.apply(batch));
+    }
+    EXPECT_EQ(rows(scene.read()), (std::vector<std::string>{"Buy milk", "Task 2", "Call Ann"}));
+    auto button = find(scene.read(), Kind::Button);
+    ASSERT_TRUE(button);
+    auto bounds = scene.window->bounds("node#" + std::to_string(*button));
+    ASSERT_TRUE(bounds);
+    EXPECT_GT(bounds->left(), 240);  // the input grows; the button keeps to the right
+    EXPECT_GT(bounds->size.width, 20);
+    EXPECT_GT(bounds->size.height, 20);
+    expect_frame(*scene.window, "todo.png");
+}
+
+TEST(AppViewRecording, TheSwitchRecordsEachAppsBatchesInItsOwnFile) {
+    zorv_runtime_tests::TempFolder folder;
+    ::setenv(recording::switch_variable, folder.path().c_str(), 1);
+    Scene scene;
+    zorv_core::app::AppManifest manifest;
+    manifest.id = "todo";
+    scene.with([&](AppView& v, auto& cx) { v.set_manifest(manifest, cx); });
+    ::unsetenv(recording::switch_variable);
+    tree::Batch batch{tree::op::Create{1, Kind::Text, {}}, tree::op::Append{0, 1}};
+    scene.apply(batch);
+    scene.apply({tree::op::Note{"Offline"}});
+    auto recorded = recording::read_recording(read_file((folder.path() / "todo.jsonl").string()));
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(*recorded, (std::vector<tree::Batch>{batch, {tree::op::Note{"Offline"}}}));
+}
+
+TEST(AppViewRecording, RefusesALineThatIsNoBatch) {
+    auto bad = recording::read_recording("{\"ops\":[{\"op\":\"append\",\"parent\":0}]}\n");
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_NE(bad.error().to_string().find("line 1"), std::string::npos);
+    EXPECT_NE(bad.error().to_string().find("child"), std::string::npos);
+}

@@ -1,0 +1,204 @@
+#include "view_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace app_view_tests;
+using tree::EventName;
+using tree::Kind;
+namespace op = tree::op;
+
+namespace {
+
+tree::UiEvent event(tree::NodeId node, EventName name, json::Value value) { return {node, name, std::move(value)}; }
+
+}
+
+TEST(AppViewBatch, RefusalsFaultsAndNotes) {
+    Scene s;
+    auto refused = s.apply({op::Append{5, 6}, op::SetText{7, "x"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, zorv_ui::app_view::tree::Mismatch(zorv_ui::app_view::tree::mismatch::UnknownNode{5}));
+    EXPECT_EQ(s.read().mirror().size(), 1u);
+
+    tree::Batch batch;
+    add(batch, 1, Kind::Button, R"({"onPress": true, "label": "Go"})");
+    batch.push_back(op::Fault{});
+    batch.push_back(op::Note{"Offline"});
+    EXPECT_FALSE(s.apply(std::move(batch)));
+    EXPECT_TRUE(s.read().faulted());
+    EXPECT_TRUE(s.window->bounds("fault"));
+    // While faulted, tell() sends nothing.
+    s.with([&](AppView& v, auto& cx) { v.tell(1, EventName::Press, nullptr, "onPress", cx.app()); });
+    EXPECT_TRUE(s.take_events().empty());
+
+    s.apply({op::Note{std::nullopt}});
+    EXPECT_FALSE(s.read().faulted());
+    EXPECT_FALSE(s.read().note());
+    EXPECT_FALSE(s.window->bounds("fault"));
+}
+
+TEST(AppViewBatch, ButtonsPressWithTheHandlerMadeWhenDrawn) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"direction": "row", "gap": 4})");
+    add(batch, 2, Kind::Button, R"({"onPress": true})", 1);
+    add_text(batch, 3, "Add", 2);
+    add(batch, 4, Kind::Dialog, "{}", 1);
+    add(batch, 5, Kind::Button, R"({"label": "Other"})", 1);
+    s.apply(std::move(batch));
+    ASSERT_TRUE(s.window->click_element("node#2"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Press, nullptr)}));
+    // A Dialog between two children takes no room and no gap.
+    auto first = *s.window->bounds("node#2");
+    auto second = *s.window->bounds("node#5");
+    EXPECT_FLOAT_EQ(second.left(), first.left() + first.size.width + 8);
+    // A handler exists only while the prop is JSON true at the draw: a string is not.
+    s.apply({op::SetProps{2, props(R"({"onPress": "true"})")}});
+    ASSERT_TRUE(s.window->click_element("node#2"));
+    EXPECT_TRUE(s.take_events().empty());
+}
+
+TEST(AppViewBatch, ToastsKeepThreeShowingAndTimeOut) {
+    Scene s;
+    s.apply({op::Toast{"one", tree::Tone::Neutral, {}}, op::Toast{"two", tree::Tone::Ok, op::ToastAction{"Undo", 9}}});
+    s.window->advance(gui::Duration::seconds(4.5));
+    ASSERT_EQ(s.read().toasts().size(), 2u);
+    EXPECT_FALSE(s.read().toasts()[0].showing);  // 4 s without an action
+    EXPECT_TRUE(s.read().toasts()[1].showing);   // 8 s with one
+    s.apply({op::Toast{"three", {}, {}}, op::Toast{"four", {}, {}}, op::Toast{"five", {}, {}}});
+    std::vector<std::string> showing;
+    for (auto const& t : s.read().toasts())
+        if (t.showing)
+            showing.push_back(t.text);
+    EXPECT_EQ(showing, (std::vector<std::string>{"three", "four", "five"}));
+}
+
+TEST(AppViewPages, HistorySlidesAndStepsAreAskedOfTheApp) {
+    Scene s;
+    auto pages = [](std::size_t at, bool framed = false) {
+        op::Pages p;
+        for (auto name : {"home", "item", "edit"})
+            p.entries.push_back({name, {}, name});
+        p.first = "home";
+        p.at = at;
+        p.framed = framed;
+        return p;
+    };
+    s.apply({pages(0)});
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
+    s.apply({pages(0)});
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
+    s.apply({pages(1)});
+    EXPECT_EQ(s.read().page_motion().offset, 24);
+    s.apply({pages(0)});
+    EXPECT_EQ(s.read().page_motion().offset, -24);
+    s.window->advance(gui::Duration::seconds(1));
+    s.apply({pages(2, true)});
+    EXPECT_EQ(s.read().page_motion().phase, zorv_ui::kit::PageMotion::Phase::Rest);
+
+    auto& app = s.host.app();
+    EXPECT_FALSE(s.read().go(1, app));  // past the end
+    EXPECT_FALSE(s.read().go(0, app));
+    EXPECT_TRUE(s.read().go(-2, app));
+    EXPECT_TRUE(s.read().page_key({{true, false, false, false}, "]"}, app));  // taken, sends nothing
+    EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, -2)}));
+
+    zorv_core::app::AppManifest manifest;
+    manifest.name = "Board";
+    s.with([&](AppView& v, auto& cx) { v.set_manifest(manifest, cx); });
+    s.apply({pages(0)});
+    EXPECT_EQ(s.read().way_back()->first, (std::vector<std::string>{"Board", "item", "edit"}));
+}
+
+TEST(AppViewKeys, ShortcutsSearchInOrderAndLeavePlainKeysToText) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Shortcut, R"({"keys": "cmd+d", "onPress": true})");
+    add(batch, 2, Kind::Shortcut, R"({"keys": "d", "onPress": true})");
+    add(batch, 3, Kind::Shortcut, R"({"keys": "cmd+d", "onPress": true})");
+    add(batch, 4, Kind::Shortcut, R"({"keys": "cmd+q", "onPress": true})");
+    add(batch, 5, Kind::Shortcut, R"({"keys": "e"})");
+    add(batch, 6, Kind::NumberField, "{}");
+    add(batch, 7, Kind::Input, "{}");
+    add(batch, 8, Kind::Dialog, R"({"open": false})");
+    add(batch, 9, Kind::Shortcut, R"({"keys": "x", "onPress": true})", 8);
+    s.apply(std::move(batch));
+    s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+    EXPECT_TRUE(s.window->key("cmd-d"));
+    EXPECT_TRUE(s.window->key("d"));
+    EXPECT_FALSE(s.window->key("cmd-q"));
+    EXPECT_FALSE(s.window->key("e"));
+    EXPECT_FALSE(s.window->key("x"));  // the closed dialog's shortcuts are skipped
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, nullptr), event(2, EventName::Press, nullptr)}));
+
+    // Plain keys belong to a focused text, number fields and editors too; cmd+d still fires.
+    for (tree::NodeId field : {6, 7}) {
+        SCOPED_TRACE(field);
+        s.w().focus(s.read().field_of(field)->read().focus_handle);
+        s.draw();
+        s.window->key("d");
+        s.window->key("cmd-d");
+        EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, nullptr)}));
+    }
+
+    // With a dialog open, only its shortcuts fire.
+    s.apply({op::SetProps{8, props(R"({"open": true})")}});
+    s.w().blur();
+    s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+    EXPECT_TRUE(s.window->key("x"));
+    EXPECT_FALSE(s.window->key("cmd-d"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(9, EventName::Press, nullptr)}));
+}
+
+TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"onPress": true, "padding": 4})");
+    add_text(batch, 2, "Row", 1);
+    add(batch, 3, Kind::Box, R"({"onKeyDown": true, "onKeyUp": true, "focusable": true})");
+    s.apply(std::move(batch));
+    auto handle = s.read().box_focus(1);
+    ASSERT_TRUE(handle);
+    EXPECT_FALSE(s.read().box_focus(2));
+    s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+    s.window->key("tab");
+    EXPECT_TRUE(s.w().is_focused(*handle));
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, nullptr)}));
+    // A pointer click is the box's own press: one event, not two.
+    s.window->click_element("node#1");
+    EXPECT_EQ(s.take_events().size(), 1u);
+
+    s.w().focus(*s.read().box_focus(3), gui::InputSource::Keyboard);
+    s.window->key("shift-a");
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event, EventName::KeyDown);
+    EXPECT_EQ(events[1].event, EventName::KeyUp);
+}
+
+TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Groceries", "subtitle": "This week"})");
+    add(batch, 2, Kind::Text, R"({"variant": "heading"})", 1);
+    add_text(batch, 3, " Fruit ", 2);
+    add(batch, 4, Kind::Box, R"({"direction": "row"})", 1);
+    add(batch, 5, Kind::Checkbox, R"({"checked": true, "label": "Apples"})", 4);
+    add(batch, 6, Kind::Badge, R"({"label": "2 kg"})", 4);
+    add(batch, 7, Kind::Button, R"({"label": "Remove"})", 4);
+    add(batch, 8, Kind::Stat, R"({"label": "Total", "value": 12, "sub": "items"})", 1);
+    // Tabs without "value" show, and print, their first tab.
+    add(batch, 9, Kind::Tabs, "{}", 1);
+    add(batch, 10, Kind::Tab, R"({"label": "First"})", 9);
+    add_text(batch, 11, "shown", 10);
+    add(batch, 12, Kind::Tab, R"({"label": "Second"})", 9);
+    add_text(batch, 13, "hidden", 12);
+    add(batch, 14, Kind::Divider, "{}", 1);
+    add(batch, 15, Kind::Input, "{}", 1);
+    s.apply(std::move(batch));
+    auto printed = s.read().printable();
+    EXPECT_EQ(printed.title, "Groceries");
+    EXPECT_EQ(printed.markdown,
+              "# Groceries\n\n_This week_\n\n### Fruit\n\n\u2611 Apples \u00B7 2 kg\n\n**Total**: 12 (items)\n\nshown\n\n---");
+}
