@@ -138,3 +138,32 @@ TEST(KitScroll, KeyboardFocusRevealsAControlWithTwelvePixelsFree) {
     w->key("tab");  // the 150 px box, taller than the view: its start at the view's start
     EXPECT_EQ(handle.offset().y, -102);
 }
+
+TEST(KitScroll, NestedScrollViewsBothMoveToRevealTheFocusedControl) {
+    gui::headless::Host host;
+    gui::ScrollHandle outer, inner;
+    auto w = host.open({300, 300}, [&](gui::Window& win, gui::App& app) {
+        zorv_ui::kit::Scroll in;
+        in.id = "inner";
+        in.handle = inner;
+        in.layout.height = zorv_ui::kit::SizeSpec::of_px(100);
+        in.layout.shrink = false;  // in the outer scroll's column, which is shorter than its content
+        in = std::move(in).child(gui::div().h(200).flex_shrink_none());
+        auto b = zorv_ui::kit::Button::make("deep").label("Deep");
+        b.keyboard_reachable = true;
+        in = std::move(in).child(std::move(b).render(win, app));
+        zorv_ui::kit::Scroll out;
+        out.id = "outer";
+        out.handle = outer;
+        out.layout.height = zorv_ui::kit::SizeSpec::of_px(150);
+        out = std::move(out).child(gui::div().h(300).flex_shrink_none()).child(std::move(in).render(win, app));
+        return gui::div().flex_col().child(std::move(out).render(win, app));
+    });
+    w->key("tab");
+    auto button = *w->bounds("deep"), outer_box = *w->bounds("outer"), inner_box = *w->bounds("inner");
+    EXPECT_LT(inner.offset().y, 0);
+    EXPECT_LT(outer.offset().y, 0);
+    EXPECT_GE(button.top(), inner_box.top());
+    EXPECT_LE(button.bottom(), inner_box.bottom());  // both at their ends: no room is left for the margin
+    EXPECT_LE(button.bottom(), outer_box.bottom());
+}
