@@ -91,7 +91,9 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         ASSERT_TRUE(recorded == version(0) || recorded == version(1)) << round;
         // The table has the column exactly when the recorded sources declare it.
         bool note_column = false;
-        for (auto const& table : zorv_host::space::catalog(*space).value())
+        // Held by name: a range over value() of a temporary result would dangle.
+        auto const tables = zorv_host::space::catalog(*space).value();
+        for (auto const& table : tables)
             if (table.name == "todos" && !table.hidden)
                 note_column = table.visible_column("note") != nullptr;
         EXPECT_EQ(note_column, recorded == version(1)) << round;
