@@ -57,18 +57,29 @@ std::vector<gui::Div> Drawer::blocks(parse::Blocks const& list, gui::Hsla color,
     std::vector<gui::Div> out;
     std::vector<Place> pending;
     parse::Block const* previous = nullptr;
+    bool const top = depth++ == 0;
     for (auto const& b : list) {
         if (auto const* anchor = std::get_if<parse::Anchor>(&b.value)) {
             pending.emplace_back(std::in_place_type<AnchorPlace>, anchor->name);
             continue;
         }
+        if (top)
+            top_index = out.size();
         float const gap = gap_before(previous, b, tight);
         auto element = block(b, color, pending);
         out.push_back(gui::div().flex_col().padding({px(step(gap)), px(0), px(0), px(0)}).child(marked(std::move(element), std::exchange(pending, {}))));
+        if (top)
+            estimates.push_back(step(gap) + estimated_height(b, text_size, estimate_width));
         previous = &b;
     }
-    if (!pending.empty())
+    if (!pending.empty()) {
+        if (top) {
+            top_index = out.size();
+            estimates.push_back(0);
+        }
         out.push_back(marked(gui::div(), std::move(pending)));
+    }
+    --depth;
     return out;
 }
 

@@ -194,6 +194,8 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
     auto container = gui::div().text_size(look.size).line_height(look.line_height);
     container = in_table ? std::move(container).flex_shrink_none().whitespace_nowrap() : std::move(container).w(gui::percent(100));
     auto cell = std::make_shared<std::optional<selection::BlockLayout>>();
+    for (auto const& reference : laid.first_references)
+        place_elements->emplace(Place{reference.first}, top_index);
     if (!laid.first_references.empty())
         container = std::move(container).relative().child(reference_recorder(cell, places, std::move(laid.first_references)));
     auto pills = [cell, text, code_ranges = laid.code_ranges, theme = theme, size = look.size](gui::Window& w) {
