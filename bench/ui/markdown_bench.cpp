@@ -3,7 +3,8 @@
 //   of the same text with the same extensions (the model's share is the walk, the
 //   finishing pass and the runs);
 // - the first frame of a 5,000-line document on the real text shaper (parse, layout,
-//   prepaint, paint into a display list), against replaying that display list on Cairo.
+//   prepaint, paint into a display list) and a frame after it, against replaying that
+//   display list on Cairo.
 #include "ui/markdown/parse.h"
 #include "ui/markdown/view.h"
 
@@ -95,7 +96,8 @@ struct Scene {
     std::unique_ptr<gui::headless::TestWindow> window;
     gui::ScrollHandle scroll;
 
-    explicit Scene(std::string text) {
+    // Opens the window, which draws its first frame and any frame that one asks for.
+    void open(std::string text) {
         auto handle = scroll;
         window = host.open({1440, 900}, [text = std::move(text), handle](gui::Window& w, gui::App& app) {
             return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(handle).child(
@@ -104,19 +106,35 @@ struct Scene {
     }
 };
 
+// The window's opening, timed alone: the shaper and host are made before, and everything
+// is dropped after, with the clock stopped.
 void FirstFrame5000Lines(benchmark::State& state) {
     auto const text = document(5000);
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene(text);
+        auto scene = std::make_unique<Scene>();
         state.ResumeTiming();
+        scene->open(text);
+        benchmark::DoNotOptimize(scene->window->display_list());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A frame after the first, with nothing changed.
+void NextFrame5000Lines(benchmark::State& state) {
+    Scene scene;
+    scene.open(document(5000));
+    for (auto _ : state) {
         scene.window->window().draw();
         benchmark::DoNotOptimize(scene.window->display_list());
     }
 }
 
 void CairoReplayOfTheFirstFrame(benchmark::State& state) {
-    Scene scene(document(5000));
+    Scene scene;
+    scene.open(document(5000));
     auto& w = scene.window->window();
     w.draw();
     for (auto _ : state)
@@ -128,4 +146,5 @@ void CairoReplayOfTheFirstFrame(benchmark::State& state) {
 BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(NextFrame5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoReplayOfTheFirstFrame)->Unit(benchmark::kMillisecond);

@@ -20,46 +20,49 @@ constexpr float place_margin = 16;
 
 }
 
-std::vector<gui::Div> Drawer::near_viewport(std::vector<gui::Div> elements) {
-    auto& k = *kept;
-    k.measured.resize(elements.size());
+void Drawer::start_viewport() {
     auto const bounds = scroller->bounds();
     float const height = bounds.size.height > 0 ? bounds.size.height : window.viewport().height;
-    float const from = -scroller->offset().y - k.view_top - height / 2;
-    float const to = from + 2 * height;
-    std::optional<std::size_t> wanted;
-    if (k.pending)
-        if (auto const found = place_elements->find(*k.pending); found != place_elements->end())
+    visible_from = -scroller->offset().y - kept->view_top - height / 2;
+    visible_to = visible_from + 2 * height;
+    if (kept->pending && kept->place_elements)
+        if (auto const found = kept->place_elements->find(*kept->pending); found != kept->place_elements->end())
             wanted = found->second;
-    element_tops->clear();
-    std::vector<gui::Div> out;
-    float y = 0, skipped = 0;
-    auto spacer = [&] {
-        if (skipped > 0)
-            out.push_back(gui::div().flex_shrink_none().h(skipped));
-        skipped = 0;
-    };
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        auto const& m = k.measured[i];
-        bool const known = m && m->width == k.width;
-        float const h = known ? m->height : i < estimates.size() ? estimates[i] : 0;
-        element_tops->push_back(y);
-        y += h;
-        if ((y < from || y - h > to) && wanted != i) {
-            skipped += h;
-            continue;
-        }
-        spacer();
-        out.push_back(gui::div().flex_col().flex_shrink_none().child(std::move(elements[i])).on_prepaint(
-            [keep = kept, i, known, h, handle = *scroller](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
-                if (!known && b.bottom() <= handle.bounds().top())
-                    keep->shift += b.size.height - h;
-                keep->measured[i] = Kept::Measured{b.size.width, b.size.height};
-                return {};
-            }));
+}
+
+bool Drawer::near_viewport(float estimate, std::vector<gui::Div>& out) {
+    auto& k = *kept;
+    if (k.measured.size() <= top_index)
+        k.measured.resize(top_index + 1);
+    auto const& m = k.measured[top_index];
+    element_known = m && m->width == k.width;
+    element_height = element_known ? m->height : estimate;
+    float const top = next_top;
+    element_tops->push_back(top);
+    next_top += element_height;
+    if ((next_top < visible_from || top > visible_to) && wanted != top_index) {
+        skipped += element_height;
+        return false;
     }
-    spacer();
-    return out;
+    end_viewport(out);
+    return true;
+}
+
+gui::Div Drawer::measured(gui::Div element) const {
+    return gui::div().flex_col().flex_shrink_none().child(std::move(element)).on_prepaint(
+        [keep = kept, i = top_index, known = element_known, h = element_height, handle = *scroller](gui::Bounds b, gui::Window&,
+                                                                                                   gui::App&) -> std::any {
+            if (!known && b.bottom() <= handle.bounds().top())
+                keep->shift += b.size.height - h;
+            keep->measured[i] = Kept::Measured{b.size.width, b.size.height};
+            return {};
+        });
+}
+
+void Drawer::end_viewport(std::vector<gui::Div>& out) {
+    if (skipped > 0)
+        out.push_back(gui::div().flex_shrink_none().h(skipped));
+    skipped = 0;
 }
 
 gui::Div Drawer::keeper() const {

@@ -46,6 +46,8 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
     drawer.places = std::make_shared<Places>();
     drawer.pictures = picture_resolver;
     drawer.scroller = scroll_handle;
+    if (drawer.kept)
+        drawer.start_viewport();
     if (id)
         drawer.selection = window.element_entity<selection::Selection>(*id, [&] { return selection::Selection::make(window); });
     drawer.text_size = small ? theme.text_scale[1] : theme.text_scale[2];
@@ -57,7 +59,7 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
         root = selection::region(*drawer.selection, window).id(*id);
     auto elements = drawer.blocks(blocks, color, false);
     if (drawer.kept) {
-        elements = drawer.near_viewport(std::move(elements));
+        kept->place_elements = drawer.place_elements;
         elements.push_back(drawer.keeper());
         root = std::move(root).relative();
     }
@@ -82,6 +84,8 @@ gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
         return element;
     for (auto const& place : list)
         place_elements->emplace(place, top_index);
+    if (dry)
+        return element;
     auto recorder = gui::div()
                         .absolute()
                         .top(gui::px(0))
