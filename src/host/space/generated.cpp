@@ -36,11 +36,13 @@ zorv_core::Result<void> write_support_files(Space const& space, std::filesystem:
                                        tables ? *tables : std::vector<zorv_data::catalog::CatalogTable>{});
 }
 
-zorv_core::Result<void> write_space_brief(Space const& space) {
+zorv_core::Result<void> write_space_brief(Space const& space) { return write_space_brief_in(space, space.apps_dir()); }
+
+zorv_core::Result<void> write_space_brief_in(Space const& space, std::filesystem::path const& folder) {
     auto manifests = ZORV_TRY(apps(space));
     typing::brief::SpaceFacts facts{space.id(), space.in_cloud(), chat_reads_data(space)};
     std::scoped_lock placing(space.inner().placing);
-    return typing::brief::write_space_brief(space.apps_dir(), manifests, facts);
+    return typing::brief::write_space_brief(folder, manifests, facts);
 }
 
 }
