@@ -1,5 +1,6 @@
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/moves/motions.h"
 #include "ui/app_view/recording.h"
 
 #include "core/log.h"
@@ -9,7 +10,6 @@
 #include "gui/window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cmath>
 
 namespace zorv_ui::app_view {
@@ -53,20 +53,43 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
     }
     std::optional<tree::Mismatch> first_refusal;
     bool batch_faulted = false;
+    m_moves->mark_tree_changed();
+    ExitCounts exit_counts;
+    std::set<NodeId> reordered;
+    std::vector<NodeId> fading;
+    auto const moved = [&](NodeId parent, NodeId child) {
+        if (m_created.count(child))
+            return;
+        reordered.insert(parent);
+        if (auto const* c = m_tree.node(child); c && c->parent)
+            reordered.insert(*c->parent);
+    };
     for (auto& operation : batch) {
         if (auto const* c = std::get_if<op::Create>(&operation)) {
+            // An id still held inside an exiting subtree ends that exit before it is made again.
+            if (m_tree.holds(c->id))
+                drop_aside_holding(c->id, cx.app());
             m_created.insert(c->id);
         } else if (auto const* t = std::get_if<op::CreateText>(&operation)) {
+            if (m_tree.holds(t->id))
+                drop_aside_holding(t->id, cx.app());
             m_created.insert(t->id);
+        } else if (auto const* a = std::get_if<op::Append>(&operation)) {
+            moved(a->parent, a->child);
+        } else if (auto const* i = std::get_if<op::InsertBefore>(&operation)) {
+            moved(i->parent, i->child);
         } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
             auto const* child = m_tree.node(r->child);
             if (child && child->parent == r->parent) {
                 auto const ids = subtree_of(m_tree, r->child);
                 // Typing not yet committed goes to the app before its node is forgotten.
                 commit_before_forgetting(ids, cx);
-                if (starts_exit(r->parent, r->child)) {
+                bool const explicit_exit = child->props.find("exit") != nullptr;
+                if (starts_exit(r->parent, r->child, exit_counts, window)) {
                     // Nothing plays or records for a node on its way out.
                     stop_media_of(ids);
+                    if (!explicit_exit)
+                        fading.push_back(r->child);
                     continue;
                 }
             }
@@ -88,14 +111,12 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
         }
         after_apply(std::move(applied), window, cx);
     }
+    drop_what_moved_elsewhere(fading, cx.app());
+    drop_what_fades_among_reordered(reordered, cx.app());
     m_faulted = batch_faulted;
+    *m_running = !batch_faulted;
     cx.notify();
     return first_refusal;
-}
-
-bool AppView::starts_exit(NodeId, NodeId) const {
-    // Exit motions come with the motion layer; until then every removal is immediate.
-    return false;
 }
 
 void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
@@ -214,6 +235,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
 void AppView::removed(std::vector<NodeId> const& ids, Cx& cx) {
     stop_media_of(ids);
     forget(ids, cx.app());
+    drop_asides_under(ids, cx.app());
 }
 
 void AppView::stop_media_of(std::vector<NodeId> const& ids) {
@@ -233,6 +255,8 @@ void AppView::stop_media_of(std::vector<NodeId> const& ids) {
 
 void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
     stop_media_of(ids);
+    for (auto id : ids)
+        m_moves->forget(id);
     for (auto id : ids)
         m_overlays.erase(id);
     for (auto id : ids)

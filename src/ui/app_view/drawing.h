@@ -29,6 +29,8 @@ struct Drawing {
 
     // By kind (draw.cpp, draw_controls.cpp).
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    // The drawn box placed, faded and coloured by its motion this frame (moving_box.cpp).
+    gui::Element moving_box(tree::NodeId id, gui::Element drawn, props::Reader const& read);
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);
