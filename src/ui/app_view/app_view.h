@@ -21,7 +21,9 @@
 #include "ui/app_view/props.h"
 #include "ui/app_view/tree.h"
 #include "ui/kit/containers.h"
+#include "ui/kit/image.h"
 #include "ui/kit/pages.h"
+#include "ui/markdown/view.h"
 
 #include "core/app.h"
 #include "core/files.h"
@@ -158,6 +160,11 @@ public:
     void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
     std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
     bool zoom(int command) const;
+    // The picture an app names in a prop: a kept file (with the file it is, for its name)
+    // through the file paths, or a plain relative path inside the app's folder.
+    std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> picture(zorv_core::json::Value const& src) const;
+    // The pictures of Markdown texts; none without an app folder and file paths.
+    markdown::PictureResolver pictures() const;
     // The nearest Page or Scroll above the node.
     std::optional<tree::NodeId> nearest_scroller(tree::NodeId node) const;
 
@@ -222,12 +229,17 @@ private:
     void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);
     void follow_open_prop(tree::NodeId node);
 
-    // Fields, number fields and editors (fields.cpp, numbers.cpp, editors.cpp).
+    // Fields, number fields and editors (fields.cpp, editors.cpp); each field's events go
+    // to its handler with the node id while the view lives.
+    using FieldHandler = void (AppView::*)(tree::NodeId, field::FieldEvent const&, Cx&);
+    gui::Subscription watch(Field const& field, tree::NodeId node, FieldHandler handler, Cx& cx);
+    void on_number_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
     void bind_field(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
     void configure_field(tree::NodeId node, Cx& cx);
     void take_value(tree::NodeId node, std::string text, Cx& cx);
     void on_field_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
     void bind_number(tree::NodeId node, gui::Window& window, Cx& cx);
+    void configure_number(tree::NodeId node, Cx& cx);
     void take_number(tree::NodeId node, std::optional<double> value, Cx& cx);
     void typed_number(tree::NodeId node, std::string const& text, Cx& cx);
     void settle_number(tree::NodeId node, Cx& cx);

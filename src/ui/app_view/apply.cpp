@@ -209,6 +209,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
         show_cursors(node, cx);
     }
     if (m_numbers.count(node)) {
+        configure_number(node, cx);
         if (changed("value"))
             take_number(node, props::finite(set.changes.find("value")), cx);
     }

@@ -3,12 +3,16 @@
 
 #include "ui/app_view/adapters.h"
 #include "ui/kit/containers.h"
+#include "ui/kit/image.h"
+#include "ui/markdown/view.h"
 #include "ui/kit/display.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/swatch.h"
 #include "ui/kit/table.h"
 #include "ui/kit/text.h"
+
+#include "core/files_json.h"
 
 #include "gui/app.h"
 #include "gui/window.h"
@@ -297,16 +301,42 @@ gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader c
             spacer.step = *s;
         return spacer.render(theme);
     }
-    case Kind::Markdown: {
-        // Drawn as its source text until the Markdown renderer reaches the kit.
-        kit::Text t = kit::Text::make(read.text("text").value_or(view.m_tree.text_of(id)));
-        return t.render(theme);
-    }
+    case Kind::Markdown: return markdown(id, read.text("text").value_or(view.m_tree.text_of(id)));
+    case Kind::Image: return image(id, read);
     default:
-        // Image and Chart: their components are not in the kit yet; the node keeps the
-        // room its layout asks for.
+        // Chart: its component is not in the kit yet; the node keeps the room its layout
+        // asks for.
         return read.layout().apply(gui::div().id(element_id(id)), theme);
     }
+}
+
+gui::Element Drawing::image(NodeId id, props::Reader const& read) {
+    auto const* src = read.value("src");
+    if (!src)
+        return empty_box();
+    auto picture = view.picture(*src);
+    if (!picture)
+        return empty_box();
+    kit::Image image;
+    image.picture = std::move(picture->first);
+    image.id = element_id(id);
+    if (picture->second)
+        image = std::move(image).named(picture->second->name,
+                                       picture->second->type.rfind("image/", 0) == 0 ? icons::IconName::Image : icons::IconName::File);
+    image.fit = read.str("fit") == "contain" ? kit::image::Fit::Contain : kit::image::Fit::Cover;
+    image.width = read.number("width");
+    image.height = read.number("height");
+    if (auto r = read.str("radius"))
+        image.radius = kit::from_name<kit::Radius>(*r).value_or(kit::Radius::None);
+    return std::move(image).render(window, app);
+}
+
+gui::Element Drawing::markdown(NodeId id, std::string text) {
+    markdown::Markdown view_of(element_id(id) + "-text", std::move(text));
+    auto md = std::move(view_of).pictures(view.pictures());
+    if (auto scroller = view.nearest_scroller(id))
+        md = std::move(md).scroller(view.scroll_handle(*scroller));
+    return std::move(md).into_any_element();
 }
 
 gui::Element Drawing::table(NodeId id, props::Reader const& read) {

@@ -208,7 +208,7 @@ gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader co
     if (node.kind != Kind::MarkdownEditor)
         return pane;
     // The editor beside (or above) a preview of its source, which follows the typing.
-    auto preview = kit::Text::make(it->second.field.read().text).render(paint.theme);
+    auto preview = markdown(id, it->second.field.read().text);
     bool const column = read.str("layout") == "column";
     auto outer = gui::div().id(element_id(id)).flex().w(gui::percent(100)).gap(24).items(gui::AlignItems::Start);
     outer = column ? std::move(outer).flex_col() : std::move(outer).flex_row();

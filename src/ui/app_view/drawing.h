@@ -37,6 +37,8 @@ struct Drawing {
     gui::Element text(tree::NodeId id, props::Reader const& read);
     gui::Element display(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element table(tree::NodeId id, props::Reader const& read);
+    gui::Element image(tree::NodeId id, props::Reader const& read);
+    gui::Element markdown(tree::NodeId id, std::string text);
     gui::Element button(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element text_input(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element number_field(tree::NodeId id, props::Reader const& read);

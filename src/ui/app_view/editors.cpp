@@ -25,11 +25,7 @@ void AppView::bind_editor(NodeId node, Kind, gui::Window& window, Cx& cx) {
     auto made = field::TextField::make(window).multi_line(6, 24);
     made.menu_area = m_area_bounds;
     auto entity = cx.app().create(std::move(made));
-    auto weak = cx.weak_entity();
-    auto subscription = cx.app().subscribe<field::FieldEvent>(
-        entity.id(), [weak, node](field::FieldEvent const& event, gui::App& app) {
-            weak.update(app, [&](AppView& view, Cx& vcx) { view.on_editor_event(node, event, vcx); });
-        });
+    auto subscription = watch(entity, node, &AppView::on_editor_event, cx);
     m_editors.erase(node);
     m_editors.emplace(node, EditorBinding{{}, {}, {}, entity, std::move(subscription)});
     configure_editor(node, cx);

@@ -29,6 +29,13 @@ bool is_true(tree::Node const& n, std::string_view name) {
 
 }
 
+gui::Subscription AppView::watch(Field const& field, NodeId node, FieldHandler handler, Cx& cx) {
+    return cx.app().subscribe<field::FieldEvent>(
+        field.id(), [weak = cx.weak_entity(), node, handler](field::FieldEvent const& event, gui::App& app) {
+            weak.update(app, [&](AppView& view, Cx& vcx) { (view.*handler)(node, event, vcx); });
+        });
+}
+
 std::optional<Field> AppView::field_of(NodeId node) const {
     if (auto it = m_fields.find(node); it != m_fields.end())
         return it->second.field;
@@ -45,11 +52,7 @@ void AppView::bind_field(NodeId node, Kind kind, gui::Window& window, Cx& cx) {
     if (kind == Kind::TextArea)
         made = std::move(made).multi_line(3, 10);
     auto entity = cx.app().create(std::move(made));
-    auto weak = cx.weak_entity();
-    auto subscription = cx.app().subscribe<field::FieldEvent>(
-        entity.id(), [weak, node](field::FieldEvent const& event, gui::App& app) {
-            weak.update(app, [&](AppView& view, Cx& vcx) { view.on_field_event(node, event, vcx); });
-        });
+    auto subscription = watch(entity, node, &AppView::on_field_event, cx);
     m_fields.erase(node);
     m_fields.emplace(node, FieldBinding{{}, entity, std::move(subscription)});
     configure_field(node, cx);
@@ -86,10 +89,8 @@ void AppView::configure_field(NodeId node, Cx& cx) {
         f.set_suggestions(std::move(lists), fcx);
         f.set_placeholder(std::move(placeholder), fcx);
         f.set_disabled(disabled, fcx);
-        if (type_text) {
-            f.password = *type_text == "password";
-            f.numeric = *type_text == "number";
-        }
+        f.password = type_text && *type_text == "password";
+        f.numeric = type_text && *type_text == "number";
         if (rows)
             f.lines = rows;
         fcx.notify();
@@ -155,29 +156,34 @@ void AppView::bind_number(NodeId node, gui::Window& window, Cx& cx) {
     made.numeric = true;
     made.menu_area = m_area_bounds;
     auto entity = cx.app().create(std::move(made));
-    auto weak = cx.weak_entity();
-    auto subscription = cx.app().subscribe<field::FieldEvent>(
-        entity.id(), [weak, node](field::FieldEvent const& event, gui::App& app) {
-            weak.update(app, [&](AppView& view, Cx& vcx) {
-                if (auto const* changed = std::get_if<fe::Changed>(&event))
-                    view.typed_number(node, changed->text, vcx);
-                else if (std::holds_alternative<fe::Submitted>(event) || std::holds_alternative<fe::Blurred>(event))
-                    view.settle_number(node, vcx);
-            });
-        });
+    auto subscription = watch(entity, node, &AppView::on_number_event, cx);
     m_numbers.erase(node);
     m_numbers.emplace(node, NumberBinding{std::nullopt, {}, entity, std::move(subscription)});
+    configure_number(node, cx);
     auto const* n = m_tree.node(node);
-    if (!n)
+    if (auto v = n ? props::finite(n->props.find("value")) : std::nullopt)
+        take_number(node, v, cx);
+}
+
+void AppView::configure_number(NodeId node, Cx& cx) {
+    auto const* n = m_tree.node(node);
+    auto it = m_numbers.find(node);
+    if (!n || it == m_numbers.end())
         return;
     auto placeholder = props::scalar_text(n->props.find("placeholder")).value_or("");
     bool const disabled = is_true(*n, "disabled");
-    entity.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
+    it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
         f.set_placeholder(std::move(placeholder), fcx);
         f.set_disabled(disabled, fcx);
     });
-    if (auto v = props::finite(n->props.find("value")))
-        take_number(node, v, cx);
+}
+
+// A number field reports only its changes and its settling: Return and leaving it.
+void AppView::on_number_event(NodeId node, field::FieldEvent const& event, Cx& cx) {
+    if (auto const* changed = std::get_if<fe::Changed>(&event))
+        typed_number(node, changed->text, cx);
+    else if (std::holds_alternative<fe::Submitted>(event) || std::holds_alternative<fe::Blurred>(event))
+        settle_number(node, cx);
 }
 
 void AppView::take_number(NodeId node, std::optional<double> value, Cx& cx) {

@@ -197,3 +197,53 @@ TEST(AppViewShared, UndoAsksTheAppWhateverTheProps) {
     EXPECT_EQ(events.back().event, EventName::UndoShared);
     EXPECT_EQ(events.back().value, json::Value(nullptr));
 }
+
+// Typing 20 letters in 1 s, every request applied by the store at once: one request at once, then at
+// most one each 200 ms, and one commit a second after the last letter.
+TEST(AppViewShared, TypingIsPacedAndCommittedAfterThePause) {
+    namespace typing = zorv_core::typing;
+    Scene s;
+    auto asks = std::make_shared<std::vector<typing::TypingAsk>>();
+    s.with([&](AppView& v, auto& cx) {
+        v.set_table_access(std::make_shared<std::function<bool(std::string const&)> const>([](auto const&) { return true; }));
+        v.share_typing_with({"m1-ab", std::make_shared<std::function<void(std::string const&, typing::TypingAsk const&, gui::App&)> const>(
+                                          [asks](std::string const&, typing::TypingAsk const& ask, gui::App&) { asks->push_back(ask); })},
+                            cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::TextArea, R"({"shared": {"table": "notes", "id": 42, "column": "body"}, "value": "", "onCommit": true})");
+    s.apply(std::move(batch));
+    ASSERT_EQ(asks->size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<typing::Join>(asks->front()));
+    // The store answers the join with the whole (empty) text.
+    s.with([&](AppView& v, auto& cx) { v.hear_typing("notes/42/body", typing::Whole{0, {}, {}, std::nullopt}, cx); });
+    asks->clear();
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    std::size_t answered = 0;
+    auto answer = [&] {
+        for (; answered < asks->size(); ++answered)
+            if (auto const* typed = std::get_if<typing::Typed>(&(*asks)[answered]))
+                s.with([&](AppView& v, auto& cx) {
+                    v.hear_typing("notes/42/body", *typed, cx);  // the store applied it
+                });
+    };
+    for (int i = 0; i < 20; ++i) {
+        s.window->type("a");
+        answer();
+        s.window->advance(gui::Duration::ms(50));
+        answer();
+    }
+    std::size_t typed = 0;
+    for (auto const& ask : *asks)
+        typed += std::holds_alternative<typing::Typed>(ask);
+    EXPECT_GE(typed, 5u);  // the pacing holds typing back, and still sends it
+    EXPECT_LE(typed, 6u);
+    s.take_events();
+    s.window->advance(gui::Duration::ms(960));
+    answer();
+    std::size_t commits = 0;
+    for (auto const& e : s.take_events())
+        commits += e.event == EventName::Commit;
+    EXPECT_EQ(commits, 1u);
+}

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace app_view_tests;
 using tree::EventName;
 using tree::Kind;
@@ -145,4 +150,28 @@ TEST(AppViewCanvas, InkAndCursorKeys) {
     s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
     s.draw();
     EXPECT_EQ(s.w().frame_count(), frames + 0);  // the same list again draws nothing new
+}
+
+TEST(AppViewDraw, ImagesShowFilesInsideTheAppFolderOnly) {
+    auto folder = std::filesystem::temp_directory_path() / ("zorv-app-view-images-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "img");
+    gui::headless::Raster red{4, 4, std::vector<std::uint32_t>(16, 0xFFFF0000u)};
+    auto png = gui::headless::encode_png(red);
+    ASSERT_TRUE(png);
+    std::ofstream(folder / "img" / "red.png", std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
+
+    Scene s;
+    s.with([&](AppView& v, auto& cx) { v.set_app_folder(folder, cx); });
+    tree::Batch batch;
+    add(batch, 1, Kind::Image, R"({"src": "img/red.png", "width": 40, "height": 30, "fit": "contain"})");
+    add(batch, 2, Kind::Image, R"({"src": "../img/red.png", "width": 40, "height": 30})");
+    s.apply(std::move(batch));
+    s.host.app().run_until_idle();
+    s.draw();
+    auto shown = s.window->bounds("node#1");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size.width, 40);
+    EXPECT_FALSE(s.window->bounds("node#2"));  // a path leaving the folder draws the empty box
+    EXPECT_EQ(s.w().display_list().all<gui::ImagePrimitive>().size(), 1u);
+    std::filesystem::remove_all(folder);
 }

@@ -128,3 +128,24 @@ TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
     s.window->advance(gui::Duration::seconds(2));
     EXPECT_TRUE(s.take_events().empty());
 }
+
+TEST(AppViewEditors, TheAppsValueReplacesTheTextOnlyWhenItIsNotAnEcho) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::CodeEditor, R"({"onChange": true, "onCommit": true, "value": "x = 1"})");
+    s.apply(std::move(batch));
+    focus_field(s, 1);
+    s.window->key("cmd-end");
+    s.window->type("0");
+    // The echo leaves the text and caret; the commit still follows a second after the change.
+    s.apply({op::SetProps{1, props(R"({"value": "x = 10"})")}});
+    EXPECT_EQ(s.read().field_of(1)->read().caret(), 6u);
+    s.window->advance(gui::Duration::seconds(1));
+    EXPECT_EQ(values_of(s.take_events(), EventName::Commit), (std::vector<json::Value>{"x = 10"}));
+    // A text of the app's own replaces the source; leaving without typing commits nothing.
+    s.apply({op::SetProps{1, props(R"({"value": "y = 2"})")}});
+    EXPECT_EQ(text_of(s, 1), "y = 2");
+    s.w().blur();
+    s.draw();
+    EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());
+}

@@ -1,4 +1,5 @@
 #include "ui/app_view/adapters.h"
+#include "ui/app_view/companions.h"
 #include "ui/app_view/number_text.h"
 #include "ui/app_view/printable.h"
 #include "ui/app_view/props.h"
@@ -135,6 +136,20 @@ TEST(AppProps, PicturePathsStayInsideTheAppFolder) {
         EXPECT_EQ(path ? std::optional(path->string()) : std::nullopt, c.path);
     }
     EXPECT_FALSE(adapters::picture_of(parse(R"("a.png")"), std::nullopt, nullptr));
+}
+
+TEST(AppEchoQueue, KeepsTheLatest64AndDropsWhatAnEchoPassed) {
+    EchoQueue<int> queue;
+    for (int i = 0; i < 65; ++i)
+        queue.push(i);
+    EXPECT_EQ(queue.reported.size(), 64u);
+    EXPECT_EQ(queue.reported.front(), 1);
+    EXPECT_FALSE(queue.take_echo(0));  // pushed out: not an echo, and the app's own value empties the queue
+    EXPECT_TRUE(queue.reported.empty());
+    for (int i : {1, 2, 3})
+        queue.push(i);
+    EXPECT_TRUE(queue.take_echo(2));
+    EXPECT_EQ(queue.reported, (std::deque<int>{3}));
 }
 
 TEST(AppNumberText, GrammarLimitsAndJsonForms) {

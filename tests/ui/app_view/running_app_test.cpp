@@ -165,6 +165,15 @@ TEST(AppViewRunningApp, ARecordingReplaysToTheSameScreen) {
     EXPECT_GT(bounds->left(), 240);  // the input grows; the button keeps to the right
     EXPECT_GT(bounds->size.width, 20);
     EXPECT_GT(bounds->size.height, 20);
+    // Every node's element where the view laid it out, against the committed list.
+    std::string laid_out;
+    for (auto const& [id, b] : scene.w().element_bounds())
+        if (id.rfind("node#", 0) == 0)
+            laid_out += id + " " + std::to_string(static_cast<int>(b.left())) + "," + std::to_string(static_cast<int>(b.top())) +
+                        " " + std::to_string(static_cast<int>(b.size.width)) + "x" + std::to_string(static_cast<int>(b.size.height)) + "\n";
+    if (std::getenv("ZORV_UPDATE_GOLDEN"))
+        std::ofstream(fixture_path("todo_bounds.txt"), std::ios::binary) << laid_out;
+    EXPECT_EQ(laid_out, read_file(fixture_path("todo_bounds.txt")));
     expect_frame(*scene.window, "todo.png");
 }
 

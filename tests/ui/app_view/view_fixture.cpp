@@ -1,6 +1,7 @@
 #include "view_fixture.h"
 
 #include "ui/field/actions.h"
+#include "ui/keys/paste_box.h"
 #include "ui/kit/overlay/keys.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ gui::Entity<AppView> Scene::make_view() {
     zorv_ui::field::bind_keys(app);
     zorv_ui::kit::overlay::register_actions(app.actions());
     zorv_ui::kit::overlay::bind_keys(app);
+    app.actions().register_unit<zorv_ui::keys::PasteHere>();
+    (void)app.keymap().bind("cmd-v", zorv_ui::keys::PasteHere{}, zorv_ui::keys::paste_box_context);
     return AppView::create(app, std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
                                     [events = events](tree::UiEvent const& e, gui::App&) { events->push_back(e); }));
 }

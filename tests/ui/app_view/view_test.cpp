@@ -103,6 +103,16 @@ TEST(AppViewPages, HistorySlidesAndStepsAreAskedOfTheApp) {
     EXPECT_TRUE(s.read().page_key({{true, false, false, false}, "]"}, app));  // taken, sends nothing
     EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, -2)}));
 
+    // The page keys come before the text: cmd+[ steps back while a text field has focus.
+    tree::Batch field;
+    add(field, 1, Kind::Input, "{}");
+    s.apply(std::move(field));
+    s.apply({pages(1)});
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    EXPECT_TRUE(s.window->key("cmd-["));
+    EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, -1)}));
+
     zorv_core::app::AppManifest manifest;
     manifest.name = "Board";
     s.with([&](AppView& v, auto& cx) { v.set_manifest(manifest, cx); });
@@ -177,6 +187,27 @@ TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
     EXPECT_EQ(events[1].event, EventName::KeyUp);
 }
 
+TEST(AppViewKeys, PasteReachesABoxThatListensForIt) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"onPaste": true})");
+    add(batch, 2, Kind::Box, R"({"focusable": true})");
+    s.apply(std::move(batch));
+    s.host.app().write_clipboard_text("abc");
+    s.w().focus(*s.read().box_focus(1));
+    s.draw();
+    EXPECT_TRUE(s.window->key("cmd-v"));
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, EventName::Paste);
+    EXPECT_EQ(json::compact(events[0].value), R"({"text":"abc","paths":[]})");
+    // A box without "onPaste" has no paste context: cmd-v goes on past it.
+    s.w().focus(*s.read().box_focus(2));
+    s.draw();
+    s.window->key("cmd-v");
+    EXPECT_TRUE(s.take_events().empty());
+}
+
 TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
     Scene s;
     tree::Batch batch;
@@ -201,4 +232,48 @@ TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
     EXPECT_EQ(printed.title, "Groceries");
     EXPECT_EQ(printed.markdown,
               "# Groceries\n\n_This week_\n\n### Fruit\n\n\u2611 Apples \u00B7 2 kg\n\n**Total**: 12 (items)\n\nshown\n\n---");
+}
+
+TEST(AppViewPrinting, PicturesPrintTheirDisplayCopyAndStayInsideTheAppFolder) {
+    Scene s;
+    std::vector<std::string> asked;
+    s.with([&](AppView& v, auto& cx) {
+        v.set_app_folder("/apps/todo", cx);
+        v.set_file_paths(std::make_shared<std::function<std::optional<std::filesystem::path>(zorv_core::files::FileRef const&)> const>(
+                             [&asked](zorv_core::files::FileRef const& f) -> std::optional<std::filesystem::path> {
+                                 asked.push_back(f.hash.text().substr(0, 1));
+                                 return "/kept/" + f.hash.text().substr(0, 1) + " copy.png";
+                             }),
+                         cx);
+    });
+    auto const hash = [](char c) { return std::string(64, c); };
+    tree::Batch batch;
+    add(batch, 1, Kind::Image, R"({"src": "img/a.png"})");
+    add(batch, 2, Kind::Image, R"({"src": "../b.png"})");
+    add(batch, 3, Kind::Image, R"({"src": {"hash": ")" + hash('a') + R"(", "name": "Photo", "type": "image/png", "size": 1,
+                                           "display": {"hash": ")" + hash('d') + R"(", "size": 1}}})");
+    s.apply(std::move(batch));
+    asked.clear();  // drawing asked too
+    EXPECT_EQ(s.read().printable().markdown, "![img/a.png](<file:///apps/todo/img/a.png>)\n\n![Photo](<file:///kept/d copy.png>)");
+    EXPECT_EQ(asked, (std::vector<std::string>{"d"}));
+}
+
+// An app's tree can be deeper than any stack: drawing, printing and the shortcut search
+// stop or walk without recursing once per level.
+TEST(AppViewBatch, AVeryDeepTreeIsDrawnPrintedAndSearched) {
+    Scene s;
+    constexpr tree::NodeId depth = 100000;
+    tree::Batch batch;
+    for (tree::NodeId id = 1; id <= depth; ++id)
+        batch.push_back(op::Create{id, Kind::Box, {}});
+    batch.push_back(op::CreateText{depth + 1, "deep"});
+    batch.push_back(op::Append{depth, depth + 1});
+    for (tree::NodeId id = depth; id > 1; --id)
+        batch.push_back(op::Append{id - 1, id});
+    batch.push_back(op::Append{0, 1});
+    EXPECT_FALSE(s.apply(std::move(batch)));
+    EXPECT_TRUE(s.window->bounds("node#1"));
+    EXPECT_EQ(s.read().printable().markdown, "");
+    s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+    EXPECT_FALSE(s.window->key("cmd-k"));
 }
