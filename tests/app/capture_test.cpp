@@ -102,6 +102,16 @@ TEST_F(CaptureTest, APhotoSessionTakesPhotosUnderNamesOfTheirOwnAndNoClips) {
     EXPECT_EQ(said(results.next(0ms)), sentence::clip_failed);
 }
 
+// The bytes the clip being recorded has in its file so far.
+std::uintmax_t recorded_bytes(std::filesystem::path const& folder) {
+    std::uintmax_t most = 0;
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".mov")
+            most = std::max(most, entry.file_size(error));
+    return most;
+}
+
 TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     auto camera = with(test_sources())->camera(true, true, folder.path);
     ASSERT_TRUE(first_frame(*camera));
@@ -109,7 +119,11 @@ TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     EXPECT_EQ(said(results.next(0ms)), sentence::photo_failed);
 
     camera->start_clip(results.sender());
+    // On a loaded machine the recording branch takes a while to pass its first pictures:
+    // wait until the file holds more than its headers and a moment of sound.
     std::this_thread::sleep_for(700ms);
+    for (auto waited = 0ms; waited < 10'000ms && recorded_bytes(folder.path) < 48'000; waited += 50ms)
+        std::this_thread::sleep_for(50ms);
     camera->stop_clip();
     auto const clip = file_of(results.next());
     EXPECT_TRUE(std::filesystem::path(clip).filename().string().starts_with("Clip ")) << clip;
