@@ -57,6 +57,10 @@ namespace moves {
 class Motions;
 struct Coming;
 }
+namespace pointer {
+struct Pointing;
+}
+using Pointings = std::unordered_map<tree::NodeId, pointer::Pointing>;
 
 using zorv_core::tree::Batch;
 using zorv_core::tree::EventName;
@@ -274,6 +278,7 @@ private:
     std::shared_ptr<bool> m_running = std::make_shared<bool>(true);
     Sink m_sink;
     std::shared_ptr<moves::Motions> m_moves;
+    std::shared_ptr<Pointings> m_pointings;
     std::vector<tree::Aside> m_asides;  // in the order their exits started
     std::shared_ptr<recording::Recorder> m_recorder;
     tree::Tree m_tree;

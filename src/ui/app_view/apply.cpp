@@ -1,6 +1,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/moves/motions.h"
+#include "ui/app_view/pointer/pointing.h"
 #include "ui/app_view/recording.h"
 
 #include "core/log.h"
@@ -256,8 +257,10 @@ void AppView::stop_media_of(std::vector<NodeId> const& ids) {
 
 void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
     stop_media_of(ids);
-    for (auto id : ids)
+    for (auto id : ids) {
         m_moves->forget(id);
+        m_pointings->erase(id);
+    }
     for (auto id : ids)
         m_overlays.erase(id);
     for (auto id : ids)

@@ -156,7 +156,8 @@ gui::Element Drawing::box(NodeId id, tree::Node const&, props::Reader const& rea
     kit::Stack stack;
     stack.element_id = element_id(id);
     stack.layout = read.layout();
-    stack.press = press_if(id, read, "onPress");
+    // A Box's press comes from its pointer listeners (moving_box), where a press that
+    // moved more than a few pixels is a drag, not a press.
     stack.children = children(id);
     return keyed_box(id, moving_box(id, std::move(stack).render(window, app), read), read, false);
 }

@@ -3,6 +3,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/moves/motions.h"
+#include "ui/app_view/pointer/pointing.h"
 
 #include "gui/app.h"
 #include "gui/window.h"
@@ -26,7 +27,9 @@ Sink guarded(Sink sink, std::shared_ptr<bool> running) {
 }
 
 AppView::AppView(Sink sink)
-    : m_sink(guarded(std::move(sink), m_running)), m_moves(std::make_shared<moves::Motions>()) {}
+    : m_sink(guarded(std::move(sink), m_running)),
+      m_moves(std::make_shared<moves::Motions>()),
+      m_pointings(std::make_shared<Pointings>()) {}
 
 void AppView::after_frame(gui::Window& window, Cx& cx) {
     auto& app = cx.app();

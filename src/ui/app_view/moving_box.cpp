@@ -1,6 +1,7 @@
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/moves/motions.h"
+#include "ui/app_view/pointer/listeners.h"
 
 #include "gui/window.h"
 
@@ -26,9 +27,19 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     std::optional<moves::Coming> coming;
     if (view.comes_new(id))
         coming = view.coming(id);
-    auto const shown = motions.shown(moves::NodeArgs{id, n->props, parent, stagger, std::move(coming)});
+    auto shown = motions.shown(moves::NodeArgs{id, n->props, parent, stagger, std::move(coming)});
+    if (auto offset = pointer::drag_offset(*view.m_pointings, id)) {
+        shown.x += offset->x;
+        shown.y += offset->y;
+    }
 
     gui::Div out = std::move(*box);
+    auto const listens = pointer::Listens::read(n->props);
+    if (listens.press && !view.m_faulted)
+        out = kit::press_looks(std::move(out), element_id(id), read.layout(), paint.theme);
+    if (listens.any() && !view.m_faulted && !motions.is_leaving(id))
+        out = pointer::listen(std::move(out),
+                              pointer::Listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves});
     if (shown.x != 0 || shown.y != 0)
         out = std::move(out).relative().left(gui::px(shown.x)).top(gui::px(shown.y));
     if (shown.opacity != 1)

@@ -242,16 +242,20 @@ bool Motions::exit(NodeId id, ExitArgs const& args) {
     return true;
 }
 
-void Motions::thrown(NodeId id, gui::Point offset, gui::Point velocity, gui::Instant now) {
+gui::Point Motions::thrown(NodeId id, gui::Point offset, gui::Point velocity, gui::Instant now) {
     auto it = m_boxes.find(id);
     if (it == m_boxes.end())
-        return;
+        return offset;
     BoxMotion& box = it->second;
     box.report = Report::None;
     box.sequence.reset();
-    Moving::throw_key(box.moving, Key::X, Transition::how_of(box.transition, "x"), m_reduce, now, offset.x, velocity.x);
-    Moving::throw_key(box.moving, Key::Y, Transition::how_of(box.transition, "y"), m_reduce, now, offset.y, velocity.y);
+    gui::Point start;
+    start.x = Moving::throw_key(box.moving, Key::X, Transition::how_of(box.transition, "x"), m_reduce, now, offset.x,
+                                velocity.x);
+    start.y = Moving::throw_key(box.moving, Key::Y, Transition::how_of(box.transition, "y"), m_reduce, now, offset.y,
+                                velocity.y);
     m_moved = true;
+    return start;
 }
 
 void Motions::forget(NodeId id) {

@@ -89,7 +89,9 @@ public:
     Shown shown(NodeArgs const& args);
     bool is_leaving(NodeId id) const;
     bool exit(NodeId id, ExitArgs const& args);
-    void thrown(NodeId id, gui::Point offset, gui::Point velocity, gui::Instant now);
+    // Gives back the offset the box starts its way home from (the offset itself when the
+    // node has no motion).
+    gui::Point thrown(NodeId id, gui::Point offset, gui::Point velocity, gui::Instant now);
     void forget(NodeId id);
     bool has(NodeId id) const { return m_boxes.count(id) > 0; }
 
