@@ -188,6 +188,10 @@ public:
     std::vector<tree::Aside> const& asides() const { return m_asides; }
     std::optional<std::string> const& note() const { return m_note; }
     std::vector<Toast> const& toasts() const { return m_toasts; }
+    // A toast's card (overlays/toasts.cpp): its action, its close button, the pointer on it.
+    void toast_pressed(std::uint64_t id, Cx& cx);
+    void put_toast_away(std::uint64_t id, Cx& cx);
+    void toast_hovered(std::uint64_t id, bool hovering, Cx& cx);
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
@@ -214,6 +218,11 @@ private:
     void props_set(tree::applied::PropsSet const& set, Cx& cx);
     void removed(std::vector<tree::NodeId> const& ids, Cx& cx);
     void raise_toast(zorv_core::tree::op::Toast toast, Cx& cx);
+    void toast_due(std::uint64_t id, Cx& cx);
+    void send_toast_away(Toast& toast, gui::Instant now);
+    gui::Task toast_timer(std::uint64_t id, gui::Duration after, Cx& cx);
+    // The stack of toast cards at the bottom of the app; none without toasts.
+    std::optional<gui::Element> toast_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
     void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
 
     // Exits and asides (exits.cpp).

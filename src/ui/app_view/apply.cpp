@@ -277,43 +277,24 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
 }
 
 void AppView::raise_toast(op::Toast toast, Cx& cx) {
-    auto& app = cx.app();
-    auto const now = app.now();
+    auto const now = cx.app().now();
     std::uint64_t const id = toast.action ? toast.action->handler : ++m_toast_ids;
-    auto const seconds = toast.action ? 8.0 : 4.0;
-    auto weak = cx.weak_entity();
     Toast shown;
     shown.start = now;
-    shown.timer = app.foreground().timer(gui::Duration::seconds(seconds), [weak, id, &app] {
-        weak.update(app, [&](AppView& view, Cx& vcx) {
-            for (auto& t : view.m_toasts) {
-                if (t.id == id && t.showing) {
-                    t.showing = false;
-                    t.from = 1;
-                    t.start = vcx.app().now();
-                }
-            }
-            vcx.notify();
-        });
-    });
+    shown.timer = toast_timer(id, gui::Duration::seconds(toast.action ? 8.0 : 4.0), cx);
     shown.text = std::move(toast.text);
     if (toast.action)
         shown.action = toast.action->label;
     shown.tone = toast.tone;
     shown.id = id;
     m_toasts.push_back(std::move(shown));
+    // At most three show at once: the oldest go first.
     std::vector<Toast*> showing;
     for (auto& t : m_toasts)
         if (t.showing)
             showing.push_back(&t);
-    for (std::size_t i = 0; i + 3 < showing.size(); ++i) {
-        auto& t = *showing[i];
-        double p = t.start ? std::min((now - *t.start).in_seconds() / 0.14, 1.0) : 1.0;
-        t.from = static_cast<float>(t.from + (1 - t.from) * (1 - std::pow(1 - p, 3)));
-        t.showing = false;
-        t.start = now;
-        t.timer.cancel();
-    }
+    for (std::size_t i = 0; i + 3 < showing.size(); ++i)
+        send_toast_away(*showing[i], now);
     cx.notify();
 }
 

@@ -138,6 +138,8 @@ struct Toast {
     std::optional<gui::Instant> start;
     float from = 0;
     bool showing = true;
+    bool hovered = false;  // the pointer is on the card
+    bool due = false;      // its time ran out while the pointer was on it
     gui::Task timer;
     std::string text;
     std::optional<std::string> action;
