@@ -192,6 +192,13 @@ public:
     void toast_pressed(std::uint64_t id, Cx& cx);
     void put_toast_away(std::uint64_t id, Cx& cx);
     void toast_hovered(std::uint64_t id, bool hovering, Cx& cx);
+    // Menus (overlays/menus.cpp): opened from their anchor, stepped by pointer and keys; a
+    // chosen entry closes the menu and tells the app.
+    void toggle_from_anchor(tree::NodeId node, gui::Window& window, Cx& cx);
+    void close_by_person(tree::NodeId node, zorv_core::json::Value value, gui::Window& window, Cx& cx);
+    void menu_point(tree::NodeId node, std::size_t level, std::size_t index, Cx& cx);
+    void menu_choose(tree::NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx);
+    void menu_key(tree::NodeId node, kit::overlay::MenuKey key, gui::Window& window, Cx& cx);
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
@@ -223,6 +230,10 @@ private:
     gui::Task toast_timer(std::uint64_t id, gui::Duration after, Cx& cx);
     // The stack of toast cards at the bottom of the app; none without toasts.
     std::optional<gui::Element> toast_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
+    void set_open(tree::NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx);
+    void menu_settled(tree::NodeId node, kit::overlay::Outcome outcome, gui::Window& window, Cx& cx);
+    // The open menus with their backdrops, in drawing order.
+    std::vector<gui::Element> menu_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
     void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
 
     // Exits and asides (exits.cpp).

@@ -49,6 +49,8 @@ struct Drawing {
     gui::Element slider(tree::NodeId id, props::Reader const& read);
     gui::Element picker(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element anchor(tree::NodeId id, tree::Node const& node);
+    // A menu's anchor opens and closes it on a click (overlays/menus.cpp).
+    gui::Div opens_from_anchor(tree::NodeId id, tree::Node const& node, gui::Div anchor);
     gui::Element part(tree::NodeId id, tree::Node const& node);
 
     std::string element_id(tree::NodeId id) const;
