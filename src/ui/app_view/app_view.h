@@ -60,6 +60,9 @@ struct Coming;
 namespace pointer {
 struct Pointing;
 }
+namespace drag {
+struct Board;
+}
 using Pointings = std::unordered_map<tree::NodeId, pointer::Pointing>;
 
 using zorv_core::tree::Batch;
@@ -185,6 +188,10 @@ public:
     tree::Tree const& mirror() const { return m_tree; }
     bool faulted() const { return m_faulted; }
     moves::Motions const& motions() const { return *m_moves; }
+    // The carry board, one for the whole application: the shell shares one among its views.
+    void share_board(std::shared_ptr<drag::Board> board) { m_board = std::move(board); }
+    std::shared_ptr<drag::Board> const& board() const { return m_board; }
+    std::uint64_t view_id() const { return m_view_id; }
     std::vector<tree::Aside> const& asides() const { return m_asides; }
     std::optional<std::string> const& note() const { return m_note; }
     std::vector<Toast> const& toasts() const { return m_toasts; }
@@ -299,6 +306,8 @@ private:
     Sink m_sink;
     std::shared_ptr<moves::Motions> m_moves;
     std::shared_ptr<Pointings> m_pointings;
+    std::shared_ptr<drag::Board> m_board;
+    std::uint64_t m_view_id = 0;  // this view's key on the carry board
     std::vector<tree::Aside> m_asides;  // in the order their exits started
     std::shared_ptr<recording::Recorder> m_recorder;
     tree::Tree m_tree;

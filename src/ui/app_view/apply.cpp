@@ -1,5 +1,6 @@
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/drag/board.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/pointing.h"
 #include "ui/app_view/recording.h"
@@ -126,8 +127,9 @@ void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
         [&](tree::applied::PropsSet& p) { props_set(p, cx); keys_follow(p.id, false, window); },
         [&](tree::applied::Removed& r) { removed(r.ids, cx); },
         [&](tree::applied::Toast& t) { raise_toast(std::move(t.toast), cx); },
-        [&](tree::applied::DropAnswered&) {
-            // Carrying between apps comes with the pointer layer: no drop waits for an answer.
+        [&](tree::applied::DropAnswered& d) {
+            if (m_board->answer(m_view_id, d.node, d.accepted))
+                window.refresh();
         },
         [&](tree::applied::StrokeAnswered& s) {
             auto it = m_strokes.find(s.node);
@@ -261,6 +263,7 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_moves->forget(id);
         m_pointings->erase(id);
     }
+    m_board->forget(m_view_id, ids);
     for (auto id : ids)
         m_overlays.erase(id);
     for (auto id : ids)

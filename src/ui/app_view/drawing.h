@@ -31,6 +31,9 @@ struct Drawing {
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     // The drawn box placed, faded and coloured by its motion this frame (moving_box.cpp).
     gui::Element moving_box(tree::NodeId id, gui::Element drawn, props::Reader const& read);
+    // Puts an accepting container, and a box that can be carried, on the carry board as
+    // they are laid out.
+    gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted);
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);

@@ -2,6 +2,7 @@
 // through, and the upkeep after a frame is drawn (exits that ended, motion-end reports).
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/drag/board.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/pointing.h"
 
@@ -29,7 +30,11 @@ Sink guarded(Sink sink, std::shared_ptr<bool> running) {
 AppView::AppView(Sink sink)
     : m_sink(guarded(std::move(sink), m_running)),
       m_moves(std::make_shared<moves::Motions>()),
-      m_pointings(std::make_shared<Pointings>()) {}
+      m_pointings(std::make_shared<Pointings>()),
+      m_board(std::make_shared<drag::Board>()) {
+    static std::uint64_t views = 0;
+    m_view_id = ++views;
+}
 
 void AppView::after_frame(gui::Window& window, Cx& cx) {
     auto& app = cx.app();
@@ -46,6 +51,18 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
     }
     if (m_moves->moved())
         window.request_animation_frame();
+    // A carry lifted here ends once it has landed or flies back (the ghost is not drawn
+    // flying), and when the box it was lifted from is gone.
+    if (auto& carry = m_board->carry; carry && carry->source.first == m_view_id) {
+        if (m_board->give_up_waiting(app.now()))
+            window.request_animation_frame();
+        bool const gone = !m_tree.holds(carry->source.second);
+        bool const landed = carry->state == drag::State::Dropped && carry->answer == drag::Answer::Accepted;
+        if (gone || landed || carry->state == drag::State::FlyingBack)
+            carry.reset();
+        else if (carry->state == drag::State::Dropped)
+            window.request_animation_frame();  // waiting for the answer
+    }
 }
 
 }

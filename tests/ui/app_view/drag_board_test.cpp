@@ -154,3 +154,90 @@ TEST(AppViewDragBoard, ADropWaitsForItsAnswerOnlySoLong) {
 }
 
 }
+
+// ---- carrying in a drawn view ---------------------------------------------------
+
+#include "view_fixture.h"
+
+namespace {
+
+using namespace app_view_tests;
+namespace op = zorv_core::tree::op;
+
+// A row: a card 2 that can be carried, and a column 3 taking cards, holding card 4.
+void carry_scene(Scene& s) {
+    tree::Batch batch;
+    add(batch, 1, tree::Kind::Box, R"({"direction": "row", "gap": 4})");
+    add(batch, 2, tree::Kind::Box,
+        R"({"width": 80, "height": 40, "dragItem": {"id": 7, "kind": "card"}, "onPress": true, "onDragEnd": true})", 1);
+    add(batch, 3, tree::Kind::Box, R"({"width": 160, "height": 200, "accepts": "card", "gap": 4, "onDrop": true})", 1);
+    add(batch, 4, tree::Kind::Box, R"({"height": 40, "dragItem": {"id": "a", "kind": "card"}})", 3);
+    s.apply(std::move(batch));
+    s.draw();
+}
+
+}
+
+TEST(AppViewCarry, ACarryDropsIntoTheContainerAndTheAnswerSettlesIt) {
+    Scene s;
+    carry_scene(s);
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    gui::Point const grab{card.origin.x + 10, card.origin.y + 10};
+    // Three pixels is a press.
+    s.window->press(grab);
+    s.window->move_to({grab.x + 3, grab.y}, gui::MouseButton::Left);
+    s.window->release({grab.x + 3, grab.y});
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, tree::EventName::Press);
+
+    s.window->press(grab);
+    gui::Point const into{column.origin.x + 20, column.origin.y + 150};
+    s.window->move_to({grab.x + 10, grab.y}, gui::MouseButton::Left);
+    s.window->move_to(into, gui::MouseButton::Left);
+    ASSERT_TRUE(s.read().board()->carry);
+    s.window->release(into);
+    events = s.take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].node, tree::NodeId{3});
+    EXPECT_EQ(events[0].event, tree::EventName::Drop);
+    EXPECT_EQ(json::compact(events[0].value), R"({"id":"7","kind":"card","data":null,"index":1,"fromIndex":null,"fromApp":""})");
+    EXPECT_EQ(events[1].event, tree::EventName::DragEnd);
+    EXPECT_EQ(*events[1].value.object()->find("dropped"), json::Value(true));
+    s.draw();
+    ASSERT_TRUE(s.read().board()->carry);  // waiting for the answer
+    s.apply({op::AnswerDrop{3, true}});
+    s.draw();
+    EXPECT_FALSE(s.read().board()->carry);
+}
+
+TEST(AppViewCarry, AContainerForgottenBeforeItAnswersEndsTheCarry) {
+    Scene s;
+    carry_scene(s);
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    s.window->press({card.origin.x + 10, card.origin.y + 10});
+    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    s.take_events();
+    s.apply({op::Remove{1, 3}});
+    EXPECT_FALSE(s.read().board()->containers.count({s.read().view_id(), 3}));
+    s.draw();
+    EXPECT_FALSE(s.read().board()->carry);
+}
+
+TEST(AppViewCarry, ADropWithoutAnAnswerEndsAfterTheWait) {
+    Scene s;
+    carry_scene(s);
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    s.window->press({card.origin.x + 10, card.origin.y + 10});
+    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    s.window->advance(gui::Duration::seconds(4));
+    EXPECT_TRUE(s.read().board()->carry);
+    s.window->advance(gui::Duration::seconds(1.1));
+    s.draw();
+    EXPECT_FALSE(s.read().board()->carry);
+}

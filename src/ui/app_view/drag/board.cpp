@@ -194,3 +194,14 @@ std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> Board::release(gui:
 }
 
 }
+
+namespace zorv_ui::app_view::drag {
+
+void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app) {
+    if (!board.carry || board.carry->state != State::Carrying || !board.carry->put_down)
+        return;
+    auto put_down = board.carry->put_down;  // the call may end the carry
+    put_down(at, window, app);
+}
+
+}

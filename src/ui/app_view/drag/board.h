@@ -18,6 +18,7 @@
 
 namespace gui {
 class App;
+class Window;
 }
 
 #include <cstdint>
@@ -87,7 +88,10 @@ struct Carry {
     Answer answer = Answer::NotYet;
     std::optional<Key> target;
     gui::Instant dropped_at;
+    // The lifted box's own release, for a button that comes up over another box.
+    std::function<void(gui::Point, gui::Window&, gui::App&)> put_down;
 };
+
 
 // How long a dropped carry waits for its container's app to answer.
 inline constexpr gui::Duration answer_wait = gui::Duration::seconds(5);
@@ -113,5 +117,8 @@ struct Board {
     // The drop value the container's app receives.
     static zorv_core::json::Value drop_value(Carry const& carry);
 };
+
+// Ends a carry under way when the left button comes up over any box.
+void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app);
 
 }
