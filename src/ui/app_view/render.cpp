@@ -3,6 +3,7 @@
 // the connection note and the repair notice while the app is faulted.
 #include "ui/app_view/drawing.h"
 
+#include "ui/app_view/drag/board.h"
 #include "ui/app_view/moves/motions.h"
 
 #include "ui/kit/icon.h"
@@ -149,6 +150,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 if (!view)
                     return;
                 auto const& v = view->read();
+                if (drag::put_back_on_escape(*v.board(), e.keystroke.key, e.keystroke.modifiers.any(), w, a)) {
+                    control.stop_propagation();
+                    return;
+                }
                 if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a))
                     control.stop_propagation();
             });

@@ -241,3 +241,23 @@ TEST(AppViewCarry, ADropWithoutAnAnswerEndsAfterTheWait) {
     s.draw();
     EXPECT_FALSE(s.read().board()->carry);
 }
+
+TEST(AppViewCarry, EscapePutsTheCarryBackAndShiftEscapeDoesNot) {
+    Scene s;
+    carry_scene(s);
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    s.window->press({card.origin.x + 10, card.origin.y + 10});
+    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    s.window->key("shift-escape");
+    ASSERT_TRUE(s.read().board()->carry);
+    EXPECT_EQ(s.read().board()->carry->state, State::Carrying);
+    s.window->key("escape");
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, tree::EventName::DragEnd);
+    EXPECT_EQ(*events[0].value.object()->find("dropped"), json::Value(false));
+    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    EXPECT_TRUE(s.take_events().empty());  // no drop, no press
+    EXPECT_FALSE(s.read().board()->carry);
+}

@@ -205,3 +205,17 @@ void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app
 }
 
 }
+
+namespace zorv_ui::app_view::drag {
+
+bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app) {
+    if (key != "escape" || modified || !board.carry || board.carry->state != State::Carrying)
+        return false;
+    board.carry->state = State::FlyingBack;
+    board.carry->landing = Landing{};
+    if (auto put_back = board.carry->put_back)
+        put_back(window, app);
+    return true;
+}
+
+}

@@ -90,6 +90,8 @@ struct Carry {
     gui::Instant dropped_at;
     // The lifted box's own release, for a button that comes up over another box.
     std::function<void(gui::Point, gui::Window&, gui::App&)> put_down;
+    // The lifted box's answer to Escape: it hears its drag end, the carry flies back.
+    std::function<void(gui::Window&, gui::App&)> put_back;
 };
 
 
@@ -120,5 +122,7 @@ struct Board {
 
 // Ends a carry under way when the left button comes up over any box.
 void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app);
+// Escape without modifiers while carrying puts the thing back; true when the key is used.
+bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app);
 
 }

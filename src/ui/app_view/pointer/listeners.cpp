@@ -52,6 +52,19 @@ struct Context {
                 ctx.put_down(at, pw, pa);
                 ctx.act(released(ctx.pointing(), ctx.box(), up, ctx.to_motion(pa)), pw, pa);
             };
+            carry.put_back = [ctx = *this](gui::Window& pw, gui::App& pa) {
+                auto& p = ctx.pointing();
+                p.phase = Phase::Up;  // the release that follows is no press
+                if (!ctx.listening.listens.drag_end)
+                    return;
+                auto const& c = ctx.listening.lifting->board->carry;
+                gui::Point const at = c ? c->pointer : p.press_position;
+                zorv_core::json::Object end;
+                end.add("x", at.x - p.press_position.x).add("y", at.y - p.press_position.y).add("vx", 0.0)
+                    .add("vy", 0.0).add("dropped", false);
+                ctx.send(UiEvent{ctx.listening.node, zorv_core::tree::EventName::DragEnd, std::move(end)}, pa);
+                pw.refresh();
+            };
             board.carry = std::move(carry);
         }
         if (!carrying_here())
