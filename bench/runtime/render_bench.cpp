@@ -1,7 +1,8 @@
-// Rendering a list of 1,000 rows through the app loop (first render, then one changed
-// row), against bare QuickJS running the same app code in the same run; compare the
-// ratios of each pair (LoopFirstRender / BareFirstRender, LoopOneChangedRow /
-// BareOneChangedRow), since the machines are shared. The loop's figures include the
+// Rendering a list of 1,000 and of 10,000 rows through the app loop (first render, then
+// one changed row), and a tree nested 200 levels deep (one changed leaf), against bare
+// QuickJS running the same app code in the same run; compare the ratios of each pair
+// (LoopFirstRender / BareFirstRender, LoopOneChangedRow / BareOneChangedRow, ...), since
+// the machines are shared. The loop's figures include the
 // hooks, the reconciliation, the commit into tree operations and their crossing into C++
 // as the view's operations.
 #include "runtime/app/loop.h"
@@ -14,8 +15,8 @@
 #include <quickjs.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -55,8 +56,10 @@ public:
     std::chrono::nanoseconds since_start() const override { return {}; }
 };
 
-constexpr char const* list_app = R"(import { Box, Badge, Input, List, Text, useState } from "zorv";
-const start = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+// The list app for `rows` rows.
+std::string list_app(int rows) {
+    return R"(import { Box, Badge, Input, List, Text, useState } from "zorv";
+const start = Array.from({ length: )" + std::to_string(rows) + R"( }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
 function Row({ row }) {
   return <Box><Text>{row.title}</Text><Badge label={String(row.id)} /></Box>;
 }
@@ -70,18 +73,40 @@ export default function App() {
     {shown ? <List>{rows.map((row) => <Row key={row.id} row={row} />)}</List> : null}
   </Box>;
 })";
+}
+
+// A tree nested 200 levels deep: 100 components, each drawing a box around the next,
+// the last one a text that changes. Every level renders again on a change, as every
+// matched component does.
+constexpr char const* deep_app = R"(import { Box, Input, Text, useState } from "zorv";
+function Level({ depth, label }) {
+  return <Box>{depth === 0 ? <Text>{label}</Text> : <Level depth={depth - 1} label={label} />}</Box>;
+}
+export default function App() {
+  const [shown, setShown] = useState(false);
+  const [label, setLabel] = useState("leaf");
+  const change = (i) => setLabel("leaf " + i);
+  return <Box>
+    <Input label="show" onChange={setShown} />
+    <Input label="change" onChange={change} />
+    {shown ? <Level depth={99} label={label} /> : null}
+  </Box>;
+})";
 
 // The bare baseline runs the same app code on plain QuickJS, with nothing of the
 // runtime: the same element objects (jsx as the runtime makes them), the same
 // components, each called once as any renderer must, and for a change the same new list
 // of rows. What it leaves out is what the loop adds: hooks, fibers, reconciliation,
-// the commit into operations and their crossing into C++.
-constexpr char const* bare_script = R"(
+// the commit into operations and their crossing into C++. It runs on QuickJS's own
+// allocator (the C heap), while the app's engine allocates through mimalloc: run the
+// binary with mimalloc preloaded to see the bare figures on the same allocator.
+std::string bare_script(int rows) {
+    return R"(
 const ELEMENT = Symbol.for("zorv.element");
 const jsx = (type, props, key) =>
   ({ $$typeof: ELEMENT, type, props: props == null ? {} : props, key: key == null ? null : String(key) });
 const Box = "box", Text = "text", Badge = "badge", Input = "input", List = "list";
-let rows = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+let rows = Array.from({ length: )" + std::to_string(rows) + R"( }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
 function Row({ row }) {
   return jsx(Box, { children: [jsx(Text, { children: row.title }), jsx(Badge, { label: String(row.id) })] });
 }
@@ -100,7 +125,34 @@ const draw = (node) => {
 };
 let app = null;
 globalThis.build = () => { app = App(); return draw(app); };
-globalThis.change = (i) => { app.props.children[1].props.onChange(i % 1000); return build(); };
+globalThis.change = (i) => { app.props.children[1].props.onChange(i % rows.length); return build(); };
+)";
+}
+
+constexpr char const* bare_deep_script = R"(
+const ELEMENT = Symbol.for("zorv.element");
+const jsx = (type, props, key) =>
+  ({ $$typeof: ELEMENT, type, props: props == null ? {} : props, key: key == null ? null : String(key) });
+const Box = "box", Text = "text", Input = "input";
+let label = "leaf";
+function Level({ depth, label }) {
+  return jsx(Box, { children: depth === 0 ? jsx(Text, { children: label }) : jsx(Level, { depth: depth - 1, label }) });
+}
+function App() {
+  const setShown = (shown) => shown;
+  const change = (i) => { label = "leaf " + i; };
+  return jsx(Box, { children: [jsx(Input, { label: "show", onChange: setShown }), jsx(Input, { label: "change", onChange: change }),
+    jsx(Level, { depth: 99, label })] });
+}
+const draw = (node) => {
+  if (node === null || typeof node !== "object") return 1;
+  if (Array.isArray(node)) { let n = 0; for (let i = 0; i < node.length; i++) n += draw(node[i]); return n; }
+  if (typeof node.type === "function") return draw(node.type(node.props));
+  return 1 + draw(node.props.children);
+};
+let app = null;
+globalThis.build = () => { app = App(); return draw(app); };
+globalThis.change = (i) => { app.props.children[1].props.onChange(i); return build(); };
 )";
 
 struct ListApp {
@@ -110,12 +162,12 @@ struct ListApp {
     tree::NodeId show = 2;
     tree::NodeId change = 3;
 
-    ListApp() {
+    explicit ListApp(std::string const& app_tsx) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zorv-render-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         std::string const manifest_text = R"({"id":"list","name":"List","icon":"box","color":"blue"})";
         std::ofstream(folder / "app.json") << manifest_text;
-        std::ofstream(folder / "app.tsx") << list_app;
+        std::ofstream(folder / "app.tsx") << app_tsx;
         auto manifest = zorv_core::app::read_manifest(*json::parse(manifest_text));
         static auto compiler = compile::CompileService::start({});
         auto modules = app_modules::AppModules::screen(folder, *manifest, compiler);
@@ -144,8 +196,8 @@ struct ListApp {
     }
 };
 
-void LoopFirstRenderOf1000Rows(benchmark::State& state) {
-    ListApp app;
+void first_render(benchmark::State& state, std::string const& app_tsx) {
+    ListApp app(app_tsx);
     for (auto _ : state) {
         app.event(app.show, true);
         state.PauseTiming();
@@ -155,25 +207,38 @@ void LoopFirstRenderOf1000Rows(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(LoopFirstRenderOf1000Rows)->Unit(benchmark::kMillisecond);
 
-void LoopOneChangedRowOf1000(benchmark::State& state) {
-    ListApp app;
+void one_change(benchmark::State& state, std::string const& app_tsx, int rows) {
+    ListApp app(app_tsx);
     app.event(app.show, true);
     app.drain();
     int row = 0;
     for (auto _ : state) {
-        app.event(app.change, row++ % 1000);
+        app.event(app.change, row++ % rows);
         state.counters["ops"] = static_cast<double>(app.drain());
     }
 }
+
+void LoopFirstRenderOf1000Rows(benchmark::State& state) { first_render(state, list_app(1000)); }
+BENCHMARK(LoopFirstRenderOf1000Rows)->Unit(benchmark::kMillisecond);
+
+void LoopOneChangedRowOf1000(benchmark::State& state) { one_change(state, list_app(1000), 1000); }
 BENCHMARK(LoopOneChangedRowOf1000)->Unit(benchmark::kMillisecond);
 
+void LoopFirstRenderOf10000Rows(benchmark::State& state) { first_render(state, list_app(10000)); }
+BENCHMARK(LoopFirstRenderOf10000Rows)->Unit(benchmark::kMillisecond);
+
+void LoopOneChangedRowOf10000(benchmark::State& state) { one_change(state, list_app(10000), 10000); }
+BENCHMARK(LoopOneChangedRowOf10000)->Unit(benchmark::kMillisecond);
+
+void LoopOneChangedLeafAt200Deep(benchmark::State& state) { one_change(state, deep_app, 1000); }
+BENCHMARK(LoopOneChangedLeafAt200Deep)->Unit(benchmark::kMillisecond);
+
 // Runs the bare script's function `name` with the iteration's number.
-void run_bare(benchmark::State& state, char const* name) {
+void run_bare(benchmark::State& state, std::string const& script, char const* name) {
     JSRuntime* rt = JS_NewRuntime();
     JSContext* ctx = JS_NewContext(rt);
-    JS_FreeValue(ctx, JS_Eval(ctx, bare_script, std::strlen(bare_script), "bare", JS_EVAL_TYPE_GLOBAL));
+    JS_FreeValue(ctx, JS_Eval(ctx, script.c_str(), script.size(), "bare", JS_EVAL_TYPE_GLOBAL));
     JSValue global = JS_GetGlobalObject(ctx);
     JSValue function = JS_GetPropertyStr(ctx, global, name);
     JSValue build = JS_GetPropertyStr(ctx, global, "build");
@@ -194,10 +259,19 @@ void run_bare(benchmark::State& state, char const* name) {
     JS_FreeRuntime(rt);
 }
 
-void BareFirstRenderOf1000Rows(benchmark::State& state) { run_bare(state, "build"); }
+void BareFirstRenderOf1000Rows(benchmark::State& state) { run_bare(state, bare_script(1000), "build"); }
 BENCHMARK(BareFirstRenderOf1000Rows)->Unit(benchmark::kMillisecond);
 
-void BareOneChangedRowOf1000(benchmark::State& state) { run_bare(state, "change"); }
+void BareOneChangedRowOf1000(benchmark::State& state) { run_bare(state, bare_script(1000), "change"); }
 BENCHMARK(BareOneChangedRowOf1000)->Unit(benchmark::kMillisecond);
+
+void BareFirstRenderOf10000Rows(benchmark::State& state) { run_bare(state, bare_script(10000), "build"); }
+BENCHMARK(BareFirstRenderOf10000Rows)->Unit(benchmark::kMillisecond);
+
+void BareOneChangedRowOf10000(benchmark::State& state) { run_bare(state, bare_script(10000), "change"); }
+BENCHMARK(BareOneChangedRowOf10000)->Unit(benchmark::kMillisecond);
+
+void BareOneChangedLeafAt200Deep(benchmark::State& state) { run_bare(state, bare_deep_script, "change"); }
+BENCHMARK(BareOneChangedLeafAt200Deep)->Unit(benchmark::kMillisecond);
 
 }

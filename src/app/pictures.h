@@ -17,30 +17,14 @@
 
 namespace zorv_mac::pictures {
 
-enum class PictureKind : std::uint8_t { Jpeg, Png, Gif, Webp, Other };
-
-struct PictureFacts {
-    std::uint32_t width = 0;   // pixels, as the picture is shown upright
-    std::uint32_t height = 0;
-    PictureKind kind = PictureKind::Other;
-    bool alpha = false;
-    bool operator==(PictureFacts const&) const = default;
-};
-
-enum class CopyFormat : std::uint8_t { Jpeg, Png };
+// The space host's picture service, which this computer's implements.
+using zorv_host::CopyFormat;
+using zorv_host::PictureFacts;
+using zorv_host::PictureKind;
+using zorv_host::Pictures;
 
 // The quality of every JPEG copy, out of 100.
 inline constexpr int jpeg_quality = 85;
-
-class Pictures : public zorv_host::Pictures {
-public:
-    // The facts, or nothing when the bytes are not a picture this reader knows.
-    virtual std::optional<PictureFacts> read(std::span<std::uint8_t const> bytes) = 0;
-    // A copy turned upright whose longer side is at most `longest_side` pixels (a smaller
-    // picture keeps its size), encoded as asked; nothing on any failure.
-    virtual std::optional<std::vector<std::uint8_t>> copy(std::span<std::uint8_t const> bytes,
-                                                          std::uint32_t longest_side, CopyFormat format) = 0;
-};
 
 // The upright size: orientations 5 to 8 turn the picture by a quarter, so its stored width
 // and height change places; any other value, or none, keeps them.

@@ -53,6 +53,10 @@ inline constexpr Duration tooltip_delay = Duration::ms(500);
 inline constexpr int tooltip_priority = 1'000'000;
 // The dragged view paints above everything, menus and tooltips included.
 inline constexpr int drag_priority = 2'000'000;
+// Boxes nested deeper than this are drawn without their children: every pass over the
+// tree (layout, prepaint, paint) goes down one call per level, and an app's tree can
+// nest without bound.
+inline constexpr int max_element_depth = 1024;
 
 struct WindowOptions {
     Size viewport{1440, 900};
@@ -128,6 +132,7 @@ public:
     DisplayList const& display_list() const { return m_rendered->display; }
     // Listeners for the whole window, valid for the next frame's input only.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
+    // A text input drawn this frame: typing goes to the one whose handle has focus.
     void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
     InputHandler* input_handler();
     // The focused component says where its characters are has changed (after layout):
@@ -228,7 +233,8 @@ private:
         std::set<EntityId> views;
         DisplayList display;
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
-        std::optional<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> input;
+        // Every text input drawn, each with the handle whose focus makes it the one typed into.
+        std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> inputs;
     };
     struct Deferred {
         int priority = 0;
@@ -248,6 +254,7 @@ private:
 
     int request_layout(Element element, int parent, ResolvedTextStyle const& inherited);
     int add_div(Div div, int parent, ResolvedTextStyle const& inherited);
+    int m_depth = 0;  // of the box being added
     int add_text(Text text, int parent, ResolvedTextStyle const& inherited);
     void prepaint(int node, Point parent_origin, Point scroll, Bounds clip, bool in_deferred);
     void prepaint_scroll(int index, Div& div, Point& child_scroll);

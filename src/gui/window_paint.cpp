@@ -254,12 +254,13 @@ void Window::on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, A
 }
 
 void Window::handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler) {
-    m_building.input = std::make_pair(handle, std::move(handler));
+    m_building.inputs.emplace_back(handle, std::move(handler));
 }
 
 InputHandler* Window::input_handler() {
-    if (m_rendered->input && is_focused(m_rendered->input->first))
-        return m_rendered->input->second.get();
+    for (auto const& [handle, handler] : m_rendered->inputs)
+        if (is_focused(handle))
+            return handler.get();
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/space/sources.h"
+#include "host/typing/sdk.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,8 @@ TEST(LayoutChoices, BackToTheOfficialLayoutOnThisComputerRewritesAndRecordsIt) {
     EXPECT_TRUE(asked.turns.empty());
     auto const official = zorv_host::space::official_sources().value();
     EXPECT_EQ(zorv_host::files::collect(folder).value(), official);
-    EXPECT_EQ(host_test::read_file(folder / ".zorv/zorv.d.ts"), "typings");
+    // The generated files are written again from the layout's sources.
+    EXPECT_EQ(host_test::read_file(folder / ".zorv/zorv.d.ts"), zorv_host::typing::sdk::zorv_typings());
     EXPECT_EQ(space.newest_author(), "zorv:host");  // the same files as recorded: no new version
     host_test::land(space, {{"default-layout", [&] {
                                  auto changed = official;

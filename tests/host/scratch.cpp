@@ -11,6 +11,7 @@
 #include "host/cloud/access.h"
 #include "host/identity.h"
 #include "host/system.h"
+#include "host/typing/worker.h"
 #include "runtime/compile/service.h"
 
 #include <atomic>
@@ -46,7 +47,8 @@ std::shared_ptr<zorv_check::syntax::Frontend> frontend() {
 
 zorv_host::space::Services services() {
     zorv_host::space::Services services;
-    services.program = "/nonexistent/tallowin";
+    // This test program serves as the type-check worker too (tests/host/typing/main.cpp).
+    services.program = zorv_host::typing::Checker::this_executable().value().executable;
     services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("https://cloud.invalid");
     services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
     services.clock = zorv_host::system::SystemClock::shared();

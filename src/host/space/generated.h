@@ -12,5 +12,7 @@ namespace zorv_host::space {
 
 zorv_core::Result<void> write_support_files(Space const& space, std::filesystem::path const& app_folder);
 zorv_core::Result<void> write_space_brief(Space const& space);
+// The same brief into another folder of apps: a working copy <folder>/work/<name>.
+zorv_core::Result<void> write_space_brief_in(Space const& space, std::filesystem::path const& folder);
 
 }

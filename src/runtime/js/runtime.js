@@ -18,6 +18,8 @@
 // render of a long list writes thousands of operations.
 const host = globalThis.__zorv_host || {};
 delete globalThis.__zorv_host;
+const native = globalThis.__zorv_native || {};
+delete globalThis.__zorv_native;
 
 const ELEMENT = Symbol.for("zorv.element");
 const KIT = Symbol.for("zorv.kit");
@@ -145,7 +147,17 @@ const hostElement = (kind, props, key, partName) => {
   return { t: HOST, kind, key, props: shown, count, handlers, children };
 };
 
+// The native readers of elements and of host props (the engine's), for what they read
+// as normalize and hostElement do; they leave the rest to these by answering undefined.
+if (native.setup !== undefined) native.setup(NONE, ELEMENT, Fragment, KIT);
+const nativeHostElement = native.hostElement;
+const nativeNormalize = native.normalize;
+
 const normalize = (node) => {
+  if (nativeNormalize !== undefined) {
+    const read = nativeNormalize(node);
+    if (read !== undefined) return read;
+  }
   if (node === null || node === undefined || node === true || node === false) return null;
   const type = typeof node;
   if (type === "string") return { t: TEXT, text: node };
@@ -157,7 +169,13 @@ const normalize = (node) => {
     if (elementType === Fragment) return { t: FRAGMENT, key: node.key, children: childList(props.children) };
     if (typeof elementType === "function") {
       const kind = elementType[KIT];
-      if (kind !== undefined) return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
+      if (kind !== undefined) {
+        if (kind !== "part" && nativeHostElement !== undefined) {
+          const read = nativeHostElement(kind, props, node.key);
+          if (read !== undefined) return read;
+        }
+        return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
+      }
       return { t: COMPONENT, type: elementType, name: elementType.name || "Anonymous", key: node.key, props };
     }
     throw invalidType(elementType);
@@ -401,7 +419,7 @@ const renderComponent = (pass, fiber, element) => {
     const top = normalize(value);
     if (top === null) reconcile(pass, fiber, NONE, false);
     else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
-    else reconcile(pass, fiber, [top], true);
+    else if (!sameOnlyChild(pass, fiber, top)) reconcile(pass, fiber, [top], true);
   } catch (error) {
     // What the component rendered failed; a component below that failed was named already.
     if (renderingAtFault === NONE) renderingAtFault = componentsAbove(fiber);
@@ -462,11 +480,52 @@ const takeShort = (children, key, taken) => {
   return undefined;
 };
 
+// The common case of a host holding one text, as a Text does: a string (or number) in
+// the place of an older text child keeps that child, and only its text may change.
+// What the general road below gives, without building an element for the text.
+const sameTextChild = (pass, child, item) => {
+  if (child.tag !== TEXT || child.key !== 0) return false;
+  const type = typeof item;
+  if (type !== "string" && type !== "number") return false;
+  const text = type === "string" ? item : String(item);
+  if (text !== child.text) { touch(pass, child); child.pendingText = text; }
+  return true;
+};
+
+// An older fiber that an element of the same kind matched takes the element's changes.
+const rerender = (pass, found, element) => {
+  if (element.t === COMPONENT) renderComponent(pass, found, element);
+  else if (element.t === HOST) {
+    touch(pass, found);
+    found.pendingProps = element.props;
+    found.pendingCount = element.count;
+    found.pendingHandlers = element.handlers;
+    reconcile(pass, found, element.children, false);
+  } else if (element.t === TEXT) {
+    if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
+  } else reconcile(pass, found, element.children, false);
+};
+
+// A component's one element in the place of its one older child with the same key and
+// kind, the common case of a re-render: the child stays and takes the element. False
+// when the general road must decide.
+const sameOnlyChild = (pass, parent, element) => {
+  if (element === null || parent.id >= pass.firstNew) return false;
+  const before = parent.children;
+  if (before.length !== 1) return false;
+  const child = before[0];
+  const key = element.t !== TEXT && element.key != null ? element.key : 0;
+  if (child.key !== key || !matches(pass, child, element)) return false;
+  rerender(pass, child, element);
+  return true;
+};
+
 // `normalized` says the items are element records already.
 const reconcile = (pass, parent, items, normalized) => {
   const existed = parent.id < pass.firstNew;
   const before = existed ? parent.children : NONE;
   if (items.length === 0 && before.length === 0) return;  // a leaf stays a leaf (its list is NONE)
+  if (items.length === 1 && before.length === 1 && !normalized && sameTextChild(pass, before[0], items[0])) return;
   let old = null;
   let taken = 0;
   if (before.length > SHORT_LIST) {
@@ -482,7 +541,10 @@ const reconcile = (pass, parent, items, normalized) => {
     if (element === null) continue;
     const key = element.t !== TEXT && element.key != null ? element.key : i;
     let found;
-    if (old !== null) {
+    // A position is the key of at most one child, so an unkeyed element finds the child
+    // at its own place without a search when that child has the same position as key.
+    if (key === i && i < before.length && before[i].key === i) found = before[i];
+    else if (old !== null) {
       found = old.get(key);
       if (found !== undefined) old.delete(key);
     } else if (taken !== 0) found = takeShort(before, key, taken);
@@ -490,16 +552,7 @@ const reconcile = (pass, parent, items, normalized) => {
     if (found === undefined || !matches(pass, found, element)) child = createFiber(pass, parent, element, key);
     else {
       child = found;
-      if (element.t === COMPONENT) renderComponent(pass, found, element);
-      else if (element.t === HOST) {
-        touch(pass, found);
-        found.pendingProps = element.props;
-        found.pendingCount = element.count;
-        found.pendingHandlers = element.handlers;
-        reconcile(pass, found, element.children, false);
-      } else if (element.t === TEXT) {
-        if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
-      } else reconcile(pass, found, element.children, false);
+      rerender(pass, found, element);
     }
     if (list === null && before[count] !== child) list = before.slice(0, count);
     if (list !== null) list.push(child);
@@ -532,7 +585,8 @@ const sameJson = (a, b) => {
 // maps are a host's shown props, plain objects made by hostElement, which hold no
 // functions; `beforeCount` is how many props `before` shows. When every prop of
 // `before` is also in `after`, nothing is gone and `before` is not walked.
-const propChanges = (before, beforeCount, after) => {
+const propChanges = (before, beforeCount, after, afterCount) => {
+  if (beforeCount === 0 && afterCount === 0) return null;
   let changes = null;
   let kept = 0;
   const names = Object.keys(after);
@@ -663,7 +717,7 @@ const applyPending = (fiber, updateOps, removals, cleanups) => {
   }
   if (fiber.tag === HOST) {
     if (fiber.pendingProps === undefined) return;
-    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps);
+    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps, fiber.pendingCount);
     if (changes !== null) updateOps.push(SET_PROPS, fiber.node, changes);
     fiber.props = fiber.pendingProps;
     fiber.count = fiber.pendingCount;
@@ -687,6 +741,34 @@ const applyPending = (fiber, updateOps, removals, cleanups) => {
       registerHooks(fiber, fiber.hooks);
     }
   }
+};
+
+const byId = (a, b) => a.id - b.id;
+
+// The containers sorted by depth from the deepest, then by id: gathered into one list
+// per depth (a first render marks thousands, and a sort calling back into the script
+// for each comparison costs more than the placing), each list sorted by id unless it
+// already is, as lists of new hosts are.
+const deepestFirst = (containers) => {
+  if (containers.length < 2) return containers;
+  const levels = [];
+  let deepest = 0;
+  for (let i = 0; i < containers.length; i++) {
+    const container = containers[i];
+    const level = levels[container.depth];
+    if (level === undefined) levels[container.depth] = [container]; else level.push(container);
+    if (container.depth > deepest) deepest = container.depth;
+  }
+  const out = [];
+  for (let depth = deepest; depth >= 0; depth--) {
+    const level = levels[depth];
+    if (level === undefined) continue;
+    let sorted = true;
+    for (let i = 1; i < level.length && sorted; i++) sorted = level[i - 1].id < level[i].id;
+    if (!sorted) level.sort(byId);
+    for (let i = 0; i < level.length; i++) out.push(level[i]);
+  }
+  return out;
 };
 
 const commit = (pass) => {
@@ -732,8 +814,8 @@ const commit = (pass) => {
     container.removed = undefined;
   }
   const containers = removals.length === 0 ? marked : marked.filter((c) => fibers.has(c.id));
-  containers.sort((a, b) => b.depth - a.depth || a.id - b.id);
-  for (let i = 0; i < containers.length; i++) place(containers[i], placeOps);
+  const placing = deepestFirst(containers);
+  for (let i = 0; i < placing.length; i++) place(placing[i], placeOps);
   for (let i = 0; i < pass.effects.length; i++) cleanups.push(pass.effects[i]);
   if (cleanups.length > 0 || pass.effects.length > 0) waitingEffects = { cleanups, runs: pass.effects };
   return removeOps.concat(createOps, updateOps, placeOps);

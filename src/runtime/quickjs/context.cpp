@@ -1,6 +1,7 @@
 #include "runtime/quickjs/context.h"
 
 #include "runtime/quickjs.h"
+#include "runtime/quickjs/allocator.h"
 #include "runtime/quickjs/values.h"
 #include "runtime/scripts_text.h"
 
@@ -28,11 +29,16 @@ QuickJs* engine_of(JSContext* ctx) { return static_cast<QuickJs*>(JS_GetContextO
 
 }
 
+Elements* elements_of(JSContext* ctx) {
+    auto* engine = engine_of(ctx);
+    return engine ? engine->elements() : nullptr;
+}
+
 QuickJs::QuickJs(std::shared_ptr<Modules> modules, JSRuntime* runtime)
     : m_modules(std::move(modules)), m_runtime(runtime) {}
 
 Result<std::unique_ptr<QuickJs>, ScriptError> QuickJs::make(std::shared_ptr<Modules> modules, std::size_t stack_size) {
-    JSRuntime* runtime = JS_NewRuntime();
+    JSRuntime* runtime = JS_NewRuntime2(&allocator(), nullptr);
     if (!runtime)
         return make_unexpected(ScriptError::engine("could not create the script runtime"));
     std::unique_ptr<QuickJs> engine(new QuickJs(std::move(modules), runtime));
@@ -52,6 +58,9 @@ Result<std::unique_ptr<QuickJs>, ScriptError> QuickJs::make(std::shared_ptr<Modu
     JSValue global = JS_GetGlobalObject(ctx);
     engine->m_error_constructor = JS_GetPropertyStr(ctx, global, "Error");
     JS_FreeValue(ctx, global);
+    engine->m_elements = std::make_unique<Elements>(ctx);
+    if (!engine->m_elements->install())
+        return make_unexpected(caught(ctx));
     return engine;
 }
 
@@ -64,6 +73,7 @@ QuickJs::~QuickJs() {
                 JS_FreeValue(m_context, value);
         JS_FreeValue(m_context, m_importer);
         JS_FreeValue(m_context, m_error_constructor);
+        m_elements.reset();
         JS_FreeContext(m_context);
     }
     JS_FreeRuntime(m_runtime);

@@ -152,3 +152,28 @@ TEST(FieldView, ABlinkingCaretDamagesOnlyItsOwnRectangle) {
     EXPECT_LT(damage->size.height, 40.f);
     EXPECT_LT(damage->size.width * damage->size.height, viewport.width * viewport.height / 50);
 }
+
+TEST(FieldView, TypingGoesToTheFocusedFieldOfSeveral) {
+    gui::headless::Host host;
+    zorv_ui::field::register_actions(host.app().actions());
+    zorv_ui::field::bind_keys(host.app());
+    std::optional<gui::Entity<TextField>> first, second;
+    auto window = host.open({640, 200}, [&](gui::Window& w, gui::App& app) {
+        if (!first) {
+            first = app.create(TextField::make(w));
+            second = app.create(TextField::make(w));
+        }
+        return gui::Element(gui::div().p(10).child(gui::view(*first)).child(gui::view(*second)));
+    });
+    window->run_until_idle();
+    // The first is drawn before the second, so a window keeping only the last drawn
+    // field's input would type into the second.
+    first->read().focus(window->window());
+    window->run_until_idle();
+    window->type("one");
+    second->read().focus(window->window());
+    window->run_until_idle();
+    window->type("two");
+    EXPECT_EQ(first->read().text, "one");
+    EXPECT_EQ(second->read().text, "two");
+}

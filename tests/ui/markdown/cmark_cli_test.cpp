@@ -5,6 +5,9 @@
 
 #include "fixtures/temp_path.h"
 
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -239,6 +242,24 @@ TEST(MarkdownCmarkCli, BareAddressesAgreeWithTheAutolinkExtension) {
             unexpected += cases[i].paragraph + (cases[i].kept ? " (listed: " + std::string(cases[i].kept) + ")" : "") +
                           "\n  ours:   " + ours[i] + "\n  theirs: " + theirs[i] + "\n";
     EXPECT_EQ(unexpected, "");
+}
+
+// What the parser's adaptor relies on: cmark-gfm moves the referenced footnote
+// definitions to the end of the document, in the order of its numbers, and drops the
+// others, so the model puts them back where they stood.
+TEST(MarkdownCmarkCli, CmarkGfmMovesFootnoteDefinitionsToTheEnd) {
+    std::string const text = "a[^y] b[^x]\n\n[^x]: ex\n\nmiddle\n\n[^unused]: u\n\n[^y]: why\n\nlast\n";
+    cmark_gfm_core_extensions_ensure_registered();
+    auto* parser = cmark_parser_new(CMARK_OPT_FOOTNOTES);
+    cmark_parser_feed(parser, text.data(), text.size());
+    auto* root = cmark_parser_finish(parser);
+    std::vector<std::string> children;
+    for (auto* n = cmark_node_first_child(root); n; n = cmark_node_next(n))
+        children.push_back(std::string(cmark_node_get_type(n) == CMARK_NODE_FOOTNOTE_DEFINITION ? "definition" : "paragraph") + "@" +
+                           std::to_string(cmark_node_get_start_line(n)));
+    cmark_node_free(root);
+    cmark_parser_free(parser);
+    EXPECT_EQ(children, (std::vector<std::string>{"paragraph@1", "paragraph@5", "paragraph@11", "definition@9", "definition@3"}));
 }
 
 }

@@ -37,7 +37,7 @@ std::unique_ptr<Drawn> draw(std::string text, std::optional<std::string> id = "m
         markdown::Markdown view(id, text);
         if (with_scroller)
             view = std::move(view).scroller(scroll);
-        return gui::Element(gui::div().id("scroller").size_full().overflow_y_scroll().track_scroll(scroll).child(view.render(w, app)));
+        return gui::Element(gui::div().id("scroller").size_full().flex_col().overflow_y_scroll().track_scroll(scroll).child(view.render(w, app).flex_shrink_none()));
     }, options);
     d->window->run_until_idle();
     return d;
@@ -54,9 +54,12 @@ std::string run_text(GlyphRunPrimitive const& r) {
     return out;
 }
 
+// The first run holding the text; a text in brackets must be the whole run ("[1]").
 GlyphRunPrimitive const* run_with(Drawn const& d, std::string_view text) {
+    bool const whole = text.starts_with('[') && text.ends_with(']') && text.size() > 2;
+    auto const wanted = whole ? text.substr(1, text.size() - 2) : text;
     for (auto const* r : runs_of(d))
-        if (run_text(*r).find(text) != std::string::npos)
+        if (whole ? run_text(*r) == wanted : run_text(*r).find(wanted) != std::string::npos)
             return r;
     return nullptr;
 }
@@ -178,6 +181,177 @@ TEST(MarkdownView, CodeSpanWrappingOverTwoLinesGetsTwoSnappedPills) {
         }
         EXPECT_GT(pills[1]->bounds.origin.y, pills[0]->bounds.origin.y);
     }
+}
+
+// Selects everything from the first block's start to the end of the view and copies it.
+std::string copy_all(Drawn& d) {
+    auto const runs = runs_of(d);
+    auto const* last = runs.back();
+    gui::Point const end{599, last->origin.y + 2};
+    d.window->press({0.5f, 1});
+    d.window->move_to(end, gui::MouseButton::Left);
+    d.window->release(end);
+    d.window->run_until_idle();
+    d.window->window().dispatch_action(zorv_ui::selection::Copy{});
+    return d.host.app().read_clipboard_text().value_or("(nothing copied)");
+}
+
+TEST(MarkdownView, CopyJoinsBlocksAsTheyStand) {
+    struct Case {
+        char const* markdown;
+        char const* copied;
+    };
+    Case const cases[] = {
+        {"para\n\n- one\n- two\n- three", "para\n\none\ntwo\nthree"},
+        {"| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |", "a\tb\n1\t2\n3\t4"},
+        {"```\na\tb\n```", "a\tb"},
+        {"x\n\n```\n```\n\ny", "x\n\n\n\ny"},
+        {"a `b` [c](page:home) d", "a b c d"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto d = draw(c.markdown);
+        EXPECT_EQ(copy_all(*d), c.copied);
+    }
+}
+
+gui::Point middle_of(Drawn const& d, std::string_view text) {
+    auto const* r = run_with(d, text);
+    EXPECT_NE(r, nullptr) << text;
+    if (!r)
+        return {};
+    return {r->origin.x + (r->glyphs.front().x + r->glyphs.back().x + r->glyphs.back().advance) / 2, r->origin.y - 4};
+}
+
+TEST(MarkdownView, OutsideLinksOpenOnlyForWebAndMailTargets) {
+    for (std::optional<std::string> id : {std::optional<std::string>("md"), std::optional<std::string>()}) {
+        SCOPED_TRACE(id ? "with a selection" : "without a selection");
+        auto d = draw("[web](https://x.org/a) and [mail](mailto:a@b.co) and [js](javascript:alert(1)) and "
+                      "[file](file:///etc/passwd) and [rel](docs/a.md) and [https://shown.org](https://target.org)",
+                      id);
+        for (auto const* text : {"web", "mail", "js", "file", "rel", "shown"})
+            d->window->click(middle_of(*d, text));
+        auto const& opened = d->host.app().global<gui::UrlOpener>().opened;
+        EXPECT_EQ(opened, (std::vector<std::string>{"https://x.org/a", "mailto:a@b.co", "https://target.org"}));
+    }
+}
+
+TEST(MarkdownView, OpensTellsOutsideTargets) {
+    EXPECT_TRUE(markdown::opens(" HTTPS://x.org"));
+    EXPECT_TRUE(markdown::opens("mailto:a@b.co"));
+    EXPECT_TRUE(markdown::opens("Http://x"));
+    EXPECT_FALSE(markdown::opens("ftp://x.org"));
+    EXPECT_FALSE(markdown::opens("page:home"));
+    EXPECT_FALSE(markdown::opens("#top"));
+    EXPECT_FALSE(markdown::opens("docs/a.md"));
+}
+
+std::string filler(int paragraphs) {
+    std::string out;
+    for (int i = 0; i < paragraphs; ++i)
+        out += "filler " + std::to_string(i) + "\n\n";
+    return out;
+}
+
+// The top of the row that shows `text`, in window coordinates.
+float top_of(Drawn const& d, std::string_view text, float size = 13, float line_height = 1.45f) {
+    auto const* r = run_with(d, text);
+    EXPECT_NE(r, nullptr) << text;
+    return r ? row_top(*r, size * line_height) : -1;
+}
+
+TEST(MarkdownView, FragmentLinksScrollThePlace16PxBelowTheTop) {
+    auto d = draw("[go](#packing-list) [end](#last)\n\n" + filler(30) + "## Packing list\n\n" + filler(30) + "## Last\n\nbye",
+                  "md", true, {600, 300});
+    d->window->click(middle_of(*d, "go"));
+    d->window->run_until_idle();
+    EXPECT_NEAR(top_of(*d, "Packing", 16, 1.3f), 16, 0.01);
+    // Near the end the offset stops at the maximum.
+    d->window->scroll({10, 10}, {0, 1e6f});
+    d->window->run_until_idle();
+    d->scroll.set_offset({0, 0});
+    d->window->run_until_idle();
+    d->window->click(middle_of(*d, "end"));
+    d->window->run_until_idle();
+    EXPECT_FLOAT_EQ(d->scroll.offset().y, -d->scroll.max_offset().y);
+}
+
+TEST(MarkdownView, FragmentLinksWithoutAScrollHandleDoNothing) {
+    auto d = draw("[go](#far)\n\n" + filler(30) + "# Far", "md", false, {600, 300});
+    d->window->click(middle_of(*d, "go"));
+    d->window->run_until_idle();
+    EXPECT_EQ(d->scroll.offset().y, 0);
+    EXPECT_TRUE(d->host.app().global<gui::UrlOpener>().opened.empty());
+}
+
+TEST(MarkdownView, FootnoteReferenceScrollsToItsNoteAndTheBackLinkReturns) {
+    auto d = draw(filler(8) + "see[^n] and again[^n]\n\n" + filler(30) + "[^n]: the note\n", "md", true, {600, 300});
+    d->window->click(middle_of(*d, "[1]"));
+    d->window->run_until_idle();
+    // The notes come last, so the scroll stops at its end with the note in view, drawn at
+    // the small size.
+    EXPECT_FLOAT_EQ(d->scroll.offset().y, -d->scroll.max_offset().y);
+    EXPECT_EQ(run_with(*d, "the note")->font_size, 12);
+    EXPECT_LT(top_of(*d, "the note", 12), 300);
+    d->window->click(middle_of(*d, "\u21A9"));
+    d->window->run_until_idle();
+    EXPECT_NEAR(top_of(*d, "see", 13), 16, 0.01);
+}
+
+TEST(MarkdownView, ResolvedPicturesAre360PxHighAndContained) {
+    gui::headless::Host host;
+    std::vector<std::string> asked;
+    auto resolver = std::make_shared<std::function<std::optional<zorv_ui::kit::Image>(std::string const&, std::string const&, std::string const&)> const>(
+        [&](std::string const& id, std::string const& source, std::string const& alt) -> std::optional<zorv_ui::kit::Image> {
+            asked.push_back(id + " " + source + " " + alt);
+            if (source != "shown.png")
+                return std::nullopt;
+            zorv_ui::kit::Image image;
+            image.picture = zorv_ui::kit::Picture::of_path("/nonexistent/shown.png");
+            return image;
+        });
+    auto window = host.open({600, 900}, [&](gui::Window& w, gui::App& app) {
+        return gui::Element(gui::div().size_full().flex_col().child(
+            markdown::Markdown(std::nullopt, "![one](shown.png)\n\n![two](declined.png)").pictures(resolver).render(w, app)));
+    });
+    window->run_until_idle();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "markdown-picture#1 shown.png one");
+    EXPECT_EQ(asked[1], "markdown-picture#2 declined.png two");
+    auto const shown = window->bounds("markdown-picture#1");
+    ASSERT_TRUE(shown);
+    EXPECT_FLOAT_EQ(shown->size.height, 360);
+    // The declined one falls back to the placeholder.
+    auto const declined = window->bounds("markdown-picture#2");
+    ASSERT_TRUE(declined);
+    EXPECT_FLOAT_EQ(declined->size.height, 20 + 13 * 1.45f);
+}
+
+TEST(MarkdownView, SmallViewsDrawRunningTextSmallInInk2) {
+    gui::headless::Host host;
+    auto window = host.open({600, 200}, [&](gui::Window&, gui::App&) {
+        markdown::Markdown view(std::nullopt, "# Title\n\nsmall text");
+        view.small = true;
+        return std::move(view).into_any_element();
+    });
+    window->run_until_idle();
+    auto const theme = zorv_ui::theme::Theme::built_in_light();
+    GlyphRunPrimitive const* body = nullptr;
+    GlyphRunPrimitive const* title = nullptr;
+    for (auto const* r : window->display_list().all<GlyphRunPrimitive>()) {
+        body = run_text(*r) == "small text" ? r : body;
+        title = run_text(*r) == "Title" ? r : title;
+    }
+    ASSERT_TRUE(body && title);
+    EXPECT_EQ(body->font_size, 12);
+    EXPECT_EQ(body->color, theme.ink2);
+    EXPECT_EQ(title->color, theme.ink);  // headings keep the ink
+}
+
+TEST(MarkdownView, NoteContentOfADefinitionSource) {
+    EXPECT_EQ(markdown::note_content("[^a]: First\r\n    second\n      third"), "First\nsecond\n  third");
+    EXPECT_EQ(markdown::note_content("no marker\nnext"), "\nnext");
+    EXPECT_EQ(markdown::note_content("  [^b]:   only"), "only");
 }
 
 }

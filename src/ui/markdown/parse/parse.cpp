@@ -30,9 +30,6 @@ struct FreeParser {
 struct FreeNode {
     void operator()(cmark_node* n) const { cmark_node_free(n); }
 };
-struct FreeIter {
-    void operator()(cmark_iter* i) const { cmark_iter_free(i); }
-};
 using Node = std::unique_ptr<cmark_node, FreeNode>;
 
 cmark_parser* new_parser() {
@@ -114,6 +111,47 @@ bool starts_before(cmark_node* a, cmark_node* b) {
     return la != lb ? la < lb : cmark_node_get_start_column(a) < cmark_node_get_start_column(b);
 }
 
+bool is_leaf(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_HTML_BLOCK:
+    case CMARK_NODE_THEMATIC_BREAK:
+    case CMARK_NODE_CODE_BLOCK:
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_SOFTBREAK:
+    case CMARK_NODE_LINEBREAK:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_HTML_INLINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The enter and exit events of every node below `root`, in document order; leaves get an
+// enter only, as cmark-gfm's own iterator gives them. Walked by the nodes' links, which
+// costs less than the iterator.
+template<class Fn>
+void for_each_event(cmark_node* root, Fn&& fn) {
+    cmark_node* node = cmark_node_first_child(root);
+    while (node) {
+        fn(CMARK_EVENT_ENTER, node);
+        if (!is_leaf(node)) {
+            if (auto* child = cmark_node_first_child(node)) {
+                node = child;
+                continue;
+            }
+            fn(CMARK_EVENT_EXIT, node);
+        }
+        while (node && !cmark_node_next(node)) {
+            node = cmark_node_parent(node);
+            if (node == root)
+                return;
+            fn(CMARK_EVENT_EXIT, node);
+        }
+        node = cmark_node_next(node);
+    }
+}
+
 class Walk {
 public:
     // `numbers`: cmark-gfm's number of each moved definition.
@@ -123,15 +161,12 @@ public:
     void document(cmark_node* root, std::vector<cmark_node*> notes) {
         std::stable_sort(notes.begin(), notes.end(), starts_before);
         std::size_t next_note = 0;
-        std::unique_ptr<cmark_iter, FreeIter> it(cmark_iter_new(root));
-        for (auto ev = cmark_iter_next(it.get()); ev != CMARK_EVENT_DONE; ev = cmark_iter_next(it.get())) {
-            auto* node = cmark_iter_get_node(it.get());
-            if (ev == CMARK_EVENT_ENTER && node != root && (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK)
+        for_each_event(root, [&](cmark_event_type ev, cmark_node* node) {
+            if (ev == CMARK_EVENT_ENTER && (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK)
                 while (next_note < notes.size() && starts_before(notes[next_note], node))
                     note(notes[next_note++]);
-            if (node != root)
-                event(ev, node);
-        }
+            event(ev, node);
+        });
         while (next_note < notes.size())
             note(notes[next_note++]);
     }
@@ -139,12 +174,7 @@ public:
 private:
     void note(cmark_node* definition) {
         m_builder.note_start(note_label(std::to_string(m_note_numbers.at(definition))));
-        std::unique_ptr<cmark_iter, FreeIter> it(cmark_iter_new(definition));
-        for (auto ev = cmark_iter_next(it.get()); ev != CMARK_EVENT_DONE; ev = cmark_iter_next(it.get())) {
-            auto* node = cmark_iter_get_node(it.get());
-            if (node != definition)
-                event(ev, node);
-        }
+        for_each_event(definition, [&](cmark_event_type ev, cmark_node* node) { event(ev, node); });
         m_builder.note_end();
     }
 

@@ -325,6 +325,7 @@ gui::Div Drawer::notes(std::vector<parse::Blocks> const& list) {
     auto element = this->list(numbered, theme.ink2, item_places);
     text_size = saved;
     return gui::div()
+        .flex_col()
         .border_widths({1, 0, 0, 0}, theme.line)
         .padding({px(step(10)), px(0), px(0), px(0)})
         .text_size(theme.text_scale[1])

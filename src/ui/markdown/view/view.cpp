@@ -41,14 +41,16 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
         drawer.selection = window.element_entity<selection::Selection>(*id, [&] { return selection::Selection::make(window); });
     drawer.text_size = small ? theme.text_scale[1] : theme.text_scale[2];
     auto const color = small ? theme.ink2 : theme.ink;
-    auto elements = drawer.blocks(blocks, color, false);
+    // The region reads the block layouts of the last frame (for its pointer) before the
+    // blocks of this frame replace them.
     gui::Div root;
-    if (drawer.selection) {
+    if (drawer.selection)
+        root = selection::region(*drawer.selection, window).id(*id);
+    auto elements = drawer.blocks(blocks, color, false);
+    if (drawer.selection)
         drawer.selection->update(app, [&](selection::Selection& s, gui::Context<selection::Selection>&) {
             selection::Selection::set_blocks(s, std::move(drawer.selectables));
         });
-        root = selection::region(*drawer.selection, window).id(*id);
-    }
     root = kit::sans(std::move(root), theme)
                .flex()
                .flex_col()

@@ -1,0 +1,131 @@
+// The Markdown view's two hot paths, each beside its baseline in the same run:
+// - parsing and finishing a 1 MB document into the model, against cmark-gfm's bare parse
+//   of the same text with the same extensions (the model's share is the walk, the
+//   finishing pass and the runs);
+// - the first frame of a 5,000-line document on the real text shaper (parse, layout,
+//   prepaint, paint into a display list), against replaying that display list on Cairo.
+#include "ui/markdown/parse.h"
+#include "ui/markdown/view.h"
+
+#include "gui/headless/host.h"
+#include "gui/headless/raster.h"
+#include "gui/pango_shaper.h"
+#include "gui/window.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+namespace markdown = zorv_ui::markdown;
+
+// A document of every kind of block and run, repeated until it holds `lines` lines.
+std::string document(std::size_t lines) {
+    static constexpr std::string_view piece =
+        "## Section with *emphasis* and `code`\n"
+        "\n"
+        "A paragraph with **strong** text, a [link](https://example.org/a_(b)) and a bare\n"
+        "address www.example.org/path?q=1, mail to someone@example.org, and :tada: emoji.\n"
+        "これは**「重要」**です and a note[^n].\n"
+        "\n"
+        "- [x] done item\n"
+        "- [ ] open item with ~~strike~~\n"
+        "  1. nested ordered\n"
+        "\n"
+        "> [!NOTE]\n"
+        "> An alert with H<sub>2</sub>O.\n"
+        "\n"
+        "| a | b |\n"
+        "|:--|--:|\n"
+        "| 1 | 2 |\n"
+        "\n"
+        "```ts\n"
+        "const x = 1;\n"
+        "```\n"
+        "\n";
+    std::string out;
+    std::size_t count = 0;
+    while (count < lines) {
+        out += piece;
+        count += 21;
+    }
+    out += "[^n]: The note.\n";
+    return out;
+}
+
+std::string const& megabyte() {
+    static std::string const text = [] {
+        std::string t;
+        while (t.size() < (1u << 20))
+            t += document(1000);
+        return t;
+    }();
+    return text;
+}
+
+void ParseAndFinish1MB(benchmark::State& state) {
+    auto const& text = megabyte();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markdown::parse::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void CmarkGfmBareParse1MB(benchmark::State& state) {
+    auto const& text = megabyte();
+    cmark_gfm_core_extensions_ensure_registered();
+    for (auto _ : state) {
+        auto* parser = cmark_parser_new(CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8);
+        for (char const* name : {"table", "strikethrough", "tasklist"})
+            cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
+        cmark_parser_feed(parser, text.data(), text.size());
+        auto* root = cmark_parser_finish(parser);
+        benchmark::DoNotOptimize(root);
+        cmark_node_free(root);
+        cmark_parser_free(parser);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+struct Scene {
+    gui::headless::Host host{std::make_shared<gui::PangoShaper>()};
+    std::unique_ptr<gui::headless::TestWindow> window;
+    gui::ScrollHandle scroll;
+
+    explicit Scene(std::string text) {
+        auto handle = scroll;
+        window = host.open({1440, 900}, [text = std::move(text), handle](gui::Window& w, gui::App& app) {
+            return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(handle).child(
+                markdown::Markdown("md", text).scroller(handle).render(w, app).flex_shrink_none()));
+        });
+    }
+};
+
+void FirstFrame5000Lines(benchmark::State& state) {
+    auto const text = document(5000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene(text);
+        state.ResumeTiming();
+        scene.window->window().draw();
+        benchmark::DoNotOptimize(scene.window->display_list());
+    }
+}
+
+void CairoReplayOfTheFirstFrame(benchmark::State& state) {
+    Scene scene(document(5000));
+    auto& w = scene.window->window();
+    w.draw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gui::headless::rasterize(w.display_list(), w.viewport(), 1));
+}
+
+}
+
+BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoReplayOfTheFirstFrame)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,218 @@
+#include "host/data_host/app_data.h"
+
+#include "core/white_space.h"
+#include "data/store/store.h"
+#include "host/cloud/link.h"
+#include "host/data_host/own_change.h"
+#include "host/data_host/space_files.h"
+#include "host/space/app_folders.h"
+#include "host/space/errors.h"
+#include "host/space/person.h"
+#include "host/space/watchers.h"
+#include "host/system.h"
+#include "host/turns/answer.h"
+
+#include <thread>
+
+namespace zorv_host::data_host {
+
+namespace host = zorv_core::host;
+namespace author = zorv_core::author;
+namespace answer = zorv_core::protocol::turn_answer;
+namespace ask = zorv_core::protocol::turn_ask;
+using zorv_core::Result;
+
+namespace {
+
+// Cloud spaces reach their data through the cloud client; until one is connected, the link
+// has no session and every data operation answers that the cloud can't be reached.
+Message unreached() { return cloud::unreached_text(); }
+
+}
+
+std::shared_ptr<AppData> AppData::of(space::Space space, std::string app) {
+    return std::shared_ptr<AppData>(new AppData(std::move(space), std::move(app)));
+}
+
+std::shared_ptr<AppData> AppData::asked_on_behalf(space::Space space, std::string app, author::Asker asker) {
+    std::shared_ptr<AppData> data(new AppData(std::move(space), std::move(app)));
+    data->m_asker = std::move(asker);
+    return data;
+}
+
+void AppData::hand_files(std::vector<std::filesystem::path> const& paths) {
+    std::scoped_lock lock(m_handed_mutex);
+    m_handed.insert(paths.begin(), paths.end());
+}
+
+std::string AppData::not_own(std::string_view other) const {
+    std::string const o(other);
+    return m_app + " reads and writes through its own queries, not those of " + o + ": call a function " + o +
+           " offers instead";
+}
+
+std::string AppData::author() const {
+    if (m_asker) {
+        if (auto const* by_app = std::get_if<author::asker::App>(&*m_asker))
+            return author::text(author::app(m_app, by_app->app));
+        return author::text(author::App{m_app, m_asker});
+    }
+    return author::text(author::App{m_app, std::nullopt});
+}
+
+host::Subscribed AppData::subscribe(host::Query query, host::OnAnswer on_answer) {
+    if (query.app != m_app) {
+        on_answer(host::Problem{not_own(query.app)});
+        return {};
+    }
+    if (m_space.in_cloud()) {
+        on_answer(host::Problem{unreached()});
+        return {};
+    }
+    return host::Subscribed(space::subscribe_to(m_space, m_app, std::move(query), std::move(on_answer)));
+}
+
+void AppData::write(host::Write write, host::CommitReply reply) {
+    if (write.app != m_app) {
+        reply(tl::make_unexpected(not_own(write.app)));
+        return;
+    }
+    if (m_space.in_cloud()) {
+        reply(tl::make_unexpected(unreached()));
+        return;
+    }
+    auto intent = std::string(zorv_core::white_space::trimmed(write.intent));
+    if (intent.empty())
+        intent = "Change data in " + space::app_name(m_space, m_app);
+    auto stamp = zorv_data::store::Stamp::make(author(), std::move(intent)).asked_by_member(space::me(m_space).id);
+    auto written = m_space.write_edits(m_app, write.edits, stamp);
+    if (!written) {
+        reply(tl::make_unexpected(written.error().to_string()));
+        return;
+    }
+    reply(written->value_or(host::Commit{}));
+}
+
+Result<std::optional<zorv_core::json::Value>, Message> AppData::recall(std::string const& app, std::string const& key) {
+    if (app != m_app)
+        return tl::make_unexpected(not_own(app));
+    if (m_space.in_cloud())
+        return tl::make_unexpected(unreached());
+    auto store = m_space.store();
+    if (!store)
+        return tl::make_unexpected(store.error().to_string());
+    return (*store)->recall(app, space::me(m_space).id, key).map_error([](auto const& e) { return e.to_string(); });
+}
+
+Result<void, Message> AppData::remember(std::string const& app, std::string const& key, zorv_core::json::Value value) {
+    if (app != m_app)
+        return tl::make_unexpected(not_own(app));
+    if (m_space.in_cloud())
+        return tl::make_unexpected(unreached());  // never answered as kept while it is not
+    auto store = m_space.store();
+    if (!store)
+        return tl::make_unexpected(store.error().to_string());
+    auto kept = (*store)->remember(app, space::me(m_space).id, key, value);
+    if (!kept)
+        return tl::make_unexpected(kept.error().to_string());
+    m_space.notify(host::DataChange{{}, false});
+    return {};
+}
+
+std::optional<std::string> AppData::note() {
+    if (!m_space.in_cloud())
+        return std::nullopt;
+    auto const reach = m_space.link()->reach();
+    if (reach == home::HomeReach::Reached)
+        return std::nullopt;
+    if (m_app == "default-layout" && (reach == home::HomeReach::NotAMember || reach == home::HomeReach::Gone))
+        return std::nullopt;
+    return unreached();
+}
+
+std::optional<host::Member> AppData::member() { return space::me(m_space); }
+
+host::HeldRoles AppData::roles() {
+    if (m_space.in_cloud())
+        return m_space.link()->held_roles();
+    auto store = m_space.store();
+    if (!store)
+        return {};
+    auto held = (*store)->roles();
+    if (!held)
+        return {};
+    auto const me = space::me(m_space).id;
+    return host::HeldRoles{held->held_by(me), held->role_of(me)};
+}
+
+Result<host::Offering, Message> AppData::offering(std::string const& app) {
+    if (m_space.in_cloud())
+        return tl::make_unexpected(unreached());  // the cloud runs the functions of its apps
+    auto folder = space::app_dir(m_space, app);
+    if (!folder)
+        return tl::make_unexpected(host::not_in_space(app));
+    auto callee = asked_on_behalf(m_space, app, author::Asker{author::asker::App{m_app}});
+    return host::Offering{host::LocalOffering{*folder, std::move(callee)}};
+}
+
+Result<void, Message> AppData::emit(std::string const& name, zorv_core::json::Value value) {
+    m_space.send(host::AppEvent{m_app, name, std::move(value)});
+    return {};
+}
+
+// Presence and live messages reach the space's other people through the live layer; a
+// space this computer alone opens has no one else to tell.
+Result<void, Message> AppData::presence(zorv_core::json::Value) { return {}; }
+Result<void, Message> AppData::send(std::string const&, zorv_core::json::Value) { return {}; }
+
+Result<std::vector<zorv_core::files::FileRef>, Message> AppData::keep_files(std::vector<std::filesystem::path> paths,
+                                                                           std::vector<std::string> kinds) {
+    {
+        std::scoped_lock lock(m_handed_mutex);
+        for (auto const& path : paths)
+            if (!m_handed.count(path))
+                return tl::make_unexpected("“" + shown_name(path) + "” couldn't be opened, so nothing was added.");
+        for (auto const& path : paths)
+            m_handed.erase(path);
+    }
+    return data_host::keep_files(m_space, paths, kinds);
+}
+
+void AppData::take_back(std::string const& app, std::uint64_t change, bool redo, host::CommitReply reply) {
+    if (app != m_app) {
+        reply(tl::make_unexpected(not_own(app)));
+        return;
+    }
+    std::thread([space = m_space, app, change, redo, reply = std::move(reply)] {
+        reply(take_back_now(space, app, change, redo));
+    }).detach();
+}
+
+Result<host::Commit, Message> take_back_now(space::Space const& space, std::string const& app, std::uint64_t change,
+                                            bool redo) {
+    Message const cant = "That change can't be taken back now.";
+    if (!space.in_cloud()) {
+        auto store = space.store();
+        if (!store)
+            return tl::make_unexpected(store.error().to_string());
+        auto own = is_own_change(**store, app, change);
+        if (!own)
+            return tl::make_unexpected(own.error().to_string());
+        if (!*own)
+            return tl::make_unexpected(cant);
+    }
+    auto const turn = system::fresh_turn();
+    turns::TurnAsk request = redo ? turns::TurnAsk{ask::Redo{turn, change}} : turns::TurnAsk{ask::Undo{turn, change}};
+    auto answered = turns::answer_turn(space, std::move(request));
+    if (!answered)
+        return tl::make_unexpected(answered.error().to_string());
+    if (!*answered)
+        return tl::make_unexpected(unreached());
+    if (auto const* landed = std::get_if<answer::Landed>(&**answered))
+        return landed->commit;  // the store tells the space of the rows it put back
+    if (auto const* refused = std::get_if<answer::Refused>(&**answered))
+        return tl::make_unexpected(refused->words);
+    return tl::make_unexpected(cant);
+}
+
+}

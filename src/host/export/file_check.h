@@ -1,0 +1,52 @@
+// file_check: what an import preview asks about the files and row ids an import refers
+// to, answered over a space's kept files, the folder beside the imported file and the
+// space's store. No question fails: every trouble is an answer (missing, outside, nothing,
+// false), so a preview can always be shown.
+#pragma once
+
+#include "host/space.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zorv_host::exports {
+
+struct PathFound {
+    std::uint64_t size = 0;
+    bool operator==(PathFound const&) const = default;
+};
+struct PathMissing {
+    bool operator==(PathMissing const&) const = default;
+};
+struct PathOutside {
+    bool operator==(PathOutside const&) const = default;
+};
+struct PathTooLarge {
+    std::uint64_t size = 0;
+    bool operator==(PathTooLarge const&) const = default;
+};
+using PathCheck = std::variant<PathFound, PathMissing, PathOutside, PathTooLarge>;
+
+struct SpaceFileCheck {
+    std::filesystem::path files;                 // the space's kept files
+    std::optional<std::filesystem::path> folder;  // beside the imported file
+    std::shared_ptr<zorv_data::store::Store> store;  // a space on this computer whose store opened
+
+    // A regular file of at most 25 MiB inside the folder is found; a folder is missing.
+    PathCheck check_path(std::string_view path) const;
+    // Whether the space keeps a file with that hash.
+    bool has_hash(std::string_view hash) const;
+    // The SHA-256 of the file at that path, when it is one that check_path finds.
+    std::optional<std::string> hash_of(std::string_view path) const;
+    bool existing_ids_collide(std::string const& app, std::string const& table, std::vector<std::int64_t> const& ids) const;
+};
+
+SpaceFileCheck import_file_check(space::Space const& space, std::optional<std::filesystem::path> folder);
+
+}

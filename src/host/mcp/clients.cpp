@@ -1,0 +1,65 @@
+#include "host/mcp/clients.h"
+
+#include "core/atomic_file.h"
+#include "core/hex.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+namespace zorv_host::mcp::clients {
+
+zorv_core::Result<std::string> fresh_token() {
+    std::array<std::uint8_t, 32> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        auto const n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return zorv_core::make_unexpected(zorv_core::Error::from_errno(errno).context("read the system's random source"));
+        got += static_cast<std::size_t>(n);
+    }
+    return "zorv_" + zorv_core::hex::lower(bytes);
+}
+
+std::string id_for(std::string_view name, std::vector<McpClient> const& clients) {
+    constexpr std::size_t longest = 36;
+    std::string id;
+    for (char c : name) {
+        bool const letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        bool const capital = c >= 'A' && c <= 'Z';
+        if (letter || capital) {
+            if (id.size() < longest)
+                id += capital ? static_cast<char>(c - 'A' + 'a') : c;
+        } else if (!id.empty() && id.back() != '-' && id.size() < longest) {
+            id += '-';
+        }
+    }
+    while (!id.empty() && id.back() == '-')
+        id.pop_back();
+    if (id.empty())
+        id = "client";
+    auto taken = [&](std::string const& candidate) {
+        for (auto const& client : clients)
+            if (client.id == candidate)
+                return true;
+        return false;
+    };
+    if (!taken(id))
+        return id;
+    for (std::size_t n = 2;; ++n)
+        if (auto candidate = id + "-" + std::to_string(n); !taken(candidate))
+            return candidate;
+}
+
+zorv_core::Result<void> save(std::filesystem::path const& root, Settings const& settings) {
+    auto text = zorv_core::json::pretty(zorv_core::mcp_settings::to_json(settings));
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return zorv_core::atomic_file::write(zorv_core::mcp_settings::file_in(root), text);
+}
+
+}

@@ -1,0 +1,22 @@
+// hosted: the MCP server's view of the space host (HostAccess, SpaceAccess) over the real
+// Host and its spaces. A space on this computer is read and written through its store;
+// the person on this computer is the member reads are narrowed to and changes are made
+// for. Cloud spaces answer from the link's kept copy where it holds the answer, and
+// refuse reads, writes and calls with a sentence until the cloud client carries them.
+#pragma once
+
+#include "host/mcp/space_access.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace zorv_host {
+class Host;
+}
+
+namespace zorv_host::mcp {
+
+std::shared_ptr<HostAccess> hosted(std::shared_ptr<Host> host, std::optional<std::filesystem::path> default_root);
+
+}

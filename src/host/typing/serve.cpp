@@ -1,0 +1,66 @@
+#include "host/typing/serve.h"
+
+#include "host/typing/typescript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+
+namespace zorv_host::typing {
+
+using zorv_core::Error;
+
+namespace {
+
+// The checker's folder takes only rooted, normalised paths: "/app/" and plain names.
+bool plain_relative(std::string_view path) {
+    if (path.empty() || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t at = 0;
+    for (;;) {
+        auto end = path.find('/', at);
+        auto part = path.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        at = end + 1;
+    }
+}
+
+}
+
+zorv_core::Result<std::string> answer_request(std::string_view input, TypeScriptFiles const& typescript) {
+    auto request = decode_request(input);
+    if (!request)
+        return tl::make_unexpected(std::move(request.error()).context("reading the check request"));
+    for (auto const& source : request->files) {
+        if (!plain_relative(source.path))
+            return tl::make_unexpected(Error::failed("the path " + source.path + " is not a plain relative path")
+                                           .context("placing the request's files"));
+    }
+    auto raw = ZORV_TRY(run_checker(*request, typescript));
+    return encode_response(Response{diagnostics(raw, request->files)});
+}
+
+void serve_check_worker() {
+    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    auto answer = answer_request(input);
+    if (answer) {
+        bool written = std::fwrite(answer->data(), 1, answer->size(), stdout) == answer->size();
+        if (std::fflush(stdout) == 0 && written)
+            std::exit(0);
+        answer = tl::make_unexpected(Error::failed("the output could not be written").context("writing the diagnostics"));
+    }
+    std::fprintf(stderr, "zorv check worker: %s\n", answer.error().to_string().c_str());
+    std::exit(1);
+}
+
+void serve_check_worker_if_asked() {
+    char const* flag = std::getenv("ZORV_CHECK_WORKER");
+    if (flag && std::string_view(flag) == "1")
+        serve_check_worker();
+}
+
+}

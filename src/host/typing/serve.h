@@ -1,0 +1,23 @@
+// serve: the worker process's side of a type check. The program's entry calls
+// serve_check_worker_if_asked before anything else; when ZORV_CHECK_WORKER is exactly "1"
+// the process reads one request on standard input, writes one answer on standard output
+// and ends, with status 0, or with status 1 after one line "zorv check worker: …" on
+// standard error.
+#pragma once
+
+#include "core/result.h"
+#include "host/typing/engine.h"
+
+#include <string>
+#include <string_view>
+
+namespace zorv_host::typing {
+
+void serve_check_worker_if_asked();
+[[noreturn]] void serve_check_worker();
+
+// The answer's text for a request's text: what the worker writes, without the process.
+zorv_core::Result<std::string> answer_request(std::string_view input,
+                                              TypeScriptFiles const& typescript = TypeScriptFiles::installed());
+
+}

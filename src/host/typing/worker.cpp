@@ -1,0 +1,235 @@
+#include "host/typing/worker.h"
+
+#include "agent/process.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zorv_host::typing {
+
+using zorv_core::Error;
+namespace process = zorv_agent::process;
+namespace net = boost::asio;
+
+zorv_core::Result<Checker> Checker::this_executable() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return tl::make_unexpected(Error::from(ec).context("finding tallowin's own executable to run the type check in"));
+    return Checker{std::move(path)};
+}
+
+namespace {
+
+// A descriptor closed when it goes.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(Descriptor const&) = delete;
+    Descriptor& operator=(Descriptor const&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// What the pipe threads hand back. Shared with them, so that threads still blocked on a
+// killed worker's pipes end by themselves after the call returned.
+struct Pipes {
+    std::mutex mutex;  // guards everything below
+    std::condition_variable changed;
+    enum class Answer { Waiting, Bytes, ReadError, Lost } answer = Answer::Waiting;
+    std::string bytes;
+    int read_error = 0;
+    bool errors_done = false;
+    std::string errors;
+};
+
+void write_all(int fd, std::string const& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        auto n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;  // the worker may have ended already; its own failure says why
+        at += static_cast<std::size_t>(n);
+    }
+}
+
+// Reads to the end. False when the text would pass `most` bytes; `error` holds a read
+// error's errno.
+bool read_all(int fd, std::string& into, std::size_t most, int& error) {
+    char chunk[16384];
+    for (;;) {
+        auto n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return true;
+        }
+        if (n == 0)
+            return true;
+        if (into.size() + static_cast<std::size_t>(n) > most)
+            return false;
+        into.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+std::string status_text(process::Status const& status) {
+    if (status.code)
+        return fmt::format("exit status: {}", *status.code);
+    if (status.signal) {
+        char const* name = ::sigabbrev_np(*status.signal);
+        return name ? fmt::format("signal: {} (SIG{})", *status.signal, name) : fmt::format("signal: {}", *status.signal);
+    }
+    return "unknown status";
+}
+
+std::string trimmed(std::string const& text) {
+    auto const space = " \t\n\r\f\v";
+    auto first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool start_thread(auto&& work) {
+    try {
+        std::thread(std::forward<decltype(work)>(work)).detach();
+        return true;
+    } catch (std::system_error const&) {
+        return false;
+    }
+}
+
+std::vector<std::string> worker_environment() {
+    auto env = process::own_environment();
+    std::erase_if(env, [](std::string const& entry) { return entry.starts_with("ZORV_CHECK_WORKER="); });
+    env.emplace_back("ZORV_CHECK_WORKER=1");
+    return env;
+}
+
+// Starts the writer and the two readers. False when the system refused a thread; those
+// started end by themselves once the worker, killed with its Child, closes its pipes.
+bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string const> encoded,
+                        std::shared_ptr<Pipes> const& pipes, std::size_t answer_bytes) {
+    auto input = std::make_shared<Descriptor>(spawned.input->release());
+    auto output = std::make_shared<Descriptor>(spawned.output->release());
+    auto errors = std::make_shared<Descriptor>(spawned.errors->release());
+    bool started = start_thread([input = std::move(input), encoded]() mutable {
+        // A worker gone before reading all of it must not end this process: the write
+        // fails with EPIPE instead, and the signal left pending dies with the thread.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        write_all(input->fd, *encoded);
+        input.reset();  // the worker sees the end of its input
+    });
+    started = started && start_thread([errors, pipes] {
+        std::string text;
+        int ignored = 0;
+        (void)read_all(errors->fd, text, std::size_t(1) << 20, ignored);  // a longer text is cut
+        std::scoped_lock lock(pipes->mutex);
+        pipes->errors = std::move(text);
+        pipes->errors_done = true;
+        pipes->changed.notify_all();
+    });
+    return started && start_thread([output, pipes, answer_bytes] {
+        std::string bytes;
+        int error = 0;
+        bool whole = read_all(output->fd, bytes, answer_bytes, error);
+        std::scoped_lock lock(pipes->mutex);
+        if (!whole)
+            pipes->answer = Pipes::Answer::Lost;
+        else if (error)
+            pipes->answer = Pipes::Answer::ReadError, pipes->read_error = error;
+        else
+            pipes->answer = Pipes::Answer::Bytes, pipes->bytes = std::move(bytes);
+        pipes->changed.notify_all();
+    });
+}
+
+Error stopped() { return Error::failed("the type check ran longer than 60 s and was stopped"); }
+
+// The answer's bytes once the reader has them, or why there are none.
+zorv_core::Result<std::string> answer_of(Pipes& pipes, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(pipes.mutex);
+    pipes.changed.wait_until(lock, deadline, [&] { return pipes.answer != Pipes::Answer::Waiting; });
+    switch (pipes.answer) {
+        case Pipes::Answer::Waiting: return tl::make_unexpected(stopped());
+        case Pipes::Answer::Lost: return tl::make_unexpected(Error::failed("the type check worker's answer was lost"));
+        case Pipes::Answer::ReadError:
+            return tl::make_unexpected(Error::from_errno(pipes.read_error).context("reading the type check worker's answer"));
+        case Pipes::Answer::Bytes: break;
+    }
+    return std::move(pipes.bytes);
+}
+
+Error failed_worker(process::Status const& status, Pipes& pipes, std::chrono::steady_clock::time_point deadline) {
+    std::string text;
+    {
+        std::unique_lock lock(pipes.mutex);
+        pipes.changed.wait_until(lock, deadline, [&] { return pipes.errors_done; });
+        text = trimmed(pipes.errors);
+    }
+    auto what = fmt::format("the type check worker failed ({})", status_text(status));
+    return Error::failed(text.empty() ? what : what + ": " + text);
+}
+
+}
+
+zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const& checker, Request const& request,
+                                                                  WorkerLimits limits) {
+    auto const deadline = std::chrono::steady_clock::now() + limits.time;
+    auto encoded = std::make_shared<std::string>();
+    encoded->reserve(128);
+    *encoded = encode_request(request);
+
+    net::io_context io;
+    process::Spec spec{checker.executable, {}, worker_environment(), std::nullopt,
+                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
+    auto spawned = process::spawn(io.get_executor(), spec);
+    if (!spawned)
+        return tl::make_unexpected(
+            Error::from(spawned.error()).context("starting the type check worker " + checker.executable.string()));
+    process::Child child = std::move(spawned->child);  // killed and reaped when it goes
+    if (!spawned->input || !spawned->output || !spawned->errors)
+        return tl::make_unexpected(Error::failed("the type check worker started without its pipes"));
+    auto pipes = std::make_shared<Pipes>();
+    if (!start_pipe_threads(*spawned, std::move(encoded), pipes, limits.answer_bytes))
+        return tl::make_unexpected(Error::failed("the type check worker's pipe threads could not start"));
+    auto bytes = ZORV_TRY(answer_of(*pipes, deadline));
+
+    // The answer is in; the worker should be ending. One that lingers past the limit is
+    // stopped like one that never answered.
+    auto finished = net::co_spawn(io, child.finished(), net::use_future);
+    io.run_until(deadline);
+    if (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return tl::make_unexpected(stopped());
+    auto status = finished.get();
+    if (status.code != 0)
+        return tl::make_unexpected(failed_worker(status, *pipes, deadline));
+    auto response = decode_response(bytes);
+    if (!response)
+        return tl::make_unexpected(std::move(response.error()).context("reading the type check worker's answer"));
+    return std::move(response->diagnostics);
+}
+
+}

@@ -1,0 +1,69 @@
+#include "zorv-mcp/config.h"
+
+#include "core/mcp_settings.h"
+#include "core/utf8.h"
+#include "core/white_space.h"
+
+#include <cstdlib>
+
+namespace zorv_mcp::config {
+
+namespace {
+
+bool is_set(char const* value) { return value && *value; }
+
+// The data root as tallowin itself chooses it: ZORV_ROOT, else $XDG_DATA_HOME/tallowin when
+// that is absolute, else ~/.local/share/tallowin.
+std::optional<std::filesystem::path> root_of(Environment const& env) {
+    if (is_set(env.zorv_root))
+        return std::filesystem::path(env.zorv_root);
+    if (is_set(env.xdg_data_home) && std::filesystem::path(env.xdg_data_home).is_absolute())
+        return std::filesystem::path(env.xdg_data_home) / "tallowin";
+    if (is_set(env.home))
+        return std::filesystem::path(env.home) / ".local" / "share" / "tallowin";
+    return std::nullopt;
+}
+
+}
+
+Environment from_process() {
+    return {std::getenv("ZORV_ROOT"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("ZORV_MCP_TOKEN"),
+            std::getenv("ZORV_MCP_PORT")};
+}
+
+Config read(Environment const& env) {
+    Config config;
+    config.root = root_of(env);
+    if (env.token && zorv_core::utf8::is_valid(env.token))
+        config.token = env.token;
+    if (env.port)
+        config.fixed_port = port_number(env.port);
+    return config;
+}
+
+std::optional<std::uint16_t> port_number(std::string_view text) {
+    text = zorv_core::white_space::trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 65535)
+            return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t port_for(Config const& config) {
+    if (config.fixed_port)
+        return *config.fixed_port;
+    if (!config.root)
+        return zorv_core::mcp_settings::default_port;
+    return zorv_core::mcp_settings::port_in(*config.root);
+}
+
+}

@@ -1,0 +1,187 @@
+// The protocol's official client, run by node, against a running MCP server: directly over
+// HTTP and through tallowin-mcp on standard input and output.
+#include "host/mcp/fakes.h"
+#include "host/mcp/hosted.h"
+#include "host/mcp/server.h"
+#include "host/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+using namespace zorv_test::mcp;
+namespace fs = std::filesystem;
+
+std::optional<fs::path> node_program() {
+    char const* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        auto const colon = rest.find(':');
+        auto const folder = rest.substr(0, colon);
+        auto candidate = fs::path(folder) / "node";
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+// A folder where node finds the pinned client and what it loads, beside the script.
+std::optional<fs::path> client_folder() {
+    fs::path const npm = ZORV_NPM_DIR;
+    std::pair<char const*, char const*> const packages[] = {
+        {"@modelcontextprotocol/sdk", "@modelcontextprotocol__sdk@1.32.2"},
+        {"ajv", "ajv@8.20.0"}, {"ajv-formats", "ajv-formats@3.0.1"}, {"content-type", "content-type@1.0.5"},
+        {"cross-spawn", "cross-spawn@7.1.2"}, {"eventsource-parser", "eventsource-parser@3.1.1"},
+        {"fast-deep-equal", "fast-deep-equal@3.1.3"}, {"fast-uri", "fast-uri@3.1.9"}, {"isexe", "isexe@2.0.0"},
+        {"json-schema-traverse", "json-schema-traverse@1.0.0"}, {"path-key", "path-key@3.1.1"},
+        {"pkce-challenge", "pkce-challenge@5.0.2"}, {"shebang-command", "shebang-command@2.0.0"},
+        {"shebang-regex", "shebang-regex@3.0.0"}, {"which", "which@2.0.2"},
+        {"zod-to-json-schema", "zod-to-json-schema@3.25.2"}, {"zod", "zod@3.25.76"},
+    };
+    auto const folder = fresh_folder("sdk-client");
+    for (auto const& [name, unpacked] : packages) {
+        if (!fs::exists(npm / unpacked))
+            return std::nullopt;
+        auto const link = folder / "node_modules" / name;
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(npm / unpacked, link);
+    }
+    fs::copy_file(fs::path(ZORV_MCP_TEST_DIR) / "sdk_client.mjs", folder / "sdk_client.mjs");
+    return folder;
+}
+
+// Runs a program with these arguments and gives what it wrote on standard output.
+std::string output_of(std::vector<std::string> const& arguments) {
+    int pipe_ends[2];
+    EXPECT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    std::vector<char*> argv;
+    for (auto const& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    EXPECT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_ends[1]);
+    std::string out;
+    char bytes[65536];
+    for (ssize_t got; (got = ::read(pipe_ends[0], bytes, sizeof bytes)) > 0;)
+        out.append(bytes, static_cast<std::size_t>(got));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    return out;
+}
+
+struct Session {
+    std::shared_ptr<HostAccess> host;
+    std::optional<McpServer> server;
+    std::string token;
+    explicit Session(std::shared_ptr<HostAccess> hosted) : host(std::move(hosted)) {
+        std::ofstream(host->root() / "mcp.json") << R"({"port": 0})";
+        server.emplace(McpServer::start(host, std::make_shared<FakeKept>(), std::make_shared<FakeApprovals>(), ZORV_BRIDGE));
+        auto allowed = server->allow("Claude Code", {"home"});
+        token = allowed->token;
+        (void)server->set_writes(allowed->client.id, true);
+        (void)server->set_asks_first(allowed->client.id, false);
+    }
+    std::uint16_t port() const { return port_of(server->status()); }
+
+    // What the client saw, driven over HTTP or through the bridge.
+    json::Value run(fs::path const& folder, std::string const& plan, bool through_bridge) {
+        auto node = node_program();
+        auto const plan_file = folder / "plan.json";
+        std::ofstream(plan_file) << plan;
+        std::vector<std::string> arguments{node->string(), "--preserve-symlinks", "--preserve-symlinks-main",
+                                           (folder / "sdk_client.mjs").string(), plan_file.string()};
+        if (through_bridge) {
+            arguments.insert(arguments.end(), {"stdio", ZORV_BRIDGE, std::to_string(port()), token});
+        } else {
+            arguments.insert(arguments.end(), {"http", "http://127.0.0.1:" + std::to_string(port()) + "/mcp", token});
+        }
+        return parse(output_of(arguments));
+    }
+};
+
+// What every whole session shows, whatever space it works on.
+void expect_rows_read_and_changed(json::Value const& seen, std::string_view column) {
+    auto const& object = *seen.object();
+    auto text = [&](std::string_view key) { return json::compact(*object.find(key)); };
+    EXPECT_EQ(text("server"), R"({"name":"tallowin","version":"0.0.4"})");
+    EXPECT_EQ(text("invalidSchemas"), "[]");
+    EXPECT_EQ(*object.find("describe")->object()->find("space"), json::Value("home"));
+    EXPECT_NE(text("inserted").find(R"("rowsChanged":1})"), std::string::npos) << text("inserted");
+    EXPECT_NE(text("updated").find(R"("rowsChanged":1})"), std::string::npos) << text("updated");
+    auto const& rows = *object.find("read")->object()->find("rows")->array();
+    ASSERT_EQ(rows.size(), 1u) << text("read");
+    EXPECT_EQ(*rows[0].object()->find(column), json::Value("Dinner at Mori"));
+    EXPECT_NE(text("removed").find(R"("rowsChanged":1})"), std::string::npos) << text("removed");
+    EXPECT_EQ(text("readAfter"), R"({"rows":[],"more":false})");
+    EXPECT_EQ(text("missing"), R"({"refused":"id is missing: give the row's id as a whole number."})");
+    EXPECT_NE(text("unreached").find("This client doesn't reach a space elsewhere in tallowin"), std::string::npos);
+}
+
+std::string const fake_plan = R"({"space":"home","app":"notes","table":"notes","column":"text","function":"home__notes__count"})";
+
+TEST(McpSdkClient, WorksAWholeSessionOverHttpAndThroughTheStdioBridge) {
+    auto folder = client_folder();
+    if (!node_program() || !folder)
+        GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
+    for (bool through_bridge : {false, true}) {
+        SCOPED_TRACE(through_bridge ? "through the bridge" : "over HTTP");
+        auto host = std::make_shared<FakeHost>(fresh_folder(through_bridge ? "sdk-stdio" : "sdk-http"));
+        auto home = host->add("home", "Personal");
+        Session session(host);
+        auto const seen = session.run(*folder, fake_plan, through_bridge);
+        expect_rows_read_and_changed(seen, "text");
+        EXPECT_EQ(json::compact(*seen.object()->find("tools")),
+                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__notes__add","home__notes__count"])");
+        // The count ran between the update and the removal, with the one row there was.
+        EXPECT_EQ(json::compact(*seen.object()->find("called")), R"({"returned":1})");
+        EXPECT_TRUE(home->rows.empty());
+        ASSERT_EQ(home->writes.size(), 3u);
+        EXPECT_EQ(home->writes[0].second, "mcp:claude-code");
+        EXPECT_EQ(home->calls.at(0).second, "app:notes asked by mcp:claude-code");
+        EXPECT_EQ(home->reads.at(0).client, "claude-code");
+    }
+}
+
+TEST(McpSdkClient, ReadsAndChangesASpaceOfTheSpaceHost) {
+    auto folder = client_folder();
+    if (!node_program() || !folder)
+        GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
+    for (bool through_bridge : {false, true}) {
+        SCOPED_TRACE(through_bridge ? "through the bridge" : "over HTTP");
+        host_test::Scratch scratch;
+        auto home = scratch.host().create_space("home").value();
+        auto files = host_test::todo_app();
+        files["functions.ts"] = "export async function count(): Promise<number> {\n  return 0;\n}\n";
+        (void)host_test::land(home, {{"todo", files}});
+        Session session(hosted(scratch.shared_host(), std::nullopt));
+        auto const seen = session.run(*folder, R"({"space":"home","app":"todo","table":"tasks","column":"title","function":"home__todo__count"})",
+                                      through_bridge);
+        expect_rows_read_and_changed(seen, "title");
+        EXPECT_EQ(json::compact(*seen.object()->find("tools")),
+                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__todo__count"])");
+        auto const changes = session.server->changes("claude-code", 10);
+        ASSERT_EQ(changes.size(), 3u);
+        EXPECT_EQ(changes[0].intent, "Drop it");
+    }
+}
+
+}

@@ -1,0 +1,137 @@
+// The complete check of app folders, with this test program as the real type-check worker.
+#include "host/typing/check_app.h"
+
+#include "../../fixtures/folder.h"
+#include "../export/trips.h"
+#include "../scratch.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zorv_host::typing;
+using zorv_check::Diagnostic;
+using zorv_test::ScratchFolder;
+namespace fs = std::filesystem;
+
+zorv_check::syntax::Frontend& frontend() { return *host_test::frontend(); }
+Checker worker() { return *Checker::this_executable(); }
+
+// A copy of the to-do app of this folder's fixture in a fresh apps folder.
+fs::path todo_app(ScratchFolder const& apps) {
+    auto const target = apps.root / "todo";
+    fs::copy(fs::path(zorv_fixtures::folder()) / "../host/typing/todo", target, fs::copy_options::recursive);
+    return target;
+}
+
+TEST(CheckAppIn, TheSampleAppPassesAndALinkedFolderIsNamedAfterItsTarget) {
+    ScratchFolder apps("check-todo");
+    auto const folder = todo_app(apps);
+    fs::create_directory_symlink(folder, apps.root / "link");
+    auto report = check_app_in(frontend(), apps.root / "link", worker(), {});
+    ASSERT_TRUE(report) << report.error().to_string();
+    EXPECT_EQ(report->problems, std::vector<Diagnostic>{}) << report->for_agent();
+}
+
+TEST(CheckAppIn, PlacesTypeErrorsAndHintsAtThem) {
+    ScratchFolder apps("check-types");
+    auto const folder = todo_app(apps);
+    apps.write("todo/app.tsx", "import { Box, Page, Text } from \"zorv\";\n"
+                               "export default function App() {\n"
+                               "  const count: number = \"none\";\n"
+                               "  return <Page><Box gap={13}><Text>{count}</Text></Box></Page>;\n"
+                               "}\n");
+    auto report = check_app_in(frontend(), folder, worker(), {});
+    ASSERT_TRUE(report) << report.error().to_string();
+    ASSERT_EQ(report->problems.size(), 2u) << report->for_agent();
+    EXPECT_EQ(report->problems[0], (Diagnostic{"app.tsx", "Type 'string' is not assignable to type 'number'.", 3, 9}));
+    EXPECT_EQ(report->problems[1].line, 4u);
+    EXPECT_EQ(report->problems[1].column, 21u);  // the "gap" of "<Box gap={13}>"
+    EXPECT_TRUE(report->problems[1].message.ends_with(
+        " Spacing props take a step from 0 to 12, not pixels: 4 is 8 px, 6 is 12 px, 8 is 16 px, 12 is 40 px."))
+        << report->problems[1].message;
+}
+
+TEST(CheckAppIn, ARootComponentTakingPropsIsOneProblemAtTheTop) {
+    ScratchFolder apps("check-root");
+    auto const folder = todo_app(apps);
+    apps.write("todo/app.tsx", "import { Page } from \"zorv\";\n\n"
+                               "export default function App(props: { title: string }) {\n"
+                               "  return <Page title={props.title} />;\n"
+                               "}\n");
+    auto report = check_app_in(frontend(), folder, worker(), {});
+    ASSERT_TRUE(report) << report.error().to_string();
+    ASSERT_EQ(report->problems.size(), 1u) << report->for_agent();
+    EXPECT_EQ(report->problems[0].file, "app.tsx");
+    EXPECT_EQ((std::pair{report->problems[0].line, report->problems[0].column}), (std::pair{1u, 1u}));
+    EXPECT_TRUE(report->problems[0].message.starts_with(
+        "The default export of app.tsx must be the app's root component: a function that takes no props and returns kit "
+        "elements. "));
+}
+
+TEST(CheckAppIn, StopsAtTheRulesWithoutStartingAWorker) {
+    ScratchFolder apps("check-rules");
+    auto const folder = todo_app(apps);
+    apps.write("todo/app.tsx", "export default function App() { return <Page>; }\n");
+    auto report = check_app_in(frontend(), folder, Checker{"/nonexistent/worker"}, {});
+    ASSERT_TRUE(report) << report.error().to_string();  // a worker started would have failed
+    EXPECT_FALSE(report->passed());
+
+    auto missing = check_app_in(frontend(), apps.root / "nothing", worker(), {});
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().to_string().starts_with("opening the app folder " + (apps.root / "nothing").string()));
+}
+
+TEST(CheckHints, TheFirstMatchingHintOnlyAndNeverAPlace) {
+    struct Case {
+        char const* message;
+        char const* hint_start;  // null: unchanged
+    } const cases[] = {
+        {"Type 'string' is not assignable to type '`#${string}`'. Type '`#${string}`' is not assignable",
+         "A color the person picked is a HexColor"},
+        {"Type '`#${string}`' is not assignable to type 'TextTone'.", "A color the person picked shows only in a Swatch"},
+        {"Cannot find name 'window'. Cannot find name 'fetch'.", "There is no window or DOM"},
+        {"Cannot find name 'React'.", "There is no React object: import hooks such as useState and useEffect from \"zorv\"."},
+        {"Cannot find name 'Window'.", nullptr},
+    };
+    for (auto const& c : cases) {
+        Diagnostic problem{"app.tsx", c.message, 7, 3};
+        auto hinted = with_hint(problem);
+        EXPECT_EQ((std::pair{hinted.line, hinted.column}), (std::pair{7u, 3u}));
+        if (!c.hint_start)
+            EXPECT_EQ(hinted, problem);
+        else
+            EXPECT_TRUE(hinted.message.starts_with(std::string(c.message) + " " + c.hint_start)) << hinted.message;
+    }
+    Diagnostic elsewhere{"other.ts", "x", 4, 2};
+    EXPECT_EQ(about_root_component(elsewhere), elsewhere);
+}
+
+}
+
+namespace {
+
+TEST(CheckInSpace, ChecksAgainstTheOtherAppsTablesAndPages) {
+    host_test::Scratch scratch;
+    auto space = export_test::trips_space(scratch, "trips");
+    host_test::write_file(space.apps_dir() / "board/app.tsx", R"(import { definePages, Page } from "zorv";
+function Cards() { return <Page />; }
+export default definePages({ cards: Cards });
+)");
+    auto tables = zorv_host::typing::space_tables(space, space.apps_dir() / "notes");
+    ASSERT_EQ(tables.tables.size(), 1u);
+    EXPECT_EQ(tables.tables[0].name, "expenses");
+    ASSERT_TRUE(tables.pages.contains("board"));
+    EXPECT_EQ(tables.pages.at("board").pages.size(), 1u);
+    EXPECT_TRUE(zorv_host::typing::space_tables(space, space.apps_dir() / "trips").tables.empty());
+
+    // The rules stop a broken app before any worker starts (the test host's program does not exist).
+    host_test::write_file(space.apps_dir() / "notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue"})");
+    host_test::write_file(space.apps_dir() / "notes/app.tsx", "export default function App() { return <Page>; }\n");
+    auto report = zorv_host::typing::check_in_space(space, space.apps_dir() / "notes");
+    ASSERT_TRUE(report) << report.error().to_string();
+    EXPECT_FALSE(report->passed());
+}
+
+}

@@ -1,0 +1,56 @@
+// The app programming interface declarations, checked by the real TypeScript in the
+// worker's engine together with a small app that uses them.
+#include "host/typing/sdk.h"
+
+#include "core/tree.h"
+#include "host/typing/config.h"
+#include "host/typing/serve.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zorv_host::typing;
+
+TEST(ZorvTypings, DeclareEveryKitComponentTheRuntimeOffers) {
+    auto text = sdk::zorv_typings();
+    for (auto name : zorv_core::tree::kind_names) {
+        if (name == "Part")
+            continue;  // the layout's own, never offered by "zorv"
+        EXPECT_NE(text.find("  export function " + std::string(name) + "(props: "), std::string::npos) << name;
+    }
+}
+
+TEST(ZorvTypings, FillsBothPlaceholders) {
+    auto text = sdk::zorv_typings();
+    EXPECT_EQ(text.find("@ICON_NAMES@"), std::string::npos);
+    EXPECT_EQ(text.find("@APP_COLORS@"), std::string::npos);
+    EXPECT_NE(text.find("export type AppColor =\n    | \"orange\"\n    | \"violet\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\n    | \"external\"\n    | \"copy\";\n"), std::string::npos);
+    std::string_view const two[] = {"a", "b-c"};
+    EXPECT_EQ(sdk::string_union(two), "\n    | \"a\"\n    | \"b-c\"");
+}
+
+std::vector<zorv_check::Diagnostic> check(std::vector<zorv_check::files::Source> files) {
+    files.push_back({".zorv/tsconfig.json", std::string(tsconfig_json)});
+    files.push_back({".zorv/zorv.d.ts", sdk::zorv_typings()});
+    auto text = answer_request(encode_request(Request{std::move(files)}));
+    EXPECT_TRUE(text) << text.error().to_string();
+    auto response = decode_response(text ? *text : "");
+    return response ? response->diagnostics : std::vector<zorv_check::Diagnostic>{{"", "no answer"}};
+}
+
+TEST(ZorvTypings, TypeCheckOnTheirOwn) { EXPECT_EQ(check({}), std::vector<zorv_check::Diagnostic>{}); }
+
+TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
+    auto found = check({{"app.tsx", "import { Box } from \"zorv\";\n"
+                                    "export default function App() {\n"
+                                    "  return <Box gap={13}><div /></Box>;\n"
+                                    "}\n"}});
+    ASSERT_GE(found.size(), 2u);  // the checker adds that "div" is no component
+    EXPECT_NE(found[0].message.find("is not assignable to type 'Step"), std::string::npos) << found[0].message;
+    EXPECT_NE(found[1].message.find("'div' does not exist on type 'JSX.IntrinsicElements'"), std::string::npos)
+        << found[1].message;
+}
+
+}

@@ -1,0 +1,114 @@
+// The parent's side of a check against fake workers: small shell scripts standing in for
+// the executable, each misbehaving in one way.
+#include "host/typing/worker.h"
+
+#include "host/typing/config.h"
+#include "host/typing/serve.h"
+
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace zorv_host::typing;
+using zorv_test::ScratchFolder;
+
+Checker fake(ScratchFolder const& scratch, std::string const& body) {
+    auto path = scratch.write("worker", "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return Checker{path};
+}
+
+Request small() { return Request{{{"app.tsx", "export default function App() { return null; }\n"}}}; }
+
+TEST(TypeCheckWorker, GivesTheWorkersDiagnosticsInItsOrder) {
+    ScratchFolder scratch("worker-answer");
+    // The fake reads its whole input first, as the real worker does, and sees the flag.
+    auto checker = fake(scratch, R"(test "$ZORV_CHECK_WORKER" = 1 || exit 9
+cat > "$(dirname "$0")/seen"
+printf '{"diagnostics":[{"file":"b.ts","line":2,"column":3,"message":"second"},{"message":"first","column":1,"line":1,"file":"a.ts"}]}')");
+    auto found = type_check(checker, small());
+    ASSERT_TRUE(found) << found.error().to_string();
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ((*found)[0], (zorv_check::Diagnostic{"b.ts", "second", 2, 3}));
+    EXPECT_EQ((*found)[1], (zorv_check::Diagnostic{"a.ts", "first", 1, 1}));
+    EXPECT_EQ(scratch.read("seen"), encode_request(small()));
+}
+
+TEST(TypeCheckWorker, WordsEachWayAWorkerFails) {
+    struct Case {
+        char const* name;
+        std::string body;
+        std::string message;
+    };
+    Case const cases[] = {
+        {"silent exit 3", "exit 3", "the type check worker failed (exit status: 3)"},
+        {"error text kept, trimmed", "printf '  zorv check worker: broken\\n\\n' >&2; exit 1",
+         "the type check worker failed (exit status: 1): zorv check worker: broken"},
+        {"killed by a signal", "kill -KILL $$", "the type check worker failed (signal: 9 (SIGKILL))"},
+        {"answer that is no answer", "printf '{\"diagnostics\":[]} trailing'",
+         "reading the type check worker's answer"},
+        {"answer over the size limit", "head -c 5000 /dev/zero", "the type check worker's answer was lost"},
+        {"never answers", "exec sleep 30", "the type check ran longer than 60 s and was stopped"},
+        {"answers, then lingers", "printf '{\"diagnostics\":[]}'; exec >&-; exec sleep 30",
+         "the type check ran longer than 60 s and was stopped"},
+    };
+    for (auto const& c : cases) {
+        ScratchFolder scratch("worker-fails");
+        auto started = std::chrono::steady_clock::now();
+        auto found = type_check(fake(scratch, c.body), small(), WorkerLimits{std::chrono::milliseconds(400), 1000});
+        ASSERT_FALSE(found) << c.name;
+        EXPECT_TRUE(found.error().to_string().starts_with(c.message)) << c.name << ": " << found.error().to_string();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+    }
+}
+
+TEST(TypeCheckWorker, SaysWhichExecutableDidNotStart) {
+    auto found = type_check(Checker{"/nonexistent/tallowin"}, small());
+    ASSERT_FALSE(found);
+    EXPECT_TRUE(found.error().to_string().starts_with("starting the type check worker /nonexistent/tallowin: "))
+        << found.error().to_string();
+}
+
+TEST(TypeCheckWorker, FindsItsOwnExecutable) {
+    auto checker = Checker::this_executable();
+    ASSERT_TRUE(checker);
+    EXPECT_EQ(checker->executable.filename(), "host_tests");
+}
+
+}
+
+namespace {
+
+using namespace zorv_host::typing;
+
+TEST(TypeCheckWorker, ARealWorkerAnswersATypeErrorAtItsPlace) {
+    auto checker = Checker::this_executable();
+    ASSERT_TRUE(checker);
+    Request request{{{".zorv/tsconfig.json", std::string(tsconfig_json)},
+                     {"app.tsx", "export default function App() {\n  const n: number = \"one\";\n  return null;\n}\n"}}};
+    auto found = type_check(*checker, request);
+    ASSERT_TRUE(found) << found.error().to_string();
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0], (zorv_check::Diagnostic{"app.tsx", "Type 'string' is not assignable to type 'number'.", 2, 9}));
+}
+
+TEST(TypeCheckWorkerFlag, OnlyExactlyOneServes) {
+    for (char const* value : {"true", "01", "", "1 "}) {
+        ::setenv("ZORV_CHECK_WORKER", value, 1);
+        serve_check_worker_if_asked();  // returns: the program starts as usual
+    }
+    ::setenv("ZORV_CHECK_WORKER", "1", 1);
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            serve_check_worker_if_asked();
+        },
+        testing::ExitedWithCode(1), "^zorv check worker: reading the check request: ");
+    ::unsetenv("ZORV_CHECK_WORKER");
+}
+
+}
