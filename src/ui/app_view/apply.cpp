@@ -281,7 +281,9 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
 
 void AppView::raise_toast(op::Toast toast, Cx& cx) {
     auto const now = cx.app().now();
-    std::uint64_t const id = toast.action ? toast.action->handler : ++m_toast_ids;
+    // The runtime numbers every toast it sends from 1, in order; the action event names
+    // the toast by that number.
+    std::uint64_t const id = ++m_toast_ids;
     Toast shown;
     shown.start = now;
     shown.timer = toast_timer(id, gui::Duration::seconds(toast.action ? 8.0 : 4.0), cx);
