@@ -70,6 +70,7 @@ using zorv_core::tree::EventName;
 using zorv_core::tree::UiEvent;
 
 class AppView;
+struct Drawing;
 using Cx = gui::Context<AppView>;
 using Sink = std::shared_ptr<std::function<void(UiEvent const&, gui::App&)> const>;
 // Turns a kept file into its path on disk.
@@ -206,6 +207,10 @@ public:
     void menu_point(tree::NodeId node, std::size_t level, std::size_t index, Cx& cx);
     void menu_choose(tree::NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx);
     void menu_key(tree::NodeId node, kit::overlay::MenuKey key, gui::Window& window, Cx& cx);
+    // A tooltip's anchor: resting on it for 500 ms opens the tooltip, leaving closes it.
+    void rest_on(tree::NodeId node, bool resting, Cx& cx);
+    // Overlay nodes in document order: a later one is drawn above an earlier one.
+    std::vector<tree::NodeId> overlays_in_order() const;
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
@@ -239,8 +244,8 @@ private:
     std::optional<gui::Element> toast_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
     void set_open(tree::NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx);
     void menu_settled(tree::NodeId node, kit::overlay::Outcome outcome, gui::Window& window, Cx& cx);
-    // The open menus with their backdrops, in drawing order.
-    std::vector<gui::Element> menu_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
+    // An open menu's backdrop and level panels.
+    std::vector<gui::Element> menu_panels(tree::NodeId node, Overlay& record, gui::Window& window, Cx& cx);
     void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
 
     // Exits and asides (exits.cpp).
@@ -258,7 +263,12 @@ private:
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
     void after_frame(gui::Window& window, Cx& cx);
     void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);
-    void follow_open_prop(tree::NodeId node);
+    // Overlay state and the layer drawn above the app (overlays/layer.cpp).
+    void follow_open_prop(tree::NodeId node, Cx& cx);
+    void open_state(tree::NodeId node, bool open, std::optional<gui::Point> at, Cx& cx);
+    void settle_overlays(gui::Window& window);
+    std::optional<gui::FocusHandle> first_field_in(tree::NodeId node) const;
+    std::vector<gui::Element> overlay_elements(Drawing& drawing, Cx& cx);
 
     // Fields, number fields and editors (fields.cpp, editors.cpp); each field's events go
     // to its handler with the node id while the view lives.
@@ -322,6 +332,8 @@ private:
     std::vector<Toast> m_toasts;
     std::vector<zorv_core::host::Pointer> m_pointers;
     std::uint64_t m_toast_ids = 0;
+    // Focus to restore at the next frame, from open overlays whose node was removed.
+    std::vector<gui::FocusHandle> m_give_focus_back;
     std::optional<Typing> m_typing;
     TableAccess m_table_access;
     PartRenderer m_part_renderer;

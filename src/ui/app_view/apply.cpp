@@ -187,8 +187,10 @@ void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window
     if (*kind == Kind::Canvas)
         m_strokes[node] = 0;
     if (is_overlay_kind(*kind)) {
-        m_overlays[node] = Overlay{*kind};
-        follow_open_prop(node);
+        Overlay record;
+        record.kind = *kind;
+        m_overlays[node] = std::move(record);
+        follow_open_prop(node, cx);
     }
     keys_follow(node, true, window);
 }
@@ -203,7 +205,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
     if (auto it = m_overlays.find(node); it != m_overlays.end()) {
         if (changed("open"))
             it->second.closed_by_person = false;
-        follow_open_prop(node);
+        follow_open_prop(node, cx);
     }
     if (m_fields.count(node)) {
         configure_field(node, cx);
@@ -264,8 +266,14 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_pointings->erase(id);
     }
     m_board->forget(m_view_id, ids);
-    for (auto id : ids)
-        m_overlays.erase(id);
+    for (auto id : ids) {
+        auto it = m_overlays.find(id);
+        if (it == m_overlays.end())
+            continue;
+        if (it->second.open && it->second.focus_before)
+            m_give_focus_back.push_back(*it->second.focus_before);
+        m_overlays.erase(it);
+    }
     for (auto id : ids)
         m_box_focus.erase(id);
     for (auto id : ids) {
@@ -343,14 +351,5 @@ void AppView::keys_follow(NodeId node, bool made_now, gui::Window& window) {
     }
 }
 
-void AppView::follow_open_prop(NodeId node) {
-    auto it = m_overlays.find(node);
-    auto const* n = m_tree.node(node);
-    if (it == m_overlays.end() || !n || it->second.closed_by_person)
-        return;
-    auto const* open = n->props.find("open");
-    if (auto const* b = open ? std::get_if<bool>(&open->data) : nullptr)
-        it->second.open = *b;
-}
 
 }

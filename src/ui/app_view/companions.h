@@ -7,6 +7,7 @@
 #include <array>
 
 #include "ui/kit/overlay/menu.h"
+#include "ui/kit/overlay/presence.h"
 
 #include "ui/app_view/tree.h"
 #include "ui/field/text_field.h"
@@ -129,6 +130,9 @@ struct CaptureView {
     void set_on_screen(bool on);
 };
 
+// Focus moved into an overlay that opened, or given back from one that closed.
+enum class FocusMove : std::uint8_t { Into, Back };
+
 // The state of a Dialog, Popover, Menu or Tooltip node. Drawing the overlays themselves
 // belongs to the overlay layer; the view keeps what its own steps read.
 struct Overlay {
@@ -143,6 +147,11 @@ struct Overlay {
     std::optional<gui::Point> opened_at;
     std::optional<gui::FocusHandle> focus;
     std::optional<gui::FocusHandle> focus_before;
+    // The fade in and out, focus work left for the next frame, and a tooltip's pending
+    // delay (dropping the task cancels it).
+    kit::overlay::Presence presence;
+    std::optional<FocusMove> focus_move;
+    std::shared_ptr<gui::Task> rest_timer;
 };
 
 struct Toast {

@@ -98,11 +98,14 @@ void AppView::go_round(bool backwards, gui::Window& window) {
 }
 
 std::optional<NodeId> AppView::shown_dialog() const {
-    std::optional<NodeId> shown;
-    for (auto const& [id, overlay] : m_overlays)
-        if (overlay.kind == Kind::Dialog && overlay.open && (!shown || id > *shown))
-            shown = id;
-    return shown;
+    // The last open dialog in document order is the one drawn on top.
+    auto const order = overlays_in_order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto const& overlay = m_overlays.at(*it);
+        if (overlay.kind == Kind::Dialog && overlay.open)
+            return *it;
+    }
+    return std::nullopt;
 }
 
 bool AppView::menu_open() const {

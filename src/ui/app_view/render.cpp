@@ -197,7 +197,7 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         area = std::move(area).child(std::move(content));
         if (m_note && !m_faulted)
             area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
-        for (auto& menu : menu_layer(theme, window, cx))
+        for (auto& menu : overlay_elements(drawing, cx))
             area = std::move(area).child(std::move(menu));
         if (auto toasts = toast_layer(theme, window, cx))
             area = std::move(area).child(std::move(*toasts));

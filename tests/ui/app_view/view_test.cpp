@@ -43,7 +43,7 @@ TEST(AppViewBatch, ButtonsPressWithTheHandlerMadeWhenDrawn) {
     add(batch, 1, Kind::Box, R"({"direction": "row", "gap": 4})");
     add(batch, 2, Kind::Button, R"({"onPress": true})", 1);
     add_text(batch, 3, "Add", 2);
-    add(batch, 4, Kind::Dialog, "{}", 1);
+    add(batch, 4, Kind::Dialog, R"({"open": false})", 1);  // an open dialog would cover the row
     add(batch, 5, Kind::Button, R"({"label": "Other"})", 1);
     s.apply(std::move(batch));
     ASSERT_TRUE(s.window->click_element("node#2"));

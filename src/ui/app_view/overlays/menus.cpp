@@ -73,31 +73,9 @@ std::vector<overlay::MenuEntry> menu_entries(tree::Tree const& tree, NodeId node
 }
 
 void AppView::set_open(NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx) {
-    auto it = m_overlays.find(node);
-    if (it == m_overlays.end() || it->second.open == open)
-        return;
-    auto& record = it->second;
-    record.open = open;
-    if (!record.focus)
-        record.focus = window.focus_handle(false);
-    if (open) {
-        record.path = overlay::MenuPath{};
-        record.opened_at = at;
-        record.focus_before = window.focused();
-        if (record.kind != Kind::Tooltip)
-            window.on_next_frame([focus = *record.focus](gui::Window& w, gui::App&) { w.focus(focus); });
-    } else if (record.kind != Kind::Tooltip) {
-        auto back = record.focus_before;
-        window.on_next_frame([back, focus = *record.focus](gui::Window& w, gui::App&) {
-            if (!w.focused() || w.contains_focused(focus)) {
-                if (back)
-                    w.focus(*back);
-                else
-                    w.blur();
-            }
-        });
-    }
-    cx.notify();
+    if (auto it = m_overlays.find(node); it != m_overlays.end() && !it->second.focus)
+        it->second.focus = window.focus_handle(false);
+    open_state(node, open, at, cx);
 }
 
 void AppView::toggle_from_anchor(NodeId node, gui::Window& window, Cx& cx) {
@@ -179,26 +157,10 @@ void AppView::menu_settled(NodeId node, overlay::Outcome outcome, gui::Window& w
     }
 }
 
-std::vector<gui::Element> AppView::menu_layer(theme::Theme const&, gui::Window& window, Cx& cx) {
+std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, gui::Window& window, Cx& cx) {
     std::vector<gui::Element> out;
     auto weak = cx.weak_entity();
-    // Overlays in document order: a later one lies above an earlier one.
-    std::vector<NodeId> order;
-    std::vector<NodeId> stack{0};
-    while (!stack.empty()) {
-        auto id = stack.back();
-        stack.pop_back();
-        auto const* n = m_tree.node(id);
-        if (!n)
-            continue;
-        if (m_overlays.count(id))
-            order.push_back(id);
-        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
-    }
-    for (auto node : order) {
-        auto& record = m_overlays.at(node);
-        if (record.kind != Kind::Menu || !record.open)
-            continue;
+    {
         auto const entries = menu_entries(m_tree, node);
         auto backdrop = gui::div()
                             .id("backdrop", static_cast<std::int64_t>(node))
@@ -281,9 +243,27 @@ std::vector<gui::Element> AppView::menu_layer(theme::Theme const&, gui::Window& 
 }
 
 gui::Div Drawing::opens_from_anchor(NodeId id, tree::Node const& node, gui::Div anchor) {
-    if (node.kind != Kind::Menu || view.m_faulted)
+    if (view.m_faulted)
         return anchor;
     auto weak = paint.view;
+    if (node.kind == Kind::Tooltip) {
+        // Resting on the anchor shows the tooltip after a delay; a press of any button
+        // hides it and cancels a pending one.
+        auto hide = [weak, id](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.rest_on(id, false, vcx); });
+        };
+        anchor = std::move(anchor).on_hover([weak, id](bool hovering, gui::Window&, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.rest_on(id, hovering, vcx); });
+        });
+        for (auto button : {gui::MouseButton::Left, gui::MouseButton::Right, gui::MouseButton::Middle})
+            anchor = std::move(anchor).on_mouse_down(button, hide);
+        return anchor;
+    }
+    // A popover whose "open" the app decides has no opening handler of its own.
+    auto const* open = node.props.find("open");
+    bool const app_opens = open && std::holds_alternative<bool>(open->data);
+    if (node.kind != Kind::Menu && !(node.kind == Kind::Popover && !app_opens))
+        return anchor;
     return std::move(anchor).on_click([weak, id](gui::ClickEvent const&, gui::EventControl& control, gui::Window& w,
                                                  gui::App& a) {
         control.stop_propagation();
