@@ -203,3 +203,22 @@ TEST(AppViewOverlays, ATooltipOpensAfterThePointerRestsHalfASecondAndNeverMovesF
     s.window->advance(gui::Duration::ms(600));
     EXPECT_FALSE(open(s, 1));
 }
+
+TEST(AppViewOverlays, AContextMenuOpensBelowThePointerOnARightPressOnly) {
+    Scene s({800, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::Menu, R"({"trigger": "context", "items": ["Copy", "Paste"]})");
+    add(batch, 2, Kind::Box, R"({"width": 300, "height": 200, "onPress": true})", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    auto const area = *s.window->bounds("anchor#1");
+    gui::Point const at{area.origin.x + 150, area.origin.y + 120};
+    s.window->click(at);
+    EXPECT_FALSE(open(s, 1));  // a plain left press is the box's own
+    s.window->click(at, gui::MouseButton::Right);
+    s.draw();
+    ASSERT_TRUE(open(s, 1));
+    auto const panel = *s.window->bounds("menu-level-0#1");
+    EXPECT_NEAR(panel.origin.y, at.y, 1);
+    EXPECT_NEAR(panel.origin.x, at.x, 1);
+}

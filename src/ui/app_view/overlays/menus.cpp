@@ -264,6 +264,33 @@ gui::Div Drawing::opens_from_anchor(NodeId id, tree::Node const& node, gui::Div 
     bool const app_opens = open && std::holds_alternative<bool>(open->data);
     if (node.kind != Kind::Menu && !(node.kind == Kind::Popover && !app_opens))
         return anchor;
+    if (node.kind == Kind::Menu) {
+        auto const* trigger = node.props.find("trigger");
+        if (trigger && trigger->string() && *trigger->string() == "context") {
+            // A context menu opens at the pointer on a right press, or a left press with
+            // control held, and has no other opening handler.
+            auto at_pointer = [weak, id](gui::MouseDownEvent const& e, gui::EventControl& control, gui::Window&,
+                                         gui::App& a) {
+                if (e.button == gui::MouseButton::Left && !e.modifiers.control)
+                    return;
+                control.stop_propagation();
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.open_state(id, true, e.position, vcx); });
+            };
+            anchor = std::move(anchor).capture_mouse_down(gui::MouseButton::Right, at_pointer);
+            return std::move(anchor).capture_mouse_down(gui::MouseButton::Left, at_pointer);
+        }
+    }
+    anchor = std::move(anchor).on_key_down([weak, id](gui::KeyDownEvent const& e, gui::EventControl& control,
+                                                      gui::Window& w, gui::App& a) {
+        auto const& k = e.keystroke;
+        if ((k.key != "space" && k.key != "enter") || k.modifiers.any())
+            return;
+        auto view = weak.upgrade();
+        if (!view || view->read().typing(w))
+            return;
+        control.stop_propagation();
+        weak.update(a, [&](AppView& v, Cx& vcx) { v.toggle_from_anchor(id, w, vcx); });
+    });
     return std::move(anchor).on_click([weak, id](gui::ClickEvent const&, gui::EventControl& control, gui::Window& w,
                                                  gui::App& a) {
         control.stop_propagation();
