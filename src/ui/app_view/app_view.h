@@ -245,7 +245,8 @@ private:
     void set_open(tree::NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx);
     void menu_settled(tree::NodeId node, kit::overlay::Outcome outcome, gui::Window& window, Cx& cx);
     // An open menu's backdrop and level panels.
-    std::vector<gui::Element> menu_panels(tree::NodeId node, Overlay& record, gui::Window& window, Cx& cx);
+    std::vector<gui::Element> menu_panels(tree::NodeId node, Overlay& record, kit::overlay::Look const& look,
+                                          gui::Window& window, Cx& cx);
     void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
 
     // Exits and asides (exits.cpp).

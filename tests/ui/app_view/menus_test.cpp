@@ -36,6 +36,8 @@ TEST(AppViewMenus, KeysMoveThroughTheMenuAndAChoiceReachesTheApp) {
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Select, json::Value("del")}}));
     EXPECT_FALSE(open(s));
     s.draw();
+    EXPECT_TRUE(s.window->bounds("menu-level-0#1"));  // fading out
+    s.window->advance(gui::Duration::ms(150));
     EXPECT_FALSE(s.window->bounds("menu-level-0#1"));
 }
 

@@ -217,6 +217,7 @@ TEST(AppViewOverlays, AContextMenuOpensBelowThePointerOnARightPressOnly) {
     EXPECT_FALSE(open(s, 1));  // a plain left press is the box's own
     s.window->click(at, gui::MouseButton::Right);
     s.draw();
+    s.window->advance(gui::Duration::ms(200));  // past the fade and its slide
     ASSERT_TRUE(open(s, 1));
     auto const panel = *s.window->bounds("menu-level-0#1");
     EXPECT_NEAR(panel.origin.y, at.y, 1);

@@ -218,16 +218,15 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
         auto const* n = m_tree.node(node);
         if (!n)
             continue;
-        if (record.kind == Kind::Menu) {
-            if (record.open)
-                for (auto& e : menu_panels(node, record, window, cx))
-                    out.push_back(std::move(e));
-            continue;
-        }
         auto const look = record.presence.look(now, slides);
         if (!look)
             continue;
         moving = moving || look->moving;
+        if (record.kind == Kind::Menu) {
+            for (auto& e : menu_panels(node, record, *look, window, cx))
+                out.push_back(std::move(e));
+            continue;
+        }
         auto const key = std::to_string(node);
         if (record.kind == Kind::Dialog) {
             auto dialog = overlay::Dialog::make("dialog#" + key, "dialog-" + key, *record.focus);

@@ -157,7 +157,8 @@ void AppView::menu_settled(NodeId node, overlay::Outcome outcome, gui::Window& w
     }
 }
 
-std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, gui::Window& window, Cx& cx) {
+std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, overlay::Look const& look,
+                                              gui::Window& window, Cx& cx) {
     std::vector<gui::Element> out;
     auto weak = cx.weak_entity();
     {
@@ -174,7 +175,9 @@ std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, gui
                                 control.stop_propagation();
                                 weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
                             });
-        out.emplace_back(std::move(backdrop));
+        // A leaving menu is drawn as it was, without backdrop and handlers.
+        if (!look.leaving)
+            out.emplace_back(std::move(backdrop));
         for (std::size_t level = 0; level < std::min(max_levels, record.path.levels.size()); ++level) {
             auto const& here = record.path.resolve(entries, level);
             if (here.empty())
@@ -187,16 +190,19 @@ std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, gui
                                                   here);
             panel.highlight = record.path.levels[level];
             panel.anchor = record.level_bounds[level];
-            panel.on_point = [weak, node, level](std::size_t row, gui::Window&, gui::App& a) {
-                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_point(node, level, row, vcx); });
-            };
-            panel.on_choose = [weak, node, level](std::size_t row, gui::Window& w, gui::App& a) {
-                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_choose(node, level, row, w, vcx); });
-            };
+            if (!look.leaving) {
+                panel.on_point = [weak, node, level](std::size_t row, gui::Window&, gui::App& a) {
+                    weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_point(node, level, row, vcx); });
+                };
+                panel.on_choose = [weak, node, level](std::size_t row, gui::Window& w, gui::App& a) {
+                    weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_choose(node, level, row, w, vcx); });
+                };
+            }
             auto box = gui::div()
                            .id("menu-keys-" + std::to_string(level), static_cast<std::int64_t>(node))
+                           .opacity(look.opacity)
                            .child(std::move(panel).render(window, cx.app()));
-            if (level == 0 && record.focus) {
+            if (level == 0 && record.focus && !look.leaving) {
                 box = std::move(box).track_focus(*record.focus).key_context(overlay::menu_context);
                 auto key = [weak, node](overlay::MenuKey k) {
                     return [weak, node, k](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
@@ -229,6 +235,7 @@ std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, gui
                     target = std::make_shared<std::optional<gui::Bounds>>(*record.anchor);
                     options.gap = 4;
                 }
+                options.slide = look.offset;
             } else {
                 options.side = overlay::Side::Right;
                 options.gap = 5;
