@@ -223,3 +223,24 @@ TEST(AppViewOverlays, AContextMenuOpensBelowThePointerOnARightPressOnly) {
     EXPECT_NEAR(panel.origin.y, at.y, 1);
     EXPECT_NEAR(panel.origin.x, at.x, 1);
 }
+
+TEST(AppViewOverlays, TheLayerStaysAboveTheBottomRoomAndIsLeftOutWithNothingToShow) {
+    Scene s({480, 360});
+    s.with([&](AppView& v, auto& cx) { v.set_bottom_room(40, cx); });
+    tree::Batch batch;
+    add(batch, 1, Kind::Dialog, R"({"open": false})");
+    add(batch, 2, Kind::Tooltip, R"({})");
+    s.apply(std::move(batch));
+    s.draw();
+    EXPECT_FALSE(s.window->bounds("overlay-layer"));
+    // A tooltip without text draws nothing even while open.
+    s.with([&](AppView& v, auto& cx) { v.rest_on(2, true, cx); });
+    s.window->advance(gui::Duration::ms(510));
+    EXPECT_TRUE(open(s, 2));
+    EXPECT_FALSE(s.window->bounds("overlay-layer"));
+    s.apply({op::SetProps{1, props(R"({"open": true})")}});
+    s.draw();
+    auto const layer = s.window->bounds("overlay-layer");
+    ASSERT_TRUE(layer);
+    EXPECT_FLOAT_EQ(layer->size.height, 360 - 40);
+}

@@ -310,7 +310,15 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
     }
     if (moving)
         window.request_animation_frame();
-    return out;
+    if (out.empty())
+        return out;
+    // One box over the app area above its bottom room: scrims, backdrops and placed panels
+    // cover and stay inside it.
+    auto layer = gui::div().id("overlay-layer").absolute().top(gui::px(0)).left(gui::px(0)).right(gui::px(0));
+    layer = std::move(layer).bottom(gui::px(m_bottom_room)).children(std::move(out));
+    std::vector<gui::Element> one;
+    one.emplace_back(std::move(layer));
+    return one;
 }
 
 }
