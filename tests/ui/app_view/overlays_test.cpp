@@ -107,6 +107,14 @@ TEST(AppViewOverlays, APopoverOfThePersonOpensFromItsAnchorAndABackdropPressClos
     s.window->click(centre(under));
     EXPECT_FALSE(open(s, 1));
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Close, nullptr}}));
+
+    // Opened again, focus is inside the panel and Escape closes it.
+    ASSERT_TRUE(s.window->click_element("anchor#1"));
+    s.draw();
+    s.take_events();
+    s.window->key("escape");
+    EXPECT_FALSE(open(s, 1));
+    EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Close, nullptr}}));
 }
 
 TEST(AppViewOverlays, OnlyTheAppOpensAPopoverWithABooleanOpenAndMenusAndTooltipsIgnoreIt) {
