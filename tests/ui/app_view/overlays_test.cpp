@@ -252,3 +252,15 @@ TEST(AppViewOverlays, TheLayerStaysAboveTheBottomRoomAndIsLeftOutWithNothingToSh
     ASSERT_TRUE(layer);
     EXPECT_FLOAT_EQ(layer->size.height, 360 - 40);
 }
+
+TEST(AppViewOverlays, EnterPressesTheDialogsFirstPrimaryAction) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Dialog, R"({"onClose": true, "actions": [{"label": "Cancel", "variant": "ghost"},
+        {"label": "Save", "variant": "primary"}, {"label": "Also", "variant": "primary"}]})");
+    s.apply(std::move(batch));
+    s.draw();
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Close, json::Value("Save")}}));
+    EXPECT_FALSE(open(s, 1));
+}
