@@ -187,7 +187,9 @@ void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window
     if (*kind == Kind::Canvas)
         m_strokes[node] = 0;
     if (is_overlay_kind(*kind)) {
-        m_overlays[node] = Overlay{*kind};
+        Overlay overlay;
+        overlay.kind = *kind;
+        m_overlays[node] = std::move(overlay);
         follow_open_prop(node);
     }
     keys_follow(node, true, window);
