@@ -3,7 +3,8 @@
 //   of the same text with the same extensions (the model's share is the walk, the
 //   finishing pass and the runs);
 // - the first frame of a 5,000-line document on the real text shaper (parse, layout,
-//   prepaint, paint into a display list), against replaying that display list on Cairo.
+//   prepaint, paint into a display list) and a frame after it, against replaying that
+//   display list on Cairo.
 #include "ui/markdown/parse.h"
 #include "ui/markdown/view.h"
 
@@ -95,28 +96,81 @@ struct Scene {
     std::unique_ptr<gui::headless::TestWindow> window;
     gui::ScrollHandle scroll;
 
-    explicit Scene(std::string text) {
-        auto handle = scroll;
-        window = host.open({1440, 900}, [text = std::move(text), handle](gui::Window& w, gui::App& app) {
+    // Opens the window, which draws its first frame and any frame that one asks for.
+    void open(std::string text) { window = open_in(host, std::move(text), scroll); }
+
+    static std::unique_ptr<gui::headless::TestWindow> open_in(gui::headless::Host& host, std::string text, gui::ScrollHandle handle) {
+        return host.open({1440, 900}, [text = std::move(text), handle](gui::Window& w, gui::App& app) {
             return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(handle).child(
                 markdown::Markdown("md", text).scroller(handle).render(w, app).flex_shrink_none()));
         });
     }
 };
 
+// The window's opening, timed alone: the shaper and host are made before, and everything
+// is dropped after, with the clock stopped.
 void FirstFrame5000Lines(benchmark::State& state) {
     auto const text = document(5000);
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene(text);
+        auto scene = std::make_unique<Scene>();
         state.ResumeTiming();
+        scene->open(text);
+        benchmark::DoNotOptimize(scene->window->display_list());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same in a window opened beside an earlier one, whose faces the shaper has loaded.
+void FirstFrame5000LinesLoadedFaces(benchmark::State& state) {
+    auto const text = document(5000);
+    Scene earlier;
+    earlier.open(text);
+    for (auto _ : state) {
+        auto window = Scene::open_in(earlier.host, text, gui::ScrollHandle());
+        benchmark::DoNotOptimize(window->display_list());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first frame's share that is parsing and finishing.
+void ParseAndFinish5000Lines(benchmark::State& state) {
+    auto const text = document(5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markdown::parse::parse(text));
+}
+
+// An empty window's opening, the first frame's share that is not the view's.
+void EmptyWindowOpening(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        scene->window = scene->host.open({1440, 900}, [](gui::Window&, gui::App&) { return gui::Element(gui::div().size_full()); });
+        benchmark::DoNotOptimize(scene->window->display_list());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A frame after the first, with nothing changed.
+void NextFrame5000Lines(benchmark::State& state) {
+    Scene scene;
+    scene.open(document(5000));
+    for (auto _ : state) {
         scene.window->window().draw();
         benchmark::DoNotOptimize(scene.window->display_list());
     }
 }
 
 void CairoReplayOfTheFirstFrame(benchmark::State& state) {
-    Scene scene(document(5000));
+    Scene scene;
+    scene.open(document(5000));
     auto& w = scene.window->window();
     w.draw();
     for (auto _ : state)
@@ -128,4 +182,8 @@ void CairoReplayOfTheFirstFrame(benchmark::State& state) {
 BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrame5000LinesLoadedFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndFinish5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyWindowOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(NextFrame5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoReplayOfTheFirstFrame)->Unit(benchmark::kMillisecond);

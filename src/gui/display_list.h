@@ -93,6 +93,12 @@ struct ImageData {
     std::vector<std::uint32_t> pixels;  // premultiplied ARGB, row by row
 };
 
+// One straight-alpha RGBA pixel as ImageData keeps it.
+inline std::uint32_t premultiplied_argb(unsigned r, unsigned g, unsigned b, unsigned a) {
+    auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
 struct ImagePrimitive {
     Bounds bounds;
     Corners<float> radii;

@@ -196,6 +196,11 @@ struct LayoutMark {
 
 struct CustomHooks {
     std::optional<LayoutMark> mark;
+    // Runs at prepaint before anything else of the element, with its laid-out bounds; the
+    // element and everything in it are drawn (and hit) moved by the answer. What other
+    // elements wrote in this frame's prepaint so far (bounds cells of anchors drawn
+    // earlier) can be read here.
+    std::function<Point(Bounds, Window&, App&)> place;
     MeasureFn measure;
     std::function<std::any(Bounds, Window&, App&)> prepaint;
     std::function<void(Bounds, std::any&, Window&, App&)> paint;
@@ -384,6 +389,7 @@ public:
 
     // Custom element hooks.
     Div&& mark_layout(LayoutMark mark) { m_hooks.mark = std::move(mark); return std::move(*this); }
+    Div&& on_place(std::function<Point(Bounds, Window&, App&)> f) { m_hooks.place = std::move(f); return std::move(*this); }
     Div&& measure(MeasureFn f);
     Div&& on_prepaint(std::function<std::any(Bounds, Window&, App&)> f);
     Div&& on_paint(std::function<void(Bounds, std::any&, Window&, App&)> f);

@@ -64,9 +64,7 @@ std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
     out->height = vips_image_get_height(rgba);
     out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
     for (std::size_t i = 0; i < out->pixels.size() && i * 4 + 3 < size; ++i) {
-        unsigned r = bytes[i * 4], g = bytes[i * 4 + 1], b = bytes[i * 4 + 2], a = bytes[i * 4 + 3];
-        auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-        out->pixels[i] = (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+        out->pixels[i] = premultiplied_argb(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]);
     }
     g_free(bytes);
     return out;

@@ -41,6 +41,9 @@ struct FlexItem {
     float max_cross = infinity;
     std::optional<float> styled_cross;
     float hypothetical = 0;
+    // What the item's content asks of a container that sizes itself to its content, when
+    // the basis was given (flex: 1 1 0) and so says nothing of the content.
+    std::optional<float> content_contribution;
     float target = 0;
     bool frozen = false;
     float cross = 0;
@@ -224,6 +227,11 @@ void LayoutEngine::resolve_base_size(detail::FlexItem& item, bool wrap, KnownSiz
     auto explicit_basis = cs.basis.resolve(inner_main);
     if (explicit_basis) {
         item.basis = *explicit_basis;
+        if (!inner_main && !styled_main) {
+            auto out = compute_node(item.id, a.known(std::nullopt, cross_known),
+                                    a.available(shrink_space(main_space, item.margin_main(a)), cross_space), inner, false);
+            item.content_contribution = a.main(out.size);
+        }
     } else if (styled_main) {
         item.basis = *styled_main;
     } else {
@@ -396,9 +404,19 @@ void break_lines(FlexPass& f) {
 void resolve_main_sizes(FlexPass& f) {
     for (auto& line : f.lines) {
         float gaps = line.items.empty() ? 0 : f.main_gap * (line.items.size() - 1);
-        float natural = gaps;
-        for (auto& it : line.items)
+        float natural = gaps, with_content = gaps;
+        for (auto& it : line.items) {
             natural += it.hypothetical + it.margin_main(f.a);
+            // A container sized by its content makes room for the content of items whose
+            // basis was given (as browsers do), not only for the basis; within the room
+            // it has.
+            float own = it.hypothetical;
+            if (!f.inner_main() && it.content_contribution)
+                own = std::max(own, clamp_size(*it.content_contribution, it.min_main, it.max_main));
+            with_content += own + it.margin_main(f.a);
+        }
+        if (with_content > natural)
+            natural = std::max(natural, f.main_space().is_definite() ? std::min(with_content, f.main_space().value) : with_content);
         // An auto-sized container takes its content; its parent shrinks it if need be.
         float space = f.inner_main().value_or(natural);
         resolve_flexible_lengths(line.items, space, gaps, f.a);

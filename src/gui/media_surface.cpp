@@ -14,11 +14,8 @@ void convert_into(ImageData& out, int width, int height, std::span<std::uint8_t 
     for (int y = 0; y < height; ++y) {
         auto const* row = rgba.data() + y * stride;
         auto* dst = &out.pixels[static_cast<std::size_t>(y) * width];
-        for (int x = 0; x < width; ++x) {
-            unsigned r = row[x * 4], g = row[x * 4 + 1], b = row[x * 4 + 2], a = row[x * 4 + 3];
-            auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-            dst[x] = (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
-        }
+        for (int x = 0; x < width; ++x)
+            dst[x] = premultiplied_argb(row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]);
     }
 }
 

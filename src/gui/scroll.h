@@ -18,6 +18,8 @@ struct ScrollState {
     Point max;  // how far the content reaches past the box, per axis (>= 0)
     Bounds bounds;
     std::vector<Bounds> children;
+    // Room kept free beside an element brought into view (at most half the room left).
+    float reveal_margin = 0;
 };
 
 class ScrollHandle {

@@ -235,6 +235,22 @@ Bounds clip_for_children(LayoutStyle const& ls, Bounds bounds, Bounds clip) {
 
 }
 
+namespace {
+// Drops a subtree one box at a time: destroying it by its own destructors would go down
+// one call per level.
+void discard_deep(std::vector<Element> elements) {
+    while (!elements.empty()) {
+        Element e = std::move(elements.back());
+        elements.pop_back();
+        if (auto* d = std::get_if<Div>(&e.value)) {
+            for (auto& child : d->child_elements())
+                elements.push_back(std::move(child));
+            d->child_elements().clear();
+        }
+    }
+}
+}
+
 int Window::request_layout(Element element, int parent, ResolvedTextStyle const& inherited) {
     return std::visit(zorv_core::Overloaded{
                           [&](Div& d) { return add_div(std::move(d), parent, inherited); },
@@ -267,11 +283,17 @@ int Window::add_div(Div d, int parent, ResolvedTextStyle const& inherited) {
     std::vector<int> children;
     auto elements = std::move(d.child_elements());
     d.child_elements().clear();
+    if (m_depth >= max_element_depth) {
+        discard_deep(std::move(elements));
+        elements.clear();
+    }
+    ++m_depth;
     for (auto& child : elements) {
         int c = request_layout(std::move(child), index, text);
         children.push_back(c);
         child_layouts.push_back(m_building.nodes[c].layout);
     }
+    --m_depth;
     LayoutId layout = d.hooks().measure ? m_engine.add_measured(d.style().layout, d.hooks().measure)
                                         : m_engine.add_box(d.style().layout, std::move(child_layouts));
     auto& node = m_building.nodes[index];
@@ -324,6 +346,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
     }
     if (d && d->anchor())
         origin = anchored_origin(*d->anchor(), layout_bounds.size, m_options.viewport);
+    if (d && d->hooks().place)
+        origin = origin + d->hooks().place(Bounds{origin, layout_bounds.size}, *this, m_app);
     node.bounds = {origin, layout_bounds.size};
     node.clip = clip;
     auto saved_path = m_path;
@@ -376,10 +400,17 @@ void Window::reveal_in_scroll(Div& d, Bounds box) {
         return;
     auto& handle = *d.interactivity().scroll;
     auto target = *m_auto_scroll;
-    auto delta_for = [](float start, float end, float box_start, float box_end) {
-        if (end - start > box_end - box_start || start < box_start)
-            return box_start - start;
-        return end > box_end ? box_end - end : 0.f;
+    float margin = handle.state().reveal_margin;
+    // A target larger than the box shows its start, unless it already covers the box;
+    // a smaller one moves in until it has the margin free on the side it came from.
+    auto delta_for = [margin](float start, float end, float box_start, float box_end) {
+        float view = box_end - box_start, size = end - start;
+        if (size > view)
+            return start <= box_start && end >= box_end ? 0.f : box_start - start;
+        float e = std::min((view - size) / 2, margin);
+        if (box_start > start - e)
+            return box_start + e - start;
+        return box_end < end + e ? box_end - e - end : 0.f;
     };
     auto const& ls = d.style().layout;
     Point delta{ls.overflow_x == Overflow::Scroll ? delta_for(target.left(), target.right(), box.left(), box.right()) : 0.f,

@@ -53,6 +53,10 @@ inline constexpr Duration tooltip_delay = Duration::ms(500);
 inline constexpr int tooltip_priority = 1'000'000;
 // The dragged view paints above everything, menus and tooltips included.
 inline constexpr int drag_priority = 2'000'000;
+// Boxes nested deeper than this are drawn without their children: every pass over the
+// tree (layout, prepaint, paint) goes down one call per level, and an app's tree can
+// nest without bound.
+inline constexpr int max_element_depth = 1024;
 
 struct WindowOptions {
     Size viewport{1440, 900};
@@ -250,6 +254,7 @@ private:
 
     int request_layout(Element element, int parent, ResolvedTextStyle const& inherited);
     int add_div(Div div, int parent, ResolvedTextStyle const& inherited);
+    int m_depth = 0;  // of the box being added
     int add_text(Text text, int parent, ResolvedTextStyle const& inherited);
     void prepaint(int node, Point parent_origin, Point scroll, Bounds clip, bool in_deferred);
     void prepaint_scroll(int index, Div& div, Point& child_scroll);

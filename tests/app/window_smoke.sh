@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window smoke test: tallowin's window in a real GTK window under Xvfb, on a private
 # session bus, with a temporary data root, through the test-views program: first the
-# typing view, then the field view. It clicks the field and types
+# typing view, then the field view, then the kit's gallery. It clicks the field and types
 # through the X server (xdotool: the real input path, through GTK's input method), opens
 # a tallowin: URL with a second start (which must hand it to the running program and
 # end), checks screenshots of what the window shows, and quits with Ctrl+Q.
@@ -132,5 +132,12 @@ case "$copied" in
   *"[from primary]"*) ;;
   *) fail "the middle button did not paste the primary selection: the field holds \"$copied\"" ;;
 esac
+quit_cleanly
+
+# The component kit's gallery in the real window: its page background and a white card.
+"$program" kit >"$work/log" 2>&1 &
+pid=$!
+until_shown "the kit gallery" --has e7e7e3 --has ffffff >/dev/null
+cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-smoke-kit.ppm"
 quit_cleanly
 echo "window smoke test passed"

@@ -18,3 +18,17 @@ TEST(Bounds, TheDumpNamesElementsAsBoundsOfDoes) {
     for (auto const& [id, bounds] : all)
         EXPECT_EQ(w->bounds(id), bounds) << id;
 }
+
+// A row sized by its content makes room for an item that grows from a zero basis: the
+// item's text, not its basis of 0, counts toward the row's width.
+TEST(Bounds, AZeroBasisItemStillCountsTowardItsContainersContentWidth) {
+    headless::Host host;
+    auto w = host.open({300, 100}, [](Window&, App&) {
+        return div().flex_col().items(AlignItems::Start)
+            .child(div().id("row").flex_row().child(div().id("grower").flex_1().min_w(px(0)).text_size(10).child(text("abcdef"))))
+            .child(div().id("capped").flex_row().max_w(px(20)).child(div().flex_1().text_size(10).child(text("abcdef"))));
+    });
+    EXPECT_EQ(w->bounds("row")->size.width, 36);
+    EXPECT_EQ(w->bounds("grower")->size.width, 36);
+    EXPECT_EQ(w->bounds("capped")->size.width, 20);
+}

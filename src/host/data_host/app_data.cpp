@@ -146,8 +146,10 @@ host::HeldRoles AppData::roles() {
 }
 
 Result<host::Offering, Message> AppData::offering(std::string const& app) {
+    if (m_space.in_cloud())
+        return tl::make_unexpected(unreached());  // the cloud runs the functions of its apps
     auto folder = space::app_dir(m_space, app);
-    if (m_space.in_cloud() || !folder)
+    if (!folder)
         return tl::make_unexpected(host::not_in_space(app));
     auto callee = asked_on_behalf(m_space, app, author::Asker{author::asker::App{m_app}});
     return host::Offering{host::LocalOffering{*folder, std::move(callee)}};

@@ -18,6 +18,7 @@
 #include "host/space/person.h"
 #include "host/space/place.h"
 #include "host/space/sources.h"
+#include "host/turns/landing.h"
 #include "host/space/unopened.h"
 #include "core/overloaded.h"
 
@@ -89,6 +90,7 @@ Result<void> add_official_layout(Space const& space) {
 }
 
 Result<void> settle_this_computer(Space const& space) {
+    ZORV_TRY(turns::finish_interrupted_landings(space));
     ZORV_TRY(place_missing_apps(space));
     join(space);
     ZORV_TRY(record_the_one_person(space));

@@ -16,6 +16,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/system.h"
+#include "host/turns/landing.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -106,6 +107,13 @@ Result<Finished> landed(space::Space const& space, fs::path const& work_dir, std
     return Finished{std::move(out)};
 }
 
+std::vector<std::string> ids_of(std::vector<Landing> const& landings) {
+    std::vector<std::string> ids;
+    for (auto const& landing : landings)
+        ids.push_back(landing.id);
+    return ids;
+}
+
 std::vector<Diagnostic> diagnostics_of(std::vector<zorv_core::protocol::Problem> const& problems) {
     std::vector<Diagnostic> out;
     for (auto const& problem : problems)
@@ -139,23 +147,34 @@ Result<Finished> apply_turn(space::Space const& space, fs::path const& work_dir,
         if (landings.empty())
             return Finished{finished::Unchanged{}};
         auto apps = ZORV_TRY(turn_apps(space, landings, details.who_sees));
-        ask::Apply turn{system::fresh_turn(), details.conversation, details.author,
-                        intent_of(landings, details.description), std::move(apps)};
-        auto answered = ZORV_TRY(answering(space, std::move(turn)));
+        auto const id = system::fresh_turn();
+        ask::Apply turn{id, details.conversation, details.author, intent_of(landings, details.description), std::move(apps)};
+        if (!space.in_cloud())
+            ZORV_TRY(mark_landing(space, id, ids_of(landings)));
+        auto answered = answering(space, std::move(turn));
+        bool const has_landed = answered && *answered && std::holds_alternative<answer::Landed>(**answered);
+        if (!has_landed)
+            clear_landing(space, id);
         if (!answered)
+            return tl::make_unexpected(std::move(answered).error());
+        if (!*answered)
             return Finished{finished::Rejected{{in_agents(unreached_words(space))}}};
-        if (auto const* moved = std::get_if<answer::Moved>(&*answered)) {
+        if (has_landed) {
+            auto placed = landed(space, work_dir, landings);
+            if (placed)
+                clear_landing(space, id);  // a failed placing keeps the mark for the next opening
+            return placed;
+        }
+        if (auto const* moved = std::get_if<answer::Moved>(&**answered)) {
             if (space.in_cloud())
                 return Finished{finished::Moved{moved->changes}};
             if (attempt == most_attempts)
                 return tl::make_unexpected(failed("the space kept changing while the change was applied; try again"));
             continue;
         }
-        if (std::holds_alternative<answer::Landed>(*answered))
-            return landed(space, work_dir, landings);
-        if (auto const* problems = std::get_if<answer::Problems>(&*answered))
+        if (auto const* problems = std::get_if<answer::Problems>(&**answered))
             return Finished{finished::Rejected{diagnostics_of(problems->problems)}};
-        return Finished{finished::Rejected{{in_agents(std::get<answer::Refused>(*answered).words)}}};
+        return Finished{finished::Rejected{{in_agents(std::get<answer::Refused>(**answered).words)}}};
     }
 }
 
@@ -210,8 +229,15 @@ Result<UndoOutcome> take_back_last(space::Space const& space, std::string const&
     if (!step)
         return UndoOutcome{take_back_outcome::Nothing{}};
     TurnAsk ask = redo ? TurnAsk{ask::Redo{turn, step->change.id}} : TurnAsk{ask::Undo{turn, step->change.id}};
-    ZORV_TRY(taken_back(ZORV_TRY(answer_turn(space, std::move(ask)))));
+    ZORV_TRY(mark_landing(space, turn, step->change.apps));
+    auto answered = answer_turn(space, std::move(ask));
+    auto back = answered.and_then([](Answered const& a) { return taken_back(a); });
+    if (!back) {
+        clear_landing(space, turn);
+        return tl::make_unexpected(std::move(back).error());
+    }
     ZORV_TRY(space::refresh_apps(space, step->change.apps));
+    clear_landing(space, turn);
     ZORV_TRY(space::write_space_brief(space));
     tell_everything_changed(space);
     return UndoOutcome{take_back_outcome::Done{step->intent}};
@@ -278,26 +304,35 @@ Result<void> bring_apps(space::Space const& space, std::vector<zorv_core::protoc
                         std::string const& space_name) {
     for (auto& app : apps)
         app.made_from = ZORV_TRY(space::sources(space, app.id)).version;
-    ask::Apply turn{system::fresh_turn(), std::nullopt, "zorv:host",
-                    "Bring the apps of " + space_name + " from " + cloud_name, apps};
-    auto answered = ZORV_TRY(answer_turn(space, std::move(turn)));
+    auto const id = system::fresh_turn();
+    ask::Apply turn{id, std::nullopt, "zorv:host", "Bring the apps of " + space_name + " from " + cloud_name, apps};
+    std::vector<std::string> ids;
+    for (auto const& app : apps)
+        ids.push_back(app.id);
+    ZORV_TRY(mark_landing(space, id, ids));
+    auto answered = answer_turn(space, std::move(turn));
+    if (!answered || !*answered || !std::holds_alternative<answer::Landed>(**answered))
+        clear_landing(space, id);
     if (!answered)
+        return tl::make_unexpected(std::move(answered).error());
+    if (!*answered)
         return tl::make_unexpected(failed(unreached_words(space)));
-    if (std::holds_alternative<answer::Landed>(*answered)) {
+    if (std::holds_alternative<answer::Landed>(**answered)) {
         for (auto const& app : apps)
             ZORV_TRY(space::place_app(space, target_of(space, app.id), app.id, app.sources.files));
+        clear_landing(space, id);
         tell_everything_changed(space);
         return {};
     }
-    if (auto const* problems = std::get_if<answer::Problems>(&*answered)) {
+    if (auto const* problems = std::get_if<answer::Problems>(&**answered)) {
         std::string listed_problems;
         for (auto const& problem : problems->problems)
             listed_problems += (listed_problems.empty() ? "" : "; ") + problem.file + ": " + problem.message;
         return tl::make_unexpected(failed("the apps didn't fit a space on this computer: " + listed_problems));
     }
-    if (auto const* moved = std::get_if<answer::Moved>(&*answered))
+    if (auto const* moved = std::get_if<answer::Moved>(&**answered))
         return tl::make_unexpected(failed(listed(moved->changes) + " changed while the apps came"));
-    return tl::make_unexpected(failed("the apps weren't taken: " + std::get<answer::Refused>(*answered).words));
+    return tl::make_unexpected(failed("the apps weren't taken: " + std::get<answer::Refused>(**answered).words));
 }
 
 }

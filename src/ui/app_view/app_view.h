@@ -9,10 +9,11 @@
 // until the next batch without one (apply). While faulted the last screen stays drawn
 // under a repair notice and no event leaves the view.
 //
-// Seams for the motion, pointer and overlay layer, which builds on this view: starts_exit
-// (no node exits with a motion yet, so removals are immediate), the overlay states kept
-// per node (open, closed by the person, anchor bounds) and the toasts list, which that
-// layer draws.
+// Motion (moves/): every Box moves by its motion props through the view's Motions store.
+// A removed Box that leaves with a motion is kept aside in the mirror (exits.cpp), drawn
+// among its old siblings until its exit ends, and then forgotten. The overlay states kept
+// per node (open, closed by the person, anchor bounds) and the toasts list are drawn by
+// the overlay layer.
 #pragma once
 
 #include "ui/app_view/companions.h"
@@ -52,6 +53,17 @@ namespace zorv_ui::app_view {
 namespace recording {
 class Recorder;
 }
+namespace moves {
+class Motions;
+struct Coming;
+}
+namespace pointer {
+struct Pointing;
+}
+namespace drag {
+struct Board;
+}
+using Pointings = std::unordered_map<tree::NodeId, pointer::Pointing>;
 
 using zorv_core::tree::Batch;
 using zorv_core::tree::EventName;
@@ -98,7 +110,7 @@ struct Printable {
 class AppView {
 public:
     static gui::Entity<AppView> create(gui::App& app, Sink sink);
-    explicit AppView(Sink sink) : m_sink(std::move(sink)) {}
+    explicit AppView(Sink sink);
 
     // Applies one batch: the tree edits, then the results that travel with them. Gives the
     // batch's first refusal; the rest of the batch is applied all the same.
@@ -175,8 +187,25 @@ public:
     // What the window and the tests read.
     tree::Tree const& mirror() const { return m_tree; }
     bool faulted() const { return m_faulted; }
+    moves::Motions const& motions() const { return *m_moves; }
+    // The carry board, one for the whole application: the shell shares one among its views.
+    void share_board(std::shared_ptr<drag::Board> board) { m_board = std::move(board); }
+    std::shared_ptr<drag::Board> const& board() const { return m_board; }
+    std::uint64_t view_id() const { return m_view_id; }
+    std::vector<tree::Aside> const& asides() const { return m_asides; }
     std::optional<std::string> const& note() const { return m_note; }
     std::vector<Toast> const& toasts() const { return m_toasts; }
+    // A toast's card (overlays/toasts.cpp): its action, its close button, the pointer on it.
+    void toast_pressed(std::uint64_t id, Cx& cx);
+    void put_toast_away(std::uint64_t id, Cx& cx);
+    void toast_hovered(std::uint64_t id, bool hovering, Cx& cx);
+    // Menus (overlays/menus.cpp): opened from their anchor, stepped by pointer and keys; a
+    // chosen entry closes the menu and tells the app.
+    void toggle_from_anchor(tree::NodeId node, gui::Window& window, Cx& cx);
+    void close_by_person(tree::NodeId node, zorv_core::json::Value value, gui::Window& window, Cx& cx);
+    void menu_point(tree::NodeId node, std::size_t level, std::size_t index, Cx& cx);
+    void menu_choose(tree::NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx);
+    void menu_key(tree::NodeId node, kit::overlay::MenuKey key, gui::Window& window, Cx& cx);
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
@@ -203,8 +232,31 @@ private:
     void props_set(tree::applied::PropsSet const& set, Cx& cx);
     void removed(std::vector<tree::NodeId> const& ids, Cx& cx);
     void raise_toast(zorv_core::tree::op::Toast toast, Cx& cx);
+    void toast_due(std::uint64_t id, Cx& cx);
+    void send_toast_away(Toast& toast, gui::Instant now);
+    gui::Task toast_timer(std::uint64_t id, gui::Duration after, Cx& cx);
+    // The stack of toast cards at the bottom of the app; none without toasts.
+    std::optional<gui::Element> toast_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
+    void set_open(tree::NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx);
+    void menu_settled(tree::NodeId node, kit::overlay::Outcome outcome, gui::Window& window, Cx& cx);
+    // The open menus with their backdrops, in drawing order.
+    std::vector<gui::Element> menu_layer(theme::Theme const& theme, gui::Window& window, Cx& cx);
     void pages_sent(zorv_core::tree::op::Pages pages, Cx& cx);
-    bool starts_exit(tree::NodeId parent, tree::NodeId child) const;
+
+    // Exits and asides (exits.cpp).
+    using ExitCounts = std::unordered_map<tree::NodeId, std::uint32_t>;
+    bool starts_exit(tree::NodeId parent, tree::NodeId child, ExitCounts& counts, gui::Window const& window);
+    bool glides_by_itself(tree::NodeId node) const;
+    std::optional<std::string> identity_of(tree::NodeId node) const;
+    bool comes_new(tree::NodeId node) const;
+    std::optional<moves::Coming> coming(tree::NodeId node) const;
+    void drop_aside(tree::NodeId node, gui::App& app);
+    void drop_aside_holding(tree::NodeId node, gui::App& app);
+    void drop_what_moved_elsewhere(std::vector<tree::NodeId> const& fading, gui::App& app);
+    void drop_what_fades_among_reordered(std::set<tree::NodeId> const& reordered, gui::App& app);
+    void drop_asides_under(std::vector<tree::NodeId> const& removed, gui::App& app);
+    // After a frame is drawn: ends finished exits and sends the motion-end reports.
+    void after_frame(gui::Window& window, Cx& cx);
     void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);
     void follow_open_prop(tree::NodeId node);
 
@@ -249,7 +301,14 @@ private:
     void capture_created(tree::NodeId node, tree::Kind kind);
     void stop_media_of(std::vector<tree::NodeId> const& ids);
 
+    // Cleared while the app is faulted: every handler sends through m_sink, which asks it.
+    std::shared_ptr<bool> m_running = std::make_shared<bool>(true);
     Sink m_sink;
+    std::shared_ptr<moves::Motions> m_moves;
+    std::shared_ptr<Pointings> m_pointings;
+    std::shared_ptr<drag::Board> m_board;
+    std::uint64_t m_view_id = 0;  // this view's key on the carry board
+    std::vector<tree::Aside> m_asides;  // in the order their exits started
     std::shared_ptr<recording::Recorder> m_recorder;
     tree::Tree m_tree;
     std::unordered_map<tree::NodeId, FieldBinding> m_fields;

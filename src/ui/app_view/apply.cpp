@@ -1,5 +1,8 @@
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/drag/board.h"
+#include "ui/app_view/moves/motions.h"
+#include "ui/app_view/pointer/pointing.h"
 #include "ui/app_view/recording.h"
 
 #include "core/log.h"
@@ -9,7 +12,6 @@
 #include "gui/window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cmath>
 
 namespace zorv_ui::app_view {
@@ -53,20 +55,43 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
     }
     std::optional<tree::Mismatch> first_refusal;
     bool batch_faulted = false;
+    m_moves->mark_tree_changed();
+    ExitCounts exit_counts;
+    std::set<NodeId> reordered;
+    std::vector<NodeId> fading;
+    auto const moved = [&](NodeId parent, NodeId child) {
+        if (m_created.count(child))
+            return;
+        reordered.insert(parent);
+        if (auto const* c = m_tree.node(child); c && c->parent)
+            reordered.insert(*c->parent);
+    };
     for (auto& operation : batch) {
         if (auto const* c = std::get_if<op::Create>(&operation)) {
+            // An id still held inside an exiting subtree ends that exit before it is made again.
+            if (m_tree.holds(c->id))
+                drop_aside_holding(c->id, cx.app());
             m_created.insert(c->id);
         } else if (auto const* t = std::get_if<op::CreateText>(&operation)) {
+            if (m_tree.holds(t->id))
+                drop_aside_holding(t->id, cx.app());
             m_created.insert(t->id);
+        } else if (auto const* a = std::get_if<op::Append>(&operation)) {
+            moved(a->parent, a->child);
+        } else if (auto const* i = std::get_if<op::InsertBefore>(&operation)) {
+            moved(i->parent, i->child);
         } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
             auto const* child = m_tree.node(r->child);
             if (child && child->parent == r->parent) {
                 auto const ids = subtree_of(m_tree, r->child);
                 // Typing not yet committed goes to the app before its node is forgotten.
                 commit_before_forgetting(ids, cx);
-                if (starts_exit(r->parent, r->child)) {
+                bool const explicit_exit = child->props.find("exit") != nullptr;
+                if (starts_exit(r->parent, r->child, exit_counts, window)) {
                     // Nothing plays or records for a node on its way out.
                     stop_media_of(ids);
+                    if (!explicit_exit)
+                        fading.push_back(r->child);
                     continue;
                 }
             }
@@ -88,14 +113,12 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
         }
         after_apply(std::move(applied), window, cx);
     }
+    drop_what_moved_elsewhere(fading, cx.app());
+    drop_what_fades_among_reordered(reordered, cx.app());
     m_faulted = batch_faulted;
+    *m_running = !batch_faulted;
     cx.notify();
     return first_refusal;
-}
-
-bool AppView::starts_exit(NodeId, NodeId) const {
-    // Exit motions come with the motion layer; until then every removal is immediate.
-    return false;
 }
 
 void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
@@ -104,8 +127,9 @@ void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
         [&](tree::applied::PropsSet& p) { props_set(p, cx); keys_follow(p.id, false, window); },
         [&](tree::applied::Removed& r) { removed(r.ids, cx); },
         [&](tree::applied::Toast& t) { raise_toast(std::move(t.toast), cx); },
-        [&](tree::applied::DropAnswered&) {
-            // Carrying between apps comes with the pointer layer: no drop waits for an answer.
+        [&](tree::applied::DropAnswered& d) {
+            if (m_board->answer(m_view_id, d.node, d.accepted))
+                window.refresh();
         },
         [&](tree::applied::StrokeAnswered& s) {
             auto it = m_strokes.find(s.node);
@@ -215,6 +239,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
 void AppView::removed(std::vector<NodeId> const& ids, Cx& cx) {
     stop_media_of(ids);
     forget(ids, cx.app());
+    drop_asides_under(ids, cx.app());
 }
 
 void AppView::stop_media_of(std::vector<NodeId> const& ids) {
@@ -234,6 +259,11 @@ void AppView::stop_media_of(std::vector<NodeId> const& ids) {
 
 void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
     stop_media_of(ids);
+    for (auto id : ids) {
+        m_moves->forget(id);
+        m_pointings->erase(id);
+    }
+    m_board->forget(m_view_id, ids);
     for (auto id : ids)
         m_overlays.erase(id);
     for (auto id : ids)
@@ -250,43 +280,26 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
 }
 
 void AppView::raise_toast(op::Toast toast, Cx& cx) {
-    auto& app = cx.app();
-    auto const now = app.now();
-    std::uint64_t const id = toast.action ? toast.action->handler : ++m_toast_ids;
-    auto const seconds = toast.action ? 8.0 : 4.0;
-    auto weak = cx.weak_entity();
+    auto const now = cx.app().now();
+    // The runtime numbers every toast it sends from 1, in order; the action event names
+    // the toast by that number.
+    std::uint64_t const id = ++m_toast_ids;
     Toast shown;
     shown.start = now;
-    shown.timer = app.foreground().timer(gui::Duration::seconds(seconds), [weak, id, &app] {
-        weak.update(app, [&](AppView& view, Cx& vcx) {
-            for (auto& t : view.m_toasts) {
-                if (t.id == id && t.showing) {
-                    t.showing = false;
-                    t.from = 1;
-                    t.start = vcx.app().now();
-                }
-            }
-            vcx.notify();
-        });
-    });
+    shown.timer = toast_timer(id, gui::Duration::seconds(toast.action ? 8.0 : 4.0), cx);
     shown.text = std::move(toast.text);
     if (toast.action)
         shown.action = toast.action->label;
     shown.tone = toast.tone;
     shown.id = id;
     m_toasts.push_back(std::move(shown));
+    // At most three show at once: the oldest go first.
     std::vector<Toast*> showing;
     for (auto& t : m_toasts)
         if (t.showing)
             showing.push_back(&t);
-    for (std::size_t i = 0; i + 3 < showing.size(); ++i) {
-        auto& t = *showing[i];
-        double p = t.start ? std::min((now - *t.start).in_seconds() / 0.14, 1.0) : 1.0;
-        t.from = static_cast<float>(t.from + (1 - t.from) * (1 - std::pow(1 - p, 3)));
-        t.showing = false;
-        t.start = now;
-        t.timer.cancel();
-    }
+    for (std::size_t i = 0; i + 3 < showing.size(); ++i)
+        send_toast_away(*showing[i], now);
     cx.notify();
 }
 

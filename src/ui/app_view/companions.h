@@ -4,6 +4,10 @@
 // overlay states. Plain records; the view makes, changes and drops them.
 #pragma once
 
+#include <array>
+
+#include "ui/kit/overlay/menu.h"
+
 #include "ui/app_view/tree.h"
 #include "ui/field/text_field.h"
 #include "ui/media/media.h"
@@ -132,12 +136,21 @@ struct Overlay {
     bool open = false;
     bool closed_by_person = false;
     std::shared_ptr<gui::Bounds> anchor = std::make_shared<gui::Bounds>();
+    // A menu's highlighted entries per open level, where each level's highlighted row was
+    // drawn, and where a context menu was opened (overlays/menus.cpp).
+    kit::overlay::MenuPath path;
+    std::array<std::shared_ptr<std::optional<gui::Bounds>>, 8> level_bounds{};
+    std::optional<gui::Point> opened_at;
+    std::optional<gui::FocusHandle> focus;
+    std::optional<gui::FocusHandle> focus_before;
 };
 
 struct Toast {
     std::optional<gui::Instant> start;
     float from = 0;
     bool showing = true;
+    bool hovered = false;  // the pointer is on the card
+    bool due = false;      // its time ran out while the pointer was on it
     gui::Task timer;
     std::string text;
     std::optional<std::string> action;

@@ -40,7 +40,12 @@ std::vector<std::pair<NodeId, gui::Element>> Drawing::keyed_children(NodeId id) 
     auto const* n = view.m_tree.node(id);
     if (!n)
         return out;
-    for (auto child : n->children) {
+    // Children on their way out are drawn where they stood until their exit ends.
+    std::vector<NodeId> placed = n->children;
+    for (auto const& aside : view.m_asides)
+        if (aside.parent == id)
+            aside.place_among(placed);
+    for (auto child : placed) {
         auto const* c = view.m_tree.node(child);
         if (!c || c->kind == Kind::Dialog || c->kind == Kind::Shortcut)
             continue;
@@ -151,9 +156,10 @@ gui::Element Drawing::box(NodeId id, tree::Node const&, props::Reader const& rea
     kit::Stack stack;
     stack.element_id = element_id(id);
     stack.layout = read.layout();
-    stack.press = press_if(id, read, "onPress");
+    // A Box's press comes from its pointer listeners (moving_box), where a press that
+    // moved more than a few pixels is a drag, not a press.
     stack.children = children(id);
-    return keyed_box(id, std::move(stack).render(window, app), read, false);
+    return keyed_box(id, moving_box(id, std::move(stack).render(window, app), read), read, false);
 }
 
 gui::Element Drawing::page(NodeId id, props::Reader const& read) {

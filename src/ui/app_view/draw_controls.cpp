@@ -379,7 +379,7 @@ gui::Element Drawing::anchor(NodeId id, tree::Node const& node) {
     }
     for (auto child : ids)
         box = std::move(box).child(element(child));
-    return box;
+    return opens_from_anchor(id, node, std::move(box));
 }
 
 gui::Element Drawing::part(NodeId id, tree::Node const& node) {

@@ -29,6 +29,11 @@ struct Drawing {
 
     // By kind (draw.cpp, draw_controls.cpp).
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    // The drawn box placed, faded and coloured by its motion this frame (moving_box.cpp).
+    gui::Element moving_box(tree::NodeId id, gui::Element drawn, props::Reader const& read);
+    // Puts an accepting container, and a box that can be carried, on the carry board as
+    // they are laid out.
+    gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted);
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);
@@ -47,6 +52,8 @@ struct Drawing {
     gui::Element slider(tree::NodeId id, props::Reader const& read);
     gui::Element picker(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element anchor(tree::NodeId id, tree::Node const& node);
+    // A menu's anchor opens and closes it on a click (overlays/menus.cpp).
+    gui::Div opens_from_anchor(tree::NodeId id, tree::Node const& node, gui::Div anchor);
     gui::Element part(tree::NodeId id, tree::Node const& node);
 
     std::string element_id(tree::NodeId id) const;

@@ -3,6 +3,9 @@
 // the connection note and the repair notice while the app is faulted.
 #include "ui/app_view/drawing.h"
 
+#include "ui/app_view/drag/board.h"
+#include "ui/app_view/moves/motions.h"
+
 #include "ui/kit/icon.h"
 #include "ui/kit/overlay/keys.h"
 #include "ui/kit/style.h"
@@ -101,8 +104,6 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         if (!focused || window.contains_focused(*m_area_focus))
             window.focus(it->second);
     }
-    m_created.clear();
-
     auto theme = theme::Theme::for_apps(window, app);
     if (m_on_window_background) {
         theme.radii = {6, 9, 12, 16};
@@ -123,6 +124,16 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
     if (m_motion.phase != kit::PageMotion::Phase::Rest)
         window.request_animation_frame();
 
+    m_moves->start_frame(window.frame_instant(), app.reduce_motion(), theme, paint.app_colour);
+    struct AfterFrame {
+        AppView& view;
+        gui::Window& window;
+        Cx& cx;
+        ~AfterFrame() {
+            view.m_created.clear();
+            view.after_frame(window, cx);
+        }
+    } after_frame{*this, window, cx};
     return theme::themed(app, theme, [&]() -> gui::Element {
         Drawing drawing{*this, paint, window, app};
         auto const root_layout = props::Reader(m_tree.node(0)->props, theme, paint.app_colour).layout();
@@ -139,6 +150,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 if (!view)
                     return;
                 auto const& v = view->read();
+                if (drag::put_back_on_escape(*v.board(), e.keystroke.key, e.keystroke.modifiers.any(), w, a)) {
+                    control.stop_propagation();
+                    return;
+                }
                 if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a))
                     control.stop_propagation();
             });
@@ -182,6 +197,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         area = std::move(area).child(std::move(content));
         if (m_note && !m_faulted)
             area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
+        for (auto& menu : menu_layer(theme, window, cx))
+            area = std::move(area).child(std::move(menu));
+        if (auto toasts = toast_layer(theme, window, cx))
+            area = std::move(area).child(std::move(*toasts));
         if (m_faulted)
             area = std::move(area).child(repair_notice(theme, m_bottom_room));
         return area;

@@ -24,7 +24,10 @@ std::optional<Thumb> thumb(float size, float max, float offset) {
 }
 
 gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark) {
-    auto scroll = std::move(content).id(request.id).track_scroll(request.handle).w(gui::percent(100)).h(gui::percent(100));
+    // A control brought into view by keyboard focus keeps 12 px free beside it.
+    auto handle = request.handle;
+    handle.state().reveal_margin = 12;
+    auto scroll = std::move(content).id(request.id).track_scroll(handle).w(gui::percent(100)).h(gui::percent(100));
     scroll = request.horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
     if (request.follows)
         scroll = followed(std::move(scroll), request.handle, *request.follows, request.horizontal);

@@ -5,7 +5,8 @@
 //
 // Bringing a control into view when keyboard focus moves onto it is the framework's: a
 // keyboard focus change asks for the focused element's bounds to be revealed, and every
-// scrolling box around it moves no more than needed, the inner ones first.
+// scrolling box around it moves no more than needed, the inner ones first. The kit's
+// scroll views keep 12 px free beside the control (less when the view has less room).
 #pragma once
 
 #include "ui/kit/follow.h"

@@ -2,10 +2,13 @@
 // The test program runs itself again as the child that lands turns over and over (the
 // CrashSafety.LandingChild case, which does nothing unless the parent names its data root),
 // and kills it at moments spread over its landings.
+#include "host/files.h"
 #include "host/host.h"
 #include "host/scratch.h"
 #include "host/space/sources.h"
+#include "host/turns/answer.h"
 #include "host/turns/finish.h"
+#include "host/turns/landing.h"
 #include "recorded_apps.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +91,16 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         ASSERT_TRUE(recorded == version(0) || recorded == version(1)) << round;
         // The table has the column exactly when the recorded sources declare it.
         bool note_column = false;
-        for (auto const& table : zorv_host::space::catalog(*space).value())
+        // Held by name: a range over value() of a temporary result would dangle.
+        auto const tables = zorv_host::space::catalog(*space).value();
+        for (auto const& table : tables)
             if (table.name == "todos" && !table.hidden)
                 note_column = table.visible_column("note") != nullptr;
         EXPECT_EQ(note_column, recorded == version(1)) << round;
+        // The app's folder holds what is recorded, even when the kill came between the
+        // commit and the writing of the folder.
+        EXPECT_EQ(zorv_host::files::collect(space->apps_dir() / "todo").value(), recorded) << round;
+        EXPECT_FALSE(fs::exists(space->folder() / ".zorv-landings") && !fs::is_empty(space->folder() / ".zorv-landings"));
         // A working copy of the reopened space catches up and finishing it changes nothing
         // but what the killed turn left unfinished in its own folders.
         auto copy = turns::work_copy(*space, "chat-1");
@@ -100,6 +109,26 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         EXPECT_EQ(turns::current(*copy, "todo").value(), recorded);
         host->close();
     }
+}
+
+// The moment the kill above rarely hits, made on purpose: the turn committed and marked,
+// its folder not yet written. Opening the space again writes it.
+TEST(CrashSafety, OpeningFinishesTheFoldersOfAMarkedLanding) {
+    host_test::Scratch scratch;
+    auto space = *scratch.host().create_space("marked");
+    turns_test::record(space, "todo", version(0));
+    ASSERT_TRUE(turns::mark_landing(space, "turn-00000000000000aa", {"todo", "../../outside"}));
+    auto const before = zorv_host::space::sources(space, "todo").value().version;
+    zorv_core::protocol::TurnApp app{"todo", before, {version(1)}, std::nullopt};
+    auto answered = turns::answer_turn(space, zorv_core::protocol::turn_ask::Apply{"turn-00000000000000aa", std::nullopt,
+                                                                                  "person:m1", "Add a note", {app}});
+    ASSERT_TRUE(answered && *answered);
+    EXPECT_EQ(zorv_host::files::collect(space.apps_dir() / "todo").value(), version(0));
+    scratch.host().close_space("marked");
+
+    auto again = *scratch.host().space("marked");
+    EXPECT_EQ(zorv_host::files::collect(again.apps_dir() / "todo").value(), version(1));
+    EXPECT_TRUE(fs::is_empty(again.folder() / ".zorv-landings"));
 }
 
 }

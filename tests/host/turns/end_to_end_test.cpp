@@ -101,7 +101,8 @@ TEST(EndToEnd, AnAgentsAppLandsRunsOnItsDataAndIsUndoneAndRedone) {
         if (fs::exists(space.apps_dir() / "todo"))
             out.files = zorv_host::files::collect(space.apps_dir() / "todo").value();
         out.version = zorv_host::space::sources(space, "todo").value().version;
-        for (auto const& t : zorv_host::space::catalog(space).value())
+        auto const tables = zorv_host::space::catalog(space).value();  // held: a range over a temporary's value() dangles
+        for (auto const& t : tables)
             out.table_shown |= t.name == "todos" && !t.hidden;
         out.rows = sqlite3(store_file, "SELECT " + title_column + " FROM " + physical + " ORDER BY id");
         return out;

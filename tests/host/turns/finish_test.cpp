@@ -162,6 +162,8 @@ TEST_F(Finish, ANewAppWhoseIdWasTakenIsMovedAside) {
 TEST_F(Finish, ThemesChangedOnBothSidesAreMergedUnlessTheSameFileChanged) {
     record(space, "themes", {{"sand.json", theme("#C8371E")}, {"ink.json", theme("#111111")}});
     ASSERT_TRUE(turns::catch_up(copy));
+    EXPECT_FALSE(fs::exists(copy.dir / "themes/.zorv"));  // themes are no app: no typings beside them
+    EXPECT_TRUE(fs::exists(copy.dir / "notes/.zorv"));
     write_file(copy.dir / "themes/mine.json", theme("#222222"));
     auto const newest = record(space, "themes", {{"sand.json", theme("#333333")}, {"ink.json", theme("#111111")}});
     EXPECT_EQ(finish(), turns::TurnOutcome{(outcome::Landed{{"themes"}, std::nullopt})});

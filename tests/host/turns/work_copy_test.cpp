@@ -1,6 +1,7 @@
 #include "host/turns/work_copy.h"
 
 #include "host/space/sources.h"
+#include "host/turns/change.h"
 #include "recorded_apps.h"
 #include "host/scratch.h"
 

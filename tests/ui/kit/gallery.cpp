@@ -3,6 +3,8 @@
 #include "ui/kit/button.h"
 #include "ui/kit/containers.h"
 #include "ui/kit/display.h"
+#include "ui/kit/drop_zone.h"
+#include "ui/kit/image.h"
 #include "ui/kit/input.h"
 #include "ui/kit/mark.h"
 #include "ui/kit/overlay/dialog.h"
@@ -210,6 +212,51 @@ gui::Div overlays(gui::Window& window, gui::App& app) {
                    .child(gui::div().relative().w(380).h(210).rounded(12).overflow_hidden().child(std::move(d).render(window, app))));
 }
 
+// A page header with its way back and actions over a body holding a drop zone and the
+// placeholders of pictures that cannot be read.
+gui::Div pages(gui::Window& window, gui::App& app, kit::Theme const& theme) {
+    kit::DropZone zone;
+    zone.id = "gallery-drop";
+    zone.layout.width = kit::SizeSpec::of_px(200);
+    auto hint = kit::Text::make("Drop files here");
+    hint.variant = kit::TextVariant::Small;
+    hint.tone = kit::ToneName::Muted;
+    zone = std::move(zone)
+               .on_drop([](std::vector<std::string> const&, gui::Window&, gui::App&) {})
+               .child(kit::Icon{IconName::Upload, 20, kit::ToneName::Muted, std::nullopt}.render(theme))
+               .child(hint.render(theme));
+    kit::Image named;
+    named.picture = kit::Picture::of_path("/gallery/missing/receipt-from-the-hardware-store.jpg").pixels(400, 300);
+    named.id = "gallery-image-named";
+    named.width = 140;
+    named.radius = kit::Radius::Md;
+    named = std::move(named).named("receipt-from-the-hardware-store.jpg", IconName::File);
+    kit::Image bare;
+    bare.picture = kit::Picture::of_path("/gallery/missing/plain.png").pixels(100, 100);
+    bare.id = "gallery-image-bare";
+    bare.width = 80;
+    bare.radius = kit::Radius::Lg;
+    auto add = kit::Button::make("gallery-new").label("New order");
+    add.variant = kit::ButtonVariant::Primary;
+    add.size = kit::ButtonSize::Sm;
+    add.icon = IconName::Plus;
+    kit::Page page;
+    page.id = "gallery-page";
+    page.layout.direction = kit::Direction::Row;
+    page.layout.align = kit::Align::Start;
+    page = std::move(page)
+               .app("violet", IconName::Receipt)
+               .title("Orders")
+               .subtitle("Everything sold this month")
+               .way_back(kit::WayBack{{"Home", "Customers", "Orders"}, 2}, nullptr)
+               .actions(std::move(add).render(window, app))
+               .child(std::move(zone).render(window, app))
+               .child(std::move(named).render(window, app))
+               .child(std::move(bare).render(window, app));
+    return gui::div().w(620).h(240).flex_col().rounded(12).border(1, theme.line).overflow_hidden()
+        .child(std::move(page).render(window, app));
+}
+
 }
 
 gui::Element page(gui::Window& window, gui::App& app) {
@@ -226,7 +273,8 @@ gui::Element page(gui::Window& window, gui::App& app) {
                                .child(section("Buttons", theme, buttons(window, app)))
                                .child(section("Icons, swatches and marks", theme, icons_and_swatches(window, app, theme)))
                                .child(section("Tooltip", theme, gui::div().flex_row().child(zorv_ui::kit::overlay::tooltip_bubble("Saved a minute ago", theme))))
-                               .child(section("Display", theme, displays(window, app, theme))))
+                               .child(section("Display", theme, displays(window, app, theme)))
+                               .child(section("Pages, drops and pictures", theme, pages(window, app, theme))))
                     .child(gui::div().flex_col().gap(24)
                                .child(section("Data", theme, data(window, app)))
                                .child(section("Inputs", theme, inputs(window, app)))

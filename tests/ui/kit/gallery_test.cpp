@@ -45,7 +45,7 @@ void expect_golden(gui::headless::TestWindow const& window, std::string const& n
 TEST(KitGallery, LightAndDarkMatchTheirGoldenImages) {
     for (bool dark : {false, true}) {
         gui::headless::Host host;
-        auto w = host.open({1440, 1060}, [dark](gui::Window& win, gui::App& app) { return kit_gallery::page_in(dark, win, app); });
+        auto w = host.open({1440, 1320}, [dark](gui::Window& win, gui::App& app) { return kit_gallery::page_in(dark, win, app); });
         w->run_until_idle();
         expect_golden(*w, dark ? "gallery_dark.png" : "gallery_light.png");
     }
@@ -55,7 +55,7 @@ TEST(KitGallery, LightAndDarkMatchTheirGoldenImages) {
 // what they draw.
 TEST(KitGallery, ComponentsRecordTheirRolesAndStates) {
     gui::headless::Host host;
-    auto w = host.open({1440, 1060}, [](gui::Window& win, gui::App& app) { return kit_gallery::page_in(false, win, app); });
+    auto w = host.open({1440, 1320}, [](gui::Window& win, gui::App& app) { return kit_gallery::page_in(false, win, app); });
     auto const& window = w->window();
     auto role = [&](std::string const& id) { return window.accessibility_of(id); };
     ASSERT_TRUE(role("b0"));

@@ -155,3 +155,27 @@ TEST(KitMenu, APanelGivesEveryRowALeadSlotOnlyWhenOneNeedsIt) {
     float slotted = w->display_list().all<gui::GlyphRunPrimitive>()[0]->origin.x;
     EXPECT_FLOAT_EQ(slotted - bare, 14 + 8);
 }
+
+// An app may nest submenus as deep as it likes: copying, searching and dropping such a
+// menu takes no call per level.
+TEST(KitMenu, DeeplyNestedMenusAreCopiedSearchedAndDroppedWithoutRecursion) {
+    constexpr int depth = 200'000;
+    auto leaf = MenuEntry::item("Deepest", "deep");
+    leaf.shortcut = *zorv_core::keys::Shortcut::parse("cmd+d");
+    MenuEntry menu = leaf;
+    for (int i = 0; i < depth; ++i) {
+        auto outer = MenuEntry::item("Level", "level");
+        outer.children.push_back(std::move(menu));
+        menu = std::move(outer);
+    }
+    std::vector<MenuEntry> entries{menu};  // a deep copy
+    EXPECT_EQ(MenuPath::shortcut(entries, *zorv_core::keys::Shortcut::parse("cmd+d")), "deep");
+    MenuEntry const* at = &entries[0];
+    int levels = 0;
+    while (!at->children.empty()) {
+        at = &at->children[0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(at->label, "Deepest");
+}

@@ -109,3 +109,61 @@ TEST(KitContainers, ACardHasALineBorderAndAHeaderOnlyWithATitle) {
             sunk_square = true;
     EXPECT_TRUE(sunk_square);
 }
+
+TEST(KitScroll, KeyboardFocusRevealsAControlWithTwelvePixelsFree) {
+    gui::headless::Host host;
+    gui::ScrollHandle handle;
+    std::optional<gui::FocusHandle> tall;
+    auto w = host.open({300, 300}, [&](gui::Window& win, gui::App& app) {
+        zorv_ui::kit::Scroll s;
+        s.id = "list";
+        s.handle = handle;
+        s.layout.height = zorv_ui::kit::SizeSpec::of_px(100);
+        for (int i = 0; i < 3; ++i) {
+            auto b = zorv_ui::kit::Button::make("b" + std::to_string(i)).label("Row");
+            b.keyboard_reachable = true;
+            s = std::move(s).child(std::move(b).render(win, app));
+        }
+        if (!tall)
+            tall = win.focus_handle(true);
+        s = std::move(s).child(gui::div().id("tall").h(150).flex_shrink_none().track_focus(*tall));
+        return gui::div().flex_col().child(std::move(s).render(win, app));
+    });
+    w->key("tab");
+    w->key("tab");
+    EXPECT_EQ(handle.offset().y, 0);  // b1 at 34..68 is inside with room to spare
+    w->key("tab");  // b2 at 68..102: its bottom goes 12 px above the end
+    EXPECT_EQ(handle.offset().y, -14);
+    EXPECT_EQ(w->bounds("b2")->bottom(), 88);
+    w->key("tab");  // the 150 px box, taller than the view: its start at the view's start
+    EXPECT_EQ(handle.offset().y, -102);
+}
+
+TEST(KitScroll, NestedScrollViewsBothMoveToRevealTheFocusedControl) {
+    gui::headless::Host host;
+    gui::ScrollHandle outer, inner;
+    auto w = host.open({300, 300}, [&](gui::Window& win, gui::App& app) {
+        zorv_ui::kit::Scroll in;
+        in.id = "inner";
+        in.handle = inner;
+        in.layout.height = zorv_ui::kit::SizeSpec::of_px(100);
+        in.layout.shrink = false;  // in the outer scroll's column, which is shorter than its content
+        in = std::move(in).child(gui::div().h(200).flex_shrink_none());
+        auto b = zorv_ui::kit::Button::make("deep").label("Deep");
+        b.keyboard_reachable = true;
+        in = std::move(in).child(std::move(b).render(win, app));
+        zorv_ui::kit::Scroll out;
+        out.id = "outer";
+        out.handle = outer;
+        out.layout.height = zorv_ui::kit::SizeSpec::of_px(150);
+        out = std::move(out).child(gui::div().h(300).flex_shrink_none()).child(std::move(in).render(win, app));
+        return gui::div().flex_col().child(std::move(out).render(win, app));
+    });
+    w->key("tab");
+    auto button = *w->bounds("deep"), outer_box = *w->bounds("outer"), inner_box = *w->bounds("inner");
+    EXPECT_LT(inner.offset().y, 0);
+    EXPECT_LT(outer.offset().y, 0);
+    EXPECT_GE(button.top(), inner_box.top());
+    EXPECT_LE(button.bottom(), inner_box.bottom());  // both at their ends: no room is left for the margin
+    EXPECT_LE(button.bottom(), outer_box.bottom());
+}

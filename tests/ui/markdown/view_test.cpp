@@ -276,6 +276,38 @@ TEST(MarkdownView, FragmentLinksScrollThePlace16PxBelowTheTop) {
     EXPECT_FLOAT_EQ(d->scroll.offset().y, -d->scroll.max_offset().y);
 }
 
+// Blocks of many sizes whose heights are guessed until drawn: a paragraph of n words, a
+// table, a list and code.
+std::string mixed(int blocks) {
+    std::string out;
+    for (int i = 0; i < blocks; ++i) {
+        switch (i % 4) {
+        case 0: out += "para " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 40, 'w') + "\n\n"; break;
+        case 1: out += "| a | b |\n|---|---|\n| " + std::to_string(i) + " | x |\n\n"; break;
+        case 2: out += "- one\n- two\n  1. three\n\n"; break;
+        default: out += "```\ncode " + std::to_string(i) + "\nmore\n```\n\n";
+        }
+    }
+    return out;
+}
+
+TEST(MarkdownView, OnlyBlocksNearTheViewportAreDrawnAndTheShownTextStaysPutAsOthersAreMeasured) {
+    auto d = draw("[far](#end)\n\n" + mixed(400) + "## End\n\n" + mixed(40), "md", true, {600, 300});
+    EXPECT_EQ(run_with(*d, "End"), nullptr) << "a heading thousands of pixels below is not drawn";
+    EXPECT_NE(run_with(*d, "[far]"), nullptr);
+    d->window->click(middle_of(*d, "far"));
+    d->window->run_until_idle();
+    EXPECT_NEAR(top_of(*d, "End", 16, 1.3f), 16, 0.01) << "lands on its place once drawn";
+    EXPECT_EQ(run_with(*d, "[far]"), nullptr);
+    // Scrolling back up draws blocks whose heights were guesses; the heading moves by the
+    // wheel's distance and no more.
+    for (int step = 1; step <= 2; ++step) {
+        d->window->scroll({10, 10}, {0, 100});
+        d->window->run_until_idle();
+        EXPECT_NEAR(top_of(*d, "End", 16, 1.3f), 16 + 100 * step, 0.01) << step;
+    }
+}
+
 TEST(MarkdownView, FragmentLinksWithoutAScrollHandleDoNothing) {
     auto d = draw("[go](#far)\n\n" + filler(30) + "# Far", "md", false, {600, 300});
     d->window->click(middle_of(*d, "go"));

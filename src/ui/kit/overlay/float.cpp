@@ -1,5 +1,7 @@
 #include "ui/kit/overlay/float.h"
 
+#include "ui/kit/style.h"
+
 #include "gui/window.h"
 
 #include <algorithm>
@@ -70,34 +72,28 @@ Placement place(gui::Bounds container, gui::Bounds anchor, gui::Size panel, Opti
     return {{std::round(at.x), std::round(at.y)}, side};
 }
 
-gui::Div Float::render(gui::Window& window) && {
-    auto& kept = window.element_state<std::optional<gui::Size>>("kit-float:" + id, [] { return std::optional<gui::Size>(); });
-    gui::Bounds anchor;
-    if (auto point = std::get_if<gui::Point>(&target))
-        anchor.origin = *point;
-    else if (auto const& cell = std::get<std::shared_ptr<std::optional<gui::Bounds>>>(target); cell && *cell)
-        anchor = **cell;
-    auto panel = gui::div().id(id).absolute().child(std::move(child));
-    auto size = kept;
-    auto holder = gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)));
-    if (size) {
-        // The container's bounds are this frame's; they are known where the holder is
-        // prepainted, but the panel's place is fixed at layout, so the last frame's are used.
-        auto container = window.bounds_of(id + "-room").value_or(gui::Bounds{{0, 0}, window.viewport()});
-        auto at = place(container, anchor, *size, options);
-        panel = std::move(panel).left(gui::px(at.origin.x - container.left())).top(gui::px(at.origin.y - container.top()));
-    } else {
-        panel = std::move(panel).invisible();
-    }
-    auto* state = &kept;
-    panel = std::move(panel).on_prepaint([state, id = id](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
-        if (!*state || (*state)->width != b.size.width || (*state)->height != b.size.height) {
-            *state = b.size;
-            w.defer([](gui::Window& again, gui::App&) { again.refresh(); });
-        }
-        return {};
+gui::Div Float::render(gui::Window&) && {
+    // The holder covers the container; its bounds are the room, known at its prepaint,
+    // which runs before the panel's. The panel is laid out at its natural size at the
+    // holder's top-left and moved to its place when it is prepainted, so it follows an
+    // anchor measured earlier in the same frame.
+    auto room = std::make_shared<gui::Bounds>();
+    auto holder = gui::div().id(id + "-room").absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)))
+                      .on_prepaint([room](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+                          *room = b;
+                          return {};
+                      });
+    auto panel = gui::div().id(id).absolute().left(gui::px(0)).top(gui::px(0)).child(std::move(child));
+    panel = std::move(panel).on_place([room, target = target, options = options](gui::Bounds b, gui::Window&, gui::App&) {
+        gui::Bounds anchor;
+        if (auto point = std::get_if<gui::Point>(&target))
+            anchor.origin = *point;
+        else if (auto const& cell = std::get<std::shared_ptr<std::optional<gui::Bounds>>>(target); cell && *cell)
+            anchor = **cell;
+        auto at = place(*room, anchor, b.size, options);
+        return gui::Point{round_half_away(at.origin.x - b.left()), round_half_away(at.origin.y - b.top())};
     });
-    return std::move(holder).id(id + "-room").child(std::move(panel));
+    return std::move(holder).child(std::move(panel));
 }
 
 gui::Div measure_into(gui::Div element, std::shared_ptr<std::optional<gui::Bounds>> cell) {

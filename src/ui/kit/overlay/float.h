@@ -2,9 +2,9 @@
 // preferred side, or the opposite one when that overflows strictly less, then clamped
 // 8 px inside the container and slid toward the anchor by the fade's offset.
 //
-// The element covers its container and draws its child at the placement; the placement
-// uses the child's size from the frame before (a new panel is placed again in the next
-// frame, which it asks for), so a float keeps only that size between frames.
+// The element covers its container and draws its child at the placement, worked out when
+// the frame is prepainted from the child's laid-out size and the anchor as measured
+// earlier in the same frame; a float keeps nothing between frames.
 #pragma once
 
 #include "gui/element.h"

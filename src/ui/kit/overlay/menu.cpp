@@ -12,6 +12,19 @@ namespace zorv_ui::kit::overlay {
 
 namespace {
 
+// One entry's own fields, without its submenu.
+void copy_fields(MenuEntry& to, MenuEntry const& from) {
+    to.separator = from.separator;
+    to.shortcut = from.shortcut;
+    to.label = from.label;
+    to.key = from.key;
+    to.hint = from.hint;
+    to.disabled = from.disabled;
+    to.danger = from.danger;
+    to.checked = from.checked;
+    to.icon = from.icon;
+}
+
 std::vector<MenuEntry> const& no_entries() {
     static std::vector<MenuEntry> const none;
     return none;
@@ -25,6 +38,39 @@ std::vector<std::size_t> selectable(std::vector<MenuEntry> const& entries) {
     return out;
 }
 
+}
+
+MenuEntry::MenuEntry(MenuEntry const& other) { *this = other; }
+
+MenuEntry& MenuEntry::operator=(MenuEntry const& other) {
+    if (this == &other)
+        return *this;
+    MenuEntry copy;
+    copy_fields(copy, other);
+    // Each submenu level is copied by the loop; the copies' children are filled in turn.
+    std::vector<std::pair<MenuEntry const*, MenuEntry*>> pending{{&other, &copy}};
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        to->children.resize(from->children.size());
+        for (std::size_t i = 0; i < from->children.size(); ++i) {
+            copy_fields(to->children[i], from->children[i]);
+            pending.push_back({&from->children[i], &to->children[i]});
+        }
+    }
+    return *this = std::move(copy);
+}
+
+MenuEntry::~MenuEntry() {
+    // Children are moved out level by level, so each dies with no children of its own.
+    std::vector<MenuEntry> pending = std::move(children);
+    while (!pending.empty()) {
+        MenuEntry last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : last.children)
+            pending.push_back(std::move(child));
+        last.children.clear();
+    }
 }
 
 std::optional<std::size_t> stepped(std::vector<MenuEntry> const& entries, std::optional<std::size_t> current, MenuKey key) {

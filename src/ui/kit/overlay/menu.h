@@ -34,6 +34,15 @@ struct MenuEntry {
     bool checked = false;
     std::optional<icons::IconName> icon;
 
+    MenuEntry() = default;
+    // Copied and dropped one level at a time, not one call per level: menus come from
+    // apps and may nest deeply.
+    MenuEntry(MenuEntry const& other);
+    MenuEntry(MenuEntry&&) noexcept = default;
+    MenuEntry& operator=(MenuEntry const& other);
+    MenuEntry& operator=(MenuEntry&&) noexcept = default;
+    ~MenuEntry();
+
     static MenuEntry item(std::string label, std::string key) {
         MenuEntry e;
         e.label = std::move(label);

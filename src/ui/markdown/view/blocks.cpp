@@ -57,18 +57,43 @@ std::vector<gui::Div> Drawer::blocks(parse::Blocks const& list, gui::Hsla color,
     std::vector<gui::Div> out;
     std::vector<Place> pending;
     parse::Block const* previous = nullptr;
+    bool const top = depth++ == 0;
     for (auto const& b : list) {
         if (auto const* anchor = std::get_if<parse::Anchor>(&b.value)) {
             pending.emplace_back(std::in_place_type<AnchorPlace>, anchor->name);
             continue;
         }
         float const gap = gap_before(previous, b, tight);
-        auto element = block(b, color, pending);
-        out.push_back(gui::div().flex_col().padding({px(step(gap)), px(0), px(0), px(0)}).child(marked(std::move(element), std::exchange(pending, {}))));
         previous = &b;
+        bool draw = true;
+        if (top) {
+            top_index = estimates.size();
+            estimates.push_back(step(gap) + estimated_height(b, text_size, estimate_width));
+            draw = !kept || near_viewport(estimates.back(), out);
+        }
+        bool const was_dry = std::exchange(dry, dry || !draw);
+        auto element = block(b, color, pending);
+        auto here = marked(std::move(element), std::exchange(pending, {}));
+        dry = was_dry;
+        if (!draw || dry)
+            continue;
+        auto wrapped = gui::div().flex_col().padding({px(step(gap)), px(0), px(0), px(0)}).child(std::move(here));
+        out.push_back(top && kept ? measured(std::move(wrapped)) : std::move(wrapped));
     }
-    if (!pending.empty())
-        out.push_back(marked(gui::div(), std::move(pending)));
+    if (!pending.empty()) {
+        bool draw = true;
+        if (top) {
+            top_index = estimates.size();
+            estimates.push_back(0);
+            draw = !kept || near_viewport(0, out);
+        }
+        auto here = marked(gui::div(), std::move(pending));
+        if (draw && !dry)
+            out.push_back(top && kept ? measured(std::move(here)) : std::move(here));
+    }
+    if (top && kept)
+        end_viewport(out);
+    --depth;
     return out;
 }
 
@@ -85,6 +110,8 @@ gui::Div Drawer::block(parse::Block const& b, gui::Hsla color, std::vector<Place
         [&](parse::Code const& c) { return code_block(c.text); },
         [&](parse::Quote const& q) {
             auto inner = blocks(q.blocks, theme.ink2, false);
+            if (dry)
+                return gui::div();
             return gui::div()
                 .flex()
                 .flex_row()
@@ -105,7 +132,7 @@ gui::Div Drawer::block(parse::Block const& b, gui::Hsla color, std::vector<Place
 
 gui::Div Drawer::list(parse::List const& l, gui::Hsla color, std::vector<Place> const& item_places) {
     float w = 18;
-    if (l.ordered) {
+    if (l.ordered && !dry) {
         auto const widest = std::to_string(saturating_add(l.start, l.items.size())) + ".";
         gui::TextRun run{widest.size(), marker_font(theme), color, {}, {}, {}};
         auto const layout = window.text_shaper().shape_line(widest, text_size, std::span(&run, 1));
@@ -115,6 +142,12 @@ gui::Div Drawer::list(parse::List const& l, gui::Hsla color, std::vector<Place> 
     auto column = gui::div().flex().flex_col().gap(step(4));
     for (std::size_t i = 0; i < l.items.size(); ++i) {
         auto const check = i < l.checks.size() ? l.checks[i] : parse::ItemCheck::None;
+        if (dry) {
+            blocks(l.items[i], color, true);
+            if (i < item_places.size())
+                marked(gui::div(), {item_places[i]});
+            continue;
+        }
         gui::Div marker;
         if (check == parse::ItemCheck::None && l.ordered) {
             marker = gui::div()
@@ -170,6 +203,10 @@ gui::Div Drawer::code_block(std::string const& code) {
     }
     auto const text = std::make_shared<std::string const>(std::move(drawn));
     auto const index = selectable(text, std::move(substitutes), {});
+    if (dry) {
+        ++next_id;
+        return gui::div();
+    }
     float const size = std::round(theme.text_scale[2] * 12 / 13 * 2) / 2;
     auto font = theme::Theme::mono_font(theme);
     font.fallbacks = theme::Theme::font_fallbacks(theme).value_or(std::vector<std::string>{});
@@ -220,6 +257,8 @@ gui::Div Drawer::table(parse::Table const& t, gui::Hsla color) {
                 join = selection::Joint::Line;
             auto const& runs = k < row.size() ? row[k] : empty;
             auto text = rich_text(runs, r == 0 ? RunLook{theme.ink, text_size, 1.45f, 600} : RunLook{color, text_size, 1.45f, 400});
+            if (dry)
+                continue;
             auto const align = k < t.alignments.size() ? t.alignments[k] : parse::CellAlign::None;
             auto const justify = align == parse::CellAlign::Center ? gui::Justify::Center
                                  : align == parse::CellAlign::Right ? gui::Justify::End
@@ -238,6 +277,10 @@ gui::Div Drawer::table(parse::Table const& t, gui::Hsla color) {
         join.reset();
     }
     in_table = saved;
+    if (dry) {
+        ++next_id;
+        return gui::div();
+    }
     auto frame = with_children(gui::div().flex().flex_row().flex_shrink_none().rounded(theme.radii.md * 8 / 9).border(1, theme.line)
                                    .overflow_hidden(), std::move(column_boxes));
     return gui::div().id("markdown-table", ++next_id).w(gui::percent(100)).overflow_x_scroll().flex().flex_row().child(std::move(frame));
@@ -261,6 +304,8 @@ gui::Div Drawer::alert(parse::AlertKind kind, parse::Blocks const& inner) {
         return {"Note", icons::IconName::Info, theme.blue, theme.blue, theme.blue_soft};
     }();
     auto elements = blocks(inner, theme.ink, false);
+    if (dry)
+        return gui::div();
     auto header = gui::div()
                       .flex()
                       .flex_row()
@@ -293,6 +338,8 @@ gui::Div Drawer::alert(parse::AlertKind kind, parse::Blocks const& inner) {
 
 gui::Div Drawer::picture(std::string const& alt, std::string const& source) {
     auto const id = "markdown-picture#" + std::to_string(++next_id);
+    if (dry)
+        return gui::div();
     if (pictures && *pictures) {
         if (auto image = (*pictures)(id, source, alt)) {
             image->height = 360;
@@ -324,6 +371,8 @@ gui::Div Drawer::notes(std::vector<parse::Blocks> const& list) {
         item_places.emplace_back(std::in_place_type<NotePlace>, i + 1);
     auto element = this->list(numbered, theme.ink2, item_places);
     text_size = saved;
+    if (dry)
+        return gui::div();
     return gui::div()
         .flex_col()
         .border_widths({1, 0, 0, 0}, theme.line)

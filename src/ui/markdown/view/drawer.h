@@ -12,6 +12,24 @@
 
 namespace zorv_ui::markdown {
 
+// What the view keeps from frame to frame: the parsed text, the height each element of
+// the document was laid out at (and at what width), where the view sits in the scrolled
+// content, and a place a link asked for before it was drawn.
+struct Kept {
+    struct Measured {
+        float width = 0, height = 0;
+    };
+    std::string text;
+    std::shared_ptr<parse::Blocks const> blocks;
+    std::vector<std::optional<Measured>> measured;
+    std::shared_ptr<std::map<Place, std::size_t> const> place_elements;  // as of the last frame
+    float width = 0;
+    float view_top = 0;  // the view's top inside the scrolled content
+    float shift = 0;     // how much elements above the viewport grew when first measured this frame
+    std::optional<Place> pending;
+    int tries = 0;
+};
+
 // The text look of the block that draws a run list.
 struct RunLook {
     gui::Hsla color;
@@ -38,6 +56,22 @@ struct Drawer {
     bool was_in_list = false;
     bool in_table = false;
     std::optional<selection::Joint> join;
+    // The document's own elements (one per top-level block) are drawn only near the
+    // viewport; these say which element holds each place and how tall each may be.
+    int depth = 0;
+    std::size_t top_index = 0;
+    std::shared_ptr<std::map<Place, std::size_t>> place_elements = std::make_shared<std::map<Place, std::size_t>>();
+    std::vector<float> estimates;  // each element's estimated height, its gap included
+    float estimate_width = 600;
+    std::shared_ptr<Kept> kept;  // with a scroller: elements drawn near the viewport only
+    std::shared_ptr<std::vector<float>> element_tops = std::make_shared<std::vector<float>>();  // each element's top inside the view this frame
+    // A block far from the viewport is gone through dry: its text is registered with the
+    // selection and its places noted, but no elements are built.
+    bool dry = false;
+    float next_top = 0, skipped = 0, visible_from = 0, visible_to = 0;
+    std::optional<std::size_t> wanted;  // the element holding the place a link asked for
+    float element_height = 0;
+    bool element_known = false;
 
     // Each drawn block wrapped with its gap above; anchors become places of the next block.
     std::vector<gui::Div> blocks(parse::Blocks const& blocks, gui::Hsla color, bool tight);
@@ -55,12 +89,26 @@ struct Drawer {
     std::optional<std::size_t> selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
                                           std::vector<selection::Link> links);
     std::optional<selection::Follow> follow(Target const& target) const;
+    // The document's elements near the viewport, each measured as it is laid out, the
+    // rest replaced by spacers of their heights; then the element that keeps the scroll
+    // position steady and brings a far place asked for to its spot.
+    void start_viewport();
+    // Whether the next element, of the estimated height, is drawn; a spacer for the ones
+    // skipped before it is added first.
+    bool near_viewport(float estimate, std::vector<gui::Div>& out);
+    gui::Div measured(gui::Div element) const;
+    void end_viewport(std::vector<gui::Div>& out);
+    gui::Div keeper() const;
 
     float step(float n) const { return n; }  // lengths "n s": the spacing scale is 1 in every theme
 
 private:
     gui::Div block(parse::Block const& block, gui::Hsla color, std::vector<Place>& pending);
 };
+
+// A guess of a block's drawn height at the width, from its lines and kind, for blocks not
+// yet laid out.
+float estimated_height(parse::Block const& block, float text_size, float width);
 
 // The box with the elements appended as its children.
 gui::Div with_children(gui::Div box, std::vector<gui::Div> children);

@@ -76,11 +76,13 @@ gui::TextRun run_style(parse::Run const& run, RunLook const& look, theme::Theme 
 
 // The runs as one text: chips padded with thin spaces, inline code with three-per-em
 // spaces in the running text's look; targets and first footnote references noted.
-Laid lay_runs(parse::Runs const& runs, RunLook const& look, theme::Theme const& theme, std::set<std::uint64_t>& referenced) {
+// Without `styled` only the text and what is found in it are made, not the runs' looks.
+Laid lay_runs(parse::Runs const& runs, RunLook const& look, theme::Theme const& theme, std::set<std::uint64_t>& referenced,
+              bool styled_runs) {
     Laid laid;
     for (auto const& run : runs) {
         std::size_t const start = laid.text.size();
-        auto styled = run_style(run, look, theme);
+        auto styled = styled_runs ? run_style(run, look, theme) : gui::TextRun{};
         if (run.chip) {
             laid.text += chip_spacer;
             laid.text += run.text;
@@ -184,16 +186,26 @@ gui::Div clickable(gui::Div container, std::string const& key, selection::Layout
 }
 
 gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
-    auto laid = lay_runs(runs, look, theme, referenced);
+    auto laid = lay_runs(runs, look, theme, referenced, !dry);
     auto const text = std::make_shared<std::string const>(std::move(laid.text));
     std::vector<selection::Link> link_list;
     for (auto const& [range, target] : laid.targets)
         if (auto f = follow(target))
             link_list.push_back({std::move(*f), range});
+    if (dry) {
+        for (auto const& reference : laid.first_references)
+            place_elements->emplace(Place{reference.first}, top_index);
+        bool const links = !link_list.empty();
+        if (!selectable(text, spacer_substitutes(laid), std::move(link_list)) && links)
+            ++next_id;
+        return gui::div();
+    }
 
     auto container = gui::div().text_size(look.size).line_height(look.line_height);
     container = in_table ? std::move(container).flex_shrink_none().whitespace_nowrap() : std::move(container).w(gui::percent(100));
     auto cell = std::make_shared<std::optional<selection::BlockLayout>>();
+    for (auto const& reference : laid.first_references)
+        place_elements->emplace(Place{reference.first}, top_index);
     if (!laid.first_references.empty())
         container = std::move(container).relative().child(reference_recorder(cell, places, std::move(laid.first_references)));
     auto pills = [cell, text, code_ranges = laid.code_ranges, theme = theme, size = look.size](gui::Window& w) {

@@ -32,11 +32,22 @@ gui::Element Markdown::into_any_element() && {
 
 gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
     auto const theme = theme::Theme::of(window, app);
-    auto const blocks = parse::parse(*text);
+    auto kept = window.element_state<std::shared_ptr<Kept>>("markdown-view#" + id.value_or(""), [] { return std::make_shared<Kept>(); });
+    if (!kept->blocks || kept->text != *text) {
+        kept->text = *text;
+        kept->blocks = std::make_shared<parse::Blocks const>(parse::parse(*text));
+        kept->measured.clear();
+    }
+    auto const& blocks = *kept->blocks;
     Drawer drawer(window, app, theme);
+    drawer.estimate_width = kept->width > 0 ? kept->width : window.viewport().width;
+    if (scroll_handle)
+        drawer.kept = kept;
     drawer.places = std::make_shared<Places>();
     drawer.pictures = picture_resolver;
     drawer.scroller = scroll_handle;
+    if (drawer.kept)
+        drawer.start_viewport();
     if (id)
         drawer.selection = window.element_entity<selection::Selection>(*id, [&] { return selection::Selection::make(window); });
     drawer.text_size = small ? theme.text_scale[1] : theme.text_scale[2];
@@ -47,6 +58,11 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
     if (drawer.selection)
         root = selection::region(*drawer.selection, window).id(*id);
     auto elements = drawer.blocks(blocks, color, false);
+    if (drawer.kept) {
+        kept->place_elements = drawer.place_elements;
+        elements.push_back(drawer.keeper());
+        root = std::move(root).relative();
+    }
     if (drawer.selection)
         drawer.selection->update(app, [&](selection::Selection& s, gui::Context<selection::Selection>&) {
             selection::Selection::set_blocks(s, std::move(drawer.selectables));
@@ -65,6 +81,10 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
 
 gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
     if (list.empty())
+        return element;
+    for (auto const& place : list)
+        place_elements->emplace(place, top_index);
+    if (dry)
         return element;
     auto recorder = gui::div()
                         .absolute()
@@ -96,13 +116,24 @@ std::optional<selection::Follow> Drawer::follow(Target const& target) const {
         return selection::Follow{selection::WebAddress{url->url}};
     if (!scroller)
         return std::nullopt;
-    auto handler = [place = std::get<Place>(target), map = places, handle = *scroller](gui::Window& window, gui::App&) mutable {
-        auto const found = map->find(place);
-        if (found == map->end())
-            return;
+    // A place drawn in this frame is scrolled to at once; one not drawn, to its element's
+    // estimated top, and the view brings it to its spot once it is drawn.
+    auto handler = [place = std::get<Place>(target), map = places, owners = place_elements, tops = element_tops,
+                    keep = kept, handle = *scroller](gui::Window& window, gui::App&) mutable {
         auto const offset = handle.offset();
         auto const top = handle.bounds().top();
-        float const y = std::clamp(offset.y - (found->second - top) + 16, -handle.max_offset().y, 0.0f);
+        float y = 0;
+        if (auto const found = map->find(place); found != map->end()) {
+            y = offset.y - (found->second - top) + 16;
+        } else {
+            auto const owner = owners->find(place);
+            if (!keep || owner == owners->end() || !tops || owner->second >= tops->size())
+                return;
+            y = -(keep->view_top + (*tops)[owner->second]) + 16;
+            keep->pending = place;
+            keep->tries = 0;
+        }
+        y = std::clamp(y, -handle.max_offset().y, 0.0f);
         handle.set_offset({offset.x, y});
         window.refresh();
     };

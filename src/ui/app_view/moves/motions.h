@@ -1,0 +1,126 @@
+// motions: the per-node motion state of one app view, kept between frames.
+//
+// Once per frame the view starts a frame; while drawing, each Box asks `shown` where and
+// how to draw it, which also starts, steps and ends its motions. Exits start on `exit`
+// and are sampled until they rest; a released drag hands its speed over with `thrown`.
+// After the frame the view takes the motion-end reports (for the app's onMotionEnd) and
+// the exits that ended (to drop those nodes), and asks for another frame while `moved`.
+//
+// Report of one box: none -> motion (animate or enter started something) or run (a motion
+// handle's run plays) -> none once it is reported, finished or cut short. Leaving goes from
+// false to true once, when its exit starts; a leaving box is only sampled.
+#pragma once
+
+#include "ui/app_view/moves/plan.h"
+#include "ui/app_view/moves/shown.h"
+#include "ui/motion/moving.h"
+#include "ui/theme/theme.h"
+
+#include "core/json.h"
+#include "core/tree.h"
+
+#include "gui/clock.h"
+#include "gui/geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace zorv_ui::app_view::moves {
+
+using NodeId = zorv_core::tree::NodeId;
+
+enum class Report : std::uint8_t { None, Motion, Run };
+
+struct Sequence {
+    std::vector<Step> steps;
+    std::size_t index = 0;
+    Transition transition;  // for steps that carry none
+};
+
+struct BoxMotion {
+    Report report = Report::None;
+    std::uint64_t run = 0;
+    std::optional<Sequence> sequence;
+    Transition transition;
+    zorv_core::json::Value animate;
+    motion::Moving moving;
+    bool leaving = false;
+};
+
+// A row appearing among others: its parent and, in a column, the rows appearing with it.
+struct Coming {
+    NodeId parent = 0;
+    std::shared_ptr<std::vector<NodeId> const> group;
+};
+
+struct NodeArgs {
+    NodeId id = 0;
+    zorv_core::tree::Props const& props;
+    std::optional<NodeId> parent;
+    float stagger_ms = 0;  // the parent's stagger; applies when above 0
+    std::optional<Coming> coming;
+};
+
+struct ExitArgs {
+    zorv_core::json::Value target;
+    Transition transition;
+    gui::Duration delay;
+    gui::Instant now;
+    bool room_closes = false;
+    bool reduce_motion = false;
+};
+
+// The transition of a box without one of its own: a critically damped spring.
+Transition default_transition();
+// The box's `transition` prop, else the default.
+Transition transition_of(zorv_core::tree::Props const& props);
+// Beginning a plan on a box: true when something started.
+bool begin(BoxMotion& box, Plan const& plan, Looks const& looks, std::map<Key, Channels> const& rest,
+           Transition const& transition, bool reduce_motion, gui::Instant now);
+
+class Motions {
+public:
+    explicit Motions(gui::ClockSource clock = gui::steady_clock()) : m_clock(std::move(clock)) {}
+
+    void start_frame(gui::Instant now, bool reduce_motion, theme::Theme theme, gui::Hsla app_colour);
+    Shown shown(NodeArgs const& args);
+    bool is_leaving(NodeId id) const;
+    bool exit(NodeId id, ExitArgs const& args);
+    // Gives back the offset the box starts its way home from (the offset itself when the
+    // node has no motion).
+    gui::Point thrown(NodeId id, gui::Point offset, gui::Point velocity, gui::Instant now);
+    void forget(NodeId id);
+    bool has(NodeId id) const { return m_boxes.count(id) > 0; }
+
+    void mark_tree_changed() { m_tree_changed = true; }
+    bool tree_changed_before_this_frame() const { return m_tree_changed_before; }
+    bool reduce_motion() const { return m_reduce; }
+    bool framed() const { return m_now.has_value(); }
+    gui::Instant now() const { return m_now ? *m_now : m_clock(); }
+    theme::Theme const& theme() const { return m_theme; }
+    gui::Hsla app_colour() const { return m_app; }
+
+    // Taken by the view after each frame.
+    std::vector<zorv_core::tree::UiEvent> take_motion_ends() { return std::exchange(m_ends, {}); }
+    std::vector<NodeId> take_finished_exits() { return std::exchange(m_finished, {}); }
+    bool moved() const { return m_moved; }
+
+private:
+    gui::ClockSource m_clock;
+    std::optional<gui::Instant> m_now;
+    bool m_reduce = false;
+    theme::Theme m_theme;
+    gui::Hsla m_app;
+    std::vector<zorv_core::tree::UiEvent> m_ends;
+    std::vector<NodeId> m_finished;
+    std::unordered_map<NodeId, BoxMotion> m_boxes;
+    std::unordered_map<NodeId, std::uint32_t> m_stagger_counts;
+    bool m_tree_changed = false;
+    bool m_tree_changed_before = false;
+    bool m_moved = false;
+};
+
+}

@@ -1,0 +1,294 @@
+// The app's menus: entries read from the node's "items" each time they are needed, opened
+// from the anchor, stepped by the pointer and the menu keys, and closed by a chosen
+// entry (which tells the app), Escape, or a press on the backdrop.
+#include "ui/app_view/drawing.h"
+
+#include "ui/kit/overlay/float.h"
+#include "ui/kit/overlay/keys.h"
+#include "ui/kit/overlay/menu.h"
+
+#include "core/keys.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+namespace zorv_ui::app_view {
+
+namespace json = zorv_core::json;
+namespace overlay = kit::overlay;
+using tree::Kind;
+using tree::NodeId;
+
+namespace {
+
+constexpr std::size_t max_levels = 8;
+
+bool flag(json::Object const& o, std::string_view key) {
+    auto const* v = o.find(key);
+    return v && v->data == json::Value::Data(true);
+}
+
+std::vector<overlay::MenuEntry> entries_of(json::Value const* items);
+
+std::optional<overlay::MenuEntry> entry_of(json::Value const& item) {
+    auto const* o = item.object();
+    overlay::MenuEntry e;
+    if (o && flag(*o, "separator"))
+        return overlay::MenuEntry::line();
+    std::optional<std::string> label = o ? props::scalar_text(o->find("label")) : std::nullopt;
+    if (!label)
+        label = props::scalar_text(&item);
+    if (!label)
+        return std::nullopt;
+    e.label = *label;
+    e.key = (o ? props::scalar_text(o->find("value")) : std::nullopt).value_or(*label);
+    if (!o)
+        return e;
+    if (auto const* icon = o->find("icon"); icon && icon->string())
+        e.icon = icons::from_name(*icon->string());
+    if (auto const* s = o->find("shortcut"); s && s->string())
+        if (auto parsed = zorv_core::keys::Shortcut::parse(*s->string()))
+            e.shortcut = *parsed;
+    e.disabled = flag(*o, "disabled");
+    e.danger = flag(*o, "danger");
+    e.checked = flag(*o, "checked");
+    e.children = entries_of(o->find("items"));
+    return e;
+}
+
+std::vector<overlay::MenuEntry> entries_of(json::Value const* items) {
+    std::vector<overlay::MenuEntry> out;
+    if (auto const* list = items ? items->array() : nullptr)
+        for (auto const& item : *list)
+            if (auto e = entry_of(item))
+                out.push_back(std::move(*e));
+    return out;
+}
+
+}
+
+std::vector<overlay::MenuEntry> menu_entries(tree::Tree const& tree, NodeId node) {
+    auto const* n = tree.node(node);
+    return n ? entries_of(n->props.find("items")) : std::vector<overlay::MenuEntry>{};
+}
+
+void AppView::set_open(NodeId node, bool open, std::optional<gui::Point> at, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end() || it->second.open == open)
+        return;
+    auto& record = it->second;
+    record.open = open;
+    if (!record.focus)
+        record.focus = window.focus_handle(false);
+    if (open) {
+        record.path = overlay::MenuPath{};
+        record.opened_at = at;
+        record.focus_before = window.focused();
+        if (record.kind != Kind::Tooltip)
+            window.on_next_frame([focus = *record.focus](gui::Window& w, gui::App&) { w.focus(focus); });
+    } else if (record.kind != Kind::Tooltip) {
+        auto back = record.focus_before;
+        window.on_next_frame([back, focus = *record.focus](gui::Window& w, gui::App&) {
+            if (!w.focused() || w.contains_focused(focus)) {
+                if (back)
+                    w.focus(*back);
+                else
+                    w.blur();
+            }
+        });
+    }
+    cx.notify();
+}
+
+void AppView::toggle_from_anchor(NodeId node, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end())
+        return;
+    if (it->second.open) {
+        close_by_person(node, nullptr, window, cx);
+        return;
+    }
+    set_open(node, true, std::nullopt, window, cx);
+    if (it->second.kind == Kind::Popover)
+        tell(node, EventName::Open, nullptr, "onOpen", cx.app());
+}
+
+void AppView::close_by_person(NodeId node, json::Value value, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end() || !it->second.open)
+        return;
+    auto const kind = it->second.kind;
+    bool hold = false;
+    if (auto const* n = m_tree.node(node)) {
+        auto const* open = n->props.find("open");
+        bool const boolean = open && std::holds_alternative<bool>(open->data);
+        hold = kind == Kind::Dialog || (boolean && kind == Kind::Popover);
+    }
+    it->second.closed_by_person = hold;
+    set_open(node, false, std::nullopt, window, cx);
+    if (kind == Kind::Dialog || kind == Kind::Popover)
+        tell(node, EventName::Close, std::move(value), "onClose", cx.app());
+}
+
+void AppView::menu_point(NodeId node, std::size_t level, std::size_t index, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end())
+        return;
+    auto& path = it->second.path;
+    if (path.levels.size() < level + 1)
+        return;
+    auto const entries = menu_entries(m_tree, node);
+    auto const before = path.levels;
+    path.levels.resize(level + 1);
+    auto const& here = path.resolve(entries, level);
+    if (index >= here.size() || !here[index].selectable()) {
+        path.levels[level] = std::nullopt;
+    } else {
+        path.levels[level] = index;
+        if (!here[index].children.empty())
+            path.levels.push_back(std::nullopt);  // its submenu opens at once
+    }
+    if (path.levels != before)
+        cx.notify();
+}
+
+void AppView::menu_choose(NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end())
+        return;
+    auto outcome = it->second.path.choose(menu_entries(m_tree, node), level, index);
+    menu_settled(node, std::move(outcome), window, cx);
+}
+
+void AppView::menu_key(NodeId node, overlay::MenuKey key, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end())
+        return;
+    auto outcome = it->second.path.key(menu_entries(m_tree, node), key);
+    menu_settled(node, std::move(outcome), window, cx);
+}
+
+void AppView::menu_settled(NodeId node, overlay::Outcome outcome, gui::Window& window, Cx& cx) {
+    if (std::holds_alternative<overlay::Moved>(outcome)) {
+        cx.notify();
+    } else if (auto* chosen = std::get_if<overlay::Chosen>(&outcome)) {
+        if (auto it = m_overlays.find(node); it != m_overlays.end())
+            it->second.closed_by_person = false;
+        set_open(node, false, std::nullopt, window, cx);
+        tell(node, EventName::Select, json::Value(std::move(chosen->key)), "onSelect", cx.app());
+    }
+}
+
+std::vector<gui::Element> AppView::menu_layer(theme::Theme const&, gui::Window& window, Cx& cx) {
+    std::vector<gui::Element> out;
+    auto weak = cx.weak_entity();
+    // Overlays in document order: a later one lies above an earlier one.
+    std::vector<NodeId> order;
+    std::vector<NodeId> stack{0};
+    while (!stack.empty()) {
+        auto id = stack.back();
+        stack.pop_back();
+        auto const* n = m_tree.node(id);
+        if (!n)
+            continue;
+        if (m_overlays.count(id))
+            order.push_back(id);
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    for (auto node : order) {
+        auto& record = m_overlays.at(node);
+        if (record.kind != Kind::Menu || !record.open)
+            continue;
+        auto const entries = menu_entries(m_tree, node);
+        auto backdrop = gui::div()
+                            .id("backdrop", static_cast<std::int64_t>(node))
+                            .absolute()
+                            .top(gui::px(0))
+                            .left(gui::px(0))
+                            .size_full()
+                            .on_mouse_down(gui::MouseButton::Left, [weak, node](gui::MouseDownEvent const&,
+                                                                               gui::EventControl& control,
+                                                                               gui::Window& w, gui::App& a) {
+                                control.stop_propagation();
+                                weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+                            });
+        out.emplace_back(std::move(backdrop));
+        for (std::size_t level = 0; level < std::min(max_levels, record.path.levels.size()); ++level) {
+            auto const& here = record.path.resolve(entries, level);
+            if (here.empty())
+                break;
+            if (!record.level_bounds[level])
+                record.level_bounds[level] = std::make_shared<std::optional<gui::Bounds>>();
+            auto const n = std::to_string(node);
+            auto panel = overlay::MenuPanel::make("menu-level-" + std::to_string(level) + "#" + n,
+                                                  level == 0 ? "menu-" + n : "menu-" + n + "/" + std::to_string(level),
+                                                  here);
+            panel.highlight = record.path.levels[level];
+            panel.anchor = record.level_bounds[level];
+            panel.on_point = [weak, node, level](std::size_t row, gui::Window&, gui::App& a) {
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_point(node, level, row, vcx); });
+            };
+            panel.on_choose = [weak, node, level](std::size_t row, gui::Window& w, gui::App& a) {
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_choose(node, level, row, w, vcx); });
+            };
+            auto box = gui::div()
+                           .id("menu-keys-" + std::to_string(level), static_cast<std::int64_t>(node))
+                           .child(std::move(panel).render(window, cx.app()));
+            if (level == 0 && record.focus) {
+                box = std::move(box).track_focus(*record.focus).key_context(overlay::menu_context);
+                auto key = [weak, node](overlay::MenuKey k) {
+                    return [weak, node, k](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+                        weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_key(node, k, w, vcx); });
+                    };
+                };
+                box = std::move(box).on_action<overlay::MenuUp>(key(overlay::MenuKey::Up));
+                box = std::move(box).on_action<overlay::MenuDown>(key(overlay::MenuKey::Down));
+                box = std::move(box).on_action<overlay::MenuFirst>(key(overlay::MenuKey::First));
+                box = std::move(box).on_action<overlay::MenuLast>(key(overlay::MenuKey::Last));
+                box = std::move(box).on_action<overlay::MenuIn>(key(overlay::MenuKey::In));
+                box = std::move(box).on_action<overlay::MenuOut>(key(overlay::MenuKey::Out));
+                box = std::move(box).on_action<overlay::MenuChoose>(key(overlay::MenuKey::Choose));
+                box = std::move(box).on_action<overlay::FocusNextInside>(
+                    [](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
+                box = std::move(box).on_action<overlay::FocusPreviousInside>(
+                    [](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
+                box = std::move(box).on_action<overlay::CloseOverlay>(
+                    [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+                        weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+                    });
+            }
+            overlay::Target target = record.level_bounds[level > 0 ? level - 1 : 0];
+            overlay::Options options;
+            if (level == 0) {
+                if (record.opened_at) {
+                    target = *record.opened_at;
+                    options.gap = 0;
+                } else {
+                    target = std::make_shared<std::optional<gui::Bounds>>(*record.anchor);
+                    options.gap = 4;
+                }
+            } else {
+                options.side = overlay::Side::Right;
+                options.gap = 5;
+                options.offset = {0, -5};
+            }
+            overlay::Float placed{"menu-float-" + std::to_string(level) + "-" + n, std::move(target),
+                                  gui::Element(std::move(box)), options};
+            out.emplace_back(std::move(placed).render(window));
+        }
+    }
+    return out;
+}
+
+gui::Div Drawing::opens_from_anchor(NodeId id, tree::Node const& node, gui::Div anchor) {
+    if (node.kind != Kind::Menu || view.m_faulted)
+        return anchor;
+    auto weak = paint.view;
+    return std::move(anchor).on_click([weak, id](gui::ClickEvent const&, gui::EventControl& control, gui::Window& w,
+                                                 gui::App& a) {
+        control.stop_propagation();
+        weak.update(a, [&](AppView& v, Cx& vcx) { v.toggle_from_anchor(id, w, vcx); });
+    });
+}
+
+}
