@@ -94,10 +94,12 @@ struct MediaShape {
 };
 
 // The player of an Audio or Video node, until the media component draws its own: it
-// opens the file and follows "playing"; stop() pauses it and lets the medium go.
+// opens the file with the media service it was made with, opens it again when the path
+// changes, and follows "playing"; stop() pauses it and lets the medium go.
 struct MediaPlayer {
     bool video = false;
     MediaShape shape;
+    std::shared_ptr<media::Media> service;
     std::shared_ptr<media::Playback> playback;
     void reshape(MediaShape next);
     void stop();

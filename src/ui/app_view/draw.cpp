@@ -134,12 +134,12 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Menu:
     case Kind::Tooltip: return anchor(id, *n);
     case Kind::Part: return part(id, *n);
-    case Kind::Canvas:
     case Kind::Audio:
-    case Kind::Video:
+    case Kind::Video: return media(id);
     case Kind::Camera:
-    case Kind::Microphone:
-        // Their components come with the graphics and media kit; the node keeps its room.
+    case Kind::Microphone: return capture(id);
+    case Kind::Canvas:
+        // Its component comes with the graphics kit; the node keeps its room.
         return read.layout().apply(gui::div().id(element_id(id)), paint.theme);
     case Kind::Dialog:
     case Kind::Shortcut: return empty_box();

@@ -18,8 +18,11 @@ using zorv_core::json::Value;
 void MediaPlayer::reshape(MediaShape next) {
     bool const path_changed = next.path != shape.path;
     shape = std::move(next);
-    if (path_changed)
-        playback.reset();
+    if (path_changed) {
+        if (playback)
+            playback->pause();
+        playback = service && shape.path ? service->open(*shape.path, [](media::Ended) {}) : nullptr;
+    }
     if (!playback)
         return;
     playback->set_muted(shape.muted);
@@ -127,11 +130,9 @@ CaptureShape AppView::capture_shape(NodeId node) const {
 void AppView::media_created(NodeId node, Kind kind, Cx&) {
     MediaPlayer player;
     player.video = kind == Kind::Video;
-    player.shape = media_shape(node);
-    if (m_media && player.shape.path) {
-        player.playback = m_media->open(*player.shape.path, [](media::Ended) {});
-    }
-    player.reshape(player.shape);
+    player.service = m_media;
+    // The player starts without a path, so the first shape opens the file.
+    player.reshape(media_shape(node));
     m_players[node] = std::move(player);
 }
 
