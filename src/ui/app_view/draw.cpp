@@ -118,8 +118,8 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Slider: return slider(id, read);
     case Kind::ColorPicker:
     case Kind::DatePicker: return picker(id, *n, read);
+    case Kind::Zoom: return zoom(id, read);
     case Kind::Tab:
-    case Kind::Zoom:
     case Kind::DropZone: {
         auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).children(children(id));
         if (n->kind == Kind::DropZone && read.listens("onDrop")) {
@@ -138,9 +138,7 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Video: return media(id);
     case Kind::Camera:
     case Kind::Microphone: return capture(id);
-    case Kind::Canvas:
-        // Its component comes with the graphics kit; the node keeps its room.
-        return read.layout().apply(gui::div().id(element_id(id)), paint.theme);
+    case Kind::Canvas: return canvas(id, read);
     case Kind::Dialog:
     case Kind::Shortcut: return empty_box();
     }

@@ -37,6 +37,8 @@ struct Drawing {
     gui::Element table(tree::NodeId id, props::Reader const& read);
     gui::Element image(tree::NodeId id, props::Reader const& read);
     gui::Element media(tree::NodeId id);
+    gui::Element canvas(tree::NodeId id, props::Reader const& read);
+    gui::Element zoom(tree::NodeId id, props::Reader const& read);
     gui::Element capture(tree::NodeId id);
     gui::Element markdown(tree::NodeId id, std::string text);
     gui::Element button(tree::NodeId id, tree::Node const& node, props::Reader const& read);
