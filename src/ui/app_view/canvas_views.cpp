@@ -3,10 +3,14 @@
 // last); a Zoom node draws its children moved by its pan, and a press while the space bar
 // is held over it drags the pan instead of reaching the children.
 #include "ui/app_view/app_view.h"
+#include "ui/app_view/canvas_shapes.h"
 #include "ui/app_view/drawing.h"
 
 #include "gui/app.h"
+#include "gui/path.h"
 #include "gui/window.h"
+
+#include <memory>
 
 namespace zorv_ui::app_view {
 
@@ -117,13 +121,97 @@ gui::Div navigable(gui::Div box, std::shared_ptr<canvas::Navigation> const& navi
 
 }
 
+namespace {
+
+// An ellipse as four quarter curves.
+void ellipse(gui::PathBuilder& path, gui::Point c, float rx, float ry) {
+    float const k = 0.5522848f;
+    path.move_to({c.x + rx, c.y});
+    path.cubic_to({c.x + rx, c.y + ry * k}, {c.x + rx * k, c.y + ry}, {c.x, c.y + ry});
+    path.cubic_to({c.x - rx * k, c.y + ry}, {c.x - rx, c.y + ry * k}, {c.x - rx, c.y});
+    path.cubic_to({c.x - rx, c.y - ry * k}, {c.x - rx * k, c.y - ry}, {c.x, c.y - ry});
+    path.cubic_to({c.x + rx * k, c.y - ry}, {c.x + rx, c.y - ry * k}, {c.x + rx, c.y});
+    path.close();
+}
+
+struct ShapePainter {
+    gui::Window& window;
+    theme::Theme const& theme;
+    gui::Hsla app_colour;
+    gui::Point origin;
+    float zoom;
+
+    gui::Point at(float x, float y) const { return {origin.x + x * zoom, origin.y + y * zoom}; }
+
+    std::optional<gui::Hsla> colour(std::optional<std::string> const& name, float opacity) const {
+        if (!name)
+            return std::nullopt;
+        auto c = canvas::colour_of(*name, theme, app_colour);
+        if (c)
+            c->a *= opacity;
+        return c;
+    }
+
+    // Lines draw in ink when their colour can't be read; closed shapes leave an unreadable
+    // fill or outline out, and fill with ink when neither is left.
+    void operator()(canvas::Shape const& shape) const {
+        auto fill = colour(shape.fill, shape.opacity);
+        auto stroke = colour(shape.stroke, shape.opacity);
+        auto ink = theme.ink;
+        ink.a *= shape.opacity;
+        if (std::holds_alternative<canvas::LineShape>(shape.form) && !stroke)
+            stroke = ink;
+        else if (!fill && !stroke)
+            fill = ink;
+        gui::StrokeStyle style;
+        style.width = shape.stroke_width * zoom;
+        gui::PathBuilder path;
+        if (auto const* r = std::get_if<canvas::RectShape>(&shape.form)) {
+            path.move_to(at(r->x, r->y)).line_to(at(r->x + r->width, r->y)).line_to(at(r->x + r->width, r->y + r->height));
+            path.line_to(at(r->x, r->y + r->height)).close();
+        } else if (auto const* e = std::get_if<canvas::EllipseShape>(&shape.form)) {
+            ellipse(path, at(e->cx, e->cy), e->rx * zoom, e->ry * zoom);
+        } else if (auto const* l = std::get_if<canvas::LineShape>(&shape.form)) {
+            if (l->points.size() == 1 && stroke) {
+                // A stroke of one point is a dot of its width.
+                ellipse(path, at(l->points[0].x, l->points[0].y), style.width / 2, style.width / 2);
+                window.paint(path.fill(*stroke));
+                return;
+            }
+            path.move_to(at(l->points[0].x, l->points[0].y));
+            for (std::size_t i = 1; i < l->points.size(); ++i)
+                path.line_to(at(l->points[i].x, l->points[i].y));
+            if (l->round) {
+                style.cap = gui::LineCap::Round;
+                style.join = gui::LineJoin::Round;
+            }
+            if (stroke)
+                window.paint(path.stroke(*stroke, style));
+            return;
+        }
+        if (fill)
+            window.paint(path.fill(*fill));
+        if (stroke && style.width > 0)
+            window.paint(path.stroke(*stroke, style));
+    }
+};
+
+}
+
 gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
-    auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme);
+    auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).overflow_hidden();
+    auto shapes = std::make_shared<std::vector<canvas::Shape> const>(canvas::read_shapes(read.value("shapes")));
     auto it = view.m_canvas_navigations.find(id);
-    if (it == view.m_canvas_navigations.end())
-        return box;
-    prepare(*it->second, window, element_id(id), read);
-    return navigable(std::move(box), it->second);
+    auto const navigation = it == view.m_canvas_navigations.end() ? std::make_shared<canvas::Navigation>() : it->second;
+    prepare(*navigation, window, element_id(id), read);
+    box = std::move(box).on_paint([shapes, navigation, theme = paint.theme, app_colour = paint.app_colour](
+                                      gui::Bounds bounds, std::any&, gui::Window& w, gui::App&) {
+        ShapePainter const painter{w, theme, app_colour, {bounds.left() + navigation->offset.x, bounds.top() + navigation->offset.y},
+                                   navigation->zoom};
+        for (auto const& shape : *shapes)
+            painter(shape);
+    });
+    return navigable(std::move(box), navigation);
 }
 
 gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {

@@ -299,3 +299,42 @@ TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
     EXPECT_FALSE(n.space(true));
     EXPECT_FALSE(n.s.read().navigation(2)->space_held);
 }
+
+TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 300, "height": 200, "shapes": [
+        {"type": "rect", "x": 10, "y": 20, "width": 40, "height": 30, "fill": "#C8371E"},
+        {"type": "rect", "x": 0, "y": 0, "width": -5, "height": 10},
+        {"type": "ellipse", "cx": 100, "cy": 50, "rx": 10, "stroke": "accent", "fill": "#abc"},
+        {"type": "line", "points": [[0, 0]]},
+        {"type": "stroke", "points": [[5, 5], [6, "x"]]},
+        {"type": "stroke", "points": [[60, 60]], "color": "nonsense", "width": 4},
+        {"type": "blob"},
+        7
+    ]})");
+    s.apply(std::move(batch));
+    s.w().refresh();
+    s.draw();
+    auto const canvas = *s.window->bounds("node#1");
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    // The red rect, the zero-width rect filled with ink, the ellipse's outline (its "#abc"
+    // fill is no colour) and the dot of the one-point stroke; the rest are unreadable.
+    ASSERT_EQ(paths.size(), 4u);
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    EXPECT_EQ(paths[0]->fill, gui::rgb(0xC8371E));
+    EXPECT_EQ(paths[0]->verbs[0].points[0], (gui::Point{canvas.left() + 10, canvas.top() + 20}));
+    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 50, canvas.top() + 50}));
+    EXPECT_EQ(paths[1]->fill, theme.ink);
+    EXPECT_TRUE(paths[2]->stroke_width);
+    EXPECT_EQ(paths[2]->stroke, theme.accent);
+    EXPECT_EQ(paths[3]->fill, theme.ink);  // an unreadable stroke colour draws in ink
+
+    // Zoomed in, the shapes grow from the canvas's top left.
+    s.window->move_to({canvas.left() + 5, canvas.top() + 5});
+    ASSERT_TRUE(s.with([&](AppView& v, auto& cx) { return v.zoom(zorv_ui::app_view::canvas::ZoomStep::In, s.w(), cx); }));
+    s.draw();
+    paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 62.5f, canvas.top() + 62.5f}));
+}
