@@ -99,8 +99,8 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Divider:
     case Kind::Spacer:
     case Kind::Markdown:
-    case Kind::Image:
-    case Kind::Chart: return display(id, *n, read);
+    case Kind::Image: return display(id, *n, read);
+    case Kind::Chart: return chart(id, read);
     case Kind::Table: return table(id, read);
     case Kind::Button:
     case Kind::IconButton: return button(id, *n, read);
@@ -296,10 +296,7 @@ gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader c
     }
     case Kind::Markdown: return markdown(id, read.text("text").value_or(view.m_tree.text_of(id)));
     case Kind::Image: return image(id, read);
-    default:
-        // Chart: its component is not in the kit yet; the node keeps the room its layout
-        // asks for.
-        return read.layout().apply(gui::div().id(element_id(id)), theme);
+    default: return read.layout().apply(gui::div().id(element_id(id)), theme);
     }
 }
 

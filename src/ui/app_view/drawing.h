@@ -38,6 +38,7 @@ struct Drawing {
     gui::Element image(tree::NodeId id, props::Reader const& read);
     gui::Element media(tree::NodeId id);
     gui::Element canvas(tree::NodeId id, props::Reader const& read);
+    gui::Element chart(tree::NodeId id, props::Reader const& read);
     gui::Element zoom(tree::NodeId id, props::Reader const& read);
     gui::Element capture(tree::NodeId id);
     gui::Element markdown(tree::NodeId id, std::string text);

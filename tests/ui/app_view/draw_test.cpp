@@ -338,3 +338,30 @@ TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
     ASSERT_EQ(paths.size(), 4u);
     EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 62.5f, canvas.top() + 62.5f}));
 }
+
+TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
+    Scene s({480, 600});
+    tree::Batch batch;
+    add(batch, 1, Kind::Chart, R"({"type": "sparkle", "height": 5000, "labels": ["a", 2, true, null],
+        "series": [{"values": [1, "x", 3], "color": "#C8371E"}, {"values": [4, 2, 0]}]})");
+    add(batch, 2, Kind::Chart, R"({"type": "bar", "labels": ["a", "b"], "series": [{"values": [2, -1], "tone": "ok"}]})");
+    s.apply(std::move(batch));
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    // An unknown type draws lines: the first series in two stretches (its second value is
+    // a gap), the second in the second colour of the chart's own turn; then two bars.
+    ASSERT_EQ(paths.size(), 4u);
+    auto moves = [](gui::PathPrimitive const& p) {
+        return std::count_if(p.verbs.begin(), p.verbs.end(), [](auto const& v) { return v.kind == gui::PathVerb::Kind::Move; });
+    };
+    EXPECT_EQ(paths[0]->stroke, gui::rgb(0xC8371E));
+    EXPECT_EQ(moves(*paths[0]), 2);
+    EXPECT_EQ(paths[1]->stroke, theme.blue);
+    EXPECT_EQ(moves(*paths[1]), 1);
+    EXPECT_EQ(paths[2]->fill, theme.ok);
+    // The bar of -1 hangs below the zero line the bar of 2 stands on.
+    EXPECT_EQ(paths[2]->verbs[2].points[0].y, paths[3]->verbs[0].points[0].y);
+    // Heights are held within 40 to 1200 px; three of the four labels are text.
+    EXPECT_GE(s.window->bounds("node#1")->size.height, 1200);
+    EXPECT_LT(s.window->bounds("node#1")->size.height, 1300);
+}
