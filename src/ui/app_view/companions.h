@@ -100,10 +100,15 @@ struct MediaPlayer {
     bool video = false;
     MediaShape shape;
     std::shared_ptr<media::Media> service;
+    Sender<media::Ended> ended;  // hands the medium's end to the UI thread
     std::shared_ptr<media::Playback> playback;
     void reshape(MediaShape next);
     void stop();
 };
+
+// {"time", "duration"} of a playback, as the player's events tell the app; the duration
+// is null while unknown.
+zorv_core::json::Value playback_times(media::PlaybackState const& state);
 
 struct CaptureShape {
     bool video_mode = false;

@@ -18,14 +18,6 @@ using zorv_core::json::Value;
 
 namespace {
 
-// {"time", "duration"} of a playback; the duration is null while unknown.
-Value times_of(media::PlaybackState const& state) {
-    zorv_core::json::Object out;
-    out.add("time", state.time);
-    out.add("duration", state.duration ? Value(*state.duration) : Value(nullptr));
-    return Value(std::move(out));
-}
-
 // The node's box: its width and height when given, its corner radius, its picture clipped.
 gui::Div sized_box(std::string id, std::optional<float> width, std::optional<float> height,
                    std::optional<std::string> const& radius, theme::Theme const& theme) {
@@ -72,7 +64,7 @@ gui::Element Drawing::media(NodeId id) {
             else
                 playback->play();
             if (pausing ? on_pause : on_play)
-                (*sink)(UiEvent{id, pausing ? EventName::Pause : EventName::Play, times_of(playback->state())}, a);
+                (*sink)(UiEvent{id, pausing ? EventName::Pause : EventName::Play, playback_times(playback->state())}, a);
             window.refresh();
         });
     return std::move(box).child(gui::div().flex().flex_row().items_center().child(std::move(b).render(window, app)));

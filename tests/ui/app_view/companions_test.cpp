@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace app_view_tests;
 using tree::EventName;
 using tree::Kind;
@@ -40,8 +42,10 @@ struct FakePlayback final : media::Playback {
 struct FakeMedia final : media::Media {
     std::vector<std::string> log;
     std::vector<std::string> opened;
-    std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended>) override {
+    std::vector<zorv_ui::Sender<media::Ended>> ends;
+    std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended> ended) override {
         opened.push_back(path);
+        ends.push_back(std::move(ended));
         return std::make_shared<FakePlayback>(&log);
     }
 };
@@ -126,6 +130,12 @@ TEST(AppViewMedia, PlayersDrawTheirPictureAndControlsAndANewSourceOpensAgain) {
     ASSERT_TRUE(s.window->click_element("node#1-play"));
     EXPECT_EQ(service->log, (std::vector<std::string>{"play", "pause"}));
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Play, json::parse(R"({"time": 1.5, "duration": null})").value()}}));
+
+    // The medium's end, told from its own thread, reaches the app only when it listens.
+    s.apply({op::SetProps{2, props(R"({"src": "b.ogg", "controls": false, "onEnded": true})")}});
+    std::thread([&] { service->ends[0](media::Ended{}); service->ends[1](media::Ended{}); }).join();
+    s.draw();
+    EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{2, EventName::Ended, json::parse(R"({"time": 1.5, "duration": null})").value()}}));
 
     // Another file plays in place of the first.
     s.apply({op::SetProps{1, props(R"({"src": "c.mp4", "playing": true})")}});
