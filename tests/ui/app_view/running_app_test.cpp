@@ -187,6 +187,30 @@ TEST(AppViewRunningApp, AMarkdownNodeDrawsItsHeadingsAndItsLinksOpen) {
     auto const& glyphs = link[0]->glyphs;
     window.click({link[0]->origin.x + (glyphs.front().x + glyphs.back().x + glyphs.back().advance) / 2, link[0]->origin.y - 4});
     EXPECT_EQ(notes.scene.host.app().global<gui::UrlOpener>().opened, (std::vector<std::string>{"https://example.org/guide"}));
+
+    // The footnote's reference scrolls the page to its note far below, and the note's back
+    // link scrolls back to the reference.
+    auto centre = [](gui::GlyphRunPrimitive const* run) {
+        auto const& g = run->glyphs;
+        return gui::Point{run->origin.x + (g.front().x + g.back().x + g.back().advance) / 2, run->origin.y - 4};
+    };
+    ASSERT_TRUE(runs_with(window, "Pick two.").empty());  // far below the window at first
+    auto reference = runs_with(window, "1");
+    ASSERT_FALSE(reference.empty());
+    window.click(centre(reference[0]));
+    notes.scene.window->run_until_idle();
+    auto note = runs_with(window, "Pick two.");
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_GT(note[0]->origin.y, 0);
+    EXPECT_LT(note[0]->origin.y, 360);
+    auto back = runs_with(window, "\u21a9");
+    ASSERT_FALSE(back.empty());
+    window.click(centre(back.back()));
+    notes.scene.window->run_until_idle();
+    auto start = runs_with(window, "Start with");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_GT(start[0]->origin.y, 0);
+    EXPECT_LT(start[0]->origin.y, 360);
 }
 
 // The committed recording of that session replays into a view without the app.
