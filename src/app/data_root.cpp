@@ -2,23 +2,11 @@
 
 #include "core/overloaded.h"
 
-#include <cstdlib>
-
 namespace zorv_mac::data_root {
 
-namespace {
-bool is_set(char const* value) { return value && *value; }
-}
-
-Environment from_process() { return {std::getenv("ZORV_ROOT"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")}; }
-
 zorv_core::Result<std::filesystem::path> choose(Environment const& env) {
-    if (is_set(env.zorv_root))
-        return std::filesystem::path(env.zorv_root);
-    if (is_set(env.xdg_data_home) && std::filesystem::path(env.xdg_data_home).is_absolute())
-        return std::filesystem::path(env.xdg_data_home) / "tallowin";
-    if (is_set(env.home))
-        return std::filesystem::path(env.home) / ".local" / "share" / "tallowin";
+    if (auto root = zorv_core::data_root::chosen(env))
+        return std::move(*root);
     return zorv_core::make_unexpected(zorv_core::Error::failed("HOME is not set, so the data root cannot be found"));
 }
 

@@ -1,9 +1,8 @@
-// data_root: where tallowin keeps its data. ZORV_ROOT when set and not empty; else
-// $XDG_DATA_HOME/tallowin when that is an absolute path (the base-directory rule
-// ignores relative ones); else ~/.local/share/tallowin. zorv-mcp follows the same rule.
-// One tallowin at a time uses a root: hold() takes its lock before anything opens there.
+// data_root: where tallowin keeps its data, by the rule in core/data_root.h that
+// tallowin-mcp follows too. One tallowin at a time uses a root: hold() takes its lock before anything opens there.
 #pragma once
 
+#include "core/data_root.h"
 #include "core/result.h"
 #include "core/root_lock.h"
 
@@ -11,14 +10,9 @@
 
 namespace zorv_mac::data_root {
 
-// The environment the rule reads; null means unset.
-struct Environment {
-    char const* zorv_root = nullptr;
-    char const* xdg_data_home = nullptr;
-    char const* home = nullptr;
-};
-
-Environment from_process();
+using zorv_core::data_root::Environment;
+using zorv_core::data_root::from_process;
+// The chosen root, or the failure that says none can be found.
 zorv_core::Result<std::filesystem::path> choose(Environment const& env);
 
 // Holds the root for this program while the lock lives. A root that another program

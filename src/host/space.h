@@ -42,6 +42,9 @@ class Store;
 namespace zorv_check::syntax {
 class Frontend;
 }
+namespace zorv_runtime::compile {
+class CompileService;
+}
 namespace zorv_host {
 class Identity;
 class Pictures;
@@ -91,6 +94,8 @@ struct Services {
     std::shared_ptr<zorv_core::Clock> clock;
     // The TypeScript front end that finds the SQL templates of recorded sources.
     std::shared_ptr<zorv_check::syntax::Frontend> frontend;
+    // Compiles app sources for the functions an MCP client or the chat agent calls.
+    std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
 };
 
 // The size of a space on this computer: its SQLite file and its commits.

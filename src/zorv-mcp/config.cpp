@@ -1,5 +1,6 @@
 #include "zorv-mcp/config.h"
 
+#include "core/data_root.h"
 #include "core/mcp_settings.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
@@ -8,24 +9,6 @@
 
 namespace zorv_mcp::config {
 
-namespace {
-
-bool is_set(char const* value) { return value && *value; }
-
-// The data root as tallowin itself chooses it: ZORV_ROOT, else $XDG_DATA_HOME/tallowin when
-// that is absolute, else ~/.local/share/tallowin.
-std::optional<std::filesystem::path> root_of(Environment const& env) {
-    if (is_set(env.zorv_root))
-        return std::filesystem::path(env.zorv_root);
-    if (is_set(env.xdg_data_home) && std::filesystem::path(env.xdg_data_home).is_absolute())
-        return std::filesystem::path(env.xdg_data_home) / "tallowin";
-    if (is_set(env.home))
-        return std::filesystem::path(env.home) / ".local" / "share" / "tallowin";
-    return std::nullopt;
-}
-
-}
-
 Environment from_process() {
     return {std::getenv("ZORV_ROOT"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("ZORV_MCP_TOKEN"),
             std::getenv("ZORV_MCP_PORT")};
@@ -33,7 +16,7 @@ Environment from_process() {
 
 Config read(Environment const& env) {
     Config config;
-    config.root = root_of(env);
+    config.root = zorv_core::data_root::chosen({env.zorv_root, env.xdg_data_home, env.home});
     if (env.token && zorv_core::utf8::is_valid(env.token))
         config.token = env.token;
     if (env.port)

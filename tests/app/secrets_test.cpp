@@ -1,3 +1,4 @@
+#include "app/mcp_tokens.h"
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 
@@ -78,6 +79,18 @@ TEST(SecretServiceKeyring, BehavesAsAStoreAndOthersReadItsItems) {
     ASSERT_TRUE(cloud->forget("bytes"));
     ASSERT_TRUE(cloud->forget("person@example.com"));
     EXPECT_EQ(zorv_test::command_output("secret-tool lookup service 'tallowin cloud' account person@example.com"), "");
+}
+
+TEST(SecretServiceKeyring, AnAllowedMcpClientsTokenIsAKeyringItemOfItsOwn) {
+    if (!keyring_run("keyring"))
+        GTEST_SKIP() << "runs under tests/app/keyring.sh";
+    auto const kept = mcp_tokens::in(services::secret_service(std::string(mcp_service)));
+    ASSERT_TRUE(kept->keep("claude-code", "t0ken"));
+    EXPECT_EQ(zorv_test::command_output("secret-tool lookup service 'tallowin MCP' account claude-code"), "t0ken");
+    EXPECT_EQ(kept->read("claude-code").value(), std::optional<std::string>("t0ken"));
+    EXPECT_EQ(kept->read("codex").value(), std::nullopt);
+    ASSERT_TRUE(kept->forget("claude-code"));
+    EXPECT_EQ(zorv_test::command_output("secret-tool lookup service 'tallowin MCP' account claude-code"), "");
 }
 
 TEST(SecretServiceKeyring, WithoutAKeyringSecretsStayInMemory) {

@@ -39,9 +39,13 @@ private:
 
 }
 
+std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
+    static auto started = zorv_runtime::compile::CompileService::start({});
+    return started;
+}
+
 std::shared_ptr<zorv_check::syntax::Frontend> frontend() {
-    static auto made = std::make_shared<zorv_check::syntax::Frontend>(
-        std::make_shared<ServiceEngine>(zorv_runtime::compile::CompileService::start({})));
+    static auto made = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(compiler()));
     return made;
 }
 
@@ -53,6 +57,7 @@ zorv_host::space::Services services() {
     services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
     services.clock = zorv_host::system::SystemClock::shared();
     services.frontend = frontend();
+    services.compiler = compiler();
     return services;
 }
 

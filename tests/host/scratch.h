@@ -1,6 +1,6 @@
 #pragma once
 // scratch: a data root of its own for one test, with a host over it whose services are the
-// real ones (the system clock, one shared TypeScript front end), removed at the end.
+// real ones (the system clock, one shared compile service and the TypeScript front end over it), removed at the end.
 
 #include "host/host.h"
 #include "host/space.h"
@@ -16,6 +16,7 @@
 
 namespace host_test {
 
+std::shared_ptr<zorv_runtime::compile::CompileService> compiler();
 std::shared_ptr<zorv_check::syntax::Frontend> frontend();
 zorv_host::space::Services services();
 

@@ -1,5 +1,7 @@
 #include "host/mcp/hosted.h"
 
+#include "host/mcp/function_call.h"
+
 #include "host/cloud/link.h"
 #include "host/host.h"
 #include "host/space.h"
@@ -7,6 +9,7 @@
 #include "host/space/look.h"
 #include "host/space/person.h"
 #include "host/space/sources.h"
+#include "host/turns/answer.h"
 
 #include "check/offers.h"
 #include "core/author.h"
@@ -171,14 +174,11 @@ public:
         return written.value_or(zorv_core::host::Commit{std::nullopt, 0});
     }
 
-    zorv_core::Result<json::Value, Sentence> call_on_behalf(std::string const& app, std::string const&,
-                                                           json::Array const&, OnBehalf const&) override {
+    zorv_core::Result<json::Value, Sentence> call_on_behalf(std::string const& app, std::string const& function,
+                                                           json::Array const& arguments, OnBehalf const& who) override {
         if (m_space.in_cloud())
             return make_unexpected(Sentence(cloud_not_carried));
-        auto recorded = ZORV_TRY(sentence_of(space::sources(m_space, app)));
-        if (recorded.files.empty())
-            return make_unexpected("There is no app " + app + " in this space.");
-        return make_unexpected(Sentence("the function could not start: this space host runs no app's function for MCP clients yet"));
+        return call_function(m_space, app, function, arguments, who);
     }
 
     std::optional<ClientChange> newest_commit_by(std::string const& author) override {
@@ -211,8 +211,11 @@ public:
         return found;
     }
 
-    zorv_core::Result<void, Sentence> try_undo_change(std::uint64_t) override {
-        return make_unexpected(Sentence("tallowin can't take this change back from here yet: undo it in the space's activity."));
+    zorv_core::Result<void, Sentence> try_undo_change(std::uint64_t change) override {
+        auto undone = turns::try_undo_change(m_space, change);
+        if (!undone)
+            return make_unexpected(std::visit([](auto const& failure) { return failure.text; }, undone.error()));
+        return {};
     }
 
 private:

@@ -1,7 +1,8 @@
 // hosted: the MCP server's view of the space host (HostAccess, SpaceAccess) over the real
 // Host and its spaces. A space on this computer is read and written through its store;
 // the person on this computer is the member reads are narrowed to and changes are made
-// for. Cloud spaces answer from the link's kept copy where it holds the answer, and
+// for. An app function runs on an engine of its own (function_call.h), and a client's
+// change is taken back as a turn of the space host. Cloud spaces answer from the link's kept copy where it holds the answer, and
 // refuse reads, writes and calls with a sentence until the cloud client carries them.
 #pragma once
 

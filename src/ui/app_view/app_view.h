@@ -16,6 +16,7 @@
 // the overlay layer.
 #pragma once
 
+#include "ui/app_view/canvas.h"
 #include "ui/app_view/companions.h"
 #include "ui/app_view/paint.h"
 #include "ui/app_view/props.h"
@@ -162,12 +163,16 @@ public:
     std::optional<tree::NodeId> shown_dialog() const;
     bool menu_open() const;
 
-    // Canvases: the other members' pointers, and the shell's zoom command, which goes to
-    // the canvas or zoom view under the mouse or used last; without those components no
-    // view takes it yet, so the shell zooms otherwise.
+    // Canvases and zoom views: the other members' pointers; the shell's zoom command,
+    // which goes to the one under the mouse, else to the one used last, and answers false
+    // (the shell then zooms otherwise) when none takes it, while faulted or while a menu
+    // of the app is open; and the space bar held over one, which makes a press pan it.
     void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
     std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
-    bool zoom(int command) const;
+    bool zoom(canvas::ZoomStep step, gui::Window const& window, Cx& cx);
+    bool canvas_key_down(gui::KeyDownEvent const& event, gui::Window const& window, Cx& cx);
+    bool canvas_key_up(gui::KeyUpEvent const& event, Cx& cx);
+    std::shared_ptr<canvas::Navigation const> navigation(tree::NodeId node) const;
     // The picture an app names in a prop: a kept file (with the file it is, for its name)
     // through the file paths, or a plain relative path inside the app's folder.
     std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> picture(zorv_core::json::Value const& src) const;
@@ -230,6 +235,10 @@ private:
     friend struct Fields;
     friend struct Keys;
     friend struct Shared;
+
+    // The navigations in search order, and the one the mouse is over (canvas_views.cpp).
+    std::vector<std::shared_ptr<canvas::Navigation>> navigations() const;
+    std::shared_ptr<canvas::Navigation> hovered_navigation(gui::Window const& window) const;
 
     // Applying (apply.cpp).
     void after_apply(tree::Applied applied, gui::Window& window, Cx& cx);
@@ -327,6 +336,10 @@ private:
     std::unordered_map<tree::NodeId, EditorBinding> m_editors;
     std::unordered_map<tree::NodeId, SharedText> m_shared;
     std::unordered_map<tree::NodeId, std::size_t> m_strokes;  // unanswered strokes per canvas
+    // Per Canvas node, then per Zoom node; ordered so that target searches walk them alike
+    // every time.
+    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_canvas_navigations;
+    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_zoom_navigations;
     std::unordered_map<tree::NodeId, MediaPlayer> m_players;
     std::unordered_map<tree::NodeId, CaptureView> m_captures;
     std::unordered_map<tree::NodeId, Overlay> m_overlays;

@@ -184,8 +184,12 @@ void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window
     default:
         break;
     }
-    if (*kind == Kind::Canvas)
+    if (*kind == Kind::Canvas) {
         m_strokes[node] = 0;
+        m_canvas_navigations[node] = std::make_shared<canvas::Navigation>();
+    }
+    if (*kind == Kind::Zoom)
+        m_zoom_navigations[node] = std::make_shared<canvas::Navigation>();
     if (is_overlay_kind(*kind)) {
         Overlay record;
         record.kind = *kind;
@@ -282,6 +286,8 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_fields.erase(id);
         m_numbers.erase(id);
         m_strokes.erase(id);
+        m_canvas_navigations.erase(id);
+        m_zoom_navigations.erase(id);
         m_editors.erase(id);
         m_shared.erase(id);
     }

@@ -2,6 +2,9 @@
 
 #include "ui/app_view/props.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace zorv_ui::app_view::canvas {
 
 using zorv_core::json::Value;
@@ -29,6 +32,20 @@ std::optional<std::string> cursors_key(Value const* value) {
     if (value->string() || props::finite(value))
         return props::scalar_text(*value);
     return std::nullopt;
+}
+
+void settle(Navigation& navigation) {
+    auto const step = std::exchange(navigation.pending, std::nullopt);
+    if (!step)
+        return;
+    switch (*step) {
+    case ZoomStep::In: navigation.zoom = std::clamp(navigation.zoom * 1.25f, 0.1f, 10.0f); break;
+    case ZoomStep::Out: navigation.zoom = std::clamp(navigation.zoom * 0.8f, 0.1f, 10.0f); break;
+    case ZoomStep::ActualSize:
+        navigation.zoom = 1;
+        navigation.offset = {};
+        break;
+    }
 }
 
 }

@@ -99,14 +99,21 @@ struct MediaShape {
 };
 
 // The player of an Audio or Video node, until the media component draws its own: it
-// opens the file and follows "playing"; stop() pauses it and lets the medium go.
+// opens the file with the media service it was made with, opens it again when the path
+// changes, and follows "playing"; stop() pauses it and lets the medium go.
 struct MediaPlayer {
     bool video = false;
     MediaShape shape;
+    std::shared_ptr<media::Media> service;
+    Sender<media::Ended> ended;  // hands the medium's end to the UI thread
     std::shared_ptr<media::Playback> playback;
     void reshape(MediaShape next);
     void stop();
 };
+
+// {"time", "duration"} of a playback, as the player's events tell the app; the duration
+// is null while unknown.
+zorv_core::json::Value playback_times(media::PlaybackState const& state);
 
 struct CaptureShape {
     bool video_mode = false;

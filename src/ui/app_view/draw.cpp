@@ -104,8 +104,8 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Divider:
     case Kind::Spacer:
     case Kind::Markdown:
-    case Kind::Image:
-    case Kind::Chart: return display(id, *n, read);
+    case Kind::Image: return display(id, *n, read);
+    case Kind::Chart: return chart(id, read);
     case Kind::Table: return table(id, read);
     case Kind::Button:
     case Kind::IconButton: return button(id, *n, read);
@@ -123,8 +123,8 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Slider: return slider(id, read);
     case Kind::ColorPicker:
     case Kind::DatePicker: return picker(id, *n, read);
+    case Kind::Zoom: return zoom(id, read);
     case Kind::Tab:
-    case Kind::Zoom:
     case Kind::DropZone: {
         auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).children(children(id));
         if (n->kind == Kind::DropZone && read.listens("onDrop")) {
@@ -139,13 +139,11 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Menu:
     case Kind::Tooltip: return anchor(id, *n);
     case Kind::Part: return part(id, *n);
-    case Kind::Canvas:
     case Kind::Audio:
-    case Kind::Video:
+    case Kind::Video: return media(id);
     case Kind::Camera:
-    case Kind::Microphone:
-        // Their components come with the graphics and media kit; the node keeps its room.
-        return read.layout().apply(gui::div().id(element_id(id)), paint.theme);
+    case Kind::Microphone: return capture(id);
+    case Kind::Canvas: return canvas(id, read);
     case Kind::Dialog:
     case Kind::Shortcut: return empty_box();
     }
@@ -304,10 +302,7 @@ gui::Element Drawing::display(NodeId id, tree::Node const& node, props::Reader c
     }
     case Kind::Markdown: return markdown(id, read.text("text").value_or(view.m_tree.text_of(id)));
     case Kind::Image: return image(id, read);
-    default:
-        // Chart: its component is not in the kit yet; the node keeps the room its layout
-        // asks for.
-        return read.layout().apply(gui::div().id(element_id(id)), theme);
+    default: return read.layout().apply(gui::div().id(element_id(id)), theme);
     }
 }
 

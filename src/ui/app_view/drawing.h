@@ -41,6 +41,11 @@ struct Drawing {
     gui::Element display(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element table(tree::NodeId id, props::Reader const& read);
     gui::Element image(tree::NodeId id, props::Reader const& read);
+    gui::Element media(tree::NodeId id);
+    gui::Element canvas(tree::NodeId id, props::Reader const& read);
+    gui::Element chart(tree::NodeId id, props::Reader const& read);
+    gui::Element zoom(tree::NodeId id, props::Reader const& read);
+    gui::Element capture(tree::NodeId id);
     gui::Element markdown(tree::NodeId id, std::string text);
     gui::Element button(tree::NodeId id, tree::Node const& node, props::Reader const& read);
     gui::Element text_input(tree::NodeId id, tree::Node const& node, props::Reader const& read);

@@ -269,8 +269,6 @@ void AppView::show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& 
     cx.notify();
 }
 
-bool AppView::zoom(int) const { return false; }
-
 std::optional<NodeId> AppView::nearest_scroller(NodeId node) const {
     auto const* n = m_tree.node(node);
     for (std::size_t steps = 0; n && n->parent && steps <= m_tree.size(); ++steps) {

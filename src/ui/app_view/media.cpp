@@ -15,11 +15,21 @@ using tree::Kind;
 using tree::NodeId;
 using zorv_core::json::Value;
 
+Value playback_times(media::PlaybackState const& state) {
+    zorv_core::json::Object out;
+    out.add("time", state.time);
+    out.add("duration", state.duration ? Value(*state.duration) : Value(nullptr));
+    return Value(std::move(out));
+}
+
 void MediaPlayer::reshape(MediaShape next) {
     bool const path_changed = next.path != shape.path;
     shape = std::move(next);
-    if (path_changed)
-        playback.reset();
+    if (path_changed) {
+        if (playback)
+            playback->pause();
+        playback = service && shape.path ? service->open(*shape.path, ended ? ended : [](media::Ended) {}) : nullptr;
+    }
     if (!playback)
         return;
     playback->set_muted(shape.muted);
@@ -124,14 +134,25 @@ CaptureShape AppView::capture_shape(NodeId node) const {
     return shape;
 }
 
-void AppView::media_created(NodeId node, Kind kind, Cx&) {
+void AppView::media_created(NodeId node, Kind kind, Cx& cx) {
     MediaPlayer player;
     player.video = kind == Kind::Video;
-    player.shape = media_shape(node);
-    if (m_media && player.shape.path) {
-        player.playback = m_media->open(*player.shape.path, [](media::Ended) {});
-    }
-    player.reshape(player.shape);
+    player.service = m_media;
+    // The end comes from the medium's thread; on the UI thread the app hears it when the
+    // node still plays that medium and listens.
+    player.ended = [&app = cx.app(), weak = cx.weak_entity(), node](media::Ended) {
+        app.foreground().post([&app, weak, node] {
+            auto view = weak.upgrade();
+            if (!view)
+                return;
+            auto const* player = view->read().media_player(node);
+            if (!player || !player->playback || !player->shape.on_ended)
+                return;
+            (*view->read().m_sink)(UiEvent{node, EventName::Ended, playback_times(player->playback->state())}, app);
+        });
+    };
+    // The player starts without a path, so the first shape opens the file.
+    player.reshape(media_shape(node));
     m_players[node] = std::move(player);
 }
 

@@ -43,19 +43,20 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     if (!motions.is_leaving(id))
         out = on_the_board(id, *n, read, std::move(out), item.has_value());
     if ((listens.any() || item) && !view.m_faulted && !motions.is_leaving(id)) {
-        pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves};
+        pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
             pointer::Lifting lifting{std::move(*item), view.m_board, view.m_view_id, {}, n->parent, 0};
             if (view.m_manifest)
                 lifting.from_app = view.m_manifest->id;
             // Sortable in a parent that takes such items: the drop tells where it came from.
-            if (n->parent)
+            if (n->parent) {
                 if (auto const* p = view.m_tree.node(*n->parent); p && p->props.find("accepts")) {
                     auto const& siblings = p->children;
                     lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
                 } else {
                     lifting.parent.reset();
                 }
+            }
             listening.lifting = std::move(lifting);
         }
         out = pointer::listen(std::move(out), std::move(listening));

@@ -154,9 +154,13 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                     control.stop_propagation();
                     return;
                 }
-                if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a))
+                if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a) ||
+                    view->update(a, [&](AppView& mv, Cx& vcx) { return mv.canvas_key_down(e, w, vcx); }))
                     control.stop_propagation();
             });
+        area = std::move(area).on_key_up([weak](gui::KeyUpEvent const& e, gui::EventControl&, gui::Window&, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { (void)v.canvas_key_up(e, vcx); });
+        });
         area = std::move(area).on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl&, gui::Window&,
                                                       gui::App& a) {
             weak.update(a, [&](AppView& v, Cx& vcx) { v.swiped(e, vcx); });

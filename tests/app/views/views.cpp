@@ -2,6 +2,7 @@
 
 #include "app/views/field_view.h"
 #include "app/views/kit_view.h"
+#include "app/views/running_app_view.h"
 #include "app/views/typing_view.h"
 
 #include <vector>
@@ -22,6 +23,7 @@ std::span<View const> all() {
         {"typing", "a field typed into through the input method, and the swatches of opened links", ignoring(typing_view)},
         {"field", "the program's text field on a grey band, for select-all and copy", ignoring(field_view)},
         {"kit", "the component kit's gallery: every component in each of its states", ignoring(kit_view)},
+        {"app", "the app view's to-do app running on a fake data host, with its bounds on standard output", ignoring(running_app_view)},
     };
     return views;
 }

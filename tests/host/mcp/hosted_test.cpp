@@ -115,6 +115,47 @@ TEST(McpOverTheSpaceHost, ListsAClientsOwnChangesAndThoseOfAppsItAsked) {
     EXPECT_TRUE(hosted.server->changes("claude-code", 0).empty());
 }
 
+// A function call for the chat agent runs the app's newest recorded sources with the
+// arguments in order, and its write is the app's, asked by the agent. An app without
+// functions.ts and an app the space doesn't have answer a sentence and write nothing.
+TEST(McpOverTheSpaceHost, CallsAnAppsFunctionOnItsOwnEngine) {
+    host_test::Scratch scratch;
+    auto home = scratch.host().create_space("home").value();
+    auto with_functions = host_test::todo_app();
+    with_functions["functions.ts"] = "import { db } from \"zorv\";\n"
+                                     "export async function add(title: string, times: number): Promise<string> {\n"
+                                     "  for (let i = 0; i < times; i++) await db.insert(\"tasks\", { title }, { intent: \"Add \" + title });\n"
+                                     "  return title + \" x\" + times;\n}\n";
+    (void)host_test::land(home, {{"todo", with_functions}});
+    auto work = scratch.host().create_space("work").value();
+    (void)host_test::land(work, {{"todo", host_test::todo_app()}});
+    auto host = hosted(scratch.shared_host(), std::nullopt);
+    auto space = host->open_space("home").value();
+
+    auto const added = space->call_on_behalf("todo", "add", {json::Value("Walk"), json::Value(2)}, ForAgent{"codex"});
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(*added, json::Value("Walk x2"));
+    auto const rows = space->read_for_client({"todo", "select title from tasks", {}, std::nullopt});
+    ASSERT_TRUE(rows) << rows.error();
+    EXPECT_EQ(rows->size(), 2u);
+    auto const change = space->newest_commit_by("app:todo asked by agent:codex");
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->intent, "Add Walk");
+
+    struct Case { char const* space; char const* app; char const* sentence; };
+    Case const refused[] = {
+        {"work", "todo", "todo offers no functions"},
+        {"home", "ghost", "There is no app ghost in this space."},
+    };
+    for (auto const& c : refused) {
+        SCOPED_TRACE(c.sentence);
+        auto const answer = host->open_space(c.space).value()->call_on_behalf(c.app, "add", {}, ForClient{"claude-code"});
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error(), c.sentence);
+        EXPECT_FALSE(host->open_space(c.space).value()->newest_commit_by("app:" + std::string(c.app) + " asked by mcp:claude-code"));
+    }
+}
+
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // with ajv in strict mode, so a schema that is not valid JSON Schema fails the run.
 //   node sdk_client.mjs <plan> http <address> <token>
 //   node sdk_client.mjs <plan> stdio <bridge> <port> <token>
-// The plan names the space, app, table and text column to work on, and the function tool
-// to call: {"space", "app", "table", "column", "function"}.
+// The plan names the space, app, table and text column to work on, the function tool to
+// call, and optionally more tool calls made at the end, each answered in "calls":
+// {"space", "app", "table", "column", "function", "calls": [{"name", "arguments"}]}.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StreamableHTTPClientTransport } from '@modelcontextprotocol/sdk/client/streamableHttp.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
@@ -62,6 +63,14 @@ seen.called = await call(plan.function, {});
 seen.removed = await call(tool('remove_row'), { app, table, id, intent: 'Drop it' });
 seen.readAfter = await call(tool('read'), { app, sql: select, values: ['Dinner at Mori'] });
 seen.missing = await call(tool('update_row'), { app, table, values: {}, intent: 'x' });
+seen.calls = [];
+for (const { name, arguments: args } of plan.calls ?? []) {
+  try {
+    seen.calls.push(await call(name, args));
+  } catch (error) {
+    seen.calls.push({ error: error.message });
+  }
+}
 try {
   await client.callTool({ name: 'elsewhere__describe', arguments: {} });
   seen.unreached = 'answered';

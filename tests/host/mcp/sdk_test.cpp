@@ -161,7 +161,28 @@ TEST(McpSdkClient, WorksAWholeSessionOverHttpAndThroughTheStdioBridge) {
     }
 }
 
-TEST(McpSdkClient, ReadsAndChangesASpaceOfTheSpaceHost) {
+// The app's functions as the client calls them: one writes a row, one throws, one reads.
+std::string const todo_functions = R"(import { db } from "zorv";
+
+export async function count(): Promise<number> {
+  return 0;
+}
+
+export async function add(title: string): Promise<number> {
+  return (await db.insert("tasks", { title }, { intent: "Add " + title })).changes;
+}
+
+export async function fail(): Promise<void> {
+  throw new Error("no tasks today");
+}
+)";
+
+std::string const todo_plan = R"({"space":"home","app":"todo","table":"tasks","column":"title","function":"home__todo__count",
+  "calls":[{"name":"home__todo__add","arguments":{"title":"Walk the dog"}},
+           {"name":"home__todo__fail","arguments":{}},
+           {"name":"home__todo__nope","arguments":{}}]})";
+
+TEST(McpSdkClient, ReadsChangesAndCallsFunctionsOfASpaceOfTheSpaceHost) {
     auto folder = client_folder();
     if (!node_program() || !folder)
         GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
@@ -170,18 +191,77 @@ TEST(McpSdkClient, ReadsAndChangesASpaceOfTheSpaceHost) {
         host_test::Scratch scratch;
         auto home = scratch.host().create_space("home").value();
         auto files = host_test::todo_app();
-        files["functions.ts"] = "export async function count(): Promise<number> {\n  return 0;\n}\n";
+        files["functions.ts"] = todo_functions;
         (void)host_test::land(home, {{"todo", files}});
-        Session session(hosted(scratch.shared_host(), std::nullopt));
-        auto const seen = session.run(*folder, R"({"space":"home","app":"todo","table":"tasks","column":"title","function":"home__todo__count"})",
-                                      through_bridge);
+        auto host = hosted(scratch.shared_host(), std::nullopt);
+        Session session(host);
+        auto const seen = session.run(*folder, todo_plan, through_bridge);
         expect_rows_read_and_changed(seen, "title");
         EXPECT_EQ(json::compact(*seen.object()->find("tools")),
-                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__todo__count"])");
+                  R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__todo__count","home__todo__add","home__todo__fail"])");
+        EXPECT_EQ(json::compact(*seen.object()->find("called")), R"({"returned":0})");
+        auto const& calls = *seen.object()->find("calls")->array();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(json::compact(calls[0]), R"({"returned":1})");
+        EXPECT_EQ(json::compact(calls[1]), R"({"refused":"no tasks today"})");
+        EXPECT_EQ(json::compact(calls[2]), R"({"refused":"todo offers no function nope in this space: describe lists what each app offers."})");
+
+        // The function's row is there, its change the app's asked by the client, and the
+        // client's changes list it first.
+        auto space = host->open_space("home").value();
+        auto const rows = space->read_for_client({"todo", "select title from tasks", {}, std::nullopt});
+        ASSERT_TRUE(rows) << rows.error();
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ(*(*rows)[0].find("title"), json::Value("Walk the dog"));
+        auto const by_app = space->newest_commit_by("app:todo asked by mcp:claude-code");
+        ASSERT_TRUE(by_app);
+        EXPECT_EQ(by_app->intent, "Add Walk the dog");
         auto const changes = session.server->changes("claude-code", 10);
-        ASSERT_EQ(changes.size(), 3u);
-        EXPECT_EQ(changes[0].intent, "Drop it");
+        ASSERT_EQ(changes.size(), 4u);
+        EXPECT_EQ(changes[0], *by_app);
+        EXPECT_EQ(changes[1].intent, "Drop it");
+        EXPECT_TRUE(changes[0].undoable);
     }
+}
+
+// Undo takes a client's change back as a turn of the space host; a second undo of it, a
+// change that does not exist and a space that does not open each answer a sentence and
+// change nothing.
+TEST(McpServerUndo, TakesBackAClientsChangeOnASpaceOfTheSpaceHost) {
+    host_test::Scratch scratch;
+    auto home = scratch.host().create_space("home").value();
+    (void)host_test::land(home, {{"todo", host_test::todo_app()}});
+    auto host = hosted(scratch.shared_host(), std::nullopt);
+    Session session(host);
+    auto space = host->open_space("home").value();
+    zorv_core::host::Write const write{"todo", {zorv_core::host::Insert{"tasks", json::Object{}.add("title", "Buy milk")}}, "Add milk"};
+    auto written = space->write_on_behalf(write, ForClient{"claude-code"});
+    ASSERT_TRUE(written) << written.error();
+    auto rows = [&] { return space->read_for_client({"todo", "select title from tasks", {}, std::nullopt}).value().size(); };
+    ASSERT_EQ(rows(), 1u);
+    auto const change = session.server->changes("claude-code", 10).at(0);
+    EXPECT_EQ(change.intent, "Add milk");
+
+    auto undone = session.server->undo("home", change.id);
+    ASSERT_TRUE(undone) << undone.error();
+    EXPECT_EQ(rows(), 0u);
+    auto const after = session.server->changes("claude-code", 10).at(0);
+    EXPECT_TRUE(after.undone);
+    EXPECT_FALSE(after.undoable);
+
+    struct Case { char const* space; std::uint64_t change; char const* sentence; };
+    Case const refused[] = {
+        {"home", change.id, "That change was undone already."},
+        {"home", change.id + 1000, "That change isn't in this space's history."},
+        {"nowhere", change.id, "there is no space nowhere"},
+    };
+    for (auto const& c : refused) {
+        SCOPED_TRACE(c.sentence);
+        auto answer = session.server->undo(c.space, c.change);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error(), c.sentence);
+    }
+    EXPECT_EQ(rows(), 0u);
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace app_view_tests;
 using tree::EventName;
 using tree::Kind;
@@ -13,28 +15,43 @@ namespace capture = zorv_ui::capture;
 
 namespace {
 
+// A playback at 1.5 s of a medium of unknown length; its picture is a box named "frame".
 struct FakePlayback final : media::Playback {
     std::vector<std::string>* log;
+    bool playing = false;
     explicit FakePlayback(std::vector<std::string>* l) : log(l) {}
-    void play() override { log->push_back("play"); }
-    void pause() override { log->push_back("pause"); }
+    void play() override {
+        log->push_back("play");
+        playing = true;
+    }
+    void pause() override {
+        log->push_back("pause");
+        playing = false;
+    }
     void seek(double) override {}
     void set_muted(bool) override {}
-    media::PlaybackState state() override { return {}; }
-    std::optional<gui::Element> picture(gui::ObjectFit) override { return std::nullopt; }
+    media::PlaybackState state() override {
+        media::PlaybackState state;
+        state.time = 1.5;
+        state.playing = playing;
+        return state;
+    }
+    std::optional<gui::Element> picture(gui::ObjectFit) override { return gui::Element(gui::div().id("frame").size_full()); }
 };
 
 struct FakeMedia final : media::Media {
     std::vector<std::string> log;
     std::vector<std::string> opened;
-    std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended>) override {
+    std::vector<zorv_ui::Sender<media::Ended>> ends;
+    std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended> ended) override {
         opened.push_back(path);
+        ends.push_back(std::move(ended));
         return std::make_shared<FakePlayback>(&log);
     }
 };
 
 struct FakeFeed final : capture::CameraFeed {
-    std::optional<gui::Element> picture(gui::ObjectFit) override { return std::nullopt; }
+    std::optional<gui::Element> picture(gui::ObjectFit) override { return gui::Element(gui::div().id("feed").size_full()); }
     std::optional<std::string> trouble() override { return std::nullopt; }
     void take_photo(zorv_ui::Sender<capture::Captured>) override {}
     void start_clip(zorv_ui::Sender<capture::Captured>) override {}
@@ -86,6 +103,46 @@ TEST(AppViewMedia, PlayersOpenInsideTheAppFolderAndStopWithTheirNode) {
     EXPECT_FALSE(s.read().media_player(2));
 }
 
+TEST(AppViewMedia, PlayersDrawTheirPictureAndControlsAndANewSourceOpensAgain) {
+    Scene s({480, 360});
+    auto service = std::make_shared<FakeMedia>();
+    s.with([&](AppView& v, auto& cx) {
+        v.set_media(service, cx);
+        v.set_app_folder("/apps/todo", cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::Video, R"({"src": "a.mp4", "width": 320, "height": 180, "onPlay": true})");
+    add(batch, 2, Kind::Audio, R"({"src": "b.ogg", "controls": false})");
+    s.apply(std::move(batch));
+
+    auto box = s.window->bounds("node#1");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->size.width, 320);
+    EXPECT_EQ(box->size.height, 180);
+    auto frame = s.window->bounds("frame");
+    ASSERT_TRUE(frame);
+    EXPECT_GT(frame->size.height, 0);
+    EXPECT_FALSE(s.window->bounds("node#2-play"));  // "controls": false
+
+    // Play tells the app (it listens) with the playback's time; pause does not (it doesn't).
+    ASSERT_TRUE(s.window->click_element("node#1-play"));
+    s.draw();
+    ASSERT_TRUE(s.window->click_element("node#1-play"));
+    EXPECT_EQ(service->log, (std::vector<std::string>{"play", "pause"}));
+    EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Play, json::parse(R"({"time": 1.5, "duration": null})").value()}}));
+
+    // The medium's end, told from its own thread, reaches the app only when it listens.
+    s.apply({op::SetProps{2, props(R"({"src": "b.ogg", "controls": false, "onEnded": true})")}});
+    std::thread([&] { service->ends[0](media::Ended{}); service->ends[1](media::Ended{}); }).join();
+    s.draw();
+    EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{2, EventName::Ended, json::parse(R"({"time": 1.5, "duration": null})").value()}}));
+
+    // Another file plays in place of the first.
+    s.apply({op::SetProps{1, props(R"({"src": "c.mp4", "playing": true})")}});
+    EXPECT_EQ(service->opened, (std::vector<std::string>{"/apps/todo/a.mp4", "/apps/todo/b.ogg", "/apps/todo/c.mp4"}));
+    EXPECT_EQ(service->log.back(), "play");
+}
+
 TEST(AppViewMedia, CamerasRunOnlyWhileTheirNodeIsOnScreen) {
     Scene s;
     auto devices = std::make_shared<FakeDevices>();
@@ -95,6 +152,7 @@ TEST(AppViewMedia, CamerasRunOnlyWhileTheirNodeIsOnScreen) {
     add(batch, 2, Kind::Camera, "{}");
     s.apply(std::move(batch));
     EXPECT_EQ(devices->running(), 2u);
+    EXPECT_TRUE(s.window->bounds("feed"));  // the camera's picture in its node's box
     s.with([&](AppView& v, auto& cx) { v.set_on_screen(false, cx); });
     EXPECT_EQ(devices->running(), 0u);
     s.with([&](AppView& v, auto& cx) { v.set_on_screen(true, cx); });

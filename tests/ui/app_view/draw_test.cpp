@@ -175,3 +175,193 @@ TEST(AppViewDraw, ImagesShowFilesInsideTheAppFolderOnly) {
     EXPECT_EQ(s.w().display_list().all<gui::ImagePrimitive>().size(), 1u);
     std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// Three canvases in a row, the last "still", and a Zoom node holding a button below them,
+// drawn twice so that each knows where it was laid out.
+struct Navigable {
+    Scene s{{600, 400}};
+    Navigable() {
+        tree::Batch batch;
+        add(batch, 1, Kind::Box, R"({"direction": "row"})");
+        add(batch, 2, Kind::Canvas, R"({"width": 150, "height": 100})", 1);
+        add(batch, 3, Kind::Canvas, R"({"width": 150, "height": 100})", 1);
+        add(batch, 4, Kind::Canvas, R"({"width": 150, "height": 100, "still": true})", 1);
+        add(batch, 5, Kind::Zoom, R"({"width": 300, "height": 200})");
+        add(batch, 6, Kind::Button, R"({"label": "Hi", "onPress": true})", 5);
+        s.apply(std::move(batch));
+        redraw();
+    }
+    void redraw() {
+        s.w().refresh();
+        s.draw();
+    }
+    gui::Point centre(tree::NodeId node) {
+        auto b = s.window->bounds("node#" + std::to_string(node));
+        EXPECT_TRUE(b);
+        return b ? gui::Point{b->left() + b->size.width / 2, b->top() + b->size.height / 2} : gui::Point{};
+    }
+    bool zoom(zorv_ui::app_view::canvas::ZoomStep step) {
+        return s.with([&](AppView& v, auto& cx) { return v.zoom(step, s.w(), cx); });
+    }
+    bool space(bool down, gui::Modifiers modifiers = {}) {
+        return s.with([&](AppView& v, auto& cx) {
+            gui::Keystroke key{modifiers, "space"};
+            return down ? v.canvas_key_down(gui::KeyDownEvent{key, " ", "Space"}, s.w(), cx) : v.canvas_key_up(gui::KeyUpEvent{key}, cx);
+        });
+    }
+    float zoom_of(tree::NodeId node) { return s.read().navigation(node)->zoom; }
+};
+
+}
+
+TEST(AppViewCanvas, TheZoomCommandGoesToTheViewUnderTheMouseElseTheOneUsedLast) {
+    using zorv_ui::app_view::canvas::ZoomStep;
+    Navigable n;
+    // Nothing used yet and the mouse over none: the shell zooms otherwise.
+    n.s.window->move_to({590, 390});
+    EXPECT_FALSE(n.zoom(ZoomStep::In));
+
+    n.s.window->move_to(n.centre(3));
+    EXPECT_TRUE(n.zoom(ZoomStep::In));
+    n.redraw();
+    EXPECT_FLOAT_EQ(n.zoom_of(3), 1.25f);
+    EXPECT_FLOAT_EQ(n.zoom_of(2), 1);
+
+    // Pressed later, canvas 2 takes the command when the mouse is elsewhere; over the
+    // still canvas the command also goes to the one used last.
+    n.s.window->advance(gui::Duration::ms(100));
+    n.s.window->click(n.centre(2));
+    for (auto away : {gui::Point{590, 390}, n.centre(4)}) {
+        n.s.window->move_to(away);
+        EXPECT_TRUE(n.zoom(ZoomStep::Out));
+        n.redraw();
+    }
+    EXPECT_FLOAT_EQ(n.zoom_of(2), 0.64f);
+    EXPECT_FLOAT_EQ(n.zoom_of(4), 1);
+
+    // Zoom steps stay within 0.1 to 10; actual size goes back to 1.
+    n.s.window->move_to(n.centre(3));
+    for (int i = 0; i < 20; ++i) {
+        n.zoom(ZoomStep::In);
+        n.redraw();
+    }
+    EXPECT_FLOAT_EQ(n.zoom_of(3), 10);
+    n.zoom(ZoomStep::ActualSize);
+    n.redraw();
+    EXPECT_FLOAT_EQ(n.zoom_of(3), 1);
+
+    // While the app shows its fault, the command is refused and nothing changes.
+    n.s.apply({op::Fault{}});
+    EXPECT_FALSE(n.zoom(ZoomStep::In));
+    EXPECT_FALSE(n.s.read().navigation(3)->pending);
+}
+
+TEST(AppViewCanvas, TheSpaceBarOverAZoomViewMakesAPressPanIt) {
+    Navigable n;
+    auto const over = n.centre(5);
+    n.s.window->move_to(over);
+    EXPECT_FALSE(n.space(true, gui::Modifiers{.shift = true}));  // Shift-space is not taken
+    EXPECT_TRUE(n.space(true));
+    EXPECT_TRUE(n.s.read().navigation(5)->space_held);
+
+    // The press drags the content, and the button under it hears nothing.
+    auto const before = *n.s.window->bounds("node#6");
+    auto const on_button = gui::Point{before.left() + 4, before.top() + 4};
+    n.s.window->move_to(on_button);
+    n.s.window->press(on_button);
+    n.s.window->move_to({on_button.x + 30, on_button.y + 20}, gui::MouseButton::Left);
+    n.s.window->release({on_button.x + 30, on_button.y + 20});
+    n.redraw();
+    auto const after = *n.s.window->bounds("node#6");
+    EXPECT_FLOAT_EQ(after.left() - before.left(), 30);
+    EXPECT_FLOAT_EQ(after.top() - before.top(), 20);
+    EXPECT_TRUE(n.s.take_events().empty());
+
+    // Releasing space clears the mark; a press then reaches the button again.
+    EXPECT_TRUE(n.space(false));
+    EXPECT_FALSE(n.s.read().navigation(5)->space_held);
+    EXPECT_FALSE(n.space(false));  // nothing left to clear
+    n.redraw();
+    ASSERT_TRUE(n.s.window->click_element("node#6"));
+    EXPECT_EQ(n.s.take_events().size(), 1u);
+}
+
+TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
+    Navigable n;
+    tree::Batch batch;
+    add(batch, 7, Kind::Input, R"({"onChange": true})");
+    n.s.apply(std::move(batch));
+    n.s.w().focus(n.s.read().field_of(7)->read().focus_handle);
+    n.redraw();
+    n.s.window->move_to(n.centre(2));
+    EXPECT_FALSE(n.space(true));
+    EXPECT_FALSE(n.s.read().navigation(2)->space_held);
+}
+
+TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 300, "height": 200, "shapes": [
+        {"type": "rect", "x": 10, "y": 20, "width": 40, "height": 30, "fill": "#C8371E"},
+        {"type": "rect", "x": 0, "y": 0, "width": -5, "height": 10},
+        {"type": "ellipse", "cx": 100, "cy": 50, "rx": 10, "stroke": "accent", "fill": "#abc"},
+        {"type": "line", "points": [[0, 0]]},
+        {"type": "stroke", "points": [[5, 5], [6, "x"]]},
+        {"type": "stroke", "points": [[60, 60]], "color": "nonsense", "width": 4},
+        {"type": "blob"},
+        7
+    ]})");
+    s.apply(std::move(batch));
+    s.w().refresh();
+    s.draw();
+    auto const canvas = *s.window->bounds("node#1");
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    // The red rect, the zero-width rect filled with ink, the ellipse's outline (its "#abc"
+    // fill is no colour) and the dot of the one-point stroke; the rest are unreadable.
+    ASSERT_EQ(paths.size(), 4u);
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    EXPECT_EQ(paths[0]->fill, gui::rgb(0xC8371E));
+    EXPECT_EQ(paths[0]->verbs[0].points[0], (gui::Point{canvas.left() + 10, canvas.top() + 20}));
+    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 50, canvas.top() + 50}));
+    EXPECT_EQ(paths[1]->fill, theme.ink);
+    EXPECT_TRUE(paths[2]->stroke_width);
+    EXPECT_EQ(paths[2]->stroke, theme.accent);
+    EXPECT_EQ(paths[3]->fill, theme.ink);  // an unreadable stroke colour draws in ink
+
+    // Zoomed in, the shapes grow from the canvas's top left.
+    s.window->move_to({canvas.left() + 5, canvas.top() + 5});
+    ASSERT_TRUE(s.with([&](AppView& v, auto& cx) { return v.zoom(zorv_ui::app_view::canvas::ZoomStep::In, s.w(), cx); }));
+    s.draw();
+    paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 62.5f, canvas.top() + 62.5f}));
+}
+
+TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
+    Scene s({480, 600});
+    tree::Batch batch;
+    add(batch, 1, Kind::Chart, R"({"type": "sparkle", "height": 5000, "labels": ["a", 2, true, null],
+        "series": [{"values": [1, "x", 3], "color": "#C8371E"}, {"values": [4, 2, 0]}]})");
+    add(batch, 2, Kind::Chart, R"({"type": "bar", "labels": ["a", "b"], "series": [{"values": [2, -1], "tone": "ok"}]})");
+    s.apply(std::move(batch));
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    // An unknown type draws lines: the first series in two stretches (its second value is
+    // a gap), the second in the second colour of the chart's own turn; then two bars.
+    ASSERT_EQ(paths.size(), 4u);
+    auto moves = [](gui::PathPrimitive const& p) {
+        return std::count_if(p.verbs.begin(), p.verbs.end(), [](auto const& v) { return v.kind == gui::PathVerb::Kind::Move; });
+    };
+    EXPECT_EQ(paths[0]->stroke, gui::rgb(0xC8371E));
+    EXPECT_EQ(moves(*paths[0]), 2);
+    EXPECT_EQ(paths[1]->stroke, theme.blue);
+    EXPECT_EQ(moves(*paths[1]), 1);
+    EXPECT_EQ(paths[2]->fill, theme.ok);
+    // The bar of -1 hangs below the zero line the bar of 2 stands on.
+    EXPECT_EQ(paths[2]->verbs[2].points[0].y, paths[3]->verbs[0].points[0].y);
+    // Heights are held within 40 to 1200 px; three of the four labels are text.
+    EXPECT_GE(s.window->bounds("node#1")->size.height, 1200);
+    EXPECT_LT(s.window->bounds("node#1")->size.height, 1300);
+}

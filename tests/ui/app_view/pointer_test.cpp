@@ -55,10 +55,12 @@ TEST(AppViewPointer, PressesAndDragsByTheFourPixelRule) {
         s.window->release({at.x + c.moved, at.y}, c.button);
         auto events = s.take_events();
         EXPECT_EQ(names(events), c.events) << c.moved;
-        if (c.button == MouseButton::Right)
+        if (c.button == MouseButton::Right) {
             EXPECT_EQ(member(events[0], "button"), json::Value("right"));
-        if (c.events.back() == EventName::Press)
+        }
+        if (c.events.back() == EventName::Press) {
             EXPECT_TRUE(events.back().value.is_null());
+        }
     }
 }
 

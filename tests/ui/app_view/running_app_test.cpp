@@ -11,6 +11,9 @@
 
 #include "fixtures/folder.h"
 
+#include "core/utf8.h"
+#include "gui/url_opener.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,7 +72,9 @@ void expect_frame(gui::headless::TestWindow const& window, std::string const& na
     EXPECT_TRUE(golden->pixels == raster.pixels) << name;
 }
 
-struct RunningTodo {
+// One of the apps under tests/fixtures/ui/app_view, run with a fake data host holding one
+// row, drawn by a view whose events go to the app.
+struct RunningApp {
     zorv_runtime_tests::TempFolder folder;
     std::shared_ptr<zorv_runtime_tests::FakeDataHost> data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
     std::optional<zorv_runtime::StartedApp> started;
@@ -77,9 +82,9 @@ struct RunningTodo {
     Scene scene{{480, 360}};
     std::vector<tree::Batch> recorded;
 
-    RunningTodo() {
-        folder.write({{"app.json", read_file(fixture_path("todo/app.json"))},
-                      {"app.tsx", read_file(fixture_path("todo/app.tsx"))}});
+    explicit RunningApp(std::string const& name = "todo") {
+        folder.write({{"app.json", read_file(fixture_path(name + "/app.json"))},
+                      {"app.tsx", read_file(fixture_path(name + "/app.tsx"))}});
         data->set_rows({json::Object{}.add("id", 1).add("title", "Buy milk")});
         auto s = zorv_runtime::start(folder.path(),
                                      {zorv_runtime_tests::compiler_handle(), data,
@@ -112,7 +117,7 @@ struct RunningTodo {
 }
 
 TEST(AppViewRunningApp, AClickAndTypingReachTheAppAndTheNewRowIsDrawn) {
-    RunningTodo todo;
+    RunningApp todo;
     todo.settle();
     EXPECT_EQ(rows(todo.scene.read()), (std::vector<std::string>{"Buy milk"}));
     auto button = find(todo.scene.read(), Kind::Button);
@@ -144,6 +149,68 @@ TEST(AppViewRunningApp, AClickAndTypingReachTheAppAndTheNewRowIsDrawn) {
             lines += recording::line_of(batch) + "\n";
         std::ofstream(fixture_path("todo.jsonl"), std::ios::binary) << lines;
     }
+}
+
+// The glyph runs of the frame whose text holds `text` (the headless host shapes each
+// character as a glyph of its own code point).
+std::vector<gui::GlyphRunPrimitive const*> runs_with(gui::headless::TestWindow const& window, std::string_view text) {
+    std::vector<gui::GlyphRunPrimitive const*> out;
+    for (auto const* run : window.display_list().all<gui::GlyphRunPrimitive>()) {
+        std::string shown;
+        for (auto const& g : run->glyphs)
+            zorv_core::utf8::append(shown, static_cast<char32_t>(g.id));
+        if (shown.find(text) != std::string::npos)
+            out.push_back(run);
+    }
+    return out;
+}
+
+TEST(AppViewRunningApp, AMarkdownNodeDrawsItsHeadingsAndItsLinksOpen) {
+    RunningApp notes("notes");
+    notes.settle();
+    auto& window = *notes.scene.window;
+    auto heading = runs_with(window, "Reading list");
+    auto second = runs_with(window, "Later");
+    auto body = runs_with(window, "Start with");
+    ASSERT_EQ(heading.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(body.size(), 1u);
+    // Drawn as a document, not as its source: no "#" shown, headings larger than the text.
+    EXPECT_TRUE(runs_with(window, "#").empty());
+    EXPECT_GT(heading[0]->font_size, second[0]->font_size);
+    EXPECT_GT(second[0]->font_size, body[0]->font_size);
+    EXPECT_LT(heading[0]->origin.y, body[0]->origin.y);
+
+    // A press on the link's words goes to the program's opener.
+    auto link = runs_with(window, "the guide");
+    ASSERT_FALSE(link.empty());
+    auto const& glyphs = link[0]->glyphs;
+    window.click({link[0]->origin.x + (glyphs.front().x + glyphs.back().x + glyphs.back().advance) / 2, link[0]->origin.y - 4});
+    EXPECT_EQ(notes.scene.host.app().global<gui::UrlOpener>().opened, (std::vector<std::string>{"https://example.org/guide"}));
+
+    // The footnote's reference scrolls the page to its note far below, and the note's back
+    // link scrolls back to the reference.
+    auto centre = [](gui::GlyphRunPrimitive const* run) {
+        auto const& g = run->glyphs;
+        return gui::Point{run->origin.x + (g.front().x + g.back().x + g.back().advance) / 2, run->origin.y - 4};
+    };
+    ASSERT_TRUE(runs_with(window, "Pick two.").empty());  // far below the window at first
+    auto reference = runs_with(window, "1");
+    ASSERT_FALSE(reference.empty());
+    window.click(centre(reference[0]));
+    notes.scene.window->run_until_idle();
+    auto note = runs_with(window, "Pick two.");
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_GT(note[0]->origin.y, 0);
+    EXPECT_LT(note[0]->origin.y, 360);
+    auto back = runs_with(window, "\u21a9");
+    ASSERT_FALSE(back.empty());
+    window.click(centre(back.back()));
+    notes.scene.window->run_until_idle();
+    auto start = runs_with(window, "Start with");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_GT(start[0]->origin.y, 0);
+    EXPECT_LT(start[0]->origin.y, 360);
 }
 
 // The committed recording of that session replays into a view without the app.

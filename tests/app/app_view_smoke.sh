@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The app view in a real GTK window under Xvfb, on a private session bus, with a temporary
+# data root: the test-views program runs the app view tests' to-do app on a fake data host.
+# The test clicks the app's Add button and types a task into its input through the X
+# server (xdotool), and checks on screenshots that each time a new row is drawn below the
+# last; then it quits with Ctrl+Q.
+#   app_view_smoke.sh <path of tallowin-test-views>
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+for tool in xvfb-run xauth dbus-run-session xdotool import python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+      echo "app view smoke test: $tool is missing; scripts/setup installs it" >&2
+      exit 1
+    fi
+    echo "app view smoke test skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
+if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
+  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "app view smoke test: $*" >&2
+  [ -f "$work/shot.ppm" ] && cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm" &&
+    echo "last screenshot: ${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm" >&2
+  echo "--- tallowin's output:" >&2
+  cat "$work/out" "$work/log" >&2 || true
+  exit 1
+}
+
+export ZORV_ROOT="$work/root" GTK_A11Y=none
+"$program" app >"$work/out" 2>"$work/log" &
+pid=$!
+
+shoot() { import -window root -crop 1600x1000+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+
+# The lowest screen row holding dark text in the app's left column (where the list's rows
+# are drawn), below the magenta square whose top left is $x0 $y0 and above the window's
+# bottom edge.
+lowest_ink() {
+  python3 - "$work/shot.ppm" "$x0" "$y0" <<'PY'
+import sys
+sys.path.insert(0, __import__("os").environ["here"])
+from screenshot_check import read_ppm
+width, height, rows = read_ppm(sys.argv[1])
+x0, y0 = int(sys.argv[2]), int(sys.argv[3])
+lowest = -1
+for y in range(y0 + 40, height):
+    row = rows[y]
+    if row[3 * x0:3 * x0 + 3] == b"\0\0\0":
+        break  # below the window: the screen's black
+    for x in range(x0, min(width, x0 + 400)):
+        r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+        if r < 90 and g < 90 and b < 90:
+            lowest = y
+            break
+print(lowest)
+PY
+}
+export here
+
+# The magenta square: the window's own origin on the screen.
+deadline=$((SECONDS + 60))
+square=
+while [ "$SECONDS" -lt "$deadline" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
+  if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
+    break
+  fi
+  square=
+  sleep 0.2
+done
+[ -n "$square" ] || fail "the window never showed the square above the app"
+read -r cx cy <<<"$square"
+x0=$((cx - 19)) y0=$((cy - 19))
+
+# The app's first frame: the button laid out and the one row drawn.
+deadline=$((SECONDS + 60))
+until grep -q '^bounds button' "$work/out"; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the app's button was never laid out"
+  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for the app"
+  sleep 0.2
+done
+read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
+
+# Waits until the lowest row of text lies more than 10 pixels below $1.
+until_lower_than() {
+  local before=$1 what=$2 deadline=$((SECONDS + 30)) now
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+    if shoot; then
+      now=$(lowest_ink)
+      if [ "$now" -gt $((before + 10)) ]; then
+        echo "$now"
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $what"
+}
+
+sleep 0.5
+shoot || fail "no screenshot"
+first=$(lowest_ink)
+[ "$first" -gt "$y0" ] || fail "the app's first row is not drawn"
+
+xdotool mousemove $((x0 + bx + bw / 2)) $((y0 + by + bh / 2)) click 1
+second=$(until_lower_than "$first" "the row the Add button added")
+
+# The input grows to the button's left.
+xdotool mousemove $((x0 + bx - 200)) $((y0 + by + bh / 2)) click 1
+sleep 0.3
+xdotool type --delay 20 "Call Ann"
+xdotool key Return
+until_lower_than "$second" "the row typed into the input" >/dev/null
+
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+echo "app view smoke test passed"

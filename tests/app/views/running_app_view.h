@@ -1,0 +1,17 @@
+// running_app_view: the to-do app of the app view's tests (tests/fixtures/ui/app_view/todo),
+// run in the runtime on a fake data host and drawn by an app view in the real window, so
+// the window smoke test can click and type into a running app.
+//
+// A magenta square of 40 x 40 sits at the window's top left, above the app; each time the
+// app's first button moves, a line "bounds button <x> <y> <width> <height>" (window
+// coordinates, from the square's top left) goes to standard output, so the test finds it
+// on the screen from the square.
+#pragma once
+
+#include "app/start.h"
+
+namespace zorv_mac::test_views {
+
+zorv_core::Result<start::RootView> running_app_view();
+
+}
