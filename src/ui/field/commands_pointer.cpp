@@ -22,9 +22,9 @@ std::pair<std::size_t, std::size_t> TextField::unit_range(DragUnit unit, std::si
     return {line_start(text, caret_at), e < text.size() ? e + 1 : e};
 }
 
-void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx) {
+std::optional<TextField::Pressed> TextField::pressed_at(gui::Point position, gui::Window& window, Cx& cx) {
     if (disabled)
-        return;
+        return std::nullopt;
     if (!window.is_focused(focus_handle)) {
         focus_from_press = true;
         window.focus(focus_handle, gui::InputSource::Pointer);
@@ -32,8 +32,16 @@ void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx&
     commit_composition(cx);
     auto shaped = shaped_for_last_layout(window);
     if (!shaped)
+        return std::nullopt;
+    return Pressed{std::move(*shaped), position - last_layout->bounds.origin + scroll_offset};
+}
+
+void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx) {
+    auto pressed = pressed_at(event.position, window, cx);
+    if (!pressed)
         return;
-    auto p = event.position - last_layout->bounds.origin + scroll_offset;
+    auto const* shaped = &pressed->shaped;
+    auto p = pressed->point;
     auto hit = shaped->geometry.caret_at(p.x, p.y);
     std::size_t at = shaped->display.to_text_offset(hit.offset);
     std::size_t character = shaped->display.to_text_offset(shaped->geometry.character_at(p.x, p.y));
@@ -55,18 +63,12 @@ void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx&
 }
 
 void TextField::paste_primary(gui::MouseDownEvent const& event, gui::Window& window, Cx& cx) {
-    if (disabled)
+    auto pressed = pressed_at(event.position, window, cx);
+    if (!pressed)
         return;
-    if (!window.is_focused(focus_handle)) {
-        focus_from_press = true;
-        window.focus(focus_handle, gui::InputSource::Pointer);
-    }
-    commit_composition(cx);
-    auto shaped = shaped_for_last_layout(window);
-    if (!shaped)
-        return;
-    auto p = event.position - last_layout->bounds.origin + scroll_offset;
-    std::size_t at = shaped->display.to_text_offset(shaped->geometry.caret_at(p.x, p.y).offset);
+    auto const& shaped = pressed->shaped;
+    auto p = pressed->point;
+    std::size_t at = shaped.display.to_text_offset(shaped.geometry.caret_at(p.x, p.y).offset);
     drag_gesture.reset();
     // Copied first: the edit changes the selection, which may replace the primary text.
     std::string pasted = cx.app().primary_text();

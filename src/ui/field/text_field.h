@@ -229,6 +229,13 @@ private:
     void place_caret(std::size_t target, bool extend, bool after_wrap, Cx& cx);
     std::pair<std::size_t, std::size_t> unit_range(DragUnit unit, std::size_t caret, std::size_t character) const;
     std::optional<Shaped> shaped_for_last_layout(gui::Window& window) const;
+    // A press at a window point: focus taken from the pointer, a composition committed,
+    // the point in the text's coordinates; none while disabled or before the first layout.
+    struct Pressed {
+        Shaped shaped;
+        gui::Point point;
+    };
+    std::optional<Pressed> pressed_at(gui::Point position, gui::Window& window, Cx& cx);
 };
 
 }
