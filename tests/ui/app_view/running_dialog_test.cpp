@@ -1,11 +1,7 @@
 // A real app with a dialog, run in the runtime and drawn by the view: the app opens it,
 // focus goes into its field, what is typed there and the pressed action reach the app,
 // and closing gives focus back.
-#include "view_fixture.h"
-
-#include "runtime/fake_host.h"
-#include "runtime/shared_compiler.h"
-#include "runtime/start.h"
+#include "running_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,28 +40,10 @@ std::optional<tree::NodeId> find(AppView const& view, Kind kind) {
 }
 
 TEST(AppViewRunningApp, ADialogTakesFocusAndItsActionReachesTheApp) {
-    zorv_runtime_tests::TempFolder folder;
-    folder.write({{"app.json", app_json}, {"app.tsx", app_tsx}});
-    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
-    auto started = zorv_runtime::start(folder.path(),
-                                       {zorv_runtime_tests::compiler_handle(), data,
-                                        std::make_shared<zorv_runtime_tests::FakeClock>()},
-                                       {});
-    ASSERT_TRUE(started.has_value());
-    Scene scene{{480, 360}};
-    auto* handle = &started->handle;
-    scene.view = AppView::create(scene.host.app(), std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
-                                                       [handle](tree::UiEvent const& e, gui::App&) { handle->send(e); }));
-    scene.window = scene.host.open_view({480, 360}, scene.view);
-    auto settle = [&] {
-        auto batch = started->batches.receive_for(std::chrono::seconds(30));
-        ASSERT_TRUE(batch.has_value());
-        while (batch) {
-            EXPECT_FALSE(scene.apply(std::move(*batch)));
-            batch = started->batches.receive_for(std::chrono::milliseconds(300));
-        }
-        scene.draw();
-    };
+    RunningSources app({{"app.json", app_json}, {"app.tsx", app_tsx}});
+    ASSERT_TRUE(app.started.has_value());
+    auto& scene = app.scene;
+    auto settle = [&] { app.settle(); };
     settle();
     auto dialog = find(scene.read(), Kind::Dialog);
     auto button = find(scene.read(), Kind::Button);

@@ -3,6 +3,7 @@
 #include "gui/headless/raster.h"
 #include "gui/window.h"
 #include "fixtures/folder.h"
+#include "fixtures/golden_png.h"
 
 #include <gtest/gtest.h>
 
@@ -106,29 +107,7 @@ TEST(FieldView, FocusedFieldWithMenuMatchesTheGoldenImage) {
     h.focus();
     h.type("Hello there,\nplease ask @b");
     h.window->advance(gui::Duration::ms(200));  // the menu has faded in
-    auto raster = h.window->raster();
-    std::string path = zorv_fixtures::folder() + "/ui/field_menu.png";
-    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
-        auto png = gui::headless::encode_png(raster);
-        ASSERT_TRUE(png);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto golden = gui::headless::decode_png(bytes);
-    ASSERT_TRUE(golden) << "missing " << path;
-    ASSERT_EQ(golden->width, raster.width);
-    ASSERT_EQ(golden->height, raster.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            int a = (raster.pixels[i] >> shift) & 0xff, b = (golden->pixels[i] >> shift) & 0xff;
-            if (std::abs(a - b) > 2) {
-                ++differing;
-                break;
-            }
-        }
-    EXPECT_EQ(differing, 0u);
+    zorv_fixtures::expect_golden_png(h.window->raster(), "ui/field_menu.png");
 }
 
 TEST(FieldView, ABlinkingCaretDamagesOnlyItsOwnRectangle) {

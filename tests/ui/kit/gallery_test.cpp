@@ -2,6 +2,7 @@
 
 #include "gui/headless/host.h"
 #include "fixtures/folder.h"
+#include "fixtures/golden_png.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,7 @@ namespace {
 // Compares the frame with the golden PNG (2 levels of tolerance per channel); writes it
 // instead when ZORV_UPDATE_GOLDEN is set.
 void expect_golden(gui::headless::TestWindow const& window, std::string const& name) {
-    auto raster = window.raster();
-    std::string path = zorv_fixtures::folder() + "/ui/kit/" + name;
-    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
-        auto png = gui::headless::encode_png(raster);
-        ASSERT_TRUE(png);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto golden = gui::headless::decode_png(bytes);
-    ASSERT_TRUE(golden) << "missing " << path;
-    ASSERT_EQ(golden->width, raster.width);
-    ASSERT_EQ(golden->height, raster.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            int a = (raster.pixels[i] >> shift) & 0xff, b = (golden->pixels[i] >> shift) & 0xff;
-            if (std::abs(a - b) > 2) {
-                ++differing;
-                break;
-            }
-        }
-    EXPECT_EQ(differing, 0u) << name;
+    zorv_fixtures::expect_golden_png(window.raster(), "ui/kit/" + name);
 }
 
 }
