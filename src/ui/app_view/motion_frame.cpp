@@ -3,6 +3,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/drag/settle.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/pointing.h"
 
@@ -51,18 +52,9 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
     }
     if (m_moves->moved())
         window.request_animation_frame();
-    // A carry lifted here ends once it has landed or flies back (the ghost is not drawn
-    // flying), and when the box it was lifted from is gone.
-    if (auto& carry = m_board->carry; carry && carry->source.first == m_view_id) {
-        if (m_board->give_up_waiting(app.now()))
-            window.request_animation_frame();
-        bool const gone = !m_tree.holds(carry->source.second);
-        bool const landed = carry->state == drag::State::Dropped && carry->answer == drag::Answer::Accepted;
-        if (gone || landed || carry->state == drag::State::FlyingBack)
-            carry.reset();
-        else if (carry->state == drag::State::Dropped)
-            window.request_animation_frame();  // waiting for the answer
-    }
+    // The carry step: a carry this view takes part in ends once it has settled.
+    if (drag::settle(*m_board, m_view_id, [this](tree::NodeId node) { return m_tree.holds(node); }, app.now()))
+        window.request_animation_frame();
 }
 
 }

@@ -78,6 +78,7 @@ enum class Answer : std::uint8_t { NotYet, Accepted, Refused };
 struct Carry {
     Item item;
     Key source;
+    bool outside = false;  // files dragged in from another program: no source box
     std::string from_app;
     std::optional<NodeId> parent;  // the parent the lifted box was sortable in
     std::optional<std::size_t> index;

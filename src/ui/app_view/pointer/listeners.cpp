@@ -161,34 +161,25 @@ gui::Div listen(gui::Div box, Listening listening) {
     Context const ctx{std::move(listening)};
     box = also_on_prepaint(std::move(box), [ctx](gui::Bounds bounds, gui::Window& window, gui::App&) {
         *ctx.bounds = bounds;
-        // Moves reach the box wherever the pointer is, so that it hears the pointer leave.
+        // Moves and releases reach the box wherever the pointer is, so that it hears the
+        // pointer leave and a press end outside it.
         window.on_mouse_event([ctx](gui::MouseMoveEvent const& e, gui::Window& w, gui::App& a) {
-            auto& pointing = ctx.pointing();
-            if (pointing.phase != Phase::Up && !e.pressed_button && pointing.button) {
-                // The button came up outside the box: the press ends there.
-                gui::MouseUpEvent up{*pointing.button, e.position, e.modifiers, 1};
-                if (up.button == MouseButton::Left)
-                    ctx.put_down(e.position, w, a);
-                ctx.act(released(pointing, ctx.box(), up, ctx.to_motion(a)), w, a);
-            }
             ctx.act(moved(ctx.pointing(), ctx.box(), e, a.now()), w, a);
             ctx.carry_on(e, w, a);
         });
-    });
-    for (auto button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-        box = std::move(box).on_mouse_down(button, [ctx](gui::MouseDownEvent const& e, gui::EventControl&,
-                                                         gui::Window& w, gui::App& a) {
-            if (ctx.bounds->contains(e.position))
-                ctx.act(pressed(ctx.pointing(), ctx.box(), e), w, a);
-        });
-        box = std::move(box).on_mouse_up(button, [ctx](gui::MouseUpEvent const& e, gui::EventControl&, gui::Window& w,
-                                                       gui::App& a) {
+        window.on_mouse_up([ctx](gui::MouseUpEvent const& e, gui::Window& w, gui::App& a) {
             if (e.button == MouseButton::Left && ctx.pointing().button == MouseButton::Left &&
                 ctx.pointing().phase != Phase::Up)
                 ctx.put_down(e.position, w, a);
             ctx.act(released(ctx.pointing(), ctx.box(), e, ctx.to_motion(a)), w, a);
         });
-    }
+    });
+    for (auto button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        box = std::move(box).on_mouse_down(button, [ctx](gui::MouseDownEvent const& e, gui::EventControl&,
+                                                         gui::Window& w, gui::App& a) {
+            if (ctx.bounds->contains(e.position))
+                ctx.act(pressed(ctx.pointing(), ctx.box(), e), w, a);
+        });
     if (ctx.listening.listens.wheel)
         box = std::move(box).on_scroll_wheel([ctx](gui::ScrollWheelEvent const& e, gui::EventControl& control,
                                                    gui::Window& w, gui::App& a) {
