@@ -12,21 +12,20 @@ bool settle(Board& board, ViewId view, std::function<bool(NodeId)> const& holds,
         if (!targets_here)
             return false;
         board.give_up_waiting(now);
-        if (carry->state == State::Dropped && carry->answer == Answer::NotYet)
-            return true;
-        carry.reset();
-        return false;
+        if (carry->state != State::Dropped || carry->answer != Answer::NotYet)
+            carry.reset();
+        return true;
     }
     if (carry->source.first != view)
         return false;
-    bool const waiting = board.give_up_waiting(now);
+    board.give_up_waiting(now);
     bool const gone = !holds(carry->source.second);
     bool const landed = carry->state == State::Dropped && carry->answer == Answer::Accepted;
     if (gone || landed || carry->state == State::FlyingBack) {
         carry.reset();
-        return waiting;
+        return true;
     }
-    return waiting || carry->state == State::Dropped;  // waiting for the answer
+    return carry->state == State::Dropped;  // waiting for the answer
 }
 
 }

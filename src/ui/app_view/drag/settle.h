@@ -10,7 +10,8 @@ namespace zorv_ui::app_view::drag {
 
 // Ends the carry once it has settled: landed (accepted), flown back, its source box gone
 // (`holds` tells whether the view's tree still holds a node), or its wait for an answer
-// over. True while the carry still needs frames from this view.
+// over. True when the view must draw again: the carry waits for its answer, or it has
+// just ended (its landing marks go).
 bool settle(Board& board, ViewId view, std::function<bool(NodeId)> const& holds, gui::Instant now);
 
 }
