@@ -9,6 +9,7 @@
 
 #include "gui/element.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Drawing {
     gui::Window& window;
     gui::App& app;
     int depth = 0;
+    // Raised while the carried copy of a box is drawn: its boxes listen to nothing and
+    // take no part in carrying.
+    bool inert = false;
 
     gui::Element element(tree::NodeId id);
     std::vector<std::pair<tree::NodeId, gui::Element>> keyed_children(tree::NodeId id);
@@ -34,6 +38,9 @@ struct Drawing {
     // Puts an accepting container, and a box that can be carried, on the carry board as
     // they are laid out.
     gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted);
+    // The carried copy of the box a carry was lifted from in this view, following the
+    // pointer above everything (drag/ghost.cpp); none without such a carry.
+    std::optional<gui::Element> ghost();
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);

@@ -53,7 +53,7 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
     if (m_moves->moved())
         window.request_animation_frame();
     // The carry step: a carry this view takes part in ends once it has settled.
-    if (drag::settle(*m_board, m_view_id, [this](tree::NodeId node) { return m_tree.holds(node); }, app.now()))
+    if (drag::settle(*m_board, m_view_id, m_tree, app.now(), app.reduce_motion()))
         window.request_animation_frame();
 }
 

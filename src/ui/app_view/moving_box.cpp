@@ -34,15 +34,18 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
         shown.x += offset->x;
         shown.y += offset->y;
     }
+    // The box a carry was lifted from keeps its place, unseen, while its ghost is carried.
+    if (!inert && drag::lifted_from(*view.m_board, view.m_view_id, id))
+        shown.opacity = 0;
 
     gui::Div out = std::move(*box);
     auto const listens = pointer::Listens::read(n->props);
     auto item = drag::Item::read(n->props.find("dragItem"));
-    if (listens.press && !view.m_faulted)
+    if (listens.press && !view.m_faulted && !inert)
         out = kit::press_looks(std::move(out), element_id(id), read.layout(), paint.theme);
-    if (!motions.is_leaving(id))
+    if (!motions.is_leaving(id) && !inert)
         out = on_the_board(id, *n, read, std::move(out), item.has_value());
-    if ((listens.any() || item) && !view.m_faulted && !motions.is_leaving(id)) {
+    if ((listens.any() || item) && !view.m_faulted && !motions.is_leaving(id) && !inert) {
         pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
             pointer::Lifting lifting{std::move(*item), view.m_board, view.m_view_id, {}, n->parent, 0};

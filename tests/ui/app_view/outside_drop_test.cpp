@@ -127,8 +127,11 @@ TEST(AppViewOutsideDrop, AReleaseOutsideTheBoxEndsItsPressAndPutsItsCarryDown) {
     d.s.window->move_to(far, gui::MouseButton::Left);
     ASSERT_TRUE(d.carry());
     d.s.window->release(far);
-    ASSERT_TRUE(!d.carry() || d.carry()->state == drag::State::FlyingBack);
+    ASSERT_TRUE(d.carry());
+    EXPECT_EQ(d.carry()->state, drag::State::FlyingBack);
     EXPECT_TRUE(d.s.take_events().empty());  // no drop
+    d.s.window->advance(gui::Duration::seconds(1));  // its ghost comes to rest at home
+    EXPECT_FALSE(d.carry());
 
     tree::Batch batch;
     add(batch, 9, tree::Kind::Box, R"({"width": 40, "height": 40, "onPointerUp": true, "onPress": true, "onDragEnd": true, "dragItem": {"id": 9, "kind": "card"}})", 1);

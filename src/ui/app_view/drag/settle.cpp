@@ -1,8 +1,59 @@
 #include "ui/app_view/drag/settle.h"
 
+#include <vector>
+
 namespace zorv_ui::app_view::drag {
 
-bool settle(Board& board, ViewId view, std::function<bool(NodeId)> const& holds, gui::Instant now) {
+namespace {
+
+std::optional<std::string> identity(tree::Node const& node) {
+    if (auto const* key = node.props.find("layoutId"); key && key->string())
+        return *key->string();
+    if (auto item = Item::read(node.props.find("dragItem")))
+        return item->id;
+    return std::nullopt;
+}
+
+void finish(Board& board, bool landed) {
+    auto& carry = *board.carry;
+    if (landed) {
+        bool const glided = carry.state != State::Carrying;
+        board.landed[carry.item.id] = Landed{carry.ghost_at(), glided ? gui::Point{carry.ghost.velocity[0], carry.ghost.velocity[1]}
+                                                                      : gui::Point{0, 0}};
+    }
+    board.carry.reset();
+}
+
+}
+
+bool holds_where_the_app_put_it(tree::Tree const& tree, Carry const& carry) {
+    // Depth first from the root, with an explicit stack: an app's tree can nest deeply.
+    std::vector<tree::NodeId> stack{0};
+    while (!stack.empty()) {
+        auto id = stack.back();
+        stack.pop_back();
+        auto const* node = tree.node(id);
+        if (!node)
+            continue;
+        if (auto key = identity(*node); key && *key == carry.item.id) {
+            if (id != carry.source.second)
+                return true;
+            if (!node->parent)
+                return carry.parent.has_value();
+            if (carry.parent != node->parent || !carry.index)
+                return true;
+            auto const* parent = tree.node(*node->parent);
+            auto const& siblings = parent->children;
+            return !(*carry.index < siblings.size() && siblings[*carry.index] == id);
+        }
+        auto const& children = node->children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return false;
+}
+
+bool settle(Board& board, ViewId view, tree::Tree const& tree, gui::Instant now, bool reduce_motion) {
     auto& carry = board.carry;
     if (!carry)
         return false;
@@ -16,16 +67,34 @@ bool settle(Board& board, ViewId view, std::function<bool(NodeId)> const& holds,
             carry.reset();
         return true;
     }
-    if (carry->source.first != view)
+    bool const source_here = carry->source.first == view;
+    if (source_here)
+        board.give_up_waiting(now);
+    if (targets_here && carry->state == State::Dropped && carry->answer != Answer::NotYet) {
+        if (carry->answer == Answer::Accepted && holds_where_the_app_put_it(tree, *carry)) {
+            finish(board, true);
+            return true;
+        }
+        board.fly_back(now, reduce_motion);
+    }
+    if (!source_here)
         return false;
-    board.give_up_waiting(now);
-    bool const gone = !holds(carry->source.second);
-    bool const landed = carry->state == State::Dropped && carry->answer == Answer::Accepted;
-    if (gone || landed || carry->state == State::FlyingBack) {
-        carry.reset();
+    // Refused, forgotten or never answered: the ghost turns home.
+    if (carry->state == State::FlyingBack && !carry->homeward)
+        board.fly_back(now, reduce_motion);
+    if (!tree.holds(carry->source.second)) {
+        finish(board, carry->state == State::Dropped || holds_where_the_app_put_it(tree, *carry));
         return true;
     }
-    return carry->state == State::Dropped;  // waiting for the answer
+    if (carry->state == State::FlyingBack && holds_where_the_app_put_it(tree, *carry)) {
+        finish(board, true);
+        return true;
+    }
+    if (carry->state == State::FlyingBack && !carry->ghost.track) {
+        finish(board, false);  // home and at rest
+        return true;
+    }
+    return carry->state != State::Carrying;
 }
 
 }

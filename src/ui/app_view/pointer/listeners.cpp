@@ -47,6 +47,8 @@ struct Context {
             if (lifting.parent)
                 carry.index = lifting.index;
             carry.size = bounds->size;
+            carry.grab = {pointing.press_position.x - bounds->origin.x, pointing.press_position.y - bounds->origin.y};
+            carry.pointer = pointing.press_position;
             carry.put_down = [ctx = *this](gui::Point at, gui::Window& pw, gui::App& pa) {
                 gui::MouseUpEvent up{MouseButton::Left, at, {}, 1};
                 ctx.put_down(at, pw, pa);
@@ -59,9 +61,11 @@ struct Context {
                     return;
                 auto const& c = ctx.listening.lifting->board->carry;
                 gui::Point const at = c ? c->pointer : p.press_position;
+                gui::Point const speed = c ? c->speed() : gui::Point{0, 0};
+                // Unrounded, as the key put it back.
                 zorv_core::json::Object end;
-                end.add("x", at.x - p.press_position.x).add("y", at.y - p.press_position.y).add("vx", 0.0)
-                    .add("vy", 0.0).add("dropped", false);
+                end.add("x", at.x - p.press_position.x).add("y", at.y - p.press_position.y)
+                    .add("vx", static_cast<double>(speed.x)).add("vy", static_cast<double>(speed.y)).add("dropped", false);
                 ctx.send(UiEvent{ctx.listening.node, zorv_core::tree::EventName::DragEnd, std::move(end)}, pa);
                 pw.refresh();
             };
@@ -69,7 +73,7 @@ struct Context {
         }
         if (!carrying_here())
             return;
-        board.carry->pointer = e.position;
+        board.carry->moved(a.now(), e.position);
         board.carry->landing = board.over();
         if (fresh && listening.listens.drag_start) {
             if (auto move = take_move(pointing))
@@ -89,13 +93,14 @@ struct Context {
         if (auto move = take_move(pointing))
             send(*move, a);
         auto& board = *listening.lifting->board;
-        board.carry->pointer = at;
-        auto drop = board.release(a.now());
+        board.carry->moved(a.now(), at);
+        auto const speed = board.carry->speed();
+        auto drop = board.release(a.now(), a.reduce_motion());
         if (drop && drop->first && *drop->first)
             (*drop->first)(drop->second, a);
         if (listening.listens.drag_end) {
             gui::Point const offset{at.x - pointing.press_position.x, at.y - pointing.press_position.y};
-            auto end = drag_end_value(offset, {0, 0});
+            auto end = drag_end_value(offset, speed);
             std::get<zorv_core::json::Object>(end.data).members.back().value = drop.has_value();
             send(UiEvent{listening.node, zorv_core::tree::EventName::DragEnd, std::move(end)}, a);
         }
