@@ -143,3 +143,53 @@ TEST(AppViewGhost, AnAcceptedDropLandsWhereTheAppPutsTheItemAndARefusedOneFliesB
         EXPECT_FALSE(c.carry());
     }
 }
+
+#include "ui/app_view/drag/ghost.h"
+
+TEST(AppViewGhost, TheCopysPropsTakeTheLiftLookWhileCarriedAndEnterFromTheBoxsOwn) {
+    struct Case {
+        char const* own;
+        char const* carried;   // the copy's props while carried
+        char const* let_go;    // its animate and enter once let go
+        float growth;
+    } const cases[] = {
+        {R"({"bg": "accent", "shadow": true, "onPress": true, "drag": true, "dragItem": {"id": 1, "kind": "k"}, "layoutId": "c",
+             "lift": {"scale": 2, "shadow": "lifted", "bg": "raised", "x": 4, "radius": "lg"}})",
+         R"({"bg":"accent","shadow":true,"lift":{"scale":2,"shadow":"lifted","bg":"raised","x":4,"radius":"lg"},)"
+         R"("animate":{"scale":2,"shadow":"lifted","bg":"raised","x":4,"radius":"lg"},"enter":{"shadow":true,"bg":"accent","x":0}})",
+         R"({},{"shadow":true,"bg":"accent","x":0})", 0.2f},
+        {R"({"width": 80})", R"({"width":80,"animate":{"shadow":"lifted"},"enter":{"shadow":false}})", R"({},{"shadow":false})", 0},
+        {R"({"lift": {"scale": 0.5, "opacity": 0.8}})",
+         R"({"lift":{"scale":0.5,"opacity":0.8},"animate":{"scale":0.5,"opacity":0.8},"enter":{"opacity":1}})", R"({},{"opacity":1})",
+         -0.1f},
+        {R"({"lift": "big"})", R"({"lift":"big","animate":"big","enter":{}})", R"({},{})", 0},
+    };
+    for (auto const& c : cases) {
+        auto own = props(c.own);
+        EXPECT_EQ(json::compact(zorv_ui::app_view::drag::ghost_props(own, true)), c.carried) << c.own;
+        auto after = zorv_ui::app_view::drag::ghost_props(own, false);
+        EXPECT_EQ(json::compact(*after.find("animate")) + "," + json::compact(*after.find("enter")), c.let_go) << c.own;
+        EXPECT_NEAR(zorv_ui::app_view::drag::ghost_growth(own, true), c.growth, 1e-6) << c.own;
+        EXPECT_EQ(zorv_ui::app_view::drag::ghost_growth(own, false), 0) << c.own;
+    }
+}
+
+TEST(AppViewGhost, AGrowingGhostGrowsAboutItsMiddle) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, tree::Kind::Box, R"({"width": 100, "height": 50, "dragItem": {"id": 1, "kind": "k"}, "lift": {"scale": 1.5}})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto box = *s.window->bounds("node#1");
+    s.window->press({box.origin.x + 10, box.origin.y + 10});
+    gui::Point const to{300, 200};
+    s.window->move_to(to, gui::MouseButton::Left);
+    s.window->advance(gui::Duration::seconds(2));
+    auto ghost = s.window->bounds("carry-ghost");
+    ASSERT_TRUE(ghost);
+    EXPECT_NEAR(ghost->size.width, 120, 0.1);  // at most 1.2 times
+    EXPECT_NEAR(ghost->size.height, 60, 0.1);
+    EXPECT_NEAR(ghost->origin.x, to.x - 10 - 10, 0.1);
+    EXPECT_NEAR(ghost->origin.y, to.y - 10 - 5, 0.1);
+}
+

@@ -98,6 +98,8 @@ struct Carry {
     motion::How glide = put_back_how();  // how the ghost glides once let go
     motion::Glide ghost;  // where the ghost is once let go; at rest while carried
     bool homeward = false;  // the ghost is headed for the lifted box
+    motion::Glide growth{std::nullopt, {0, 0}, {0, 0}, 0.001f};  // how much the ghost has grown (x only)
+    float growth_target = 0;
 
     // The newest pointer position; samples older than 80 ms are dropped, three kept.
     void moved(gui::Instant now, gui::Point at);
