@@ -193,3 +193,29 @@ TEST(AppViewGhost, AGrowingGhostGrowsAboutItsMiddle) {
     EXPECT_NEAR(ghost->origin.y, to.y - 10 - 5, 0.1);
 }
 
+
+TEST(AppViewGhost, OnlyLiveBoxesThatCanBeDraggedShowTheHandsNotTheirInertCopies) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, tree::Kind::Box, R"({"width": 100, "height": 60, "drag": true})");
+    add(batch, 2, tree::Kind::Box, R"({"width": 100, "height": 60, "dragItem": {"id": 1, "kind": "k"}})");
+    add(batch, 3, tree::Kind::Box, R"({"width": 100, "height": 60, "drag": "y", "onPress": true})", 2);
+    s.apply(std::move(batch));
+    s.draw();
+    auto dragged = *s.window->bounds("node#1");
+    auto carried = *s.window->bounds("node#2");
+    s.window->move_to({dragged.origin.x + 10, dragged.origin.y + 10});
+    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
+    s.window->press({dragged.origin.x + 10, dragged.origin.y + 10});
+    s.window->move_to({dragged.origin.x + 30, dragged.origin.y + 10}, gui::MouseButton::Left);
+    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grabbing);
+    s.window->release({dragged.origin.x + 30, dragged.origin.y + 10});
+    s.window->advance(gui::Duration::seconds(3));
+    // Carrying box 2 sideways, the pointer rests over the copy of box 3 in its ghost (box
+    // 3 itself is pressed too, but it moves only up and down).
+    s.window->press({carried.origin.x + 10, carried.origin.y + 10});
+    s.window->move_to({300, carried.origin.y + 10}, gui::MouseButton::Left);
+    ASSERT_TRUE(s.window->bounds("carry-ghost"));
+    EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grab);
+    EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grabbing);
+}

@@ -185,6 +185,10 @@ gui::Div listen(gui::Div box, Listening listening) {
             if (ctx.bounds->contains(e.position))
                 ctx.act(pressed(ctx.pointing(), ctx.box(), e), w, a);
         });
+    // A box that can be dragged shows the open hand, and the closed one while dragged.
+    if (ctx.listening.listens.drag != Axis::None)
+        box = std::move(box).cursor(drag_offset(*ctx.listening.pointings, ctx.listening.node) ? gui::CursorStyle::Grabbing
+                                                                                              : gui::CursorStyle::Grab);
     if (ctx.listening.listens.wheel)
         box = std::move(box).on_scroll_wheel([ctx](gui::ScrollWheelEvent const& e, gui::EventControl& control,
                                                    gui::Window& w, gui::App& a) {
