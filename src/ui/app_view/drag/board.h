@@ -114,7 +114,9 @@ struct Carry {
     gui::Point ghost_at() const;
 
     static motion::How put_back_how();
-    // The lifted box's own release, for a button that comes up over another box.
+    // The lifted box's own release. The box hears every release through the window;
+    // callers that see a release elsewhere may call it too (a second call finds the carry
+    // put down already).
     std::function<void(gui::Point, gui::Window&, gui::App&)> put_down;
     // The lifted box's answer to Escape: it hears its drag end, the carry flies back.
     std::function<void(gui::Window&, gui::App&)> put_back;
@@ -160,7 +162,8 @@ struct Board {
     static zorv_core::json::Value drop_value(Carry const& carry);
 };
 
-// Ends a carry under way when the left button comes up over any box.
+// Puts a carry under way down where the left button came up (through the lifted box's
+// put_down).
 void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app);
 // Escape without modifiers while carrying puts the thing back; true when the key is used.
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app);
