@@ -1,5 +1,6 @@
 #include "app/mac.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -84,17 +85,6 @@ std::optional<std::string> tag_of(std::string_view name) {
     if (name.empty() || name == "C" || name == "POSIX")
         return std::nullopt;
     return std::string(name);
-}
-
-bool ascii_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string computer_name() {
@@ -195,7 +185,7 @@ std::vector<std::string> languages_from_environment(std::function<char const*(ch
 zorv_core::format::Locale locale_for(std::vector<std::string> const& tags) {
     for (auto const& tag : tags) {
         auto const language = std::string_view(tag).substr(0, tag.find_first_of("-_"));
-        if (ascii_equal(language, "en") || ascii_equal(language, "ja"))
+        if (zorv_core::ascii::equal_ignoring_case(language, "en") || zorv_core::ascii::equal_ignoring_case(language, "ja"))
             return zorv_core::format::Locale::from_tag(tag);
     }
     return zorv_core::format::Locale::English;
