@@ -66,18 +66,12 @@ bool capitals(std::string_view code) {
 }
 
 void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<SchemaColumn>& columns) {
-    NodeId value = no_node;
-    NodeId key = no_node;
-    if (t.is(entry, "PropertyAssignment")) {
-        key = t.one(entry, "name");
-        value = t.one(entry, "initializer");
-    } else if (t.is(entry, "ShorthandPropertyAssignment")) {
-        key = t.one(entry, "name");
-        value = key;
-    } else {
+    auto const found = property(entry);
+    if (!found) {
         error(entry, std::string(entry_form));
         return;
     }
+    auto const [key, value] = *found;
     std::optional<std::string> name = key_name(key);
     if (!name) {
         error(key, std::string(name_directly));
