@@ -1,6 +1,7 @@
 #include "app/mac.h"
 
 #include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -26,24 +27,16 @@ using zorv_core::white_space::trimmed;
 
 namespace {
 
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 std::optional<std::string> run(Command const& command) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return std::nullopt;
-    Descriptor read_end{out[0]}, write_end{out[1]};
+    zorv_core::Descriptor read_end{out[0]}, write_end{out[1]};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, write_end.fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, write_end.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> argv;
@@ -55,14 +48,14 @@ std::optional<std::string> run(Command const& command) {
     pid_t child = -1;
     int const spawned = ::posix_spawnp(&child, command.program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(std::exchange(write_end.fd, -1));
+    write_end.close();
     if (spawned != 0)
         return std::nullopt;
 
     std::string output;
     char buffer[4096];
     for (;;) {
-        auto const n = ::read(read_end.fd, buffer, sizeof buffer);
+        auto const n = ::read(read_end.get(), buffer, sizeof buffer);
         if (n > 0) {
             output.append(buffer, std::size_t(n));
             continue;

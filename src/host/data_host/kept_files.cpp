@@ -1,6 +1,7 @@
 #include "host/data_host/kept_files.h"
 
 #include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "host/turns/change.h"
@@ -131,10 +132,7 @@ Result<std::string, ReadFailure> read_bounded(std::filesystem::path const& path)
     int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return tl::make_unexpected(ReadFailure::Unopened);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    zorv_core::Descriptor const closer{fd};
     struct stat facts {};
     if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode))
         return tl::make_unexpected(ReadFailure::Unopened);
