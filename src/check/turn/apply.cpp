@@ -277,13 +277,10 @@ std::optional<zorv_core::app::AppManifest> manifest_of(Files const& sources) {
     auto file = sources.find("app.json");
     if (file == sources.end())
         return std::nullopt;
-    auto value = json::parse(file->second);
-    if (!value)
-        return std::nullopt;
-    auto manifest = zorv_core::app::read_manifest(*value);
+    auto manifest = json::read_text(file->second, zorv_core::app::read_manifest);
     if (!manifest)
         return std::nullopt;
-    return *manifest;
+    return std::move(*manifest);
 }
 
 std::string name_of(store::Store& s, std::string const& app) {
