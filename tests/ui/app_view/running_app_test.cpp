@@ -43,13 +43,6 @@ std::vector<std::string> rows(AppView const& view) {
     return {};
 }
 
-std::optional<tree::NodeId> find(AppView const& view, Kind kind) {
-    for (auto const& [id, node] : view.mirror().nodes())
-        if (node.kind == kind)
-            return id;
-    return std::nullopt;
-}
-
 // Compares the frame with a PNG under tests/fixtures/ui/app_view, pixel for pixel; writes
 // it instead when ZORV_UPDATE_GOLDEN is set.
 void expect_frame(gui::headless::TestWindow const& window, std::string const& name) {

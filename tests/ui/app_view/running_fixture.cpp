@@ -35,4 +35,11 @@ void RunningSources::settle() {
     scene.draw();
 }
 
+std::optional<tree::NodeId> find(AppView const& view, tree::Kind kind) {
+    for (auto const& [id, node] : view.mirror().nodes())
+        if (node.kind == kind)
+            return id;
+    return std::nullopt;
+}
+
 }

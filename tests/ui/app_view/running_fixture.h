@@ -32,4 +32,7 @@ struct RunningSources {
     void settle();
 };
 
+// A node of `kind` in the view's mirror of the app's tree: for kinds the app draws once.
+std::optional<tree::NodeId> find(AppView const& view, tree::Kind kind);
+
 }
