@@ -126,10 +126,13 @@ public:
     std::string const& element_path() const { return m_path; }
 
     // Painting, for on_paint hooks.
-    void paint(Primitive primitive) { m_building.display.items.push_back(std::move(primitive)); }
+    void paint(Primitive primitive) { m_building.display->items.push_back(std::move(primitive)); }
     // The corner radii of the box being painted (its hooks clip pictures to them).
     Corners<float> current_radii() const { return m_current_radii; }
-    DisplayList const& display_list() const { return m_rendered->display; }
+    DisplayList const& display_list() const { return *m_rendered->display; }
+    // The same list, shared: it never changes once drawn, so a painter keeps it to compare
+    // with the next frame's without a copy.
+    std::shared_ptr<DisplayList const> shared_display_list() const { return m_rendered->display; }
     // Listeners for the whole window, valid for the next frame's input only. Moves and
     // releases reach them wherever the pointer is (inside the window or, while a button
     // is held, outside it), so the element that holds a press hears it end anywhere.
@@ -240,7 +243,7 @@ private:
         std::map<FocusId, int> focus_nodes;
         std::vector<FocusHandle> tab_order;
         std::set<EntityId> views;
-        DisplayList display;
+        std::shared_ptr<DisplayList> display = std::make_shared<DisplayList>();
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
         std::vector<std::function<void(MouseUpEvent const&, Window&, App&)>> mouse_up_listeners;
         std::vector<std::function<bool(FileDragEvent const&, Window&, App&)>> file_drag_listeners;

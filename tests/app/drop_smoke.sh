@@ -12,41 +12,16 @@ program=$1
 source_program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-for tool in xvfb-run xauth dbus-run-session xdotool import python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "drop smoke test: $tool is missing; scripts/setup installs it" >&2
-      exit 1
-    fi
-    echo "drop smoke test skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
+test_name="drop smoke test"
+source "$here/x_session.sh"
 
-if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
-  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1800x1000x24 -nolisten tcp" \
-    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-drop-smoke-failed.ppm
+fail_logs=("$work/out" "$work/log" "$work/source_out" "$work/source_log")
 source_pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "drop smoke test: $*" >&2
-  [ -f "$work/shot.ppm" ] && cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-drop-smoke-failed.ppm" &&
-    echo "last screenshot: ${TMPDIR:-/tmp}/tallowin-drop-smoke-failed.ppm" >&2
-  echo "--- tallowin's output:" >&2
-  cat "$work/out" "$work/log" >&2 || true
-  echo "--- the drag source's output:" >&2
-  cat "$work/source_out" "$work/source_log" >&2 || true
-  exit 1
-}
+trap '[ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; end_work' EXIT
 
 export ZORV_ROOT="$work/root" GTK_A11Y=none
 "$program" drop >"$work/out" 2>"$work/log" &
@@ -107,14 +82,15 @@ shoot || fail "no screenshot"
 before=$(ink_in_container)
 [ "$before" -eq 0 ] || fail "the empty container already holds $before dark pixels"
 
-# The drag source, moved to the right of tallowin's window.
+# The drag source, moved over tallowin's window away from the container (the window shown
+# last is on top).
 printf 'notes for the meeting\n' >"$work/meeting-notes.txt"
 "$source_program" "$work/meeting-notes.txt" >"$work/source_out" 2>"$work/source_log" &
 source_pid=$!
 wait_for_line '^ready' "$work/source_out" "the drag source's window"
 source_window=$(xdotool search --sync --name '^tallowin drag source$' | head -1)
-xdotool windowmove --sync "$source_window" 1600 100
-sx=1680 sy=180
+xdotool windowmove --sync "$source_window" 1200 500
+sx=1280 sy=580
 
 xdotool mousemove "$sx" "$sy"
 sleep 0.3
@@ -157,14 +133,5 @@ source_pid=
 # Keys go to the window last clicked.
 xdotool mousemove "$tx" "$ty" click 1
 sleep 0.2
-xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+quit_on_ctrl_q
 echo "drop smoke test passed"
