@@ -5,7 +5,8 @@
 # drag source, and xdotool presses on that window, moves the pointer over the container
 # and lets go. The app must get the drop, its answer must end the carry, the drag's
 # source must hear that the file was taken, and the container on the screen must now
-# hold the file's name (dark text where it was empty).
+# hold the file's name (dark text where it was empty); while the file is over the
+# container, its landing line shows.
 #   drop_smoke.sh <path of tallowin-test-views> <path of tallowin-test-drag-source>
 set -euo pipefail
 program=$1
@@ -59,20 +60,23 @@ read -r _ _ dx dy dw dh < <(grep '^bounds drop' "$work/out" | tail -1)
 # The container's middle on the screen, where the file is let go.
 tx=$((x0 + dx + dw / 2)) ty=$((y0 + dy + dh / 2))
 
-# Dark pixels inside the container (the text of a listed name), as a count.
+# Pixels inside the container, as a count: dark ones (the text of a listed name), or
+# with "accent" strongly coloured ones (the line in the app's colour where the file would
+# land; the rest of the container, its text and the drag's icon are grey).
 ink_in_container() {
-  python3 - "$work/shot.ppm" $((x0 + dx + 2)) $((y0 + dy + 2)) $((dw - 4)) $((dh - 4)) <<'PY'
+  python3 - "$work/shot.ppm" $((x0 + dx + 2)) $((y0 + dy + 2)) $((dw - 4)) $((dh - 4)) "${1:-dark}" <<'PY'
 import os, sys
 sys.path.insert(0, os.environ["here"])
 from screenshot_check import read_ppm
 width, height, rows = read_ppm(sys.argv[1])
 x, y, w, h = (int(v) for v in sys.argv[2:6])
-dark = 0
+accent = sys.argv[6] == "accent"
+count = 0
 for row in rows[y:y + h]:
     for i in range(x, x + w):
         r, g, b = row[3 * i], row[3 * i + 1], row[3 * i + 2]
-        dark += r < 110 and g < 110 and b < 110
-print(dark)
+        count += (max(r, g, b) - min(r, g, b) > 100) if accent else (r < 110 and g < 110 and b < 110)
+print(count)
 PY
 }
 export here
@@ -107,6 +111,9 @@ for step in $(seq 1 20); do
 done
 sleep 0.3
 grep -q '^carry carrying' "$work/out" || fail "the files over the container started no carry"
+# While the file is over it, the container shows where it would land.
+shoot || fail "no screenshot"
+[ "$(ink_in_container accent)" -gt 200 ] || fail "the container showed no line where the file would land"
 xdotool mouseup 1
 
 wait_for_line '^drag finished' "$work/source_out" "the drag source's word that the file was taken"

@@ -41,6 +41,9 @@ struct Drawing {
     // The carried copy of the box a carry was lifted from in this view, following the
     // pointer above everything (drag/ghost.cpp); none without such a carry.
     std::optional<gui::Element> ghost();
+    // The line where a carried thing would land, when the board chose a container of
+    // this view that lands things on a line (drag/marker.cpp).
+    std::optional<gui::Element> landing_marker();
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);

@@ -209,6 +209,8 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
             area = std::move(area).child(std::move(*toasts));
         if (m_faulted)
             area = std::move(area).child(repair_notice(theme, m_bottom_room));
+        if (auto marker = drawing.landing_marker())
+            area = std::move(area).child(std::move(*marker));
         if (auto ghost = drawing.ghost())
             area = std::move(area).child(std::move(*ghost));
         return area;

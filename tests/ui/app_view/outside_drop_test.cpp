@@ -147,3 +147,32 @@ TEST(AppViewOutsideDrop, AReleaseOutsideTheBoxEndsItsPressAndPutsItsCarryDown) {
     EXPECT_EQ(*events[0].value.object()->find("dropped"), json::Value(false));
     EXPECT_EQ(events[1].event, tree::EventName::PointerUp);
 }
+
+// Only the container the board chose, when it lands things on a line, shows the line.
+TEST(AppViewOutsideDrop, ALineContainerShowsWhereFilesWouldLand) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, tree::Kind::Box, R"({"direction": "row", "gap": 4})");
+    add(batch, 3, tree::Kind::Box, R"({"width": 160, "height": 200, "accepts": "file", "landing": "line", "gap": 4})", 1);
+    add(batch, 4, tree::Kind::Box, R"({"height": 40, "dragItem": {"id": "a", "kind": "file"}})", 3);
+    add(batch, 5, tree::Kind::Box, R"({"width": 160, "height": 200, "accepts": "file"})", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    auto line = *s.window->bounds("node#3");
+    auto gap = *s.window->bounds("node#5");
+    auto step = [&](Step kind, gui::Point at) {
+        s.w().dispatch_file_drag({kind, at, {}});
+        s.draw();
+    };
+    step(Step::Entered, {line.origin.x + 20, line.origin.y + 150});
+    auto marker = s.window->bounds("landing-marker");
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(*marker, s.read().board()->carry->landing.marker);
+    EXPECT_EQ(marker->size, (gui::Size{160, 2}));
+    EXPECT_FLOAT_EQ(marker->origin.y, line.origin.y + 40 + 3);  // centred in the 8 px gap (step 4) after the child
+    step(Step::Moved, {gap.origin.x + 20, gap.origin.y + 20});
+    EXPECT_FALSE(s.window->bounds("landing-marker"));
+    step(Step::Moved, {line.origin.x + 20, line.origin.y + 150});
+    step(Step::Exited, {-1, -1});
+    EXPECT_FALSE(s.window->bounds("landing-marker"));
+}
