@@ -48,7 +48,8 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     if ((listens.any() || item) && !view.m_faulted && !motions.is_leaving(id) && !inert) {
         pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
-            pointer::Lifting lifting{std::move(*item), view.m_board, view.m_view_id, {}, n->parent, 0};
+            pointer::Lifting lifting{std::move(*item), view.m_board, view.m_view_id, {}, n->parent, 0,
+                                     drag::Carry::put_back_how(n->props)};
             if (view.m_manifest)
                 lifting.from_app = view.m_manifest->id;
             // Sortable in a parent that takes such items: the drop tells where it came from.

@@ -219,3 +219,29 @@ TEST(AppViewGhost, OnlyLiveBoxesThatCanBeDraggedShowTheHandsNotTheirInertCopies)
     EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grab);
     EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grabbing);
 }
+
+TEST(AppViewGhost, TheGhostFliesHomeWithTheBoxsLayoutTransition) {
+    struct Case {
+        char const* transition;
+        bool home_after_60_ms;
+    } const cases[] = {
+        {R"(, "transition": {"layout": {"duration": 50, "ease": "linear"}})", true},
+        {R"(, "transition": {"duration": 50})", true},
+        {"", false},  // the smooth spring takes longer
+    };
+    for (auto const& c : cases) {
+        Scene s;
+        tree::Batch batch;
+        add(batch, 1, tree::Kind::Box, R"({"width": 100, "height": 200, "accepts": "k"})");
+        add(batch, 2, tree::Kind::Box, std::string(R"({"height": 40, "dragItem": {"id": 1, "kind": "k"})") + c.transition + "}", 1);
+        s.apply(std::move(batch));
+        s.draw();
+        auto box = *s.window->bounds("node#2");
+        s.window->press({box.origin.x + 10, box.origin.y + 10});
+        s.window->move_to({300, 250}, gui::MouseButton::Left);
+        s.window->release({300, 250});
+        ASSERT_TRUE(s.read().board()->carry) << c.transition;
+        s.window->advance(gui::Duration::ms(60));
+        EXPECT_EQ(!s.read().board()->carry, c.home_after_60_ms) << c.transition;
+    }
+}

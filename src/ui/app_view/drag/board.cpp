@@ -249,7 +249,12 @@ void Board::fly_back(gui::Instant now, bool reduce_motion) {
     carry->homeward = true;
 }
 
-motion::How Carry::put_back_how() { return *motion::How::preset("smooth"); }
+motion::How Carry::put_back_how(zorv_core::tree::Props const& props) {
+    auto const* value = props.find("transition");
+    if (!value)
+        return *motion::How::preset("smooth");
+    return motion::Transition::how_of(motion::Transition::read(*value), "layout");
+}
 
 void Carry::moved(gui::Instant now, gui::Point at) {
     pointer = at;

@@ -113,7 +113,9 @@ struct Carry {
     // The ghost's top-left corner: pointer less grab while carried, then its glide's point.
     gui::Point ghost_at() const;
 
-    static motion::How put_back_how();
+    // The layout transition of a box's props (the `transition` prop's "layout" entry, else
+    // its own settings, else the smooth spring): how its ghost glides once let go.
+    static motion::How put_back_how(zorv_core::tree::Props const& props = {});
     // The lifted box's own release. The box hears every release through the window;
     // callers that see a release elsewhere may call it too (a second call finds the carry
     // put down already).

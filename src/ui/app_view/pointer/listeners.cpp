@@ -47,6 +47,7 @@ struct Context {
             if (lifting.parent)
                 carry.index = lifting.index;
             carry.size = bounds->size;
+            carry.glide = lifting.put_back;
             carry.grab = {pointing.press_position.x - bounds->origin.x, pointing.press_position.y - bounds->origin.y};
             carry.pointer = pointing.press_position;
             carry.put_down = [ctx = *this](gui::Point at, gui::Window& pw, gui::App& pa) {

@@ -20,6 +20,8 @@ struct Lifting {
     std::string from_app;
     std::optional<NodeId> parent;  // present when the box is sortable in its parent
     std::size_t index = 0;
+    // How its ghost glides once let go: the box's layout transition.
+    motion::How put_back = drag::Carry::put_back_how();
 };
 
 struct Listening {
