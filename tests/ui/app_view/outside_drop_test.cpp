@@ -176,3 +176,17 @@ TEST(AppViewOutsideDrop, ALineContainerShowsWhereFilesWouldLand) {
     step(Step::Exited, {-1, -1});
     EXPECT_FALSE(s.window->bounds("landing-marker"));
 }
+
+// Files said to hover whose drag ended unseen do not keep the app's boxes from being
+// carried: a press cannot happen while another program drags files.
+TEST(AppViewOutsideDrop, ALiftEndsFilesLeftHoveringUnseen) {
+    Drops d;
+    d.step(Step::Entered, d.in_files());
+    ASSERT_TRUE(d.carry() && d.carry()->outside);
+    auto card = *d.s.window->bounds("node#4");
+    d.s.window->press({card.origin.x + 10, card.origin.y + 10});
+    d.s.window->move_to(d.in_cards(), gui::MouseButton::Left);
+    ASSERT_TRUE(d.carry());
+    EXPECT_FALSE(d.carry()->outside);
+    EXPECT_EQ(d.carry()->item.id, "a");
+}

@@ -37,6 +37,10 @@ struct Context {
             return;
         auto const& lifting = *listening.lifting;
         auto& board = *lifting.board;
+        // Files from another program still said to hover: no press is possible while they
+        // are dragged, so that drag ended unseen (its view stopped drawing).
+        if (board.carry && board.carry->outside && board.carry->state == drag::State::Carrying)
+            board.carry.reset();
         bool const fresh = !board.carry;
         if (fresh) {
             drag::Carry carry;
