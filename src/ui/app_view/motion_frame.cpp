@@ -3,6 +3,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/drag/edge_scroll.h"
 #include "ui/app_view/drag/settle.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/pointing.h"
@@ -54,6 +55,12 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
         window.request_animation_frame();
     // The carry step: a carry this view takes part in ends once it has settled.
     if (drag::settle(*m_board, m_view_id, m_tree, app.now(), app.reduce_motion()))
+        window.request_animation_frame();
+    // Then a carry near the edge of one of the app's scroll boxes scrolls it.
+    std::vector<gui::ScrollHandle> scrolls;
+    for (auto const& [node, handle] : m_scrolls)
+        scrolls.push_back(handle);
+    if (drag::scroll_near_edges(*m_board, m_view_id, scrolls, window.frame_instant()))
         window.request_animation_frame();
 }
 

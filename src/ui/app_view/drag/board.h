@@ -140,6 +140,7 @@ struct Board {
     std::map<Key, gui::Bounds> lifted;
     std::optional<Carry> carry;
     std::map<std::string, Landed> landed;  // by the item's identity key
+    std::map<ViewId, gui::Instant> edge_scrolled;  // when each view last scrolled near an edge
 
     void enroll(Key key, Container container) { containers.insert_or_assign(key, std::move(container)); }
     // Drops the records of forgotten nodes of a view; a carry dropped into one of them
