@@ -258,21 +258,10 @@ motion::How Carry::put_back_how(zorv_core::tree::Props const& props) {
 
 void Carry::moved(gui::Instant now, gui::Point at) {
     pointer = at;
-    samples.emplace_back(now, at);
-    while (samples.size() >= 3 && (now - samples.front().first).in_seconds() > 0.08)
-        samples.pop_front();
+    pointer::keep_sample(samples, now, at);
 }
 
-gui::Point Carry::speed() const {
-    if (samples.size() < 2)
-        return {0, 0};
-    auto const& [t0, p0] = samples.front();
-    auto const& [t1, p1] = samples.back();
-    double const dt = (t1 - t0).in_seconds();
-    if (dt <= 0)
-        return {0, 0};
-    return {static_cast<float>((p1.x - p0.x) / dt), static_cast<float>((p1.y - p0.y) / dt)};
-}
+gui::Point Carry::speed() const { return pointer::speed_of(samples); }
 
 gui::Point Carry::ghost_at() const {
     if (state == State::Carrying)

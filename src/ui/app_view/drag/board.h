@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ui/app_view/moves/flow.h"
+#include "ui/app_view/pointer/samples.h"
 #include "ui/motion/glide.h"
 
 #include "core/json.h"
@@ -94,7 +95,7 @@ struct Carry {
     std::optional<Key> target;
     gui::Instant dropped_at;
     gui::Point grab;  // the press less the lifted box's origin
-    std::deque<std::pair<gui::Instant, gui::Point>> samples;  // the pointer's last 80 ms or so
+    pointer::Samples samples;  // the pointer's last 80 ms or so
     motion::How glide = put_back_how();  // how the ghost glides once let go
     motion::Glide ghost;  // where the ghost is once let go; at rest while carried
     bool homeward = false;  // the ghost is headed for the lifted box
