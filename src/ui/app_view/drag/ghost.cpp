@@ -51,6 +51,17 @@ json::Object ghost_props(zorv_core::tree::Props const& own, bool carrying) {
     return copy;
 }
 
+gui::Div above_at(gui::Point at, int priority) {
+    return gui::div()
+        .absolute()
+        .top(gui::px(0))
+        .left(gui::px(0))
+        .on_place([at](gui::Bounds bounds, gui::Window&, gui::App&) {
+            return gui::Point{at.x - bounds.origin.x, at.y - bounds.origin.y};
+        })
+        .deferred(priority);
+}
+
 float ghost_growth(zorv_core::tree::Props const& own, bool carrying) {
     if (!carrying)
         return 0;
@@ -160,18 +171,9 @@ std::optional<gui::Element> Drawing::ghost() {
     if (shown.opacity < 1)
         box = std::move(box).opacity(shown.opacity);
     box = std::move(box).children(copy.children(carry.source.second));
-    // Laid out at the area's corner, drawn where the ghost is, grown about its middle.
+    // Grown about its middle.
     gui::Point const corner{at.x - carry.size.width * growth / 2 + shown.x, at.y - carry.size.height * growth / 2 + shown.y};
-    return theme::themed(gui::Element(gui::div()
-                                          .absolute()
-                                          .top(gui::px(0))
-                                          .left(gui::px(0))
-                                          .on_place([corner](gui::Bounds bounds, gui::Window&, gui::App&) {
-                                              return gui::Point{corner.x - bounds.origin.x, corner.y - bounds.origin.y};
-                                          })
-                                          .deferred(gui::drag_priority)
-                                          .child(std::move(box))),
-                         theme);
+    return theme::themed(gui::Element(drag::above_at(corner, gui::drag_priority).child(std::move(box))), theme);
 }
 
 }

@@ -1,8 +1,11 @@
-// ghost: the look of the carried copy of a box (drawn by Drawing::ghost in ghost.cpp).
+// ghost: the look of the carried copy of a box (drawn by Drawing::ghost in ghost.cpp),
+// and how it and the landing line are placed above the window.
 #pragma once
 
 #include "core/json.h"
 #include "core/tree.h"
+
+#include "gui/element.h"
 
 #include <limits>
 
@@ -19,5 +22,10 @@ zorv_core::json::Object ghost_props(zorv_core::tree::Props const& own, bool carr
 // How much the ghost grows while carried: the lift look's `scale` kept within 0.9 to 1.2,
 // less 1; 0 once let go or without a scale.
 float ghost_growth(zorv_core::tree::Props const& own, bool carrying);
+
+// A box laid out at the corner of the box around it and drawn with its top-left corner
+// at a window point, above the window's other elements (deferred with the priority): how
+// the ghost and the landing line are placed.
+gui::Div above_at(gui::Point at, int priority);
 
 }

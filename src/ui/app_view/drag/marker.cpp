@@ -5,6 +5,7 @@
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/drag/ghost.h"
 
 #include "gui/window.h"
 
@@ -18,20 +19,13 @@ std::optional<gui::Element> Drawing::landing_marker() {
         carry->landing.view != view.m_view_id)
         return std::nullopt;
     auto const marker = carry->landing.marker;
-    // Laid out at the area's corner, drawn where the marker is; under the ghost.
-    return gui::Element(gui::div()
+    // Under the ghost.
+    return gui::Element(drag::above_at(marker.origin, gui::drag_priority - 1)
                             .id("landing-marker")
-                            .absolute()
-                            .top(gui::px(0))
-                            .left(gui::px(0))
                             .w(marker.size.width)
                             .h(marker.size.height)
                             .bg(paint.theme.accent)
-                            .rounded(1)
-                            .on_place([origin = marker.origin](gui::Bounds bounds, gui::Window&, gui::App&) {
-                                return gui::Point{origin.x - bounds.origin.x, origin.y - bounds.origin.y};
-                            })
-                            .deferred(gui::drag_priority - 1));
+                            .rounded(1));
 }
 
 }
