@@ -200,7 +200,9 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 return std::any();
             }));
         area = std::move(area).child(std::move(content));
-        area = drag::hear_files(std::move(area), m_board);
+        // A faulted app hears nothing, so it takes no files either.
+        if (!m_faulted)
+            area = drag::hear_files(std::move(area), m_board);
         if (m_note && !m_faulted)
             area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
         for (auto& menu : overlay_elements(drawing, cx))

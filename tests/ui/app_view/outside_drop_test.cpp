@@ -97,6 +97,15 @@ TEST(AppViewOutsideDrop, EveryOtherEndLeavesNoCarryBehind) {
     }
 }
 
+TEST(AppViewOutsideDrop, AFaultedAppTakesNoFiles) {
+    Drops d;
+    d.s.apply({op::Fault{}});
+    EXPECT_FALSE(d.step(Step::Entered, d.in_files()));
+    EXPECT_FALSE(d.step(Step::Dropped, d.in_files(), {"/tmp/a.txt"}));
+    EXPECT_FALSE(d.carry());
+    EXPECT_TRUE(d.s.take_events().empty());
+}
+
 TEST(AppViewOutsideDrop, ADropAfterTheHostSaidTheDragLeftStillLands) {
     Drops d;
     d.step(Step::Entered, d.in_files());
