@@ -116,11 +116,9 @@ std::optional<gui::Element> Drawing::ghost() {
     auto& carry = *board.carry;
     auto const now = window.frame_instant();
     bool const carrying = carry.state == drag::State::Carrying;
-    if (!carrying) {
-        auto [at, moving] = motion::Glide::sample(carry.ghost, now);
-        if (moving)
-            window.request_animation_frame();
-    }
+    // Let go, the ghost glides; ghost_at reads where it is now.
+    if (!carrying && motion::Glide::sample(carry.ghost, now).second)
+        window.request_animation_frame();
     gui::Point const at = carry.ghost_at();
 
     // Growth glides to the lift look's scale while carried, and back to 1.
