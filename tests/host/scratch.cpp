@@ -1,5 +1,6 @@
 #include "scratch.h"
 
+#include "check/engine.h"
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "data/store/store.h"
@@ -22,30 +23,13 @@ namespace host_test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-class ServiceEngine : public zorv_check::syntax::Engine {
-public:
-    explicit ServiceEngine(std::shared_ptr<zorv_runtime::compile::CompileService> service)
-        : m_service(std::move(service)) {}
-    zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,
-                                                                std::vector<zorv_core::json::Value> arguments) override {
-        return m_service->run(std::move(function), std::move(arguments));
-    }
-
-private:
-    std::shared_ptr<zorv_runtime::compile::CompileService> m_service;
-};
-
-}
-
 std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     static auto started = zorv_runtime::compile::CompileService::start({});
     return started;
 }
 
 std::shared_ptr<zorv_check::syntax::Frontend> frontend() {
-    static auto made = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(compiler()));
+    static auto made = std::make_shared<zorv_check::syntax::Frontend>(check_test::service_engine(compiler()));
     return made;
 }
 
