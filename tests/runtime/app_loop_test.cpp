@@ -134,6 +134,29 @@ export default function Counter() {
     EXPECT_EQ(app.mirror().dump(), R"(button{"label":"0","onPress":true}[])");
 }
 
+// Fibers of every kind count for the depth: 256 levels are drawn, 257 fail the pass
+// with a message naming the innermost component, and the screen stays as it was.
+TEST(AppLoop, TheScreenIsNestedAtMost256LevelsDeep) {
+    TestApp app(R"(import { Box, Button, useState } from "zorv";
+const nest = (n) => (n === 0 ? null : <Box>{nest(n - 1)}</Box>);
+function Inner({ n }) { return nest(n); }
+export default function App() {
+  const [n, setN] = useState(253);
+  return <Box><Button label="deeper" onPress={() => setN(n + 1)} /><Inner n={n} /></Box>;
+})");
+    app.mirror_batches();
+    EXPECT_TRUE(app.faults().empty());
+    std::size_t const drawn = app.mirror().size();
+    EXPECT_EQ(drawn, 255u);  // the box and button of the app, and 253 boxes at depths 4 to 256
+    app.press(*app.mirror().find(tree::Kind::Button, "label", "deeper"));
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "the screen is nested more than 256 levels deep; does <Inner> render itself without end?\n"
+                         "    while rendering <Inner> in <App>");
+    app.mirror_batches();
+    EXPECT_EQ(app.mirror().size(), drawn);
+}
+
 // Two components over the same query share one subscription; a component that leaves
 // ends its share, and the last one ends the subscription.
 TEST(AppLoop, ComponentsShareOneSubscriptionPerQuery) {

@@ -91,6 +91,10 @@ bool Tree::install() {
 }
 
 void Tree::take_ops(tree::Batch& out) {
+    if (out.empty()) {
+        out.swap(m_ops);
+        return;
+    }
     for (auto& each : m_ops)
         out.push_back(std::move(each));
     m_ops.clear();

@@ -82,6 +82,8 @@ void Tree::release_handlers(std::vector<Handler>& handlers) {
 }
 
 void Tree::clear_pending(Fiber* fiber) {
+    if (fiber->pending_stamp == 0)
+        return;  // no plans: the fields are clear
     fiber->pending_stamp = 0;
     fiber->pending_has_children = false;
     fiber->pending_has_props = false;
@@ -176,8 +178,12 @@ void Tree::drop_subtree(Fiber* fiber, Commit& commit) {
 void Tree::place(Fiber* container, std::vector<tree::Op>& out) {
     std::vector<std::uint64_t> desired;
     desired.reserve(container->children.size());
-    for (Fiber const* child : container->children)
-        top_nodes(child, desired);
+    for (Fiber const* child : container->children) {
+        if (child->tag == Tag::Host || child->tag == Tag::Text)
+            desired.push_back(child->node);
+        else
+            top_nodes(child, desired);
+    }
     auto& current = container->nodes;
     std::uint64_t parent = node_of(container);
     if (current.empty()) {
@@ -301,6 +307,8 @@ JSValue Tree::commit(Pass& pass) {
     });
     for (Fiber* container : placing)
         place(container, commit.places);
+    m_ops.reserve(m_ops.size() + commit.removes.size() + commit.creates.size() + commit.updates.size() +
+                  commit.places.size());
     for (auto* list : {&commit.removes, &commit.creates, &commit.updates, &commit.places})
         for (auto& each : *list)
             m_ops.push_back(std::move(each));

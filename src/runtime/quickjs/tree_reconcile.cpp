@@ -82,7 +82,7 @@ struct OldChildren {
 void Tree::touch(Pass& pass, Fiber* fiber) {
     if (fiber->pending_stamp == pass.stamp)
         return;
-    clear_pending(fiber);
+    // A fiber's plans are cleared by every commit and rollback: it has none here.
     fiber->pending_stamp = pass.stamp;
     pass.pending.push_back(fiber);
 }
