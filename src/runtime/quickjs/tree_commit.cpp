@@ -263,6 +263,7 @@ JSValue Tree::commit(Pass& pass) {
         if (moved)
             mark(container_of(fiber));
     }
+    commit.creates.reserve(pass.created.size());
     for (Fiber* fiber : pass.created) {
         if (fiber->tag == Tag::Text) {
             commit.creates.push_back(op::CreateText{fiber->node, fiber->text});
@@ -307,6 +308,10 @@ JSValue Tree::commit(Pass& pass) {
     });
     for (Fiber* container : placing)
         place(container, commit.places);
+    // A first render writes thousands of creations: their list becomes the operations
+    // when nothing comes before it.
+    if (m_ops.empty() && commit.removes.empty())
+        m_ops.swap(commit.creates);
     m_ops.reserve(m_ops.size() + commit.removes.size() + commit.creates.size() + commit.updates.size() +
                   commit.places.size());
     for (auto* list : {&commit.removes, &commit.creates, &commit.updates, &commit.places})
