@@ -1,4 +1,5 @@
 #include "runtime/quickjs/tree.h"
+#include "runtime/quickjs/tree_pass.h"
 
 #include "core/tree_json.h"
 #include "runtime/quickjs/values.h"

@@ -92,21 +92,10 @@ struct Fiber {
     JSValue hooks = JS_UNDEFINED;
     std::string name;
 
-    // Changes a pass planned for a fiber that existed before it, valid while
-    // pending_stamp is the pass's stamp.
+    // The pass that planned changes for this fiber (which existed before it), and
+    // where the pass keeps them.
     std::uint32_t pending_stamp = 0;
-    bool pending_has_children = false;
-    bool pending_has_props = false;
-    bool pending_has_text = false;
-    bool pending_has_component = false;
-    std::vector<Fiber*> pending_children;
-    zorv_core::json::Object pending_props;
-    std::vector<Handler> pending_handlers;
-    std::string pending_text;
-    JSValue pending_type = JS_UNDEFINED;
-    JSValue pending_props_value = JS_UNDEFINED;
-    JSValue pending_hooks = JS_UNDEFINED;
-    std::string pending_name;
+    std::uint32_t pending_at = 0;
 
     // Marks of one pass or commit.
     std::uint32_t rendered_stamp = 0;
@@ -142,6 +131,7 @@ public:
     static JSValue js_all_hooks(JSContext* ctx, JSValueConst self, int argc, JSValueConst* argv);
 
 private:
+    struct Pending;
     struct Pass;
     struct Commit;
 
@@ -173,7 +163,7 @@ private:
     bool rerender(Pass& pass, Fiber* found, Element& element);
     bool matches(Pass const& pass, Fiber const* fiber, Element const& element) const;
     Fiber* create_fiber(Pass& pass, Fiber* parent, Element& element, FiberKey key, bool& ok);
-    void touch(Pass& pass, Fiber* fiber);
+    Pending& touch(Pass& pass, Fiber* fiber);
     void rollback(Pass& pass);
     void note_fault(Fiber const* fiber);
     bool throw_engine_error(std::string const& message);
@@ -181,7 +171,7 @@ private:
 
     // Commits (tree_commit.cpp).
     JSValue commit(Pass& pass);
-    void apply_pending(Fiber* fiber, Commit& commit);
+    void apply_pending(Pending& pending, Commit& commit);
     void drop_subtree(Fiber* fiber, Commit& commit);
     void place(Fiber* container, std::vector<zorv_core::tree::Op>& out);
     void note_hooks(Commit& commit, bool dropped, Fiber const* fiber, JSValueConst hooks);
@@ -190,7 +180,7 @@ private:
 
     std::vector<std::string> components_above(Fiber const* fiber) const;
     void top_nodes(Fiber const* fiber, std::vector<std::uint64_t>& out) const;
-    void clear_pending(Fiber* fiber);
+    void release_pending(Pending& pending);
     void release_handlers(std::vector<Handler>& handlers);
     void free_fiber(Fiber* fiber);
     bool is_none(JSValueConst value) const { return JS_VALUE_GET_PTR(value) == JS_VALUE_GET_PTR(m_none); }
@@ -205,6 +195,7 @@ private:
     std::vector<std::string> m_at_fault;  // the components rendering when a pass failed
     std::vector<zorv_core::tree::Op> m_ops;
     std::vector<std::unique_ptr<Fiber>> m_dropped;  // freed at the end of a commit
+    std::vector<Pending> m_spare_pending;            // the room of the last pass's plans
 
     // The module's values, given by setup().
     JSValue m_render = JS_UNDEFINED;         // (id, type, props, name, mode, hooks) => what it returned

@@ -81,26 +81,16 @@ void Tree::release_handlers(std::vector<Handler>& handlers) {
     handlers.clear();
 }
 
-void Tree::clear_pending(Fiber* fiber) {
-    if (fiber->pending_stamp == 0)
-        return;  // no plans: the fields are clear
-    fiber->pending_stamp = 0;
-    fiber->pending_has_children = false;
-    fiber->pending_has_props = false;
-    fiber->pending_has_text = false;
-    fiber->pending_has_component = false;
-    fiber->pending_children.clear();
-    fiber->pending_props.members.clear();
-    release_handlers(fiber->pending_handlers);
-    fiber->pending_text.clear();
-    for (JSValue* value : {&fiber->pending_type, &fiber->pending_props_value, &fiber->pending_hooks}) {
+void Tree::release_pending(Pending& pending) {
+    pending.fiber->pending_stamp = 0;
+    release_handlers(pending.handlers);
+    for (JSValue* value : {&pending.type, &pending.props_value, &pending.hooks}) {
         JS_FreeValue(m_ctx, *value);
         *value = JS_UNDEFINED;
     }
 }
 
 void Tree::free_fiber(Fiber* fiber) {
-    clear_pending(fiber);
     release_handlers(fiber->handlers);
     for (JSValue* value : {&fiber->type, &fiber->props_value, &fiber->hooks}) {
         JS_FreeValue(m_ctx, *value);
@@ -115,39 +105,38 @@ void Tree::note_hooks(Commit& commit, bool dropped, Fiber const* fiber, JSValueC
                               JS_DupValue(m_ctx, hooks));
 }
 
-void Tree::apply_pending(Fiber* fiber, Commit& commit) {
-    if (fiber->pending_has_children) {
+void Tree::apply_pending(Pending& pending, Commit& commit) {
+    Fiber* fiber = pending.fiber;
+    if (pending.has_children) {
         std::uint32_t keep = ++m_stamp;
-        for (Fiber* child : fiber->pending_children)
+        for (Fiber* child : pending.children)
             child->keep_stamp = keep;
         for (Fiber* child : fiber->children)
             if (child->keep_stamp != keep)
                 commit.removals.emplace_back(child, fiber);
-        fiber->children = std::move(fiber->pending_children);
+        fiber->children = std::move(pending.children);
     }
-    if (fiber->tag == Tag::Host && fiber->pending_has_props) {
-        if (auto changes = prop_changes(fiber->props, fiber->pending_props))
+    if (fiber->tag == Tag::Host && pending.has_props) {
+        if (auto changes = prop_changes(fiber->props, pending.props))
             commit.updates.push_back(op::SetProps{fiber->node, std::move(*changes)});
-        fiber->props = std::move(fiber->pending_props);
-        release_handlers(fiber->handlers);
-        fiber->handlers = std::move(fiber->pending_handlers);
-        fiber->pending_handlers.clear();
-    } else if (fiber->tag == Tag::Text && fiber->pending_has_text) {
-        commit.updates.push_back(op::SetText{fiber->node, fiber->pending_text});
-        fiber->text = std::move(fiber->pending_text);
+        fiber->props = std::move(pending.props);
+        std::swap(fiber->handlers, pending.handlers);  // the old ones are released below
+    } else if (fiber->tag == Tag::Text && pending.has_text) {
+        commit.updates.push_back(op::SetText{fiber->node, pending.text});
+        fiber->text = std::move(pending.text);
     } else if (fiber->tag == Tag::Component) {
-        if (fiber->pending_has_component) {
-            fiber->name = std::move(fiber->pending_name);
-            std::swap(fiber->type, fiber->pending_type);
-            std::swap(fiber->props_value, fiber->pending_props_value);
+        if (pending.has_component) {
+            fiber->name = std::move(pending.name);
+            std::swap(fiber->type, pending.type);
+            std::swap(fiber->props_value, pending.props_value);
         }
-        if (!JS_IsUndefined(fiber->pending_hooks)) {
+        if (!JS_IsUndefined(pending.hooks)) {
             note_hooks(commit, true, fiber, fiber->hooks);
-            std::swap(fiber->hooks, fiber->pending_hooks);
+            std::swap(fiber->hooks, pending.hooks);
             note_hooks(commit, false, fiber, fiber->hooks);
         }
     }
-    clear_pending(fiber);
+    release_pending(pending);
 }
 
 // Takes a fiber and everything below it out of the tree, a parent before its children.
@@ -257,12 +246,13 @@ JSValue Tree::commit(Pass& pass) {
             commit.marked.push_back(container);
         }
     };
-    for (Fiber* fiber : pass.pending) {
-        bool moved = fiber->pending_has_children;
-        apply_pending(fiber, commit);
+    for (Pending& pending : pass.pending) {
+        bool moved = pending.has_children;
+        apply_pending(pending, commit);
         if (moved)
-            mark(container_of(fiber));
+            mark(container_of(pending.fiber));
     }
+    pass.pending.clear();
     commit.creates.reserve(pass.created.size());
     for (Fiber* fiber : pass.created) {
         if (fiber->tag == Tag::Text) {

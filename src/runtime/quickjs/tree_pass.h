@@ -5,15 +5,34 @@
 #include "runtime/quickjs/tree.h"
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace zorv_runtime::quickjs {
 
+// The changes a pass plans for one fiber that existed before it, each part optional.
+struct Tree::Pending {
+    explicit Pending(Fiber* f) : fiber(f) {}
+    Fiber* fiber;
+    bool has_children = false;
+    bool has_props = false;
+    bool has_text = false;
+    bool has_component = false;
+    std::vector<Fiber*> children;
+    zorv_core::json::Object props;  // with handlers: a host's
+    std::vector<Handler> handlers;
+    std::string text;
+    JSValue type = JS_UNDEFINED;  // with props_value and name: a component's; owned
+    JSValue props_value = JS_UNDEFINED;
+    std::string name;
+    JSValue hooks = JS_UNDEFINED;  // a component's hooks made fresh again; owned
+};
+
 struct Tree::Pass {
     std::uint32_t stamp = 0;
-    std::vector<Fiber*> pending;  // older fibers with planned changes, in planning order
+    std::vector<Pending> pending;  // in the order each fiber's first change was planned
     std::vector<Fiber*> created;  // fibers made in the pass, in creation order
     std::vector<JSValue> effects; // effect slots that asked to run, in render order
     std::uint64_t first_new = 0;  // a fiber id below it existed before the pass

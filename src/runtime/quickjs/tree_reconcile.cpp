@@ -79,12 +79,14 @@ struct OldChildren {
 
 }
 
-void Tree::touch(Pass& pass, Fiber* fiber) {
+// The plans for an older fiber, made at its first change in the pass. The reference
+// holds until the next touch.
+Tree::Pending& Tree::touch(Pass& pass, Fiber* fiber) {
     if (fiber->pending_stamp == pass.stamp)
-        return;
-    // A fiber's plans are cleared by every commit and rollback: it has none here.
+        return pass.pending[fiber->pending_at];
     fiber->pending_stamp = pass.stamp;
-    pass.pending.push_back(fiber);
+    fiber->pending_at = static_cast<std::uint32_t>(pass.pending.size());
+    return pass.pending.emplace_back(fiber);
 }
 
 void Tree::note_fault(Fiber const* fiber) {
@@ -145,21 +147,21 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
         JS_FreeValue(ctx, fiber->hooks);
         fiber->hooks = hooks;
     } else if (JS_ToBool(ctx, retried) > 0) {
-        touch(pass, fiber);
-        JS_FreeValue(ctx, fiber->pending_hooks);
-        fiber->pending_hooks = hooks;
+        Pending& pending = touch(pass, fiber);
+        JS_FreeValue(ctx, pending.hooks);
+        pending.hooks = hooks;
     } else {
         JS_FreeValue(ctx, hooks);
     }
     JS_FreeValue(ctx, retried);
     if (element && !is_new) {
-        touch(pass, fiber);
-        fiber->pending_has_component = true;
-        fiber->pending_name = element->name;
-        JS_FreeValue(ctx, fiber->pending_type);
-        JS_FreeValue(ctx, fiber->pending_props_value);
-        fiber->pending_type = JS_DupValue(ctx, element->type);
-        fiber->pending_props_value = JS_DupValue(ctx, element->props_value);
+        Pending& pending = touch(pass, fiber);
+        pending.has_component = true;
+        pending.name = element->name;
+        JS_FreeValue(ctx, pending.type);
+        JS_FreeValue(ctx, pending.props_value);
+        pending.type = JS_DupValue(ctx, element->type);
+        pending.props_value = JS_DupValue(ctx, element->props_value);
     }
     Element top;
     bool is_null = false;
@@ -260,9 +262,9 @@ int Tree::same_text_child(Pass& pass, Fiber* child, JSValueConst item) {
     if (!read_node(item, text, is_null))
         return -1;
     if (text.text != child->text) {
-        touch(pass, child);
-        child->pending_has_text = true;
-        child->pending_text = std::move(text.text);
+        Pending& pending = touch(pass, child);
+        pending.has_text = true;
+        pending.text = std::move(text.text);
     }
     return 1;
 }
@@ -271,19 +273,20 @@ bool Tree::rerender(Pass& pass, Fiber* found, Element& element) {
     switch (element.tag) {
     case Tag::Component:
         return render_component(pass, found, &element);
-    case Tag::Host:
-        touch(pass, found);
-        found->pending_has_props = true;
-        found->pending_props = std::move(element.props);
-        release_handlers(found->pending_handlers);
-        found->pending_handlers = std::move(element.handlers);
+    case Tag::Host: {
+        Pending& pending = touch(pass, found);
+        pending.has_props = true;
+        pending.props = std::move(element.props);
+        release_handlers(pending.handlers);
+        pending.handlers = std::move(element.handlers);
         element.handlers.clear();
         return reconcile_items(pass, found, element.children);
+    }
     case Tag::Text:
         if (element.text != found->text) {
-            touch(pass, found);
-            found->pending_has_text = true;
-            found->pending_text = std::move(element.text);
+            Pending& pending = touch(pass, found);
+            pending.has_text = true;
+            pending.text = std::move(element.text);
         }
         return true;
     default:
@@ -395,18 +398,19 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
     if (!existed) {
         parent->children = std::move(list);
     } else if (departed || placed != before.size()) {
-        touch(pass, parent);
-        parent->pending_has_children = true;
-        parent->pending_children =
-            departed ? std::move(list)
-                     : std::vector<Fiber*>(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        if (!departed)
+            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        Pending& pending = touch(pass, parent);
+        pending.has_children = true;
+        pending.children = std::move(list);
     }
     return true;
 }
 
 void Tree::rollback(Pass& pass) {
-    for (Fiber* fiber : pass.pending)
-        clear_pending(fiber);
+    for (Pending& pending : pass.pending)
+        release_pending(pending);
+    pass.pending.clear();
     for (Fiber* fiber : pass.created) {
         auto found = m_fibers.find(fiber->id);
         if (found == m_fibers.end())
@@ -420,17 +424,21 @@ void Tree::rollback(Pass& pass) {
 }
 
 JSValue Tree::run_pass(Pass& pass, bool ok) {
-    if (!ok) {
+    if (!ok)
         rollback(pass);
-        return JS_EXCEPTION;
-    }
-    return commit(pass);
+    JSValue out = ok ? commit(pass) : JS_EXCEPTION;
+    // The entries' room stays for the next pass, which most likely plans about as many
+    // changes: an update of a long list plans one for every fiber of it.
+    pass.pending.clear();
+    pass.pending.swap(m_spare_pending);
+    return out;
 }
 
 JSValue Tree::mount(JSValueConst type, JSValueConst name, bool reload) {
     Pass pass;
     pass.stamp = ++m_stamp;
     pass.first_new = m_next_fiber;
+    pass.pending.swap(m_spare_pending);
     pass.reload = reload;
     m_at_fault.clear();
     Element root;
@@ -487,6 +495,7 @@ JSValue Tree::update(JSValueConst ids) {
     Pass pass;
     pass.stamp = ++m_stamp;
     pass.first_new = m_next_fiber;
+    pass.pending.swap(m_spare_pending);
     pass.reload = false;
     m_at_fault.clear();
     bool ok = true;
