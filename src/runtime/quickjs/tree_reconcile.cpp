@@ -1,7 +1,7 @@
 // Render passes: rendering components through the module, matching what they returned
 // against the last screen, and planning the changes for the commit. A pass does not
-// touch the committed tree: changes to fibers that existed before it wait on the fibers
-// (pending...), and fibers it makes are only linked below other new fibers, so that a
+// touch the committed tree: changes to fibers that existed before it wait in the pass's
+// entries, and fibers it makes are only linked below other new fibers, so that a
 // failure is undone by dropping both.
 #include "runtime/quickjs/tree_pass.h"
 
