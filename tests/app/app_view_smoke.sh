@@ -89,10 +89,20 @@ until_lower_than() {
   fail "the window never showed $what"
 }
 
-sleep 0.5
-shoot || fail "no screenshot"
-first=$(lowest_ink)
+# The first row is drawn a frame or more after the button's bounds are known; a loaded
+# machine can take a while.
+deadline=$((SECONDS + 30))
+first=-1
+while [ "$SECONDS" -lt "$deadline" ]; do
+  if shoot; then
+    first=$(lowest_ink)
+    [ "$first" -gt "$y0" ] && break
+  fi
+  sleep 0.2
+done
 [ "$first" -gt "$y0" ] || fail "the app's first row is not drawn"
+sleep 0.3
+shoot && first=$(lowest_ink)
 
 xdotool mousemove $((x0 + bx + bw / 2)) $((y0 + by + bh / 2)) click 1
 second=$(until_lower_than "$first" "the row the Add button added")
