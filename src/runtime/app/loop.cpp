@@ -8,6 +8,8 @@
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
 
+#include <string_view>
+
 namespace zorv_runtime::app {
 
 namespace json = zorv_core::json;
@@ -35,8 +37,18 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
 zorv_core::Result<json::Value, ScriptError> call(Loop& loop, char const* name, std::vector<json::Value> arguments) {
     loop.meter->start_call();
     auto result = loop.engine->call("zorv:runtime", name, arguments);
-    if (!result)
-        return tl::make_unexpected(loop.meter->explained(std::move(result).error()));
+    if (!result) {
+        auto error = loop.meter->explained(std::move(result).error());
+        // An interrupted call skipped the module's catch and finally blocks; it puts
+        // right what they would have (a no-op after a thrown error).
+        if (std::string_view(name) != "recover") {
+            loop.meter->start_call();
+            if (auto recovered = loop.engine->call("zorv:runtime", "recover", {}); !recovered)
+                zorv_core::log::warn("zorv-runtime could not recover after a failed call: " +
+                                     recovered.error().message);
+        }
+        return tl::make_unexpected(std::move(error));
+    }
     return result;
 }
 
