@@ -148,6 +148,7 @@ private:
     bool read_shown(JSValueConst shown, zorv_core::json::Object& out);
     bool read_handlers(JSValueConst handlers, std::vector<Handler>& out);
     bool prop_json(JSValueConst value, zorv_core::json::Value& out, bool& skipped);
+    bool add_prop(JSAtom atom, JSValue value, zorv_core::json::Object& out);
     std::string const& atom_name(JSAtom atom);
     // The atoms the tree makes at its start and frees at its end, with their names.
     struct NamedAtom {
