@@ -186,4 +186,42 @@ export default function App() {
     EXPECT_NE(app.mirror().dump().find("\"runs 1 n 2\""), std::string::npos) << app.mirror().dump();
 }
 
+// Clean-ups and effects after one that runs past the budget are still tried, each once
+// and past a second one too: the timers of the components that left are cleared, and a
+// later effect runs; the fault is the first interruption alone.
+TEST(AppFaults, EffectsAfterAnInterruptedOneStillRun) {
+    auto clock = std::make_shared<zorv_runtime_tests::FakeClock>(std::chrono::milliseconds(100));
+    TestApp app(R"(import { Box, Button, Text, useEffect, useState } from "zorv";
+let later = 0;
+function Ticking({ endless }) {
+  useEffect(() => { const id = setInterval(() => {}, 1000); return () => { if (endless) for (;;) {} clearInterval(id); }; }, []);
+  return <Text>tick</Text>;
+}
+function Later() { useEffect(() => { later++; }); return <Text>{"later " + later}</Text>; }
+export default function App() {
+  const [shown, setShown] = useState(true);
+  const [n, setN] = useState(0);
+  return <Box>
+    <Button label="hide" onPress={() => setShown(false)} />
+    <Button label="again" onPress={() => setN(n + 1)} />
+    {shown && <Ticking endless={true} />}
+    {shown && <Ticking endless={true} />}
+    {shown && <Ticking endless={false} />}
+    <Later />
+  </Box>;
+})",
+                std::make_shared<zorv_runtime_tests::FakeDataHost>(), clock);
+    auto const hide = button(app, "hide");
+    auto const again = button(app, "again");
+    EXPECT_EQ(app.loop().shared->timers.size(), 3u);
+    app.press(hide);
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("without finishing"), std::string::npos) << faults[0];
+    EXPECT_EQ(app.loop().shared->timers.size(), 2u);  // only those of the endless clean-ups
+    app.press(again);  // Later's effect ran after its first render and after the hide
+    app.mirror_batches();
+    EXPECT_NE(app.mirror().dump().find("\"later 2\""), std::string::npos) << app.mirror().dump();
+}
+
 }

@@ -478,12 +478,18 @@ export const update = (atLimit) => {
 };
 
 // An interruption (the time budget, the app stopping) ends the script past every catch
-// and finally, so the app loop calls this after a failed call: it ends a render and a
-// pass that were cut short as a thrown error would have. After any other failure there
-// is nothing left to do.
+// and finally, so the app loop calls this after a failed call: it ends a render, a pass
+// and a run of effects that were cut short as a thrown error would have. After any
+// other failure there is nothing left to do. Interrupted itself, it is called again and
+// goes on after the function that ran too long.
 export const recover = () => {
   if (frame !== null) leaveFrame();
   if (passing !== null) failedPass();
+  if (trying !== null) {
+    // The interruption was the first error: the rest of the clean-ups and effects are
+    // still tried, and their errors dropped.
+    try { tryEffects(); } catch (error) { /* not the first */ }
+  }
 };
 
 // Drops the whole tree without operations for the view; the clean-ups still run.
@@ -492,33 +498,51 @@ export const unmount = () => {
   return waitingEffects !== null;
 };
 
+// The clean-ups and effects of a commit that effects() is trying ({waiting, at: how
+// many it began, first: the first error}), or null.
+let trying = null;
+
+const cleanUp = (s) => {
+  const cleanup = s.cleanup;
+  if (typeof cleanup !== "function") return;
+  s.cleanup = undefined;
+  cleanup();
+};
+
+const runEffect = (s) => {
+  const effect = s.next;
+  if (typeof effect !== "function") return;
+  s.next = undefined;
+  s.deps = s.nextDeps;
+  s.ran = true;
+  s.stale = false;
+  const cleanup = effect();
+  s.cleanup = typeof cleanup === "function" ? cleanup : undefined;
+};
+
+// Tries what is left of `trying`, each one once; the first error is thrown afterwards.
+const tryEffects = () => {
+  const t = trying;
+  const { cleanups, runs } = t.waiting;
+  while (t.at < cleanups.length + runs.length) {
+    const i = t.at++;
+    try {
+      if (i < cleanups.length) cleanUp(cleanups[i]); else runEffect(runs[i - cleanups.length]);
+    } catch (error) { if (t.first === null) t.first = error; }
+  }
+  trying = null;
+  if (t.first !== null) throw t.first;
+  return null;
+};
+
 // Runs the clean-ups, then the effects, of the last commit. Every function is tried;
 // the first error is thrown afterwards.
 export const effects = () => {
   const waiting = waitingEffects;
   waitingEffects = null;
   if (waiting === null) return null;
-  let first = null;
-  for (const s of waiting.cleanups) {
-    const cleanup = s.cleanup;
-    if (typeof cleanup !== "function") continue;
-    s.cleanup = undefined;
-    try { cleanup(); } catch (error) { if (first === null) first = error; }
-  }
-  for (const s of waiting.runs) {
-    const effect = s.next;
-    if (typeof effect !== "function") continue;
-    s.next = undefined;
-    s.deps = s.nextDeps;
-    s.ran = true;
-    s.stale = false;
-    try {
-      const cleanup = effect();
-      s.cleanup = typeof cleanup === "function" ? cleanup : undefined;
-    } catch (error) { if (first === null) first = error; }
-  }
-  if (first !== null) throw first;
-  return null;
+  trying = { waiting, at: 0, first: null };
+  return tryEffects();
 };
 
 // What the loop needs of a drawn node: its kind, its props and its handler names.
