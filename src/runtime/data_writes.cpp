@@ -4,6 +4,8 @@
 #include "core/white_space.h"
 #include "runtime/bridge_arguments.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace zorv_runtime::data_writes {
@@ -69,22 +71,27 @@ zorv_core::Result<Planned, std::string> removal(std::string table, json::Value c
     return Planned{host::Remove{std::move(table), row}, std::move(intent)};
 }
 
+// A write of `kind` ("statement", "insert", "update" or "remove") on `text` (the
+// statement's fingerprint or the table), its other parts read by name with `field`.
+template<class Field>
+zorv_core::Result<Planned, std::string> plan(std::string_view kind, std::string const& text, Field const& field) {
+    if (kind == "statement")
+        return statement(text, field("values"));
+    if (kind == "insert")
+        return insertion(text, field("values"));
+    if (kind == "update")
+        return change(text, field("id"), field("values"));
+    return removal(text, field("id"));
+}
+
 // One element of a batch, as the runtime module plans it; its keys are tried in order.
 zorv_core::Result<Planned, std::string> planned_write(json::Value const& write) {
     auto const* object = write.object();
-    auto text = [object](std::string_view key) -> std::string const* {
-        auto const* value = object ? object->find(key) : nullptr;
-        return value ? value->string() : nullptr;
-    };
-    auto field = [object](std::string_view key) { return object->find(key); };
-    if (auto const* fingerprint = text("statement"))
-        return statement(*fingerprint, field("values"));
-    if (auto const* table = text("insert"))
-        return insertion(*table, field("values"));
-    if (auto const* table = text("update"))
-        return change(*table, field("id"), field("values"));
-    if (auto const* table = text("remove"))
-        return removal(*table, field("id"));
+    for (std::string_view kind : {"statement", "insert", "update", "remove"}) {
+        auto const* value = object ? object->find(kind) : nullptr;
+        if (value && value->string())
+            return plan(kind, *value->string(), [object](std::string_view key) { return object->find(key); });
+    }
     return tl::make_unexpected(
         std::string("each write in db.batch is sql`\u2026`, { insert, values }, { update, id, values } or { remove, id }"));
 }
@@ -118,29 +125,27 @@ std::string intent_or(json::Value const* intent, std::string fallback) {
     return fallback;
 }
 
-Answer exec(Writer& writer, Arguments const& arguments) {
-    auto fingerprint = ZORV_TRY(text_argument(arguments, 1));
-    auto planned = ZORV_TRY(statement(fingerprint, argument(arguments, 2)));
-    return send(writer, std::move(planned), argument(arguments, 3));
+namespace {
+
+// One write as the bridge passes it: the statement's fingerprint or the table, then
+// the write's own parts in the order of `parts`, then the intent.
+Answer send_one(Writer& writer, Arguments const& arguments, std::string_view kind,
+                std::initializer_list<std::string_view> parts) {
+    auto text = ZORV_TRY(text_argument(arguments, 1));
+    auto part = [&](std::string_view name) -> json::Value const* {
+        auto at = std::find(parts.begin(), parts.end(), name);
+        return argument(arguments, 2 + static_cast<std::size_t>(at - parts.begin()));
+    };
+    auto planned = ZORV_TRY(plan(kind, text, part));
+    return send(writer, std::move(planned), argument(arguments, 2 + parts.size()));
 }
 
-Answer insert(Writer& writer, Arguments const& arguments) {
-    auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto planned = ZORV_TRY(insertion(std::move(table), argument(arguments, 2)));
-    return send(writer, std::move(planned), argument(arguments, 3));
 }
 
-Answer update(Writer& writer, Arguments const& arguments) {
-    auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto planned = ZORV_TRY(change(std::move(table), argument(arguments, 2), argument(arguments, 3)));
-    return send(writer, std::move(planned), argument(arguments, 4));
-}
-
-Answer remove(Writer& writer, Arguments const& arguments) {
-    auto table = ZORV_TRY(text_argument(arguments, 1));
-    auto planned = ZORV_TRY(removal(std::move(table), argument(arguments, 2)));
-    return send(writer, std::move(planned), argument(arguments, 3));
-}
+Answer exec(Writer& writer, Arguments const& arguments) { return send_one(writer, arguments, "statement", {"values"}); }
+Answer insert(Writer& writer, Arguments const& arguments) { return send_one(writer, arguments, "insert", {"values"}); }
+Answer update(Writer& writer, Arguments const& arguments) { return send_one(writer, arguments, "update", {"id", "values"}); }
+Answer remove(Writer& writer, Arguments const& arguments) { return send_one(writer, arguments, "remove", {"id"}); }
 
 // Every write of the list is checked before anything is sent; all land as one commit.
 Answer batch(Writer& writer, Arguments const& arguments) {

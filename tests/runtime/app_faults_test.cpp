@@ -108,3 +108,120 @@ export default function App() {
 }
 
 }
+
+namespace {
+
+// A render past the time budget is interrupted, and script cannot catch that: the loop
+// still ends the pass as for a thrown error. The fault names the components, the query
+// of the component the pass made goes, the components the pass was to render are
+// rendered by the next flush, and nothing is left thinking a component still renders.
+TEST(AppFaults, ARenderPastItsBudgetFaultsAndTheAppGoesOn) {
+    namespace command = zorv_runtime::app::command;
+    auto clock = std::make_shared<zorv_runtime_tests::FakeClock>(std::chrono::milliseconds(100));
+    TestApp app(R"(import { Box, Button, Text, sql, toast, useQuery, useState } from "zorv";
+let spin = false;
+function Rows() { const q = useQuery(sql`SELECT id FROM tasks`); return <Text>{"rows " + q.rows.length}</Text>; }
+function Slow({ n }) { if (spin) { spin = false; for (;;) {} } return <Text>{"n " + n}</Text>; }
+export default function App() {
+  const [n, setN] = useState(0);
+  return <Box>
+    <Button label="next" onPress={() => { spin = true; setN(n + 1); }} />
+    <Button label="hello" onPress={() => toast("hi")} />
+    {n > 0 && <Rows />}
+    <Slow n={n} />
+  </Box>;
+})",
+                std::make_shared<zorv_runtime_tests::FakeDataHost>(), clock);
+    auto const next = button(app, "next");
+    auto const hello = button(app, "hello");
+    std::string const first = app.mirror().dump();
+
+    app.press(next);
+    auto fault = first_fault(app.batches());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->fault.kind, zorv_core::fault::FaultKind::Interrupted);
+    EXPECT_TRUE(fault->text.ends_with("\n    while rendering <Slow> in <App>")) << fault->text;
+    EXPECT_EQ(app.data().live_subscriptions(), 0u);
+    EXPECT_EQ(app.loop().queries->watched_count(), 0u);
+    EXPECT_EQ(app.mirror().dump(), first);
+
+    app.send(command::Wake{});
+    EXPECT_TRUE(app.faults().empty());
+    app.mirror_batches();
+    EXPECT_NE(app.mirror().dump().find("\"n 1\""), std::string::npos) << app.mirror().dump();
+    EXPECT_EQ(app.data().live_subscriptions(), 1u);
+
+    app.press(hello);
+    EXPECT_TRUE(app.faults().empty());
+    bool toasted = false;
+    for (auto const& batch : app.batches())
+        for (auto const& op : batch)
+            toasted = toasted || std::holds_alternative<tree::op::Toast>(op);
+    EXPECT_TRUE(toasted);
+}
+
+// A reload whose render is interrupted keeps the old code on screen, and its memos and
+// effects are no longer stale: the next render runs no effect again.
+TEST(AppFaults, AnInterruptedReloadLeavesNoEffectToRunAgain) {
+    namespace command = zorv_runtime::app::command;
+    auto clock = std::make_shared<zorv_runtime_tests::FakeClock>(std::chrono::milliseconds(100));
+    TestApp app(R"(import { Box, Button, Text, useEffect, useState } from "zorv";
+let runs = 0;
+export default function App() {
+  const [n, setN] = useState(0);
+  useEffect(() => { runs++; }, []);
+  return <Box><Button label="next" onPress={() => setN(n + 1)} /><Text>{"runs " + runs + " n " + n}</Text></Box>;
+})",
+                std::make_shared<zorv_runtime_tests::FakeDataHost>(), clock);
+    auto const next = button(app, "next");
+    app.rewrite("export default function App() { for (;;) {} }\n");
+    app.send(command::Reload{});
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("without finishing"), std::string::npos) << faults[0];
+    app.press(next);
+    app.press(next);
+    EXPECT_TRUE(app.faults().empty());
+    app.mirror_batches();
+    EXPECT_NE(app.mirror().dump().find("\"runs 1 n 2\""), std::string::npos) << app.mirror().dump();
+}
+
+// Clean-ups and effects after one that runs past the budget are still tried, each once
+// and past a second one too: the timers of the components that left are cleared, and a
+// later effect runs; the fault is the first interruption alone.
+TEST(AppFaults, EffectsAfterAnInterruptedOneStillRun) {
+    auto clock = std::make_shared<zorv_runtime_tests::FakeClock>(std::chrono::milliseconds(100));
+    TestApp app(R"(import { Box, Button, Text, useEffect, useState } from "zorv";
+let later = 0;
+function Ticking({ endless }) {
+  useEffect(() => { const id = setInterval(() => {}, 1000); return () => { if (endless) for (;;) {} clearInterval(id); }; }, []);
+  return <Text>tick</Text>;
+}
+function Later() { useEffect(() => { later++; }); return <Text>{"later " + later}</Text>; }
+export default function App() {
+  const [shown, setShown] = useState(true);
+  const [n, setN] = useState(0);
+  return <Box>
+    <Button label="hide" onPress={() => setShown(false)} />
+    <Button label="again" onPress={() => setN(n + 1)} />
+    {shown && <Ticking endless={true} />}
+    {shown && <Ticking endless={true} />}
+    {shown && <Ticking endless={false} />}
+    <Later />
+  </Box>;
+})",
+                std::make_shared<zorv_runtime_tests::FakeDataHost>(), clock);
+    auto const hide = button(app, "hide");
+    auto const again = button(app, "again");
+    EXPECT_EQ(app.loop().shared->timers.size(), 3u);
+    app.press(hide);
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("without finishing"), std::string::npos) << faults[0];
+    EXPECT_EQ(app.loop().shared->timers.size(), 2u);  // only those of the endless clean-ups
+    app.press(again);  // Later's effect ran after its first render and after the hide
+    app.mirror_batches();
+    EXPECT_NE(app.mirror().dump().find("\"later 2\""), std::string::npos) << app.mirror().dump();
+}
+
+}

@@ -22,6 +22,18 @@ struct Fixture {
     data_writes::Writer writer{"board", data, answers::Mailbox([this] { ++wakes; })};
 };
 
+using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
+
+// A refused write answers `message`, sends nothing and takes no request id.
+void expect_refused(Write write, std::string_view given, std::string const& message) {
+    Fixture f;
+    auto refused = write(f.writer, arguments(given));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), message);
+    EXPECT_TRUE(f.data->writes().empty());
+    EXPECT_EQ(f.writer.last_request, 0u);
+}
+
 std::string settled(answers::Letter const& letter) {
     return json::compact(answers::settlement(std::get<answers::letter::Settle>(letter)));
 }
@@ -55,7 +67,6 @@ TEST(DataWrites, TheHostsRefusalSettlesAsAnError) {
 
 // Each row: the function, its arguments, and the edit and intent sent.
 TEST(DataWrites, EditsAndIntents) {
-    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
     struct Case { Write write; char const* arguments; host::Edit edit; char const* intent; };
     Case const cases[] = {
         {data_writes::insert, R"(["tasks", {}, "  \t"])", host::Insert{"tasks", {}}, "Add a row to tasks"},  // blanks only
@@ -75,9 +86,8 @@ TEST(DataWrites, EditsAndIntents) {
     }
 }
 
-// Each row: a refused call and its message. A refusal sends nothing and takes no id.
+// Each row: a refused call and its message.
 TEST(DataWrites, RefusedArgumentsSendNothing) {
-    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
     struct Case { Write write; char const* arguments; char const* message; };
     Case const cases[] = {
         {data_writes::insert, R"([1, {}])", "argument 1 must be text"},
@@ -92,15 +102,9 @@ TEST(DataWrites, RefusedArgumentsSendNothing) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.arguments);
-        Fixture f;
-        auto refused = c.write(f.writer, arguments(c.arguments));
-        ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(refused.error(), c.message);
-        EXPECT_TRUE(f.data->writes().empty());
-        EXPECT_EQ(f.writer.last_request, 0u);
+        expect_refused(c.write, c.arguments, c.message);
     }
 }
-
 
 constexpr char const* statement_print = "0123456789abcdef0123456789ABCDEF";
 
@@ -109,7 +113,6 @@ zorv_core::Fingerprint printed() { return *zorv_core::Fingerprint::from_str(stat
 // Each row: the function, its arguments (with the fingerprint's place as %), and the
 // edits and intent of the one write sent.
 TEST(DataWrites, StatementsAndBatches) {
-    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
     struct Case { Write write; std::string arguments; std::vector<host::Edit> edits; char const* intent; };
     auto with_print = [](std::string text) { return text.replace(text.find('%'), 1, statement_print); };
     Case const cases[] = {
@@ -138,7 +141,6 @@ TEST(DataWrites, StatementsAndBatches) {
 
 // A refused statement or batch sends nothing, not even the writes before the bad one.
 TEST(DataWrites, RefusedStatementsAndBatchesSendNothing) {
-    using Write = data_writes::Answer (*)(data_writes::Writer&, data_writes::Arguments const&);
     struct Case { Write write; std::string arguments; std::string message; };
     std::string const malformed = "each write in db.batch is sql`\xE2\x80\xA6`, { insert, values }, { update, id, values } or { remove, id }";
     std::string const first = R"({"insert": "log", "values": {}})";
@@ -157,12 +159,7 @@ TEST(DataWrites, RefusedStatementsAndBatchesSendNothing) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.arguments);
-        Fixture f;
-        auto refused = c.write(f.writer, arguments(c.arguments));
-        ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(refused.error(), c.message);
-        EXPECT_TRUE(f.data->writes().empty());
-        EXPECT_EQ(f.writer.last_request, 0u);
+        expect_refused(c.write, c.arguments, c.message);
     }
 }
 

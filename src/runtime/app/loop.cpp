@@ -8,6 +8,8 @@
 #include "runtime/fault.h"
 #include "runtime/quickjs.h"
 
+#include <string_view>
+
 namespace zorv_runtime::app {
 
 namespace json = zorv_core::json;
@@ -32,11 +34,36 @@ zorv_core::Result<std::unique_ptr<Loop>, ScriptError> open(Setup setup) {
     return loop;
 }
 
+namespace {
+
+// An interrupted call skipped the module's catch and finally blocks: the module puts
+// right what they would have (nothing to do after a thrown error). Each call that is
+// interrupted again gets past the function that ran too long, so the calls end.
+void recover(Loop& loop) {
+    for (;;) {
+        loop.meter->start_call();
+        auto recovered = loop.engine->call("zorv:runtime", "recover", {});
+        if (recovered)
+            return;
+        auto error = loop.meter->explained(std::move(recovered).error());
+        if (error.kind != zorv_core::fault::FaultKind::Interrupted) {  // the app stops, or worse
+            zorv_core::log::warn("zorv-runtime could not recover after a failed call: " + error.message);
+            return;
+        }
+    }
+}
+
+}
+
 zorv_core::Result<json::Value, ScriptError> call(Loop& loop, char const* name, std::vector<json::Value> arguments) {
     loop.meter->start_call();
     auto result = loop.engine->call("zorv:runtime", name, arguments);
-    if (!result)
-        return tl::make_unexpected(loop.meter->explained(std::move(result).error()));
+    if (!result) {
+        auto error = loop.meter->explained(std::move(result).error());
+        if (std::string_view(name) != "recover")
+            recover(loop);
+        return tl::make_unexpected(std::move(error));
+    }
     return result;
 }
 

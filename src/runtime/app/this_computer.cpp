@@ -19,6 +19,19 @@ using namespace bridge_arguments;
 
 namespace {
 
+// Hands a request to the shell. The send fails only once the app's handle is gone, when
+// the app is stopping and nobody is left to answer.
+Answer asked(app::Loop& loop, Request request) {
+    (void)loop.setup.requests.send(std::move(request));
+    return nothing();
+}
+
+// The text of a string argument or field without its surrounding white space; empty for
+// anything else.
+std::string_view trimmed_text(json::Value const* value) {
+    return value && value->string() ? zorv_core::white_space::trimmed(*value->string()) : std::string_view{};
+}
+
 zorv_core::Result<Saved, std::string> content(std::string const& kind, json::Value const& value) {
     if (kind == "text") {
         if (!value.string())
@@ -53,8 +66,7 @@ Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given
     auto const* options = argument(given, 1) ? argument(given, 1)->object() : nullptr;
     if (!options)
         return refuse("saveFile takes what to save, as in saveFile({ name: \"Expenses.csv\", text: csv })");
-    auto const* name = options->find("name");
-    auto trimmed = name && name->string() ? zorv_core::white_space::trimmed(*name->string()) : std::string_view{};
+    auto trimmed = trimmed_text(options->find("name"));
     if (trimmed.empty())
         return refuse("saveFile needs a name for the file, such as name: \"Expenses.csv\"");
     auto kinds = saved(*options);
@@ -66,8 +78,7 @@ Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given
                       ": keep only one of text, bytes, file and document");
     auto written = ZORV_TRY(content(kinds.front(), *options->find(kinds.front())));
     auto id = ++counter;
-    // false only once the app's handle is gone: the app is stopping
-    (void)loop.setup.requests.send(request::SaveFile{id, file_name(trimmed), std::move(written)});
+    (void)asked(loop, request::SaveFile{id, file_name(trimmed), std::move(written)});
     return json::Value(id);
 }
 
@@ -77,8 +88,7 @@ Answer print(app::Loop& loop, Arguments const& given) {
     request::Print sent;
     if (auto const* value = argument(given, 1); value && !value->is_null())
         sent.document = ZORV_TRY(document(*value, "print"));
-    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
-    return nothing();
+    return asked(loop, std::move(sent));
 }
 
 Answer copy(app::Loop& loop, Arguments const& given) {
@@ -101,8 +111,7 @@ Answer copy(app::Loop& loop, Arguments const& given) {
         if (!sent.text && !sent.image)
             return refuse("copy needs text or an image, as in copy(\"Hello\") or copy({ image: row.photo })");
     }
-    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
-    return nothing();
+    return asked(loop, std::move(sent));
 }
 
 Answer open_link(app::Loop& loop, Arguments const& given) {
@@ -112,9 +121,7 @@ Answer open_link(app::Loop& loop, Arguments const& given) {
     if (!value || !value->string())
         return refuse("openLink takes a web address, as in openLink(\"https://example.com\")");
     auto address = ZORV_TRY(zorv_core::links::web_address(*value->string()));
-    // false only once the app's handle is gone: the app is stopping
-    (void)loop.setup.requests.send(request::OpenLink{std::move(address)});
-    return nothing();
+    return asked(loop, request::OpenLink{std::move(address)});
 }
 
 zorv_core::Result<Badge, std::string> badge_of(json::Value const* value) {
@@ -133,14 +140,11 @@ zorv_core::Result<Badge, std::string> badge_of(json::Value const* value) {
 
 Answer set_badge(app::Loop& loop, Arguments const& given) {
     auto badge = ZORV_TRY(badge_of(argument(given, 1)));
-    // false only once the app's handle is gone: the app is stopping
-    (void)loop.setup.requests.send(request::SetBadge{badge});
-    return nothing();
+    return asked(loop, request::SetBadge{badge});
 }
 
 Answer notify(app::Loop& loop, Arguments const& given) {
-    auto const* title = argument(given, 1);
-    auto trimmed = title && title->string() ? zorv_core::white_space::trimmed(*title->string()) : std::string_view{};
+    auto trimmed = trimmed_text(argument(given, 1));
     if (trimmed.empty())
         return refuse("notify needs a title, as in notify(\"Rent is due tomorrow\")");
     request::Notify sent{std::string(trimmed), std::nullopt};
@@ -150,8 +154,7 @@ Answer notify(app::Loop& loop, Arguments const& given) {
             return refuse("notify's body is a string");
         sent.body = *body->string();
     }
-    (void)loop.setup.requests.send(std::move(sent));  // false only once the app's handle is gone: the app is stopping
-    return nothing();
+    return asked(loop, std::move(sent));
 }
 
 }

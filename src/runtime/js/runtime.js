@@ -289,6 +289,13 @@ export const takeRenderingAtFault = () => {
 // The slots made fresh in the pass now running, for the queries to let go of when it fails.
 let made = [];
 
+// Ends the render in the frame; a fresh render's slots join the pass's.
+const leaveFrame = () => {
+  const f = frame;
+  frame = null;
+  if (f.mode === FRESH) for (let i = 0; i < f.hooks.length; i++) made.push(f.hooks[i]);
+};
+
 // Renders one component once; the frame then holds the hooks and effects of the render.
 const attempt = (fiber, type, props, name, mode, hooks) => {
   const f = theFrame;
@@ -302,8 +309,7 @@ const attempt = (fiber, type, props, name, mode, hooks) => {
     if (f.broken && mode === REPLAY_OR_FRESH) return RETRY;
     throw error;
   } finally {
-    frame = null;
-    if (mode === FRESH) for (let i = 0; i < f.hooks.length; i++) made.push(f.hooks[i]);
+    leaveFrame();
   }
   if (mode !== FRESH && f.cursor !== f.hooks.length) {
     if (mode === REPLAY_OR_FRESH) return RETRY;
@@ -382,17 +388,32 @@ const committed = (outcome) => {
   if (cleanups.length > 0 || runs.length > 0) waitingEffects = { cleanups, runs };
 };
 
-const beginPass = () => {
+// The pass now running ({taken: the fiber ids it renders, reload}), or null between passes.
+let passing = null;
+
+const beginPass = (taken, reload) => {
   renderingAtFault = NONE;
+  made = [];
+  passing = { taken, reload };
+};
+
+const passDone = () => {
+  passing = null;
   made = [];
 };
 
-// A pass failed and the tree rolled it back: the queries of its fresh slots are let go.
+// A pass failed and the tree rolled it back: the queries of its fresh slots are let go,
+// the components it was to render wait for the next pass, and a reload's memos and
+// effects are no longer stale.
 const failedPass = () => {
+  const { taken, reload } = passing;
+  passing = null;
   renderingAtFault = tree.atFault();
   const released = [];
   for (const slot of made) if (slot.kind === QUERY && !querySlots.has(slot.id)) released.push(slot.id);
   made = [];
+  for (const id of taken) invalidated.push(id);
+  if (reload) staleSlots(false);
   if (released.length > 0) host.unwatch(released);
 };
 
@@ -423,14 +444,14 @@ export const mount = (reload) => {
   if (typeof rootType !== "function") throw engineError("the app's root component could not be read");
   if (reload) staleSlots(true);
   invalidated = [];
-  beginPass();
+  beginPass(NONE, reload);
   try {
     committed(tree.mount(rootType, rootType.name || "App", reload));
   } catch (error) {
     failedPass();
-    if (reload) staleSlots(false);
     throw error;
   }
+  passDone();
   return settled();
 };
 
@@ -442,18 +463,33 @@ export const update = (atLimit) => {
   const taken = invalidated;
   invalidated = [];
   if (atLimit) return { looped: true };
-  beginPass();
+  beginPass(taken, false);
   let outcome;
   try {
     outcome = tree.update(taken);
     if (outcome !== undefined) committed(outcome);
   } catch (error) {
     failedPass();
-    for (const id of taken) invalidated.push(id);
     throw error;
   }
+  passDone();
   if (outcome === undefined) return update(atLimit);  // none of them is drawn any more
   return settled();
+};
+
+// An interruption (the time budget, the app stopping) ends the script past every catch
+// and finally, so the app loop calls this after a failed call: it ends a render, a pass
+// and a run of effects that were cut short as a thrown error would have. After any
+// other failure there is nothing left to do. Interrupted itself, it is called again and
+// goes on after the function that ran too long.
+export const recover = () => {
+  if (frame !== null) leaveFrame();
+  if (passing !== null) failedPass();
+  if (trying !== null) {
+    // The interruption was the first error: the rest of the clean-ups and effects are
+    // still tried, and their errors dropped.
+    try { tryEffects(); } catch (error) { /* not the first */ }
+  }
 };
 
 // Drops the whole tree without operations for the view; the clean-ups still run.
@@ -462,33 +498,51 @@ export const unmount = () => {
   return waitingEffects !== null;
 };
 
+// The clean-ups and effects of a commit that effects() is trying ({waiting, at: how
+// many it began, first: the first error}), or null.
+let trying = null;
+
+const cleanUp = (s) => {
+  const cleanup = s.cleanup;
+  if (typeof cleanup !== "function") return;
+  s.cleanup = undefined;
+  cleanup();
+};
+
+const runEffect = (s) => {
+  const effect = s.next;
+  if (typeof effect !== "function") return;
+  s.next = undefined;
+  s.deps = s.nextDeps;
+  s.ran = true;
+  s.stale = false;
+  const cleanup = effect();
+  s.cleanup = typeof cleanup === "function" ? cleanup : undefined;
+};
+
+// Tries what is left of `trying`, each one once; the first error is thrown afterwards.
+const tryEffects = () => {
+  const t = trying;
+  const { cleanups, runs } = t.waiting;
+  while (t.at < cleanups.length + runs.length) {
+    const i = t.at++;
+    try {
+      if (i < cleanups.length) cleanUp(cleanups[i]); else runEffect(runs[i - cleanups.length]);
+    } catch (error) { if (t.first === null) t.first = error; }
+  }
+  trying = null;
+  if (t.first !== null) throw t.first;
+  return null;
+};
+
 // Runs the clean-ups, then the effects, of the last commit. Every function is tried;
 // the first error is thrown afterwards.
 export const effects = () => {
   const waiting = waitingEffects;
   waitingEffects = null;
   if (waiting === null) return null;
-  let first = null;
-  for (const s of waiting.cleanups) {
-    const cleanup = s.cleanup;
-    if (typeof cleanup !== "function") continue;
-    s.cleanup = undefined;
-    try { cleanup(); } catch (error) { if (first === null) first = error; }
-  }
-  for (const s of waiting.runs) {
-    const effect = s.next;
-    if (typeof effect !== "function") continue;
-    s.next = undefined;
-    s.deps = s.nextDeps;
-    s.ran = true;
-    s.stale = false;
-    try {
-      const cleanup = effect();
-      s.cleanup = typeof cleanup === "function" ? cleanup : undefined;
-    } catch (error) { if (first === null) first = error; }
-  }
-  if (first !== null) throw first;
-  return null;
+  trying = { waiting, at: 0, first: null };
+  return tryEffects();
 };
 
 // What the loop needs of a drawn node: its kind, its props and its handler names.

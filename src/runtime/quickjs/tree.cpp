@@ -31,19 +31,8 @@ Tree::Tree(JSContext* ctx) : m_ctx(ctx) {
     JSValue object = JS_NewObject(ctx);
     m_object_proto = JS_GetPrototype(ctx, object);
     JS_FreeValue(ctx, object);
-    m_children = JS_NewAtom(ctx, "children");
-    m_animate = JS_NewAtom(ctx, "animate");
-    m_proto = JS_NewAtom(ctx, "__proto__");
-    m_t = JS_NewAtom(ctx, "t");
-    m_kind = JS_NewAtom(ctx, "kind");
-    m_key = JS_NewAtom(ctx, "key");
-    m_props = JS_NewAtom(ctx, "props");
-    m_handlers = JS_NewAtom(ctx, "handlers");
-    m_typeof = JS_NewAtom(ctx, "$$typeof");
-    m_type = JS_NewAtom(ctx, "type");
-    m_name = JS_NewAtom(ctx, "name");
-    m_text = JS_NewAtom(ctx, "text");
-    m_length = JS_NewAtom(ctx, "length");
+    for (auto const& [atom, text] : named_atoms())
+        this->*atom = JS_NewAtom(ctx, text);
     auto root = std::make_unique<Fiber>();
     m_root = root.get();
     m_fibers.emplace(0, std::move(root));
@@ -61,9 +50,17 @@ Tree::~Tree() {
         JS_FreeAtom(m_ctx, atom);
     for (auto& [atom, name] : m_names)
         JS_FreeAtom(m_ctx, atom);
-    for (JSAtom atom : {m_children, m_animate, m_proto, m_t, m_kind, m_key, m_props, m_handlers, m_typeof, m_type,
-                        m_name, m_text, m_length})
-        JS_FreeAtom(m_ctx, atom);
+    for (auto const& named : named_atoms())
+        JS_FreeAtom(m_ctx, this->*named.atom);
+}
+
+std::span<Tree::NamedAtom const> Tree::named_atoms() {
+    static constexpr NamedAtom atoms[] = {
+        {&Tree::m_children, "children"}, {&Tree::m_animate, "animate"}, {&Tree::m_proto, "__proto__"},
+        {&Tree::m_t, "t"}, {&Tree::m_kind, "kind"}, {&Tree::m_key, "key"}, {&Tree::m_props, "props"},
+        {&Tree::m_handlers, "handlers"}, {&Tree::m_typeof, "$$typeof"}, {&Tree::m_type, "type"},
+        {&Tree::m_name, "name"}, {&Tree::m_text, "text"}, {&Tree::m_length, "length"}};
+    return atoms;
 }
 
 bool Tree::install() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,7 +148,14 @@ private:
     bool read_shown(JSValueConst shown, zorv_core::json::Object& out);
     bool read_handlers(JSValueConst handlers, std::vector<Handler>& out);
     bool prop_json(JSValueConst value, zorv_core::json::Value& out, bool& skipped);
+    bool add_prop(JSAtom atom, JSValue value, zorv_core::json::Object& out);
     std::string const& atom_name(JSAtom atom);
+    // The atoms the tree makes at its start and frees at its end, with their names.
+    struct NamedAtom {
+        JSAtom Tree::*atom;
+        char const* name;
+    };
+    static std::span<NamedAtom const> named_atoms();
     void free_element(Element& element);
 
     // Passes (tree_reconcile.cpp).
@@ -167,6 +175,8 @@ private:
     void rollback(Pass& pass);
     void note_fault(Fiber const* fiber);
     bool throw_engine_error(std::string const& message);
+    // A new pass, with the room of the last one's pending entries.
+    Pass begin_pass(bool reload);
     JSValue run_pass(Pass& pass, bool ok);
 
     // Commits (tree_commit.cpp).

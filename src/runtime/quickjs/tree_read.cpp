@@ -314,18 +314,24 @@ bool Tree::read_host(JSValueConst kind, JSValueConst props, JSValueConst key, El
                 JS_FreeValue(ctx, value);
             continue;
         }
-        json::Value shown;
-        bool skipped = false;
-        ok = prop_json(value, shown, skipped);
-        JS_FreeValue(ctx, value);
-        if (ok && !skipped)
-            out.props.members.push_back(json::Member{atom_name(atom), std::move(shown), {}});
+        ok = add_prop(atom, value, out.props);
     }
     free_names(ctx, names, length);
     for (auto const& handler : out.handlers)
         out.props.members.push_back(json::Member{handler.name, json::Value(true), {}});
     out.tag = Tag::Host;
     handled = ok;
+    return ok;
+}
+
+// Adds an owned prop value to `out` under the atom's name, unless JSON leaves it out.
+bool Tree::add_prop(JSAtom atom, JSValue value, json::Object& out) {
+    json::Value shown;
+    bool skipped = false;
+    bool ok = prop_json(value, shown, skipped);
+    JS_FreeValue(m_ctx, value);
+    if (ok && !skipped)
+        out.members.push_back(json::Member{atom_name(atom), std::move(shown), {}});
     return ok;
 }
 
@@ -341,12 +347,7 @@ bool Tree::read_shown(JSValueConst shown, json::Object& out) {
             ok = false;
             break;
         }
-        json::Value read;
-        bool skipped = false;
-        ok = prop_json(value, read, skipped);
-        JS_FreeValue(m_ctx, value);
-        if (ok && !skipped)
-            out.members.push_back(json::Member{atom_name(names[i].atom), std::move(read), {}});
+        ok = add_prop(names[i].atom, value, out);
     }
     free_names(m_ctx, names, length);
     return ok;

@@ -61,19 +61,11 @@ struct OldChildren {
     }
     Fiber* take(FiberKey const& key) {
         if (key.named) {
-            auto found = named.find(key.name);
-            if (found == named.end())
-                return nullptr;
-            Fiber* child = found->second;
-            named.erase(found);
-            return child;
+            auto node = named.extract(key.name);
+            return node ? node.mapped() : nullptr;
         }
-        auto found = positions.find(key.index);
-        if (found == positions.end())
-            return nullptr;
-        Fiber* child = found->second;
-        positions.erase(found);
-        return child;
+        auto node = positions.extract(key.index);
+        return node ? node.mapped() : nullptr;
     }
 };
 
@@ -434,13 +426,18 @@ JSValue Tree::run_pass(Pass& pass, bool ok) {
     return out;
 }
 
-JSValue Tree::mount(JSValueConst type, JSValueConst name, bool reload) {
+Tree::Pass Tree::begin_pass(bool reload) {
     Pass pass;
     pass.stamp = ++m_stamp;
     pass.first_new = m_next_fiber;
     pass.pending.swap(m_spare_pending);
     pass.reload = reload;
     m_at_fault.clear();
+    return pass;
+}
+
+JSValue Tree::mount(JSValueConst type, JSValueConst name, bool reload) {
+    Pass pass = begin_pass(reload);
     Element root;
     root.tag = Tag::Component;
     root.type = JS_DupValue(m_ctx, type);
@@ -492,12 +489,7 @@ JSValue Tree::update(JSValueConst ids) {
     std::sort(list.begin(), list.end(), [](Fiber const* a, Fiber const* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
     });
-    Pass pass;
-    pass.stamp = ++m_stamp;
-    pass.first_new = m_next_fiber;
-    pass.pending.swap(m_spare_pending);
-    pass.reload = false;
-    m_at_fault.clear();
+    Pass pass = begin_pass(false);
     bool ok = true;
     for (Fiber* fiber : list) {
         bool below = false;
