@@ -80,7 +80,7 @@ TextField::VisualLine TextField::visual_line(std::size_t offset, gui::Window& wi
     auto shaped = shaped_for_last_layout(window);
     if (!shaped)
         return {line_start(text, offset), line_end(text, offset), false};
-    auto const& g = shaped->geometry;
+    auto const& g = shaped->geometry();
     auto const& row = g.rows[g.row_of(shaped->display.to_display(offset), after_wrap)];
     return {shaped->display.to_text_offset(row.start), shaped->display.to_text_offset(row.end), row.soft_wrapped};
 }
@@ -103,7 +103,7 @@ void TextField::vertical(int delta, bool extend, gui::Window& window, Cx& cx) {
         place_caret(fallback, extend, true, cx);
         return;
     }
-    auto const& g = shaped->geometry;
+    auto const& g = shaped->geometry();
     auto pos = g.position(shaped->display.to_display(from), after_wrap);
     float goal = goal_x.value_or(pos.x);
     auto target_row = static_cast<long>(pos.row) + delta;
