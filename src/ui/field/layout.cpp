@@ -95,7 +95,55 @@ std::shared_ptr<ShapedLine const> ShapedLine::make(gui::WrappedLine line, std::v
         float x0 = x_for_index(l, bounds[i]);
         out->rows.push_back({bounds[i], bounds[i + 1], 0, x0, x_for_index(l, bounds[i + 1]) - x0, i + 2 < bounds.size()});
     }
+    out->width = l.size().width;
+    out->row_count = l.row_count();
     return out;
+}
+
+std::shared_ptr<LineBlock const> LineBlock::make(std::vector<LaidLine> lines, std::size_t start) {
+    auto b = std::make_shared<LineBlock>();
+    b->lines = std::move(lines);
+    for (std::size_t k = 0; k < b->lines.size(); ++k) {
+        auto& l = b->lines[k];
+        l.start -= start;
+        l.first_row = b->rows.size();
+        for (auto const& r : l.shaped->rows) {
+            b->rows.push_back({l.start + r.start, l.start + r.end, k, r.x, r.width, r.soft_wrapped});
+            b->widest_row = std::max(b->widest_row, r.width);
+        }
+        b->wrapped_rows += l.shaped->row_count;
+        b->widest_line = std::max(b->widest_line, l.shaped->width);
+    }
+    return b;
+}
+
+std::size_t BlockIndex::block_of_line(std::size_t line) const {
+    auto it = std::partition_point(blocks.begin(), blocks.end(), [&](PlacedBlock const& b) { return b.first_line <= line; });
+    return static_cast<std::size_t>(it - blocks.begin()) - 1;
+}
+
+std::size_t BlockIndex::block_of_row(std::size_t row) const {
+    auto it = std::partition_point(blocks.begin(), blocks.end(), [&](PlacedBlock const& b) { return b.first_row <= row; });
+    return static_cast<std::size_t>(it - blocks.begin()) - 1;
+}
+
+LaidLine ReadLine::at(BlockIndex const& index, std::size_t i) {
+    auto const& b = index.blocks[index.block_of_line(i)];
+    LaidLine l = b.block->lines[i - b.first_line];
+    l.start += b.start;
+    l.first_row += b.first_row;
+    return l;
+}
+
+VisualRow ReadRow::at(BlockIndex const& index, std::size_t i) {
+    if (index.row_count == 0)
+        return {};
+    auto const& b = index.blocks[index.block_of_row(i)];
+    VisualRow r = b.block->rows[i - b.first_row];
+    r.start += b.start;
+    r.end += b.start;
+    r.line += b.first_line;
+    return r;
 }
 
 Geometry Geometry::make(std::vector<Line> lines, float line_height) {
@@ -106,26 +154,60 @@ Geometry Geometry::make(std::vector<Line> lines, float line_height) {
     return make(std::move(laid), line_height);
 }
 
-Geometry Geometry::make(std::vector<LaidLine> lines, float line_height) {
-    Geometry g{std::move(lines), {}, line_height};
-    for (std::size_t k = 0; k < g.lines.size(); ++k) {
-        auto& l = g.lines[k];
-        l.first_row = g.rows.size();
-        for (auto const& r : l.shaped->rows) {
-            g.rows.push_back({l.start + r.start, l.start + r.end, k, r.x, r.width, r.soft_wrapped});
-            g.widest_row = std::max(g.widest_row, r.width);
-        }
-        g.wrapped_rows += l.line().row_count();
-        g.widest_line = std::max(g.widest_line, l.line().size().width);
+// Lines in a block: an edit lays out again the lines of at most two blocks around it.
+inline constexpr std::size_t block_lines = 64;
+
+namespace {
+
+// Lines with their starts in the text, cut into blocks.
+void add_blocks(std::vector<PlacedBlock>& out, std::vector<LaidLine>& lines) {
+    for (std::size_t i = 0; i < lines.size(); i += block_lines) {
+        auto from = lines.begin() + static_cast<std::ptrdiff_t>(i);
+        auto to = lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), i + block_lines));
+        std::size_t const start = from->start;
+        out.push_back({LineBlock::make(std::vector<LaidLine>(from, to), start), start, 0, 0});
     }
-    if (g.rows.empty())
-        g.rows.push_back({});
+    lines.clear();
+}
+
+}
+
+Geometry Geometry::make(std::vector<LaidLine> lines, float line_height) {
+    std::vector<PlacedBlock> blocks;
+    add_blocks(blocks, lines);
+    return make(std::move(blocks), line_height);
+}
+
+Geometry Geometry::make(std::vector<PlacedBlock> blocks, float line_height) {
+    auto index = std::make_shared<BlockIndex>();
+    index->blocks = std::move(blocks);
+    Geometry g;
+    g.line_height = line_height;
+    for (auto& b : index->blocks) {
+        b.first_line = index->line_count;
+        b.first_row = index->row_count;
+        index->line_count += b.block->lines.size();
+        index->row_count += b.block->rows.size();
+        g.wrapped_rows += b.block->wrapped_rows;
+        g.widest_line = std::max(g.widest_line, b.block->widest_line);
+        g.widest_row = std::max(g.widest_row, b.block->widest_row);
+    }
+    g.index = index;
+    g.lines = BlockList<LaidLine, ReadLine>(index);
+    g.rows = BlockList<VisualRow, ReadRow>(index);
     return g;
 }
 
 std::size_t Geometry::first_row_ending_at_or_after(std::size_t offset) const {
-    return static_cast<std::size_t>(
-        std::partition_point(rows.begin(), rows.end(), [&](VisualRow const& r) { return r.end < offset; }) - rows.begin());
+    std::size_t lo = 0, hi = rows.size();
+    while (lo < hi) {
+        std::size_t const mid = lo + (hi - lo) / 2;
+        if (rows[mid].end < offset)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 // Rows follow each other (a row starts where the one before ended, or one byte later at a
@@ -307,9 +389,9 @@ std::size_t run_total(std::vector<gui::TextRun> const& runs) {
 
 }
 
-std::vector<LaidLine> relay_lines(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::TextRun> const& runs,
-                                  float size, float line_height, std::optional<float> wrap_width, LaidOut const* before) {
-    std::vector<LaidLine> out;
+Geometry relay(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::TextRun> const& runs, float size,
+               float line_height, std::optional<float> wrap_width, LaidOut const* before) {
+    std::vector<LaidLine> pending;  // lines with their starts in `text`, not yet in a block
     // The lines from `from` on, the last ending at `to` (a line break or the text's end).
     auto shape_between = [&](std::size_t from, std::size_t to) {
         for (std::size_t at = from;;) {
@@ -320,8 +402,8 @@ std::vector<LaidLine> relay_lines(gui::TextShaper& shaper, FieldText const& text
             auto shaped = shaper.shape_line(piece, size, line_runs);
             if (shaped.length != piece.size())
                 return false;
-            out.push_back({at, 0, ShapedLine::make(gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height),
-                                                   std::move(line_runs))});
+            pending.push_back({at, 0, ShapedLine::make(gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height),
+                                                       std::move(line_runs))});
             if (end == to)
                 return true;
             at = end + 1;
@@ -329,10 +411,12 @@ std::vector<LaidLine> relay_lines(gui::TextShaper& shaper, FieldText const& text
     };
     if (!before || !before->geometry || before->geometry->lines.empty()) {
         if (!shape_between(0, text.size()))
-            return {};
-        return out;
+            return Geometry::make(std::vector<LaidLine>{}, line_height);
+        return Geometry::make(std::move(pending), line_height);
     }
-    auto const& old = before->geometry->lines;
+    auto const& g = *before->geometry;
+    auto const& old = g.lines;
+    std::size_t const count = old.size();
     std::size_t const L = before->text.size(), N = text.size();
     std::size_t const shared_start = common_prefix(before->text, text);
     std::size_t prefix = std::min(shared_start, runs_agree_from_start(before->runs, runs));
@@ -344,42 +428,67 @@ std::vector<LaidLine> relay_lines(gui::TextShaper& shaper, FieldText const& text
     // An empty line is shaped with the last run, wherever it stands.
     bool const empty_lines_hold = before->runs.empty() == runs.empty() &&
                                   (runs.empty() || same_style(before->runs.back(), runs.back()));
+    // The number of lines that start at or before the offset.
     auto starts_after = [&](std::size_t offset) {
-        return static_cast<std::size_t>(std::partition_point(old.begin(), old.end(), [&](LaidLine const& l) {
-                                            return l.start <= offset;
-                                        }) - old.begin());
+        std::size_t lo = 0, hi = count;
+        while (lo < hi) {
+            std::size_t const mid = lo + (hi - lo) / 2;
+            if (old[mid].start <= offset)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
     };
-    auto is_empty = [&](std::size_t k) { return (k + 1 < old.size() ? old[k + 1].start - 1 : L) == old[k].start; };
+    auto is_empty = [&](std::size_t k) { return (k + 1 < count ? old[k + 1].start - 1 : L) == old[k].start; };
     // Line k is kept from the start when its break is shared: line k + 1 starts at or before
     // `prefix`. The last line has no break and is never kept so.
     std::size_t kept_front = starts_after(prefix);
     kept_front = kept_front > 0 ? kept_front - 1 : 0;
     // Line k (not the first) is kept from the end when the break before it is shared.
-    std::size_t kept_back = std::max(kept_front + 1, suffix == 0 ? old.size() : starts_after(L - suffix));
-    kept_back = std::min(kept_back, old.size());
+    std::size_t kept_back = std::max(kept_front + 1, suffix == 0 ? count : starts_after(L - suffix));
+    kept_back = std::min(kept_back, count);
     if (!empty_lines_hold) {
         for (std::size_t k = 0; k < kept_front; ++k)
             if (is_empty(k)) {
                 kept_front = k;
                 break;
             }
-        for (std::size_t k = old.size(); k > kept_back; --k)
+        for (std::size_t k = count; k > kept_back; --k)
             if (is_empty(k - 1)) {
                 kept_back = k;
                 break;
             }
     }
-    out.reserve(old.size() + 8);
-    out.insert(out.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept_front));
+    auto const& placed = g.index->blocks;
+    std::vector<PlacedBlock> blocks;
+    // Whole blocks before the edit, then the kept lines of the block it begins in.
+    std::size_t b = 0;
+    for (; b < placed.size() && placed[b].first_line + placed[b].block->lines.size() <= kept_front; ++b)
+        blocks.push_back(placed[b]);
+    for (std::size_t k = b < placed.size() ? placed[b].first_line : kept_front; k < kept_front; ++k)
+        pending.push_back(old[k]);
     std::size_t const from = kept_front > 0 ? old[kept_front].start : 0;
-    std::size_t const to = kept_back < old.size() ? old[kept_back].start + N - L - 1 : N;
+    std::size_t const to = kept_back < count ? old[kept_back].start + N - L - 1 : N;
     if (!shape_between(from, to))
-        return {};
-    for (std::size_t k = kept_back; k < old.size(); ++k) {
-        out.push_back(old[k]);
-        out.back().start = old[k].start + N - L;
+        return Geometry::make(std::vector<LaidLine>{}, line_height);
+    // The kept lines of the block the edit ends in, then the whole blocks after it.
+    std::size_t after = placed.size();
+    if (kept_back < count) {
+        std::size_t const last = g.index->block_of_line(kept_back);
+        std::size_t const end = placed[last].first_line + placed[last].block->lines.size();
+        for (std::size_t k = kept_back; k < end; ++k) {
+            pending.push_back(old[k]);
+            pending.back().start = old[k].start + N - L;
+        }
+        after = last + 1;
     }
-    return out;
+    add_blocks(blocks, pending);
+    for (std::size_t k = after; k < placed.size(); ++k) {
+        blocks.push_back(placed[k]);
+        blocks.back().start = placed[k].start + N - L;
+    }
+    return Geometry::make(std::move(blocks), line_height);
 }
 
 }

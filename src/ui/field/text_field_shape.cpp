@@ -74,9 +74,8 @@ std::shared_ptr<Geometry const> TextField::lay_out(gui::TextShaper& shaper, Disp
     });
     if (same != entries.end() && same->laid.text == shown.text && same->laid.runs == styled)
         return same->laid.geometry;
-    auto lines = relay_lines(shaper, shown.text, styled, m.size, m.line_height, wrap,
-                             same != entries.end() ? &same->laid : nullptr);
-    auto geometry = std::make_shared<Geometry const>(Geometry::make(std::move(lines), m.line_height));
+    auto geometry = std::make_shared<Geometry const>(
+        relay(shaper, shown.text, styled, m.size, m.line_height, wrap, same != entries.end() ? &same->laid : nullptr));
     if (same != entries.end())
         entries.erase(same);
     entries.insert(entries.begin(), {&shaper, m.size, m.line_height, wrap, LaidOut{shown.text, std::move(styled), geometry}});

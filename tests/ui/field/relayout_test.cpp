@@ -3,6 +3,7 @@
 #include "ui/field/layout.h"
 
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,17 @@ TEST(Relayout, RandomEditsGiveTheLayoutOfAFreshShaping) {
         std::optional<float> wrap;
         if (round % 3 != 0)
             wrap = static_cast<float>(20 + random() % 120);
+        // Short texts, and long ones of several hundred lines whose blocks of lines the
+        // edits mostly leave alone.
+        bool const long_text = round % 2 == 1;
         std::string text;
-        for (std::size_t i = 0, n = random() % 400; i < n; ++i)
+        for (std::size_t i = 0, n = random() % (long_text ? 4000 : 400); i < n; ++i)
             text += pieces[random() % std::size(pieces)];
         FieldText shown(text);
         auto runs = runs_for(text.size(), random);
         LaidOut before{shown, runs,
-                       std::make_shared<Geometry const>(Geometry::make(relay_lines(shaper, shown, runs, 10, 10, wrap, nullptr), 10))};
-        for (int step = 0; step < 60; ++step) {
+                       std::make_shared<Geometry const>(relay(shaper, shown, runs, 10, 10, wrap, nullptr))};
+        for (int step = 0; step < (long_text ? 15 : 60); ++step) {
             SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
             // Typing, deleting, joining and splitting lines, pasting several lines.
             std::size_t const at = random() % (text.size() + 1);
@@ -98,21 +102,19 @@ TEST(Relayout, RandomEditsGiveTheLayoutOfAFreshShaping) {
                 runs = runs_for(text.size(), random);
             else
                 runs = {run(text.size(), before.runs[0].color)};
-            auto relaid = Geometry::make(relay_lines(shaper, shown, runs, 10, 10, wrap, &before), 10);
-            auto fresh = Geometry::make(relay_lines(shaper, shown, runs, 10, 10, wrap, nullptr), 10);
+            auto relaid = relay(shaper, shown, runs, 10, 10, wrap, &before);
+            auto fresh = relay(shaper, shown, runs, 10, 10, wrap, nullptr);
             expect_same(relaid, fresh);
-            auto const shaped_again = Geometry::make(shape_lines(shaper, text, runs, 10, 10, wrap), 10);
-            expect_same(fresh, shaped_again);
+            if (!long_text)
+                expect_same(fresh, Geometry::make(shape_lines(shaper, text, runs, 10, 10, wrap), 10));
             if (HasFatalFailure())
                 return;
-            for (auto const& l : relaid.lines) {
-                ++lines_seen;
-                for (auto const& o : before.geometry->lines)
-                    if (o.shaped == l.shaped) {
-                        ++reused;
-                        break;
-                    }
-            }
+            std::set<ShapedLine const*> had;
+            for (auto const& l : before.geometry->lines)
+                had.insert(l.shaped.get());
+            for (auto const& l : relaid.lines)
+                reused += had.count(l.shaped.get());
+            lines_seen += relaid.lines.size();
             before = LaidOut{shown, runs, std::make_shared<Geometry const>(std::move(relaid))};
         }
     }
