@@ -380,6 +380,18 @@ std::size_t FieldText::clamped(std::size_t offset) const {
     return offset;
 }
 
+FieldText::Stretch FieldText::stretch(std::size_t from, std::size_t to, std::size_t margin, bool (*edge)(char)) const {
+    std::size_t const n = size();
+    std::size_t lo = std::min(from > margin ? from - margin : 0, n);
+    while (lo > 0 && (lo == n || !edge(at(lo))))
+        --lo;
+    std::size_t hi = std::min(n, std::max(to, from) + margin);
+    while (hi < n && !edge(at(hi)))
+        ++hi;
+    hi = hi < n ? hi + 1 : n;
+    return {substr(lo, hi - lo), lo, lo == 0, hi == n};
+}
+
 bool FieldText::operator==(FieldText const& other) const {
     if (m_version == other.m_version)
         return true;

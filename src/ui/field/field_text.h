@@ -59,6 +59,18 @@ public:
     // Limited to the text length, then moved back to the nearest character boundary.
     std::size_t clamped(std::size_t offset) const;
 
+    // A copy of the bytes around [from, to] for the functions that read a string: it
+    // starts at least `margin` bytes before `from` and ends at least `margin` bytes after
+    // `to`, each edge moved outward onto a byte `edge` accepts (that byte included) or to
+    // the text's end.
+    struct Stretch {
+        std::string bytes;
+        std::size_t lo = 0;  // where the bytes start in the text
+        bool at_start = false;
+        bool at_end = false;
+    };
+    Stretch stretch(std::size_t from, std::size_t to, std::size_t margin, bool (*edge)(char)) const;
+
     bool operator==(FieldText const& other) const;
     bool operator==(std::string_view other) const;
     bool operator==(std::string const& other) const { return *this == std::string_view(other); }
