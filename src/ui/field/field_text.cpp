@@ -29,6 +29,7 @@ struct FieldText::Version {
     std::shared_ptr<Node const> root;  // never null
     mutable std::once_flag flattened;
     mutable std::string flat;
+    mutable bool made_flat = false;
 };
 
 namespace {
@@ -296,6 +297,7 @@ std::string_view FieldText::view() const {
         return {};
     auto const& v = *m_version;
     std::call_once(v.flattened, [&] {
+        v.made_flat = true;
         v.flat.reserve(v.root->length);
         visit(v.root.get(), 0, v.root->length, [&](std::string_view s) {
             v.flat += s;
@@ -325,6 +327,53 @@ FieldText FieldText::replaced(std::size_t pos, std::size_t n, std::string_view w
     auto v = std::make_shared<Version>();
     v->root = std::move(root);
     return FieldText(std::move(v));
+}
+
+void FieldText::replace(std::size_t pos, std::size_t n, std::string_view with) {
+    if (!replace_in_place(pos, n, with))
+        *this = replaced(pos, n, with);
+}
+
+// Typing into a text that no copy shares changes its leaf and the lengths above it where
+// they are, sparing a new path of nodes per key press. Only a text whose version and
+// every node down to the leaf are held once may be changed so: no other text or thread
+// can see them.
+bool FieldText::replace_in_place(std::size_t pos, std::size_t n, std::string_view with) {
+    if (!m_version || m_version.use_count() != 1 || pos > size() || n > size() - pos)
+        return false;
+    std::vector<Node*> path;
+    std::shared_ptr<Node const> const* at = &m_version->root;
+    std::size_t local = pos;
+    while (true) {
+        if (at->use_count() != 1)
+            return false;
+        Node* node = const_cast<Node*>(at->get());
+        path.push_back(node);
+        if (node->height == 0)
+            break;
+        std::size_t const left = node->left->length;
+        if (local + n <= left) {
+            at = &node->left;
+        } else if (local >= left) {
+            local -= left;
+            at = &node->right;
+        } else {
+            return false;
+        }
+    }
+    Node* leaf = path.back();
+    std::size_t const grown = leaf->length - n + with.size();
+    if (grown == 0 || grown > piece_max)
+        return false;
+    leaf->bytes.replace(local, n, with);
+    for (Node* node : path)
+        node->length = node->length - n + with.size();
+    if (m_version->made_flat) {
+        auto v = std::make_shared<Version>();
+        v->root = m_version->root;
+        m_version = std::move(v);
+    }
+    return true;
 }
 
 std::size_t FieldText::find(char c, std::size_t from) const {

@@ -48,7 +48,8 @@ public:
 
     // This text with [pos, pos + n) replaced; `pos` and `n` are cut to the text.
     FieldText replaced(std::size_t pos, std::size_t n, std::string_view with) const;
-    void replace(std::size_t pos, std::size_t n, std::string_view with) { *this = replaced(pos, n, with); }
+    // The same, in place when nothing else shares the pieces it changes.
+    void replace(std::size_t pos, std::size_t n, std::string_view with);
 
     // The first `c` at or after `from`, or npos.
     std::size_t find(char c, std::size_t from = 0) const;
@@ -86,6 +87,7 @@ public:
 
 private:
     explicit FieldText(std::shared_ptr<Version const> version) : m_version(std::move(version)) {}
+    bool replace_in_place(std::size_t pos, std::size_t n, std::string_view with);
     std::shared_ptr<Version const> m_version;  // null for the empty text
 };
 

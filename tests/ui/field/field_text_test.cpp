@@ -1,6 +1,7 @@
 #include "ui/field/field_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -34,6 +35,7 @@ void expect_holds(FieldText const& t, std::string const& model, std::mt19937& ra
         return true;
     });
     ASSERT_EQ(pieced, model);
+    ASSERT_EQ(t.view(), model);
     for (int i = 0; i < 8 && !model.empty(); ++i) {
         std::size_t const a = random() % model.size(), n = random() % 3000;
         ASSERT_EQ(t.at(a), model[a]);
@@ -63,18 +65,24 @@ TEST(FieldText, RandomEditsMatchAStringAndKeepTheirSharedEnds) {
             std::string with;
             for (std::size_t i = 0, k = big ? random() % 5000 : random() % 2; i < k; ++i)
                 with += alphabet[random() % 6];
-            FieldText const before = t;
+            // Half the edits have a copy to keep (and are made beside it), the others are
+            // made in place.
+            bool const keep = random() % 2 == 0;
+            std::optional<FieldText> before;
+            if (keep)
+                before = t;
             std::string const old = model;
             t.replace(pos, n, with);
             model.replace(pos, n, with);
-            ASSERT_EQ(before, old) << "an edit changed the text it was made from";
             expect_holds(t, model, random);
-            ASSERT_EQ(common_prefix(before, t), naive_prefix(old, model));
+            if (!keep)
+                continue;
+            ASSERT_EQ(*before, old) << "an edit changed the text it was made from";
+            ASSERT_EQ(common_prefix(*before, t), naive_prefix(old, model));
             std::size_t const limit = random() % (model.size() + 1);
-            ASSERT_EQ(common_suffix(before, t, limit), naive_suffix(old, model, limit));
-            ASSERT_EQ(before == t, old == model);
+            ASSERT_EQ(common_suffix(*before, t, limit), naive_suffix(old, model, limit));
+            ASSERT_EQ(*before == t, old == model);
         }
-        ASSERT_EQ(t.view(), model);
     }
 }
 
