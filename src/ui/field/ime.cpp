@@ -39,8 +39,11 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
         edit(r.first, r.second, filtered, StepKind::Typing, cx);
     }
     if (end > since && !suggestions.empty() && !password && !numeric && !disabled && start == end) {
-        if (auto opened = opened_by(text, since, end, suggestions)) {
-            suggesting = Suggesting{{}, {}, opened->list, opened->start, opened->end, 0};
+        // A trigger stands on the caret's line: only that line is read.
+        auto const nl = text.rfind_before('\n', end);
+        std::size_t const line = nl == FieldText::npos ? 0 : nl + 1;
+        if (auto opened = opened_by(text.substr(line, end - line), since > line ? since - line : 0, end - line, suggestions)) {
+            suggesting = Suggesting{{}, {}, opened->list, line + opened->start, line + opened->end, 0};
             follow_suggestions(cx);
             cx.notify();
         }
