@@ -8,7 +8,6 @@
 
 namespace zorv_ui::field {
 
-
 TextField TextField::make(gui::Window& window) {
     TextField f;
     f.focus_handle = window.focus_handle(true);
@@ -96,7 +95,7 @@ void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, S
     Replacement change{s, text.substr(s, e - s), std::string(inserted)};
     text.replace(s, e - s, inserted);
     if (composed_from)
-        change = replacement_between(composed_from->text, text);
+        change = shared_replacement(composed_from->text, text);
     start = end = s + inserted.size();
     reversed = false;
     after_wrap = true;
@@ -143,7 +142,7 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
         return std::max(c.prefix, c.new_len - c.suffix);
     };
     std::size_t s = carry(start), e = carry(end);
-    history.changed_outside(replacement_between(text, newer));
+    history.changed_outside(replacement_between(text.view(), newer));
     text = FieldText(newer);
     start = text.clamped(s);
     end = std::max(start, text.clamped(e));

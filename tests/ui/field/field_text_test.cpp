@@ -1,4 +1,5 @@
 #include "ui/field/field_text.h"
+#include "ui/field/history.h"
 
 #include <algorithm>
 #include <optional>
@@ -50,11 +51,12 @@ void expect_holds(FieldText const& t, std::string const& model, std::mt19937& ra
 
 TEST(FieldText, RandomEditsMatchAStringAndKeepTheirSharedEnds) {
     std::mt19937 random(20);
-    std::string const alphabet[] = {"a", "b", " ", "\n", "\xC3\xA9", "\xE6\x97\xA5"};
+    // é and è share their first byte, so shared ends can stop inside a character.
+    std::string const alphabet[] = {"a", "b", " ", "\n", "\xC3\xA9", "\xC3\xA8", "\xE6\x97\xA5"};
     for (int round = 0; round < 6; ++round) {
         std::string model;
         for (std::size_t i = 0, n = random() % 20000; i < n; ++i)
-            model += alphabet[random() % 6];
+            model += alphabet[random() % std::size(alphabet)];
         FieldText t(model);
         expect_holds(t, model, random);
         for (int step = 0; step < 300; ++step) {
@@ -64,7 +66,7 @@ TEST(FieldText, RandomEditsMatchAStringAndKeepTheirSharedEnds) {
             std::size_t const n = std::min(model.size() - pos, static_cast<std::size_t>(big ? random() % 5000 : random() % 2));
             std::string with;
             for (std::size_t i = 0, k = big ? random() % 5000 : random() % 2; i < k; ++i)
-                with += alphabet[random() % 6];
+                with += alphabet[random() % std::size(alphabet)];
             // Half the edits have a copy to keep (and are made beside it), the others are
             // made in place.
             bool const keep = random() % 2 == 0;
@@ -82,6 +84,7 @@ TEST(FieldText, RandomEditsMatchAStringAndKeepTheirSharedEnds) {
             std::size_t const limit = random() % (model.size() + 1);
             ASSERT_EQ(common_suffix(*before, t, limit), naive_suffix(old, model, limit));
             ASSERT_EQ(*before == t, old == model);
+            ASSERT_EQ(field::shared_replacement(*before, t), field::replacement_between(old, model));
         }
     }
 }
