@@ -1,7 +1,9 @@
 // The text field's own work for one key press, in a 1 KB and a 1 MB text, in the same run:
 // a caret step (Right), a word step (Ctrl+Right) and a typed character, with the caret in
-// the middle of the text. Drawing is left out: these are the commands alone. Read the
-// 1 MB figure against the 1 KB one as the ratio.
+// the middle of the text; these are the commands alone. TypedCharacterDrawn adds the frame
+// the key press asks for (layout, prepaint and paint of the field into the display list).
+// Read the 1 MB figure against the 1 KB one as the ratio. Typing puts the text back every
+// 1024 characters (an undo), outside the timing, so a figure stays the one of its size.
 #include "ui/field/actions.h"
 #include "ui/field/text_field.h"
 
@@ -43,7 +45,7 @@ struct Field {
             return gui::Element(gui::div().w(600).child(gui::view(**slot)));
         });
         window->run_until_idle();
-        auto text = prose(bytes);
+        text = prose(bytes);
         update([&](TextField& tf, Cx& cx) {
             tf = std::move(tf).multi_line(1, 20);
             tf.set_text(text, cx);
@@ -52,6 +54,13 @@ struct Field {
         });
         window->run_until_idle();
     }
+    // What was typed since the last undo step taken back (letters typed in a row are one
+    // step), and drawn.
+    void undo_typing() {
+        update([&](TextField& tf, Cx& cx) { tf.undo_redo(false, cx); });
+        window->run_until_idle();
+    }
+    std::string text;
     template<class F>
     void update(F&& fn) {
         field->update(host.app(), [&](TextField& tf, Cx& cx) { fn(tf, cx); });
@@ -76,14 +85,27 @@ void WordStep(benchmark::State& state) {
     }
 }
 
-void TypedCharacter(benchmark::State& state) {
+void type(benchmark::State& state, bool drawn) {
     Field f(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
+    std::size_t typed = 0;
+    for (auto _ : state) {
         f.update([&](TextField& tf, Cx& cx) { tf.insert_text(std::nullopt, "x", cx); });
+        if (drawn)
+            f.window->run_until_idle();
+        if (++typed % 1024 == 0) {
+            state.PauseTiming();
+            f.undo_typing();
+            state.ResumeTiming();
+        }
+    }
 }
+
+void TypedCharacter(benchmark::State& state) { type(state, false); }
+void TypedCharacterDrawn(benchmark::State& state) { type(state, true); }
 
 }
 
 BENCHMARK(CaretStep)->Arg(1 << 10)->Arg(1 << 20);
 BENCHMARK(WordStep)->Arg(1 << 10)->Arg(1 << 20);
 BENCHMARK(TypedCharacter)->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(TypedCharacterDrawn)->Arg(1 << 10)->Arg(1 << 20);

@@ -90,7 +90,7 @@ void AppView::on_editor_event(NodeId node, field::FieldEvent const& event, Cx& c
                     weak.update(app, [&](AppView& view, Cx& vcx) { view.commit_editor(node, vcx); });
                 });
             }
-            tell(node, EventName::Change, e.text, "onChange", app);
+            tell(node, EventName::Change, e.text.str(), "onChange", app);
             cx.notify();
         },
         [&](fe::Focused const&) { tell(node, EventName::Focus, nullptr, "onFocus", app); },
@@ -128,7 +128,7 @@ void AppView::commit_editor(NodeId node, Cx& cx) {
     if (text == binding.committed)
         return;
     binding.committed = text;
-    tell(node, EventName::Commit, text, "onCommit", cx.app());
+    tell(node, EventName::Commit, text.str(), "onCommit", cx.app());
 }
 
 void AppView::commit_before_forgetting(std::vector<NodeId> const& ids, Cx& cx) {

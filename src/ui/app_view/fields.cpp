@@ -125,7 +125,7 @@ void AppView::on_field_event(NodeId node, field::FieldEvent const& event, Cx& cx
                 typed_shared(node, cx);
             else
                 it->second.echoes.push(e.text);
-            tell(node, EventName::Change, e.text, "onChange", app);
+            tell(node, EventName::Change, e.text.str(), "onChange", app);
         },
         [&](fe::Submitted const& e) { tell(node, EventName::Submit, e.text, "onSubmit", app); },
         [&](fe::Picked const& e) {

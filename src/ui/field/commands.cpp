@@ -12,6 +12,62 @@
 
 namespace zorv_ui::field {
 
+namespace {
+
+bool is_ascii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
+bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Cluster steps read a copy of the bytes around the caret whose edges are ASCII: no
+// cluster rule looks back across an ASCII character, so every boundary after the first
+// byte of the copy is one of the whole text's. A step whose answer lands on an edge that
+// is not the text's own looks further.
+std::size_t next_grapheme_in(FieldText const& t, std::size_t offset) {
+    for (std::size_t margin = 256;; margin *= 4) {
+        auto s = t.stretch(offset, offset, margin, is_ascii);
+        std::size_t const found = s.lo + text::next_grapheme(s.bytes, offset - s.lo);
+        if (found < s.lo + s.bytes.size() || s.at_end)
+            return found;
+    }
+}
+
+std::size_t previous_grapheme_in(FieldText const& t, std::size_t offset) {
+    for (std::size_t margin = 256;; margin *= 4) {
+        auto s = t.stretch(offset, offset, margin, is_ascii);
+        std::size_t const found = s.lo + text::previous_grapheme(s.bytes, offset - s.lo);
+        if (found > s.lo || s.at_start)
+            return found;
+    }
+}
+
+std::size_t word_target(FieldText const& t, std::size_t from, bool right, bool password) {
+    if (password)
+        return right ? t.size() : 0;
+    // A stretch around the caret, grown until it holds the next word: a step costs what
+    // it passes over, not the whole text. The stretch's edges are white space, as
+    // segments_near's own are, so its segments are the whole text's.
+    for (std::size_t span = 64;; span *= 4) {
+        auto s = t.stretch(right ? from : (from > span ? from - span : 0), right ? from + span : from, 0, is_space_byte);
+        std::size_t const at = from - s.lo;
+        if (right) {
+            auto const near = segments_near(s.bytes, at, at + span);
+            for (auto const& seg : near.segments)
+                if (seg.word && seg.end > at)
+                    return s.lo + seg.end;
+            if (near.at_end && s.at_end)
+                return t.size();
+        } else {
+            auto const near = segments_near(s.bytes, at > span ? at - span : 0, at);
+            for (auto it = near.segments.rbegin(); it != near.segments.rend(); ++it)
+                if (it->word && it->start < at)
+                    return s.lo + it->start;
+            if (near.at_start && s.at_start)
+                return 0;
+        }
+    }
+}
+
+}
+
 void TextField::place_caret(std::size_t target, bool extend, bool wrap, Cx& cx) {
     if (!extend) {
         set_selection(target, target, false, wrap, cx);
@@ -27,37 +83,10 @@ void TextField::horizontal(bool right, bool extend, Cx& cx) {
     if (!extend && start < end)
         target = right ? end : start;
     else
-        target = right ? text::next_grapheme(text, caret()) : text::previous_grapheme(text, caret());
+        target = right ? next_grapheme_in(text, caret()) : previous_grapheme_in(text, caret());
     place_caret(target, extend, true, cx);
 }
 
-namespace {
-
-std::size_t word_target(std::string_view text, std::size_t from, bool right, bool password) {
-    if (password)
-        return right ? text.size() : 0;
-    // A stretch around the caret, grown until it holds the next word: a step costs what
-    // it passes over, not the whole text.
-    for (std::size_t span = 64;; span *= 4) {
-        if (right) {
-            auto const near = segments_near(text, from, from + span);
-            for (auto const& s : near.segments)
-                if (s.word && s.end > from)
-                    return s.end;
-            if (near.at_end)
-                return text.size();
-        } else {
-            auto const near = segments_near(text, from > span ? from - span : 0, from);
-            for (auto it = near.segments.rbegin(); it != near.segments.rend(); ++it)
-                if (it->word && it->start < from)
-                    return it->start;
-            if (near.at_start)
-                return 0;
-        }
-    }
-}
-
-}
 
 void TextField::by_word(bool right, bool extend, Cx& cx) {
     commit_composition(cx);
@@ -80,7 +109,7 @@ TextField::VisualLine TextField::visual_line(std::size_t offset, gui::Window& wi
     auto shaped = shaped_for_last_layout(window);
     if (!shaped)
         return {line_start(text, offset), line_end(text, offset), false};
-    auto const& g = shaped->geometry;
+    auto const& g = shaped->geometry();
     auto const& row = g.rows[g.row_of(shaped->display.to_display(offset), after_wrap)];
     return {shaped->display.to_text_offset(row.start), shaped->display.to_text_offset(row.end), row.soft_wrapped};
 }
@@ -103,7 +132,7 @@ void TextField::vertical(int delta, bool extend, gui::Window& window, Cx& cx) {
         place_caret(fallback, extend, true, cx);
         return;
     }
-    auto const& g = shaped->geometry;
+    auto const& g = shaped->geometry();
     auto pos = g.position(shaped->display.to_display(from), after_wrap);
     float goal = goal_x.value_or(pos.x);
     auto target_row = static_cast<long>(pos.row) + delta;
@@ -127,8 +156,8 @@ void TextField::delete_by(Deletion what, gui::Window& window, Cx& cx) {
     commit_composition(cx);
     std::size_t c = caret();
     switch (what) {
-    case Deletion::Backspace: return delete_range(text::previous_grapheme(text, c), c, StepKind::Backspace, cx);
-    case Deletion::Delete: return delete_range(c, text::next_grapheme(text, c), StepKind::Delete, cx);
+    case Deletion::Backspace: return delete_range(previous_grapheme_in(text, c), c, StepKind::Backspace, cx);
+    case Deletion::Delete: return delete_range(c, next_grapheme_in(text, c), StepKind::Delete, cx);
     case Deletion::WordLeft: return delete_range(word_target(text, c, false, password), c, StepKind::Other, cx);
     case Deletion::WordRight: return delete_range(c, word_target(text, c, true, password), StepKind::Other, cx);
     case Deletion::ToLineStart:
@@ -137,9 +166,9 @@ void TextField::delete_by(Deletion what, gui::Window& window, Cx& cx) {
     // At the visual line's edge the grapheme beyond it goes: the break, or the row's last character.
     auto line = visual_line(c, window);
     if (what == Deletion::ToLineStart)
-        delete_range(c == line.start ? text::previous_grapheme(text, c) : line.start, c, StepKind::Other, cx);
+        delete_range(c == line.start ? previous_grapheme_in(text, c) : line.start, c, StepKind::Other, cx);
     else
-        delete_range(c, c == line.end ? text::next_grapheme(text, c) : line.end, StepKind::Other, cx);
+        delete_range(c, c == line.end ? next_grapheme_in(text, c) : line.end, StepKind::Other, cx);
 }
 
 // A key that confirms a composition does nothing else.

@@ -42,9 +42,9 @@ void TextField::press(gui::MouseDownEvent const& event, gui::Window& window, Cx&
         return;
     auto const* shaped = &pressed->shaped;
     auto p = pressed->point;
-    auto hit = shaped->geometry.caret_at(p.x, p.y);
+    auto hit = shaped->geometry().caret_at(p.x, p.y);
     std::size_t at = shaped->display.to_text_offset(hit.offset);
-    std::size_t character = shaped->display.to_text_offset(shaped->geometry.character_at(p.x, p.y));
+    std::size_t character = shaped->display.to_text_offset(shaped->geometry().character_at(p.x, p.y));
     if (event.click_count <= 1) {
         if (event.modifiers.shift) {
             std::size_t a = anchor();
@@ -68,7 +68,7 @@ void TextField::paste_primary(gui::MouseDownEvent const& event, gui::Window& win
         return;
     auto const& shaped = pressed->shaped;
     auto p = pressed->point;
-    std::size_t at = shaped.display.to_text_offset(shaped.geometry.caret_at(p.x, p.y).offset);
+    std::size_t at = shaped.display.to_text_offset(shaped.geometry().caret_at(p.x, p.y).offset);
     drag_gesture.reset();
     // Copied first: the edit changes the selection, which may replace the primary text.
     std::string pasted = cx.app().primary_text();
@@ -86,9 +86,9 @@ void TextField::drag_to(gui::Point position, gui::Window& window, Cx& cx) {
     if (!shaped)
         return;
     auto p = position - last_layout->bounds.origin + scroll_offset;
-    auto hit = shaped->geometry.caret_at(p.x, p.y);
+    auto hit = shaped->geometry().caret_at(p.x, p.y);
     std::size_t at = shaped->display.to_text_offset(hit.offset);
-    std::size_t character = shaped->display.to_text_offset(shaped->geometry.character_at(p.x, p.y));
+    std::size_t character = shaped->display.to_text_offset(shaped->geometry().character_at(p.x, p.y));
     auto origin = *drag_gesture;
     auto [us, ue] = unit_range(origin.unit, at, character);
     if (us < origin.start)

@@ -32,15 +32,10 @@ gui::Measurement measure(TextField const& f, gui::Window& window, gui::KnownSize
     std::optional<float> wrap;
     if (width)
         wrap = std::max(1.f, *width - m.caret_width);
-    auto lines = shape_lines(window.text_shaper(), shown.text, runs, m.size, m.line_height, wrap);
-    std::size_t rows = 0;
-    float widest = 0;
-    for (auto const& l : lines) {
-        rows += l.line.row_count();
-        widest = std::max(widest, l.line.size().width);
-    }
-    rows = std::clamp(rows, f.lines->min, f.lines->max);
-    return {{width ? *width : widest + m.caret_width, m.line_height * static_cast<float>(rows)}, std::nullopt};
+    // Through the field's layout, which the prepaint at this width then takes as it is.
+    auto g = f.lay_out(window.text_shaper(), shown, std::move(runs), m, wrap);
+    std::size_t rows = std::clamp(g->wrapped_rows, f.lines->min, f.lines->max);
+    return {{width ? *width : g->widest_line + m.caret_width, m.line_height * static_cast<float>(rows)}, std::nullopt};
 }
 
 void reveal(TextField& f, float cx, float cy, Metrics const& m, gui::Bounds bounds) {
@@ -60,10 +55,10 @@ void reveal(TextField& f, float cx, float cy, Metrics const& m, gui::Bounds boun
 
 void add_others(TextField const& f, Prepainted& out, Theme const& theme, gui::Window& window, gui::Point origin,
                 gui::Bounds bounds) {
-    auto const& g = out.shaped->geometry;
+    auto const& g = out.shaped->geometry();
     auto const& shown = out.shaped->display;
     for (auto const& c : f.cursors) {
-        std::size_t a = clamp(f.text, c.anchor), h = clamp(f.text, c.head);
+        std::size_t a = f.text.clamped(c.anchor), h = f.text.clamped(c.head);
         auto range = shown.to_display_range(std::min(a, h), std::max(a, h));
         for (auto& q : Cursor::highlight(c, theme, g, range, origin, bounds.size.width + f.scroll_offset.x))
             out.quads.push_back(q);
@@ -78,7 +73,7 @@ void add_own(TextField const& f, Prepainted& out, Theme const& theme, gui::Windo
              gui::Bounds bounds, Metrics const& m, gui::Point caret) {
     if (!f.focused || f.disabled)
         return;
-    auto const& g = out.shaped->geometry;
+    auto const& g = out.shaped->geometry();
     gui::Hsla color = window.is_active() ? theme.accent.with_alpha(theme.dark ? 0.35f : 0.22f) : theme.sel;
     if (!f.marked) {
         auto [s, e] = out.shaped->display.to_display_range(f.start, f.end);
@@ -100,13 +95,10 @@ std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::
         Prepainted out;
         out.shaped = std::make_shared<Shaped>(f.shape(window, theme, bounds.size.width));
         out.line_height = m.line_height;
-        auto const& g = out.shaped->geometry;
+        auto const& g = out.shaped->geometry();
         auto pos = g.position(out.shaped->display.to_display(f.caret()), f.after_wrap);
         float cx_ = pos.x, cy_ = pos.row * m.line_height;
-        float widest = 0;
-        for (auto const& r : g.rows)
-            widest = std::max(widest, r.width);
-        gui::Size content{widest + m.caret_width, m.line_height * static_cast<float>(g.rows.size())};
+        gui::Size content{g.widest_row + m.caret_width, m.line_height * static_cast<float>(g.rows.size())};
         if (f.reveal_caret && f.focused)
             reveal(f, cx_, cy_, m, bounds);
         f.scroll_offset.x = std::clamp(f.scroll_offset.x, 0.f, std::max(0.f, content.width - bounds.size.width));
@@ -114,10 +106,14 @@ std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::
         gui::Point origin = bounds.origin - f.scroll_offset;
         add_others(f, out, theme, window, origin, bounds);
         add_own(f, out, theme, window, origin, bounds, m, {cx_, cy_});
-        for (std::size_t k = 0; k < g.lines.size(); ++k) {
-            auto first = std::find_if(g.rows.begin(), g.rows.end(), [&](auto const& r) { return r.line == k; });
-            float r = first == g.rows.end() ? 0.f : static_cast<float>(first - g.rows.begin());
-            out.lines.push_back({{origin.x, origin.y + r * m.line_height}, k});
+        // Only the lines with a row in the field's bounds: the others are clipped away.
+        if (!g.lines.empty()) {
+            float const top = f.scroll_offset.y / m.line_height, bottom = (f.scroll_offset.y + bounds.size.height) / m.line_height;
+            std::size_t const last_row = g.rows.size() - 1;
+            std::size_t const r0 = std::min(last_row, static_cast<std::size_t>(std::max(0.f, std::floor(top))));
+            std::size_t const r1 = std::min(last_row, static_cast<std::size_t>(std::max(0.f, std::ceil(bottom))));
+            for (std::size_t k = g.rows[r0].line; k <= g.rows[r1].line && k < g.lines.size(); ++k)
+                out.lines.push_back({{origin.x, origin.y + static_cast<float>(g.lines[k].first_row) * m.line_height}, k});
         }
         f.last_layout = LastLayout{bounds, content};
         gui::Bounds caret_rect{{origin.x + cx_, origin.y + cy_}, {m.caret_width, m.line_height}};
@@ -151,8 +147,8 @@ void paint(gui::Entity<TextField> const& field, gui::Bounds bounds, std::any& da
     for (auto const& q : p->quads)
         paint_fill(window, q);
     for (auto const& [origin, k] : p->lines) {
-        auto const& line = p->shaped->geometry.lines[k];
-        paint_line(window, line.line, line.runs, origin, p->line_height);
+        auto const& line = p->shaped->geometry().lines[k];
+        paint_line(window, line.line(), line.runs(), origin, p->line_height);
     }
     if (p->caret)
         paint_fill(window, *p->caret);

@@ -16,6 +16,24 @@ Replacement replacement_between(std::string_view before, std::string_view after)
 
 namespace {
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}
+
+// The common ends end on character boundaries, as follow_change's do.
+Replacement shared_replacement(FieldText const& before, FieldText const& after) {
+    std::size_t const L = before.size(), N = after.size();
+    std::size_t p = common_prefix(before, after);
+    while (p > 0 && ((p < L && is_continuation(before[p])) || (p < N && is_continuation(after[p]))))
+        --p;
+    std::size_t s = common_suffix(before, after, std::min(L, N) - p);
+    while (s > 0 && is_continuation(before[L - s]))
+        --s;
+    return {p, before.substr(p, L - p - s), after.substr(p, N - p - s)};
+}
+
+namespace {
+
 // Whether the second replacement (in the text the first one made) touches or overlaps
 // what the first inserted, so both can be one.
 bool adjoins(Replacement const& first, Replacement const& second) {

@@ -9,6 +9,8 @@
 // it leave it.
 #pragma once
 
+#include "ui/field/field_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,7 +23,7 @@ namespace zorv_ui::field {
 inline constexpr std::size_t max_steps = 200;
 
 struct TextState {
-    std::string text;
+    FieldText text;  // shared with the field that took it
     std::size_t start = 0;  // selection, start <= end
     std::size_t end = 0;
     bool reversed = false;  // the caret is at start
@@ -47,6 +49,9 @@ struct Replacement {
 // The replacement that turns `before` into `after`: their common beginning and ending
 // left out.
 Replacement replacement_between(std::string_view before, std::string_view after);
+// The same for two texts that share pieces (one made from the other): the pieces they
+// share are not read.
+Replacement shared_replacement(FieldText const& before, FieldText const& after);
 
 enum class StepKind : std::uint8_t { Typing = 0, Backspace = 1, Delete = 2, Other = 3 };
 

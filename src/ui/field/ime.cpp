@@ -26,12 +26,12 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
         return;
     Range r = range ? *range : marked ? *marked : Range{start, end};
     auto filtered = typed(typed_text);
-    std::size_t since = clamp(text, r.first);
+    std::size_t since = text.clamped(r.first);
     if (before_composition) {
         auto before = std::move(*before_composition);
         before_composition.reset();
         marked.reset();
-        std::size_t s = clamp(text, r.first), e = std::max(s, clamp(text, r.second));
+        std::size_t s = text.clamped(r.first), e = std::max(s, text.clamped(r.second));
         apply(s, e, accepted(s, e, filtered).value_or(""), StepKind::Other, std::optional<TextState>(std::move(before)), cx);
     } else {
         if (!typed_text.empty() && filtered.empty())
@@ -39,8 +39,11 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
         edit(r.first, r.second, filtered, StepKind::Typing, cx);
     }
     if (end > since && !suggestions.empty() && !password && !numeric && !disabled && start == end) {
-        if (auto opened = opened_by(text, since, end, suggestions)) {
-            suggesting = Suggesting{{}, {}, opened->list, opened->start, opened->end, 0};
+        // A trigger stands on the caret's line: only that line is read.
+        auto const nl = text.rfind_before('\n', end);
+        std::size_t const line = nl == FieldText::npos ? 0 : nl + 1;
+        if (auto opened = opened_by(text.substr(line, end - line), since > line ? since - line : 0, end - line, suggestions)) {
+            suggesting = Suggesting{{}, {}, opened->list, line + opened->start, line + opened->end, 0};
             follow_suggestions(cx);
             cx.notify();
         }
@@ -57,7 +60,7 @@ void TextField::set_marked_text(std::optional<Range> range, std::string_view typ
         before_composition = state();
     }
     auto shown = one_line(typed(typed_text));
-    std::size_t s = clamp(text, r.first), e = std::max(s, clamp(text, r.second));
+    std::size_t s = text.clamped(r.first), e = std::max(s, text.clamped(r.second));
     text.replace(s, e - s, shown);
     marked = shown.empty() ? std::nullopt : std::optional(Range{s, s + shown.size()});
     if (selected_utf16) {
@@ -75,8 +78,8 @@ void TextField::set_marked_text(std::optional<Range> range, std::string_view typ
 }
 
 void TextField::select_range(std::size_t s, std::size_t e, Cx& cx) {
-    start = clamp(text, s);
-    end = std::max(start, clamp(text, e));
+    start = text.clamped(s);
+    end = std::max(start, text.clamped(e));
     reversed = false;
     after_wrap = true;
     goal_x.reset();
@@ -88,7 +91,7 @@ std::vector<gui::Bounds> TextField::range_bounds(std::size_t s, std::size_t e, g
                                                  gui::Window& window) const {
     auto theme = theme_in_force(window);
     auto shaped = shape(window, theme, element.size.width);
-    auto const& g = shaped.geometry;
+    auto const& g = shaped.geometry();
     gui::Point origin = element.origin - scroll_offset;
     auto [d0, d1] = shaped.display.to_display_range(s, e);
     std::vector<gui::Bounds> out;
@@ -200,7 +203,7 @@ std::optional<std::size_t> FieldInput::character_index_for_point(gui::Point poin
         auto theme = theme_in_force(m_window);
         auto shaped = f.shape(m_window, theme, f.last_layout->bounds.size.width);
         auto p = point - f.last_layout->bounds.origin + f.scroll_offset;
-        auto hit = shaped.geometry.caret_at(p.x, p.y);
+        auto hit = shaped.geometry().caret_at(p.x, p.y);
         return to_utf16(f.text, shaped.display.to_text_offset(hit.offset));
     });
 }

@@ -8,7 +8,6 @@
 
 namespace zorv_ui::field {
 
-
 TextField TextField::make(gui::Window& window) {
     TextField f;
     f.focus_handle = window.focus_handle(true);
@@ -26,8 +25,8 @@ void TextField::after_change(Cx& cx, bool reveal) {
     // A selection becomes the primary selection, as in every desktop text field; a
     // password field's never does.
     if (!password && start < end && end <= text.size())
-        if (std::string_view picked(text.data() + start, end - start); cx.app().primary_text() != picked)
-            cx.app().set_primary_text(std::string(picked));
+        if (auto picked = text.substr(start, end - start); cx.app().primary_text() != picked)
+            cx.app().set_primary_text(std::move(picked));
     if (reveal)
         reveal_caret = true;
     restart_blink(cx);
@@ -71,7 +70,7 @@ std::optional<std::string> TextField::accepted(std::size_t s, std::size_t e, std
     std::string out = is_multi_line() ? unix_newlines(typed) : one_line(typed);
     if (!numeric || out.empty())
         return out;
-    auto kept = number(std::string_view(text).substr(0, s), out, std::string_view(text).substr(e));
+    auto kept = number(text.substr(0, s), out, text.substr(e));
     if (kept.empty())
         return std::nullopt;
     return kept;
@@ -81,8 +80,8 @@ void TextField::edit(std::size_t s, std::size_t e, std::string_view typed, StepK
     if (disabled)
         return;
     commit_composition(cx);
-    s = clamp(text, s);
-    e = std::max(s, clamp(text, e));
+    s = text.clamped(s);
+    e = std::max(s, text.clamped(e));
     auto ok = accepted(s, e, typed);
     if (!ok || (ok->empty() && s == e))
         return;
@@ -96,7 +95,7 @@ void TextField::apply(std::size_t s, std::size_t e, std::string_view inserted, S
     Replacement change{s, text.substr(s, e - s), std::string(inserted)};
     text.replace(s, e - s, inserted);
     if (composed_from)
-        change = replacement_between(composed_from->text, text);
+        change = shared_replacement(composed_from->text, text);
     start = end = s + inserted.size();
     reversed = false;
     after_wrap = true;
@@ -123,8 +122,8 @@ void TextField::set_text(std::string_view value, Cx& cx) {
     if (caret_at_end) {
         start = end = text.size();
     } else {
-        start = clamp(text, start);
-        end = clamp(text, end);
+        start = text.clamped(start);
+        end = text.clamped(end);
     }
     reversed = reversed && start < end;
     goal_x.reset();
@@ -143,10 +142,10 @@ void TextField::merge_in(std::string_view newer, Cx& cx) {
         return std::max(c.prefix, c.new_len - c.suffix);
     };
     std::size_t s = carry(start), e = carry(end);
-    history.changed_outside(replacement_between(text, newer));
-    text = std::string(newer);
-    start = clamp(text, s);
-    end = std::max(start, clamp(text, e));
+    history.changed_outside(replacement_between(text.view(), newer));
+    text = FieldText(newer);
+    start = text.clamped(s);
+    end = std::max(start, text.clamped(e));
     reversed = reversed && start < end;
     goal_x.reset();
     history.close_last();
@@ -159,8 +158,8 @@ void TextField::restore(Undoing const& undoing, Cx& cx) {
     std::size_t const length = std::min(undoing.length, text.size() - at);
     bool differs = text.compare(at, length, undoing.text) != 0;
     text.replace(at, length, undoing.text);
-    start = clamp(text, undoing.selection.start);
-    end = std::max(start, clamp(text, undoing.selection.end));
+    start = text.clamped(undoing.selection.start);
+    end = std::max(start, text.clamped(undoing.selection.end));
     reversed = undoing.selection.reversed && start < end;
     marked.reset();
     drag_gesture.reset();
@@ -174,12 +173,12 @@ void TextField::restore(Undoing const& undoing, Cx& cx) {
 void TextField::submit(Cx& cx) {
     close_suggestions(cx);
     history.close_last();
-    cx.emit(FieldEvent{field_event::Submitted{text}});
+    cx.emit(FieldEvent{field_event::Submitted{text.str()}});
 }
 
 void TextField::set_selection(std::size_t s, std::size_t e, bool rev, bool wrap, Cx& cx) {
-    start = clamp(text, std::min(s, e));
-    end = clamp(text, std::max(s, e));
+    start = text.clamped(std::min(s, e));
+    end = text.clamped(std::max(s, e));
     reversed = rev && start < end;
     after_wrap = wrap;
     goal_x.reset();

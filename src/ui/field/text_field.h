@@ -15,6 +15,7 @@
 // The caret blinks every 530 ms while focused and enabled; the blink task dies with it.
 #pragma once
 
+#include "ui/field/field_text.h"
 #include "ui/field/history.h"
 #include "ui/field/layout.h"
 #include "ui/field/look.h"
@@ -44,7 +45,8 @@ class TextField;
 using Cx = gui::Context<TextField>;
 
 namespace field_event {
-struct Changed { std::string text; bool operator==(Changed const&) const = default; };
+// The text is shared with the field, not copied: an event of a long text costs no copy.
+struct Changed { FieldText text; bool operator==(Changed const&) const = default; };
 struct Submitted { std::string text; bool operator==(Submitted const&) const = default; };
 struct Picked { field::Picked picked; bool operator==(Picked const&) const = default; };
 struct Focused { bool operator==(Focused const&) const = default; };
@@ -84,8 +86,9 @@ struct MenuRow {
 };
 
 struct Shaped {
-    Geometry geometry;
+    std::shared_ptr<Geometry const> laid_out;  // shared with the field's last layout
     Display display;
+    Geometry const& geometry() const { return *laid_out; }
 };
 
 inline constexpr gui::Duration blink_period = gui::Duration::ms(530);
@@ -99,7 +102,7 @@ class TextField {
 public:
     // State (the fields whose comment starts with "setting" the owner may set directly,
     // asking for a redraw afterwards).
-    std::string text;
+    FieldText text;
     std::optional<std::pair<std::size_t, std::size_t>> marked;
     std::optional<TextState> before_composition;
     std::optional<Rows> lines;  // setting: multi-line when present
@@ -178,6 +181,10 @@ public:
     Display display() const;
     std::vector<gui::TextRun> runs(Display const& display, gui::Font const& font, Theme const& theme) const;
     Shaped shape(gui::Window& window, Theme const& theme, float available_width) const;
+    // The layout of a display, at a wrap width or unwrapped; reshapes only the lines that
+    // changed since the last layout.
+    std::shared_ptr<Geometry const> lay_out(gui::TextShaper& shaper, Display const& shown, std::vector<gui::TextRun> runs,
+                                            Metrics const& m, std::optional<float> wrap) const;
 
     // Input methods (ime.cpp).
     void commit_composition(Cx& cx);

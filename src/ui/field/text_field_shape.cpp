@@ -48,18 +48,42 @@ std::vector<gui::TextRun> TextField::runs(Display const& shown, gui::Font const&
     return out;
 }
 
-// The last shaping and what it was made from. Frames where only the caret or the
-// selection moved (a blink, an arrow key) lay the same text out again, and shaping a long
-// line is most of a frame's cost.
+// The last layouts and what they were made from, one for each wrap width the field was
+// laid out at lately (a frame measures a multi-line field unwrapped and at its width).
+// Frames where only the caret or the selection moved (a blink, an arrow key) take one
+// whole; after an edit only the lines the edit touched are shaped again, and shaping is
+// most of a frame's cost.
 struct ShapeMemo {
-    gui::TextShaper const* shaper = nullptr;
-    std::string text;
-    std::vector<gui::TextRun> runs;
-    float size = 0;
-    float line_height = 0;
-    std::optional<float> wrap;
-    Geometry geometry;
+    struct Entry {
+        gui::TextShaper const* shaper = nullptr;
+        float size = 0;
+        float line_height = 0;
+        std::optional<float> wrap;
+        LaidOut laid;
+    };
+    static constexpr std::size_t kept = 3;
+    std::vector<Entry> entries;  // the latest first
 };
+
+std::shared_ptr<Geometry const> TextField::lay_out(gui::TextShaper& shaper, Display const& shown,
+                                                   std::vector<gui::TextRun> styled, Metrics const& m,
+                                                   std::optional<float> wrap) const {
+    std::vector<ShapeMemo::Entry> entries = shape_memo ? shape_memo->entries : std::vector<ShapeMemo::Entry>{};
+    auto same = std::find_if(entries.begin(), entries.end(), [&](ShapeMemo::Entry const& e) {
+        return e.shaper == &shaper && e.size == m.size && e.line_height == m.line_height && e.wrap == wrap;
+    });
+    if (same != entries.end() && same->laid.text == shown.text && same->laid.runs == styled)
+        return same->laid.geometry;
+    auto geometry = std::make_shared<Geometry const>(
+        relay(shaper, shown.text, styled, m.size, m.line_height, wrap, same != entries.end() ? &same->laid : nullptr));
+    if (same != entries.end())
+        entries.erase(same);
+    entries.insert(entries.begin(), {&shaper, m.size, m.line_height, wrap, LaidOut{shown.text, std::move(styled), geometry}});
+    if (entries.size() > ShapeMemo::kept)
+        entries.pop_back();
+    shape_memo = std::make_shared<ShapeMemo const>(ShapeMemo{std::move(entries)});
+    return geometry;
+}
 
 Shaped TextField::shape(gui::Window& window, Theme const& theme, float available_width) const {
     auto m = metrics(theme);
@@ -68,16 +92,8 @@ Shaped TextField::shape(gui::Window& window, Theme const& theme, float available
     std::optional<float> wrap;
     if (is_multi_line())
         wrap = std::max(1.f, available_width - m.caret_width);
-    auto& shaper = window.text_shaper();
-    auto const* memo = shape_memo.get();
-    if (memo && memo->shaper == &shaper && memo->text == shown.text && memo->runs == styled && memo->size == m.size &&
-        memo->line_height == m.line_height && memo->wrap == wrap)
-        return {memo->geometry, std::move(shown)};
-    auto lines = shape_lines(shaper, shown.text, styled, m.size, m.line_height, wrap);
-    auto made = std::make_shared<ShapeMemo>(
-        ShapeMemo{&shaper, shown.text, std::move(styled), m.size, m.line_height, wrap, Geometry::make(std::move(lines), m.line_height)});
-    shape_memo = made;
-    return {made->geometry, std::move(shown)};
+    auto geometry = lay_out(window.text_shaper(), shown, std::move(styled), m, wrap);
+    return {std::move(geometry), std::move(shown)};
 }
 
 }

@@ -36,9 +36,10 @@ void TextField::follow_suggestions(Cx& cx) {
         bool usable = !suggestions.empty() && !password && !numeric && !disabled && start == end &&
                       suggesting->list < suggestions.size();
         std::optional<std::string> typed;
-        if (usable)
-            typed = typed_after(text, suggestions[suggesting->list], suggesting->anchor_start,
-                                suggesting->anchor_end, end);
+        // Only the trigger and what follows it are read.
+        std::size_t const a = suggesting->anchor_start, b = suggesting->anchor_end;
+        if (usable && a <= b && b <= end && end <= text.size() && text.clamped(a) == a && text.clamped(b) == b)
+            typed = typed_after(text.substr(a, end - a), suggestions[suggesting->list], 0, b - a, end - a);
         auto matches = typed ? matching(suggestions[suggesting->list], *typed) : std::vector<std::size_t>{};
         if (!typed || (matches.empty() && has_white_space(*typed)))
             suggesting.reset();

@@ -1,4 +1,8 @@
 #include "field_harness.h"
+#include "ui/field/edit.h"
+#include "ui/text/grapheme.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +308,52 @@ TEST(Commands, TheSelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
     h.select(0, 7);
     h.window->press(h.point_at(1), gui::MouseButton::Left, {}, 2);
     EXPECT_EQ(h.app().primary_text(), "kept");
+}
+
+// The field reads a copy of the bytes around the caret for its steps; on long random texts
+// every step must be the whole text's: cluster steps, Backspace and Delete over flags,
+// joined emoji, marks and scripts without ASCII, and word steps.
+TEST(Commands, StepsInALongTextAreTheWholeTextsSteps) {
+    std::string const pieces[] = {"a", " ", "\n", "\xF0\x9F\x87\xAF",  // a regional indicator: pairs are flags
+                                  "e\xCC\x81", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                  "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2", ", ", "word"};
+    std::mt19937 random(4);
+    Harness h(300, std::pair<std::size_t, std::size_t>{1, 5});
+    h.focus();
+    for (int round = 0; round < 3; ++round) {
+        std::string text;
+        while (text.size() < 6000) {
+            auto const& piece = pieces[random() % std::size(pieces)];
+            // Long runs of one piece put stretches without ASCII and long flag runs in.
+            for (std::size_t i = 0, n = random() % 6 == 0 ? 100 + random() % 400 : 1; i < n; ++i)
+                text += piece;
+        }
+        h.set_text(text);
+        auto const whole = zorv_ui::field::segments(text);
+        for (int probe = 0; probe < 25; ++probe) {
+            std::size_t const at = zorv_ui::text::previous_grapheme(text, random() % (text.size() + 1) + 1);
+            SCOPED_TRACE(testing::Message() << "round " << round << " at " << at);
+            auto step = [&](auto command) {
+                h.select(at, at);
+                h.update(command);
+                return h.f().caret();
+            };
+            EXPECT_EQ(step([](TextField& tf, Cx& cx) { tf.horizontal(true, false, cx); }), zorv_ui::text::next_grapheme(text, at));
+            EXPECT_EQ(step([](TextField& tf, Cx& cx) { tf.horizontal(false, false, cx); }),
+                      zorv_ui::text::previous_grapheme(text, at));
+            std::size_t right = text.size(), left = 0;
+            for (auto const& s : whole) {
+                if (s.word && s.end > at && right == text.size())
+                    right = s.end;
+                if (s.word && s.start < at)
+                    left = s.start;
+            }
+            EXPECT_EQ(step([](TextField& tf, Cx& cx) { tf.by_word(true, false, cx); }), right);
+            EXPECT_EQ(step([](TextField& tf, Cx& cx) { tf.by_word(false, false, cx); }), left);
+            h.select(at, at);
+            h.update([&](TextField& tf, Cx& cx) { tf.delete_by(zorv_ui::field::Deletion::Backspace, h.win(), cx); });
+            EXPECT_EQ(h.f().text.size(), text.size() - (at - zorv_ui::text::previous_grapheme(text, at)));
+            h.set_text(text);
+        }
+    }
 }

@@ -97,3 +97,45 @@ TEST(FieldElement, ADisabledFieldShowsFaintText) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->color, light().faint);
 }
+
+// A field of many lines, edited and drawn again and again: its layout equals a fresh one
+// after every edit, and it paints the lines that show, not the whole text.
+TEST(FieldElement, ALongFieldEditedIsDrawnAsAFreshLayoutWould) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += i % 7 == 0 ? "a long line of words that wraps at the width of the field, " + std::to_string(i) + "\n"
+                           : "line " + std::to_string(i) + "\n";
+    Harness h(300, std::pair{1, 5});
+    h.focus();
+    h.set_text(text);
+    std::size_t const rows_shown = 6;  // five rows, and one cut at the bottom edge
+    for (std::size_t at : {std::size_t{0}, text.size() / 3, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(at);
+        h.select(at, at);
+        h.type("x");
+        h.key("enter");
+        h.key("backspace");
+        h.key("backspace");
+        h.type("y\nz");
+        auto const width = h.f().last_layout->bounds.size.width;
+        auto const kept = h.update_result([&](TextField& tf, Cx&) { return tf.shape(h.win(), light(), width); });
+        auto const fresh = h.update_result([&](TextField& tf, Cx&) {
+            tf.shape_memo.reset();
+            return tf.shape(h.win(), light(), width);
+        });
+        ASSERT_EQ(kept.geometry().rows, fresh.geometry().rows);
+        ASSERT_EQ(kept.geometry().lines.size(), fresh.geometry().lines.size());
+        for (std::size_t k = 0; k < kept.geometry().lines.size(); ++k)
+            ASSERT_EQ(kept.geometry().lines[k].start, fresh.geometry().lines[k].start);
+        auto const runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
+        EXPECT_LE(runs.size(), rows_shown + 4);
+        auto const bounds = h.f().last_layout->bounds;
+        float const caret_y = h.f().bounds_cell->origin.y;
+        EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](auto const* r) {
+            return r->origin.y > caret_y && r->origin.y < caret_y + line_height;
+        })) << "the caret's line is painted";
+        // A line that shows paints all its rows; the long lines wrap into three.
+        for (auto const* r : runs)
+            EXPECT_TRUE(r->origin.y > bounds.top() - 3 * line_height && r->origin.y < bounds.bottom() + 3 * line_height);
+    }
+}

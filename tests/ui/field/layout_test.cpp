@@ -148,7 +148,7 @@ TEST(Geometry, ClicksLandOnGraphemeBoundaries) {
         for (float x = -4; x < 80; x += 0.5f) {
             EXPECT_TRUE(on_boundary(g.caret_at(x, 5).offset)) << "caret at x " << x;
             EXPECT_TRUE(on_boundary(g.character_at(x, 5))) << "character at x " << x;
-            auto const& line = g.lines[0].line;
+            auto const& line = g.lines[0].line();
             EXPECT_TRUE(on_boundary(line.closest_index_for_position({x, 5}))) << "closest at x " << x;
             if (auto hit = line.index_for_position({x, 5})) {
                 EXPECT_TRUE(on_boundary(*hit)) << "under x " << x;
