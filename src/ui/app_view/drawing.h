@@ -34,6 +34,10 @@ struct Drawing {
     // Puts an accepting container, and a box that can be carried, on the carry board as
     // they are laid out.
     gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted);
+    // Where the thing being carried sits among the container's children, when it is one.
+    std::optional<std::size_t> carried_index_in(tree::NodeId container) const;
+    // The box, clipped to the part of its room that is open while its room opens or closes.
+    gui::Element in_its_room(tree::NodeId id, std::optional<tree::NodeId> parent, gui::Div box);
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);

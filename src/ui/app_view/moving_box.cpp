@@ -1,15 +1,167 @@
+// The live box: an app's Box drawn with its motion. It is placed by its channel motion,
+// its drag and its layout glide; it slides aside for a carried thing and grows while one
+// hovers over it; a Box whose looks move paints them itself at the size it is drawn; and
+// a row that comes or goes is drawn in the part of its room that is open.
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/moves/carried.h"
 #include "ui/app_view/moves/flow.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/listeners.h"
+#include "ui/kit/style.h"
 
 #include "gui/window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorv_ui::app_view {
 
 using tree::NodeId;
+
+namespace {
+
+// What the box's place hook leaves for its paint and for the child that closes it.
+struct Drawn {
+    gui::Size size;
+    bool clip = false;  // the drawn size glides: the children are painted clipped to it
+};
+
+// The looks a live box paints itself, so that they follow its drawn size.
+struct Painted {
+    std::vector<gui::Shadow> shadows;
+    std::optional<gui::Hsla> background;
+    bool press_looks = false;
+    gui::Hsla hover, pressed;
+    std::optional<gui::Hsla> border;
+    float radius = 0;
+};
+
+void paint_looks(Painted const& looks, gui::Bounds b, bool hovered, bool down, gui::Window& w) {
+    auto background = looks.background;
+    if (looks.press_looks && hovered)
+        background = down ? looks.pressed : looks.hover;
+    float const r = std::max(0.f, std::min({looks.radius, b.size.width / 2, b.size.height / 2}));
+    auto const radii = gui::Corners<float>::all(r);
+    for (auto const& s : looks.shadows)
+        if (!s.inset)
+            w.paint(gui::ShadowPrimitive{b, radii, s});
+    if (background || looks.border)
+        w.paint(gui::QuadPrimitive{b, radii, gui::Fill{background.value_or(gui::transparent()), {}},
+                                   gui::Edges<float>::all(looks.border ? 1.f : 0.f),
+                                   looks.border.value_or(gui::transparent())});
+    for (auto const& s : looks.shadows)
+        if (s.inset)
+            w.paint(gui::ShadowPrimitive{b, radii, s});
+}
+
+// What a tracking box does in its place hook.
+struct Tracking {
+    std::optional<NodeId> parent;
+    motion::How layout;
+    std::optional<std::string> identity;
+};
+
+// A child of a drop container: where it sits, to slide aside by.
+struct Sliding {
+    drag::Key parent;
+    std::size_t index = 0;
+    std::optional<std::size_t> carried_at;
+};
+
+// A drop container: it grows while the thing is over it.
+struct Growing {
+    drag::Key key;
+    bool carried_here = false;
+};
+
+struct Placing {
+    NodeId node = 0;
+    gui::Point offset;  // the motion's and the drag's
+    std::shared_ptr<moves::Motions> motions;
+    std::shared_ptr<drag::Board> board;
+    std::optional<Tracking> tracking;
+    std::optional<Sliding> sliding;
+    std::optional<Growing> growing;
+    motion::How layout;  // of slides and growth
+    std::shared_ptr<Drawn> drawn;
+
+    gui::Point operator()(gui::Bounds bounds, gui::Window& window, gui::App&) const {
+        auto& motions = *this->motions;
+        gui::Point offset = this->offset;
+        gui::Size size = bounds.size;
+        bool moving = false;
+        drawn->clip = false;
+        if (tracking) {
+            std::optional<moves::Landed> landed;
+            if (tracking->identity)
+                if (auto it = board->landed.find(*tracking->identity); it != board->landed.end()) {
+                    landed = moves::Landed{it->second.first, it->second.second};
+                    board->landed.erase(it);
+                }
+            auto const place = motions.place(moves::Placement{node, tracking->parent, tracking->layout, bounds.origin,
+                                                              bounds.size, tracking->identity, landed});
+            offset = offset + place.offset;
+            size = place.size;
+            drawn->clip = place.size_moving;
+            moving = place.moving;
+        }
+        if (sliding) {
+            auto const target = moves::slide_of(*board, sliding->parent, sliding->index, sliding->carried_at);
+            auto const [shift, slides] = motions.slide(node, target.value_or(gui::Point{0, 0}), layout);
+            offset = offset + shift;
+            moving = moving || slides;
+        }
+        if (growing) {
+            auto const [grown, grows] =
+                motions.grow(node, moves::growth_of(*board, growing->key, growing->carried_here), layout);
+            size = {std::max(0.f, size.width + grown.width), std::max(0.f, size.height + grown.height)};
+            moving = moving || grows;
+        }
+        drawn->size = size;
+        if (moving)
+            window.request_animation_frame();
+        if (tracking) {
+            // The children are laid out relative to where this box is drawn.
+            motions.push_origin(bounds.origin + offset);
+            if (tracking->identity)
+                motions.drawn_as(*tracking->identity, {bounds.origin + offset, size});
+        }
+        return offset;
+    }
+};
+
+// A box's last child: it runs after the box's children have prepainted and painted, to
+// pop the box's origin and its clip and draw the landing marker over the children.
+gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool tracking, std::shared_ptr<Drawn> drawn,
+                           std::optional<std::pair<gui::Bounds, gui::Hsla>> marker) {
+    return gui::div()
+        .absolute()
+        .size(0)
+        .on_prepaint([motions = std::move(motions), tracking](gui::Bounds, gui::Window&, gui::App&) -> std::any {
+            if (tracking)
+                motions->pop_origin();
+            return {};
+        })
+        .on_paint([drawn = std::move(drawn), marker](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
+            if (drawn->clip)
+                w.paint(gui::PopClip{});
+            if (marker)
+                w.paint(gui::QuadPrimitive{marker->first, gui::Corners<float>::all(1), gui::Fill{marker->second, {}},
+                                           gui::Edges<float>::all(0), gui::transparent()});
+        });
+}
+
+bool names_live_prop(props::Reader const& read) {
+    for (auto const* name : {"drag", "dragItem", "accepts", "lift", "animate", "enter", "exit", "transition",
+                             "onMotionEnd", "stagger", "layout", "layoutId"})
+        if (read.has(name))
+            return true;
+    return false;
+}
+
+}
 
 gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader const& read) {
     auto const* n = view.m_tree.node(id);
@@ -17,62 +169,178 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     if (!n || !box)
         return drawn;
     auto& motions = *view.m_moves;
+    auto const& theme = paint.theme;
     float stagger = 0;
     std::optional<NodeId> parent = n->parent;
     if (!parent)  // an aside draws among its old siblings
         for (auto const& aside : view.m_asides)
             if (aside.id == id)
                 parent = aside.parent;
-    if (parent)
-        if (auto const* p = view.m_tree.node(*parent))
-            stagger = static_cast<float>(props::finite(p->props.find("stagger")).value_or(0));
+    tree::Node const* p = parent ? view.m_tree.node(*parent) : nullptr;
+    if (p)
+        stagger = static_cast<float>(props::finite(p->props.find("stagger")).value_or(0));
+    bool const parent_accepts = n->parent && p && p->props.find("accepts");
+    bool const leaving = motions.is_leaving(id);
+    auto item = drag::Item::read(n->props.find("dragItem"));
+    std::optional<std::string> identity = read.text("layoutId");
+    if (!identity && item)
+        identity = item->id;
+    auto const* layout_prop = n->props.find("layout");
+    bool const layout_true = layout_prop && layout_prop->data == zorv_core::json::Value::Data(true);
+    bool const tracks = !leaving && (layout_true || parent_accepts || identity);
+
     std::optional<moves::Coming> coming;
-    if (view.comes_new(id))
+    if (tracks && view.comes_new(id))
         coming = view.coming(id);
     auto shown = motions.shown(moves::NodeArgs{id, n->props, parent, stagger, std::move(coming)});
-    if (auto offset = pointer::drag_offset(*view.m_pointings, id)) {
-        shown.x += offset->x;
-        shown.y += offset->y;
-    }
+    gui::Point offset{shown.x, shown.y};
+    if (auto dragged = pointer::drag_offset(*view.m_pointings, id))
+        offset = offset + *dragged;
 
     gui::Div out = std::move(*box);
+    auto const layout = read.layout();
     auto const listens = pointer::Listens::read(n->props);
-    auto item = drag::Item::read(n->props.find("dragItem"));
-    if (listens.press && !view.m_faulted)
-        out = kit::press_looks(std::move(out), element_id(id), read.layout(), paint.theme);
-    if (!motions.is_leaving(id))
+    bool const live = leaving || parent_accepts || names_live_prop(read);
+    std::optional<Painted> painted;
+    if (live) {
+        Painted looks;
+        looks.background = shown.background;
+        looks.radius = shown.radius;
+        looks.shadows = moves::Shown::shadows(shown, theme);
+        if (layout.border != kit::BorderLine::None)
+            looks.border = layout.border == kit::BorderLine::Line ? theme.line : theme.line2;
+        if (listens.press && !view.m_faulted) {
+            looks.press_looks = true;
+            if (auto const base = shown.background) {
+                looks.hover = theme.dark ? kit::over(*base, gui::white(), 0.035f) : kit::over(*base, gui::black(), 0.03f);
+                looks.pressed = theme.dark ? kit::over(*base, gui::white(), 0.07f) : kit::over(*base, gui::black(), 0.06f);
+            } else {
+                looks.hover = theme.sel;
+                looks.pressed = theme.dark ? theme.line2 : theme.line;
+                if (looks.radius <= 0)
+                    looks.radius = theme.radii.sm;
+            }
+        }
+        painted = std::move(looks);
+        // The div keeps its layout and its border widths; the live box paints the rest.
+        auto& style = out.style();
+        style.background = gui::Fill{};
+        style.shadows.clear();
+        style.radii = gui::Corners<float>::all(0);
+        style.border_color = gui::transparent();
+    } else if (listens.press && !view.m_faulted) {
+        out = kit::press_looks(std::move(out), element_id(id), layout, theme);
+    }
+    if (!leaving)
         out = on_the_board(id, *n, read, std::move(out), item.has_value());
-    if ((listens.any() || item) && !view.m_faulted && !motions.is_leaving(id)) {
-        pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
+    if ((listens.any() || item) && !view.m_faulted && !leaving) {
+        pointer::Listening listening{id, listens, theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
-            pointer::Lifting lifting{std::move(*item), view.m_board, view.m_view_id, {}, n->parent, 0};
+            pointer::Lifting lifting{*item, view.m_board, view.m_view_id, {}, n->parent, 0};
             if (view.m_manifest)
                 lifting.from_app = view.m_manifest->id;
             // Sortable in a parent that takes such items: the drop tells where it came from.
-            if (n->parent) {
-                if (auto const* p = view.m_tree.node(*n->parent); p && p->props.find("accepts")) {
-                    auto const& siblings = p->children;
-                    lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
-                } else {
-                    lifting.parent.reset();
-                }
+            if (parent_accepts) {
+                auto const& siblings = p->children;
+                lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
+            } else {
+                lifting.parent.reset();
             }
             listening.lifting = std::move(lifting);
         }
         out = pointer::listen(std::move(out), std::move(listening));
     }
-    if (shown.x != 0 || shown.y != 0)
-        out = std::move(out).relative().left(gui::px(shown.x)).top(gui::px(shown.y));
     if (shown.opacity != 1)
         out = std::move(out).opacity(shown.opacity);
-    // Looks only move for a box that names motion; any other box keeps the kit's.
-    if (read.has("animate") || read.has("enter") || read.has("exit") || motions.is_leaving(id)) {
-        if (shown.background)
-            out = std::move(out).bg(*shown.background);
-        out = std::move(out).rounded(shown.radius);
-        out = std::move(out).shadow(moves::Shown::shadows(shown, paint.theme));
+
+    // The layout transition: the `layout` entry of the box's transition, else its own.
+    auto const layout_how = motion::Transition::how_of(moves::transition_of(n->props), "layout");
+    Placing placing{id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, std::make_shared<Drawn>()};
+    if (tracks)
+        placing.tracking = Tracking{n->parent, layout_how, identity};
+    if (!leaving && parent_accepts) {
+        auto const& siblings = p->children;
+        auto const at = std::find(siblings.begin(), siblings.end(), id);
+        if (at != siblings.end())
+            placing.sliding = Sliding{{view.m_view_id, *n->parent}, static_cast<std::size_t>(at - siblings.begin()),
+                                      carried_index_in(*n->parent)};
     }
-    return out;
+    std::optional<std::pair<gui::Bounds, gui::Hsla>> marker;
+    if (!leaving && n->props.find("accepts")) {
+        placing.growing = Growing{{view.m_view_id, id}, carried_index_in(id).has_value()};
+        auto const& carry = view.m_board->carry;
+        if (carry && carry->landing.kind == drag::Mark::Line && carry->landing.view == view.m_view_id &&
+            carry->landing.node == id)
+            marker = std::pair{carry->landing.marker, theme.accent};
+    }
+    bool const places = tracks || placing.sliding || placing.growing;
+    if (!places && !painted && offset.x == 0 && offset.y == 0)
+        return in_its_room(id, parent, std::move(out));
+    auto const drawn_cell = placing.drawn;
+    out = std::move(out).on_place(std::move(placing));
+    if (painted || places) {
+        auto before = std::move(out.hooks().paint);
+        out = std::move(out).on_paint([before = std::move(before), drawn_cell, painted, pointings = view.m_pointings,
+                                       id](gui::Bounds bounds, std::any& data, gui::Window& w, gui::App& a) {
+            gui::Bounds const at{bounds.origin, drawn_cell->size};
+            if (painted) {
+                auto it = pointings->find(id);
+                bool const hovered = it != pointings->end() && it->second.hovered;
+                bool const down = hovered && it->second.button && it->second.phase != pointer::Phase::Up;
+                paint_looks(*painted, at, hovered, down, w);
+            }
+            if (before)
+                before(bounds, data, w, a);
+            if (drawn_cell->clip)
+                w.paint(gui::PushClip{at, {}});
+        });
+        out = std::move(out).child(closing_child(view.m_moves, tracks, drawn_cell, marker));
+    }
+    return in_its_room(id, parent, std::move(out));
+}
+
+std::optional<std::size_t> Drawing::carried_index_in(NodeId container) const {
+    auto const& carry = view.m_board->carry;
+    auto const* c = view.m_tree.node(container);
+    if (!carry || !c)
+        return std::nullopt;
+    auto const& children = c->children;
+    if (carry->source.first == view.m_view_id) {
+        auto at = std::find(children.begin(), children.end(), carry->source.second);
+        if (at != children.end())
+            return static_cast<std::size_t>(at - children.begin());
+    }
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (view.identity_of(children[i]) == carry->item.id)
+            return i;
+    return std::nullopt;
+}
+
+gui::Element Drawing::in_its_room(NodeId id, std::optional<NodeId> parent, gui::Div box) {
+    auto const share = view.m_moves->room(id);
+    if (share.kind == moves::RoomShare::Kind::None)
+        return box;
+    // Inside its room the row keeps the size it would have without one.
+    auto room = gui::div().overflow_hidden().flex().flex_col().flex_shrink_none().child(std::move(box).flex_shrink_none());
+    if (share.kind == moves::RoomShare::Kind::Part)
+        room = std::move(room).h(share.height);
+    auto const* p = parent ? view.m_tree.node(*parent) : nullptr;
+    if (!p || moves::flow_of(p->props) != moves::Flow::Column)
+        return room;
+    auto const gap = props::finite(p->props.find("gap"));
+    if (!gap)
+        return room;
+    // The gap before the row (after it, for the first row) closes with the room.
+    float const step = kit::step_px(static_cast<unsigned>(std::clamp(std::round(*gap), 0.0, 12.0)), paint.theme);
+    float const closed = (1 - std::clamp(share.fraction, 0.f, 1.f)) * step;
+    std::vector<NodeId> placed = p->children;
+    for (auto const& aside : view.m_asides)
+        if (aside.parent == *parent)
+            aside.place_among(placed);
+    bool const first = !placed.empty() && placed.front() == id;
+    gui::Edges<gui::Length> margin{};
+    (first ? margin.bottom : margin.top) = gui::px(-closed);
+    return std::move(room).margin(margin);
 }
 
 }

@@ -102,6 +102,9 @@ struct Board {
     std::map<Key, Container> containers;
     std::map<Key, gui::Bounds> lifted;
     std::optional<Carry> carry;
+    // Where a carried thing that landed was last seen and how fast it moved (px per
+    // second), by item id: the box that takes its place flies in from there.
+    std::map<std::string, std::pair<gui::Point, gui::Point>> landed;
 
     void enroll(Key key, Container container) { containers.insert_or_assign(key, std::move(container)); }
     // Drops the records of forgotten nodes of a view; a carry dropped into one of them
