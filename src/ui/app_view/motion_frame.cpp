@@ -57,7 +57,18 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
         if (m_board->give_up_waiting(app.now()))
             window.request_animation_frame();
         bool const gone = !m_tree.holds(carry->source.second);
-        bool const landed = carry->state == drag::State::Dropped && carry->answer == drag::Answer::Accepted;
+        bool const dropped = carry->state == drag::State::Dropped;
+        bool const landed = dropped && carry->answer == drag::Answer::Accepted;
+        if ((gone && dropped) || landed) {
+            // The box that takes the thing's place flies in from where it was let go:
+            // where the lifted box was drawn, moved as far as the pointer went.
+            auto const& source = carry->source;
+            auto const lifted = m_board->lifted.find(source);
+            auto const pointing = m_pointings->find(source.second);
+            if (lifted != m_board->lifted.end() && pointing != m_pointings->end())
+                m_board->landed[carry->item.id] = {
+                    lifted->second.origin + (carry->pointer - pointing->second.press_position), {0, 0}};
+        }
         if (gone || landed || carry->state == drag::State::FlyingBack)
             carry.reset();
         else if (carry->state == drag::State::Dropped)

@@ -250,3 +250,31 @@ TEST(AppViewLiveBox, TheLandingLineShowsOnlyInTheChosenContainer) {
         }
     EXPECT_EQ(lines, 1);
 }
+
+TEST(AppViewLiveBox, AnAcceptedDropMovedByTheAppFliesInFromWhereItWasLetGo) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"direction": "row", "align": "start"})");
+    add(batch, 2, Kind::Box, R"({"width": 80, "height": 40, "dragItem": {"id": 7, "kind": "card"}, )" +
+                                 std::string(linear_100) + "}",
+        1);
+    add(batch, 3, Kind::Box, R"({"width": 160, "height": 200, "accepts": "card", "onDrop": true})", 1);
+    s.apply(std::move(batch));
+    s.window->press({10, 10});
+    s.window->move_to({20, 10}, gui::MouseButton::Left);
+    s.window->move_to({150, 110}, gui::MouseButton::Left);
+    ASSERT_TRUE(s.read().board()->carry);
+    s.window->release({150, 110});
+    ASSERT_EQ(s.take_events().size(), 1u) << "the drop";
+    // The app moves the card into the container in the batch that answers.
+    s.apply({op::Append{3, 2}, op::AnswerDrop{3, true}});
+    s.draw();
+    EXPECT_FALSE(s.read().board()->carry);
+    // Let go 140 px right and 100 px down of where it was lifted; laid out at the
+    // container's top left, where the container now starts.
+    EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{140, 100}));
+    s.window->advance(gui::Duration::ms(50));
+    EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{70, 50}));
+    s.window->advance(gui::Duration::ms(60));
+    EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{0, 0}));
+}
