@@ -45,6 +45,8 @@ std::vector<std::pair<NodeId, gui::Element>> Drawing::keyed_children(NodeId id) 
     for (auto const& aside : view.m_asides)
         if (aside.parent == id)
             aside.place_among(placed);
+    if (!placed.empty())
+        first_placed[id] = placed.front();
     for (auto child : placed) {
         auto const* c = view.m_tree.node(child);
         if (!c || c->kind == Kind::Dialog || c->kind == Kind::Shortcut)

@@ -9,6 +9,7 @@
 
 #include "gui/element.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Drawing {
     gui::Window& window;
     gui::App& app;
     int depth = 0;
+    // The first child drawn under each parent drawn so far, asides counted.
+    std::unordered_map<tree::NodeId, tree::NodeId> first_placed = {};
 
     gui::Element element(tree::NodeId id);
     std::vector<std::pair<tree::NodeId, gui::Element>> keyed_children(tree::NodeId id);

@@ -273,7 +273,8 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             carry->landing.node == id)
             marker = std::pair{carry->landing.marker, theme.accent};
     }
-    bool const places = tracks || placing.sliding || placing.growing;
+    bool const placing_target = placing.growing.has_value();
+    bool const places = tracks || placing.sliding || placing_target;
     if (!places && !painted && offset.x == 0 && offset.y == 0)
         return in_its_room(id, parent, std::move(out));
     auto const drawn_cell = placing.drawn;
@@ -294,7 +295,9 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             if (drawn_cell->clip)
                 w.paint(gui::PushClip{at, {}});
         });
-        out = std::move(out).child(closing_child(view.m_moves, tracks, drawn_cell, marker));
+        // Only a box that pushes its origin or may clip, or a container, needs closing.
+        if (tracks || placing_target)
+            out = std::move(out).child(closing_child(view.m_moves, tracks, drawn_cell, marker));
     }
     return in_its_room(id, parent, std::move(out));
 }
@@ -333,11 +336,8 @@ gui::Element Drawing::in_its_room(NodeId id, std::optional<NodeId> parent, gui::
     // The gap before the row (after it, for the first row) closes with the room.
     float const step = kit::step_px(static_cast<unsigned>(std::clamp(std::round(*gap), 0.0, 12.0)), paint.theme);
     float const closed = (1 - std::clamp(share.fraction, 0.f, 1.f)) * step;
-    std::vector<NodeId> placed = p->children;
-    for (auto const& aside : view.m_asides)
-        if (aside.parent == *parent)
-            aside.place_among(placed);
-    bool const first = !placed.empty() && placed.front() == id;
+    auto const at = first_placed.find(*parent);
+    bool const first = at != first_placed.end() && at->second == id;
     gui::Edges<gui::Length> margin{};
     (first ? margin.bottom : margin.top) = gui::px(-closed);
     return std::move(room).margin(margin);
