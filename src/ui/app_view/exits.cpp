@@ -3,6 +3,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/moves/carried.h"
 #include "ui/app_view/moves/flow.h"
 #include "ui/app_view/moves/motions.h"
 
@@ -70,6 +71,10 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
         room = false;  // an explicit exit keeps the node's room until it ends
     } else if (!glides_by_itself(child)) {
         return false;
+    } else if (m_board->carry && m_board->carry->source == drag::Key{m_view_id, child}) {
+        return false;  // the thing being carried goes at once; its carried copy is drawn elsewhere
+    } else if (moves::slides(*m_board, {m_view_id, parent})) {
+        return false;  // its siblings are sliding for a carried thing
     } else {
         target = json::Object{}.add("opacity", 0);
     }

@@ -22,11 +22,7 @@ using tree::NodeId;
 
 namespace {
 
-// What the box's place hook leaves for its paint and for the child that closes it.
-struct Drawn {
-    gui::Size size;
-    bool clip = false;  // the drawn size glides: the children are painted clipped to it
-};
+using Drawn = DrawnBox;
 
 // The looks a live box paints itself, so that they follow its drawn size.
 struct Painted {
@@ -120,6 +116,7 @@ struct Placing {
             moving = moving || grows;
         }
         drawn->size = size;
+        drawn->placed = true;
         if (moving)
             window.request_animation_frame();
         if (tracking) {
@@ -151,6 +148,11 @@ gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool trackin
                 w.paint(gui::QuadPrimitive{marker->first, gui::Corners<float>::all(1), gui::Fill{marker->second, {}},
                                            gui::Edges<float>::all(0), gui::transparent()});
         });
+}
+
+// The box as drawn: where it is placed, at the size its glides give it.
+gui::Bounds drawn_bounds(gui::Bounds placed, Drawn const& drawn) {
+    return drawn.placed ? gui::Bounds{placed.origin, drawn.size} : placed;
 }
 
 bool names_live_prop(props::Reader const& read) {
@@ -231,8 +233,9 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     } else if (listens.press && !view.m_faulted) {
         out = kit::press_looks(std::move(out), element_id(id), layout, theme);
     }
+    auto const drawn_cell = std::make_shared<Drawn>();
     if (!leaving)
-        out = on_the_board(id, *n, read, std::move(out), item.has_value());
+        out = on_the_board(id, *n, read, std::move(out), item.has_value(), drawn_cell);
     if ((listens.any() || item) && !view.m_faulted && !leaving) {
         pointer::Listening listening{id, listens, theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
@@ -255,7 +258,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
 
     // The layout transition: the `layout` entry of the box's transition, else its own.
     auto const layout_how = motion::Transition::how_of(moves::transition_of(n->props), "layout");
-    Placing placing{id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, std::make_shared<Drawn>()};
+    Placing placing{id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, drawn_cell};
     if (tracks)
         placing.tracking = Tracking{n->parent, layout_how, identity};
     if (!leaving && parent_accepts) {
@@ -277,7 +280,6 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     bool const places = tracks || placing.sliding || placing_target;
     if (!places && !painted && offset.x == 0 && offset.y == 0)
         return in_its_room(id, parent, std::move(out));
-    auto const drawn_cell = placing.drawn;
     out = std::move(out).on_place(std::move(placing));
     if (painted || places) {
         auto before = std::move(out.hooks().paint);
@@ -347,7 +349,8 @@ gui::Element Drawing::in_its_room(NodeId id, std::optional<NodeId> parent, gui::
 
 namespace zorv_ui::app_view {
 
-gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted) {
+gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted,
+                               std::shared_ptr<DrawnBox const> drawn) {
     auto const* accepts = node.props.find("accepts");
     if (!accepts && !lifted)
         return box;
@@ -372,8 +375,9 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
             drag::put_down_at(*board, e.position, w, a);
         });
         return pointer::also_on_prepaint(std::move(box), [board, key, container = std::move(*container), lifted, top,
-                                                         right, bottom, left](gui::Bounds bounds, gui::Window&,
-                                                                              gui::App&) mutable {
+                                                         right, bottom, left, drawn](gui::Bounds bounds, gui::Window&,
+                                                                                     gui::App&) mutable {
+            bounds = drawn_bounds(bounds, *drawn);
             container.bounds = bounds;
             container.content = {{bounds.origin.x + left, bounds.origin.y + top},
                                  {std::max(0.f, bounds.size.width - left - right),
@@ -383,8 +387,8 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
                 board->lifted[key] = bounds;
         });
     }
-    return pointer::also_on_prepaint(std::move(box), [board, key](gui::Bounds bounds, gui::Window&, gui::App&) {
-        board->lifted[key] = bounds;
+    return pointer::also_on_prepaint(std::move(box), [board, key, drawn](gui::Bounds bounds, gui::Window&, gui::App&) {
+        board->lifted[key] = drawn_bounds(bounds, *drawn);
     });
 }
 

@@ -278,3 +278,70 @@ TEST(AppViewLiveBox, AnAcceptedDropMovedByTheAppFliesInFromWhereItWasLetGo) {
     s.window->advance(gui::Duration::ms(60));
     EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{0, 0}));
 }
+
+TEST(AppViewLiveBox, ARowThatGrowsIsDrawnClippedToItsGlidingSize) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, "{}");
+    add(batch, 2, Kind::Box, std::string(R"({"layout": true, "width": 100, "height": 20, )") + linear_100 + "}", 1);
+    s.apply(std::move(batch));
+    s.apply({op::SetProps{2, props(R"({"height": 60})")}});
+    s.window->advance(gui::Duration::ms(50));
+    // The window's own clip aside, the row's: its size 40 px on the way from 20 to 60.
+    auto row_clip = [&]() -> std::optional<gui::Bounds> {
+        for (auto const& item : s.window->display_list().items)
+            if (auto const* c = std::get_if<gui::PushClip>(&item); c && c->bounds.size.width == 100)
+                return c->bounds;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(row_clip()) << "the children are clipped while the size glides";
+    EXPECT_EQ(*row_clip(), (gui::Bounds{{0, 0}, {100, 40}}));
+    s.window->advance(gui::Duration::ms(60));
+    EXPECT_FALSE(row_clip()) << "no clip at rest";
+}
+
+TEST(AppViewLiveBox, ARemovalAfterALongIdleStillPlaysItsExit) {
+    Scene s;
+    column_of(s);
+    s.window->advance(gui::Duration::seconds(5));  // nothing moves, nothing is drawn
+    s.apply({op::Remove{1, 3}});
+    s.window->advance(gui::Duration::ms(50));
+    EXPECT_TRUE(s.read().mirror().holds(3)) << "halfway through its exit";
+    EXPECT_NEAR(top_of(s, 4), 60, 0.01);
+}
+
+TEST(AppViewLiveBox, RemovalsDuringACarryGoAtOnce) {
+    // The carried box itself, and a row among siblings that slide for the carried thing.
+    Scene s;
+    column_of(s, R"({"accepts": "card"})", R"("width": 100, "dragItem": {"id": "a", "kind": "card"})");
+    auto& board = *s.read().board();
+    drag::Carry carry;
+    carry.item = {"a", "card", {}};
+    carry.source = {s.read().view_id(), 2};
+    carry.size = {100, 40};
+    carry.landing = {s.read().view_id(), 1, 0, {0, 0}, drag::Mark::Gap, {}};
+    board.carry = std::move(carry);
+    s.w().refresh();
+    s.draw();
+    s.apply({op::Remove{1, 2}});
+    EXPECT_FALSE(s.read().mirror().holds(2));
+    s.apply({op::Remove{1, 3}});
+    EXPECT_FALSE(s.read().mirror().holds(3));
+}
+
+TEST(AppViewLiveBox, AGrowingContainerIsRegisteredAtItsDrawnSize) {
+    Scene s;
+    column_of(s, R"({"accepts": "card", "width": 200})", R"("width": 100)");
+    auto& board = *s.read().board();
+    drag::Carry carry;
+    carry.item = {"x", "card", {}};
+    carry.source = {999, 1};
+    carry.size = {100, 30};
+    carry.landing = {s.read().view_id(), 1, 3, {0, 120}, drag::Mark::Gap, {}};
+    board.carry = std::move(carry);
+    s.w().refresh();
+    s.draw();
+    s.window->advance(gui::Duration::ms(1000));
+    auto const& registered = board.containers.at({s.read().view_id(), 1});
+    EXPECT_EQ(registered.bounds.size, (gui::Size{200, 150})) << "three rows and the one coming";
+}
