@@ -243,7 +243,10 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             if (view.m_manifest)
                 lifting.from_app = view.m_manifest->id;
             // Sortable in a parent that takes such items: the drop tells where it came from.
-            if (parent_accepts) {
+            drag::Container parent_takes;
+            if (parent_accepts)
+                parent_takes.accepts = *p->props.find("accepts");
+            if (parent_accepts && parent_takes.takes(*item)) {
                 auto const& siblings = p->children;
                 lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
             } else {
@@ -252,6 +255,12 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             listening.lifting = std::move(lifting);
         }
         out = pointer::listen(std::move(out), std::move(listening));
+        // A box that follows the pointer shows an open hand, and a closed one while dragged.
+        if (listens.drag != pointer::Axis::None) {
+            auto it = view.m_pointings->find(id);
+            bool const dragged = it != view.m_pointings->end() && it->second.drag;
+            out = std::move(out).cursor(dragged ? gui::CursorStyle::Grabbing : gui::CursorStyle::Grab);
+        }
     }
     if (shown.opacity != 1)
         out = std::move(out).opacity(shown.opacity);

@@ -345,3 +345,21 @@ TEST(AppViewLiveBox, AGrowingContainerIsRegisteredAtItsDrawnSize) {
     auto const& registered = board.containers.at({s.read().view_id(), 1});
     EXPECT_EQ(registered.bounds.size, (gui::Size{200, 150})) << "three rows and the one coming";
 }
+
+TEST(AppViewLiveBox, ADraggableBoxShowsAnOpenHandAndAClosedOneWhileDragged) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"direction": "row", "align": "start"})");
+    add(batch, 2, Kind::Box, R"({"width": 80, "height": 40, "drag": "x"})", 1);
+    add(batch, 3, Kind::Box, R"({"width": 80, "height": 40, "drag": "xy"})", 1);
+    s.apply(std::move(batch));
+    s.window->move_to({100, 10});
+    EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grab) << "\"xy\" is no axis";
+    s.window->move_to({10, 10});
+    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
+    s.window->press({10, 10});
+    s.window->move_to({30, 10}, gui::MouseButton::Left);
+    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grabbing);
+    s.window->release({30, 10});
+    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
+}
