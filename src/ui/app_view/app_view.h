@@ -271,6 +271,8 @@ private:
     void drop_what_moved_elsewhere(std::vector<tree::NodeId> const& fading, gui::App& app);
     void drop_what_fades_among_reordered(std::set<tree::NodeId> const& reordered, gui::App& app);
     void drop_asides_under(std::vector<tree::NodeId> const& removed, gui::App& app);
+    // The parent's children with its asides placed among them where they stood.
+    std::vector<tree::NodeId> placed_children(tree::NodeId parent) const;
     // Neighbouring rows fading out in one batch close their rooms as one block.
     void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.

@@ -202,12 +202,8 @@ void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now
         if (faded.count(aside.id) && std::find(parents.begin(), parents.end(), aside.parent) == parents.end())
             parents.push_back(aside.parent);
     for (auto parent : parents) {
-        auto const* p = m_tree.node(parent);
-        std::vector<NodeId> placed = p ? p->children : std::vector<NodeId>{};
-        for (auto const& aside : m_asides)
-            if (aside.parent == parent)
-                aside.place_among(placed);
         std::vector<NodeId> run;
+        auto const placed = placed_children(parent);
         for (auto id : placed) {
             if (faded.count(id)) {
                 run.push_back(id);
@@ -218,6 +214,23 @@ void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now
         }
         m_moves->close_together(run, now);
     }
+}
+
+}
+
+namespace zorv_ui::app_view {
+
+std::vector<NodeId> AppView::placed_children(NodeId parent) const {
+    auto const* p = m_tree.node(parent);
+    std::vector<NodeId> placed = p ? p->children : std::vector<NodeId>{};
+    // The latest exit first: each aside was removed beside siblings that were then still
+    // there (live ones, or ones removed after it and so placed before it), so it finds
+    // them; in the order they started, neighbours removed one after another would come
+    // back out of order.
+    for (auto it = m_asides.rbegin(); it != m_asides.rend(); ++it)
+        if (it->parent == parent)
+            it->place_among(placed);
+    return placed;
 }
 
 }

@@ -363,3 +363,42 @@ TEST(AppViewLiveBox, ADraggableBoxShowsAnOpenHandAndAClosedOneWhileDragged) {
     s.window->release({30, 10});
     EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
 }
+
+TEST(AppViewLiveBox, NeighboursRemovedInOneBatchCloseAsOneBlock) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, "{}");
+    for (tree::NodeId id : {2, 4, 5})
+        add(batch, id, Kind::Box, row_props(), 1);
+    s.apply(std::move(batch));
+    s.apply({op::Create{3, Kind::Box, props(row_props())}, op::InsertBefore{1, 3, 4}});
+    s.window->advance(gui::Duration::ms(50));
+    EXPECT_NEAR(top_of(s, 5), 100, 0.01) << "row 3 is half open";
+    // Rows 2, 3 and 4 go together: their 100 visible px of 120 close as one block.
+    s.apply({op::Remove{1, 2}, op::Remove{1, 3}, op::Remove{1, 4}});
+    EXPECT_NEAR(top_of(s, 5), 100, 0.01);
+    // Halfway: 50 px of the block are open, filled from row 2 on (40 px, then 10 of row 3).
+    s.window->advance(gui::Duration::ms(50));
+    EXPECT_NEAR(top_of(s, 3), 40, 0.01);
+    EXPECT_NEAR(top_of(s, 4), 50, 0.01);
+    EXPECT_NEAR(top_of(s, 5), 50, 0.01);
+    s.window->advance(gui::Duration::ms(60));
+    EXPECT_FLOAT_EQ(top_of(s, 5), 0);
+    EXPECT_EQ(s.read().mirror().node(1)->children, (std::vector<tree::NodeId>{5}));
+    EXPECT_TRUE(s.read().asides().empty());
+}
+
+TEST(AppViewLiveBox, NeighboursRemovedInAnyOrderAreDrawnWhereTheyStood) {
+    using Order = std::array<tree::NodeId, 3>;
+    for (auto const& order : {Order{2, 3, 4}, Order{4, 3, 2}, Order{3, 2, 4}, Order{2, 4, 3}}) {
+        Scene s;
+        tree::Batch batch;
+        add(batch, 1, Kind::Box, "{}");
+        for (tree::NodeId id : {2, 3, 4, 5})
+            add(batch, id, Kind::Box, row_props(R"("exit": {"opacity": 0})"), 1);
+        s.apply(std::move(batch));
+        s.apply({op::Remove{1, order[0]}, op::Remove{1, order[1]}, op::Remove{1, order[2]}});
+        EXPECT_EQ(tops(s), (std::vector<float>{0, 40, 80})) << order[0] << order[1] << order[2];
+        EXPECT_FLOAT_EQ(top_of(s, 5), 120);
+    }
+}
