@@ -6,6 +6,11 @@
 // After the frame the view takes the motion-end reports (for the app's onMotionEnd) and
 // the exits that ended (to drop those nodes), and asks for another frame while `moved`.
 //
+// Beside the channels it keeps each Box's layout glides and rooms (layout.h): the live
+// box asks `place` for every Box that tracks its layout, `slide` and `grow` while
+// something is carried, and `room` for a row coming or going; an exit with a closing room
+// ends when both its channels and its room rest.
+//
 // Report of one box: none -> motion (animate or enter started something) or run (a motion
 // handle's run plays) -> none once it is reported, finished or cut short. Leaving goes from
 // false to true once, when its exit starts; a leaving box is only sampled.
