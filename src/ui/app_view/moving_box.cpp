@@ -34,6 +34,31 @@ struct Painted {
     float radius = 0;
 };
 
+// The looks a live box paints: its shown background, radius and shadows, its border in
+// the theme's line colours, and with press looks a hover and a pressed colour (over its
+// background, else the kit's, with the small radius when it has none).
+Painted looks_of(moves::Shown const& shown, kit::Layout const& layout, bool press_looks, theme::Theme const& theme) {
+    Painted looks;
+    looks.background = shown.background;
+    looks.radius = shown.radius;
+    looks.shadows = moves::Shown::shadows(shown, theme);
+    if (layout.border != kit::BorderLine::None)
+        looks.border = layout.border == kit::BorderLine::Line ? theme.line : theme.line2;
+    if (!press_looks)
+        return looks;
+    looks.press_looks = true;
+    if (auto const base = shown.background) {
+        looks.hover = theme.dark ? kit::over(*base, gui::white(), 0.035f) : kit::over(*base, gui::black(), 0.03f);
+        looks.pressed = theme.dark ? kit::over(*base, gui::white(), 0.07f) : kit::over(*base, gui::black(), 0.06f);
+    } else {
+        looks.hover = theme.sel;
+        looks.pressed = theme.dark ? theme.line2 : theme.line;
+        if (looks.radius <= 0)
+            looks.radius = theme.radii.sm;
+    }
+    return looks;
+}
+
 void paint_looks(Painted const& looks, gui::Bounds b, bool hovered, bool down, gui::Window& w) {
     auto background = looks.background;
     if (looks.press_looks && hovered)
@@ -205,25 +230,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     bool const live = leaving || parent_accepts || names_live_prop(read);
     std::optional<Painted> painted;
     if (live) {
-        Painted looks;
-        looks.background = shown.background;
-        looks.radius = shown.radius;
-        looks.shadows = moves::Shown::shadows(shown, theme);
-        if (layout.border != kit::BorderLine::None)
-            looks.border = layout.border == kit::BorderLine::Line ? theme.line : theme.line2;
-        if (listens.press && !view.m_faulted) {
-            looks.press_looks = true;
-            if (auto const base = shown.background) {
-                looks.hover = theme.dark ? kit::over(*base, gui::white(), 0.035f) : kit::over(*base, gui::black(), 0.03f);
-                looks.pressed = theme.dark ? kit::over(*base, gui::white(), 0.07f) : kit::over(*base, gui::black(), 0.06f);
-            } else {
-                looks.hover = theme.sel;
-                looks.pressed = theme.dark ? theme.line2 : theme.line;
-                if (looks.radius <= 0)
-                    looks.radius = theme.radii.sm;
-            }
-        }
-        painted = std::move(looks);
+        painted = looks_of(shown, layout, listens.press && !view.m_faulted, theme);
         // The div keeps its layout and its border widths; the live box paints the rest.
         auto& style = out.style();
         style.background = gui::Fill{};
