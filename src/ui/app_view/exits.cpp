@@ -189,10 +189,6 @@ void AppView::drop_asides_under(std::vector<NodeId> const& removed, gui::App& ap
         drop_aside(id, app);
 }
 
-}
-
-namespace zorv_ui::app_view {
-
 void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now) {
     if (fading.empty())
         return;
@@ -215,10 +211,6 @@ void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now
         m_moves->close_together(run, now);
     }
 }
-
-}
-
-namespace zorv_ui::app_view {
 
 std::vector<NodeId> AppView::placed_children(NodeId parent) const {
     auto const* p = m_tree.node(parent);
