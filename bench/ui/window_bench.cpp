@@ -56,10 +56,10 @@ void BlinkFrameRepaintingDamage(benchmark::State& state) {
     Scene s;
     gui::headless::Painter painter;
     auto& w = s.window->window();
-    painter.paint(w.display_list(), w.viewport(), 1);
+    painter.paint(w.shared_display_list(), w.viewport(), 1);
     for (auto _ : state) {
         s.blink();
-        benchmark::DoNotOptimize(painter.paint(w.display_list(), w.viewport(), 1));
+        benchmark::DoNotOptimize(painter.paint(w.shared_display_list(), w.viewport(), 1));
     }
 }
 
@@ -89,7 +89,7 @@ void Resize(benchmark::State& state) {
         float width = 1000 + 11 * static_cast<float>(step++ % 40);
         w.resize({width, 900});
         w.draw();
-        benchmark::DoNotOptimize(painter.paint(w.display_list(), w.viewport(), 1));
+        benchmark::DoNotOptimize(painter.paint(w.shared_display_list(), w.viewport(), 1));
     }
 }
 

@@ -134,14 +134,7 @@ public:
         if (!m_state)
             return Closed{};
         std::scoped_lock lock(m_state->mutex);
-        if (!m_state->items.empty()) {
-            T item = std::move(m_state->items.front());
-            m_state->items.pop_front();
-            return item;
-        }
-        if (m_state->senders == 0)
-            return Closed{};
-        return Empty{};
+        return take();
     }
 
     // Completes when an item or the close may have arrived (possibly spuriously).
@@ -170,14 +163,7 @@ public:
             return Closed{};
         std::unique_lock lock(m_state->mutex);
         m_state->changed.wait_for(lock, limit, [&] { return !m_state->items.empty() || m_state->senders == 0; });
-        if (!m_state->items.empty()) {
-            T item = std::move(m_state->items.front());
-            m_state->items.pop_front();
-            return item;
-        }
-        if (m_state->senders == 0)
-            return Closed{};
-        return Empty{};
+        return take();
     }
 
     // Drops what is queued and refuses later sends.
@@ -196,6 +182,18 @@ public:
     explicit operator bool() const { return m_state != nullptr; }
 
 private:
+    // With the lock held: the first item, Closed once every sender is gone, or Empty.
+    Polled<T> take() {
+        if (!m_state->items.empty()) {
+            T item = std::move(m_state->items.front());
+            m_state->items.pop_front();
+            return item;
+        }
+        if (m_state->senders == 0)
+            return Closed{};
+        return Empty{};
+    }
+
     bool ready() {
         std::scoped_lock lock(m_state->mutex);
         return !m_state->items.empty() || m_state->senders == 0;

@@ -1,5 +1,7 @@
 #include "app/mac.h"
 
+#include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -25,24 +27,16 @@ using zorv_core::white_space::trimmed;
 
 namespace {
 
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 std::optional<std::string> run(Command const& command) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return std::nullopt;
-    Descriptor read_end{out[0]}, write_end{out[1]};
+    zorv_core::Descriptor read_end{out[0]}, write_end{out[1]};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, write_end.fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, write_end.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> argv;
@@ -54,14 +48,14 @@ std::optional<std::string> run(Command const& command) {
     pid_t child = -1;
     int const spawned = ::posix_spawnp(&child, command.program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(std::exchange(write_end.fd, -1));
+    write_end.close();
     if (spawned != 0)
         return std::nullopt;
 
     std::string output;
     char buffer[4096];
     for (;;) {
-        auto const n = ::read(read_end.fd, buffer, sizeof buffer);
+        auto const n = ::read(read_end.get(), buffer, sizeof buffer);
         if (n > 0) {
             output.append(buffer, std::size_t(n));
             continue;
@@ -84,17 +78,6 @@ std::optional<std::string> tag_of(std::string_view name) {
     if (name.empty() || name == "C" || name == "POSIX")
         return std::nullopt;
     return std::string(name);
-}
-
-bool ascii_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string computer_name() {
@@ -195,7 +178,7 @@ std::vector<std::string> languages_from_environment(std::function<char const*(ch
 zorv_core::format::Locale locale_for(std::vector<std::string> const& tags) {
     for (auto const& tag : tags) {
         auto const language = std::string_view(tag).substr(0, tag.find_first_of("-_"));
-        if (ascii_equal(language, "en") || ascii_equal(language, "ja"))
+        if (zorv_core::ascii::equal_ignoring_case(language, "en") || zorv_core::ascii::equal_ignoring_case(language, "ja"))
             return zorv_core::format::Locale::from_tag(tag);
     }
     return zorv_core::format::Locale::English;

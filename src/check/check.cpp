@@ -13,9 +13,8 @@ namespace zorv_check {
 Checked check_sources(syntax::Frontend& frontend, AppFiles const& files, SpaceTables const& space) {
     std::vector<std::string> uses;
     if (files.manifest)
-        if (auto value = zorv_core::json::parse(*files.manifest))
-            if (auto manifest = zorv_core::app::read_manifest(*value))
-                uses = manifest->uses;
+        if (auto manifest = zorv_core::json::read_text(*files.manifest, zorv_core::app::read_manifest))
+            uses = manifest->uses;
     if (std::find(uses.begin(), uses.end(), files.id) == uses.end())
         uses.push_back(files.id);
     auto ruled = rules::check(frontend, files, uses);

@@ -1,6 +1,7 @@
 #include "check/component_rules.h"
 
 #include "check/component_rules_messages.h"
+#include "check/kit_imports.h"
 #include "check/wording.h"
 #include "core/keys.h"
 #include "core/links.h"
@@ -40,20 +41,8 @@ NodeId unwrap(Tree const& t, NodeId e) {
 // Local name to kit name of every named, not type-only import from "zorv".
 std::map<std::string, std::string> kit_components(Tree const& t) {
     std::map<std::string, std::string> out;
-    for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
-            continue;
-        auto clause = t.one(s, "importClause");
-        if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
-            continue;
-        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            if (t.node(spec).flags & syntax::flag_type_only)
-                continue;
-            auto property = t.one(spec, "propertyName");
-            auto local = t.one(spec, "name");
-            out[std::string(t.value(local))] = std::string(t.value(property == no_node ? local : property));
-        }
-    }
+    for (auto& import : kit_imports::of(t))
+        out[std::move(import.local)] = std::move(import.kit);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "check/files.h"
 
 #include "check/report_messages.h"
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 #include <array>
@@ -49,14 +50,6 @@ bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 constexpr std::array<std::string_view, 9> foreign_endings = {".html", ".htm", ".css", ".scss", ".js",
                                                              ".jsx",  ".mjs", ".cjs", ".json"};
 
@@ -85,7 +78,7 @@ AppFiles AppFiles::from_sources(std::string id, std::map<std::string, std::strin
                 out.sources.push_back(files::Source{path, std::move(*text)});
             continue;
         }
-        auto lower = ascii_lower(name);
+        auto lower = zorv_core::ascii::lowered(name);
         for (auto ending : foreign_endings)
             if (ends_with(lower, ending)) {
                 out.foreign.push_back(path);

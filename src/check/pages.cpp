@@ -1,5 +1,6 @@
 #include "check/pages.h"
 
+#include "check/kit_imports.h"
 #include "check/pages/frame.h"
 
 #include "check/pages_messages.h"
@@ -29,27 +30,6 @@ NodeId unwrap(Tree const& t, NodeId e) {
 }
 
 bool exact_string(Tree const& t, NodeId id) { return t.is(id, "StringLiteral") && !t.node(id).lossy; }
-
-// The local names a file imports one export of "zorv" under, by name and not type-only.
-std::vector<std::string> kit_names(Tree const& t, std::string_view name) {
-    std::vector<std::string> out;
-    for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
-            continue;
-        auto clause = t.one(s, "importClause");
-        if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
-            continue;
-        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            if (t.node(spec).flags & syntax::flag_type_only)
-                continue;
-            auto property = t.one(spec, "propertyName");
-            auto local = t.one(spec, "name");
-            if (t.value(property == no_node ? local : property) == name)
-                out.emplace_back(t.value(local));
-        }
-    }
-    return out;
-}
 
 bool among(std::vector<std::string> const& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -286,7 +266,7 @@ Declared declared(syntax::Frontend& frontend, std::string_view text) {
     auto const& t = **tree;
     if (std::any_of(t.parse.begin(), t.parse.end(), [](auto const& f) { return f.error; }))
         return {};
-    auto names = kit_names(t, "definePages");
+    auto names = kit_imports::local_names(t, "definePages");
     if (names.empty())
         return {};
     NodeId declaring = no_node;
@@ -376,8 +356,8 @@ std::vector<Diagnostic> problems(syntax::Frontend& frontend, std::vector<files::
         if (!tree || std::any_of((*tree)->parse.begin(), (*tree)->parse.end(), [](auto const& f) { return f.error; }))
             continue;
         auto const& t = **tree;
-        auto navigate = kit_names(t, "navigate");
-        auto open_app = kit_names(t, "openApp");
+        auto navigate = kit_imports::local_names(t, "navigate");
+        auto open_app = kit_imports::local_names(t, "openApp");
         if (navigate.empty() && open_app.empty())
             continue;
         auto at = [&](std::uint32_t offset, std::string message) {

@@ -2,6 +2,7 @@
 
 #include "check/queries_messages.h"
 #include "check/wording.h"
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "data/sql/catalog.h"
 
@@ -19,11 +20,6 @@ using wording::filled;
 
 namespace {
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
-}
-
 class AppTables final : public zorv_data::sql::Catalog {
 public:
     AppTables(std::string app, std::vector<std::string> uses, std::vector<catalog::CatalogTable> tables)
@@ -31,10 +27,10 @@ public:
     std::string const& app() const override { return m_app; }
     catalog::CatalogTable const* table(std::string_view name) const override {
         for (auto const& t : m_tables)
-            if (t.app == m_app && same_ignoring_case(t.name, name))
+            if (t.app == m_app && zorv_core::ascii::equal_ignoring_case(t.name, name))
                 return &t;
         for (auto const& t : m_tables)
-            if (same_ignoring_case(t.name, name))
+            if (zorv_core::ascii::equal_ignoring_case(t.name, name))
                 return &t;
         return nullptr;
     }
@@ -47,7 +43,7 @@ public:
     }
     catalog::CatalogTable const* table_of(std::string_view app, std::string_view name) const override {
         for (auto const& t : m_tables)
-            if (t.app == app && same_ignoring_case(t.name, name))
+            if (t.app == app && zorv_core::ascii::equal_ignoring_case(t.name, name))
                 return &t;
         return nullptr;
     }
@@ -221,7 +217,7 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
         }
         auto word = first_word(q.text);
         static constexpr std::string_view starts[] = {"with", "select", "insert", "update", "delete", "values"};
-        if (std::none_of(std::begin(starts), std::end(starts), [&](auto s) { return same_ignoring_case(word, s); })) {
+        if (std::none_of(std::begin(starts), std::end(starts), [&](auto s) { return zorv_core::ascii::equal_ignoring_case(word, s); })) {
             at(t.node(i).start, std::string(m::whole_query));
             continue;
         }

@@ -29,13 +29,10 @@ constexpr std::string_view manifest_file = "app.json";
 std::optional<AppManifest> read_manifest(std::optional<std::string> const& text) {
     if (!text)
         return std::nullopt;
-    auto value = json::parse(*text);
-    if (!value)
-        return std::nullopt;
-    auto manifest = zorv_core::app::read_manifest(*value);
+    auto manifest = json::read_text(*text, zorv_core::app::read_manifest);
     if (!manifest)
         return std::nullopt;
-    return *manifest;
+    return std::move(*manifest);
 }
 
 template<std::size_t N>

@@ -3,6 +3,8 @@
 #include "check/typings_messages.h"
 #include "check/wording.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 
 namespace zorv_check::typings {
@@ -38,11 +40,6 @@ std::optional<std::string> doc_of(SchemaColumn const& column) {
         }
         default: return std::nullopt;
     }
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
 }
 
 }
@@ -90,7 +87,7 @@ void table_lines(std::vector<std::string>& lines, SchemaTable const& table, bool
 std::string declaration_file(zorv_data::schema::Schema const& own, std::vector<SchemaTable> const& readable) {
     std::vector<SchemaTable const*> used;
     for (auto const& table : readable)
-        if (std::none_of(own.tables.begin(), own.tables.end(), [&](auto const& o) { return same_ignoring_case(o.name, table.name); }))
+        if (std::none_of(own.tables.begin(), own.tables.end(), [&](auto const& o) { return zorv_core::ascii::equal_ignoring_case(o.name, table.name); }))
             used.push_back(&table);
     std::vector<std::string> lines = {std::string(m::header), "export {};", "", "declare module \"zorv\" {"};
     if (own.tables.empty() && used.empty()) {

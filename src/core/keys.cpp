@@ -1,5 +1,6 @@
 #include "core/keys.h"
 
+#include "core/ascii.h"
 #include "core/white_space.h"
 #include "core/quoted.h"
 #include "core/utf8.h"
@@ -93,15 +94,6 @@ constexpr std::string_view hint =
     "or \"f5\"; keys are letters, digits, f1 to f20, enter, escape, space, tab, backspace, delete, up, down, "
     "left, right, home, end, pageup, pagedown, plus, minus and the punctuation - = [ ] \\ ; ' , . / `";
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool is_function_key(std::string_view part) {
     auto const number = part.substr(1);
     if (number.empty() || number.size() > 2 || number.front() == '0')
@@ -178,7 +170,7 @@ Result<Shortcut, std::string> Shortcut::parse(std::string_view text) {
     Shortcut shortcut;
     bool has_key = false;
     for (auto raw : parts_of(whole)) {
-        auto const part = ascii_lower(white_space::trimmed(raw));
+        auto const part = ascii::lowered(white_space::trimmed(raw));
         if (part.empty())
             return make_unexpected(quoted_text + " has +, which is not a key: " + std::string(hint) + ".");
         if (auto* flag = modifier_of(shortcut, part)) {

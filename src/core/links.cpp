@@ -1,5 +1,6 @@
 #include "core/links.h"
 
+#include "core/ascii.h"
 #include "core/quoted.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
@@ -7,19 +8,6 @@
 namespace zorv_core::links {
 
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
@@ -35,9 +23,9 @@ bool is_one_clean_word(std::string_view text) {
 }
 
 std::size_t scheme_length(std::string_view text) {
-    if (starts_with_ignoring_case(text, "https://"))
+    if (ascii::starts_with_ignoring_case(text, "https://"))
         return 8;
-    if (starts_with_ignoring_case(text, "http://"))
+    if (ascii::starts_with_ignoring_case(text, "http://"))
         return 7;
     return 0;
 }

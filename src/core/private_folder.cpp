@@ -33,20 +33,6 @@ Result<Descriptor> checked(Descriptor fd, std::string const& name) {
 
 }
 
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-Descriptor::~Descriptor() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 FolderEnvironment FolderEnvironment::of_process() {
     return {env("XDG_RUNTIME_DIR"), env("XDG_CACHE_HOME"), env("HOME")};
 }

@@ -7,27 +7,15 @@
 // plant a link that gets written through.
 #pragma once
 
+#include "core/descriptor.h"
 #include "core/result.h"
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 namespace zorv_core::private_folder {
 
-// An open descriptor, closed when dropped.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept;
-    ~Descriptor();
-    int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
+using zorv_core::Descriptor;
 
 struct FolderEnvironment {
     std::string runtime_dir;  // XDG_RUNTIME_DIR

@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 
+#include "core/ascii.h"
 #include "core/quoted.h"
 
 #include <set>
@@ -22,8 +23,6 @@ int digit_value(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // "c" and a decimal number of 32 bits, no sign, no leading zeros.
 bool is_physical_column(std::string_view name) {
@@ -101,15 +100,7 @@ zorv_core::Result<TableId> parse_table_id(std::string_view text) {
     return TableId{value};
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i]) != folded(b[i]))
-            return false;
-    }
-    return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return zorv_core::ascii::equal_ignoring_case(a, b); }
 
 std::vector<CatalogColumn const*> CatalogTable::visible_columns() const {
     std::vector<CatalogColumn const*> visible;

@@ -126,10 +126,13 @@ public:
     std::string const& element_path() const { return m_path; }
 
     // Painting, for on_paint hooks.
-    void paint(Primitive primitive) { m_building.display.items.push_back(std::move(primitive)); }
+    void paint(Primitive primitive) { m_building.display->items.push_back(std::move(primitive)); }
     // The corner radii of the box being painted (its hooks clip pictures to them).
     Corners<float> current_radii() const { return m_current_radii; }
-    DisplayList const& display_list() const { return m_rendered->display; }
+    DisplayList const& display_list() const { return *m_rendered->display; }
+    // The same list, shared: it never changes once drawn, so a painter keeps it to compare
+    // with the next frame's without a copy.
+    std::shared_ptr<DisplayList const> shared_display_list() const { return m_rendered->display; }
     // Listeners for the whole window, valid for the next frame's input only.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
     // A text input drawn this frame: typing goes to the one whose handle has focus.
@@ -231,7 +234,7 @@ private:
         std::map<FocusId, int> focus_nodes;
         std::vector<FocusHandle> tab_order;
         std::set<EntityId> views;
-        DisplayList display;
+        std::shared_ptr<DisplayList> display = std::make_shared<DisplayList>();
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
         // Every text input drawn, each with the handle whose focus makes it the one typed into.
         std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> inputs;

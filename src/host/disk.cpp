@@ -1,5 +1,7 @@
 #include "host/disk.h"
 
+#include "core/descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +16,6 @@ using zorv_core::Error;
 using zorv_core::Result;
 
 namespace {
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 Error read_error(fs::path const& path, Error error) { return std::move(error).context("read " + path.string()); }
 
@@ -52,14 +46,14 @@ Result<std::string> read_file(fs::path const& path, std::size_t limit) {
 }
 
 Result<std::optional<std::string>> read_file_if_exists(fs::path const& path, std::size_t limit) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
-    if (file.fd < 0) {
+    zorv_core::Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.get() < 0) {
         if (errno == ENOENT)
             return std::optional<std::string>{};
         return tl::make_unexpected(read_error(path, Error::from_errno(errno)));
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         return tl::make_unexpected(read_error(path, Error::from_errno(errno)));
     if (!S_ISREG(info.st_mode))
         return tl::make_unexpected(read_error(path, Error::failed("not a regular file")));
@@ -68,7 +62,7 @@ Result<std::optional<std::string>> read_file_if_exists(fs::path const& path, std
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        auto const n = ::read(file.fd, buffer, sizeof buffer);
+        auto const n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -8,38 +8,14 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+test_name="app view smoke test"
+source "$here/x_session.sh"
 
-for tool in xvfb-run xauth dbus-run-session xdotool import python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "app view smoke test: $tool is missing; scripts/setup installs it" >&2
-      exit 1
-    fi
-    echo "app view smoke test skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
-
-if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
-  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "app view smoke test: $*" >&2
-  [ -f "$work/shot.ppm" ] && cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm" &&
-    echo "last screenshot: ${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm" >&2
-  echo "--- tallowin's output:" >&2
-  cat "$work/out" "$work/log" >&2 || true
-  exit 1
-}
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm
+fail_logs=("$work/out" "$work/log")
 
 export ZORV_ROOT="$work/root" GTK_A11Y=none
 "$program" app >"$work/out" 2>"$work/log" &
@@ -113,10 +89,20 @@ until_lower_than() {
   fail "the window never showed $what"
 }
 
-sleep 0.5
-shoot || fail "no screenshot"
-first=$(lowest_ink)
+# The first row is drawn a frame or more after the button's bounds are known; a loaded
+# machine can take a while.
+deadline=$((SECONDS + 30))
+first=-1
+while [ "$SECONDS" -lt "$deadline" ]; do
+  if shoot; then
+    first=$(lowest_ink)
+    [ "$first" -gt "$y0" ] && break
+  fi
+  sleep 0.2
+done
 [ "$first" -gt "$y0" ] || fail "the app's first row is not drawn"
+sleep 0.3
+shoot && first=$(lowest_ink)
 
 xdotool mousemove $((x0 + bx + bw / 2)) $((y0 + by + bh / 2)) click 1
 second=$(until_lower_than "$first" "the row the Add button added")
@@ -128,14 +114,5 @@ xdotool type --delay 20 "Call Ann"
 xdotool key Return
 until_lower_than "$second" "the row typed into the input" >/dev/null
 
-xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+quit_on_ctrl_q
 echo "app view smoke test passed"

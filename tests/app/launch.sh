@@ -9,30 +9,12 @@
 #   launch.sh <path of tallowin>
 set -euo pipefail
 program=$1
+test_name="launch test"
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-for tool in xvfb-run xauth dbus-run-session xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "launch test: $tool is missing; scripts/setup installs it" >&2
-      exit 1
-    fi
-    echo "launch test skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "launch test: $*" >&2
-  cat "$work"/*.log >&2 2>/dev/null || true
-  exit 1
-}
+require_tools xvfb-run xauth dbus-run-session xdotool
+make_work
+fail_logs=("$work/worker.log" "$work/first.log" "$work/second.log")
 
 if [ -z "${ZORV_LAUNCH_DISPLAY:-}" ]; then
   for value in 1 true 01 ""; do
@@ -49,8 +31,7 @@ if [ -z "${ZORV_LAUNCH_DISPLAY:-}" ]; then
     [ ! -e "$work/worker-root" ] || fail "ZORV_CHECK_WORKER='$value' made the data root before any window"
   done
   rm -rf "$work"
-  exec env ZORV_LAUNCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+  on_display ZORV_LAUNCH_DISPLAY --bus "$@"
 fi
 
 export ZORV_ROOT=$work/root GTK_A11Y=none
@@ -80,14 +61,5 @@ timeout 10 "$program" tallowin://invitations >"$work/second.log" 2>&1 ||
   fail "a second start did not hand its link to the first and end"
 kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended when the second started"
 
-xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+quit_on_ctrl_q
 echo "launch test passed"

@@ -7,30 +7,15 @@
 #   shared_root.sh <path of tallowin>
 set -euo pipefail
 program=$1
+test_name="shared root test"
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-for tool in xvfb-run xauth dbus-run-session stat; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "shared root test: $tool is missing; scripts/setup installs it" >&2
-      exit 1
-    fi
-    echo "shared root test skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
-
-if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
-  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-work=$(mktemp -d)
+require_tools xvfb-run xauth dbus-run-session stat
+# Each program gets a session bus of its own below, so none around the test.
+on_display ZORV_SMOKE_DISPLAY "$@"
+make_work
 root=$work/root
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# Each program's output under its own heading.
 fail() {
   echo "shared root test: $*" >&2
   for run in first second; do

@@ -9,39 +9,14 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+test_name="window smoke test"
+source "$here/x_session.sh"
 
-for tool in xvfb-run xauth dbus-run-session xdotool xclip import python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "window smoke test: $tool is missing; scripts/setup installs it" >&2
-      exit 1
-    fi
-    echo "window smoke test skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
-
-if [ -z "${ZORV_SMOKE_DISPLAY:-}" ]; then
-  # The screen is larger than the window, so the whole window is on it.
-  exec env ZORV_SMOKE_DISPLAY=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-    dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "window smoke test: $*" >&2
-  [ -f "$work/shot.ppm" ] && cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm" &&
-    echo "last screenshot: ${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm" >&2
-  echo "--- tallowin's output:" >&2
-  cat "$work/log" >&2 || true
-  exit 1
-}
+require_tools xvfb-run xauth dbus-run-session xdotool xclip import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm
+fail_logs=("$work/log")
 
 export ZORV_ROOT="$work/root" GTK_A11Y=none
 "$program" typing >"$work/log" 2>&1 &
@@ -73,20 +48,7 @@ xdotool key BackSpace
 xdotool type n
 timeout 10 "$program" typing tallowin://smoke >>"$work/log" 2>&1 || fail "a second start did not hand over its URL and end"
 until_shown "eight cells, the matched and the opened swatch" --cells 8 --has 00ff00 --has 0000ff >/dev/null
-
-quit_cleanly() {
-  xdotool key ctrl+q
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "tallowin quit with status $status"
-}
-quit_cleanly
+quit_on_ctrl_q
 
 # The program's own text field: typed into, all selected and copied; the desktop's
 # clipboard must then hold the text.
@@ -132,12 +94,12 @@ case "$copied" in
   *"[from primary]"*) ;;
   *) fail "the middle button did not paste the primary selection: the field holds \"$copied\"" ;;
 esac
-quit_cleanly
+quit_on_ctrl_q
 
 # The component kit's gallery in the real window: its page background and a white card.
 "$program" kit >"$work/log" 2>&1 &
 pid=$!
 until_shown "the kit gallery" --has e7e7e3 --has ffffff >/dev/null
 cp "$work/shot.ppm" "${TMPDIR:-/tmp}/tallowin-smoke-kit.ppm"
-quit_cleanly
+quit_on_ctrl_q
 echo "window smoke test passed"

@@ -1,31 +1,17 @@
 #include "check/check.h"
 #include "engine.h"
-#include "fixtures/folder.h"
+#include "sample.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace zorv_check {
 namespace {
 
 using Folder = std::map<std::string, std::string>;
 
-Folder sample() {
-    Folder out;
-    auto root = std::filesystem::path(zorv_fixtures::folder()) / "check" / "sample";
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            out[std::filesystem::relative(entry.path(), root).generic_string()] = bytes.str();
-        }
-    return out;
-}
+using check_test::sample;
 
 // Checks a folder and asks that it answers with placed problems (or passes).
 void expect_placed(Folder const& folder, std::string const& what) {

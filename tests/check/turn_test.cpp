@@ -1,8 +1,8 @@
 #include "check/turn.h"
 #include "check/turn/take_back.h"
 #include "engine.h"
-#include "fixtures/folder.h"
 #include "fixtures/temp_path.h"
+#include "sample.h"
 #include "data/store/sqlite_store.h"
 
 #include "core/theme/definition.h"
@@ -11,8 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zorv_check::turn {
 namespace {
@@ -24,18 +22,7 @@ using Files = std::map<std::string, std::string>;
 using zorv_core::roles::AppChangers;
 using zorv_core::roles::SpaceRole;
 
-Files sample() {
-    Files out;
-    auto root = std::filesystem::path(zorv_fixtures::folder()) / "check" / "sample";
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            out[std::filesystem::relative(entry.path(), root).generic_string()] = bytes.str();
-        }
-    return out;
-}
+using check_test::sample;
 
 Files layout_app(std::string text = "Space") {
     return {{"app.json", R"({"id":"default-layout","name":"Layout","icon":"sidebar","color":"blue","role":"layout"})"},

@@ -1,4 +1,5 @@
 #include "core/base64.h"
+#include "core/descriptor.h"
 #include "core/error.h"
 #include "core/fnv.h"
 #include "core/quoted.h"
@@ -6,6 +7,9 @@
 #include "core/utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zorv_core;
 
@@ -128,4 +132,28 @@ TEST(Utf8, CountsScalarsAndUtf16Units) {
     EXPECT_EQ(utf8::byte_offset_of_scalar(text, 9), text.size());
     EXPECT_EQ(utf8::repaired("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(utf8::encode(0x1F600), "\xF0\x9F\x98\x80");
+}
+
+// A descriptor is closed once, by whichever holder has it last.
+TEST(Descriptor, ClosesOnceWhenDroppedMovedOrClosed) {
+    auto is_open = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    int const read_fd = ends[0], write_fd = ends[1];
+    {
+        Descriptor read_end(read_fd);
+        Descriptor write_end(write_fd);
+        Descriptor moved(std::move(read_end));
+        EXPECT_EQ(read_end.get(), -1);
+        EXPECT_EQ(moved.get(), read_fd);
+        write_end.close();
+        EXPECT_EQ(write_end.get(), -1);
+        EXPECT_FALSE(is_open(write_fd));
+        char byte;
+        EXPECT_EQ(::read(moved.get(), &byte, 1), 0);  // the reader sees the end
+        Descriptor other;
+        other = std::move(moved);
+        EXPECT_TRUE(is_open(read_fd));
+    }
+    EXPECT_FALSE(is_open(read_fd));
 }

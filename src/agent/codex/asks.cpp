@@ -1,5 +1,7 @@
 #include "agent/codex/asks.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -46,12 +48,6 @@ int group_of(PermissionKind kind) {
     if (kind == PermissionKind::AllowOnce)
         return 0;
     return kind == PermissionKind::AllowAlways ? 1 : 2;
-}
-
-std::string lower(std::string text) {
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool is_shell_name(std::string const& name) {
@@ -157,7 +153,7 @@ std::string command_prefix(Json const& list) {
         return words[2];
     if (program == "pwsh" || program == "powershell") {
         for (std::size_t i = 1; i < words.size(); ++i) {
-            auto flag = lower(words[i]);
+            auto flag = zorv_core::ascii::lowered(words[i]);
             if (flag == "-nologo" || flag == "-noprofile")
                 continue;
             if ((flag == "-c" || flag == "-command") && i + 1 < words.size())

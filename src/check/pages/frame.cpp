@@ -1,5 +1,6 @@
 #include "check/pages/frame.h"
 
+#include "check/kit_imports.h"
 #include "check/pages_messages.h"
 
 #include <algorithm>
@@ -696,27 +697,6 @@ std::optional<Span> default_export(Tree const& t, std::string_view text) {
     return std::nullopt;
 }
 
-// The local names "Page" of the kit is imported under, by name and not type-only.
-std::vector<std::string> page_names(Tree const& t) {
-    std::vector<std::string> out;
-    for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
-            continue;
-        auto clause = t.one(s, "importClause");
-        if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
-            continue;
-        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            if (t.node(spec).flags & syntax::flag_type_only)
-                continue;
-            auto property = t.one(spec, "propertyName");
-            auto local = t.one(spec, "name");
-            if (t.value(property == no_node ? local : property) == "Page")
-                out.emplace_back(t.value(local));
-        }
-    }
-    return out;
-}
-
 }
 
 std::vector<Diagnostic> frame_problems(syntax::Frontend& frontend, files::Source const& source, FrameFunction const& which) {
@@ -740,7 +720,7 @@ std::vector<Diagnostic> frame_problems(syntax::Frontend& frontend, files::Source
         return {};
 
     std::vector<Diagnostic> out;
-    auto pages = page_names(t);
+    auto pages = kit_imports::local_names(t, "Page");
     bool placed = false;
     bool found = false;
     Judge judge{t};

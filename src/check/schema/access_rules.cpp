@@ -24,18 +24,13 @@ void Reader::access_modifier(NodeId call, NodeId member, std::optional<SchemaTab
     std::optional<Writes> write;
     bool read_seen = false, write_seen = false;
     for (auto entry : t.in(args[0], "properties")) {
-        NodeId key = no_node, value = no_node;
-        if (t.is(entry, "PropertyAssignment")) {
-            key = t.one(entry, "name");
-            value = t.one(entry, "initializer");
-        } else if (t.is(entry, "ShorthandPropertyAssignment")) {
-            key = t.one(entry, "name");
-            value = key;
-        } else {
+        auto const found = property(entry);
+        if (!found) {
             error(entry, std::string(access_form));
             failed = true;
             continue;
         }
+        auto const [key, value] = *found;
         auto name = key_name(key);
         if (!name || (*name != "read" && *name != "write")) {
             error(key, std::string(access_form));

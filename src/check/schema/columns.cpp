@@ -1,8 +1,10 @@
 // One entry of a table's column object: its name, its builder chain and its default.
 #include "check/schema/column_messages.h"
+
 #include "check/schema/reader.h"
 #include "check/schema/table_messages.h"
 #include "check/wording.h"
+#include "core/ascii.h"
 #include "data/catalog/kind.h"
 
 #include <algorithm>
@@ -19,13 +21,6 @@ using zorv_data::catalog::DefaultValue;
 using zorv_data::catalog::KindType;
 
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return low(x) == low(y);
-    });
-}
 
 bool is_integer(json::Value const& v) {
     return std::holds_alternative<std::int64_t>(v.data) || std::holds_alternative<std::uint64_t>(v.data);
@@ -71,31 +66,25 @@ bool capitals(std::string_view code) {
 }
 
 void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<SchemaColumn>& columns) {
-    NodeId value = no_node;
-    NodeId key = no_node;
-    if (t.is(entry, "PropertyAssignment")) {
-        key = t.one(entry, "name");
-        value = t.one(entry, "initializer");
-    } else if (t.is(entry, "ShorthandPropertyAssignment")) {
-        key = t.one(entry, "name");
-        value = key;
-    } else {
+    auto const found = property(entry);
+    if (!found) {
         error(entry, std::string(entry_form));
         return;
     }
+    auto const [key, value] = *found;
     std::optional<std::string> name = key_name(key);
     if (!name) {
         error(key, std::string(name_directly));
     } else if (!is_column_name(*name)) {
         error(key, std::string(column_name_form));
         name.reset();
-    } else if (same_ignoring_case(*name, "id")) {
+    } else if (zorv_core::ascii::equal_ignoring_case(*name, "id")) {
         error(key, std::string(has_id));
         name.reset();
-    } else if (same_ignoring_case(*name, "addedBy")) {
+    } else if (zorv_core::ascii::equal_ignoring_case(*name, "addedBy")) {
         error(key, std::string(has_added_by));
         name.reset();
-    } else if (std::any_of(taken.begin(), taken.end(), [&](auto const& n) { return same_ignoring_case(n, *name); })) {
+    } else if (std::any_of(taken.begin(), taken.end(), [&](auto const& n) { return zorv_core::ascii::equal_ignoring_case(n, *name); })) {
         error(key, filled(column_taken, {{"name", *name}}));
         name.reset();
     } else {
@@ -108,7 +97,7 @@ void Reader::column(NodeId entry, std::vector<std::string>& taken, std::vector<S
     column.kind = built->kind;
     column.optional = built->optional;
     if (built->was) {
-        if (name && same_ignoring_case(built->was->first, *name))
+        if (name && zorv_core::ascii::equal_ignoring_case(built->was->first, *name))
             error_at(built->was->second, filled(was_is_name, {{"was", built->was->first}}));
         else
             column.was = built->was->first;

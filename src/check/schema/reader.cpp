@@ -59,6 +59,14 @@ std::optional<std::string> Reader::key_name(NodeId key) const {
     return std::nullopt;
 }
 
+std::optional<Property> Reader::property(NodeId entry) const {
+    if (t.is(entry, "PropertyAssignment"))
+        return Property{t.one(entry, "name"), t.one(entry, "initializer")};
+    if (t.is(entry, "ShorthandPropertyAssignment"))
+        return Property{t.one(entry, "name"), t.one(entry, "name")};
+    return std::nullopt;
+}
+
 void Reader::read_imports() {
     for (auto statement : t.in(0, "statements")) {
         if (!t.is(statement, "ImportDeclaration"))

@@ -48,6 +48,12 @@ struct Builder {
     bool optional = false;
 };
 
+// One entry of an object literal: `key: value`, or `key` alone, whose value is the key.
+struct Property {
+    NodeId key = syntax::no_node;
+    NodeId value = syntax::no_node;
+};
+
 class Reader {
 public:
     Reader(syntax::Tree const& tree, std::string_view text) : t(tree), m_text(text) {}
@@ -83,6 +89,8 @@ public:
     std::vector<NodeId> arguments(NodeId call) const { return t.in(call, "arguments"); }
     // A property's key as a name, when it is a plain name or an exact string.
     std::optional<std::string> key_name(NodeId key) const;
+    // The entry's key and value; nothing for a spread, a method or an accessor.
+    std::optional<Property> property(NodeId entry) const;
 
     syntax::Tree const& t;
     std::vector<std::string> imported;

@@ -7,6 +7,7 @@
 #include "check/turn/messages.h"
 #include "check/wording.h"
 #include "core/app_json.h"
+#include "core/ascii.h"
 #include "core/author.h"
 #include "core/utf8.h"
 
@@ -70,11 +71,6 @@ std::optional<std::string> gate_problem(Gate const& gate, roles::Roles const& he
 }
 
 std::string text_of(std::string const& bytes) { return zorv_core::utf8::repaired(bytes); }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
-}
 
 std::optional<zorv_core::pages::AppPages> declared_pages(syntax::Frontend& frontend, Files const& sources) {
     auto app = sources.find("app.tsx");
@@ -229,12 +225,12 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
         for (auto const& declared : schema.tables) {
             std::optional<std::string> owner;
             for (auto const& t : stored.value.tables)
-                if (!owner && !t.hidden && !in_turn(t.app) && same_ignoring_case(t.name, declared.name))
+                if (!owner && !t.hidden && !in_turn(t.app) && zorv_core::ascii::equal_ignoring_case(t.name, declared.name))
                     owner = t.app;
             for (auto const& [other, other_schema] : planned.schemas)
                 if (!owner && other != id)
                     for (auto const& t : other_schema.tables)
-                        if (!owner && same_ignoring_case(t.name, declared.name))
+                        if (!owner && zorv_core::ascii::equal_ignoring_case(t.name, declared.name))
                             owner = other;
             if (owner)
                 return problems_answer({Diagnostic::in_file(
@@ -281,13 +277,10 @@ std::optional<zorv_core::app::AppManifest> manifest_of(Files const& sources) {
     auto file = sources.find("app.json");
     if (file == sources.end())
         return std::nullopt;
-    auto value = json::parse(file->second);
-    if (!value)
-        return std::nullopt;
-    auto manifest = zorv_core::app::read_manifest(*value);
+    auto manifest = json::read_text(file->second, zorv_core::app::read_manifest);
     if (!manifest)
         return std::nullopt;
-    return *manifest;
+    return std::move(*manifest);
 }
 
 std::string name_of(store::Store& s, std::string const& app) {

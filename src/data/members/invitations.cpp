@@ -3,6 +3,7 @@
 #include "data/members/cells.h"
 #include "data/members/membership.h"
 
+#include "core/ascii.h"
 #include "core/white_space.h"
 
 #include <algorithm>
@@ -13,14 +14,6 @@ namespace zorv_data::members {
 namespace {
 
 using driver::SqlValue;
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_label(std::string_view label) {
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
@@ -82,7 +75,7 @@ std::optional<Refused> InvitationRecord::opens_for(std::string_view account, std
                        "have been used up"};
     if (domain) {
         auto const found = email ? address_domain(zorv_core::white_space::trimmed(*email)) : std::nullopt;
-        if (!found || lower_ascii(*found) != lower_ascii(*domain))
+        if (!found || !zorv_core::ascii::equal_ignoring_case(*found, *domain))
             return Refused{RefusalKind::InvitationNotForYou,
                            "this invitation is only for accounts with an email at " + *domain};
     }
@@ -131,7 +124,7 @@ std::optional<std::string> email_domain(std::string_view text) {
     auto rest = zorv_core::white_space::trimmed(text);
     if (rest.starts_with('@'))
         rest.remove_prefix(1);
-    auto const domain = lower_ascii(rest);
+    auto const domain = zorv_core::ascii::lowered(rest);
     if (domain.size() > 253)
         return std::nullopt;
     std::size_t labels = 0;

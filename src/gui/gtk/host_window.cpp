@@ -114,7 +114,7 @@ void HostWindow::sync() {
 void HostWindow::frame() {
     m_tick = 0;
     m_window.draw();
-    if (m_painter.paint(m_window.display_list(), m_window.viewport(), m_window.scale_factor()))
+    if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()))
         gtk_widget_queue_draw(m_area);
     sync_input_method();
     sync_cursor();

@@ -537,19 +537,19 @@ void repaint(Raster& raster, DisplayList const& list, Bounds region, float scale
     cairo_surface_flush(surface.get());
 }
 
-bool Painter::paint(DisplayList const& list, Size viewport, float scale) {
+bool Painter::paint(std::shared_ptr<DisplayList const> list, Size viewport, float scale) {
     int w = device_pixels(viewport.width, scale), h = device_pixels(viewport.height, scale);
     bool fits = m_raster && m_raster->width == w && m_raster->height == h && m_scale == scale && m_viewport == viewport;
     if (!fits) {
-        m_raster = std::make_shared<Raster>(rasterize(list, viewport, scale, &m_shadows));
+        m_raster = std::make_shared<Raster>(rasterize(*list, viewport, scale, &m_shadows));
         m_last_damage = Bounds{{0, 0}, viewport};
     } else {
-        m_last_damage = damage_between(m_drawn, list, viewport);
+        m_last_damage = damage_between(*m_drawn, *list, viewport);
         if (!m_last_damage)
             return false;
-        repaint(*m_raster, list, *m_last_damage, scale, &m_shadows);
+        repaint(*m_raster, *list, *m_last_damage, scale, &m_shadows);
     }
-    m_drawn = list;
+    m_drawn = std::move(list);
     m_scale = scale;
     m_viewport = viewport;
     return true;

@@ -79,15 +79,20 @@ void repaint(Raster& raster, DisplayList const& list, Bounds region, float scale
 // size or scale draws everything.
 class Painter {
 public:
-    // False when the frame draws exactly what is already there.
-    bool paint(DisplayList const& list, Size viewport, float scale);
+    // False when the frame draws exactly what is already there. The list is kept, not
+    // copied, until the next frame's is compared with it.
+    bool paint(std::shared_ptr<DisplayList const> list, Size viewport, float scale);
+    // The same for a list the caller goes on changing: a copy of it is kept.
+    bool paint(DisplayList const& list, Size viewport, float scale) {
+        return paint(std::make_shared<DisplayList const>(list), viewport, scale);
+    }
     std::shared_ptr<Raster const> raster() const { return m_raster; }
     // What the last paint drew again; the whole viewport after a new size.
     std::optional<Bounds> last_damage() const { return m_last_damage; }
 
 private:
     std::shared_ptr<Raster> m_raster;
-    DisplayList m_drawn;
+    std::shared_ptr<DisplayList const> m_drawn;
     float m_scale = 0;
     Size m_viewport;
     std::optional<Bounds> m_last_damage;

@@ -1,5 +1,7 @@
 #include "host/data_host/kept_files.h"
 
+#include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "host/turns/change.h"
@@ -18,14 +20,6 @@ namespace zorv_host::data_host {
 namespace {
 
 using zorv_core::Result;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -83,7 +77,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> media_ty
 std::string words_of(std::string const& entry) {
     if (entry.starts_with("."))
         return upper(entry.substr(1)) + " files";
-    auto const kind = lower(entry);
+    auto const kind = zorv_core::ascii::lowered(entry);
     if (kind == "text/*")
         return "text files";
     if (kind == "image/*")
@@ -138,10 +132,7 @@ Result<std::string, ReadFailure> read_bounded(std::filesystem::path const& path)
     int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return tl::make_unexpected(ReadFailure::Unopened);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    zorv_core::Descriptor const closer{fd};
     struct stat facts {};
     if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode))
         return tl::make_unexpected(ReadFailure::Unopened);
@@ -164,7 +155,7 @@ Result<std::string, ReadFailure> read_bounded(std::filesystem::path const& path)
 
 std::string media_type_of(std::string_view name) {
     if (auto extension = extension_of(name)) {
-        auto const key = lower(*extension);
+        auto const key = zorv_core::ascii::lowered(*extension);
         for (auto const& [known, type] : media_types)
             if (known == key)
                 return std::string(type);
@@ -185,14 +176,14 @@ Accept Accept::of(std::vector<std::string> const& kinds) {
 bool Accept::takes(std::string_view media_type, std::string_view name) const {
     if (m_entries.empty())
         return true;
-    auto const type = lower(media_type);
+    auto const type = zorv_core::ascii::lowered(media_type);
     for (auto const& entry : m_entries) {
-        auto const kind = lower(entry);
+        auto const kind = zorv_core::ascii::lowered(entry);
         if (kind == "*" || kind == "*/*")
             return true;
         if (kind.starts_with(".")) {
             auto extension = extension_of(name);
-            if (extension && lower(*extension) == kind.substr(1))
+            if (extension && zorv_core::ascii::lowered(*extension) == kind.substr(1))
                 return true;
             continue;
         }

@@ -1,5 +1,6 @@
 #include "host/export/export.h"
 
+#include "core/ascii.h"
 #include "core/atomic_file.h"
 #include "core/files_json.h"
 #include "core/pages.h"
@@ -14,7 +15,6 @@
 #include "host/space/person.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
@@ -27,12 +27,6 @@ namespace json = zorv_core::json;
 namespace catalog = zorv_data::catalog;
 
 namespace {
-
-std::string lowered(std::string text) {
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The name of a kept file made safe for a path: "/", ":", "\" and control characters
 // become "-", white space is trimmed, leading dots go; "file" when nothing is left.
@@ -54,9 +48,9 @@ std::string untaken(std::string const& name, std::set<std::string>& taken) {
         dot = name.size();
     auto stem = name.substr(0, dot), extension = name.substr(dot);
     auto candidate = name;
-    for (std::uint64_t n = 2; taken.contains(lowered(candidate)); ++n)
+    for (std::uint64_t n = 2; taken.contains(zorv_core::ascii::lowered(candidate)); ++n)
         candidate = stem + " " + std::to_string(n) + extension;
-    taken.insert(lowered(candidate));
+    taken.insert(zorv_core::ascii::lowered(candidate));
     return candidate;
 }
 

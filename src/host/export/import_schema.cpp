@@ -4,6 +4,8 @@
 #include "host/space/app_folders.h"
 #include "host/space/person.h"
 
+#include "core/ascii.h"
+
 namespace zorv_host::exports {
 
 using zorv_core::Error;
@@ -48,11 +50,7 @@ zorv_core::Result<std::set<std::pair<std::string, std::string>>> colliding_table
             return tl::make_unexpected(Error::failed(exists.error().to_string()));
         if (!*exists)
             continue;
-        std::string lowered = candidate.table;
-        for (auto& c : lowered)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        colliding.emplace(candidate.app, std::move(lowered));
+        colliding.emplace(candidate.app, zorv_core::ascii::lowered(candidate.table));
     }
     return colliding;
 }

@@ -1,5 +1,6 @@
 #include "host/mcp/clients.h"
 
+#include "core/ascii.h"
 #include "core/atomic_file.h"
 #include "core/hex.h"
 
@@ -29,11 +30,10 @@ std::string id_for(std::string_view name, std::vector<McpClient> const& clients)
     constexpr std::size_t longest = 36;
     std::string id;
     for (char c : name) {
-        bool const letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        bool const capital = c >= 'A' && c <= 'Z';
-        if (letter || capital) {
+        bool const kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (kept) {
             if (id.size() < longest)
-                id += capital ? static_cast<char>(c - 'A' + 'a') : c;
+                id += zorv_core::ascii::lower(c);
         } else if (!id.empty() && id.back() != '-' && id.size() < longest) {
             id += '-';
         }

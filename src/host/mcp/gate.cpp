@@ -2,6 +2,7 @@
 
 #include "host/mcp/http/head.h"
 
+#include "core/ascii.h"
 #include "core/white_space.h"
 
 namespace zorv_host::mcp {
@@ -37,8 +38,8 @@ bool on_this_computer(std::string_view host) {
     } else {
         name = host.substr(0, host.rfind(':'));
     }
-    return http::same_ascii_letters(name, "127.0.0.1") || http::same_ascii_letters(name, "localhost") ||
-           http::same_ascii_letters(name, "::1");
+    return zorv_core::ascii::equal_ignoring_case(name, "127.0.0.1") || zorv_core::ascii::equal_ignoring_case(name, "localhost") ||
+           zorv_core::ascii::equal_ignoring_case(name, "::1");
 }
 
 std::optional<std::string> presented_token(std::string const* authorization) {
@@ -46,7 +47,7 @@ std::optional<std::string> presented_token(std::string const* authorization) {
         return std::nullopt;
     auto const text = zorv_core::white_space::trimmed(*authorization);
     auto const space = text.find(' ');
-    if (space == std::string_view::npos || !http::same_ascii_letters(text.substr(0, space), "bearer"))
+    if (space == std::string_view::npos || !zorv_core::ascii::equal_ignoring_case(text.substr(0, space), "bearer"))
         return std::nullopt;
     return std::string(zorv_core::white_space::trimmed(text.substr(space + 1)));
 }

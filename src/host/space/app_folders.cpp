@@ -1,6 +1,7 @@
 #include "host/space/app_folders.h"
 
 #include "core/app_json.h"
+#include "core/ascii.h"
 #include "core/json/read.h"
 #include "core/quoted.h"
 #include "core/utf8.h"
@@ -8,7 +9,6 @@
 #include "host/space/sources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace zorv_host::space {
@@ -27,11 +27,6 @@ AppManifest default_manifest(std::string const& id) {
     manifest.icon = "grid";
     manifest.color = "orange";
     return manifest;
-}
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 }
@@ -86,7 +81,7 @@ Result<std::vector<AppManifest>> apps(Space const& space) {
         manifests.push_back(std::move(manifest));
     }
     std::stable_sort(manifests.begin(), manifests.end(), [](AppManifest const& a, AppManifest const& b) {
-        auto const la = lowercase(a.name), lb = lowercase(b.name);
+        auto const la = zorv_core::ascii::lowered(a.name), lb = zorv_core::ascii::lowered(b.name);
         return la != lb ? la < lb : a.id < b.id;
     });
     return manifests;

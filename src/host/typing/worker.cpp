@@ -1,6 +1,7 @@
 #include "host/typing/worker.h"
 
 #include "agent/process.h"
+#include "core/descriptor.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -34,18 +35,6 @@ zorv_core::Result<Checker> Checker::this_executable() {
 }
 
 namespace {
-
-// A descriptor closed when it goes.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int f) : fd(f) {}
-    Descriptor(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor const&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // What the pipe threads hand back. Shared with them, so that threads still blocked on a
 // killed worker's pipes end by themselves after the call returned.
@@ -129,9 +118,9 @@ std::vector<std::string> worker_environment() {
 // started end by themselves once the worker, killed with its Child, closes its pipes.
 bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string const> encoded,
                         std::shared_ptr<Pipes> const& pipes, std::size_t answer_bytes) {
-    auto input = std::make_shared<Descriptor>(spawned.input->release());
-    auto output = std::make_shared<Descriptor>(spawned.output->release());
-    auto errors = std::make_shared<Descriptor>(spawned.errors->release());
+    auto input = std::make_shared<zorv_core::Descriptor>(spawned.input->release());
+    auto output = std::make_shared<zorv_core::Descriptor>(spawned.output->release());
+    auto errors = std::make_shared<zorv_core::Descriptor>(spawned.errors->release());
     bool started = start_thread([input = std::move(input), encoded]() mutable {
         // A worker gone before reading all of it must not end this process: the write
         // fails with EPIPE instead, and the signal left pending dies with the thread.
@@ -139,13 +128,13 @@ bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string c
         sigemptyset(&pipe_signal);
         sigaddset(&pipe_signal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        write_all(input->fd, *encoded);
+        write_all(input->get(), *encoded);
         input.reset();  // the worker sees the end of its input
     });
     started = started && start_thread([errors, pipes] {
         std::string text;
         int ignored = 0;
-        (void)read_all(errors->fd, text, std::size_t(1) << 20, ignored);  // a longer text is cut
+        (void)read_all(errors->get(), text, std::size_t(1) << 20, ignored);  // a longer text is cut
         std::scoped_lock lock(pipes->mutex);
         pipes->errors = std::move(text);
         pipes->errors_done = true;
@@ -154,7 +143,7 @@ bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string c
     return started && start_thread([output, pipes, answer_bytes] {
         std::string bytes;
         int error = 0;
-        bool whole = read_all(output->fd, bytes, answer_bytes, error);
+        bool whole = read_all(output->get(), bytes, answer_bytes, error);
         std::scoped_lock lock(pipes->mutex);
         if (!whole)
             pipes->answer = Pipes::Answer::Lost;

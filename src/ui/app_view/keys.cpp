@@ -6,12 +6,11 @@
 #include "ui/app_view/recording.h"
 #include "ui/kit/overlay/keys.h"
 
+#include "core/ascii.h"
 #include "core/overloaded.h"
 
 #include "gui/app.h"
 #include "gui/window.h"
-
-#include <cctype>
 
 namespace zorv_ui::app_view {
 
@@ -26,14 +25,8 @@ bool is_true(tree::Node const& n, std::string_view name) {
     return v && v->data == Value::Data(true);
 }
 
-std::string lowered(std::string key) {
-    for (auto& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
 bool same_keys(zorv_core::keys::Shortcut const& shortcut, gui::Keystroke const& keystroke) {
-    return shortcut.key == lowered(keystroke.key) && (shortcut.cmd || shortcut.ctrl) == keystroke.modifiers.control &&
+    return shortcut.key == zorv_core::ascii::lowered(keystroke.key) && (shortcut.cmd || shortcut.ctrl) == keystroke.modifiers.control &&
            shortcut.alt == keystroke.modifiers.alt && shortcut.shift == keystroke.modifiers.shift &&
            !keystroke.modifiers.function;
 }
@@ -118,7 +111,7 @@ bool AppView::menu_open() const {
 bool AppView::shortcut_pressed(gui::Keystroke const& keystroke, gui::Window const& window, gui::App& app) const {
     if (m_faulted || menu_open())
         return false;
-    auto const probe = zorv_core::keys::Shortcut{lowered(keystroke.key), keystroke.modifiers.control,
+    auto const probe = zorv_core::keys::Shortcut{zorv_core::ascii::lowered(keystroke.key), keystroke.modifiers.control,
                                                  keystroke.modifiers.shift, keystroke.modifiers.alt, false};
     if (probe.taken_by_zorv())
         return false;

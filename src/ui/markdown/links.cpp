@@ -4,6 +4,8 @@
 #include "ui/markdown/blank.h"
 #include "ui/text/properties.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 
 namespace zorv_ui::markdown::links {
@@ -20,19 +22,6 @@ bool is_non_ascii(char c) {
 
 bool is_host_byte(char c) {
     return is_ascii_alnum(c) || c == '-' || c == '.' || c == '_';
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 // A web address may start at the start of the text or after white space, an opening
@@ -109,11 +98,11 @@ std::optional<Autolink> web_address_at(std::string_view text, std::size_t at) {
     auto const rest = text.substr(at);
     std::size_t prefix = 0;
     bool www = false;
-    if (starts_with_ignoring_case(rest, "https://"))
+    if (zorv_core::ascii::starts_with_ignoring_case(rest, "https://"))
         prefix = 8;
-    else if (starts_with_ignoring_case(rest, "http://"))
+    else if (zorv_core::ascii::starts_with_ignoring_case(rest, "http://"))
         prefix = 7;
-    else if (starts_with_ignoring_case(rest, "www."))
+    else if (zorv_core::ascii::starts_with_ignoring_case(rest, "www."))
         www = true;
     else
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "ui/field/edit.h"
 
+#include "core/ascii.h"
 #include "core/log.h"
 #include "core/overloaded.h"
 #include "gui/url_opener.h"
@@ -204,9 +205,7 @@ bool is_openable(std::string_view url) {
         return false;
     if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
         return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon))
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto const scheme = zorv_core::ascii::lowered(url.substr(0, colon));
     auto rest = url.substr(colon + 1);
     if (scheme == "mailto")
         return !rest.empty();

@@ -1,13 +1,9 @@
 // A real app, run in the runtime on its own thread, drawn by the view on the headless
 // host: the person's click and typing reach the app, the app writes, and the view shows
 // the new row. Its batches are the recording replayed by the next test.
-#include "view_fixture.h"
+#include "running_fixture.h"
 
 #include "ui/app_view/recording.h"
-
-#include "runtime/fake_host.h"
-#include "runtime/shared_compiler.h"
-#include "runtime/start.h"
 
 #include "fixtures/folder.h"
 
@@ -47,13 +43,6 @@ std::vector<std::string> rows(AppView const& view) {
     return {};
 }
 
-std::optional<tree::NodeId> find(AppView const& view, Kind kind) {
-    for (auto const& [id, node] : view.mirror().nodes())
-        if (node.kind == kind)
-            return id;
-    return std::nullopt;
-}
-
 // Compares the frame with a PNG under tests/fixtures/ui/app_view, pixel for pixel; writes
 // it instead when ZORV_UPDATE_GOLDEN is set.
 void expect_frame(gui::headless::TestWindow const& window, std::string const& name) {
@@ -74,43 +63,17 @@ void expect_frame(gui::headless::TestWindow const& window, std::string const& na
 
 // One of the apps under tests/fixtures/ui/app_view, run with a fake data host holding one
 // row, drawn by a view whose events go to the app.
-struct RunningApp {
-    zorv_runtime_tests::TempFolder folder;
-    std::shared_ptr<zorv_runtime_tests::FakeDataHost> data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
-    std::optional<zorv_runtime::StartedApp> started;
-    std::shared_ptr<std::optional<zorv_runtime::AppHandle>> handle;
-    Scene scene{{480, 360}};
-    std::vector<tree::Batch> recorded;
+std::shared_ptr<zorv_runtime_tests::FakeDataHost> one_row() {
+    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+    data->set_rows({json::Object{}.add("id", 1).add("title", "Buy milk")});
+    return data;
+}
 
-    explicit RunningApp(std::string const& name = "todo") {
-        folder.write({{"app.json", read_file(fixture_path(name + "/app.json"))},
-                      {"app.tsx", read_file(fixture_path(name + "/app.tsx"))}});
-        data->set_rows({json::Object{}.add("id", 1).add("title", "Buy milk")});
-        auto s = zorv_runtime::start(folder.path(),
-                                     {zorv_runtime_tests::compiler_handle(), data,
-                                      std::make_shared<zorv_runtime_tests::FakeClock>()},
-                                     {});
-        EXPECT_TRUE(s.has_value());
-        started.emplace(std::move(*s));
-        // The sink the window gives an app screen's view: the event goes to the app.
-        scene.events->clear();
-        auto* app_handle = &started->handle;
-        scene.view = AppView::create(scene.host.app(), std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
-                                                           [app_handle](tree::UiEvent const& e, gui::App&) { app_handle->send(e); }));
-        scene.window = scene.host.open_view({480, 360}, scene.view);
-    }
-
-    // Applies the batches that arrive until the app is quiet: at least one, then each
-    // that follows within a short wait.
-    void settle() {
-        auto batch = started->batches.receive_for(std::chrono::seconds(30));
-        ASSERT_TRUE(batch.has_value());
-        while (batch) {
-            recorded.push_back(*batch);
-            auto refused = scene.apply(std::move(*batch));
-            EXPECT_FALSE(refused) << zorv_ui::app_view::tree::describe(*refused);
-            batch = started->batches.receive_for(std::chrono::milliseconds(300));
-        }
+struct RunningApp : RunningSources {
+    explicit RunningApp(std::string const& name = "todo")
+        : RunningSources({{"app.json", read_file(fixture_path(name + "/app.json"))}, {"app.tsx", read_file(fixture_path(name + "/app.tsx"))}},
+                         one_row()) {
+        EXPECT_TRUE(started.has_value());
     }
 };
 

@@ -30,13 +30,6 @@ export default function Asker() {
 }
 )";
 
-std::optional<tree::NodeId> find(AppView const& view, Kind kind) {
-    for (auto const& [id, node] : view.mirror().nodes())
-        if (node.kind == kind)
-            return id;
-    return std::nullopt;
-}
-
 }
 
 TEST(AppViewRunningApp, ADialogTakesFocusAndItsActionReachesTheApp) {

@@ -3,13 +3,10 @@
 #include "ui/editor/inlines/reader.h"
 #include "ui/editor/markdown/present.h"
 
-#include "fixtures/temp_path.h"
+#include "fixtures/cmark_oracle.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
 #include <random>
 #include <sstream>
 
@@ -17,31 +14,8 @@ namespace {
 
 namespace inlines = zorv_ui::editor::inlines;
 using inlines::EventKind;
-
-std::string run(std::string const& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
-
-std::string xml_unescaped(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
-        for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += std::string_view(to).size())
-            s.replace(p, std::string_view(from).size(), to);
-    return s;
-}
-
-std::string attribute(std::string const& line, std::string const& name) {
-    auto const key = name + "=\"";
-    auto const a = line.find(key);
-    if (a == std::string::npos)
-        return {};
-    auto const b = line.find('"', a + key.size());
-    return xml_unescaped(line.substr(a + key.size(), b - a - key.size()));
-}
+using zorv_fixtures::cmark::attribute;
+using zorv_fixtures::cmark::xml_text;
 
 // One structure line per top-level paragraph of cmark-gfm's XML.
 std::vector<std::string> xml_structures(std::string const& xml) {
@@ -73,7 +47,7 @@ std::vector<std::string> xml_structures(std::string const& xml) {
         auto const t = line.substr(line.find_first_not_of(' '));
         auto content = [&](std::string const& tag) {
             auto const a = t.find('>') + 1;
-            return xml_unescaped(t.substr(a, t.size() - a - tag.size() - 3));
+            return xml_text(t.substr(a, t.size() - a - tag.size() - 3));
         };
         if (t.starts_with("<text")) {
             text += content("text");
@@ -157,9 +131,7 @@ TEST(EditorCmarkOracle, InlineStructureMatchesCmarkGfm) {
     for (auto const& p : paragraphs)
         document += p + "\n\n";
     document += "[^n]: note\n";
-    auto const file = zorv_test::temp_path("editor-inlines.md");
-    std::ofstream(file) << document;
-    auto const xml = run("cmark-gfm -t xml -e strikethrough -e footnotes '" + file + "'");
+    auto const xml = zorv_fixtures::cmark::output(document, "-t xml -e strikethrough -e footnotes", "editor-inlines.md");
     auto const theirs = xml_structures(xml);
     ASSERT_EQ(theirs.size(), paragraphs.size()) << "cmark-gfm reads every paragraph";
     std::size_t failures = 0;
@@ -185,9 +157,7 @@ TEST(EditorCmarkOracle, InlineStructureMatchesCmarkGfm) {
 
 TEST(EditorCmarkOracle, FootnoteNumbersMatchCmarkGfm) {
     std::string const source = "b[^Two] a[^one] c[^two] d[^three] e[^missing]\n\n> q[^Four]\n\n[^one]: 1\n[^two]: 2\n[^three]: 3\n[^four]: 4\n";
-    auto const file = zorv_test::temp_path("editor-notes.md");
-    std::ofstream(file) << source;
-    auto const html = run("cmark-gfm -e footnotes '" + file + "'");
+    auto const html = zorv_fixtures::cmark::output(source, "-e footnotes", "editor-notes.md");
     auto const numbers = zorv_ui::editor::markdown::footnote_numbers(source);
     // cmark-gfm writes each reference as <a href="#fn-label" ...>number</a>.
     std::size_t found = 0;

@@ -3,47 +3,23 @@
 // compared with its autolink extension, where the kept differences are listed below.
 #include "ui/markdown/parse.h"
 
-#include "fixtures/temp_path.h"
+#include "fixtures/cmark_oracle.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace {
 
 namespace parse = zorv_ui::markdown::parse;
+using zorv_fixtures::cmark::attribute;
+using zorv_fixtures::cmark::xml_text;
 
 std::string cmark_xml(std::string const& markdown, std::string const& extensions) {
-    auto const file = zorv_test::temp_path("cmark-cli.md");
-    std::ofstream(file) << markdown;
-    auto const command = "cmark-gfm " + extensions + " -t xml " + file;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
-
-std::string xml_text(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
-        for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += std::string_view(to).size())
-            s.replace(p, std::string_view(from).size(), to);
-    return s;
-}
-
-std::string attribute(std::string const& line, std::string const& name) {
-    auto const key = name + "=\"";
-    auto const a = line.find(key);
-    if (a == std::string::npos)
-        return {};
-    return xml_text(line.substr(a + key.size(), line.find('"', a + key.size()) - a - key.size()));
+    return zorv_fixtures::cmark::output(markdown, extensions + " -t xml", "cmark-cli.md");
 }
 
 std::string element_text(std::string const& line) {

@@ -3,6 +3,8 @@
 
 #include "data/sql/parse.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -21,7 +23,7 @@ std::string first_word(std::string_view text) {
     for (char c : text) {
         bool const letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (letter)
-            word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            word += zorv_core::ascii::lower(c);
         else if (!word.empty())
             break;
     }

@@ -1,6 +1,8 @@
 // Function calls: the plain functions, aggregates and window functions of the dialect.
 #include "data/sql/lower/lowering.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 #include <array>
 
@@ -14,13 +16,6 @@ constexpr char const* accepted =
     "round, min, max, count, sum, total, avg, group_concat, row_number, rank, dense_rank, lag, lead, first_value, "
     "last_value, date, time, datetime, strftime, julianday, unixepoch, json_extract inside cast, json_array_length, "
     "and relevance(table) after table match ${words}";
-
-std::string lowercase(std::string text) {
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string values_text(Arity a) {
     auto n = [](std::size_t v) { return std::to_string(v) + (v == 1 ? " value" : " values"); };
@@ -39,7 +34,7 @@ constexpr std::array dates = {"date", "time", "datetime", "julianday", "unixepoc
 }
 
 Typed Lowering::call(ast::Expr const& e) {
-    auto const name = lowercase(e.text);
+    auto const name = zorv_core::ascii::lowered(e.text);
     auto const at = e.at;
     if (e.kind == ast::ExprKind::Keyword)
         return current_time(name);

@@ -1,6 +1,7 @@
 // The sentence helpers: shortened quotes and "Did you mean …?" suggestions.
 #include "data/sql/lower.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -9,13 +10,6 @@
 namespace zorv_data::sql {
 
 namespace {
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 std::u32string scalars(std::string_view text) {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
@@ -28,7 +22,7 @@ std::u32string scalars(std::string_view text) {
 }
 
 bool kept_by_zorv(std::string_view name) {
-    auto const lower = ascii_lower(name);
+    auto const lower = zorv_core::ascii::lowered(name);
     return lower.rfind("_zorv_", 0) == 0 || lower.rfind("sqlite_", 0) == 0 || lower.rfind("_cf_", 0) == 0;
 }
 
@@ -81,11 +75,11 @@ std::size_t distance(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> closest(std::string_view name, std::vector<std::string> const& candidates) {
-    auto const lowered = ascii_lower(name);
+    auto const lowered = zorv_core::ascii::lowered(name);
     std::optional<std::string> best;
     std::size_t best_distance = 0;
     for (auto const& candidate : candidates) {
-        auto const d = distance(lowered, ascii_lower(candidate));
+        auto const d = distance(lowered, zorv_core::ascii::lowered(candidate));
         auto const limit = std::max<std::size_t>(2, candidate.size() / 4);
         if (d > limit || (best && d >= best_distance))
             continue;

@@ -1,5 +1,6 @@
 #include "data/sql/lower/time.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -7,14 +8,6 @@
 
 namespace zorv_data::sql::lower {
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(zorv_core::white_space::trimmed(text));
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -37,7 +30,7 @@ bool is_amount(std::string_view a, bool& whole) {
 }
 
 std::optional<std::string> parse_modifier(std::string_view text) {
-    auto t = lowered(text);
+    auto t = zorv_core::ascii::lowered(zorv_core::white_space::trimmed(text));
     if (t.size() > 8 && t.compare(0, 8, "start of") == 0 && t[8] == ' ') {
         auto unit = std::string(zorv_core::white_space::trimmed(std::string_view(t).substr(9)));
         if (unit == "day" || unit == "month" || unit == "year")

@@ -1,5 +1,6 @@
 #include "host/mcp/http/head.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -82,22 +83,11 @@ std::optional<Header> read_field(std::string_view line) {
 
 std::string const* first_field(Head const& head, std::string_view name) {
     for (auto const& [key, value] : head.fields)
-        if (same_ascii_letters(key, name))
+        if (zorv_core::ascii::equal_ignoring_case(key, name))
             return &value;
     return nullptr;
 }
 
-}
-
-bool same_ascii_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::optional<Head> parse_head(std::string_view text) {
@@ -151,9 +141,9 @@ std::variant<Framing, std::uint16_t> framing_of(Head const& head) {
     }
     framing.keep_alive = head.minor >= 1;
     if (auto const* connection = first_field(head, "connection")) {
-        if (same_ascii_letters(*connection, "close"))
+        if (zorv_core::ascii::equal_ignoring_case(*connection, "close"))
             framing.keep_alive = false;
-        else if (same_ascii_letters(*connection, "keep-alive"))
+        else if (zorv_core::ascii::equal_ignoring_case(*connection, "keep-alive"))
             framing.keep_alive = true;
     }
     return framing;

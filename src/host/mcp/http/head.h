@@ -35,6 +35,4 @@ std::variant<Framing, std::uint16_t> framing_of(Head const& head);
 // ASCII digits, after at most one leading "+", at least one, fitting 64 bits.
 std::optional<std::uint64_t> decimal(std::string_view text);
 
-bool same_ascii_letters(std::string_view a, std::string_view b);
-
 }

@@ -3,6 +3,7 @@
 #include "host/mcp/http/connection.h"
 #include "host/mcp/http/head.h"
 
+#include "core/ascii.h"
 #include "core/json.h"
 
 #include <arpa/inet.h>
@@ -151,7 +152,7 @@ Answers::~Answers() = default;
 
 std::string const* Request::header(std::string_view name) const {
     for (auto const& [key, value] : headers)
-        if (same_ascii_letters(key, name))
+        if (zorv_core::ascii::equal_ignoring_case(key, name))
             return &value;
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "host/mcp/tools/described.h"
 
 #include "core/app.h"
+#include "core/ascii.h"
 #include "core/quoted.h"
 #include "core/roles.h"
 #include "core/utf8.h"
@@ -151,13 +152,6 @@ std::vector<std::string> texts_in(json::Value const& arguments, std::string_view
     return texts;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 ToolAnswer make_private(SpaceAccess& space, json::Value const& arguments) {
     auto const* given = argument(arguments, "app");
     std::string const app = given && given->string() ? *given->string() : std::string();
@@ -176,7 +170,7 @@ ToolAnswer make_private(SpaceAccess& space, json::Value const& arguments) {
     users.is_private = true;
     for (auto const& text : member_texts) {
         auto const wanted = zorv_core::white_space::trimmed(text);
-        auto const found = std::find_if(members.begin(), members.end(), [&](SpaceMember const& m) { return same_name(m.name, wanted); });
+        auto const found = std::find_if(members.begin(), members.end(), [&](SpaceMember const& m) { return zorv_core::ascii::equal_ignoring_case(m.name, wanted); });
         if (found == members.end()) {
             std::string names;
             for (auto const& member : members)

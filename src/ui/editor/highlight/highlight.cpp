@@ -4,6 +4,7 @@
 
 #include "ui/text/properties.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -28,15 +29,8 @@ bool is_word_char(char32_t c) { return text::is_alphanumeric(c) || c == '_' || c
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 bool in_list(std::span<std::string_view const> list, std::string_view word, bool ignore_case) {
-    return std::any_of(list.begin(), list.end(), [&](auto w) { return ignore_case ? equal_ignoring_case(w, word) : w == word; });
+    return std::any_of(list.begin(), list.end(), [&](auto w) { return ignore_case ? zorv_core::ascii::equal_ignoring_case(w, word) : w == word; });
 }
 
 std::size_t line_end(std::string_view s, std::size_t at) {
@@ -312,8 +306,7 @@ std::vector<Run> highlight(std::string_view language, std::string_view code) {
     auto const a = language.find_first_not_of(" \t\r\n");
     auto const b = language.find_last_not_of(" \t\r\n");
     if (a != std::string_view::npos)
-        for (char c : language.substr(a, b - a + 1))
-            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        name = zorv_core::ascii::lowered(language.substr(a, b - a + 1));
     std::vector<Run> out;
     if (name == "html" || name == "xml" || name == "svg" || name == "vue")
         markup(code, out);

@@ -6,6 +6,7 @@
 
 #include "ui/text/properties.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -387,9 +388,7 @@ private:
 }
 
 bool is_a_line_break(std::string_view html) {
-    std::string t;
-    for (char c : html)
-        t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    auto t = zorv_core::ascii::lowered(html);
     auto a = t.find_first_not_of(" \t\r\n");
     if (a == std::string::npos)
         return false;

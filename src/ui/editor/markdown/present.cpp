@@ -4,6 +4,8 @@
 
 #include "ui/text/properties.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 #include <array>
 
@@ -49,14 +51,6 @@ std::string_view underline_text(std::string_view t) {
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
         t.remove_suffix(1);
     return t;
-}
-
-std::string lower_ascii(std::string_view t) {
-    std::string out(t);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 class Builder {
@@ -174,7 +168,7 @@ private:
 
     std::optional<std::size_t> alert(std::size_t i, Quotes const& q) {
         static constexpr std::array<std::string_view, 5> kinds = {"[!note]", "[!tip]", "[!important]", "[!warning]", "[!caution]"};
-        auto const inner = lower_ascii(underline_text(text_of(q.inner, m_lines[i].end)));
+        auto const inner = zorv_core::ascii::lowered(underline_text(text_of(q.inner, m_lines[i].end)));
         if (std::find(kinds.begin(), kinds.end(), inner) == kinds.end())
             return std::nullopt;
         if (i > 0 && quotes_of(m_source, m_lines[i - 1].start, m_lines[i - 1].end).depth > 0)

@@ -5,6 +5,8 @@
 #include "ui/markdown/blank.h"
 #include "ui/text/properties.h"
 
+#include "core/ascii.h"
+
 namespace zorv_ui::markdown::parse {
 
 namespace {
@@ -15,14 +17,6 @@ bool is_ascii_space(char c) {
 
 bool is_ascii_alnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::string_view ascii_trimmed(std::string_view text) {
@@ -53,7 +47,7 @@ std::optional<Tag> read_tag(std::string_view candidate) {
         ++end;
     if (end == 0 || (end < candidate.size() && !is_ascii_space(candidate[end])))
         return std::nullopt;
-    tag.name = ascii_lower(candidate.substr(0, end));
+    tag.name = zorv_core::ascii::lowered(candidate.substr(0, end));
     tag.attributes = ascii_trimmed(candidate.substr(end));
     return tag;
 }
@@ -74,7 +68,7 @@ std::optional<std::string> anchor_name(std::string_view attributes) {
         std::size_t const name_start = at;
         while (at < attributes.size() && !is_ascii_space(attributes[at]) && attributes[at] != '=')
             ++at;
-        auto const name = ascii_lower(attributes.substr(name_start, at - name_start));
+        auto const name = zorv_core::ascii::lowered(attributes.substr(name_start, at - name_start));
         skip_space();
         std::string_view value;
         if (at < attributes.size() && attributes[at] == '=') {

@@ -4,6 +4,8 @@
 #include "ui/markdown/blank.h"
 #include "ui/markdown/view/drawer.h"
 
+#include "core/ascii.h"
+
 #include "gui/app.h"
 #include "gui/window.h"
 
@@ -143,16 +145,7 @@ std::optional<selection::Follow> Drawer::follow(Target const& target) const {
 bool opens(std::string_view target) {
     auto const rest = blank::trimmed_start(target);
     for (std::string_view scheme : {"http://", "https://", "mailto:"}) {
-        if (rest.size() < scheme.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < scheme.size() && same; ++i) {
-            char c = rest[i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            same = c == scheme[i];
-        }
-        if (same)
+        if (zorv_core::ascii::starts_with_ignoring_case(rest, scheme))
             return true;
     }
     return false;

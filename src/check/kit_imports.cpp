@@ -1,0 +1,34 @@
+#include "check/kit_imports.h"
+
+namespace zorv_check::kit_imports {
+
+using syntax::no_node;
+
+std::vector<KitImport> of(syntax::Tree const& t) {
+    std::vector<KitImport> out;
+    for (auto s : t.in(0, "statements")) {
+        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
+            continue;
+        auto clause = t.one(s, "importClause");
+        if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
+            continue;
+        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
+            if (t.node(spec).flags & syntax::flag_type_only)
+                continue;
+            auto property = t.one(spec, "propertyName");
+            auto local = t.one(spec, "name");
+            out.push_back({std::string(t.value(property == no_node ? local : property)), std::string(t.value(local))});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit) {
+    std::vector<std::string> out;
+    for (auto& import : of(t))
+        if (import.kit == kit)
+            out.push_back(std::move(import.local));
+    return out;
+}
+
+}

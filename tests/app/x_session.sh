@@ -1,0 +1,77 @@
+# x_session.sh: what the tests of a real window under Xvfb share. A test sets test_name
+# (how its messages name it, as in "window smoke test") and sources this file, which gives:
+#   require_tools TOOL...  ends the test as skipped (77) when a tool is missing, or as failed
+#                          on CI, where scripts/setup installs them all
+#   on_display VAR [--bus] ARGS...
+#                          unless VAR is set, runs the test again with VAR=1 under Xvfb, on
+#                          a screen larger than the window, and with --bus on a private
+#                          session bus; ARGS are the test's own arguments
+#   make_work              $work, a scratch folder, and $pid, the program under test: on exit
+#                          the program is ended and the folder removed
+#   fail MESSAGE...        says what failed, keeps the last screenshot ($work/shot.ppm) as
+#                          $failed_shot when that is set, prints the files of fail_logs, ends
+#   quit_on_ctrl_q         types Ctrl+Q and waits 10 s at most for $pid to end with status 0
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 && continue
+    if [ -n "${CI:-}" ]; then
+      echo "$test_name: $tool is missing; scripts/setup installs it" >&2
+      exit 1
+    fi
+    echo "$test_name skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  done
+}
+
+on_display() {
+  local variable=$1
+  shift
+  local bus=()
+  if [ "${1:-}" = --bus ]; then
+    bus=(dbus-run-session --)
+    shift
+  fi
+  [ -n "${!variable:-}" ] && return 0
+  exec env "$variable=1" xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "${bus[@]}" bash "$0" "$@"
+}
+
+make_work() {
+  work=$(mktemp -d)
+  pid=
+  trap 'end_work' EXIT
+}
+
+end_work() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+fail_logs=()
+failed_shot=
+fail() {
+  echo "$test_name: $*" >&2
+  if [ -n "$failed_shot" ] && [ -f "$work/shot.ppm" ]; then
+    cp "$work/shot.ppm" "$failed_shot" && echo "last screenshot: $failed_shot" >&2
+  fi
+  echo "--- tallowin's output:" >&2
+  local log
+  for log in "${fail_logs[@]}"; do
+    cat "$log" >&2 2>/dev/null || true
+  done
+  exit 1
+}
+
+quit_on_ctrl_q() {
+  xdotool key ctrl+q
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+}

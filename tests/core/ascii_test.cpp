@@ -1,0 +1,42 @@
+#include "core/ascii.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorv_core;
+
+TEST(Ascii, LowersOnlyAsciiCapitals) {
+    std::pair<std::string_view, std::string_view> const cases[] = {
+        {"", ""},
+        {"HTTPS://Example.COM", "https://example.com"},
+        {"@[`{", "@[`{"},                      // the bytes just outside A-Z and a-z
+        {"ÀÉÎ Straße", "ÀÉÎ straße"},          // UTF-8 letters past ASCII keep their bytes
+        {"\xC3\x80\x41\xFF", "\xC3\x80" "a\xFF"},  // invalid UTF-8 too
+    };
+    for (auto [text, lowered] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ascii::lowered(text), lowered);
+    }
+}
+
+TEST(Ascii, ComparesIgnoringAsciiCaseOnly) {
+    struct Case {
+        std::string_view a, b;
+        bool equal, a_starts_with_b;
+    };
+    Case const cases[] = {
+        {"", "", true, true},
+        {"addedBy", "ADDEDBY", true, true},
+        {"Content-Length", "content-length", true, true},
+        {"ids", "id", false, true},
+        {"id", "ids", false, false},  // a prefix longer than the text
+        {"[", "{", false, false},     // 0x5B and 0x7B differ by the case bit but are no letters
+        {"É", "é", false, false},     // no case rule past ASCII
+        {"Www.x", "www.", false, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+        EXPECT_EQ(ascii::equal_ignoring_case(c.a, c.b), c.equal);
+        EXPECT_EQ(ascii::equal_ignoring_case(c.b, c.a), c.equal);
+        EXPECT_EQ(ascii::starts_with_ignoring_case(c.a, c.b), c.a_starts_with_b);
+    }
+}
