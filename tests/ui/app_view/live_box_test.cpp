@@ -402,3 +402,26 @@ TEST(AppViewLiveBox, NeighboursRemovedInAnyOrderAreDrawnWhereTheyStood) {
         EXPECT_FLOAT_EQ(top_of(s, 5), 120);
     }
 }
+
+TEST(AppViewLiveBox, APlainChildOfAnAcceptingContainerSlidesOnTheSmoothSpring) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"accepts": "card"})");
+    for (tree::NodeId id : {2, 3})
+        add(batch, id, Kind::Box, R"({"height": 40, "width": 100})", 1);
+    s.apply(std::move(batch));
+    auto& board = *s.read().board();
+    drag::Carry carry;
+    carry.item = {"x", "card", {}};
+    carry.source = {999, 1};
+    carry.size = {100, 30};
+    carry.landing = {s.read().view_id(), 1, 1, {0, 40}, drag::Mark::Gap, {}};
+    board.carry = std::move(carry);
+    s.w().refresh();
+    s.draw();
+    s.window->advance(gui::Duration::ms(100));
+    // The smooth preset is critically damped: 30 (1 - (1 + wt) e^(-wt)) of the way.
+    double const w = std::sqrt(322.27286), t = 0.1;
+    EXPECT_NEAR(top_of(s, 3), 40 + 30 * (1 - (1 + w * t) * std::exp(-w * t)), 0.05);
+    EXPECT_FLOAT_EQ(top_of(s, 2), 0);
+}
