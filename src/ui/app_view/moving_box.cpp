@@ -107,6 +107,8 @@ struct Placing {
     std::optional<Growing> growing;
     motion::How layout;  // of slides and growth
     std::shared_ptr<Drawn> drawn;
+    bool encloses = false;  // Boxes may be laid out inside: they are placed relative to this one
+    bool may_clip = false;  // its size may glide: it has a closing child to end the clip
 
     gui::Point operator()(gui::Bounds bounds, gui::Window& window, gui::App&) const {
         auto& motions = *this->motions;
@@ -125,7 +127,7 @@ struct Placing {
                                                               bounds.size, tracking->identity, landed});
             offset = offset + place.offset;
             size = place.size;
-            drawn->clip = place.size_moving;
+            drawn->clip = place.size_moving && may_clip;
             moving = place.moving;
         }
         if (sliding) {
@@ -146,7 +148,8 @@ struct Placing {
             window.request_animation_frame();
         if (tracking) {
             // The children are laid out relative to where this box is drawn.
-            motions.push_origin(bounds.origin + offset);
+            if (encloses)
+                motions.push_origin(bounds.origin + offset);
             if (tracking->identity)
                 motions.drawn_as(*tracking->identity, {bounds.origin + offset, size});
         }
@@ -156,13 +159,13 @@ struct Placing {
 
 // A box's last child: it runs after the box's children have prepainted and painted, to
 // pop the box's origin and its clip and draw the landing marker over the children.
-gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool tracking, std::shared_ptr<Drawn> drawn,
+gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool encloses, std::shared_ptr<Drawn> drawn,
                            std::optional<std::pair<gui::Bounds, gui::Hsla>> marker) {
     return gui::div()
         .absolute()
         .size(0)
-        .on_prepaint([motions = std::move(motions), tracking](gui::Bounds, gui::Window&, gui::App&) -> std::any {
-            if (tracking)
+        .on_prepaint([motions = std::move(motions), encloses](gui::Bounds, gui::Window&, gui::App&) -> std::any {
+            if (encloses)
                 motions->pop_origin();
             return {};
         })
@@ -178,6 +181,15 @@ gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool trackin
 // The box as drawn: where it is placed, at the size its glides give it.
 gui::Bounds drawn_bounds(gui::Bounds placed, Drawn const& drawn) {
     return drawn.placed ? gui::Bounds{placed.origin, drawn.size} : placed;
+}
+
+// Whether a Box may be laid out somewhere inside the node: a child Box, or a child other
+// than a text that holds children of its own.
+bool may_hold_boxes(tree::Node const& node, tree::Tree const& tree) {
+    return std::any_of(node.children.begin(), node.children.end(), [&](NodeId id) {
+        auto const* c = tree.node(id);
+        return c && !c->is_text() && (*c->kind == tree::Kind::Box || (*c->kind != tree::Kind::Text && !c->children.empty()));
+    });
 }
 
 bool names_live_prop(props::Reader const& read) {
@@ -275,8 +287,11 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     // The layout transition: the `layout` entry of the box's transition, else its own.
     auto const layout_how = motion::Transition::how_of(moves::transition_of(n->props), "layout");
     Placing placing{id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, drawn_cell};
-    if (tracks)
+    if (tracks) {
         placing.tracking = Tracking{n->parent, layout_how, identity};
+        placing.encloses = may_hold_boxes(*n, view.m_tree);
+        placing.may_clip = motions.may_resize(id);
+    }
     if (!leaving && parent_accepts) {
         auto const& siblings = p->children;
         auto const at = std::find(siblings.begin(), siblings.end(), id);
@@ -293,6 +308,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             marker = std::pair{carry->landing.marker, theme.accent};
     }
     bool const placing_target = placing.growing.has_value();
+    bool const encloses = placing.encloses, may_clip = placing.may_clip;
     bool const places = tracks || placing.sliding || placing_target;
     if (!places && !painted && offset.x == 0 && offset.y == 0)
         return in_its_room(id, parent, std::move(out));
@@ -314,8 +330,8 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
                 w.paint(gui::PushClip{at, {}});
         });
         // Only a box that pushes its origin or may clip, or a container, needs closing.
-        if (tracks || placing_target)
-            out = std::move(out).child(closing_child(view.m_moves, tracks, drawn_cell, marker));
+        if (encloses || may_clip || placing_target)
+            out = std::move(out).child(closing_child(view.m_moves, encloses, drawn_cell, marker));
     }
     return in_its_room(id, parent, std::move(out));
 }

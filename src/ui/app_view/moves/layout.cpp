@@ -115,6 +115,11 @@ Place Motions::place(Placement const& p) {
     return out;
 }
 
+bool Motions::may_resize(NodeId id) const {
+    auto it = m_placed.find(id);
+    return it == m_placed.end() || m_tree_changed_before || it->second.size.track.has_value();
+}
+
 std::pair<gui::Point, bool> Motions::slide(NodeId id, gui::Point target, How const& how) {
     auto& glide = m_slides.try_emplace(id, resting(place_threshold)).first->second;
     auto const [at, moves] = retarget(glide, point2(target), how, m_reduce && !how.essential, now());

@@ -123,6 +123,9 @@ public:
     std::optional<float> opened(NodeId id, Together const& together, float fraction) const;
     void close_together(std::vector<NodeId> const& run, gui::Instant now);
     bool has_room(NodeId id) const { return m_rooms.count(id) > 0; }
+    // Whether the drawn size of the Box may glide this frame: it has no placement yet, the
+    // tree changed, or its size glide still runs.
+    bool may_resize(NodeId id) const;
 
     void mark_tree_changed() { m_tree_changed = true; }
     bool tree_changed_before_this_frame() const { return m_tree_changed_before; }
