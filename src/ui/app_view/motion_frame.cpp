@@ -66,8 +66,8 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
             auto const lifted = m_board->lifted.find(source);
             auto const pointing = m_pointings->find(source.second);
             if (lifted != m_board->lifted.end() && pointing != m_pointings->end())
-                m_board->landed[carry->item.id] = {
-                    lifted->second.origin + (carry->pointer - pointing->second.press_position), {0, 0}};
+                m_board->landed[carry->item.id] =
+                    drag::Landed{lifted->second.origin + (carry->pointer - pointing->second.press_position), {0, 0}};
         }
         if (gone || landed || carry->state == drag::State::FlyingBack)
             carry.reset();

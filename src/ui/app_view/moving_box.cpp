@@ -1,7 +1,8 @@
 // The live box: an app's Box drawn with its motion. It is placed by its channel motion,
 // its drag and its layout glide; it slides aside for a carried thing and grows while one
 // hovers over it; a Box whose looks move paints them itself at the size it is drawn; and
-// a row that comes or goes is drawn in the part of its room that is open.
+// a row that comes or goes is drawn in the part of its room that is open. (The carried
+// copy and the landing line are drawn by the carry, drag/.)
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/drag/board.h"
@@ -120,7 +121,7 @@ struct Placing {
             std::optional<moves::Landed> landed;
             if (tracking->identity)
                 if (auto it = board->landed.find(*tracking->identity); it != board->landed.end()) {
-                    landed = moves::Landed{it->second.first, it->second.second};
+                    landed = moves::Landed{it->second.at, it->second.velocity};
                     board->landed.erase(it);
                 }
             auto const place = motions.place(moves::Placement{node, tracking->parent, tracking->layout, bounds.origin,
@@ -158,9 +159,8 @@ struct Placing {
 };
 
 // A box's last child: it runs after the box's children have prepainted and painted, to
-// pop the box's origin and its clip and draw the landing marker over the children.
-gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool encloses, std::shared_ptr<Drawn> drawn,
-                           std::optional<std::pair<gui::Bounds, gui::Hsla>> marker) {
+// pop the box's origin and end its clip.
+gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool encloses, std::shared_ptr<Drawn> drawn) {
     return gui::div()
         .absolute()
         .size(0)
@@ -169,12 +169,9 @@ gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool enclose
                 motions->pop_origin();
             return {};
         })
-        .on_paint([drawn = std::move(drawn), marker](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
+        .on_paint([drawn = std::move(drawn)](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
             if (drawn->clip)
                 w.paint(gui::PopClip{});
-            if (marker)
-                w.paint(gui::QuadPrimitive{marker->first, gui::Corners<float>::all(1), gui::Fill{marker->second, {}},
-                                           gui::Edges<float>::all(0), gui::transparent()});
         });
 }
 
@@ -274,12 +271,6 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             listening.lifting = std::move(lifting);
         }
         out = pointer::listen(std::move(out), std::move(listening));
-        // A box that follows the pointer shows an open hand, and a closed one while dragged.
-        if (listens.drag != pointer::Axis::None) {
-            auto it = view.m_pointings->find(id);
-            bool const dragged = it != view.m_pointings->end() && it->second.drag;
-            out = std::move(out).cursor(dragged ? gui::CursorStyle::Grabbing : gui::CursorStyle::Grab);
-        }
     }
     if (shown.opacity != 1)
         out = std::move(out).opacity(shown.opacity);
@@ -299,17 +290,10 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             placing.sliding = Sliding{{view.m_view_id, *n->parent}, static_cast<std::size_t>(at - siblings.begin()),
                                       carried_index_in(*n->parent)};
     }
-    std::optional<std::pair<gui::Bounds, gui::Hsla>> marker;
-    if (!leaving && n->props.find("accepts")) {
+    if (!leaving && n->props.find("accepts"))
         placing.growing = Growing{{view.m_view_id, id}, carried_index_in(id).has_value()};
-        auto const& carry = view.m_board->carry;
-        if (carry && carry->landing.kind == drag::Mark::Line && carry->landing.view == view.m_view_id &&
-            carry->landing.node == id)
-            marker = std::pair{carry->landing.marker, theme.accent};
-    }
-    bool const placing_target = placing.growing.has_value();
     bool const encloses = placing.encloses, may_clip = placing.may_clip;
-    bool const places = tracks || placing.sliding || placing_target;
+    bool const places = tracks || placing.sliding || placing.growing;
     if (!places && !painted && offset.x == 0 && offset.y == 0)
         return in_its_room(id, parent, std::move(out));
     out = std::move(out).on_place(std::move(placing));
@@ -329,9 +313,9 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
             if (drawn_cell->clip)
                 w.paint(gui::PushClip{at, {}});
         });
-        // Only a box that pushes its origin or may clip, or a container, needs closing.
-        if (encloses || may_clip || placing_target)
-            out = std::move(out).child(closing_child(view.m_moves, encloses, drawn_cell, marker));
+        // Only a box that pushes its origin or may clip needs closing.
+        if (encloses || may_clip)
+            out = std::move(out).child(closing_child(view.m_moves, encloses, drawn_cell));
     }
     return in_its_room(id, parent, std::move(out));
 }

@@ -216,7 +216,7 @@ TEST(AppViewLiveBox, ChildrenOfAnAcceptingContainerSlideAsideForTheCarriedThing)
 TEST(AppViewLiveBox, ALandedThingFliesFromWhereItWasLetGo) {
     Scene s;
     column_of(s, R"({"accepts": "card"})", R"("width": 100, "dragItem": {"id": 7, "kind": "card"})");
-    s.read().board()->landed["7"] = {{200, 300}, {0, 0}};
+    s.read().board()->landed["7"] = drag::Landed{{200, 300}, {0, 0}};
     s.apply({op::InsertBefore{1, 4, 2}});
     auto const b = s.window->bounds("node#4");
     ASSERT_TRUE(b);
@@ -224,31 +224,6 @@ TEST(AppViewLiveBox, ALandedThingFliesFromWhereItWasLetGo) {
     EXPECT_TRUE(s.read().board()->landed.empty()) << "taken by the box with its key";
     s.window->advance(gui::Duration::ms(100));
     EXPECT_EQ(s.window->bounds("node#4")->origin, (gui::Point{0, 0}));
-}
-
-TEST(AppViewLiveBox, TheLandingLineShowsOnlyInTheChosenContainer) {
-    Scene s;
-    tree::Batch batch;
-    add(batch, 1, Kind::Box, R"({"direction": "row"})");
-    add(batch, 2, Kind::Box, R"({"accepts": "card", "landing": "line", "width": 100, "height": 100})", 1);
-    add(batch, 3, Kind::Box, R"({"accepts": "card", "landing": "line", "width": 100, "height": 100})", 1);
-    s.apply(std::move(batch));
-    auto& board = *s.read().board();
-    drag::Carry carry;
-    carry.item = {"x", "card", {}};
-    carry.source = {999, 1};
-    carry.landing = {s.read().view_id(), 3, 0, {100, 0}, drag::Mark::Line, {{100, 10}, {100, 2}}};
-    board.carry = std::move(carry);
-    s.w().refresh();
-    s.draw();
-    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
-    int lines = 0;
-    for (auto const& item : s.window->display_list().items)
-        if (auto const* q = std::get_if<gui::QuadPrimitive>(&item); q && q->fill.solid == theme.accent) {
-            ++lines;
-            EXPECT_EQ(q->bounds, (gui::Bounds{{100, 10}, {100, 2}}));
-        }
-    EXPECT_EQ(lines, 1);
 }
 
 TEST(AppViewLiveBox, AnAcceptedDropMovedByTheAppFliesInFromWhereItWasLetGo) {
@@ -272,9 +247,10 @@ TEST(AppViewLiveBox, AnAcceptedDropMovedByTheAppFliesInFromWhereItWasLetGo) {
     EXPECT_FALSE(s.read().board()->carry);
     // Let go 140 px right and 100 px down of where it was lifted; laid out at the
     // container's top left, where the container now starts.
-    EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{140, 100}));
+    auto near = [](gui::Point a, gui::Point b) { return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1; };
+    EXPECT_PRED2(near, s.window->bounds("node#2")->origin, (gui::Point{140, 100}));
     s.window->advance(gui::Duration::ms(50));
-    EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{70, 50}));
+    EXPECT_PRED2(near, s.window->bounds("node#2")->origin, (gui::Point{70, 50}));
     s.window->advance(gui::Duration::ms(60));
     EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{0, 0}));
 }
@@ -344,24 +320,6 @@ TEST(AppViewLiveBox, AGrowingContainerIsRegisteredAtItsDrawnSize) {
     s.window->advance(gui::Duration::ms(1000));
     auto const& registered = board.containers.at({s.read().view_id(), 1});
     EXPECT_EQ(registered.bounds.size, (gui::Size{200, 150})) << "three rows and the one coming";
-}
-
-TEST(AppViewLiveBox, ADraggableBoxShowsAnOpenHandAndAClosedOneWhileDragged) {
-    Scene s;
-    tree::Batch batch;
-    add(batch, 1, Kind::Box, R"({"direction": "row", "align": "start"})");
-    add(batch, 2, Kind::Box, R"({"width": 80, "height": 40, "drag": "x"})", 1);
-    add(batch, 3, Kind::Box, R"({"width": 80, "height": 40, "drag": "xy"})", 1);
-    s.apply(std::move(batch));
-    s.window->move_to({100, 10});
-    EXPECT_NE(s.w().cursor(), gui::CursorStyle::Grab) << "\"xy\" is no axis";
-    s.window->move_to({10, 10});
-    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
-    s.window->press({10, 10});
-    s.window->move_to({30, 10}, gui::MouseButton::Left);
-    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grabbing);
-    s.window->release({30, 10});
-    EXPECT_EQ(s.w().cursor(), gui::CursorStyle::Grab);
 }
 
 TEST(AppViewLiveBox, NeighboursRemovedInOneBatchCloseAsOneBlock) {

@@ -98,13 +98,18 @@ struct Carry {
 // How long a dropped carry waits for its container's app to answer.
 inline constexpr gui::Duration answer_wait = gui::Duration::seconds(5);
 
+// Where a carried thing was last seen, and how fast it moved, when it landed: the box
+// that takes its place glides in from there.
+struct Landed {
+    gui::Point at;
+    gui::Point velocity;
+};
+
 struct Board {
     std::map<Key, Container> containers;
     std::map<Key, gui::Bounds> lifted;
     std::optional<Carry> carry;
-    // Where a carried thing that landed was last seen and how fast it moved (px per
-    // second), by item id: the box that takes its place flies in from there.
-    std::map<std::string, std::pair<gui::Point, gui::Point>> landed;
+    std::map<std::string, Landed> landed;  // by the item's identity key
 
     void enroll(Key key, Container container) { containers.insert_or_assign(key, std::move(container)); }
     // Drops the records of forgotten nodes of a view; a carry dropped into one of them
