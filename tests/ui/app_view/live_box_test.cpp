@@ -249,8 +249,13 @@ TEST(AppViewLiveBox, AnAcceptedDropMovedByTheAppFliesInFromWhereItWasLetGo) {
     // container's top left, where the container now starts.
     auto near = [](gui::Point a, gui::Point b) { return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1; };
     EXPECT_PRED2(near, s.window->bounds("node#2")->origin, (gui::Point{140, 100}));
+    // On its way (how it gets there depends on the speed it was let go with), then home.
     s.window->advance(gui::Duration::ms(50));
-    EXPECT_PRED2(near, s.window->bounds("node#2")->origin, (gui::Point{70, 50}));
+    auto const halfway = s.window->bounds("node#2")->origin;
+    EXPECT_GT(halfway.x, 0);
+    EXPECT_LT(halfway.x, 140);
+    EXPECT_GT(halfway.y, 0);
+    EXPECT_LT(halfway.y, 100);
     s.window->advance(gui::Duration::ms(60));
     EXPECT_EQ(s.window->bounds("node#2")->origin, (gui::Point{0, 0}));
 }
