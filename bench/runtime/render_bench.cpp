@@ -2,7 +2,8 @@
 // one changed row), and a tree nested 200 levels deep (one changed leaf), against bare
 // QuickJS running the same app code in the same run; compare the ratios of each pair
 // (LoopFirstRender / BareFirstRender, LoopOneChangedRow / BareOneChangedRow, ...), since
-// the machines are shared. The loop's figures include the
+// the machines are shared; on a loaded machine run the repetitions interleaved
+// (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true). The loop's figures include the
 // hooks, the reconciliation, the commit into tree operations and their crossing into C++
 // as the view's operations.
 #include "runtime/app/loop.h"
@@ -97,9 +98,9 @@ export default function App() {
 // runtime: the same element objects (jsx as the runtime makes them), the same
 // components, each called once as any renderer must, and for a change the same new list
 // of rows. What it leaves out is what the loop adds: hooks, fibers, reconciliation,
-// the commit into operations and their crossing into C++. It runs on QuickJS's own
-// allocator (the C heap), while the app's engine allocates through mimalloc: run the
-// binary with mimalloc preloaded to see the bare figures on the same allocator.
+// the commit into operations and their crossing into C++. Both run on mimalloc: the
+// app's engine asks it directly, and the bare engine's C heap is mimalloc's too, as
+// the runtime's library links it and it stands in for malloc in the whole process.
 std::string bare_script(int rows) {
     return R"(
 const ELEMENT = Symbol.for("zorv.element");

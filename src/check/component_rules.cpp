@@ -32,12 +32,6 @@ constexpr std::array<Color, 12> shows_a_picked_color = {{
 constexpr std::array<std::string_view, 10> transforms = {"skew",  "skewX",  "skewY",   "scale",   "scaleX",
                                                          "scaleY", "rotate", "rotateX", "rotateY", "rotateZ"};
 
-NodeId unwrap(Tree const& t, NodeId e) {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
-
 // Local name to kit name of every named, not type-only import from "zorv".
 std::map<std::string, std::string> kit_components(Tree const& t) {
     std::map<std::string, std::string> out;
@@ -186,7 +180,7 @@ std::vector<std::pair<std::uint32_t, std::string>> problems(Tree const& t, std::
             if (!t.is(key, "Identifier") && !t.is(key, "StringLiteral"))
                 continue;
             auto name = t.value(key);
-            auto value = unwrap(t, t.one(i, "initializer"));
+            auto value = t.unwrapped(t.one(i, "initializer"));
             if (name == "repeat" && ((t.is(value, "Identifier") && t.value(value) == "Infinity") ||
                                      (t.is(value, "PropertyAccessExpression") && t.value(t.one(value, "name")) == "POSITIVE_INFINITY" &&
                                       t.value(t.one(value, "expression")) == "Number")))
@@ -205,7 +199,7 @@ std::vector<std::pair<std::uint32_t, std::string>> problems(Tree const& t, std::
                         }
                     }
                     if (t.is(up, "CallExpression")) {
-                        auto callee = unwrap(t, t.one(up, "expression"));
+                        auto callee = t.unwrapped(t.one(up, "expression"));
                         if (t.is(callee, "PropertyAccessExpression") && t.value(t.one(callee, "name")) == "start") {
                             add(i, std::string(m::no_transform));
                             break;
@@ -214,7 +208,7 @@ std::vector<std::pair<std::uint32_t, std::string>> problems(Tree const& t, std::
                 }
             }
         } else if (kind == "CallExpression") {
-            auto callee = unwrap(t, t.one(i, "expression"));
+            auto callee = t.unwrapped(t.one(i, "expression"));
             auto args = t.in(i, "arguments");
             if (t.is(callee, "Identifier") && kit_name(t.value(callee)) == "openLink" && !args.empty() &&
                 (t.is(args[0], "StringLiteral") || t.is(args[0], "NoSubstitutionTemplateLiteral")))

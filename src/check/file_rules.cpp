@@ -113,9 +113,7 @@ std::vector<Diagnostic> problems(Tree const& t, files::Source const& source, boo
         } else if (kind == "Identifier" && t.value(i) == "Intl" && t.field(i) != "name") {
             at(i, std::string(m::intl));
         } else if (kind == "CallExpression") {
-            auto callee = t.one(i, "expression");
-            while (t.is(callee, "ParenthesizedExpression"))
-                callee = t.one(callee, "expression");
+            auto callee = t.unwrapped(t.one(i, "expression"));
             if (t.is(callee, "ImportKeyword")) {
                 at(i, std::string(m::dynamic_import));
             } else if (!layout && t.is(callee, "Identifier") && t.value(callee) == "useEvent") {

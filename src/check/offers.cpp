@@ -91,12 +91,6 @@ OfferedFunction function_of(Tree const& t, std::string_view text, std::string na
     return f;
 }
 
-NodeId unwrap(Tree const& t, NodeId e) {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
-
 }
 
 std::optional<std::string> typed(std::string_view text) {
@@ -136,7 +130,7 @@ std::vector<OfferedFunction> offered_functions(syntax::Frontend& frontend, std::
         } else if (t.is(s, "VariableStatement")) {
             for (auto d : t.in(t.one(s, "declarationList"), "declarations")) {
                 auto name = t.one(d, "name");
-                auto init = unwrap(t, t.one(d, "initializer"));
+                auto init = t.unwrapped(t.one(d, "initializer"));
                 if (!t.is(name, "Identifier") || !(t.is(init, "ArrowFunction") || t.is(init, "FunctionExpression")))
                     continue;
                 out.push_back(function_of(t, text, std::string(t.value(name)), init));

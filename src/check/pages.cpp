@@ -23,12 +23,6 @@ using wording::filled;
 
 namespace {
 
-NodeId unwrap(Tree const& t, NodeId e) {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
-
 bool exact_string(Tree const& t, NodeId id) { return t.is(id, "StringLiteral") && !t.node(id).lossy; }
 
 bool among(std::vector<std::string> const& names, std::string_view name) {
@@ -38,7 +32,7 @@ bool among(std::vector<std::string> const& names, std::string_view name) {
 bool is_call_of(Tree const& t, NodeId call, std::vector<std::string> const& names) {
     if (!t.is(call, "CallExpression"))
         return false;
-    auto callee = unwrap(t, t.one(call, "expression"));
+    auto callee = t.unwrapped(t.one(call, "expression"));
     return t.is(callee, "Identifier") && among(names, t.value(callee));
 }
 
@@ -167,7 +161,7 @@ struct Reading {
                 problem(key, std::string(m::frame_only));
                 continue;
             }
-            auto value = unwrap(t, t.is(entry, "PropertyAssignment") ? t.one(entry, "initializer") : key);
+            auto value = t.unwrapped(t.is(entry, "PropertyAssignment") ? t.one(entry, "initializer") : key);
             if (t.is(value, "NullKeyword")) {
                 out.frame.reset();
             } else if (t.is(value, "Identifier")) {
@@ -230,7 +224,7 @@ std::optional<std::pair<std::string, std::optional<std::uint32_t>>> refusal(Tree
         auto name = static_name(t, t.one(entry, "name"));
         if (!name)
             return std::nullopt;
-        auto value = unwrap(t, t.is(entry, "PropertyAssignment") ? t.one(entry, "initializer") : no_node);
+        auto value = t.unwrapped(t.is(entry, "PropertyAssignment") ? t.one(entry, "initializer") : no_node);
         json::Value v;
         if (t.is(value, "TrueKeyword") || t.is(value, "FalseKeyword")) {
             v = t.is(value, "TrueKeyword");

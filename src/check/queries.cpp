@@ -66,12 +66,6 @@ private:
     std::vector<catalog::CatalogTable> m_tables;
 };
 
-NodeId unwrap(Tree const& t, NodeId e) {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
-
 // The local names of sql imported by name from "zorv".
 std::vector<std::string> sql_names(Tree const& t) {
     std::vector<std::string> out;
@@ -92,7 +86,7 @@ std::vector<std::string> sql_names(Tree const& t) {
 bool is_sql(Tree const& t, NodeId node, std::vector<std::string> const& names) {
     if (!t.is(node, "TaggedTemplateExpression"))
         return false;
-    auto tag = unwrap(t, t.one(node, "tag"));
+    auto tag = t.unwrapped(t.one(node, "tag"));
     return t.is(tag, "Identifier") && std::find(names.begin(), names.end(), t.value(tag)) != names.end();
 }
 
@@ -153,13 +147,13 @@ std::string first_word(std::string_view text) {
 }
 
 bool plain_string(Tree const& t, NodeId e) {
-    e = unwrap(t, e);
+    e = t.unwrapped(e);
     return t.is(e, "StringLiteral") || t.is(e, "NoSubstitutionTemplateLiteral") || t.is(e, "TemplateExpression");
 }
 
 // "useQuery", "db.exec" or "" for a callee.
 std::string callee_name(Tree const& t, NodeId call) {
-    auto callee = unwrap(t, t.one(call, "expression"));
+    auto callee = t.unwrapped(t.one(call, "expression"));
     if (t.is(callee, "Identifier") && t.value(callee) == "useQuery")
         return "useQuery";
     if (t.is(callee, "PropertyAccessExpression") && t.is(t.one(callee, "expression"), "Identifier") &&
@@ -187,10 +181,10 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
             auto name = callee_name(t, i);
             auto args = t.in(i, "arguments");
             if ((name == "useQuery" || name == "db.exec") && !args.empty() && !t.is(args[0], "SpreadElement") &&
-                plain_string(t, args[0]) && !is_sql(t, unwrap(t, args[0]), names))
+                plain_string(t, args[0]) && !is_sql(t, t.unwrapped(args[0]), names))
                 at(t.node(i).start, filled(m::string_query, {{"name", name}}));
             if (!functions && (name == "db.insert" || name == "db.update" || name == "db.remove") && !args.empty()) {
-                auto table = unwrap(t, args[0]);
+                auto table = t.unwrapped(args[0]);
                 if (t.is(table, "StringLiteral") && !t.node(table).lossy &&
                     functions_only(tables.table_of(tables.app(), t.value(table))))
                     at(t.node(i).start, filled(m::functions_only, {{"table", t.value(table)}}));
@@ -210,9 +204,9 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
                 continue;
         }
         auto q = query_of(t, source.text, i);
-        auto nested = std::find_if(q.values.begin(), q.values.end(), [&](NodeId v) { return is_sql(t, unwrap(t, v), names); });
+        auto nested = std::find_if(q.values.begin(), q.values.end(), [&](NodeId v) { return is_sql(t, t.unwrapped(v), names); });
         if (nested != q.values.end()) {
-            at(t.node(unwrap(t, *nested)).start, std::string(m::nested));
+            at(t.node(t.unwrapped(*nested)).start, std::string(m::nested));
             continue;
         }
         auto word = first_word(q.text);
@@ -227,7 +221,7 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
             up = t.node(up).parent;
         if (t.is(up, "CallExpression")) {
             auto args = t.in(up, "arguments");
-            if (!args.empty() && unwrap(t, args[0]) == i)
+            if (!args.empty() && t.unwrapped(args[0]) == i)
                 place = callee_name(t, up);
         }
         auto placed = [&](std::optional<std::size_t> offset) -> std::uint32_t {

@@ -28,6 +28,12 @@ NodeId Tree::one(NodeId parent, std::string_view field_name) const {
     return no_node;
 }
 
+NodeId Tree::unwrapped(NodeId id) const {
+    while (is(id, "ParenthesizedExpression"))
+        id = one(id, "expression");
+    return id;
+}
+
 std::string_view Tree::value(NodeId id) const {
     if (id == no_node || !nodes[id].value)
         return {};

@@ -69,6 +69,8 @@ struct Tree {
     std::vector<NodeId> in(NodeId parent, std::string_view field_name) const;
     // The first child in a field, or no_node.
     NodeId one(NodeId parent, std::string_view field_name) const;
+    // The expression inside the parentheses around it, if any.
+    NodeId unwrapped(NodeId id) const;
     // The literal's or the name's text; empty when there is none.
     std::string_view value(NodeId id) const;
     bool has_errors() const;

@@ -87,7 +87,8 @@ void table_lines(std::vector<std::string>& lines, SchemaTable const& table, bool
 std::string declaration_file(zorv_data::schema::Schema const& own, std::vector<SchemaTable> const& readable) {
     std::vector<SchemaTable const*> used;
     for (auto const& table : readable)
-        if (std::none_of(own.tables.begin(), own.tables.end(), [&](auto const& o) { return zorv_core::ascii::equal_ignoring_case(o.name, table.name); }))
+        if (std::none_of(own.tables.begin(), own.tables.end(),
+                         [&](auto const& o) { return zorv_core::ascii::equal_ignoring_case(o.name, table.name); }))
             used.push_back(&table);
     std::vector<std::string> lines = {std::string(m::header), "export {};", "", "declare module \"zorv\" {"};
     if (own.tables.empty() && used.empty()) {

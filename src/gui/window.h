@@ -133,8 +133,15 @@ public:
     // The same list, shared: it never changes once drawn, so a painter keeps it to compare
     // with the next frame's without a copy.
     std::shared_ptr<DisplayList const> shared_display_list() const { return m_rendered->display; }
-    // Listeners for the whole window, valid for the next frame's input only.
+    // Listeners for the whole window, valid for the next frame's input only. Moves and
+    // releases reach them wherever the pointer is (inside the window or, while a button
+    // is held, outside it), so the element that holds a press hears it end anywhere.
     void on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, App&)> f);
+    void on_mouse_up(std::function<void(MouseUpEvent const&, Window&, App&)> f);
+    // Files dragged in from other programs, at every step (entered, moved, dropped,
+    // exited) wherever they are over the window; the listener answers whether it takes
+    // the files at that point.
+    void on_file_drag(std::function<bool(FileDragEvent const&, Window&, App&)> f);
     // A text input drawn this frame: typing goes to the one whose handle has focus.
     void handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler);
     InputHandler* input_handler();
@@ -176,7 +183,9 @@ public:
     void dispatch_mouse_move(MouseMoveEvent e);
     void dispatch_scroll(ScrollWheelEvent e);
     void dispatch_pinch(PinchEvent e);
-    void dispatch_file_drag(FileDragEvent e);
+    // True when a drop target or a file-drag listener takes the files at the point (on a
+    // drop: took them).
+    bool dispatch_file_drag(FileDragEvent e);
     // True when something took the key.
     bool dispatch_key_down(KeyDownEvent e);
     void dispatch_key_up(KeyUpEvent e);
@@ -236,6 +245,8 @@ private:
         std::set<EntityId> views;
         std::shared_ptr<DisplayList> display = std::make_shared<DisplayList>();
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
+        std::vector<std::function<void(MouseUpEvent const&, Window&, App&)>> mouse_up_listeners;
+        std::vector<std::function<bool(FileDragEvent const&, Window&, App&)>> file_drag_listeners;
         // Every text input drawn, each with the handle whose focus makes it the one typed into.
         std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> inputs;
     };

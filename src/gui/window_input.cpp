@@ -90,6 +90,10 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
 
 void Window::dispatch_mouse_up(MouseUpEvent e) {
     m_mouse = e.position;
+    // The window's own listeners first: they hear every release, wherever it is.
+    auto up_listeners = m_rendered->mouse_up_listeners;
+    for (auto const& l : up_listeners)
+        l(e, *this, m_app);
     if (m_drag && m_drag->active) {
         drop_drag(e.position);
         return;
@@ -273,7 +277,7 @@ void Window::dispatch_pinch(PinchEvent e) {
     run_phases(path_to(*frame, frame->hitboxes[hovered[0]].node), frame->nodes, &Interactivity::pinch, e, control, *this, m_app);
 }
 
-void Window::dispatch_file_drag(FileDragEvent e) {
+bool Window::dispatch_file_drag(FileDragEvent e) {
     m_mouse = e.position;
     std::vector<std::string> targets;
     int target = -1;
@@ -284,17 +288,30 @@ void Window::dispatch_file_drag(FileDragEvent e) {
                     target = n;
                 targets.push_back(m_rendered->nodes[n].gid);
             }
+    bool taken = false;
+    // Keep the frame alive while listeners run: a listener may draw a new frame.
+    auto frame = m_rendered;
     if (e.kind == FileDragEvent::Kind::Exited) {
         m_file_drag.reset();
     } else if (e.kind == FileDragEvent::Kind::Dropped) {
         m_file_drag.reset();
-        if (target >= 0)
-            std::get<Div>(m_rendered->nodes[target].element).interactivity().file_drop(e.paths, *this, m_app);
+        if (target >= 0) {
+            std::get<Div>(frame->nodes[target].element).interactivity().file_drop(e.paths, *this, m_app);
+            taken = true;
+        }
     } else {
         // Only the innermost drop target shows the drag-over look.
         m_file_drag = targets.empty() ? std::vector<std::string>{} : std::vector<std::string>{targets.front()};
+        taken = target >= 0;
     }
+    // Files the innermost drop target took are not dropped again: for the listeners the
+    // drag just left.
+    if (taken && e.kind == FileDragEvent::Kind::Dropped)
+        e = FileDragEvent{FileDragEvent::Kind::Exited, e.position, {}};
+    for (auto const& l : frame->file_drag_listeners)
+        taken = l(e, *this, m_app) || taken;
     refresh();
+    return taken;
 }
 
 std::vector<int> Window::focus_path() const {

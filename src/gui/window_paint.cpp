@@ -253,6 +253,14 @@ void Window::on_mouse_event(std::function<void(MouseMoveEvent const&, Window&, A
     m_building.mouse_listeners.push_back(std::move(f));
 }
 
+void Window::on_mouse_up(std::function<void(MouseUpEvent const&, Window&, App&)> f) {
+    m_building.mouse_up_listeners.push_back(std::move(f));
+}
+
+void Window::on_file_drag(std::function<bool(FileDragEvent const&, Window&, App&)> f) {
+    m_building.file_drag_listeners.push_back(std::move(f));
+}
+
 void Window::handle_input(FocusHandle handle, std::shared_ptr<InputHandler> handler) {
     m_building.inputs.emplace_back(handle, std::move(handler));
 }

@@ -1,6 +1,7 @@
 #include "agent/codex/asks.h"
 
 #include "hub_fixture.h"
+#include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@ using namespace zorv_core::agent;
 namespace fs = std::filesystem;
 namespace link = zorv_agent::link;
 using zorv_agent::json::Json;
-
-std::string run_output(std::string const& command) {
-    std::string out;
-    if (auto* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 // The messages of a session: the handshake with an offered server, a turn with an
 // approval, and a canceled turn.
@@ -56,7 +46,7 @@ TEST(CodexSchema, OurMessagesValidateAgainstTheAppServerSchema) {
     auto home = fresh_folder("codex-schema-home");
     auto schema = fs::path(temp_path("codex-schema-out"));
     fs::remove_all(schema);
-    run_output("HOME='" + home.string() + "' CODEX_HOME='" + home.string() + "' '" + codex.string() +
+    zorv_test::command_output("HOME='" + home.string() + "' CODEX_HOME='" + home.string() + "' '" + codex.string() +
                "' app-server generate-json-schema --experimental --out '" + schema.string() + "' 2>/dev/null");
     if (!fs::exists(schema / "ClientRequest.json"))
         GTEST_SKIP() << "the pinned Codex program printed no schema";
@@ -82,7 +72,7 @@ TEST(CodexSchema, OurMessagesValidateAgainstTheAppServerSchema) {
                 out << Json{{"answering", method}, {"result", decision}}.dump() << "\n";
         }
     }
-    auto failures = run_output(std::string(ZORV_PYTHON3) + " '" + zorv_fixtures::folder() + "/agent/validate_codex.py' '" + schema.string() +
+    auto failures = zorv_test::command_output(std::string(ZORV_PYTHON3) + " '" + zorv_fixtures::folder() + "/agent/validate_codex.py' '" + schema.string() +
                                "' '" + messages + "'");
     EXPECT_EQ(Json::parse(failures, nullptr, false), Json::array()) << failures;
     fs::remove_all(schema);

@@ -3,10 +3,10 @@
 
 #include "print.h"
 #include "scripts.h"
+#include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -119,14 +119,7 @@ TEST(CodexAsks, QuotedWordsRoundTripThroughTheShell) {
             EXPECT_EQ(quoted, c.quoted);
         }
         auto command = "/bin/sh -c 'printf %s \"$1\"' sh " + quoted;
-        std::string out;
-        if (auto* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-                out.append(buffer, n);
-            ::pclose(pipe);
-        }
-        EXPECT_EQ(out, c.word) << quoted;
+        EXPECT_EQ(zorv_test::command_output(command), c.word) << quoted;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "agent/json.h"
 #include "run.h"
 #include "scripts.h"
+#include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,7 @@ Json python_oracle(std::string const& program, Json const& input) {
         std::ofstream(code) << "import json, sys\ninput = json.load(open(sys.argv[1]))\n" << program;
     }
     std::string command = std::string(ZORV_PYTHON3) + " " + code + " " + in;
-    std::string out;
-    if (auto* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return Json::parse(out);
+    return Json::parse(zorv_test::command_output(command));
 }
 
 TEST(Launch, ParsesVersionsFromProgramOutput) {

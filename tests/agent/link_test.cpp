@@ -2,12 +2,12 @@
 
 #include "agent/json.h"
 #include "scripts.h"
+#include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 
-#include <cstdio>
 
 namespace {
 
@@ -22,14 +22,7 @@ std::string python_quote(std::string const& bytes) {
                           " -c \"import sys, urllib.parse; sys.stdout.write(urllib.parse.quote(open(sys.argv[1], 'rb').read(), "
                           "safe='/-._~'))\" " +
                           in;
-    std::string out;
-    if (auto* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return zorv_test::command_output(command);
 }
 
 TEST(Link, FileUrisEscapeAsPythonQuoteDoes) {

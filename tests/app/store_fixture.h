@@ -4,6 +4,7 @@
 // disk fills up.
 #pragma once
 
+#include "fixtures/command_output.h"
 #include "fixtures/temp_path.h"
 
 #include "core/result.h"
@@ -42,19 +43,6 @@ inline std::string file_bytes(std::filesystem::path const& file) {
 
 inline void put_file(std::filesystem::path const& file, std::string const& text) {
     std::ofstream(file, std::ios::binary) << text;
-}
-
-// What a shell command prints on its standard output.
-inline std::string command_output(std::string const& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 // Whether a program is on the search path (the tests that check against one skip without it).

@@ -34,7 +34,9 @@ on_display() {
     shift
   fi
   [ -n "${!variable:-}" ] && return 0
-  exec env "$variable=1" xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "${bus[@]}" bash "$0" "$@"
+  # xvfb-run -a takes the first free display number from its start; window tests started
+  # together by ctest would race for the same one, so each starts its search elsewhere.
+  exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1600x1000x24 -nolisten tcp" "${bus[@]}" bash "$0" "$@"
 }
 
 make_work() {

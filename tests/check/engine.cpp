@@ -21,9 +21,12 @@ private:
 
 }
 
+std::shared_ptr<zorv_check::syntax::Engine> service_engine(std::shared_ptr<zorv_runtime::compile::CompileService> service) {
+    return std::make_shared<ServiceEngine>(std::move(service));
+}
+
 std::shared_ptr<zorv_check::syntax::Frontend> frontend() {
-    static auto made = std::make_shared<zorv_check::syntax::Frontend>(
-        std::make_shared<ServiceEngine>(zorv_runtime::compile::CompileService::start({})));
+    static auto made = std::make_shared<zorv_check::syntax::Frontend>(service_engine(zorv_runtime::compile::CompileService::start({})));
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "check/turn.h"
 #include "check/turn/take_back.h"
 #include "engine.h"
+#include "fixtures/command_output.h"
 #include "fixtures/temp_path.h"
 #include "sample.h"
 #include "data/store/sqlite_store.h"
@@ -81,12 +82,7 @@ TEST_F(Space, ANewAppLandsAndAnUnchangedTurnWritesNothing) {
     // What was stored, read by SQLite's own shell.
     auto physical = store->catalog().value.tables[0].physical;
     std::string command = "sqlite3 '" + path + "' \"select count(*) from pragma_table_info('" + physical + "')\"";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    ASSERT_TRUE(pipe);
-    char buffer[256] = {};
-    std::string out;
-    while (std::fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
+    auto const out = zorv_test::command_output(command);
     // The four columns of schema.ts, with the id and addedBy every table has.
     EXPECT_EQ(std::stoi(out), 6) << out;
 }

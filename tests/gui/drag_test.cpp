@@ -64,3 +64,74 @@ TEST(Drag, FileDropsGoToTheInnermostTargetWithItsLook) {
     EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/b.png", "/tmp/a.png"}));
     EXPECT_EQ(w->display_list().all<QuadPrimitive>()[0]->fill.solid, rgb(0xeeeeee));
 }
+
+// The element that holds a press asks for the window's releases while it paints: a
+// release outside it, or outside every element, still reaches it; one frame's listeners
+// hear only the next input.
+TEST(Drag, AReleaseAnywhereReachesTheWindowListenerOfTheElementHoldingThePress) {
+    headless::Host host;
+    std::vector<std::string> log;
+    bool listening = true;
+    auto w = host.open({300, 200}, [&](Window&, App&) {
+        return div().flex_row()
+            .child(div().id("held").size(40).on_prepaint([&](Bounds, Window& window, App&) {
+                if (listening)
+                    window.on_mouse_up([&](MouseUpEvent const& e, Window&, App&) {
+                        log.push_back("up " + std::to_string(static_cast<int>(e.position.x)));
+                    });
+                return std::any();
+            }))
+            .child(div().id("other").size(40).on_mouse_up(MouseButton::Left, [&](MouseUpEvent const&, EventControl& c, Window&, App&) {
+                log.push_back("other");
+                c.stop_propagation();
+            }));
+    });
+    w->press({10, 10});
+    w->release({50, 10});  // over another element that stops the release
+    w->press({10, 10});
+    w->release({250, 150});  // over nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"up 50", "other", "up 250"}));
+    log.clear();
+    listening = false;
+    w->window().refresh();
+    w->run_until_idle();
+    w->press({10, 10});
+    w->release({250, 150});
+    EXPECT_TRUE(log.empty());
+}
+
+// File-drag listeners hear every step with its point and say whether they take the files
+// there; the host answers the drag's source with that. Files that the innermost drop
+// target takes reach the listeners as the drag leaving.
+TEST(Drag, FileDragListenersHearEveryStepAndSayWhetherTheyTakeTheFiles) {
+    headless::Host host;
+    std::vector<std::string> log;
+    std::vector<std::string> zone_got;
+    auto w = host.open({300, 200}, [&](Window&, App&) {
+        return div().flex_row().on_prepaint([&](Bounds, Window& window, App&) {
+                   window.on_file_drag([&](FileDragEvent const& e, Window&, App&) {
+                       static char const* const kinds[] = {"entered", "moved", "dropped", "exited"};
+                       std::string line = kinds[static_cast<int>(e.kind)];
+                       line += " " + std::to_string(static_cast<int>(e.position.x));
+                       for (auto const& p : e.paths)
+                           line += " " + p;
+                       log.push_back(line);
+                       return e.position.x >= 200;  // it takes files on the right
+                   });
+                   return std::any();
+               })
+            .child(div().id("zone").size(100).on_file_drop([&](std::vector<std::string> const& paths, Window&, App&) {
+                zone_got = paths;
+            }));
+    });
+    auto& window = w->window();
+    EXPECT_FALSE(window.dispatch_file_drag({FileDragEvent::Kind::Entered, {150, 10}, {}}));
+    EXPECT_TRUE(window.dispatch_file_drag({FileDragEvent::Kind::Moved, {50, 10}, {}}));  // the zone would take them
+    EXPECT_TRUE(window.dispatch_file_drag({FileDragEvent::Kind::Moved, {250, 10}, {}}));
+    EXPECT_TRUE(window.dispatch_file_drag({FileDragEvent::Kind::Dropped, {250, 10}, {"/tmp/a.txt", "/tmp/b.txt"}}));
+    EXPECT_TRUE(window.dispatch_file_drag({FileDragEvent::Kind::Dropped, {50, 10}, {"/tmp/c.txt"}}));
+    EXPECT_FALSE(window.dispatch_file_drag({FileDragEvent::Kind::Dropped, {150, 10}, {"/tmp/d.txt"}}));
+    EXPECT_EQ(log, (std::vector<std::string>{"entered 150", "moved 50", "moved 250", "dropped 250 /tmp/a.txt /tmp/b.txt",
+                                             "exited 50", "dropped 150 /tmp/d.txt"}));
+    EXPECT_EQ(zone_got, (std::vector<std::string>{"/tmp/c.txt"}));
+}

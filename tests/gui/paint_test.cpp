@@ -1,11 +1,8 @@
 // Painting: the display list of a styled view, and its image against a golden PNG.
 #include "gui/headless/host.h"
-#include "fixtures/folder.h"
+#include "fixtures/golden_png.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
 
 using namespace gui;
 
@@ -22,11 +19,6 @@ Element card() {
                        .child(div().id("ok").px_(8).py(4).rounded(9999).bg(rgb(0x16a34a)).text_color(white()).child(text("Done")))
                        .child(div().px_(8).py(4).rounded(4).border(1, rgb(0xa1a1aa)).border_dashed().opacity(0.5f)
                                   .child(text("Later")))));
-}
-
-std::vector<unsigned char> read_file(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }
@@ -62,27 +54,8 @@ TEST(Paint, SmallStyledViewMatchesTheGoldenImage) {
     auto w = host.open({240, 160}, [](Window&, App&) { return card(); }, WindowOptions{{}, 2});
     auto raster = w->raster();
     EXPECT_EQ(raster.width, 480);
-    std::string path = zorv_fixtures::folder() + "/gui/golden/card.png";
-    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
-        auto png = headless::encode_png(raster);
-        ASSERT_TRUE(png);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
-    }
-    auto golden = headless::decode_png(read_file(path));
-    ASSERT_TRUE(golden) << "missing " << path;
-    ASSERT_EQ(golden->width, raster.width);
-    ASSERT_EQ(golden->height, raster.height);
     // A small tolerance: blur and anti-aliasing may round differently across Cairo builds.
-    int differing = 0;
-    for (std::size_t i = 0; i < raster.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            int a = (raster.pixels[i] >> shift) & 0xff, b = (golden->pixels[i] >> shift) & 0xff;
-            if (std::abs(a - b) > 3) {
-                ++differing;
-                break;
-            }
-        }
-    EXPECT_LT(differing, 40) << "pixels differ from " << path;
+    zorv_fixtures::expect_golden_png(raster, "gui/golden/card.png", {3, 39});
 }
 
 TEST(Paint, PngRoundTrips) {

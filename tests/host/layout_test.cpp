@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace protocol = zorv_core::protocol;
+using host_test::cloud_space;
 using host_test::Scratch;
 using zorv_host::space::SeenLayout;
 using zorv_host::space::Space;
@@ -31,22 +32,6 @@ struct Asked {
         };
     }
 };
-
-Space cloud_space(Scratch& scratch) {
-    auto const folder = scratch.space_folder("shared");
-    fs::create_directories(folder);
-    EXPECT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, folder));
-    auto space = scratch.host().space("shared").value();
-    space.link()->set_member_id("m1");
-    protocol::Snapshot snapshot;
-    protocol::AppState layout;
-    layout.id = "default-layout";
-    layout.commit = 7;
-    layout.sources.files = zorv_host::space::official_sources().value();
-    snapshot.apps.push_back(layout);
-    space.link()->keep(snapshot);
-    return space;
-}
 
 void keep_own_layout(Space const& space, zorv_host::space::Files files, std::optional<std::uint64_t> forked_from) {
     auto snapshot = space.link()->snapshot();

@@ -1,18 +1,24 @@
 #include "scratch.h"
 
+#include "check/engine.h"
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "data/store/store.h"
 #include "host/space/inner.h"
+#include "host/space/layout.h"
 #include "host/space/person.h"
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "fixtures/temp_path.h"
 #include "host/cloud/access.h"
+#include "host/cloud/link.h"
+#include "host/home.h"
 #include "host/identity.h"
 #include "host/system.h"
 #include "host/typing/worker.h"
 #include "runtime/compile/service.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
@@ -22,30 +28,13 @@ namespace host_test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-class ServiceEngine : public zorv_check::syntax::Engine {
-public:
-    explicit ServiceEngine(std::shared_ptr<zorv_runtime::compile::CompileService> service)
-        : m_service(std::move(service)) {}
-    zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,
-                                                                std::vector<zorv_core::json::Value> arguments) override {
-        return m_service->run(std::move(function), std::move(arguments));
-    }
-
-private:
-    std::shared_ptr<zorv_runtime::compile::CompileService> m_service;
-};
-
-}
-
 std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     static auto started = zorv_runtime::compile::CompileService::start({});
     return started;
 }
 
 std::shared_ptr<zorv_check::syntax::Frontend> frontend() {
-    static auto made = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(compiler()));
+    static auto made = std::make_shared<zorv_check::syntax::Frontend>(check_test::service_engine(compiler()));
     return made;
 }
 
@@ -119,6 +108,22 @@ zorv_core::protocol::TurnAnswer land(zorv_host::space::Space const& space, std::
         space.notify({{}, true});
     }
     return *answered;
+}
+
+zorv_host::space::Space cloud_space(Scratch& scratch) {
+    auto const folder = scratch.space_folder("shared");
+    fs::create_directories(folder);
+    EXPECT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, folder));
+    auto space = scratch.host().space("shared").value();
+    space.link()->set_member_id("m1");
+    zorv_core::protocol::Snapshot snapshot;
+    zorv_core::protocol::AppState layout;
+    layout.id = "default-layout";
+    layout.commit = 7;
+    layout.sources.files = zorv_host::space::official_sources().value();
+    snapshot.apps.push_back(layout);
+    space.link()->keep(snapshot);
+    return space;
 }
 
 zorv_host::space::TurnAnswering gate_answering() {

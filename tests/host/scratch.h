@@ -47,6 +47,10 @@ zorv_core::Fingerprint todo_query();
 // folders and tells the space, as a landing turn does.
 zorv_core::protocol::TurnAnswer land(zorv_host::space::Space const& space, std::map<std::string, Files> apps);
 
+// The space "shared", kept in the cloud for member m1, which has seen the official layout
+// app at commit 7.
+zorv_host::space::Space cloud_space(Scratch& scratch);
+
 // Answers a turn through the real turn gate over the space's store; places nothing.
 zorv_host::space::TurnAnswering gate_answering();
 

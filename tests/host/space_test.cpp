@@ -7,6 +7,7 @@
 #include "host/space/layout.h"
 #include "host/space/place.h"
 #include "scratch.h"
+#include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -251,13 +252,7 @@ namespace {
 // The sqlite3 program's answer to one statement over the file, trimmed.
 std::string sqlite3_says(fs::path const& file, std::string const& statement) {
     auto const command = "sqlite3 -readonly '" + file.string() + "' \"" + statement + "\" 2>&1";
-    std::string out;
-    if (auto* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
+    auto out = zorv_test::command_output(command);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;

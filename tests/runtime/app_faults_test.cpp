@@ -74,4 +74,37 @@ TEST(AppFaults, HandlersThatThrowShowTheirPlace) {
     }
 }
 
+// A prop JSON cannot hold fails the render that drew it, whether the host is new or
+// changes, and nothing of that render reaches the view or stays in the tree: the rows
+// it moved and the texts it changed are moved and changed by the next good render.
+TEST(AppFaults, APropJsonCannotHoldFailsTheRenderAndKeepsTheLastScreen) {
+    TestApp app(R"(import { Box, Button, Text, useState } from "zorv";
+export default function App() {
+  const [n, setN] = useState(0);
+  return <Box>
+    <Button label="next" onPress={() => setN((v) => v + 1)} />
+    {[0, 1, 2].map((i) => <Text key={"k" + ((i + n) % 3)} tone={n === 1 && i === 2 ? { big: BigInt(1) } : "plain"}>{"row " + i + " " + n}</Text>)}
+    {n === 2 ? <Box style={{ width: BigInt(2) }} /> : null}
+  </Box>;
+})");
+    auto const next = button(app, "next");
+    std::string const first = app.mirror().dump();
+    for (int failing = 1; failing <= 2; ++failing) {
+        SCOPED_TRACE(failing);
+        app.press(next);
+        auto batches = app.batches();
+        ASSERT_EQ(batches.size(), 1u);
+        ASSERT_EQ(batches[0].size(), 1u);  // the fault, and no operation before it
+        auto const* fault = std::get_if<tree::op::Fault>(&batches[0][0]);
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(fault->text, "TypeError: bigint are forbidden in JSON.stringify\n    while rendering <App>");
+    }
+    app.press(next);
+    EXPECT_EQ(app.mirror_batches(), 1u);
+    EXPECT_TRUE(app.faults().empty());
+    EXPECT_NE(app.mirror().dump(), first);
+    EXPECT_EQ(app.mirror().dump(), R"(box{}[button{"label":"next","onPress":true}[],text{"tone":"plain"}["row 0 3"],)"
+                                   R"(text{"tone":"plain"}["row 1 3"],text{"tone":"plain"}["row 2 3"]])");
+}
+
 }

@@ -134,6 +134,66 @@ export default function Counter() {
     EXPECT_EQ(app.mirror().dump(), R"(button{"label":"0","onPress":true}[])");
 }
 
+// Fibers of every kind count for the depth: 256 levels are drawn, 257 fail the pass
+// with a message naming the innermost component, and the screen stays as it was.
+TEST(AppLoop, TheScreenIsNestedAtMost256LevelsDeep) {
+    TestApp app(R"(import { Box, Button, useState } from "zorv";
+const nest = (n) => (n === 0 ? null : <Box>{nest(n - 1)}</Box>);
+function Inner({ n }) { return nest(n); }
+export default function App() {
+  const [n, setN] = useState(253);
+  return <Box><Button label="deeper" onPress={() => setN(n + 1)} /><Inner n={n} /></Box>;
+})");
+    app.mirror_batches();
+    EXPECT_TRUE(app.faults().empty());
+    std::size_t const drawn = app.mirror().size();
+    EXPECT_EQ(drawn, 255u);  // the box and button of the app, and 253 boxes at depths 4 to 256
+    app.press(*app.mirror().find(tree::Kind::Button, "label", "deeper"));
+    auto faults = app.faults();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "the screen is nested more than 256 levels deep; does <Inner> render itself without end?\n"
+                         "    while rendering <Inner> in <App>");
+    app.mirror_batches();
+    EXPECT_EQ(app.mirror().size(), drawn);
+}
+
+// A reload keeps each component's fiber and state when its name and hooks stay; a
+// component whose hooks changed starts fresh, and its old effect's clean-up runs.
+TEST(AppLoop, AReloadKeepsStateByNameAndRendersChangedHooksFresh) {
+    std::string const code = R"(import { Box, Button, Text, db, useEffect, useState } from "zorv";
+const log = (said) => { db.insert("log", { said }); };
+function Counter() {
+  const [n, setN] = useState(5);
+  return <Button label={"n " + n} onPress={() => setN(n + 1)} />;
+}
+function Changing() {
+  const [m] = useState(VERSION === 1 ? "kept" : "fresh");
+  MORE
+  return <Text>{m}</Text>;
+}
+export default function App() { return <Box><Counter /><Changing /><Text>{"v" + VERSION}</Text></Box>; })";
+    auto version = [&](int v, char const* more) {
+        std::string text = code;
+        for (std::size_t at; (at = text.find("VERSION")) != std::string::npos;)
+            text.replace(at, 7, std::to_string(v));
+        return text.replace(text.find("MORE"), 4, more);
+    };
+    TestApp app(version(1, "useEffect(() => () => log(\"cleaned \" + m), []);"));
+    app.mirror_batches();
+    app.press(*app.mirror().find(tree::Kind::Button, "label", "n 5"));
+    app.mirror_batches();
+    app.rewrite(version(2, ""));
+    app.send(app::command::Reload{});
+    app.mirror_batches();
+    EXPECT_TRUE(app.faults().empty());
+    EXPECT_EQ(app.mirror().dump(), R"(box{}[button{"label":"n 6","onPress":true}[],text{}["fresh"],text{}["v2"]])");
+    std::vector<std::string> logged;
+    for (auto const& write : app.data().writes())
+        if (auto const* insert = std::get_if<zorv_core::host::Insert>(&write.edits.at(0)))
+            logged.push_back(*insert->values.find("said")->string());
+    EXPECT_EQ(logged, std::vector<std::string>{"cleaned kept"});
+}
+
 // Two components over the same query share one subscription; a component that leaves
 // ends its share, and the last one ends the subscription.
 TEST(AppLoop, ComponentsShareOneSubscriptionPerQuery) {

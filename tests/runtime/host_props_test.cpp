@@ -50,4 +50,30 @@ TEST(HostProps, ShownPropsHandlersAndChildren) {
     EXPECT_TRUE(zorv_runtime_tests::Mirror(app.mirror()).apply(batches[0], why)) << why;
 }
 
+// Elements off the common road are read as the script reads them: a layout part with
+// its name, props that are no plain object, iterables, a big integer as text; a prop
+// holding a symbol does not reach the view, as JSON leaves it out.
+TEST(HostProps, LayoutPartsIterablesAndOtherPropsReachTheViewToo) {
+    TestApp app(R"(import { Box, Text } from "zorv";
+import { SidebarItem } from "zorv/layout";
+const inherited = Object.create({ gap: 2 });
+inherited.tone = "warn";
+function* texts() { yield "a"; yield BigInt(7); }
+export default function App() {
+  return <Box>
+    <SidebarItem label="Home" />
+    {Box(inherited)}
+    <Box>{new Set(["s", "t"])}</Box>
+    <Text>{texts()}</Text>
+    <Box tag={Symbol("x")} gap={1} />
+  </Box>;
+})",
+                std::make_shared<zorv_runtime_tests::FakeDataHost>(), std::make_shared<zorv_runtime_tests::FakeClock>(),
+                R"({"id":"board","name":"Board","icon":"box","color":"blue","role":"layout"})");
+    app.mirror_batches();
+    EXPECT_TRUE(app.faults().empty());
+    EXPECT_EQ(app.mirror().dump(), R"(box{}[part{"label":"Home","name":"sidebar-item"}[],box{"gap":2,"tone":"warn"}[],)"
+                                   R"(box{}["s","t"],text{}["a","7"],box{"gap":1}[]])");
+}
+
 }

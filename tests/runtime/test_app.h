@@ -39,6 +39,8 @@ public:
     std::size_t mirror_batches();
     Mirror const& mirror() const { return m_mirror; }
     void send(zorv_runtime::app::Command command);
+    // Writes a new app.tsx, as an edit of the app's code does before a reload.
+    void rewrite(std::string app_tsx) const { m_folder.write({{"app.tsx", std::move(app_tsx)}}); }
     void press(zorv_core::tree::NodeId node);
     // Waits (at most 30 seconds) until a letter arrives from another thread, then flushes.
     bool wait_for_letter();

@@ -1,6 +1,7 @@
 #include "agent/claude/session.h"
 
 #include "agent/claude/conversation.h"
+#include "agent/session_start.h"
 #include "agent/wire.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -180,27 +181,18 @@ net::awaitable<Result<Launch, StartError>> open(link::SessionPlan const& plan, f
 
 net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link& link, channel::Receiver<link::Command>& commands,
                          channel::Receiver<channel::Unit>& stop) {
-    auto folder = plan.existing_folder();
-    if (!folder) {
-        link.refuse({StartKind::FailedToStart, link::no_folder});
+    auto start = co_await link::open_session(plan, words, link, stop, open);
+    if (!start)
         co_return;
-    }
-    auto raced = co_await (open(plan, *folder, words) || channel::fired(stop));
-    if (raced.index() == 1)
-        co_return;  // given up: the start's frame, and any process in it, is gone
-    auto opened = std::move(std::get<0>(raced));
-    if (!opened) {
-        link.refuse(std::move(opened.error()));
-        co_return;
-    }
-    if (!link.started(link::SessionInfo{opened->session, opened->resumed}))
+    auto& [folder, opened] = *start;
+    if (!link.started(link::SessionInfo{opened.session, opened.resumed}))
         co_return;  // nobody waits any more: dropping the process kills it
-    auto process = std::move(opened->process);
+    auto process = std::move(opened.process);
     {
-        Conversation conversation(std::move(opened->wire), opened->session, *folder, words, link);
+        Conversation conversation(std::move(opened.wire), opened.session, folder, words, link);
         bool over = false;
-        if (opened->mode && *opened->mode != "auto")
-            over = co_await conversation.without_auto_mode(*opened->mode);
+        if (opened.mode && *opened.mode != "auto")
+            over = co_await conversation.without_auto_mode(*opened.mode);
         while (!over)
             over = co_await conversation.step(commands);
     }

@@ -2,6 +2,7 @@
 
 #include "agent/codex/conversation.h"
 #include "agent/codex/rpc.h"
+#include "agent/session_start.h"
 #include "agent/wire.h"
 #include "core/utf8.h"
 
@@ -113,26 +114,17 @@ net::awaitable<Result<Opened, StartError>> open(link::SessionPlan const& plan, f
 
 net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link& link, channel::Receiver<link::Command>& commands,
                          channel::Receiver<channel::Unit>& stop) {
-    auto folder = plan.existing_folder();
-    if (!folder) {
-        link.refuse({StartKind::FailedToStart, link::no_folder});
+    auto start = co_await link::open_session(plan, words, link, stop, open);
+    if (!start)
         co_return;
-    }
-    auto raced = co_await (open(plan, *folder, words) || channel::fired(stop));
-    if (raced.index() == 1)
+    auto& [folder, opened] = *start;
+    if (!link.started(link::SessionInfo{opened.thread, opened.resumed}))
         co_return;
-    auto opened = std::move(std::get<0>(raced));
-    if (!opened) {
-        link.refuse(std::move(opened.error()));
-        co_return;
-    }
-    if (!link.started(link::SessionInfo{opened->thread, opened->resumed}))
-        co_return;
-    if (opened->note)
-        link.emit(zorv_core::agent::WithoutAutoMode{words.name + " " + *opened->note + ", so it asks before running commands, as before."});
-    auto process = std::move(opened->process);
+    if (opened.note)
+        link.emit(zorv_core::agent::WithoutAutoMode{words.name + " " + *opened.note + ", so it asks before running commands, as before."});
+    auto process = std::move(opened.process);
     {
-        Conversation conversation(std::move(opened->rpc), opened->thread, *folder, words, link);
+        Conversation conversation(std::move(opened.rpc), opened.thread, folder, words, link);
         while (!co_await conversation.step(commands)) {
         }
     }

@@ -65,12 +65,6 @@ bool is_function(Tree const& t, NodeId id) {
     return t.is(id, "ArrowFunction") || t.is(id, "FunctionExpression") || t.is(id, "FunctionDeclaration");
 }
 
-NodeId without_parens(Tree const& t, NodeId e) {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
-
 // Parentheses and the type wrappers (`as`, `satisfies`, `x!`, `<T>x`) removed.
 NodeId bare(Tree const& t, NodeId e) {
     while (t.is(e, "ParenthesizedExpression") || t.is(e, "AsExpression") || t.is(e, "SatisfiesExpression") ||
@@ -629,7 +623,7 @@ std::optional<Span> function_named(Tree const& t, std::string_view name) {
                 auto target = t.one(declaration, "name");
                 if (!t.is(target, "Identifier") || t.value(target) != name)
                     continue;
-                auto value = without_parens(t, t.one(declaration, "initializer"));
+                auto value = t.unwrapped(t.one(declaration, "initializer"));
                 if (t.is(value, "ArrowFunction") || t.is(value, "FunctionExpression"))
                     return span_of(t, value);
             }

@@ -43,11 +43,7 @@ bool Reader::too_deep(std::size_t depth, NodeId at) {
     return true;
 }
 
-NodeId Reader::unwrap(NodeId e) const {
-    while (t.is(e, "ParenthesizedExpression"))
-        e = t.one(e, "expression");
-    return e;
-}
+NodeId Reader::unwrap(NodeId e) const { return t.unwrapped(e); }
 
 bool Reader::is_string(NodeId id) const { return t.is(id, "StringLiteral") && !t.node(id).lossy; }
 

@@ -257,10 +257,11 @@ void HostWindow::key_released(unsigned keyval, unsigned keycode, GdkModifierType
     after_input();
 }
 
+// The drag's source learns at each step whether a drop here would be taken.
 GdkDragAction HostWindow::file_drag(FileDragEvent::Kind kind, double x, double y) {
-    m_window.dispatch_file_drag({kind, {static_cast<float>(x), static_cast<float>(y)}, {}});
+    bool taken = m_window.dispatch_file_drag({kind, {static_cast<float>(x), static_cast<float>(y)}, {}});
     after_input();
-    return GDK_ACTION_COPY;
+    return taken ? GDK_ACTION_COPY : static_cast<GdkDragAction>(0);
 }
 
 // Files without a local path (remote locations) and paths that are not UTF-8 are left
@@ -280,9 +281,10 @@ bool HostWindow::file_drop(GValue const* value, double x, double y) {
         g_free(path);
     }
     g_slist_free(files);
-    m_window.dispatch_file_drag({FileDragEvent::Kind::Dropped, {static_cast<float>(x), static_cast<float>(y)}, std::move(paths)});
+    bool taken = m_window.dispatch_file_drag(
+        {FileDragEvent::Kind::Dropped, {static_cast<float>(x), static_cast<float>(y)}, std::move(paths)});
     after_input();
-    return TRUE;
+    return taken;
 }
 
 }

@@ -3,7 +3,6 @@
 #include "core/fault.h"
 #include "core/host_json.h"
 #include "core/log.h"
-#include "runtime/app/ops.h"
 #include "runtime/app/shared_cells.h"
 #include "runtime/app/shell_answers.h"
 #include "runtime/fault.h"
@@ -90,25 +89,14 @@ std::optional<tree::Op> changed_note(Loop& loop) {
     return tree::op::Note{std::move(note)};
 }
 
-// The first member named `key`, to be taken apart.
-json::Value* member(json::Object& object, std::string_view key) {
-    for (auto& each : object.members)
-        if (each.key == key)
-            return &each.value;
-    return nullptr;
-}
-
-// Turns the outcome of one render pass ({ops, effects}) into the batch and runs the
-// effects it asked for; false when it did not settle (the fault is reported).
+// Turns the outcome of one render pass ({effects, title}) into the batch, after the
+// operations it committed, and runs the effects it asked for; false when it did not
+// settle (the fault is reported).
 bool settle_into(Loop& loop, json::Value& outcome, tree::Batch& batch, bool& force) {
+    quickjs::take_ops(*loop.engine, batch);
     auto* object = std::get_if<json::Object>(&outcome.data);
-    auto* ops = object ? member(*object, "ops") : nullptr;
-    if (!ops) {
+    if (!object) {
         report(loop, ScriptError::engine("the runtime produced a render it cannot read"), batch, force);
-        return false;
-    }
-    if (auto read = read_ops(*ops, batch); !read) {
-        report(loop, ScriptError::engine(read.error()), batch, force);
         return false;
     }
     std::optional<std::string> title;
@@ -141,6 +129,7 @@ enum class Rendered { Nothing, Settled, Stopped };
 Rendered render_round(Loop& loop, std::size_t rounds, tree::Batch& batch, bool& force) {
     auto updated = call(loop, "update", {json::Value(rounds >= render_round_limit)});
     if (!updated) {
+        quickjs::take_ops(*loop.engine, batch);
         report(loop, updated.error(), batch, force);
         return Rendered::Stopped;
     }
@@ -276,6 +265,7 @@ void mount(Loop& loop, bool reload) {
     }
     auto mounted = call(loop, "mount", {json::Value(reload)});
     if (!mounted) {
+        quickjs::take_ops(*loop.engine, batch);
         report(loop, mounted.error(), batch, force);
         return;
     }

@@ -1,24 +1,13 @@
-// The module "zorv:runtime": the script half of an app run. It holds the app's
-// component tree (fibers), renders components with their hooks, reconciles what they
-// return against the last screen, and commits each successful pass as one list of tree
-// operations for the view. The app loop drives it through the entry points at the end
-// of this file; app code reaches it through the modules "zorv", "zorv/layout" and
-// "zorv/jsx-runtime".
-//
-// Invariants after every commit:
-// - fiber 0 is the root; every other live fiber is listed once in its parent's children;
-// - hosts and texts own one node id each; roots, components and fragments own none;
-// - a container (root or host) holds in `nodes` exactly the top nodes of its children;
-// - a failed pass leaves the tree as it was (fiber and node counters stay advanced).
-//
-// Operations travel in one flat list, each as its number followed by its fields:
-// 0 node kind props (create), 1 node text (create text), 2 node text (set text),
-// 3 node changes (set props), 4 parent child (append), 5 parent child before (insert
-// before), 6 parent child (remove). One list, not one array per operation: a first
-// render of a long list writes thousands of operations.
+// The module "zorv:runtime": the script half of an app run. It makes elements, renders
+// components with their hooks and runs their effects; the component tree itself (the
+// fibers, the matching of what components return against the last screen, and the
+// commit into the view's tree operations) lives natively beside the engine, reached
+// through __zorv_native, which calls back here to render one component at a time. The
+// app loop drives the module through the entry points at the end of this file; app code
+// reaches it through the modules "zorv", "zorv/layout" and "zorv/jsx-runtime".
 const host = globalThis.__zorv_host || {};
 delete globalThis.__zorv_host;
-const native = globalThis.__zorv_native || {};
+const tree = globalThis.__zorv_native;
 delete globalThis.__zorv_native;
 
 const ELEMENT = Symbol.for("zorv.element");
@@ -29,12 +18,11 @@ export const Fragment = Symbol.for("zorv.fragment");
 
 // Hook kinds.
 const STATE = 1, MEMO = 2, REF = 3, EFFECT = 4, QUERY = 5, STORED = 6, PUSHED = 7, EVENT = 8, CHANNEL = 10, PAGES = 11;
-// Fiber kinds.
-const ROOT = 0, HOST = 1, TEXT = 2, FRAGMENT = 3, COMPONENT = 4;
+// The kinds of element records the script's reading gives the native tree.
+const HOST = 1, TEXT = 2, FRAGMENT = 3, COMPONENT = 4;
 // Render modes: new hooks, the same hooks again, or (after a reload) the same hooks
 // when they still match, else new ones.
 const FRESH = 0, REPLAY = 1, REPLAY_OR_FRESH = 2;
-const MAX_DEPTH = 256;
 
 // Handles: script values the native side names by number (toast actions).
 const handles = new Map();
@@ -113,10 +101,8 @@ const propNames = (props) => {
 
 // A host's props as the view gets them: no children, no functions, no undefined; each
 // handler (a function under a name like onPress) is kept aside and its name set to true.
-// `count` is the number of shown props, which spares the commit a second walk over them.
 const hostElement = (kind, props, key, partName) => {
   const shown = {};
-  let count = 0;
   let handlers = null;
   let children = NONE;
   const names = propNames(props);
@@ -131,33 +117,19 @@ const hostElement = (kind, props, key, partName) => {
       }
       continue;
     }
-    if (value !== undefined) { shown[name] = value; count++; }
+    if (value !== undefined) shown[name] = value;
   }
-  if (partName !== undefined) {
-    if (!("name" in shown)) count++;
-    shown.name = partName;
-  }
+  if (partName !== undefined) shown.name = partName;
   const motion = motionOf(props.animate);
-  if (motion !== null) {
-    const had = "animate" in shown;
-    handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
-    count += ("animate" in shown ? 1 : 0) - (had ? 1 : 0);
-  }
-  if (handlers !== null) for (const name in handlers) { shown[name] = true; count++; }
-  return { t: HOST, kind, key, props: shown, count, handlers, children };
+  if (motion !== null) handlers = withMotion(shown, handlers, motion, props.onMotionEnd);
+  if (handlers !== null) for (const name in handlers) shown[name] = true;
+  return { t: HOST, kind, key, props: shown, handlers, children };
 };
 
-// The native readers of elements and of host props (the engine's), for what they read
-// as normalize and hostElement do; they leave the rest to these by answering undefined.
-if (native.setup !== undefined) native.setup(NONE, ELEMENT, Fragment, KIT);
-const nativeHostElement = native.hostElement;
-const nativeNormalize = native.normalize;
-
+// The reading of one child into an element record, for what the native tree leaves to
+// the script: layout parts, motion, props that are not plain objects, iterables, and
+// everything that cannot be shown (the errors are thrown here).
 const normalize = (node) => {
-  if (nativeNormalize !== undefined) {
-    const read = nativeNormalize(node);
-    if (read !== undefined) return read;
-  }
   if (node === null || node === undefined || node === true || node === false) return null;
   const type = typeof node;
   if (type === "string") return { t: TEXT, text: node };
@@ -169,13 +141,8 @@ const normalize = (node) => {
     if (elementType === Fragment) return { t: FRAGMENT, key: node.key, children: childList(props.children) };
     if (typeof elementType === "function") {
       const kind = elementType[KIT];
-      if (kind !== undefined) {
-        if (kind !== "part" && nativeHostElement !== undefined) {
-          const read = nativeHostElement(kind, props, node.key);
-          if (read !== undefined) return read;
-        }
+      if (kind !== undefined)
         return hostElement(kind, props, node.key, kind === "part" ? elementType[PART] : undefined);
-      }
       return { t: COMPONENT, type: elementType, name: elementType.name || "Anonymous", key: node.key, props };
     }
     throw invalidType(elementType);
@@ -188,44 +155,16 @@ const normalize = (node) => {
     "): render one of its fields, or a list of elements");
 };
 
-// ---- The tree
+// ---- The app's state beside the tree
 
-const fibers = new Map();   // fiber id -> fiber
-const nodes = new Map();    // node id of a host -> fiber
-const root = { id: 0, tag: ROOT, parent: null, depth: 0, key: 0, children: [], nodes: [] };
-fibers.set(0, root);
-let nextFiber = 1;
-let nextNode = 1;
 let rootType = null;
 let invalidated = [];       // fiber ids whose state changed, in order
 let waitingEffects = null;  // {cleanups, runs} of the last commit, until effects() runs them
 const querySlots = new Map();  // query slot id -> slot
 const eventSlots = new Set();
 const channelSlots = new Set();
-const pagesFibers = new Set();  // fibers that draw the app's pages
-const pushedFibers = new Set();  // fibers with pushed slots (each fiber counts them in .pushed)
-// This engine hashes object keys of maps and sets poorly (pointer multiples share
-// buckets), so per-pass marks live on the fibers themselves, stamped with the pass.
-let passStamp = 0;
-
-const componentsAbove = (fiber) => {
-  const names = [];
-  for (let at = fiber; at; at = at.parent) if (at.tag === COMPONENT) names.push(at.name);
-  return names;
-};
-
-const containerOf = (fiber) => {
-  let at = fiber;
-  while (at.tag !== HOST && at.tag !== ROOT) at = at.parent;
-  return at;
-};
-
-const topNodes = (fiber, out) => {
-  if (fiber.tag === HOST || fiber.tag === TEXT) { out.push(fiber.node); return out; }
-  const children = fiber.children;
-  for (let i = 0; i < children.length; i++) topNodes(children[i], out);
-  return out;
-};
+const pagesFibers = new Set();  // ids of the fibers that draw the app's pages
+const pushedFibers = new Map();  // fiber id -> its number of pushed slots
 
 const engineError = (message) => {
   const error = new Error(message);
@@ -240,6 +179,7 @@ const mismatch = (name) => engineError("<" + name + "> called its hooks in a dif
 
 // The component rendering now, or null. One frame object serves every render (renders
 // never nest): its hooks and effects start as NONE and become lists at their first item.
+// A slot knows its component by fiber id.
 let frame = null;
 const theFrame = { fiber: null, name: "", hooks: NONE, cursor: 0, mode: FRESH, effects: NONE, broken: false };
 
@@ -261,7 +201,7 @@ const slot = (kind) => {
   return [stored, false];
 };
 
-const invalidate = (fiber) => { invalidated.push(fiber.id); };
+const invalidate = (fiber) => { invalidated.push(fiber); };
 
 const sameDeps = (a, b) => {
   if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
@@ -332,36 +272,13 @@ export const useChannel = (topic, handler) => {
   s.handler = handler;
 };
 
-// ---- Render passes
-// A pass renders and reconciles without touching the committed tree. The changes it
-// plans for a fiber that existed before it wait on the fiber itself, in the fields named
-// pending..., valid while the fiber's pendingStamp is the pass's stamp; the pass lists
-// each such fiber once, in the order its first change was planned. (Fields on the fiber
-// rather than an entry object or a map keyed by fibers: an update of a long list plans a
-// change for every fiber of it.)
-
-const newPass = (reload) => {
-  renderingAtFault = NONE;
-  return { stamp: ++passStamp, pending: [], created: [], effects: [], firstNew: nextFiber, reload, made: [] };
-};
-
-const touch = (pass, fiber) => {
-  if (fiber.pendingStamp === pass.stamp) return;
-  fiber.pendingStamp = pass.stamp;
-  fiber.pendingChildren = undefined;
-  if (fiber.tag === HOST) { fiber.pendingProps = undefined; fiber.pendingCount = 0; fiber.pendingHandlers = undefined; }
-  else if (fiber.tag === TEXT) fiber.pendingText = undefined;
-  else if (fiber.tag === COMPONENT) {
-    fiber.pendingProps = undefined; fiber.pendingType = undefined; fiber.pendingName = undefined; fiber.pendingHooks = undefined;
-  }
-  pass.pending.push(fiber);
-};
+// ---- Rendering one component for the tree
 
 // What attempt() answers when a replay after a reload found other hooks: render fresh.
 const RETRY = {};
 
-// The components that were rendering when a render threw, innermost first; the app loop
-// takes them when it reports the fault.
+// The components that were rendering when a render pass failed, innermost first; the
+// app loop takes them when it reports the fault.
 let renderingAtFault = NONE;
 export const takeRenderingAtFault = () => {
   const names = renderingAtFault;
@@ -369,10 +286,13 @@ export const takeRenderingAtFault = () => {
   return names;
 };
 
+// The slots made fresh in the pass now running, for the queries to let go of when it fails.
+let made = [];
+
 // Renders one component once; the frame then holds the hooks and effects of the render.
-const attempt = (pass, fiber, type, props, name, mode) => {
+const attempt = (fiber, type, props, name, mode, hooks) => {
   const f = theFrame;
-  f.fiber = fiber; f.name = name; f.hooks = mode === FRESH ? NONE : fiber.hooks; f.cursor = 0; f.mode = mode;
+  f.fiber = fiber; f.name = name; f.hooks = mode === FRESH ? NONE : hooks; f.cursor = 0; f.mode = mode;
   f.effects = NONE; f.broken = false;
   frame = f;
   let value;
@@ -380,12 +300,10 @@ const attempt = (pass, fiber, type, props, name, mode) => {
     value = type(props);
   } catch (error) {
     if (f.broken && mode === REPLAY_OR_FRESH) return RETRY;
-    renderingAtFault = componentsAbove(fiber);
     throw error;
   } finally {
     frame = null;
-    f.fiber = null;  // the frame must not keep a fiber alive once it is dropped
-    if (mode === FRESH) for (let i = 0; i < f.hooks.length; i++) pass.made.push(f.hooks[i]);
+    if (mode === FRESH) for (let i = 0; i < f.hooks.length; i++) made.push(f.hooks[i]);
   }
   if (mode !== FRESH && f.cursor !== f.hooks.length) {
     if (mode === REPLAY_OR_FRESH) return RETRY;
@@ -394,231 +312,30 @@ const attempt = (pass, fiber, type, props, name, mode) => {
   return value;
 };
 
-const renderComponent = (pass, fiber, element) => {
-  const isNew = fiber.id >= pass.firstNew;
-  const mode = isNew ? FRESH : pass.reload ? REPLAY_OR_FRESH : REPLAY;
-  const type = element ? element.type : fiber.type;
-  const props = element ? element.props : fiber.props;
-  const name = element ? element.name : fiber.name;
-  let value = attempt(pass, fiber, type, props, name, mode);
+// The tree's renderer: renders the component of fiber `fiber` in `mode` with the hooks
+// it stored, again fresh when a reload found other hooks, and leaves the render's hooks,
+// effects and whether it was retried in `rendered`.
+const rendered = [NONE, NONE, false];
+const renderFiber = (fiber, type, props, name, mode, hooks) => {
+  let value = attempt(fiber, type, props, name, mode, hooks);
   let retried = false;
   if (value === RETRY) {
-    value = attempt(pass, fiber, type, props, name, FRESH);
+    value = attempt(fiber, type, props, name, FRESH, NONE);
     retried = true;
   }
-  const hooks = theFrame.hooks;
-  const effects = theFrame.effects;
-  fiber.renderedStamp = pass.stamp;
-  if (isNew) fiber.hooks = hooks;
-  else if (retried) { touch(pass, fiber); fiber.pendingHooks = hooks; }
-  if (element && !isNew) {
-    touch(pass, fiber);
-    fiber.pendingName = name; fiber.pendingType = type; fiber.pendingProps = props;
-  }
-  try {
-    const top = normalize(value);
-    if (top === null) reconcile(pass, fiber, NONE, false);
-    else if (top.t === FRAGMENT && top.key == null) reconcile(pass, fiber, top.children, false);
-    else if (!sameOnlyChild(pass, fiber, top)) reconcile(pass, fiber, [top], true);
-  } catch (error) {
-    // What the component rendered failed; a component below that failed was named already.
-    if (renderingAtFault === NONE) renderingAtFault = componentsAbove(fiber);
-    throw error;
-  }
-  for (let i = 0; i < effects.length; i++) pass.effects.push(effects[i]);
+  rendered[0] = theFrame.hooks;
+  rendered[1] = theFrame.effects;
+  rendered[2] = retried;
+  return value;
 };
 
-const matches = (pass, fiber, element) => {
-  if (fiber.tag !== element.t) return false;
-  if (fiber.tag === HOST) return fiber.kind === element.kind;
-  if (fiber.tag === COMPONENT) return fiber.type === element.type || (pass.reload && fiber.name === element.name);
-  return true;
-};
+tree.setup(renderFiber, rendered, normalize, engineError, NONE, ELEMENT, Fragment, KIT);
 
-// Every fiber is made with all the fields of its kind at once, so that fibers of one
-// kind share one shape.
-const makeFiber = (parent, depth, element, key) => {
-  const t = element.t;
-  if (t === HOST)
-    return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, kind: element.kind, props: element.props,
-      count: element.count, handlers: element.handlers, node: nextNode++, nodes: NONE };
-  if (t === TEXT) return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, text: element.text, node: nextNode++ };
-  if (t === COMPONENT)
-    return { id: nextFiber++, tag: t, parent, depth, key, children: NONE, name: element.name, type: element.type,
-      props: element.props, hooks: NONE };
-  return { id: nextFiber++, tag: t, parent, depth, key, children: NONE };
-};
+// ---- After a commit
+// The tree hands back the hooks of the components it dropped and made, for the slots
+// that live here (queries, events, channels, pages, pushed values) and the clean-ups.
 
-const createFiber = (pass, parent, element, key) => {
-  const depth = parent.depth + 1;
-  if (depth > MAX_DEPTH) {
-    const names = componentsAbove(parent);
-    throw engineError("the screen is nested more than " + MAX_DEPTH + " levels deep; does <" + (names[0] || "") +
-      "> render itself without end?");
-  }
-  const fiber = makeFiber(parent, depth, element, key);
-  fibers.set(fiber.id, fiber);
-  pass.created.push(fiber);
-  if (element.t === COMPONENT) renderComponent(pass, fiber, null);
-  else if (element.t !== TEXT) reconcile(pass, fiber, element.children, false);
-  return fiber;
-};
-
-// Old children lists up to this long are searched in place rather than through a map.
-const SHORT_LIST = 8;
-
-// The old child a key finds, as a map from each old child's key to the last child with
-// that key would give it, each key given out once; `taken` marks the children given out.
-const takeShort = (children, key, taken) => {
-  for (let i = children.length - 1; i >= 0; i--) {
-    const child = children[i];
-    if (child.key !== key) continue;
-    if (child.takenStamp === taken) return undefined;
-    child.takenStamp = taken;
-    return child;
-  }
-  return undefined;
-};
-
-// The common case of a host holding one text, as a Text does: a string (or number) in
-// the place of an older text child keeps that child, and only its text may change.
-// What the general road below gives, without building an element for the text.
-const sameTextChild = (pass, child, item) => {
-  if (child.tag !== TEXT || child.key !== 0) return false;
-  const type = typeof item;
-  if (type !== "string" && type !== "number") return false;
-  const text = type === "string" ? item : String(item);
-  if (text !== child.text) { touch(pass, child); child.pendingText = text; }
-  return true;
-};
-
-// An older fiber that an element of the same kind matched takes the element's changes.
-const rerender = (pass, found, element) => {
-  if (element.t === COMPONENT) renderComponent(pass, found, element);
-  else if (element.t === HOST) {
-    touch(pass, found);
-    found.pendingProps = element.props;
-    found.pendingCount = element.count;
-    found.pendingHandlers = element.handlers;
-    reconcile(pass, found, element.children, false);
-  } else if (element.t === TEXT) {
-    if (element.text !== found.text) { touch(pass, found); found.pendingText = element.text; }
-  } else reconcile(pass, found, element.children, false);
-};
-
-// A component's one element in the place of its one older child with the same key and
-// kind, the common case of a re-render: the child stays and takes the element. False
-// when the general road must decide.
-const sameOnlyChild = (pass, parent, element) => {
-  if (element === null || parent.id >= pass.firstNew) return false;
-  const before = parent.children;
-  if (before.length !== 1) return false;
-  const child = before[0];
-  const key = element.t !== TEXT && element.key != null ? element.key : 0;
-  if (child.key !== key || !matches(pass, child, element)) return false;
-  rerender(pass, child, element);
-  return true;
-};
-
-// `normalized` says the items are element records already.
-const reconcile = (pass, parent, items, normalized) => {
-  const existed = parent.id < pass.firstNew;
-  const before = existed ? parent.children : NONE;
-  if (items.length === 0 && before.length === 0) return;  // a leaf stays a leaf (its list is NONE)
-  if (items.length === 1 && before.length === 1 && !normalized && sameTextChild(pass, before[0], items[0])) return;
-  let old = null;
-  let taken = 0;
-  if (before.length > SHORT_LIST) {
-    old = new Map();
-    for (let i = 0; i < before.length; i++) old.set(before[i].key, before[i]);
-  } else if (before.length > 0) taken = ++passStamp;
-  // The new children list is only made once it departs from the old one: most updates
-  // give every parent the children it had.
-  let list = existed ? null : [];
-  let count = 0;
-  for (let i = 0; i < items.length; i++) {
-    const element = normalized ? items[i] : normalize(items[i]);
-    if (element === null) continue;
-    const key = element.t !== TEXT && element.key != null ? element.key : i;
-    let found;
-    // A position is the key of at most one child, so an unkeyed element finds the child
-    // at its own place without a search when that child has the same position as key.
-    if (key === i && i < before.length && before[i].key === i) found = before[i];
-    else if (old !== null) {
-      found = old.get(key);
-      if (found !== undefined) old.delete(key);
-    } else if (taken !== 0) found = takeShort(before, key, taken);
-    let child;
-    if (found === undefined || !matches(pass, found, element)) child = createFiber(pass, parent, element, key);
-    else {
-      child = found;
-      rerender(pass, found, element);
-    }
-    if (list === null && before[count] !== child) list = before.slice(0, count);
-    if (list !== null) list.push(child);
-    count++;
-  }
-  if (!existed) parent.children = count === 0 ? NONE : list;
-  else if (list !== null || count !== before.length) {
-    touch(pass, parent);
-    parent.pendingChildren = list !== null ? list : before.slice(0, count);
-  }
-};
-
-// ---- Commit
-// Operations are written into one flat list, each as its number and then its fields.
-
-const CREATE = 0, CREATE_TEXT = 1, SET_TEXT = 2, SET_PROPS = 3, APPEND = 4, INSERT_BEFORE = 5, REMOVE = 6;
-
-// Whether two prop values are the same once they cross as JSON.
-const isPlain = (value) => {
-  const type = typeof value;
-  return type === "string" || type === "boolean" || value === null || (type === "number" && Number.isFinite(value));
-};
-const sameJson = (a, b) => {
-  if (a === b) return true;
-  if (isPlain(a) && isPlain(b)) return false;
-  return JSON.stringify(a) === JSON.stringify(b);
-};
-
-// The props to send: new or changed values, and null for each prop that is gone. Both
-// maps are a host's shown props, plain objects made by hostElement, which hold no
-// functions; `beforeCount` is how many props `before` shows. When every prop of
-// `before` is also in `after`, nothing is gone and `before` is not walked.
-const propChanges = (before, beforeCount, after, afterCount) => {
-  if (beforeCount === 0 && afterCount === 0) return null;
-  let changes = null;
-  let kept = 0;
-  const names = Object.keys(after);
-  for (let i = 0; i < names.length; i++) {
-    const name = names[i];
-    const old = before[name];
-    const value = after[name];
-    if (old === value) { kept++; continue; }
-    const held = name in before;
-    if (held && typeof old !== "function") kept++;  // a function is inherited, never a shown prop
-    if (!held || !sameJson(old, value)) (changes || (changes = {}))[name] = value;
-  }
-  if (kept === beforeCount) return changes;
-  const old = Object.keys(before);
-  for (let i = 0; i < old.length; i++) if (!(old[i] in after)) (changes || (changes = {}))[old[i]] = null;
-  return changes;
-};
-
-// Takes a fiber and everything below it out of the tree; effect slots whose clean-up
-// must run go to `cleanups`. A dropped fiber lets go of its parent, so that a removed
-// subtree is freed at once instead of waiting for the engine's cycle collector.
-const dropSubtree = (fiber, cleanups) => {
-  const stack = [fiber];
-  while (stack.length > 0) {
-    const at = stack.pop();
-    if (!fibers.delete(at.id)) continue;
-    if (at.tag === HOST) nodes.delete(at.node);
-    else if (at.tag === COMPONENT) dropHooks(at, at.hooks, cleanups);
-    at.parent = null;
-    for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
-  }
-};
+const DROPPED = 0;
 
 const dropHooks = (fiber, hooks, cleanups) => {
   let released = null;
@@ -635,8 +352,8 @@ const dropHooks = (fiber, hooks, cleanups) => {
 };
 
 const forgetPushed = (fiber) => {
-  fiber.pushed = (fiber.pushed || 1) - 1;
-  if (fiber.pushed === 0) pushedFibers.delete(fiber);
+  const count = (pushedFibers.get(fiber) || 1) - 1;
+  if (count === 0) pushedFibers.delete(fiber); else pushedFibers.set(fiber, count);
 };
 
 const registerHooks = (fiber, hooks) => {
@@ -645,209 +362,38 @@ const registerHooks = (fiber, hooks) => {
     if (hook.kind === QUERY) querySlots.set(hook.id, hook);
     else if (hook.kind === EVENT) eventSlots.add(hook);
     else if (hook.kind === CHANNEL) channelSlots.add(hook);
-    else if (hook.kind === PUSHED) { fiber.pushed = (fiber.pushed || 0) + 1; pushedFibers.add(fiber); }
+    else if (hook.kind === PUSHED) pushedFibers.set(fiber, (pushedFibers.get(fiber) || 0) + 1);
     else if (hook.kind === PAGES) pagesFibers.add(fiber);
   }
 };
 
-const sameList = (a, b) => {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
-};
-
-// Places a container's children: the nodes on a longest increasing run of their old
-// positions stay, every other node is appended or inserted before the next staying one.
-const place = (container, out) => {
-  const desired = [];
-  const children = container.children;
-  for (let i = 0; i < children.length; i++) {
-    const child = children[i];
-    if (child.tag === HOST || child.tag === TEXT) desired.push(child.node); else topNodes(child, desired);
-  }
-  const current = container.nodes;
-  const parentNode = container.tag === ROOT ? 0 : container.node;
-  if (current.length === 0) {
-    // Nothing stays: every node is appended in order (the common case of a new container).
-    for (let i = 0; i < desired.length; i++) out.push(APPEND, parentNode, desired[i]);
-    container.nodes = desired;
-    return;
-  }
-  if (sameList(desired, current)) return;
-  const position = new Map();
-  for (let i = 0; i < current.length; i++) position.set(current[i], i);
-  const tails = [];      // indexes into desired
-  const previous = new Array(desired.length).fill(-1);
-  for (let i = 0; i < desired.length; i++) {
-    const p = position.get(desired[i]);
-    if (p === undefined) continue;
-    let low = 0, high = tails.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (position.get(desired[tails[middle]]) < p) low = middle + 1; else high = middle;
-    }
-    previous[i] = low > 0 ? tails[low - 1] : -1;
-    tails[low] = i;
-  }
-  const stays = new Array(desired.length).fill(false);
-  for (let i = tails.length > 0 ? tails[tails.length - 1] : -1; i >= 0; i = previous[i]) stays[i] = true;
-  const before = new Array(desired.length);  // the staying node each moved node goes before, or -1
-  let nextStaying = -1;
-  for (let i = desired.length - 1; i >= 0; i--) {
-    if (stays[i]) nextStaying = desired[i]; else before[i] = nextStaying;
-  }
-  for (let i = 0; i < desired.length; i++) {
-    if (stays[i]) continue;
-    if (before[i] < 0) out.push(APPEND, parentNode, desired[i]);
-    else out.push(INSERT_BEFORE, parentNode, desired[i], before[i]);
-  }
-  container.nodes = desired;
-};
-
-// Applies the planned changes of one older fiber (step one of the commit).
-const applyPending = (fiber, updateOps, removals, cleanups) => {
-  const children = fiber.pendingChildren;
-  if (children !== undefined) {
-    const keep = ++passStamp;
-    for (let i = 0; i < children.length; i++) children[i].keepStamp = keep;
-    const before = fiber.children;
-    for (let i = 0; i < before.length; i++) if (before[i].keepStamp !== keep) removals.push(before[i], fiber);
-    fiber.children = children;
-    fiber.pendingChildren = undefined;
-  }
-  if (fiber.tag === HOST) {
-    if (fiber.pendingProps === undefined) return;
-    const changes = propChanges(fiber.props, fiber.count, fiber.pendingProps, fiber.pendingCount);
-    if (changes !== null) updateOps.push(SET_PROPS, fiber.node, changes);
-    fiber.props = fiber.pendingProps;
-    fiber.count = fiber.pendingCount;
-    fiber.handlers = fiber.pendingHandlers;
-    fiber.pendingProps = undefined;
-    fiber.pendingHandlers = undefined;
-  } else if (fiber.tag === TEXT) {
-    if (fiber.pendingText === undefined) return;
-    updateOps.push(SET_TEXT, fiber.node, fiber.pendingText);
-    fiber.text = fiber.pendingText;
-    fiber.pendingText = undefined;
-  } else if (fiber.tag === COMPONENT) {
-    if (fiber.pendingType !== undefined) {
-      fiber.name = fiber.pendingName; fiber.type = fiber.pendingType; fiber.props = fiber.pendingProps;
-      fiber.pendingName = undefined; fiber.pendingType = undefined; fiber.pendingProps = undefined;
-    }
-    if (fiber.pendingHooks !== undefined) {
-      dropHooks(fiber, fiber.hooks, cleanups);
-      fiber.hooks = fiber.pendingHooks;
-      fiber.pendingHooks = undefined;
-      registerHooks(fiber, fiber.hooks);
-    }
-  }
-};
-
-const byId = (a, b) => a.id - b.id;
-
-// The containers sorted by depth from the deepest, then by id: gathered into one list
-// per depth (a first render marks thousands, and a sort calling back into the script
-// for each comparison costs more than the placing), each list sorted by id unless it
-// already is, as lists of new hosts are.
-const deepestFirst = (containers) => {
-  if (containers.length < 2) return containers;
-  const levels = [];
-  let deepest = 0;
-  for (let i = 0; i < containers.length; i++) {
-    const container = containers[i];
-    const level = levels[container.depth];
-    if (level === undefined) levels[container.depth] = [container]; else level.push(container);
-    if (container.depth > deepest) deepest = container.depth;
-  }
-  const out = [];
-  for (let depth = deepest; depth >= 0; depth--) {
-    const level = levels[depth];
-    if (level === undefined) continue;
-    let sorted = true;
-    for (let i = 1; i < level.length && sorted; i++) sorted = level[i - 1].id < level[i].id;
-    if (!sorted) level.sort(byId);
-    for (let i = 0; i < level.length; i++) out.push(level[i]);
-  }
-  return out;
-};
-
-const commit = (pass) => {
-  const removeOps = [], createOps = [], updateOps = [], placeOps = [];
+// Takes a commit's [hook events, runs] (null for neither): the clean-ups of dropped
+// effect slots run first, then those of the slots about to run again, then the effects.
+const committed = (outcome) => {
+  if (outcome === null) return;
+  const events = outcome[0];
+  const runs = outcome[1];
   const cleanups = [];
-  const removals = [];   // pairs of a removed child and its old parent, flat
-  const marked = [];
-  const stamp = pass.stamp;
-  const mark = (container) => {
-    if (container.markedStamp !== stamp) { container.markedStamp = stamp; marked.push(container); }
-  };
-  const pending = pass.pending;
-  for (let i = 0; i < pending.length; i++) {
-    const fiber = pending[i];
-    const moved = fiber.pendingChildren !== undefined;
-    applyPending(fiber, updateOps, removals, cleanups);
-    if (moved) mark(containerOf(fiber));
+  for (let i = 0; i < events.length; i += 3) {
+    if (events[i] === DROPPED) dropHooks(events[i + 1], events[i + 2], cleanups);
+    else registerHooks(events[i + 1], events[i + 2]);
   }
-  const created = pass.created;
-  for (let i = 0; i < created.length; i++) {
-    const fiber = created[i];
-    if (fiber.tag === TEXT) createOps.push(CREATE_TEXT, fiber.node, fiber.text);
-    else if (fiber.tag === HOST) {
-      createOps.push(CREATE, fiber.node, fiber.kind, fiber.props);
-      nodes.set(fiber.node, fiber);
-      if (fiber.children.length > 0) mark(fiber);  // a new host without children has nothing to place
-    } else if (fiber.tag === COMPONENT && fiber.hooks.length > 0) registerHooks(fiber, fiber.hooks);
-  }
-  const emptied = [];    // containers that lost nodes, each with the set of them in .removed
-  for (let i = 0; i < removals.length; i += 2) {
-    const child = removals[i];
-    const container = containerOf(removals[i + 1]);
-    const parentNode = container.tag === ROOT ? 0 : container.node;
-    if (container.removedStamp !== stamp) { container.removedStamp = stamp; container.removed = new Set(); emptied.push(container); }
-    const top = topNodes(child, []);
-    for (let j = 0; j < top.length; j++) { removeOps.push(REMOVE, parentNode, top[j]); container.removed.add(top[j]); }
-    dropSubtree(child, cleanups);
-  }
-  for (let i = 0; i < emptied.length; i++) {
-    const container = emptied[i];
-    const removed = container.removed;
-    container.nodes = container.nodes.filter((n) => !removed.has(n));
-    container.removed = undefined;
-  }
-  const containers = removals.length === 0 ? marked : marked.filter((c) => fibers.has(c.id));
-  const placing = deepestFirst(containers);
-  for (let i = 0; i < placing.length; i++) place(placing[i], placeOps);
-  for (let i = 0; i < pass.effects.length; i++) cleanups.push(pass.effects[i]);
-  if (cleanups.length > 0 || pass.effects.length > 0) waitingEffects = { cleanups, runs: pass.effects };
-  return removeOps.concat(createOps, updateOps, placeOps);
+  for (let i = 0; i < runs.length; i++) cleanups.push(runs[i]);
+  if (cleanups.length > 0 || runs.length > 0) waitingEffects = { cleanups, runs };
 };
 
-// Undoes a failed pass: the fibers it made leave the tree and the queries their fresh
-// hooks watched are released; older fibers were not touched, but for their plans.
-const rollback = (pass) => {
-  for (const fiber of pass.pending) {
-    fiber.pendingStamp = 0;
-    fiber.pendingChildren = undefined;
-    fiber.pendingProps = undefined;
-    fiber.pendingHandlers = undefined;
-    fiber.pendingText = undefined;
-    fiber.pendingType = undefined;
-    fiber.pendingName = undefined;
-    fiber.pendingHooks = undefined;
-  }
-  for (const fiber of pass.created) fibers.delete(fiber.id);
+const beginPass = () => {
+  renderingAtFault = NONE;
+  made = [];
+};
+
+// A pass failed and the tree rolled it back: the queries of its fresh slots are let go.
+const failedPass = () => {
+  renderingAtFault = tree.atFault();
   const released = [];
-  for (const made of pass.made) if (made.kind === QUERY && !querySlots.has(made.id)) released.push(made.id);
+  for (const slot of made) if (slot.kind === QUERY && !querySlots.has(slot.id)) released.push(slot.id);
+  made = [];
   if (released.length > 0) host.unwatch(released);
-};
-
-const runPass = (pass, body) => {
-  try {
-    body();
-  } catch (error) {
-    rollback(pass);
-    throw error;
-  }
-  return commit(pass);
 };
 
 // ---- Entry points of the app loop
@@ -861,52 +407,31 @@ export const adopt = (app) => {
 export const adoptedApp = () => adopted;
 
 const staleSlots = (flag) => {
-  for (const fiber of fibers.values())
-    if (fiber.tag === COMPONENT)
-      for (const hook of fiber.hooks) if (hook.kind === MEMO || hook.kind === EFFECT) hook.stale = flag;
+  for (const hooks of tree.allHooks())
+    for (const hook of hooks) if (hook.kind === MEMO || hook.kind === EFFECT) hook.stale = flag;
 };
 
+let framedPages = false;
+// The title is the one of the page the app shows: with a frame the first page anywhere,
+// else only a page that is the app's first top-level node.
+const settled = () => ({ effects: waitingEffects !== null, title: tree.title(framedPages) });
+
 // Renders the app's root component; with `reload` the app's code changed, so components
-// keep their fibers by name and every memo and effect runs again.
+// keep their fibers by name and every memo and effect runs again. The operations go to
+// the app loop from the tree itself.
 export const mount = (reload) => {
   if (typeof rootType !== "function") throw engineError("the app's root component could not be read");
   if (reload) staleSlots(true);
   invalidated = [];
-  const pass = newPass(reload);
-  const element = { t: COMPONENT, type: rootType, name: rootType.name || "App", key: null, props: {} };
+  beginPass();
   try {
-    return settled(runPass(pass, () => reconcile(pass, root, [element], true)));
+    committed(tree.mount(rootType, rootType.name || "App", reload));
   } catch (error) {
+    failedPass();
     if (reload) staleSlots(false);
     throw error;
   }
-};
-
-// The title of the page the app shows: with a frame the first page anywhere, else only
-// a page that is the app's first top-level node.
-const openingTitle = (framed) => {
-  let page = null;
-  if (framed) {
-    const stack = [root];
-    while (stack.length > 0 && page === null) {
-      const at = stack.pop();
-      if (at.tag === HOST && at.kind === "page") page = at;
-      for (let i = at.children.length - 1; i >= 0; i--) stack.push(at.children[i]);
-    }
-  } else if (root.nodes.length > 0) {
-    const first = nodes.get(root.nodes[0]);
-    if (first !== undefined && first.kind === "page") page = first;
-  }
-  const title = page === null ? undefined : page.props.title;
-  return typeof title === "string" ? title : typeof title === "number" ? String(title) : null;
-};
-
-let framedPages = false;
-const settled = (ops) => ({ ops, effects: waitingEffects !== null, title: openingTitle(framedPages) });
-
-const isBelowRendered = (fiber, stamp) => {
-  for (let at = fiber; at; at = at.parent) if (at.renderedStamp === stamp) return true;
-  return false;
+  return settled();
 };
 
 // Renders the components whose state changed since the last pass. Null when there are
@@ -917,32 +442,23 @@ export const update = (atLimit) => {
   const taken = invalidated;
   invalidated = [];
   if (atLimit) return { looped: true };
-  const seen = ++passStamp;
-  const list = [];
-  for (const id of taken) {
-    const fiber = fibers.get(id);
-    if (fiber !== undefined && fiber.tag === COMPONENT && fiber.seenStamp !== seen) { fiber.seenStamp = seen; list.push(fiber); }
-  }
-  if (list.length === 0) return update(atLimit);
-  list.sort((a, b) => a.depth - b.depth || a.id - b.id);
-  const pass = newPass(false);
+  beginPass();
+  let outcome;
   try {
-    return settled(runPass(pass, () => {
-      for (const fiber of list) if (!isBelowRendered(fiber, pass.stamp)) renderComponent(pass, fiber, null);
-    }));
+    outcome = tree.update(taken);
+    if (outcome !== undefined) committed(outcome);
   } catch (error) {
+    failedPass();
     for (const id of taken) invalidated.push(id);
     throw error;
   }
+  if (outcome === undefined) return update(atLimit);  // none of them is drawn any more
+  return settled();
 };
 
 // Drops the whole tree without operations for the view; the clean-ups still run.
 export const unmount = () => {
-  const cleanups = [];
-  for (const child of root.children) dropSubtree(child, cleanups);
-  root.children = [];
-  root.nodes = [];
-  if (cleanups.length > 0) waitingEffects = { cleanups, runs: [] };
+  committed(tree.unmount());
   return waitingEffects !== null;
 };
 
@@ -976,16 +492,11 @@ export const effects = () => {
 };
 
 // What the loop needs of a drawn node: its kind, its props and its handler names.
-export const nodeInfo = (node) => {
-  const fiber = nodes.get(node);
-  if (fiber === undefined) return null;
-  return { kind: fiber.kind, props: fiber.props, handlers: fiber.handlers === null ? [] : Object.keys(fiber.handlers) };
-};
+export const nodeInfo = (node) => tree.nodeInfo(node);
 
 // Calls the handler a node holds under a prop name; false when it holds none.
 export const invoke = (node, name, args) => {
-  const fiber = nodes.get(node);
-  const handler = fiber === undefined || fiber.handlers === null ? undefined : fiber.handlers[name];
+  const handler = tree.handler(node, name);
   if (typeof handler !== "function") return false;
   handler(...args);
   return true;
@@ -1005,7 +516,7 @@ export const release = (ids) => {
 // Stores a pushed value; every component that reads pushed values renders again.
 export const receive = (key, value) => {
   pushedValues.set(key, value);
-  for (const fiber of pushedFibers) invalidate(fiber);
+  for (const fiber of pushedFibers.keys()) invalidate(fiber);
   return null;
 };
 
@@ -1337,7 +848,7 @@ export const usePresence = (state) => {
 
 // The first weekday changed: every component renders again.
 export const renderAll = () => {
-  for (const fiber of fibers.values()) if (fiber.tag === COMPONENT) invalidate(fiber);
+  for (const fiber of tree.components()) invalidate(fiber);
   return null;
 };
 
@@ -1527,8 +1038,7 @@ export const notify = (title, options) => {
 // Calls a node's drop or stroke handler, then answers the view: accepted unless the
 // handler threw, returned false, or returned a promise that rejected or gave false.
 const answering = (node, name, args, answer) => {
-  const fiber = nodes.get(node);
-  const handler = fiber === undefined || fiber.handlers === null ? undefined : fiber.handlers[name];
+  const handler = tree.handler(node, name);
   if (typeof handler !== "function") return false;
   let returned;
   try {

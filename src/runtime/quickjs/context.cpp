@@ -29,9 +29,9 @@ QuickJs* engine_of(JSContext* ctx) { return static_cast<QuickJs*>(JS_GetContextO
 
 }
 
-Elements* elements_of(JSContext* ctx) {
+Tree* tree_of(JSContext* ctx) {
     auto* engine = engine_of(ctx);
-    return engine ? engine->elements() : nullptr;
+    return engine ? engine->tree() : nullptr;
 }
 
 QuickJs::QuickJs(std::shared_ptr<Modules> modules, JSRuntime* runtime)
@@ -58,8 +58,8 @@ Result<std::unique_ptr<QuickJs>, ScriptError> QuickJs::make(std::shared_ptr<Modu
     JSValue global = JS_GetGlobalObject(ctx);
     engine->m_error_constructor = JS_GetPropertyStr(ctx, global, "Error");
     JS_FreeValue(ctx, global);
-    engine->m_elements = std::make_unique<Elements>(ctx);
-    if (!engine->m_elements->install())
+    engine->m_tree = std::make_unique<Tree>(ctx);
+    if (!engine->m_tree->install())
         return make_unexpected(caught(ctx));
     return engine;
 }
@@ -73,7 +73,7 @@ QuickJs::~QuickJs() {
                 JS_FreeValue(m_context, value);
         JS_FreeValue(m_context, m_importer);
         JS_FreeValue(m_context, m_error_constructor);
-        m_elements.reset();
+        m_tree.reset();
         JS_FreeContext(m_context);
     }
     JS_FreeRuntime(m_runtime);
@@ -368,6 +368,11 @@ int QuickJs::interrupt(JSRuntime*, void* opaque) {
 Result<std::unique_ptr<Engine>, ScriptError> open(std::shared_ptr<Modules> modules, std::size_t stack_size) {
     auto engine = ZORV_TRY(QuickJs::make(std::move(modules), stack_size));
     return std::unique_ptr<Engine>(std::move(engine));
+}
+
+void take_ops(Engine& engine, zorv_core::tree::Batch& out) {
+    if (auto* quickjs = dynamic_cast<QuickJs*>(&engine); quickjs && quickjs->tree())
+        quickjs->tree()->take_ops(out);
 }
 
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "runtime/engine.h"
-#include "runtime/quickjs/elements.h"
+#include "runtime/quickjs/tree.h"
 
 #include <quickjs.h>
 
@@ -39,7 +39,7 @@ public:
     zorv_core::Result<zorv_core::json::Value, ScriptError>
     call_global(char const* name, std::vector<zorv_core::json::Value> const& arguments);
     std::size_t memory_used() const;
-    Elements* elements() { return m_elements.get(); }
+    Tree* tree() { return m_tree.get(); }
     // Whether this engine can parse a module's text, without running or linking it: the
     // SyntaxError's message and line, if any. Parsed in a context of its own that is
     // dropped at once, so that nothing of the text stays registered.
@@ -70,7 +70,7 @@ private:
     InterruptHandler m_interrupt;
     JSValue m_importer = JS_UNDEFINED;  // (name) => a cell that the import settles
     JSValue m_error_constructor = JS_UNDEFINED;
-    std::unique_ptr<Elements> m_elements;
+    std::unique_ptr<Tree> m_tree;
     JSRuntime* m_runtime = nullptr;
     JSContext* m_context = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "gui/element.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ struct Drawing {
     int depth = 0;
     // The first child drawn under each parent drawn so far, asides counted.
     std::unordered_map<tree::NodeId, tree::NodeId> first_placed = {};
+    // Raised while the carried copy of a box is drawn: its boxes listen to nothing and
+    // take no part in carrying.
+    bool inert = false;
 
     gui::Element element(tree::NodeId id);
     std::vector<std::pair<tree::NodeId, gui::Element>> keyed_children(tree::NodeId id);
@@ -50,6 +54,12 @@ struct Drawing {
     std::optional<std::size_t> carried_index_in(tree::NodeId container) const;
     // The box, clipped to the part of its room that is open while its room opens or closes.
     gui::Element in_its_room(tree::NodeId id, std::optional<tree::NodeId> parent, gui::Div box);
+    // The carried copy of the box a carry was lifted from in this view, following the
+    // pointer above everything (drag/ghost.cpp); none without such a carry.
+    std::optional<gui::Element> ghost();
+    // The line where a carried thing would land, when the board chose a container of
+    // this view that lands things on a line (drag/marker.cpp).
+    std::optional<gui::Element> landing_marker();
     gui::Element keyed_box(tree::NodeId id, gui::Element inner, props::Reader const& read, bool card);
     gui::Element page(tree::NodeId id, props::Reader const& read);
     gui::Element scroll(tree::NodeId id, props::Reader const& read);

@@ -3,6 +3,8 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/drag/edge_scroll.h"
+#include "ui/app_view/drag/settle.h"
 #include "ui/app_view/moves/motions.h"
 #include "ui/app_view/pointer/pointing.h"
 
@@ -51,29 +53,15 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
     }
     if (m_moves->moved())
         window.request_animation_frame();
-    // A carry lifted here ends once it has landed or flies back (the ghost is not drawn
-    // flying), and when the box it was lifted from is gone.
-    if (auto& carry = m_board->carry; carry && carry->source.first == m_view_id) {
-        if (m_board->give_up_waiting(app.now()))
-            window.request_animation_frame();
-        bool const gone = !m_tree.holds(carry->source.second);
-        bool const dropped = carry->state == drag::State::Dropped;
-        bool const landed = dropped && carry->answer == drag::Answer::Accepted;
-        if ((gone && dropped) || landed) {
-            // The box that takes the thing's place flies in from where it was let go:
-            // where the lifted box was drawn, moved as far as the pointer went.
-            auto const& source = carry->source;
-            auto const lifted = m_board->lifted.find(source);
-            auto const pointing = m_pointings->find(source.second);
-            if (lifted != m_board->lifted.end() && pointing != m_pointings->end())
-                m_board->landed[carry->item.id] =
-                    drag::Landed{lifted->second.origin + (carry->pointer - pointing->second.press_position), {0, 0}};
-        }
-        if (gone || landed || carry->state == drag::State::FlyingBack)
-            carry.reset();
-        else if (carry->state == drag::State::Dropped)
-            window.request_animation_frame();  // waiting for the answer
-    }
+    // The carry step: a carry this view takes part in ends once it has settled.
+    if (drag::settle(*m_board, m_view_id, m_tree, app.now(), app.reduce_motion()))
+        window.request_animation_frame();
+    // Then a carry near the edge of one of the app's scroll boxes scrolls it.
+    std::vector<gui::ScrollHandle> scrolls;
+    for (auto const& [node, handle] : m_scrolls)
+        scrolls.push_back(handle);
+    if (drag::scroll_near_edges(*m_board, m_view_id, scrolls, window.frame_instant()))
+        window.request_animation_frame();
 }
 
 }

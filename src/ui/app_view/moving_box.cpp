@@ -100,6 +100,7 @@ struct Growing {
 
 struct Placing {
     NodeId node = 0;
+    drag::ViewId view = 0;
     gui::Point offset;  // the motion's and the drag's
     std::shared_ptr<moves::Motions> motions;
     std::shared_ptr<drag::Board> board;
@@ -120,7 +121,8 @@ struct Placing {
         if (tracking) {
             std::optional<moves::Landed> landed;
             if (tracking->identity)
-                if (auto it = board->landed.find(*tracking->identity); it != board->landed.end()) {
+                if (auto it = board->landed.find(*tracking->identity);
+                    it != board->landed.end() && (it->second.view == 0 || it->second.view == view)) {
                     landed = moves::Landed{it->second.at, it->second.velocity};
                     board->landed.erase(it);
                 }
@@ -223,7 +225,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
         identity = item->id;
     auto const* layout_prop = n->props.find("layout");
     bool const layout_true = layout_prop && layout_prop->data == zorv_core::json::Value::Data(true);
-    bool const tracks = !leaving && (layout_true || parent_accepts || identity);
+    bool const tracks = !inert && !leaving && (layout_true || parent_accepts || identity);
 
     std::optional<moves::Coming> coming;
     if (tracks && view.comes_new(id))
@@ -232,6 +234,9 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     gui::Point offset{shown.x, shown.y};
     if (auto dragged = pointer::drag_offset(*view.m_pointings, id))
         offset = offset + *dragged;
+    // The box a carry was lifted from keeps its place, unseen, while its ghost is carried.
+    if (!inert && drag::lifted_from(*view.m_board, view.m_view_id, id))
+        shown.opacity = 0;
 
     gui::Div out = std::move(*box);
     auto const layout = read.layout();
@@ -239,23 +244,24 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     bool const live = leaving || parent_accepts || names_live_prop(read);
     std::optional<Painted> painted;
     if (live) {
-        painted = looks_of(shown, layout, listens.press && !view.m_faulted, theme);
+        painted = looks_of(shown, layout, listens.press && !view.m_faulted && !inert, theme);
         // The div keeps its layout and its border widths; the live box paints the rest.
         auto& style = out.style();
         style.background = gui::Fill{};
         style.shadows.clear();
         style.radii = gui::Corners<float>::all(0);
         style.border_color = gui::transparent();
-    } else if (listens.press && !view.m_faulted) {
+    } else if (listens.press && !view.m_faulted && !inert) {
         out = kit::press_looks(std::move(out), element_id(id), layout, theme);
     }
     auto const drawn_cell = std::make_shared<Drawn>();
-    if (!leaving)
+    if (!leaving && !inert)
         out = on_the_board(id, *n, read, std::move(out), item.has_value(), drawn_cell);
-    if ((listens.any() || item) && !view.m_faulted && !leaving) {
+    if ((listens.any() || item) && !view.m_faulted && !leaving && !inert) {
         pointer::Listening listening{id, listens, theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
-            pointer::Lifting lifting{*item, view.m_board, view.m_view_id, {}, n->parent, 0};
+            pointer::Lifting lifting{*item, view.m_board, view.m_view_id, {}, n->parent, 0,
+                                     drag::Carry::put_back_how(n->props)};
             if (view.m_manifest)
                 lifting.from_app = view.m_manifest->id;
             // Sortable in a parent that takes such items: the drop tells where it came from.
@@ -277,25 +283,26 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
 
     // The layout transition: the `layout` entry of the box's transition, else its own.
     auto const layout_how = motion::Transition::how_of(moves::transition_of(n->props), "layout");
-    Placing placing{id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, drawn_cell};
+    Placing placing{id, view.m_view_id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, drawn_cell};
     if (tracks) {
         placing.tracking = Tracking{n->parent, layout_how, identity};
         placing.encloses = may_hold_boxes(*n, view.m_tree);
         placing.may_clip = motions.may_resize(id);
     }
-    if (!leaving && parent_accepts) {
+    if (!leaving && !inert && parent_accepts) {
         auto const& siblings = p->children;
         auto const at = std::find(siblings.begin(), siblings.end(), id);
         if (at != siblings.end())
             placing.sliding = Sliding{{view.m_view_id, *n->parent}, static_cast<std::size_t>(at - siblings.begin()),
                                       carried_index_in(*n->parent)};
     }
-    if (!leaving && n->props.find("accepts"))
+    if (!leaving && !inert && n->props.find("accepts"))
         placing.growing = Growing{{view.m_view_id, id}, carried_index_in(id).has_value()};
     bool const encloses = placing.encloses, may_clip = placing.may_clip;
     bool const places = tracks || placing.sliding || placing.growing;
+    // The inert copy in a ghost is drawn whole, outside any room.
     if (!places && !painted && offset.x == 0 && offset.y == 0)
-        return in_its_room(id, parent, std::move(out));
+        return inert ? gui::Element(std::move(out)) : in_its_room(id, parent, std::move(out));
     out = std::move(out).on_place(std::move(placing));
     if (painted || places) {
         auto before = std::move(out.hooks().paint);
@@ -317,7 +324,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
         if (encloses || may_clip)
             out = std::move(out).child(closing_child(view.m_moves, encloses, drawn_cell));
     }
-    return in_its_room(id, parent, std::move(out));
+    return inert ? gui::Element(std::move(out)) : in_its_room(id, parent, std::move(out));
 }
 
 std::optional<std::size_t> Drawing::carried_index_in(NodeId container) const {

@@ -4,6 +4,7 @@
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/drag/board.h"
+#include "ui/app_view/drag/outside.h"
 #include "ui/app_view/moves/motions.h"
 
 #include "ui/kit/icon.h"
@@ -199,6 +200,9 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 return std::any();
             }));
         area = std::move(area).child(std::move(content));
+        // A faulted app hears nothing, so it takes no files either.
+        if (!m_faulted)
+            area = drag::hear_files(std::move(area), m_board);
         if (m_note && !m_faulted)
             area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
         for (auto& menu : overlay_elements(drawing, cx))
@@ -207,6 +211,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
             area = std::move(area).child(std::move(*toasts));
         if (m_faulted)
             area = std::move(area).child(repair_notice(theme, m_bottom_room));
+        if (auto marker = drawing.landing_marker())
+            area = std::move(area).child(std::move(*marker));
+        if (auto ghost = drawing.ghost())
+            area = std::move(area).child(std::move(*ghost));
         return area;
     });
 }

@@ -1,6 +1,7 @@
 #include "app/views/running_app_view.h"
 
 #include "ui/app_view/app_view.h"
+#include "ui/app_view/drag/board.h"
 
 #include "fixtures/folder.h"
 #include "runtime/fake_host.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -38,8 +40,18 @@ struct Running {
     std::optional<zorv_runtime::StartedApp> started;
     std::optional<gui::Entity<AppView>> view;
     gui::Task poll;
-    std::string printed;  // the last bounds line
+    std::map<std::string, std::string> printed;  // the last line printed of each kind
 };
+
+// Prints a line once, and again only when its kind's line changed.
+void say(Running& running, std::string const& kind, std::string const& line) {
+    auto& last = running.printed[kind];
+    if (last == line)
+        return;
+    last = line;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 // Applies the batches that arrived, then looks again in a frame's time.
 void poll(std::shared_ptr<Running> const& running, gui::Window& window, gui::App& app) {
@@ -55,60 +67,90 @@ void poll(std::shared_ptr<Running> const& running, gui::Window& window, gui::App
     });
 }
 
-// Prints where the app's first button was laid out in the last frame, when that changed;
-// asks for another frame while it is not laid out yet.
-void print_bounds(Running& running, gui::Window& window) {
-    std::optional<tree::NodeId> button;
+// Prints where the first node that `wanted` picks was laid out in the last frame, when
+// that changed; asks for another frame while it is not laid out yet.
+template<class Wanted>
+void print_bounds(Running& running, gui::Window& window, std::string const& what, Wanted wanted) {
+    std::optional<tree::NodeId> found;
     for (auto const& [id, node] : running.view->read().mirror().nodes()) {
-        if (node.kind == tree::Kind::Button) {
-            button = id;
+        if (wanted(node)) {
+            found = id;
             break;
         }
     }
-    if (!button)
+    if (!found)
         return;
-    auto const wanted = "node#" + std::to_string(*button);
+    auto const element_id = "node#" + std::to_string(*found);
     for (auto const& [element, b] : window.element_bounds()) {
-        if (element != wanted)
+        if (element != element_id)
             continue;
         char line[128];
-        std::snprintf(line, sizeof line, "bounds button %d %d %d %d", static_cast<int>(b.left()), static_cast<int>(b.top()),
-                      static_cast<int>(b.size.width), static_cast<int>(b.size.height));
-        if (running.printed != line) {
-            running.printed = line;
-            std::printf("%s\n", line);
-            std::fflush(stdout);
-        }
+        std::snprintf(line, sizeof line, "bounds %s %d %d %d %d", what.c_str(), static_cast<int>(b.left()),
+                      static_cast<int>(b.top()), static_cast<int>(b.size.width), static_cast<int>(b.size.height));
+        say(running, what, line);
         return;
     }
     window.refresh();
 }
 
+// The drop test's lines: the app's texts and the state of the carry.
+void print_drop_state(Running& running) {
+    auto const& view = running.view->read();
+    std::map<tree::NodeId, std::string> by_id;  // in the order the app made them
+    for (auto const& [id, node] : view.mirror().nodes())
+        if (node.is_text())
+            by_id[id] = node.text;
+    std::string texts;
+    for (auto const& [id, text] : by_id)
+        texts += "text " + text + "\n";
+    say(running, "texts", texts.empty() ? texts : texts.substr(0, texts.size() - 1));
+    auto const& carry = view.board()->carry;
+    static char const* const states[] = {"carrying", "dropped", "flying back"};
+    say(running, "carry", std::string("carry ") + (carry ? states[static_cast<int>(carry->state)] : "none"));
 }
 
-zorv_core::Result<start::RootView> running_app_view() {
+struct Fixture {
+    std::string name;  // the folder under tests/fixtures/ui/app_view
+    std::vector<zorv_core::json::Object> rows;
+    bool drop = false;  // print the drop test's lines
+};
+
+zorv_core::Result<start::RootView> run(Fixture fixture) {
     auto running = std::make_shared<Running>();
-    auto const app_folder = zorv_fixtures::folder() + "/ui/app_view/todo/";
+    auto const app_folder = zorv_fixtures::folder() + "/ui/app_view/" + fixture.name + "/";
     running->folder.write({{"app.json", read_file(app_folder + "app.json")}, {"app.tsx", read_file(app_folder + "app.tsx")}});
-    running->data->set_rows({zorv_core::json::Object{}.add("id", 1).add("title", "Buy milk")});
+    running->data->set_rows(fixture.rows);
     auto started = zorv_runtime::start(running->folder.path(),
                                        {zorv_runtime_tests::compiler_handle(), running->data, zorv_host::system::SystemClock::shared()},
                                        {});
     if (!started)
-        return zorv_core::make_unexpected(zorv_core::Error::failed("starting the to-do app"));
+        return zorv_core::make_unexpected(zorv_core::Error::failed("starting the " + fixture.name + " app"));
     running->started.emplace(std::move(*started));
-    return start::RootView{[running](gui::Window& window, gui::App& app) {
+    return start::RootView{[running, drop = fixture.drop](gui::Window& window, gui::App& app) {
         if (!running->view) {
             auto* handle = &running->started->handle;
             running->view = AppView::create(app, std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
                                                      [handle](tree::UiEvent const& e, gui::App&) { handle->send(e); }));
             poll(running, window, app);
         }
-        print_bounds(*running, window);
+        if (drop) {
+            print_bounds(*running, window, "drop", [](auto const& node) { return node.props.find("accepts") != nullptr; });
+            print_drop_state(*running);
+        } else {
+            print_bounds(*running, window, "button", [](auto const& node) { return node.kind == tree::Kind::Button; });
+        }
         auto marker = gui::div().w(40).h(40).flex_shrink_none().bg(gui::rgb(0xff00ff));
         return gui::Element(gui::div().size_full().flex().flex_col().child(std::move(marker)).child(
             gui::div().flex_1().min_h(gui::px(0)).child(gui::view(*running->view))));
     }, {}};
 }
+
+}
+
+zorv_core::Result<start::RootView> running_app_view() {
+    return run({"todo", {zorv_core::json::Object{}.add("id", 1).add("title", "Buy milk")}});
+}
+
+zorv_core::Result<start::RootView> running_drop_view() { return run({"drop", {}, true}); }
 
 }

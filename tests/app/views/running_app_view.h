@@ -14,4 +14,11 @@ namespace zorv_mac::test_views {
 
 zorv_core::Result<start::RootView> running_app_view();
 
+// The drop test's app (tests/fixtures/ui/app_view/drop), drawn the same way below the
+// square: a container that takes files and lists their names. It prints "bounds drop <x>
+// <y> <width> <height>" for the container, the app's texts as lines "text <text>" each
+// time they change, and "carry none", "carry carrying", "carry dropped" or "carry flying
+// back" as the carry board's state changes.
+zorv_core::Result<start::RootView> running_drop_view();
+
 }

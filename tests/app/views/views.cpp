@@ -24,6 +24,8 @@ std::span<View const> all() {
         {"field", "the program's text field on a grey band, for select-all and copy", ignoring(field_view)},
         {"kit", "the component kit's gallery: every component in each of its states", ignoring(kit_view)},
         {"app", "the app view's to-do app running on a fake data host, with its bounds on standard output", ignoring(running_app_view)},
+        {"drop", "an app with a container that takes files dropped from other programs, with its state on standard output",
+         ignoring(running_drop_view)},
     };
     return views;
 }

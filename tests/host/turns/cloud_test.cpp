@@ -17,24 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace turns = zorv_host::turns;
 namespace protocol = zorv_core::protocol;
+using host_test::cloud_space;
 using host_test::Scratch;
 using zorv_host::home::HomeReach;
-
-zorv_host::space::Space cloud_space(Scratch& scratch) {
-    auto const folder = scratch.space_folder("shared");
-    fs::create_directories(folder);
-    EXPECT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, folder));
-    auto space = scratch.host().space("shared").value();
-    space.link()->set_member_id("m1");
-    protocol::Snapshot snapshot;
-    protocol::AppState layout;
-    layout.id = "default-layout";
-    layout.commit = 7;
-    layout.sources.files = zorv_host::space::official_sources().value();
-    snapshot.apps.push_back(layout);
-    space.link()->keep(snapshot);
-    return space;
-}
 
 TEST(CloudTurns, AnUnreachedCloudTellsTheAgentWhy) {
     Scratch scratch;

@@ -11,15 +11,14 @@
 #include "host/turns/answer.h"
 #include "host/turns/finish.h"
 #include "host/system.h"
+#include "fixtures/command_output.h"
 #include "recorded_apps.h"
 #include "runtime/compile/service.h"
 #include "runtime/start.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <set>
 
 namespace {
@@ -33,12 +32,7 @@ using host_test::write_file;
 // What SQLite's shell prints for the query on the space's store file.
 std::string sqlite3(fs::path const& file, std::string const& sql) {
     std::string command = "sqlite3 -readonly '" + file.string() + "' \"" + sql + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
+    return zorv_test::command_output(command);
 }
 
 // The texts the app's batches show, until `wanted` is among them (at most 30 seconds).

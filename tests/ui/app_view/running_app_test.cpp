@@ -6,6 +6,7 @@
 #include "ui/app_view/recording.h"
 
 #include "fixtures/folder.h"
+#include "fixtures/golden_png.h"
 
 #include "core/utf8.h"
 #include "gui/url_opener.h"
@@ -41,24 +42,6 @@ std::vector<std::string> rows(AppView const& view) {
         return out;
     }
     return {};
-}
-
-// Compares the frame with a PNG under tests/fixtures/ui/app_view, pixel for pixel; writes
-// it instead when ZORV_UPDATE_GOLDEN is set.
-void expect_frame(gui::headless::TestWindow const& window, std::string const& name) {
-    auto raster = window.raster();
-    auto const path = fixture_path(name);
-    if (std::getenv("ZORV_UPDATE_GOLDEN")) {
-        auto png = gui::headless::encode_png(raster);
-        ASSERT_TRUE(png);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(png->data()), png->size());
-    }
-    auto bytes = read_file(path);
-    auto golden = gui::headless::decode_png(std::vector<unsigned char>(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(golden) << "missing " << path;
-    ASSERT_EQ(golden->width, raster.width);
-    ASSERT_EQ(golden->height, raster.height);
-    EXPECT_TRUE(golden->pixels == raster.pixels) << name;
 }
 
 // One of the apps under tests/fixtures/ui/app_view, run with a fake data host holding one
@@ -204,7 +187,8 @@ TEST(AppViewRunningApp, ARecordingReplaysToTheSameScreen) {
     if (std::getenv("ZORV_UPDATE_GOLDEN"))
         std::ofstream(fixture_path("todo_bounds.txt"), std::ios::binary) << laid_out;
     EXPECT_EQ(laid_out, read_file(fixture_path("todo_bounds.txt")));
-    expect_frame(*scene.window, "todo.png");
+    // Pixel for pixel.
+    zorv_fixtures::expect_golden_png(scene.window->raster(), "ui/app_view/todo.png", {0, 0});
 }
 
 TEST(AppViewRecording, TheSwitchRecordsEachAppsBatchesInItsOwnFile) {

@@ -1,5 +1,6 @@
 // Page and mention link forms and the inline marks the presentation shows.
 #include "dump.h"
+#include "fixtures/command_output.h"
 
 #include "ui/editor/inlines/chips.h"
 #include "ui/editor/inlines/fill.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -80,12 +80,7 @@ TEST(EditorChips, EscapeAgreesWithPythonQuote) {
         }
         auto const command = std::string(ZORV_PYTHON3) + " -c \"import sys,urllib.parse as u; sys.stdout.write(u.quote(bytes.fromhex('" +
                              hex + "'), safe=''))\"";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        ASSERT_TRUE(pipe);
-        std::string out;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe.get()))
-            out += buffer;
+        auto const out = zorv_test::command_output(command);
         EXPECT_EQ(inlines::escape(t), out) << t;
         EXPECT_EQ(inlines::unescape(out), t);
     }

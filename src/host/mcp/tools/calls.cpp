@@ -170,7 +170,8 @@ ToolAnswer make_private(SpaceAccess& space, json::Value const& arguments) {
     users.is_private = true;
     for (auto const& text : member_texts) {
         auto const wanted = zorv_core::white_space::trimmed(text);
-        auto const found = std::find_if(members.begin(), members.end(), [&](SpaceMember const& m) { return zorv_core::ascii::equal_ignoring_case(m.name, wanted); });
+        auto const found = std::find_if(members.begin(), members.end(),
+                                        [&](SpaceMember const& m) { return zorv_core::ascii::equal_ignoring_case(m.name, wanted); });
         if (found == members.end()) {
             std::string names;
             for (auto const& member : members)

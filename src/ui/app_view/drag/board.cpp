@@ -1,5 +1,7 @@
 #include "ui/app_view/drag/board.h"
 
+#include "gui/app.h"
+
 #include <algorithm>
 #include <limits>
 #include <sstream>
@@ -176,15 +178,18 @@ json::Value Board::drop_value(Carry const& carry) {
     return o;
 }
 
-std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> Board::release(gui::Instant now) {
+std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> Board::release(gui::Instant now, bool reduce_motion) {
     if (!carry || carry->state != State::Carrying)
         return std::nullopt;
     carry->landing = over();
     auto it = containers.find({carry->landing.view, carry->landing.node});
     if (carry->landing.kind == Mark::None || it == containers.end()) {
+        carry->let_go(now, reduce_motion, home());
+        carry->homeward = true;
         carry->state = State::FlyingBack;
         return std::nullopt;
     }
+    carry->let_go(now, reduce_motion, carry->landing.point);
     carry->state = State::Dropped;
     carry->answer = Answer::NotYet;
     carry->target = Key{carry->landing.view, carry->landing.node};
@@ -209,13 +214,78 @@ void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app
 namespace zorv_ui::app_view::drag {
 
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app) {
-    if (key != "escape" || modified || !board.carry || board.carry->state != State::Carrying)
+    if (key != "escape" || modified || !board.carry || board.carry->state != State::Carrying || board.carry->outside)
         return false;
-    board.carry->state = State::FlyingBack;
     board.carry->landing = Landing{};
+    board.carry->let_go(app.now(), app.reduce_motion(), board.home());
+    board.carry->homeward = true;
+    board.carry->state = State::FlyingBack;
     if (auto put_back = board.carry->put_back)
         put_back(window, app);
     return true;
+}
+
+}
+
+namespace zorv_ui::app_view::drag {
+
+bool lifted_from(Board const& board, ViewId view, NodeId node) {
+    return board.carry && !board.carry->outside && board.carry->source == Key{view, node};
+}
+
+gui::Point Board::home() const {
+    if (!carry)
+        return {};
+    if (auto it = lifted.find(carry->source); it != lifted.end())
+        return it->second.origin;
+    return carry->ghost_at();
+}
+
+void Board::fly_back(gui::Instant now, bool reduce_motion) {
+    if (!carry)
+        return;
+    carry->state = State::FlyingBack;
+    carry->head_to(now, reduce_motion, home());
+    carry->homeward = true;
+}
+
+motion::How Carry::put_back_how(zorv_core::tree::Props const& props) {
+    auto const* value = props.find("transition");
+    if (!value)
+        return *motion::How::preset("smooth");
+    return motion::Transition::how_of(motion::Transition::read(*value), "layout");
+}
+
+void Carry::moved(gui::Instant now, gui::Point at) {
+    pointer = at;
+    pointer::keep_sample(samples, now, at);
+}
+
+gui::Point Carry::speed() const { return pointer::speed_of(samples); }
+
+gui::Point Carry::ghost_at() const {
+    if (state == State::Carrying)
+        return {pointer.x - grab.x, pointer.y - grab.y};
+    return {ghost.at[0], ghost.at[1]};
+}
+
+void Carry::let_go(gui::Instant now, bool reduce_motion, gui::Point to) {
+    auto const from = ghost_at();
+    auto const v = reduce_motion ? gui::Point{0, 0} : speed();
+    ghost = motion::Glide{};
+    ghost.at = {from.x, from.y};
+    ghost.velocity = {v.x, v.y};
+    head_to(now, reduce_motion, to);
+}
+
+void Carry::head_to(gui::Instant now, bool reduce_motion, gui::Point to) {
+    if (reduce_motion && !glide.essential) {
+        ghost.track.reset();
+        ghost.at = {to.x, to.y};
+        ghost.velocity = {0, 0};
+        return;
+    }
+    motion::Glide::aim(ghost, {to.x, to.y}, glide, now);
 }
 
 }

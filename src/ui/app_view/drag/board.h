@@ -3,12 +3,16 @@
 // lifted boxes were drawn, and the one carry under way.
 //
 // Carry: carrying -> dropped (released over an accepting container; its app answers)
-// or flying back (released elsewhere); dropped -> landed (accepted) or flying back
-// (refused, or no answer within answer_wait, so a container whose app never answers
-// cannot leave the carry stuck).
+// or flying back (released elsewhere, or Escape); dropped -> landed (accepted and kept
+// where the app put it) or flying back (refused, or no answer within answer_wait, so a
+// container whose app never answers cannot leave the carry stuck); flying back ends
+// when the carried copy (the ghost) comes to rest at home or the app holds the item
+// elsewhere.
 #pragma once
 
 #include "ui/app_view/moves/flow.h"
+#include "ui/app_view/pointer/samples.h"
+#include "ui/motion/glide.h"
 
 #include "core/json.h"
 #include "core/tree.h"
@@ -22,6 +26,7 @@ class Window;
 }
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <map>
@@ -78,6 +83,7 @@ enum class Answer : std::uint8_t { NotYet, Accepted, Refused };
 struct Carry {
     Item item;
     Key source;
+    bool outside = false;  // files dragged in from another program: no source box
     std::string from_app;
     std::optional<NodeId> parent;  // the parent the lifted box was sortable in
     std::optional<std::size_t> index;
@@ -88,7 +94,32 @@ struct Carry {
     Answer answer = Answer::NotYet;
     std::optional<Key> target;
     gui::Instant dropped_at;
-    // The lifted box's own release, for a button that comes up over another box.
+    gui::Point grab;  // the press less the lifted box's origin
+    pointer::Samples samples;  // the pointer's last 80 ms or so
+    motion::How glide = put_back_how();  // how the ghost glides once let go
+    motion::Glide ghost;  // where the ghost is once let go; at rest while carried
+    bool homeward = false;  // the ghost is headed for the lifted box
+    motion::Glide growth{std::nullopt, {0, 0}, {0, 0}, 0.001f};  // how much the ghost has grown (x only)
+    float growth_target = 0;
+
+    // The newest pointer position; samples older than 80 ms are dropped, three kept.
+    void moved(gui::Instant now, gui::Point at);
+    // The pointer's speed over the samples, px per second.
+    gui::Point speed() const;
+    // Starts the ghost's glide from where it is drawn, at the pointer's speed, towards a
+    // point; under reduce motion (and a glide that is not essential) it is there at once.
+    void let_go(gui::Instant now, bool reduce_motion, gui::Point to);
+    // Turns the ghost's glide towards another point from where it is.
+    void head_to(gui::Instant now, bool reduce_motion, gui::Point to);
+    // The ghost's top-left corner: pointer less grab while carried, then its glide's point.
+    gui::Point ghost_at() const;
+
+    // The layout transition of a box's props (the `transition` prop's "layout" entry, else
+    // its own settings, else the smooth spring): how its ghost glides once let go.
+    static motion::How put_back_how(zorv_core::tree::Props const& props = {});
+    // The lifted box's own release. The box hears every release through the window;
+    // callers that see a release elsewhere may call it too (a second call finds the carry
+    // put down already).
     std::function<void(gui::Point, gui::Window&, gui::App&)> put_down;
     // The lifted box's answer to Escape: it hears its drag end, the carry flies back.
     std::function<void(gui::Window&, gui::App&)> put_back;
@@ -103,6 +134,7 @@ inline constexpr gui::Duration answer_wait = gui::Duration::seconds(5);
 struct Landed {
     gui::Point at;
     gui::Point velocity;
+    ViewId view = 0;  // the view that holds the thing now: only a box of it takes this
 };
 
 struct Board {
@@ -110,6 +142,7 @@ struct Board {
     std::map<Key, gui::Bounds> lifted;
     std::optional<Carry> carry;
     std::map<std::string, Landed> landed;  // by the item's identity key
+    std::map<ViewId, gui::Instant> edge_scrolled;  // when each view last scrolled near an edge
 
     void enroll(Key key, Container container) { containers.insert_or_assign(key, std::move(container)); }
     // Drops the records of forgotten nodes of a view; a carry dropped into one of them
@@ -122,15 +155,25 @@ struct Board {
     // Ends the wait of a dropped carry whose answer has not come in time.
     bool give_up_waiting(gui::Instant now);
     // Releases the carry at its pointer: a drop into the container under it (giving the
-    // drop event for that container's app) or a flight back.
-    std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> release(gui::Instant now);
+    // drop event for that container's app; the ghost glides to its landing point) or a
+    // flight back (the ghost glides home).
+    std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> release(gui::Instant now, bool reduce_motion = false);
+    // Where the ghost flies back to: the lifted box's drawn origin (the ghost's own place
+    // when the box was never drawn).
+    gui::Point home() const;
+    // Sends the ghost home.
+    void fly_back(gui::Instant now, bool reduce_motion);
     // The drop value the container's app receives.
     static zorv_core::json::Value drop_value(Carry const& carry);
 };
 
-// Ends a carry under way when the left button comes up over any box.
+// Puts a carry under way down where the left button came up (through the lifted box's
+// put_down).
 void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app);
 // Escape without modifiers while carrying puts the thing back; true when the key is used.
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app);
+// Whether the box (view, node) is the one the carry under way was lifted from: it keeps
+// its place, unseen, while its ghost is carried.
+bool lifted_from(Board const& board, ViewId view, NodeId node);
 
 }

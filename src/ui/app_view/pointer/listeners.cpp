@@ -37,6 +37,10 @@ struct Context {
             return;
         auto const& lifting = *listening.lifting;
         auto& board = *lifting.board;
+        // Files from another program still said to hover: no press is possible while they
+        // are dragged, so that drag ended unseen (its view stopped drawing).
+        if (board.carry && board.carry->outside && board.carry->state == drag::State::Carrying)
+            board.carry.reset();
         bool const fresh = !board.carry;
         if (fresh) {
             drag::Carry carry;
@@ -47,6 +51,9 @@ struct Context {
             if (lifting.parent)
                 carry.index = lifting.index;
             carry.size = bounds->size;
+            carry.glide = lifting.put_back;
+            carry.grab = {pointing.press_position.x - bounds->origin.x, pointing.press_position.y - bounds->origin.y};
+            carry.pointer = pointing.press_position;
             carry.put_down = [ctx = *this](gui::Point at, gui::Window& pw, gui::App& pa) {
                 gui::MouseUpEvent up{MouseButton::Left, at, {}, 1};
                 ctx.put_down(at, pw, pa);
@@ -59,9 +66,11 @@ struct Context {
                     return;
                 auto const& c = ctx.listening.lifting->board->carry;
                 gui::Point const at = c ? c->pointer : p.press_position;
+                gui::Point const speed = c ? c->speed() : gui::Point{0, 0};
+                // Unrounded, as the key put it back.
                 zorv_core::json::Object end;
-                end.add("x", at.x - p.press_position.x).add("y", at.y - p.press_position.y).add("vx", 0.0)
-                    .add("vy", 0.0).add("dropped", false);
+                end.add("x", at.x - p.press_position.x).add("y", at.y - p.press_position.y)
+                    .add("vx", static_cast<double>(speed.x)).add("vy", static_cast<double>(speed.y)).add("dropped", false);
                 ctx.send(UiEvent{ctx.listening.node, zorv_core::tree::EventName::DragEnd, std::move(end)}, pa);
                 pw.refresh();
             };
@@ -69,7 +78,7 @@ struct Context {
         }
         if (!carrying_here())
             return;
-        board.carry->pointer = e.position;
+        board.carry->moved(a.now(), e.position);
         board.carry->landing = board.over();
         if (fresh && listening.listens.drag_start) {
             if (auto move = take_move(pointing))
@@ -89,13 +98,14 @@ struct Context {
         if (auto move = take_move(pointing))
             send(*move, a);
         auto& board = *listening.lifting->board;
-        board.carry->pointer = at;
-        auto drop = board.release(a.now());
+        board.carry->moved(a.now(), at);
+        auto const speed = board.carry->speed();
+        auto drop = board.release(a.now(), a.reduce_motion());
         if (drop && drop->first && *drop->first)
             (*drop->first)(drop->second, a);
         if (listening.listens.drag_end) {
             gui::Point const offset{at.x - pointing.press_position.x, at.y - pointing.press_position.y};
-            auto end = drag_end_value(offset, {0, 0});
+            auto end = drag_end_value(offset, speed);
             std::get<zorv_core::json::Object>(end.data).members.back().value = drop.has_value();
             send(UiEvent{listening.node, zorv_core::tree::EventName::DragEnd, std::move(end)}, a);
         }
@@ -161,34 +171,29 @@ gui::Div listen(gui::Div box, Listening listening) {
     Context const ctx{std::move(listening)};
     box = also_on_prepaint(std::move(box), [ctx](gui::Bounds bounds, gui::Window& window, gui::App&) {
         *ctx.bounds = bounds;
-        // Moves reach the box wherever the pointer is, so that it hears the pointer leave.
+        // Moves and releases reach the box wherever the pointer is, so that it hears the
+        // pointer leave and a press end outside it.
         window.on_mouse_event([ctx](gui::MouseMoveEvent const& e, gui::Window& w, gui::App& a) {
-            auto& pointing = ctx.pointing();
-            if (pointing.phase != Phase::Up && !e.pressed_button && pointing.button) {
-                // The button came up outside the box: the press ends there.
-                gui::MouseUpEvent up{*pointing.button, e.position, e.modifiers, 1};
-                if (up.button == MouseButton::Left)
-                    ctx.put_down(e.position, w, a);
-                ctx.act(released(pointing, ctx.box(), up, ctx.to_motion(a)), w, a);
-            }
             ctx.act(moved(ctx.pointing(), ctx.box(), e, a.now()), w, a);
             ctx.carry_on(e, w, a);
         });
-    });
-    for (auto button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-        box = std::move(box).on_mouse_down(button, [ctx](gui::MouseDownEvent const& e, gui::EventControl&,
-                                                         gui::Window& w, gui::App& a) {
-            if (ctx.bounds->contains(e.position))
-                ctx.act(pressed(ctx.pointing(), ctx.box(), e), w, a);
-        });
-        box = std::move(box).on_mouse_up(button, [ctx](gui::MouseUpEvent const& e, gui::EventControl&, gui::Window& w,
-                                                       gui::App& a) {
+        window.on_mouse_up([ctx](gui::MouseUpEvent const& e, gui::Window& w, gui::App& a) {
             if (e.button == MouseButton::Left && ctx.pointing().button == MouseButton::Left &&
                 ctx.pointing().phase != Phase::Up)
                 ctx.put_down(e.position, w, a);
             ctx.act(released(ctx.pointing(), ctx.box(), e, ctx.to_motion(a)), w, a);
         });
-    }
+    });
+    for (auto button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        box = std::move(box).on_mouse_down(button, [ctx](gui::MouseDownEvent const& e, gui::EventControl&,
+                                                         gui::Window& w, gui::App& a) {
+            if (ctx.bounds->contains(e.position))
+                ctx.act(pressed(ctx.pointing(), ctx.box(), e), w, a);
+        });
+    // A box that can be dragged shows the open hand, and the closed one while dragged.
+    if (ctx.listening.listens.drag != Axis::None)
+        box = std::move(box).cursor(drag_offset(*ctx.listening.pointings, ctx.listening.node) ? gui::CursorStyle::Grabbing
+                                                                                              : gui::CursorStyle::Grab);
     if (ctx.listening.listens.wheel)
         box = std::move(box).on_scroll_wheel([ctx](gui::ScrollWheelEvent const& e, gui::EventControl& control,
                                                    gui::Window& w, gui::App& a) {

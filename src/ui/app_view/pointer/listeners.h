@@ -20,6 +20,8 @@ struct Lifting {
     std::string from_app;
     std::optional<NodeId> parent;  // present when the box is sortable in its parent
     std::size_t index = 0;
+    // How its ghost glides once let go: the box's layout transition.
+    motion::How put_back = drag::Carry::put_back_how();
 };
 
 struct Listening {
@@ -32,8 +34,9 @@ struct Listening {
     std::optional<Lifting> lifting;
 };
 
-// The box with mouse down, up and move listeners (and a wheel listener when it listens
-// to the wheel); a move with no button held after a press outside ends that press.
+// The box with a mouse-down listener, the window's move and release listeners (so a
+// press ends wherever its button comes up), and a wheel listener when it listens to the
+// wheel.
 gui::Div listen(gui::Div box, Listening listening);
 
 // Adds work to the box's prepaint, after whatever it does already (its data for paint

@@ -140,9 +140,7 @@ Outcome moved(Pointing& pointing, Box const& box, gui::MouseMoveEvent const& e, 
             drag.offset.x = 0;
         if (box.listens.drag == Axis::X)
             drag.offset.y = 0;
-        drag.samples.emplace_back(now, e.position);
-        while (drag.samples.size() >= 3 && (now - drag.samples.front().first).in_seconds() > sample_window)
-            drag.samples.pop_front();
+        keep_sample(drag.samples, now, e.position);
         if (fresh && box.listens.drag_start) {
             flush_into(pointing, out);
             out.send.push_back(
@@ -173,14 +171,7 @@ Outcome released(Pointing& pointing, Box const& box, gui::MouseUpEvent const& e,
     if (pointing.drag) {
         auto drag = std::move(*pointing.drag);
         pointing.drag.reset();
-        gui::Point velocity{0, 0};
-        if (drag.samples.size() >= 2) {
-            auto const& [t0, p0] = drag.samples.front();
-            auto const& [t1, p1] = drag.samples.back();
-            double const dt = (t1 - t0).in_seconds();
-            if (dt > 0)
-                velocity = {static_cast<float>((p1.x - p0.x) / dt), static_cast<float>((p1.y - p0.y) / dt)};
-        }
+        gui::Point const velocity = speed_of(drag.samples);
         Thrown const thrown{drag.offset, velocity};
         auto const offset = to_motion ? to_motion(thrown) : drag.offset;
         if (box.listens.drag_end)

@@ -10,6 +10,8 @@
 // window's listeners (listeners.cpp).
 #pragma once
 
+#include "ui/app_view/pointer/samples.h"
+
 #include "core/json.h"
 #include "core/tree.h"
 
@@ -43,7 +45,7 @@ struct Listens {
 enum class Phase : std::uint8_t { Up, Pressed, Dragging };
 
 struct DragRecord {
-    std::deque<std::pair<gui::Instant, gui::Point>> samples;
+    Samples samples;
     gui::Point origin;
     gui::Point offset;  // how far the box is drawn from its place
 };
@@ -80,7 +82,6 @@ struct Outcome {
 using Throw = std::function<gui::Point(Thrown const&)>;
 
 inline constexpr float drag_distance = 4;   // px from the press before a press becomes a drag
-inline constexpr double sample_window = 0.08;  // s of samples the release velocity is read from
 
 // v widened, times 100, rounded half away from zero, divided by 100.
 double rounded(float v);

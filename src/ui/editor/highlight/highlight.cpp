@@ -30,7 +30,8 @@ bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &&
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool in_list(std::span<std::string_view const> list, std::string_view word, bool ignore_case) {
-    return std::any_of(list.begin(), list.end(), [&](auto w) { return ignore_case ? zorv_core::ascii::equal_ignoring_case(w, word) : w == word; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](auto w) { return ignore_case ? zorv_core::ascii::equal_ignoring_case(w, word) : w == word; });
 }
 
 std::size_t line_end(std::string_view s, std::size_t at) {

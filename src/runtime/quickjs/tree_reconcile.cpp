@@ -1,0 +1,512 @@
+// Render passes: rendering components through the module, matching what they returned
+// against the last screen, and planning the changes for the commit. A pass does not
+// touch the committed tree: changes to fibers that existed before it wait in the pass's
+// entries, and fibers it makes are only linked below other new fibers, so that a
+// failure is undone by dropping both.
+#include "runtime/quickjs/tree_pass.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace zorv_runtime::quickjs {
+
+namespace {
+
+// Render modes: new hooks, the same hooks again, or (after a reload) the same hooks
+// when they still match, else new ones.
+constexpr int fresh_mode = 0;
+constexpr int replay_mode = 1;
+constexpr int replay_or_fresh_mode = 2;
+constexpr std::uint32_t max_depth = 256;
+// Old children lists up to this long are searched in place rather than through a map.
+constexpr std::size_t short_list = 8;
+
+std::vector<Fiber*> const no_fibers;
+
+FiberKey key_of(Element const& element, std::uint32_t position) {
+    if (element.tag != Tag::Text && element.keyed)
+        return FiberKey{element.key, 0, true};
+    return FiberKey{{}, position, false};
+}
+
+// The old child a key finds, as a map from each old child's key to the last child with
+// that key would give it, each key given out once; `taken` marks the children given out.
+Fiber* take_short(std::vector<Fiber*> const& children, FiberKey const& key, std::uint32_t taken) {
+    for (std::size_t i = children.size(); i-- > 0;) {
+        Fiber* child = children[i];
+        if (!(child->key == key))
+            continue;
+        if (child->taken_stamp == taken)
+            return nullptr;
+        child->taken_stamp = taken;
+        return child;
+    }
+    return nullptr;
+}
+
+// The old children of a long list by key; a later child with a key replaces an earlier.
+struct OldChildren {
+    std::unordered_map<std::string_view, Fiber*> named;
+    std::unordered_map<std::uint32_t, Fiber*> positions;
+
+    explicit OldChildren(std::vector<Fiber*> const& children) {
+        named.reserve(children.size());
+        for (Fiber* child : children) {
+            if (child->key.named)
+                named[child->key.name] = child;
+            else
+                positions[child->key.index] = child;
+        }
+    }
+    Fiber* take(FiberKey const& key) {
+        if (key.named) {
+            auto found = named.find(key.name);
+            if (found == named.end())
+                return nullptr;
+            Fiber* child = found->second;
+            named.erase(found);
+            return child;
+        }
+        auto found = positions.find(key.index);
+        if (found == positions.end())
+            return nullptr;
+        Fiber* child = found->second;
+        positions.erase(found);
+        return child;
+    }
+};
+
+}
+
+// The plans for an older fiber, made at its first change in the pass. The reference
+// holds until the next touch.
+Tree::Pending& Tree::touch(Pass& pass, Fiber* fiber) {
+    if (fiber->pending_stamp == pass.stamp)
+        return pass.pending[fiber->pending_at];
+    fiber->pending_stamp = pass.stamp;
+    fiber->pending_at = static_cast<std::uint32_t>(pass.pending.size());
+    return pass.pending.emplace_back(fiber);
+}
+
+void Tree::note_fault(Fiber const* fiber) {
+    if (m_at_fault.empty())
+        m_at_fault = components_above(fiber);
+}
+
+bool Tree::throw_engine_error(std::string const& message) {
+    JSValue text = JS_NewStringLen(m_ctx, message.data(), message.size());
+    if (JS_IsException(text))
+        return false;
+    JSValue error = JS_Call(m_ctx, m_engine_error, JS_UNDEFINED, 1, &text);
+    JS_FreeValue(m_ctx, text);
+    if (!JS_IsException(error))
+        JS_Throw(m_ctx, error);
+    return false;
+}
+
+bool Tree::matches(Pass const& pass, Fiber const* fiber, Element const& element) const {
+    if (fiber->tag != element.tag)
+        return false;
+    if (fiber->tag == Tag::Host)
+        return fiber->kind == element.kind;
+    if (fiber->tag == Tag::Component)
+        return JS_VALUE_GET_PTR(fiber->type) == JS_VALUE_GET_PTR(element.type) ||
+               (pass.reload && fiber->name == element.name);
+    return true;
+}
+
+bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
+    JSContext* ctx = m_ctx;
+    bool is_new = fiber->id >= pass.first_new;
+    int mode = is_new ? fresh_mode : pass.reload ? replay_or_fresh_mode : replay_mode;
+    std::string const& name = element ? element->name : fiber->name;
+    JSValue arguments[6] = {
+        JS_NewInt64(ctx, static_cast<std::int64_t>(fiber->id)),
+        element ? element->type : fiber->type,
+        element ? element->props_value : fiber->props_value,
+        JS_NewStringLen(ctx, name.data(), name.size()),
+        JS_NewInt32(ctx, mode),
+        is_new ? m_none : fiber->hooks,
+    };
+    if (JS_IsException(arguments[3])) {
+        note_fault(fiber);
+        return false;
+    }
+    JSValue value = JS_Call(ctx, m_render, JS_UNDEFINED, 6, arguments);
+    JS_FreeValue(ctx, arguments[3]);
+    if (JS_IsException(value)) {
+        note_fault(fiber);
+        return false;
+    }
+    JSValue hooks = JS_GetPropertyUint32(ctx, m_rendered, 0);
+    JSValue effects = JS_GetPropertyUint32(ctx, m_rendered, 1);
+    JSValue retried = JS_GetPropertyUint32(ctx, m_rendered, 2);
+    fiber->rendered_stamp = pass.stamp;
+    if (is_new) {
+        JS_FreeValue(ctx, fiber->hooks);
+        fiber->hooks = hooks;
+    } else if (JS_ToBool(ctx, retried) > 0) {
+        Pending& pending = touch(pass, fiber);
+        JS_FreeValue(ctx, pending.hooks);
+        pending.hooks = hooks;
+    } else {
+        JS_FreeValue(ctx, hooks);
+    }
+    JS_FreeValue(ctx, retried);
+    if (element && !is_new) {
+        Pending& pending = touch(pass, fiber);
+        pending.has_component = true;
+        pending.name = element->name;
+        JS_FreeValue(ctx, pending.type);
+        JS_FreeValue(ctx, pending.props_value);
+        pending.type = JS_DupValue(ctx, element->type);
+        pending.props_value = JS_DupValue(ctx, element->props_value);
+    }
+    Element top;
+    bool is_null = false;
+    bool ok = read_node(value, top, is_null);
+    JS_FreeValue(ctx, value);
+    if (ok) {
+        if (is_null) {
+            ok = reconcile_list(pass, fiber, 0, JS_UNDEFINED, JS_UNDEFINED, nullptr);
+        } else if (top.tag == Tag::Fragment && !top.keyed) {
+            ok = reconcile_items(pass, fiber, top.children);
+        } else {
+            bool done = false;
+            ok = same_only_child(pass, fiber, top, done);
+            if (ok && !done)
+                ok = reconcile_list(pass, fiber, 1, JS_UNDEFINED, JS_UNDEFINED, &top);
+        }
+    }
+    free_element(top);
+    if (!ok) {
+        JS_FreeValue(ctx, effects);
+        note_fault(fiber);
+        return false;
+    }
+    // A component's effects come after those of everything it rendered.
+    if (JS_IsObject(effects) && !is_none(effects)) {
+        JSValue length_value = JS_GetProperty(ctx, effects, m_length);
+        std::uint32_t length = 0;
+        JS_ToUint32(ctx, &length, length_value);
+        JS_FreeValue(ctx, length_value);
+        for (std::uint32_t i = 0; i < length; ++i)
+            pass.effects.push_back(JS_GetPropertyUint32(ctx, effects, i));
+    }
+    JS_FreeValue(ctx, effects);
+    return true;
+}
+
+Fiber* Tree::create_fiber(Pass& pass, Fiber* parent, Element& element, FiberKey key, bool& ok) {
+    std::uint32_t depth = parent->depth + 1;
+    if (depth > max_depth) {
+        auto names = components_above(parent);
+        ok = throw_engine_error("the screen is nested more than " + std::to_string(max_depth) + " levels deep; does <" +
+                                (names.empty() ? std::string() : names.front()) + "> render itself without end?");
+        return nullptr;
+    }
+    auto made = std::make_unique<Fiber>();
+    Fiber* fiber = made.get();
+    fiber->id = m_next_fiber++;
+    fiber->tag = element.tag;
+    fiber->parent = parent;
+    fiber->depth = depth;
+    fiber->key = std::move(key);
+    switch (element.tag) {
+    case Tag::Host:
+        fiber->kind = element.kind;
+        fiber->props = std::move(element.props);
+        fiber->handlers = std::move(element.handlers);
+        element.handlers.clear();
+        fiber->node = m_next_node++;
+        break;
+    case Tag::Text:
+        fiber->text = std::move(element.text);
+        fiber->node = m_next_node++;
+        break;
+    case Tag::Component:
+        fiber->name = element.name;
+        fiber->type = element.type;
+        fiber->props_value = element.props_value;
+        element.type = JS_UNDEFINED;
+        element.props_value = JS_UNDEFINED;
+        fiber->hooks = JS_DupValue(m_ctx, m_none);
+        break;
+    default:
+        break;
+    }
+    m_fibers.emplace(fiber->id, std::move(made));
+    pass.created.push_back(fiber);
+    if (element.tag == Tag::Component)
+        ok = render_component(pass, fiber, nullptr);
+    else if (element.tag != Tag::Text)
+        ok = reconcile_items(pass, fiber, element.children);
+    else
+        ok = true;
+    return fiber;
+}
+
+// The common case of a host holding one text, as a Text does: a string or a number in
+// the place of an older text child keeps that child, and only its text may change.
+// What the general road gives, without reading an element for the text. 1 when it
+// applied, 0 when the general road must decide, -1 on a failure.
+int Tree::same_text_child(Pass& pass, Fiber* child, JSValueConst item) {
+    if (child->tag != Tag::Text || child->key.named || child->key.index != 0)
+        return 0;
+    int tag = JS_VALUE_GET_NORM_TAG(item);
+    if (tag != JS_TAG_STRING && tag != JS_TAG_INT && tag != JS_TAG_FLOAT64)
+        return 0;
+    Element text;
+    bool is_null = false;
+    if (!read_node(item, text, is_null))
+        return -1;
+    if (text.text != child->text) {
+        Pending& pending = touch(pass, child);
+        pending.has_text = true;
+        pending.text = std::move(text.text);
+    }
+    return 1;
+}
+
+bool Tree::rerender(Pass& pass, Fiber* found, Element& element) {
+    switch (element.tag) {
+    case Tag::Component:
+        return render_component(pass, found, &element);
+    case Tag::Host: {
+        Pending& pending = touch(pass, found);
+        pending.has_props = true;
+        pending.props = std::move(element.props);
+        release_handlers(pending.handlers);
+        pending.handlers = std::move(element.handlers);
+        element.handlers.clear();
+        return reconcile_items(pass, found, element.children);
+    }
+    case Tag::Text:
+        if (element.text != found->text) {
+            Pending& pending = touch(pass, found);
+            pending.has_text = true;
+            pending.text = std::move(element.text);
+        }
+        return true;
+    default:
+        return reconcile_items(pass, found, element.children);
+    }
+}
+
+// A component's one element in the place of its one older child with the same key and
+// kind, the common case of a re-render: the child stays and takes the element.
+bool Tree::same_only_child(Pass& pass, Fiber* parent, Element& element, bool& done) {
+    done = false;
+    if (parent->id >= pass.first_new || parent->children.size() != 1)
+        return true;
+    Fiber* child = parent->children.front();
+    if (!(child->key == key_of(element, 0)) || !matches(pass, child, element))
+        return true;
+    done = true;
+    return rerender(pass, child, element);
+}
+
+bool Tree::reconcile_items(Pass& pass, Fiber* parent, Children const& items) {
+    if (JS_IsUndefined(items.value))
+        return reconcile_list(pass, parent, 0, JS_UNDEFINED, JS_UNDEFINED, nullptr);
+    if (!items.array)
+        return reconcile_list(pass, parent, 1, JS_UNDEFINED, items.value, nullptr);
+    JSValue length_value = JS_GetProperty(m_ctx, items.value, m_length);
+    std::uint32_t length = 0;
+    bool ok = !JS_IsException(length_value) && JS_ToUint32(m_ctx, &length, length_value) >= 0;
+    JS_FreeValue(m_ctx, length_value);
+    return ok && reconcile_list(pass, parent, length, items.value, JS_UNDEFINED, nullptr);
+}
+
+// Matches `count` children, each the item of `array` at its position, or `single`, or
+// the element given already read, against the parent's older children.
+bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueConst array, JSValueConst single,
+                          Element* given) {
+    JSContext* ctx = m_ctx;
+    bool existed = parent->id < pass.first_new;
+    std::vector<Fiber*> const& before = existed ? parent->children : no_fibers;
+    if (count == 0 && before.empty())
+        return true;  // a leaf stays a leaf
+    if (count == 1 && before.size() == 1 && !given) {
+        JSValue item = JS_IsUndefined(array) ? JS_DupValue(ctx, single) : JS_GetPropertyUint32(ctx, array, 0);
+        if (JS_IsException(item))
+            return false;
+        int same = same_text_child(pass, before.front(), item);
+        JS_FreeValue(ctx, item);
+        if (same != 0)
+            return same > 0;
+    }
+    std::unique_ptr<OldChildren> old;
+    std::uint32_t taken = 0;
+    if (before.size() > short_list)
+        old = std::make_unique<OldChildren>(before);
+    else if (!before.empty())
+        taken = ++m_stamp;
+    // The new children list is only made once it departs from the old one: most updates
+    // give every parent the children it had.
+    std::vector<Fiber*> list;
+    bool departed = !existed;
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Element read;
+        Element& element = given ? *given : read;
+        bool is_null = false;
+        if (!given) {
+            JSValue item = JS_IsUndefined(array) ? JS_DupValue(ctx, single)
+                                                 : JS_GetPropertyUint32(ctx, array, static_cast<std::uint32_t>(i));
+            bool ok = !JS_IsException(item) && read_node(item, read, is_null);
+            JS_FreeValue(ctx, item);
+            if (!ok) {
+                free_element(read);
+                return false;
+            }
+            if (is_null)
+                continue;
+        }
+        auto position = static_cast<std::uint32_t>(i);
+        FiberKey key = key_of(element, position);
+        Fiber* found = nullptr;
+        // A position is the key of at most one child, so an unkeyed element finds the
+        // child at its own place without a search when that child has it as its key.
+        if (!key.named && i < before.size() && !before[i]->key.named && before[i]->key.index == position)
+            found = before[i];
+        else if (old)
+            found = old->take(key);
+        else if (taken != 0)
+            found = take_short(before, key, taken);
+        bool ok = true;
+        Fiber* child = nullptr;
+        if (!found || !matches(pass, found, element)) {
+            child = create_fiber(pass, parent, element, std::move(key), ok);
+        } else {
+            child = found;
+            ok = rerender(pass, found, element);
+        }
+        if (!given)
+            free_element(read);
+        if (!ok)
+            return false;
+        if (!departed && (placed >= before.size() || before[placed] != child)) {
+            departed = true;
+            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        }
+        if (departed)
+            list.push_back(child);
+        ++placed;
+    }
+    if (!existed) {
+        parent->children = std::move(list);
+    } else if (departed || placed != before.size()) {
+        if (!departed)
+            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        Pending& pending = touch(pass, parent);
+        pending.has_children = true;
+        pending.children = std::move(list);
+    }
+    return true;
+}
+
+void Tree::rollback(Pass& pass) {
+    for (Pending& pending : pass.pending)
+        release_pending(pending);
+    pass.pending.clear();
+    for (Fiber* fiber : pass.created) {
+        auto found = m_fibers.find(fiber->id);
+        if (found == m_fibers.end())
+            continue;
+        free_fiber(fiber);
+        m_fibers.erase(found);
+    }
+    for (JSValue effect : pass.effects)
+        JS_FreeValue(m_ctx, effect);
+    pass.effects.clear();
+}
+
+JSValue Tree::run_pass(Pass& pass, bool ok) {
+    if (!ok)
+        rollback(pass);
+    JSValue out = ok ? commit(pass) : JS_EXCEPTION;
+    // The entries' room stays for the next pass, which most likely plans about as many
+    // changes: an update of a long list plans one for every fiber of it.
+    pass.pending.clear();
+    pass.pending.swap(m_spare_pending);
+    return out;
+}
+
+JSValue Tree::mount(JSValueConst type, JSValueConst name, bool reload) {
+    Pass pass;
+    pass.stamp = ++m_stamp;
+    pass.first_new = m_next_fiber;
+    pass.pending.swap(m_spare_pending);
+    pass.reload = reload;
+    m_at_fault.clear();
+    Element root;
+    root.tag = Tag::Component;
+    root.type = JS_DupValue(m_ctx, type);
+    root.props_value = JS_NewObject(m_ctx);
+    bool ok = !JS_IsException(root.props_value) && JS_ToBool(m_ctx, name) >= 0;
+    if (ok) {
+        JSValue text = JS_ToString(m_ctx, name);
+        ok = !JS_IsException(text);
+        if (ok) {
+            std::size_t length = 0;
+            char const* chars = JS_ToCStringLen(m_ctx, &length, text);
+            ok = chars != nullptr;
+            if (ok)
+                root.name.assign(chars, length);
+            JS_FreeCString(m_ctx, chars);
+        }
+        JS_FreeValue(m_ctx, text);
+    }
+    ok = ok && reconcile_list(pass, m_root, 1, JS_UNDEFINED, JS_UNDEFINED, &root);
+    free_element(root);
+    return run_pass(pass, ok);
+}
+
+JSValue Tree::update(JSValueConst ids) {
+    JSContext* ctx = m_ctx;
+    JSValue length_value = JS_GetProperty(ctx, ids, m_length);
+    std::uint32_t length = 0;
+    bool read = !JS_IsException(length_value) && JS_ToUint32(ctx, &length, length_value) >= 0;
+    JS_FreeValue(ctx, length_value);
+    if (!read)
+        return JS_EXCEPTION;
+    std::uint32_t seen = ++m_stamp;
+    std::vector<Fiber*> list;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        JSValue item = JS_GetPropertyUint32(ctx, ids, i);
+        std::int64_t id = -1;
+        bool number = JS_IsNumber(item) && JS_ToInt64(ctx, &id, item) >= 0;
+        JS_FreeValue(ctx, item);
+        if (!number || id < 0)
+            continue;
+        auto found = m_fibers.find(static_cast<std::uint64_t>(id));
+        if (found == m_fibers.end() || found->second->tag != Tag::Component || found->second->seen_stamp == seen)
+            continue;
+        found->second->seen_stamp = seen;
+        list.push_back(found->second.get());
+    }
+    if (list.empty())
+        return JS_UNDEFINED;
+    std::sort(list.begin(), list.end(), [](Fiber const* a, Fiber const* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
+    });
+    Pass pass;
+    pass.stamp = ++m_stamp;
+    pass.first_new = m_next_fiber;
+    pass.pending.swap(m_spare_pending);
+    pass.reload = false;
+    m_at_fault.clear();
+    bool ok = true;
+    for (Fiber* fiber : list) {
+        bool below = false;
+        for (Fiber const* at = fiber; at && !below; at = at->parent)
+            below = at->rendered_stamp == pass.stamp;
+        if (!below && !(ok = render_component(pass, fiber, nullptr)))
+            break;
+    }
+    return run_pass(pass, ok);
+}
+
+}

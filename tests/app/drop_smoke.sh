@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Files dragged from another program onto an app's drop container, in real GTK windows
+# under Xvfb: the test-views program runs the drop test's app (a container that takes
+# files and lists their names), a small GTK 4 window of the test offers a file with a
+# drag source, and xdotool presses on that window, moves the pointer over the container
+# and lets go. The app must get the drop, its answer must end the carry, the drag's
+# source must hear that the file was taken, and the container on the screen must now
+# hold the file's name (dark text where it was empty); while the file is over the
+# container, its landing line shows.
+#   drop_smoke.sh <path of tallowin-test-views> <path of tallowin-test-drag-source>
+set -euo pipefail
+program=$1
+source_program=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+test_name="drop smoke test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-drop-smoke-failed.ppm
+fail_logs=("$work/out" "$work/log" "$work/source_out" "$work/source_log")
+source_pid=
+trap '[ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; end_work' EXIT
+
+export ZORV_ROOT="$work/root" GTK_A11Y=none
+"$program" drop >"$work/out" 2>"$work/log" &
+pid=$!
+
+shoot() { import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+
+# Waits until a line matching $1 is in file $2.
+wait_for_line() {
+  local pattern=$1 file=$2 what=$3 deadline=$((SECONDS + 60))
+  until grep -q "$pattern" "$file" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what never came"
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+    sleep 0.1
+  done
+}
+
+# The magenta square: the window's own origin on the screen.
+deadline=$((SECONDS + 60))
+square=
+while [ "$SECONDS" -lt "$deadline" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
+  if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
+    break
+  fi
+  square=
+  sleep 0.2
+done
+[ -n "$square" ] || fail "the window never showed the square above the app"
+read -r cx cy <<<"$square"
+x0=$((cx - 19)) y0=$((cy - 19))
+
+wait_for_line '^bounds drop' "$work/out" "the drop container's bounds"
+read -r _ _ dx dy dw dh < <(grep '^bounds drop' "$work/out" | tail -1)
+# The container's middle on the screen, where the file is let go.
+tx=$((x0 + dx + dw / 2)) ty=$((y0 + dy + dh / 2))
+
+# Pixels inside the container, as a count: dark ones (the text of a listed name), or
+# with "accent" strongly coloured ones (the line in the app's colour where the file would
+# land; the rest of the container, its text and the drag's icon are grey).
+ink_in_container() {
+  python3 - "$work/shot.ppm" $((x0 + dx + 2)) $((y0 + dy + 2)) $((dw - 4)) $((dh - 4)) "${1:-dark}" <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["here"])
+from screenshot_check import read_ppm
+width, height, rows = read_ppm(sys.argv[1])
+x, y, w, h = (int(v) for v in sys.argv[2:6])
+accent = sys.argv[6] == "accent"
+count = 0
+for row in rows[y:y + h]:
+    for i in range(x, x + w):
+        r, g, b = row[3 * i], row[3 * i + 1], row[3 * i + 2]
+        count += (max(r, g, b) - min(r, g, b) > 100) if accent else (r < 110 and g < 110 and b < 110)
+print(count)
+PY
+}
+export here
+
+sleep 0.5
+shoot || fail "no screenshot"
+before=$(ink_in_container)
+[ "$before" -eq 0 ] || fail "the empty container already holds $before dark pixels"
+
+# The drag source, moved over tallowin's window away from the container (the window shown
+# last is on top).
+printf 'notes for the meeting\n' >"$work/meeting-notes.txt"
+"$source_program" "$work/meeting-notes.txt" >"$work/source_out" 2>"$work/source_log" &
+source_pid=$!
+wait_for_line '^ready' "$work/source_out" "the drag source's window"
+source_window=$(xdotool search --sync --name '^tallowin drag source$' | head -1)
+xdotool windowmove --sync "$source_window" 1200 500
+sx=1280 sy=580
+
+xdotool mousemove "$sx" "$sy"
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((sx - 4 * step)) $((sy + 2 * step))
+  sleep 0.05
+done
+wait_for_line '^drag begun' "$work/source_out" "the start of the drag"
+# Across to the container in steps, so both programs see the pointer travel.
+for step in $(seq 1 20); do
+  xdotool mousemove $((sx - 20 + (tx - sx + 20) * step / 20)) $((sy + 10 + (ty - sy - 10) * step / 20))
+  sleep 0.05
+done
+sleep 0.3
+grep -q '^carry carrying' "$work/out" || fail "the files over the container started no carry"
+# While the file is over it, the container shows where it would land.
+shoot || fail "no screenshot"
+[ "$(ink_in_container accent)" -gt 200 ] || fail "the container showed no line where the file would land"
+xdotool mouseup 1
+
+wait_for_line '^drag finished' "$work/source_out" "the drag source's word that the file was taken"
+wait_for_line '^text meeting-notes.txt$' "$work/out" "the dropped file's name in the app"
+# The app's answer ends the carry.
+deadline=$((SECONDS + 10))
+until [ "$(grep '^carry' "$work/out" | tail -1)" = "carry none" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the app's answer never ended the carry"
+  sleep 0.1
+done
+grep -q '^carry dropped' "$work/out" || fail "the carry never waited for the app's answer"
+
+deadline=$((SECONDS + 30))
+while :; do
+  shoot || fail "no screenshot"
+  [ "$(ink_in_container)" -gt 20 ] && break
+  [ "$SECONDS" -lt "$deadline" ] || fail "the container never showed the dropped file's name"
+  sleep 0.2
+done
+[ -n "${ZORV_DROP_SHOT:-}" ] && import -window root -crop $((dw + 40))x$((dh + 80))+$((x0 + dx - 20))+$((y0 + dy - 60)) "$ZORV_DROP_SHOT"
+
+kill "$source_pid" 2>/dev/null || true
+source_pid=
+# Keys go to the window last clicked.
+xdotool mousemove "$tx" "$ty" click 1
+sleep 0.2
+quit_on_ctrl_q
+echo "drop smoke test passed"
