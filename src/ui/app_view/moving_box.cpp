@@ -1,8 +1,9 @@
 // The live box: an app's Box drawn with its motion. It is placed by its channel motion,
 // its drag and its layout glide; it slides aside for a carried thing and grows while one
-// hovers over it; a Box whose looks move paints them itself at the size it is drawn; and
-// a row that comes or goes is drawn in the part of its room that is open. (The carried
-// copy and the landing line are drawn by the carry, drag/.)
+// hovers over it; a live Box (one with motion, drag or drop props, or in a drop container)
+// paints its looks itself at the size it is drawn; and a row that comes or goes is drawn
+// in the part of its room that is open. (The carried copy and the landing line are drawn
+// by the carry, drag/.)
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/drag/board.h"
