@@ -1,7 +1,8 @@
 // Sixty boxes leaving and sixty entering with a motion at once: each frame moves every one
 // of them (the frame clock advances 16 ms) and is rendered, laid out and painted. The
 // baseline draws the same 120 boxes without any motion, redrawn every frame, in the same
-// run: read MotionFrame / StillFrame as the ratio (time per frame).
+// run: read MotionFrame / StillFrame and GlideFrame / StillFrame as the ratios (time per
+// frame).
 #include "ui/app_view/app_view.h"
 
 #include "core/json/read.h"
@@ -78,6 +79,31 @@ void MotionFrame(benchmark::State& state) {
     state.counters["moving"] = s.window->window().needs_draw();
 }
 
+// The same with layout glides: sixty rows fade out while their rooms close as one block,
+// and sixty new rows fade in under a row that stays while their rooms open, every row
+// tracking its layout (the rows below a closing room glide up the whole time).
+void GlideFrame(benchmark::State& state) {
+    Scene s;
+    std::string const row = ", \"layout\": true" + slow;
+    tree::Batch first{tree::op::Create{1, tree::Kind::Box, props("{\"gap\": 2}")}, tree::op::Append{0, 1}};
+    add_box(first, 6, row);
+    for (tree::NodeId i = 0; i < boxes; ++i)
+        add_box(first, 10 + 4 * i, row);
+    s.apply(std::move(first));
+    tree::Batch swap;
+    for (tree::NodeId i = 0; i < boxes; ++i)
+        swap.push_back(tree::op::Remove{1, 10 + 4 * i});
+    for (tree::NodeId i = 0; i < boxes; ++i)
+        add_box(swap, 1000 + 4 * i, row);
+    s.apply(std::move(swap));
+    for (auto _ : state) {
+        s.frame();
+        benchmark::DoNotOptimize(s.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(s.window->display_list().items.size());
+    state.counters["moving"] = s.window->window().needs_draw();
+}
+
 void StillFrame(benchmark::State& state) {
     Scene s;
     tree::Batch first{tree::op::Create{1, tree::Kind::Box, props("{\"gap\": 2}")}, tree::op::Append{0, 1}};
@@ -95,4 +121,5 @@ void StillFrame(benchmark::State& state) {
 }
 
 BENCHMARK(MotionFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GlideFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StillFrame)->Unit(benchmark::kMicrosecond);

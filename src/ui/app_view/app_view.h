@@ -260,7 +260,8 @@ private:
 
     // Exits and asides (exits.cpp).
     using ExitCounts = std::unordered_map<tree::NodeId, std::uint32_t>;
-    bool starts_exit(tree::NodeId parent, tree::NodeId child, ExitCounts& counts, gui::Window const& window);
+    // `now` is the app's clock: the last frame may be long past when the batch comes.
+    bool starts_exit(tree::NodeId parent, tree::NodeId child, ExitCounts& counts, gui::Instant now);
     bool glides_by_itself(tree::NodeId node) const;
     std::optional<std::string> identity_of(tree::NodeId node) const;
     bool comes_new(tree::NodeId node) const;
@@ -270,6 +271,10 @@ private:
     void drop_what_moved_elsewhere(std::vector<tree::NodeId> const& fading, gui::App& app);
     void drop_what_fades_among_reordered(std::set<tree::NodeId> const& reordered, gui::App& app);
     void drop_asides_under(std::vector<tree::NodeId> const& removed, gui::App& app);
+    // The parent's children with its asides placed among them where they stood.
+    std::vector<tree::NodeId> placed_children(tree::NodeId parent) const;
+    // Neighbouring rows fading out in one batch close their rooms as one block.
+    void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
     void after_frame(gui::Window& window, Cx& cx);
     void keys_follow(tree::NodeId node, bool made_now, gui::Window& window);

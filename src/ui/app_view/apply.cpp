@@ -87,7 +87,7 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
                 // Typing not yet committed goes to the app before its node is forgotten.
                 commit_before_forgetting(ids, cx);
                 bool const explicit_exit = child->props.find("exit") != nullptr;
-                if (starts_exit(r->parent, r->child, exit_counts, window)) {
+                if (starts_exit(r->parent, r->child, exit_counts, window.app().now())) {
                     // Nothing plays or records for a node on its way out.
                     stop_media_of(ids);
                     if (!explicit_exit)
@@ -115,6 +115,7 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
     }
     drop_what_moved_elsewhere(fading, cx.app());
     drop_what_fades_among_reordered(reordered, cx.app());
+    close_together(fading, window.app().now());
     m_faulted = batch_faulted;
     *m_running = !batch_faulted;
     cx.notify();

@@ -41,10 +41,9 @@ std::vector<std::pair<NodeId, gui::Element>> Drawing::keyed_children(NodeId id) 
     if (!n)
         return out;
     // Children on their way out are drawn where they stood until their exit ends.
-    std::vector<NodeId> placed = n->children;
-    for (auto const& aside : view.m_asides)
-        if (aside.parent == id)
-            aside.place_among(placed);
+    auto const placed = view.placed_children(id);
+    if (!placed.empty())
+        first_placed[id] = placed.front();
     for (auto child : placed) {
         auto const* c = view.m_tree.node(child);
         if (!c || c->kind == Kind::Dialog || c->kind == Kind::Shortcut)

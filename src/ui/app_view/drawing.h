@@ -10,10 +10,19 @@
 #include "gui/element.h"
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace zorv_ui::app_view {
+
+// What a live box's place hook found this frame: the size the box is drawn at (its
+// laid-out size while nothing glides) and whether its children are clipped to it.
+struct DrawnBox {
+    gui::Size size;
+    bool clip = false;
+    bool placed = false;
+};
 
 struct Drawing {
     static constexpr int max_depth = 200;
@@ -23,6 +32,8 @@ struct Drawing {
     gui::Window& window;
     gui::App& app;
     int depth = 0;
+    // The first child drawn under each parent drawn so far, asides counted.
+    std::unordered_map<tree::NodeId, tree::NodeId> first_placed = {};
     // Raised while the carried copy of a box is drawn: its boxes listen to nothing and
     // take no part in carrying.
     bool inert = false;
@@ -37,7 +48,12 @@ struct Drawing {
     gui::Element moving_box(tree::NodeId id, gui::Element drawn, props::Reader const& read);
     // Puts an accepting container, and a box that can be carried, on the carry board as
     // they are laid out.
-    gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted);
+    gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted,
+                          std::shared_ptr<DrawnBox const> drawn);
+    // Where the thing being carried sits among the container's children, when it is one.
+    std::optional<std::size_t> carried_index_in(tree::NodeId container) const;
+    // The box, clipped to the part of its room that is open while its room opens or closes.
+    gui::Element in_its_room(tree::NodeId id, std::optional<tree::NodeId> parent, gui::Div box);
     // The carried copy of the box a carry was lifted from in this view, following the
     // pointer above everything (drag/ghost.cpp); none without such a carry.
     std::optional<gui::Element> ghost();

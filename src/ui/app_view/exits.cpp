@@ -2,6 +2,8 @@
 // end at once, and which new boxes fade in among old ones.
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/drag/board.h"
+#include "ui/app_view/moves/carried.h"
 #include "ui/app_view/moves/flow.h"
 #include "ui/app_view/moves/motions.h"
 
@@ -57,7 +59,7 @@ std::optional<std::string> AppView::identity_of(NodeId node) const {
     return item_id(n->props.find("dragItem"));
 }
 
-bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::Window const& window) {
+bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::Instant now) {
     if (m_faulted || m_tree.size() == 0 || !m_tree.holds(child))
         return false;
     auto const* p = m_tree.node(parent);
@@ -69,6 +71,10 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
         room = false;  // an explicit exit keeps the node's room until it ends
     } else if (!glides_by_itself(child)) {
         return false;
+    } else if (m_board->carry && m_board->carry->source == drag::Key{m_view_id, child}) {
+        return false;  // the thing being carried goes at once; its carried copy is drawn elsewhere
+    } else if (moves::slides(*m_board, {m_view_id, parent})) {
+        return false;  // its siblings are sliding for a carried thing
     } else {
         target = json::Object{}.add("opacity", 0);
     }
@@ -78,7 +84,7 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
             stagger = *s;
     double const delay = std::max(0.0, stagger * counts[parent] / 1000.0);
     moves::ExitArgs args{std::move(target), moves::transition_of(props), gui::Duration::seconds(delay),
-                         window.frame_instant(), room, m_moves->reduce_motion()};
+                         now, room, m_moves->reduce_motion()};
     if (!m_moves->exit(child, args))
         return false;
     auto aside = m_tree.set_aside(parent, child);
@@ -93,6 +99,13 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
 bool AppView::comes_new(NodeId node) const {
     if (!m_created.count(node) || !m_tree.holds(node) || !glides_by_itself(node))
         return false;
+    // A name seen last frame, or the thing being carried: it glides from there instead.
+    if (auto identity = identity_of(node)) {
+        if (m_moves->drawn_last_frame(*identity))
+            return false;
+        if (m_board->carry && m_board->carry->item.id == *identity)
+            return false;
+    }
     return !m_tree.node(node)->props.find("enter");
 }
 
@@ -174,6 +187,42 @@ void AppView::drop_asides_under(std::vector<NodeId> const& removed, gui::App& ap
             orphans.push_back(aside.id);
     for (auto id : orphans)
         drop_aside(id, app);
+}
+
+void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now) {
+    if (fading.empty())
+        return;
+    std::set<NodeId> const faded(fading.begin(), fading.end());
+    std::vector<NodeId> parents;
+    for (auto const& aside : m_asides)
+        if (faded.count(aside.id) && std::find(parents.begin(), parents.end(), aside.parent) == parents.end())
+            parents.push_back(aside.parent);
+    for (auto parent : parents) {
+        std::vector<NodeId> run;
+        auto const placed = placed_children(parent);
+        for (auto id : placed) {
+            if (faded.count(id)) {
+                run.push_back(id);
+                continue;
+            }
+            m_moves->close_together(run, now);
+            run.clear();
+        }
+        m_moves->close_together(run, now);
+    }
+}
+
+std::vector<NodeId> AppView::placed_children(NodeId parent) const {
+    auto const* p = m_tree.node(parent);
+    std::vector<NodeId> placed = p ? p->children : std::vector<NodeId>{};
+    // The latest exit first: each aside was removed beside siblings that were then still
+    // there (live ones, or ones removed after it and so placed before it), so it finds
+    // them; in the order they started, neighbours removed one after another would come
+    // back out of order.
+    for (auto it = m_asides.rbegin(); it != m_asides.rend(); ++it)
+        if (it->parent == parent)
+            it->place_among(placed);
+    return placed;
 }
 
 }

@@ -86,11 +86,17 @@ TEST(AppViewCarryBetweenApps, TheOtherAppGetsTheDropAndItsViewLandsAnAcceptedOne
     EXPECT_EQ(drop.node, tree::NodeId{3});
     EXPECT_EQ(json::compact(drop.value), R"({"id":"c","kind":"card","data":5,"index":0,"fromIndex":null,"fromApp":"board"})");
     EXPECT_TRUE(t.left.events->empty());
-    // The right app draws the card it took; the left one drops its own.
+    // The right app draws the card it took; the left one drops its own. The new card
+    // starts where the ghost was and takes the record of its landing.
+    auto const ghost = t.carry()->ghost_at();
     t.answer(t.right, {op::Create{8, tree::Kind::Box, props(R"({"height": 40, "dragItem": {"id": "c", "kind": "card"}})")},
                        op::Append{3, 8}, op::AnswerDrop{3, true}});
     EXPECT_FALSE(t.carry());
-    EXPECT_TRUE(t.left.view->read().board()->landed.count("c"));
+    auto const card = t.window->bounds("node#8");
+    ASSERT_TRUE(card);
+    EXPECT_NEAR(card->origin.x, ghost.x, 1);
+    EXPECT_NEAR(card->origin.y, ghost.y, 1);
+    EXPECT_FALSE(t.left.view->read().board()->landed.count("c"));
 }
 
 TEST(AppViewCarryBetweenApps, ARefusedDropFliesHomeAndTheSourceViewEndsIt) {

@@ -110,10 +110,15 @@ TEST(AppViewGhost, AnAcceptedDropLandsWhereTheAppPutsTheItemAndARefusedOneFliesB
         auto events = c.s.take_events();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(json::compact(events[0].value), R"({"id":"a","kind":"card","data":null,"index":1,"fromIndex":0,"fromApp":""})");
+        auto const ghost = c.carry()->ghost_at();
         c.s.apply({op::Append{3, 4}, op::AnswerDrop{3, true}});
         c.s.draw();
         EXPECT_FALSE(c.carry());
-        ASSERT_TRUE(c.s.read().board()->landed.count("a"));
+        // The card glides in from there, having taken the record.
+        auto const card = *c.s.window->bounds("node#4");
+        EXPECT_NEAR(card.origin.x, ghost.x, 1);
+        EXPECT_NEAR(card.origin.y, ghost.y, 1);
+        EXPECT_FALSE(c.s.read().board()->landed.count("a"));
     }
     {
         // Accepted but left where it was: it flies back like a refused one.

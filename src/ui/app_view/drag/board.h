@@ -134,6 +134,7 @@ inline constexpr gui::Duration answer_wait = gui::Duration::seconds(5);
 struct Landed {
     gui::Point at;
     gui::Point velocity;
+    ViewId view = 0;  // the view that holds the thing now: only a box of it takes this
 };
 
 struct Board {

@@ -14,12 +14,15 @@ std::optional<std::string> identity(tree::Node const& node) {
     return std::nullopt;
 }
 
-void finish(Board& board, bool landed) {
+// Ends the carry; a landed one leaves its place for the box of `holder`, the view that
+// holds the item now, that takes it.
+void finish(Board& board, bool landed, ViewId holder = 0) {
     auto& carry = *board.carry;
     if (landed) {
         bool const glided = carry.state != State::Carrying;
         board.landed[carry.item.id] = Landed{carry.ghost_at(), glided ? gui::Point{carry.ghost.velocity[0], carry.ghost.velocity[1]}
-                                                                      : gui::Point{0, 0}};
+                                                                      : gui::Point{0, 0},
+                                             holder};
     }
     board.carry.reset();
 }
@@ -72,7 +75,7 @@ bool settle(Board& board, ViewId view, tree::Tree const& tree, gui::Instant now,
         board.give_up_waiting(now);
     if (targets_here && carry->state == State::Dropped && carry->answer != Answer::NotYet) {
         if (carry->answer == Answer::Accepted && holds_where_the_app_put_it(tree, *carry)) {
-            finish(board, true);
+            finish(board, true, view);
             return true;
         }
         board.fly_back(now, reduce_motion);
@@ -83,11 +86,13 @@ bool settle(Board& board, ViewId view, tree::Tree const& tree, gui::Instant now,
     if (carry->state == State::FlyingBack && !carry->homeward)
         board.fly_back(now, reduce_motion);
     if (!tree.holds(carry->source.second)) {
-        finish(board, carry->state == State::Dropped || holds_where_the_app_put_it(tree, *carry));
+        bool const dropped = carry->state == State::Dropped;
+        finish(board, dropped || holds_where_the_app_put_it(tree, *carry),
+               dropped && carry->target ? carry->target->first : view);
         return true;
     }
     if (carry->state == State::FlyingBack && holds_where_the_app_put_it(tree, *carry)) {
-        finish(board, true);
+        finish(board, true, view);
         return true;
     }
     if (carry->state == State::FlyingBack && !carry->ghost.track) {

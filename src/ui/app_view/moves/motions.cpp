@@ -83,6 +83,9 @@ void Motions::start_frame(gui::Instant now, bool reduce_motion, theme::Theme the
     m_stagger_counts.clear();
     m_moved = false;
     m_tree_changed_before = std::exchange(m_tree_changed, false);
+    m_drawn_last = std::exchange(m_drawn_now, {});
+    m_moving_parents_last = std::exchange(m_moving_parents_now, {});
+    m_origins.clear();
 }
 
 Shown Motions::shown(NodeArgs const& args) {
@@ -135,10 +138,18 @@ Shown Motions::shown(NodeArgs const& args) {
         }
         box.animate = animate;
         it = m_boxes.emplace(args.id, std::move(box)).first;
+        // A row appearing among others in a column opens its room with its group.
+        auto const& layout = Transition::how_of(transition, "layout");
+        if (args.coming && args.coming->group && !args.props.find("enter") && (!m_reduce || layout.essential))
+            open_room(args.id, args.coming->group, layout, now);
     } else {
         BoxMotion& box = it->second;
         if (box.leaving) {
-            if (Moving::sample(box.moving, now))
+            // The exit ends once its channels rest and its room has closed.
+            bool room_moves = false;
+            if (auto room = m_rooms.find(args.id); room != m_rooms.end())
+                room_moves = Glide::sample(room->second.glide, now).second;
+            if (Moving::sample(box.moving, now) || room_moves)
                 m_moved = true;
             else
                 m_finished.push_back(args.id);
@@ -238,6 +249,9 @@ bool Motions::exit(NodeId id, ExitArgs const& args) {
     box.leaving = true;
     box.report = Report::None;
     box.sequence.reset();
+    auto const& layout = Transition::how_of(Transition::delayed(args.transition, args.delay), "layout");
+    if (args.room_closes && (!args.reduce_motion || layout.essential))
+        close_room(id, layout, args.now);
     m_moved = true;
     return true;
 }
@@ -260,6 +274,10 @@ gui::Point Motions::thrown(NodeId id, gui::Point offset, gui::Point velocity, gu
 
 void Motions::forget(NodeId id) {
     m_boxes.erase(id);
+    m_placed.erase(id);
+    m_slides.erase(id);
+    m_grows.erase(id);
+    m_rooms.erase(id);
 }
 
 }

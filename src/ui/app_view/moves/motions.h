@@ -6,11 +6,17 @@
 // After the frame the view takes the motion-end reports (for the app's onMotionEnd) and
 // the exits that ended (to drop those nodes), and asks for another frame while `moved`.
 //
+// Beside the channels it keeps each Box's layout glides and rooms (layout.h): the live
+// box asks `place` for every Box that tracks its layout, `slide` and `grow` while
+// something is carried, and `room` for a row coming or going; an exit with a closing room
+// ends when both its channels and its room rest.
+//
 // Report of one box: none -> motion (animate or enter started something) or run (a motion
 // handle's run plays) -> none once it is reported, finished or cut short. Leaving goes from
 // false to true once, when its exit starts; a leaving box is only sampled.
 #pragma once
 
+#include "ui/app_view/moves/layout.h"
 #include "ui/app_view/moves/plan.h"
 #include "ui/app_view/moves/shown.h"
 #include "ui/motion/moving.h"
@@ -25,7 +31,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zorv_ui::app_view::moves {
@@ -53,7 +61,7 @@ struct BoxMotion {
 // A row appearing among others: its parent and, in a column, the rows appearing with it.
 struct Coming {
     NodeId parent = 0;
-    std::shared_ptr<std::vector<NodeId> const> group;
+    Together group;
 };
 
 struct NodeArgs {
@@ -95,6 +103,30 @@ public:
     void forget(NodeId id);
     bool has(NodeId id) const { return m_boxes.count(id) > 0; }
 
+    // Layout glides and rooms (layout.cpp). `place` is asked once per frame for each Box
+    // that tracks its layout, between push_origin and pop_origin of its enclosing Boxes.
+    Place place(Placement const& placement);
+    void push_origin(gui::Point origin) { m_origins.push_back(origin); }
+    void pop_origin() {
+        if (!m_origins.empty())
+            m_origins.pop_back();
+    }
+    // Where a Box with this identity was drawn this frame: the next Box with it glides from there.
+    void drawn_as(std::string const& identity, gui::Bounds bounds) { m_drawn_now[identity] = bounds; }
+    bool drawn_last_frame(std::string const& identity) const { return m_drawn_last.count(identity) > 0; }
+    // Whether a child of this parent glided in the last frame.
+    bool moving_parent(NodeId parent) const { return m_moving_parents_last.count(parent) > 0; }
+    std::pair<gui::Point, bool> slide(NodeId id, gui::Point target, motion::How const& how);
+    std::pair<gui::Size, bool> grow(NodeId id, gui::Size target, motion::How const& how);
+    RoomShare room(NodeId id);
+    // The visible px of a node in a group open by `fraction`; none when never placed.
+    std::optional<float> opened(NodeId id, Together const& together, float fraction) const;
+    void close_together(std::vector<NodeId> const& run, gui::Instant now);
+    bool has_room(NodeId id) const { return m_rooms.count(id) > 0; }
+    // Whether the drawn size of the Box may glide this frame: it has no placement yet, the
+    // tree changed, or its size glide still runs.
+    bool may_resize(NodeId id) const;
+
     void mark_tree_changed() { m_tree_changed = true; }
     bool tree_changed_before_this_frame() const { return m_tree_changed_before; }
     bool reduce_motion() const { return m_reduce; }
@@ -121,6 +153,20 @@ private:
     bool m_tree_changed = false;
     bool m_tree_changed_before = false;
     bool m_moved = false;
+
+    // Layout glides and rooms.
+    std::unordered_map<NodeId, Placed> m_placed;
+    std::unordered_map<NodeId, Glide> m_slides;
+    std::unordered_map<NodeId, Glide> m_grows;
+    std::unordered_map<NodeId, Room> m_rooms;
+    std::unordered_map<std::string, gui::Bounds> m_drawn_now, m_drawn_last;
+    std::unordered_set<NodeId> m_moving_parents_now, m_moving_parents_last;
+    std::vector<gui::Point> m_origins;
+
+    void open_room(NodeId id, Together group, motion::How const& how, gui::Instant now);
+    void close_room(NodeId id, motion::How const& how, gui::Instant now);
+    // The open fraction of a room now: visible px over placed height, or the glide's value.
+    float room_fraction(NodeId id, Room& room, gui::Instant now);
 };
 
 }
