@@ -212,6 +212,9 @@ public:
     void menu_point(tree::NodeId node, std::size_t level, std::size_t index, Cx& cx);
     void menu_choose(tree::NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx);
     void menu_key(tree::NodeId node, kit::overlay::MenuKey key, gui::Window& window, Cx& cx);
+    // A key went down while the menu has focus: chooses the first enabled entry, however
+    // deep, whose shortcut it is, and says whether it did.
+    bool menu_shortcut(tree::NodeId node, gui::Keystroke const& keystroke, gui::Window& window, Cx& cx);
     // A tooltip's anchor: resting on it for 500 ms opens the tooltip, leaving closes it.
     void rest_on(tree::NodeId node, bool resting, Cx& cx);
     // Overlay nodes in document order: a later one is drawn above an earlier one.

@@ -87,6 +87,10 @@ TEST(KitMenu, ShortcutsAreFoundDepthFirstPastDisabledItems) {
     std::vector<MenuEntry> e{off, with_children(MenuEntry::item("Sub", "sub"), {deep})};
     EXPECT_EQ(MenuPath::shortcut(e, k), "deep");
     EXPECT_FALSE(MenuPath::shortcut(e, *zorv_core::keys::Shortcut::parse("cmd+j")));
+    // Both spellings name the one Control key; the other modifiers must agree.
+    EXPECT_EQ(MenuPath::shortcut(e, *zorv_core::keys::Shortcut::parse("ctrl+k")), "deep");
+    EXPECT_FALSE(MenuPath::shortcut(e, *zorv_core::keys::Shortcut::parse("shift+cmd+k")));
+    EXPECT_FALSE(MenuPath::shortcut(e, *zorv_core::keys::Shortcut::parse("k")));
 }
 
 TEST(KitMenu, TheMenuKeysDriveThePathThroughTheBindings) {

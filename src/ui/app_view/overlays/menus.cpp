@@ -7,6 +7,7 @@
 #include "ui/kit/overlay/keys.h"
 #include "ui/kit/overlay/menu.h"
 
+#include "core/ascii.h"
 #include "core/keys.h"
 
 #include "gui/app.h"
@@ -146,6 +147,19 @@ void AppView::menu_key(NodeId node, overlay::MenuKey key, gui::Window& window, C
     menu_settled(node, std::move(outcome), window, cx);
 }
 
+bool AppView::menu_shortcut(NodeId node, gui::Keystroke const& keystroke, gui::Window& window, Cx& cx) {
+    auto it = m_overlays.find(node);
+    if (it == m_overlays.end() || m_faulted || keystroke.modifiers.function)
+        return false;
+    auto const probe = zorv_core::keys::Shortcut{zorv_core::ascii::lowered(keystroke.key), keystroke.modifiers.control,
+                                                 keystroke.modifiers.shift, keystroke.modifiers.alt, false};
+    auto key = overlay::MenuPath::shortcut(menu_entries(m_tree, node), probe);
+    if (!key)
+        return false;
+    menu_settled(node, overlay::Chosen{std::move(*key)}, window, cx);
+    return true;
+}
+
 void AppView::menu_settled(NodeId node, overlay::Outcome outcome, gui::Window& window, Cx& cx) {
     if (std::holds_alternative<overlay::Moved>(outcome)) {
         cx.notify();
@@ -224,6 +238,13 @@ std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, ove
                     [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
                         weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
                     });
+                box = std::move(box).on_key_down([weak, node](gui::KeyDownEvent const& e, gui::EventControl& control,
+                                                              gui::Window& w, gui::App& a) {
+                    bool chosen = false;
+                    weak.update(a, [&](AppView& v, Cx& vcx) { chosen = v.menu_shortcut(node, e.keystroke, w, vcx); });
+                    if (chosen)
+                        control.stop_propagation();
+                });
             }
             overlay::Target target = record.level_bounds[level > 0 ? level - 1 : 0];
             overlay::Options options;

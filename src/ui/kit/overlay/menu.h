@@ -74,6 +74,8 @@ struct MenuPath {
     Outcome key(std::vector<MenuEntry> const& entries, MenuKey kind);
     Outcome choose(std::vector<MenuEntry> const& entries, std::size_t level, std::size_t index);
     void enter(std::size_t count, std::vector<MenuEntry> const& entries);
+    // The key of the first enabled entry, depth first through the submenus, whose
+    // shortcut is the keystroke ("cmd" and "ctrl" both meaning Control).
     static std::optional<std::string> shortcut(std::vector<MenuEntry> const& entries, zorv_core::keys::Shortcut const& keystroke);
     // The entries of a level (empty when the way there is not open).
     std::vector<MenuEntry> const& resolve(std::vector<MenuEntry> const& entries, std::size_t level) const;
