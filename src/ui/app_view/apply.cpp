@@ -38,6 +38,28 @@ std::vector<NodeId> subtree_of(tree::Tree const& tree, NodeId id) {
     return out;
 }
 
+// For each operation of the batch, whether it is a Remove whose child the batch attaches
+// again later (before making that id afresh): such a child moves rather than leaves.
+std::vector<bool> reattached_later(Batch const& batch) {
+    std::vector<bool> out(batch.size(), false);
+    std::unordered_map<NodeId, bool> next_attaches;  // per id: its next attach or create is an attach
+    for (std::size_t i = batch.size(); i-- > 0;) {
+        auto const& operation = batch[i];
+        if (auto const* a = std::get_if<op::Append>(&operation))
+            next_attaches[a->child] = true;
+        else if (auto const* b = std::get_if<op::InsertBefore>(&operation))
+            next_attaches[b->child] = true;
+        else if (auto const* c = std::get_if<op::Create>(&operation))
+            next_attaches[c->id] = false;
+        else if (auto const* t = std::get_if<op::CreateText>(&operation))
+            next_attaches[t->id] = false;
+        else if (auto const* r = std::get_if<op::Remove>(&operation))
+            if (auto it = next_attaches.find(r->child); it != next_attaches.end())
+                out[i] = it->second;
+    }
+    return out;
+}
+
 bool is_overlay_kind(Kind kind) {
     return kind == Kind::Dialog || kind == Kind::Popover || kind == Kind::Menu || kind == Kind::Tooltip;
 }
@@ -66,7 +88,9 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
         if (auto const* c = m_tree.node(child); c && c->parent)
             reordered.insert(*c->parent);
     };
-    for (auto& operation : batch) {
+    auto const moves_later = reattached_later(batch);
+    for (std::size_t at = 0; at < batch.size(); ++at) {
+        auto& operation = batch[at];
         if (auto const* c = std::get_if<op::Create>(&operation)) {
             // An id still held inside an exiting subtree ends that exit before it is made again.
             if (m_tree.holds(c->id))
@@ -77,11 +101,20 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
                 drop_aside_holding(t->id, cx.app());
             m_created.insert(t->id);
         } else if (auto const* a = std::get_if<op::Append>(&operation)) {
+            // A node still exiting from an earlier batch was removed for good: it ends
+            // now and is not drawn again at a second place.
+            drop_aside_holding(a->child, cx.app());
             moved(a->parent, a->child);
         } else if (auto const* i = std::get_if<op::InsertBefore>(&operation)) {
+            drop_aside_holding(i->child, cx.app());
             moved(i->parent, i->child);
         } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
             auto const* child = m_tree.node(r->child);
+            if (child && child->parent == r->parent && moves_later[at]) {
+                // Attached again further on: it stays where it is until then, whole,
+                // handlers and state kept, and is neither removed nor set aside.
+                continue;
+            }
             if (child && child->parent == r->parent) {
                 auto const ids = subtree_of(m_tree, r->child);
                 // Typing not yet committed goes to the app before its node is forgotten.
