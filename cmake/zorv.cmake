@@ -138,11 +138,11 @@ function(zorv_unity_groups target)
   endforeach()
 endfunction()
 
-# zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ...): one GoogleTest program of every
-# *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of the ONLY files
-# named, registered with ctest.
+# zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ... ENVIRONMENT var=value): one GoogleTest
+# program of every *_test.cpp and helper source in its folder (but for EXCLUDE_DIRS), or of
+# the ONLY files named, registered with ctest, its tests run with the ENVIRONMENT given.
 function(zorv_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE_DIRS;ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT" "LINKS;EXCLUDE_DIRS;ONLY" ${ARGN})
   if(ARG_ONLY)
     list(TRANSFORM ARG_ONLY PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE sources)
   else()
@@ -167,7 +167,11 @@ function(zorv_tests name)
   if(ZORV_PCH)
     zorv_test_pch(${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 
 # zorv_bench(name LINKS ...): one Google Benchmark program of every .cpp in its folder.
