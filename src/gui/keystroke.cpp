@@ -1,6 +1,6 @@
 #include "gui/keystroke.h"
 
-#include <cctype>
+#include "core/ascii.h"
 
 namespace gui {
 
@@ -28,9 +28,7 @@ zorv_core::Result<Keystroke> parse_keystroke(std::string_view text) {
     }
     if (rest.empty())
         return zorv_core::make_unexpected(zorv_core::Error::failed("no key in \"" + std::string(text) + "\""));
-    k.key = std::string(rest);
-    for (auto& c : k.key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    k.key = zorv_core::ascii::lowered(rest);
     return k;
 }
 
@@ -42,7 +40,7 @@ std::string display_keystroke(Keystroke const& k) {
     if (k.modifiers.function) out += "Fn+";
     std::string key = k.key;
     if (!key.empty())
-        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        key[0] = zorv_core::ascii::upper(key[0]);
     if (key == "Pageup") key = "PageUp";
     if (key == "Pagedown") key = "PageDown";
     return out + key;

@@ -1,10 +1,9 @@
 #include "gui/gtk/keys.h"
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 #include <gdk/gdk.h>
-
-#include <cctype>
 
 namespace gui::gtk {
 
@@ -58,7 +57,7 @@ std::string key_name(unsigned keyval) {
         return {};
     std::string out = zorv_core::utf8::encode(scalar);
     if (out.size() == 1)
-        out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
+        out[0] = zorv_core::ascii::lower(out[0]);
     return out;
 }
 
