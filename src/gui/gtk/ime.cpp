@@ -22,7 +22,11 @@ struct Surrounding {
     SelectedRange selection;
 };
 
-std::optional<Surrounding> surrounding(InputHandler& h) {
+// None without a focused handler, a selection, or the text around it.
+std::optional<Surrounding> surrounding(InputHandler* handler) {
+    if (!handler)
+        return std::nullopt;
+    auto& h = *handler;
     auto selection = h.selected_range(false);
     if (!selection)
         return std::nullopt;
@@ -118,10 +122,7 @@ void HostWindow::im_preedit_end() {
 }
 
 bool HostWindow::im_retrieve_surrounding() {
-    auto* h = m_window.input_handler();
-    if (!h)
-        return false;
-    auto s = surrounding(*h);
+    auto s = surrounding(m_window.input_handler());
     if (!s)
         return false;
     auto caret = caret_of(s->selection);
@@ -135,9 +136,7 @@ bool HostWindow::im_retrieve_surrounding() {
 
 bool HostWindow::im_delete_surrounding(int offset, int n_chars) {
     auto* h = m_window.input_handler();
-    if (!h)
-        return false;
-    auto s = surrounding(*h);
+    auto s = surrounding(h);
     if (!s)
         return false;
     auto range = surrounding_range(s->text, s->range.start, caret_of(s->selection), offset, n_chars);
