@@ -9,4 +9,11 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
+std::string uppered(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out)
+        c = upper(c);
+    return out;
+}
+
 }

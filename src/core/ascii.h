@@ -14,6 +14,8 @@ constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c
 
 // The text with A-Z made a-z.
 std::string lowered(std::string_view text);
+// The text with a-z made A-Z.
+std::string uppered(std::string_view text);
 
 constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

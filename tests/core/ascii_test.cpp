@@ -18,6 +18,20 @@ TEST(Ascii, LowersOnlyAsciiCapitals) {
     }
 }
 
+TEST(Ascii, UppersOnlyAsciiSmallLetters) {
+    std::pair<std::string_view, std::string_view> const cases[] = {
+        {"", ""},
+        {"select * From t", "SELECT * FROM T"},
+        {"@[`{", "@[`{"},                      // the bytes just outside A-Z and a-z
+        {"àéî straße", "àéî STRAßE"},          // UTF-8 letters past ASCII keep their bytes
+        {"\xC3\xA0\x61\xFF", "\xC3\xA0" "A\xFF"},  // invalid UTF-8 too
+    };
+    for (auto [text, uppered] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ascii::uppered(text), uppered);
+    }
+}
+
 TEST(Ascii, ComparesIgnoringAsciiCaseOnly) {
     struct Case {
         std::string_view a, b;

@@ -21,14 +21,6 @@ namespace {
 
 using zorv_core::Result;
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
-
 // The part after the last ".", or nothing when the name has no ".".
 std::optional<std::string_view> extension_of(std::string_view name) {
     auto const dot = name.rfind('.');
@@ -76,7 +68,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> media_ty
 // One accepted kind in words.
 std::string words_of(std::string const& entry) {
     if (entry.starts_with("."))
-        return upper(entry.substr(1)) + " files";
+        return zorv_core::ascii::uppered(entry.substr(1)) + " files";
     auto const kind = zorv_core::ascii::lowered(entry);
     if (kind == "text/*")
         return "text files";
@@ -93,7 +85,7 @@ std::string words_of(std::string const& entry) {
     subtype = subtype.substr(0, subtype.find('+'));
     if (auto const dot = subtype.rfind('.'); dot != std::string_view::npos)
         subtype = subtype.substr(dot + 1);
-    return upper(subtype) + " files";
+    return zorv_core::ascii::uppered(subtype) + " files";
 }
 
 Refusal not_opened(std::string_view name) {

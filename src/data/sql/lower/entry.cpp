@@ -11,13 +11,6 @@
 namespace zorv_data::sql::lower {
 namespace {
 
-std::string ascii_upper(std::string text) {
-    for (auto& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string first_word(std::string_view text) {
     std::string word;
     for (char c : text) {
@@ -39,7 +32,7 @@ void kept_names(Source const& source, std::vector<Problem>& problems) {
         std::string const& name = t.kind == TokenKind::Name ? t.value : t.text;
         if (!kept_by_zorv(name))
             continue;
-        auto const upper = ascii_upper(name);
+        auto const upper = zorv_core::ascii::uppered(name);
         if (std::find(seen.begin(), seen.end(), upper) != seen.end())
             continue;
         seen.push_back(upper);
@@ -58,7 +51,7 @@ std::optional<Problem> refused_first_word(std::string const& word) {
     if (word == "begin" || word == "commit" || word == "end" || word == "rollback" || word == "savepoint" ||
         word == "release")
         return Problem{0, "Each write runs on its own and is saved at once; leave transactions out."};
-    return Problem{0, "An app's SQL is one select, insert, update or delete; " + ascii_upper(word) +
+    return Problem{0, "An app's SQL is one select, insert, update or delete; " + zorv_core::ascii::uppered(word) +
                           " is not available."};
 }
 
