@@ -4,6 +4,7 @@
 #include "host/mcp/http/head.h"
 
 #include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/json.h"
 
 #include <arpa/inet.h>
@@ -13,7 +14,6 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <system_error>
 
@@ -21,24 +21,8 @@ namespace zorv_host::mcp::http {
 
 namespace {
 
+using zorv_core::Descriptor;
 using zorv_core::Error;
-
-// Closes a descriptor when it goes out of scope.
-class Socket {
-public:
-    explicit Socket(int fd = -1) : m_fd(fd) {}
-    Socket(Socket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Socket& operator=(Socket&&) = delete;
-    ~Socket() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int fd() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -84,21 +68,21 @@ private:
     std::shared_ptr<std::atomic<std::size_t>> m_count;
 };
 
-void serve(Socket socket, std::weak_ptr<Answers> const& answers, std::atomic<bool> const& stop, Limits limits) {
+void serve(Descriptor socket, std::weak_ptr<Answers> const& answers, std::atomic<bool> const& stop, Limits limits) {
     // A client that stops reading must not hold its thread on a write for longer than on a read.
     timeval send_timeout{};
     send_timeout.tv_sec = static_cast<time_t>(limits.read_timeout.count() / 1000);
     send_timeout.tv_usec = static_cast<suseconds_t>((limits.read_timeout.count() % 1000) * 1000);
-    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
     int const no_delay = 1;
-    ::setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-    Connection connection(socket.fd(), limits.read_timeout);
+    ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+    Connection connection(socket.get(), limits.read_timeout);
     for (;;) {
         auto reading = connection.read_request();
         if (std::holds_alternative<Quiet>(reading))
             return;
         if (auto const* refused = std::get_if<Refused>(&reading)) {
-            (void)write_response(socket.fd(), Response::bare(refused->status), false);
+            (void)write_response(socket.get(), Response::bare(refused->status), false);
             return;
         }
         auto& served = std::get<Served>(reading);
@@ -112,20 +96,20 @@ void serve(Socket socket, std::weak_ptr<Answers> const& answers, std::atomic<boo
             response = endpoint->answer(served.request);
         }
         endpoint.reset();
-        if (!write_response(socket.fd(), response, keep_alive) || !keep_alive)
+        if (!write_response(socket.get(), response, keep_alive) || !keep_alive)
             return;
     }
 }
 
-void accept_loop(Socket listener, std::weak_ptr<Answers> answers, std::shared_ptr<std::atomic<bool>> stop,
+void accept_loop(Descriptor listener, std::weak_ptr<Answers> answers, std::shared_ptr<std::atomic<bool>> stop,
                  Limits limits) {
     pthread_setname_np(pthread_self(), "zorv-mcp");
     auto active = std::make_shared<std::atomic<std::size_t>>(0);
     for (;;) {
-        Socket accepted(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        Descriptor accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (stop->load())
             return;
-        if (accepted.fd() < 0) {
+        if (accepted.get() < 0) {
             // Out of descriptors or memory, accept fails at once for as long as the
             // connection waits; a short pause keeps the loop from spinning meanwhile.
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
@@ -208,28 +192,28 @@ Listening::Listening(std::shared_ptr<std::atomic<bool>> stop, std::thread accept
 Listening::~Listening() {
     m_stop->store(true);
     // Wake the accept thread from its wait with a connection of our own.
-    Socket waker(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (waker.fd() >= 0) {
+    Descriptor waker(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (waker.get() >= 0) {
         auto const address = loopback(m_port);
-        (void)::connect(waker.fd(), reinterpret_cast<sockaddr const*>(&address), sizeof address);
+        (void)::connect(waker.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address);
     }
     if (m_accept.joinable())
         m_accept.join();
 }
 
 zorv_core::Result<std::unique_ptr<Listening>> listen(std::uint16_t port, std::weak_ptr<Answers> answers, Limits limits) {
-    Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (listener.fd() < 0)
+    Descriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (listener.get() < 0)
         return zorv_core::make_unexpected(Error::from_errno(errno).context("open a socket"));
     int const yes = 1;
-    ::setsockopt(listener.fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     auto address = loopback(port);
-    if (::bind(listener.fd(), reinterpret_cast<sockaddr const*>(&address), sizeof address) != 0)
+    if (::bind(listener.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) != 0)
         return zorv_core::make_unexpected(Error::from_errno(errno).context("bind 127.0.0.1:" + std::to_string(port)));
-    if (::listen(listener.fd(), 128) != 0)
+    if (::listen(listener.get(), 128) != 0)
         return zorv_core::make_unexpected(Error::from_errno(errno).context("listen on 127.0.0.1:" + std::to_string(port)));
     socklen_t size = sizeof address;
-    if (::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return zorv_core::make_unexpected(Error::from_errno(errno).context("read the bound address"));
     auto const bound = ntohs(address.sin_port);
     auto stop = std::make_shared<std::atomic<bool>>(false);
