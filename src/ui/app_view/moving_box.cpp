@@ -386,7 +386,7 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
         auto const& theme = paint.theme;
         auto step = [&](std::optional<std::uint8_t> s) { return kit::step_px(s.value_or(0), theme); };
         container = drag::Container{*accepts, node.children, {}, {}, 0, step(layout.gap), false,
-                                    moves::flow_of(node.props), view.m_sink};
+                                    moves::flow_of(node.props), view.m_sink, view.m_running};
         if (auto const* landing = node.props.find("landing"); landing && landing->string() && *landing->string() == "line")
             container->line_landing = true;
         for (auto up = node.parent; up; up = view.m_tree.node(*up) ? view.m_tree.node(*up)->parent : std::nullopt)

@@ -113,3 +113,23 @@ TEST(AppViewCarryBetweenApps, ARefusedDropFliesHomeAndTheSourceViewEndsIt) {
     EXPECT_FALSE(t.carry());
     EXPECT_FALSE(t.window->bounds("carry-ghost"));
 }
+
+TEST(AppViewCarryBetweenApps, AFaultedAppsContainerTakesNothingAndTheCarryFliesHomeAtOnce) {
+    TwoApps t;
+    t.answer(t.right, {op::Fault{}});
+    auto card = *t.window->bounds("node#2");
+    auto column = *t.window->bounds("node#3");
+    gui::Point const into{column.origin.x + 20, column.origin.y + 20};
+    t.window->press({card.origin.x + 10, card.origin.y + 10});
+    t.window->move_to({card.origin.x + 40, card.origin.y + 10}, gui::MouseButton::Left);
+    t.window->move_to(into, gui::MouseButton::Left);
+    ASSERT_TRUE(t.carry());
+    EXPECT_EQ(t.carry()->landing.kind, drag::Mark::None);  // no landing marker over it
+    t.window->release(into);
+    EXPECT_TRUE(t.right.events->empty());
+    ASSERT_TRUE(t.carry());
+    EXPECT_EQ(t.carry()->state, drag::State::FlyingBack);
+    EXPECT_FALSE(t.carry()->target);
+    t.window->advance(gui::Duration::seconds(1));
+    EXPECT_FALSE(t.carry());
+}

@@ -47,6 +47,8 @@ std::optional<Item> Item::read(json::Value const* value) {
 }
 
 bool Container::takes(Item const& item) const {
+    if (running && !*running)
+        return false;
     if (auto const* s = accepts.string())
         return *s == item.kind;
     if (auto const* list = accepts.array())

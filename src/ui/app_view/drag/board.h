@@ -62,7 +62,10 @@ struct Container {
     bool line_landing = false;
     moves::Flow flow = moves::Flow::Column;
     DropSink sink;  // where a drop into this container goes
+    // Whether its app hears events (false while faulted); none means it always does.
+    std::shared_ptr<bool const> running;
 
+    // Whether an item of this kind may land here: never while its app hears nothing.
     bool takes(Item const& item) const;
 };
 
