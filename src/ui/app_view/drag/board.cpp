@@ -204,17 +204,6 @@ std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> Board::release(gui:
 
 namespace zorv_ui::app_view::drag {
 
-void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app) {
-    if (!board.carry || board.carry->state != State::Carrying || !board.carry->put_down)
-        return;
-    auto put_down = board.carry->put_down;  // the call may end the carry
-    put_down(at, window, app);
-}
-
-}
-
-namespace zorv_ui::app_view::drag {
-
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app) {
     if (key != "escape" || modified || !board.carry || board.carry->state != State::Carrying || board.carry->outside)
         return false;
