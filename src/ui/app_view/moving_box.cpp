@@ -236,7 +236,8 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     if (auto dragged = pointer::drag_offset(*view.m_pointings, id))
         offset = offset + *dragged;
     // The box a carry was lifted from keeps its place, unseen, while its ghost is carried.
-    if (!inert && drag::lifted_from(*view.m_board, view.m_view_id, id))
+    bool const carried = !inert && drag::lifted_from(*view.m_board, view.m_view_id, id);
+    if (carried)
         shown.opacity = 0;
 
     gui::Div out = std::move(*box);
@@ -258,7 +259,9 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     auto const drawn_cell = std::make_shared<Drawn>();
     if (!leaving && !inert)
         out = on_the_board(id, *n, read, std::move(out), item.has_value(), drawn_cell);
-    if ((listens.any() || item) && !view.m_faulted && !leaving && !inert) {
+    // A carry lifted from this box still hears the pointer when its app faults meanwhile,
+    // so that its release ends it; the app itself hears nothing (its sink is closed).
+    if ((listens.any() || item) && (!view.m_faulted || carried) && !leaving && !inert) {
         pointer::Listening listening{id, listens, theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
         if (item) {
             pointer::Lifting lifting{*item, view.m_board, view.m_view_id, {}, n->parent, 0,
@@ -386,7 +389,7 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
         auto const& theme = paint.theme;
         auto step = [&](std::optional<std::uint8_t> s) { return kit::step_px(s.value_or(0), theme); };
         container = drag::Container{*accepts, node.children, {}, {}, 0, step(layout.gap), false,
-                                    moves::flow_of(node.props), view.m_sink};
+                                    moves::flow_of(node.props), view.m_sink, view.m_running};
         if (auto const* landing = node.props.find("landing"); landing && landing->string() && *landing->string() == "line")
             container->line_landing = true;
         for (auto up = node.parent; up; up = view.m_tree.node(*up) ? view.m_tree.node(*up)->parent : std::nullopt)
@@ -394,10 +397,6 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
                 ++container->depth;
         float const top = step(layout.padding_top), right = step(layout.padding_right);
         float const bottom = step(layout.padding_bottom), left = step(layout.padding_left);
-        box = std::move(box).on_mouse_up(gui::MouseButton::Left, [board](gui::MouseUpEvent const& e, gui::EventControl&,
-                                                                          gui::Window& w, gui::App& a) {
-            drag::put_down_at(*board, e.position, w, a);
-        });
         return pointer::also_on_prepaint(std::move(box), [board, key, container = std::move(*container), lifted, top,
                                                          right, bottom, left, drawn](gui::Bounds bounds, gui::Window&,
                                                                                      gui::App&) mutable {

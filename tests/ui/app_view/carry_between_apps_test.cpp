@@ -113,3 +113,49 @@ TEST(AppViewCarryBetweenApps, ARefusedDropFliesHomeAndTheSourceViewEndsIt) {
     EXPECT_FALSE(t.carry());
     EXPECT_FALSE(t.window->bounds("carry-ghost"));
 }
+
+TEST(AppViewCarryBetweenApps, AFaultedAppsContainerTakesNothingAndTheCarryFliesHomeAtOnce) {
+    TwoApps t;
+    t.answer(t.right, {op::Fault{}});
+    auto card = *t.window->bounds("node#2");
+    auto column = *t.window->bounds("node#3");
+    gui::Point const into{column.origin.x + 20, column.origin.y + 20};
+    t.window->press({card.origin.x + 10, card.origin.y + 10});
+    t.window->move_to({card.origin.x + 40, card.origin.y + 10}, gui::MouseButton::Left);
+    t.window->move_to(into, gui::MouseButton::Left);
+    ASSERT_TRUE(t.carry());
+    EXPECT_EQ(t.carry()->landing.kind, drag::Mark::None);  // no landing marker over it
+    t.window->release(into);
+    EXPECT_TRUE(t.right.events->empty());
+    ASSERT_TRUE(t.carry());
+    EXPECT_EQ(t.carry()->state, drag::State::FlyingBack);
+    EXPECT_FALSE(t.carry()->target);
+    t.window->advance(gui::Duration::seconds(1));
+    EXPECT_FALSE(t.carry());
+}
+
+// The app a carry was lifted from faults while the card is carried: the release still
+// ends the carry, a drop reaching the other app and a release over nothing flying home.
+TEST(AppViewCarryBetweenApps, ACarryWhoseAppFaultsMidwayStillEndsOnRelease) {
+    for (bool over_the_right : {true, false}) {
+        SCOPED_TRACE(over_the_right);
+        TwoApps t;
+        auto card = *t.window->bounds("node#2");
+        auto column = *t.window->bounds("node#3");
+        gui::Point const at = over_the_right ? gui::Point{column.origin.x + 20, column.origin.y + 20}
+                                             : gui::Point{column.origin.x + 20, column.bottom() + 30};
+        t.window->press({card.origin.x + 10, card.origin.y + 10});
+        t.window->move_to({card.origin.x + 40, card.origin.y + 10}, gui::MouseButton::Left);
+        t.answer(t.left, {op::Fault{}});
+        t.window->move_to(at, gui::MouseButton::Left);
+        t.window->release(at);
+        EXPECT_EQ(t.right.events->size(), over_the_right ? 1u : 0u);
+        EXPECT_TRUE(t.left.events->empty());
+        ASSERT_TRUE(t.carry());
+        EXPECT_NE(t.carry()->state, drag::State::Carrying);
+        if (over_the_right)
+            t.answer(t.right, {op::AnswerDrop{3, false}});
+        t.window->advance(gui::Duration::seconds(1));
+        EXPECT_FALSE(t.carry());
+    }
+}

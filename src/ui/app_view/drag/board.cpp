@@ -47,6 +47,8 @@ std::optional<Item> Item::read(json::Value const* value) {
 }
 
 bool Container::takes(Item const& item) const {
+    if (running && !*running)
+        return false;
     if (auto const* s = accepts.string())
         return *s == item.kind;
     if (auto const* list = accepts.array())
@@ -196,17 +198,6 @@ std::optional<std::pair<DropSink, zorv_core::tree::UiEvent>> Board::release(gui:
     carry->dropped_at = now;
     return std::pair{it->second.sink,
                      zorv_core::tree::UiEvent{carry->landing.node, zorv_core::tree::EventName::Drop, drop_value(*carry)}};
-}
-
-}
-
-namespace zorv_ui::app_view::drag {
-
-void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app) {
-    if (!board.carry || board.carry->state != State::Carrying || !board.carry->put_down)
-        return;
-    auto put_down = board.carry->put_down;  // the call may end the carry
-    put_down(at, window, app);
 }
 
 }

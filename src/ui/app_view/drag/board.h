@@ -7,7 +7,8 @@
 // where the app put it) or flying back (refused, or no answer within answer_wait, so a
 // container whose app never answers cannot leave the carry stuck); flying back ends
 // when the carried copy (the ghost) comes to rest at home or the app holds the item
-// elsewhere.
+// elsewhere. The release is heard by the lifted box alone, through the window, wherever
+// the pointer is (pointer/listeners).
 #pragma once
 
 #include "ui/app_view/moves/flow.h"
@@ -62,7 +63,10 @@ struct Container {
     bool line_landing = false;
     moves::Flow flow = moves::Flow::Column;
     DropSink sink;  // where a drop into this container goes
+    // Whether its app hears events (false while faulted); none means it always does.
+    std::shared_ptr<bool const> running;
 
+    // Whether an item of this kind may land here: never while its app hears nothing.
     bool takes(Item const& item) const;
 };
 
@@ -117,10 +121,6 @@ struct Carry {
     // The layout transition of a box's props (the `transition` prop's "layout" entry, else
     // its own settings, else the smooth spring): how its ghost glides once let go.
     static motion::How put_back_how(zorv_core::tree::Props const& props = {});
-    // The lifted box's own release. The box hears every release through the window;
-    // callers that see a release elsewhere may call it too (a second call finds the carry
-    // put down already).
-    std::function<void(gui::Point, gui::Window&, gui::App&)> put_down;
     // The lifted box's answer to Escape: it hears its drag end, the carry flies back.
     std::function<void(gui::Window&, gui::App&)> put_back;
 };
@@ -167,9 +167,6 @@ struct Board {
     static zorv_core::json::Value drop_value(Carry const& carry);
 };
 
-// Puts a carry under way down where the left button came up (through the lifted box's
-// put_down).
-void put_down_at(Board& board, gui::Point at, gui::Window& window, gui::App& app);
 // Escape without modifiers while carrying puts the thing back; true when the key is used.
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app);
 // Whether the box (view, node) is the one the carry under way was lifted from: it keeps

@@ -54,11 +54,6 @@ struct Context {
             carry.glide = lifting.put_back;
             carry.grab = {pointing.press_position.x - bounds->origin.x, pointing.press_position.y - bounds->origin.y};
             carry.pointer = pointing.press_position;
-            carry.put_down = [ctx = *this](gui::Point at, gui::Window& pw, gui::App& pa) {
-                gui::MouseUpEvent up{MouseButton::Left, at, {}, 1};
-                ctx.put_down(at, pw, pa);
-                ctx.act(released(ctx.pointing(), ctx.box(), up, ctx.to_motion(pa)), pw, pa);
-            };
             carry.put_back = [ctx = *this](gui::Window& pw, gui::App& pa) {
                 auto& p = ctx.pointing();
                 p.phase = Phase::Up;  // the release that follows is no press
