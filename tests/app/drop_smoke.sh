@@ -109,11 +109,16 @@ for step in $(seq 1 20); do
   xdotool mousemove $((sx - 20 + (tx - sx + 20) * step / 20)) $((sy + 10 + (ty - sy - 10) * step / 20))
   sleep 0.05
 done
-sleep 0.3
-grep -q '^carry carrying' "$work/out" || fail "the files over the container started no carry"
-# While the file is over it, the container shows where it would land.
-shoot || fail "no screenshot"
-[ "$(ink_in_container accent)" -gt 200 ] || fail "the container showed no line where the file would land"
+wait_for_line '^carry carrying' "$work/out" "the carry of the files over the container"
+# While the file is over it, the container shows where it would land (a frame or more
+# later on a loaded machine).
+deadline=$((SECONDS + 20))
+while :; do
+  shoot || fail "no screenshot"
+  [ "$(ink_in_container accent)" -gt 200 ] && break
+  [ "$SECONDS" -lt "$deadline" ] || fail "the container showed no line where the file would land"
+  sleep 0.2
+done
 xdotool mouseup 1
 
 wait_for_line '^drag finished' "$work/source_out" "the drag source's word that the file was taken"
