@@ -49,27 +49,10 @@ PY
 export here
 
 # The magenta square: the window's own origin on the screen.
-deadline=$((SECONDS + 60))
-square=
-while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
-  if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
-    break
-  fi
-  square=
-  sleep 0.2
-done
-[ -n "$square" ] || fail "the window never showed the square above the app"
-read -r cx cy <<<"$square"
-x0=$((cx - 19)) y0=$((cy - 19))
+find_window_origin
 
 # The app's first frame: the button laid out and the one row drawn.
-deadline=$((SECONDS + 60))
-until grep -q '^bounds button' "$work/out"; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the app's button was never laid out"
-  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for the app"
-  sleep 0.2
-done
+wait_for_line '^bounds button' "$work/out" "the app's button's layout"
 read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
 
 # Waits until the lowest row of text lies more than 10 pixels below $1.

@@ -30,30 +30,9 @@ pid=$!
 
 shoot() { import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 
-# Waits until a line matching $1 is in file $2.
-wait_for_line() {
-  local pattern=$1 file=$2 what=$3 deadline=$((SECONDS + 60))
-  until grep -q "$pattern" "$file" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what never came"
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
-    sleep 0.1
-  done
-}
 
 # The magenta square: the window's own origin on the screen.
-deadline=$((SECONDS + 60))
-square=
-while [ "$SECONDS" -lt "$deadline" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
-  if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
-    break
-  fi
-  square=
-  sleep 0.2
-done
-[ -n "$square" ] || fail "the window never showed the square above the app"
-read -r cx cy <<<"$square"
-x0=$((cx - 19)) y0=$((cy - 19))
+find_window_origin
 
 wait_for_line '^bounds drop' "$work/out" "the drop container's bounds"
 read -r _ _ dx dy dw dh < <(grep '^bounds drop' "$work/out" | tail -1)

@@ -11,6 +11,11 @@
 #   fail MESSAGE...        says what failed, keeps the last screenshot ($work/shot.ppm) as
 #                          $failed_shot when that is set, prints the files of fail_logs, ends
 #   quit_on_ctrl_q         types Ctrl+Q and waits 10 s at most for $pid to end with status 0
+#   wait_for_line PATTERN FILE WHAT
+#                          waits 60 s at most for a line matching PATTERN in FILE
+#   find_window_origin     waits 60 s at most for the magenta square the test views draw at
+#                          the window's top left, through the test's own `shoot` (a
+#                          screenshot to $work/shot.ppm), and sets x0 and y0 to its corner
 
 require_tools() {
   local tool
@@ -76,4 +81,28 @@ quit_on_ctrl_q() {
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "tallowin quit with status $status"
+}
+
+wait_for_line() {
+  local pattern=$1 file=$2 what=$3 deadline=$((SECONDS + 60))
+  until grep -q "$pattern" "$file" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what never came"
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+    sleep 0.1
+  done
+}
+
+find_window_origin() {
+  local deadline=$((SECONDS + 60)) square= cx cy
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
+    if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
+      break
+    fi
+    square=
+    sleep 0.2
+  done
+  [ -n "$square" ] || fail "the window never showed the square above the app"
+  read -r cx cy <<<"$square"
+  x0=$((cx - 19)) y0=$((cy - 19))
 }
