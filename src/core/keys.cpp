@@ -194,6 +194,10 @@ Result<Shortcut, std::string> Shortcut::parse(std::string_view text) {
     return shortcut;
 }
 
+bool Shortcut::same_press(Shortcut const& other) const {
+    return key == other.key && (cmd || ctrl) == (other.cmd || other.ctrl) && shift == other.shift && alt == other.alt;
+}
+
 std::string Shortcut::symbols() const {
     std::string out;
     if (cmd || ctrl)

@@ -30,6 +30,10 @@ struct Shortcut {
     // What the program does with this shortcut, when it keeps it for itself.
     std::optional<std::string_view> taken_by_zorv() const;
 
+    // Whether both are the same keys pressed: "cmd" and "ctrl" are both this computer's
+    // Control key, so either spelling matches the other.
+    bool same_press(Shortcut const& other) const;
+
     bool operator==(Shortcut const&) const = default;
 };
 

@@ -26,9 +26,9 @@ bool is_true(tree::Node const& n, std::string_view name) {
 }
 
 bool same_keys(zorv_core::keys::Shortcut const& shortcut, gui::Keystroke const& keystroke) {
-    return shortcut.key == zorv_core::ascii::lowered(keystroke.key) && (shortcut.cmd || shortcut.ctrl) == keystroke.modifiers.control &&
-           shortcut.alt == keystroke.modifiers.alt && shortcut.shift == keystroke.modifiers.shift &&
-           !keystroke.modifiers.function;
+    auto const pressed = zorv_core::keys::Shortcut{zorv_core::ascii::lowered(keystroke.key), keystroke.modifiers.control,
+                                                   keystroke.modifiers.shift, keystroke.modifiers.alt, false};
+    return !keystroke.modifiers.function && shortcut.same_press(pressed);
 }
 
 bool is_shortcut_text(gui::Keystroke const& keystroke, std::string_view text) {

@@ -38,11 +38,6 @@ std::vector<std::size_t> selectable(std::vector<MenuEntry> const& entries) {
     return out;
 }
 
-// "cmd" and "ctrl" are the same Control key here, so either spelling matches it.
-bool same_keystroke(zorv_core::keys::Shortcut const& a, zorv_core::keys::Shortcut const& b) {
-    return a.key == b.key && (a.cmd || a.ctrl) == (b.cmd || b.ctrl) && a.shift == b.shift && a.alt == b.alt;
-}
-
 }
 
 MenuEntry::MenuEntry(MenuEntry const& other) { *this = other; }
@@ -191,7 +186,7 @@ std::optional<std::string> MenuPath::shortcut(std::vector<MenuEntry> const& entr
             continue;
         if (!e.children.empty())
             stack.push_back({&e.children, 0});
-        else if (e.shortcut && same_keystroke(*e.shortcut, keystroke))
+        else if (e.shortcut && e.shortcut->same_press(keystroke))
             return e.key;
     }
     return std::nullopt;
