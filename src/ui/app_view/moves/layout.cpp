@@ -110,8 +110,6 @@ Place Motions::place(Placement const& p) {
     out.size = {std::max(0.f, p.size.width + grown[0]), std::max(0.f, p.size.height + grown[1])};
     out.size_moving = size_moves;
     out.moving = offset_moves || size_moves;
-    if (out.moving && p.parent)
-        m_moving_parents_now.insert(*p.parent);
     return out;
 }
 

@@ -84,7 +84,6 @@ void Motions::start_frame(gui::Instant now, bool reduce_motion, theme::Theme the
     m_moved = false;
     m_tree_changed_before = std::exchange(m_tree_changed, false);
     m_drawn_last = std::exchange(m_drawn_now, {});
-    m_moving_parents_last = std::exchange(m_moving_parents_now, {});
     m_origins.clear();
 }
 

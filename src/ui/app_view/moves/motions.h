@@ -33,7 +33,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace zorv_ui::app_view::moves {
@@ -114,8 +113,6 @@ public:
     // Where a Box with this identity was drawn this frame: the next Box with it glides from there.
     void drawn_as(std::string const& identity, gui::Bounds bounds) { m_drawn_now[identity] = bounds; }
     bool drawn_last_frame(std::string const& identity) const { return m_drawn_last.count(identity) > 0; }
-    // Whether a child of this parent glided in the last frame.
-    bool moving_parent(NodeId parent) const { return m_moving_parents_last.count(parent) > 0; }
     std::pair<gui::Point, bool> slide(NodeId id, gui::Point target, motion::How const& how);
     std::pair<gui::Size, bool> grow(NodeId id, gui::Size target, motion::How const& how);
     RoomShare room(NodeId id);
@@ -160,7 +157,6 @@ private:
     std::unordered_map<NodeId, Glide> m_grows;
     std::unordered_map<NodeId, Room> m_rooms;
     std::unordered_map<std::string, gui::Bounds> m_drawn_now, m_drawn_last;
-    std::unordered_set<NodeId> m_moving_parents_now, m_moving_parents_last;
     std::vector<gui::Point> m_origins;
 
     void open_room(NodeId id, Together group, motion::How const& how, gui::Instant now);
