@@ -1,0 +1,120 @@
+// cloud: what the live state asks of the cloud client, behind one small interface, and the
+// person's words for its problems. The client speaks HTTP to the cloud service (percent-
+// encoding path segments, "http://" only for loopback); the live state only calls it from
+// its blocking-pool tasks and turns its answers into view models.
+#pragma once
+
+#include "core/protocol/state.h"
+#include "core/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zorv_host {
+class Host;
+}
+namespace zorv_host::space {
+class Space;
+}
+
+namespace zorv_mac::live::cloud {
+
+struct Problem {
+    enum class Kind {
+        NotAnAddress, NoAnswer, SignedOut, NotAMember, InvitationNotOpen, InvitationNotForYou, OwnerStays,
+        NotYourRole, SignInRefused, SpaceGone, ChangedElsewhere, Refused, Failed
+    } kind = Kind::Failed;
+    std::string text;  // Refused and Failed: what went wrong, for the log; InvitationNotForYou: the domain, if any
+    bool operator==(Problem const&) const = default;
+};
+
+Problem failed(std::string text);
+// The person's sentence for a problem; the texts of Refused and Failed are never in it.
+std::string trouble(Problem const& problem);
+
+template<class T>
+using Answer = zorv_core::Result<T, Problem>;
+
+struct Account {
+    std::string member;
+    std::string name;
+    bool operator==(Account const&) const = default;
+};
+
+// A space of the account in the cloud.
+struct CloudSpace {
+    std::string id, name, letter, color;
+    bool operator==(CloudSpace const&) const = default;
+};
+
+struct McpChange {
+    std::string space, space_name, intent;
+    std::int64_t commit = 0;
+    std::int64_t at_ms = 0;
+    bool undone = false;
+    bool undoable = false;
+    bool operator==(McpChange const&) const = default;
+};
+
+struct McpClient {
+    std::string id, client_id, name, slug;
+    std::vector<std::string> spaces;
+    bool writes = false;
+    bool allows_writes = false;
+    bool token_writes = false;
+    std::uint64_t version = 0;
+    std::uint64_t created_at = 0;
+    std::optional<std::uint64_t> last_used_at;
+    std::vector<McpChange> changes;
+    bool changes_unavailable = false;
+};
+
+struct McpClientPatch {
+    std::optional<std::vector<std::string>> spaces;
+    std::optional<bool> writes;
+    std::uint64_t version = 0;
+};
+
+// The cloud client's operations the live state uses. Called from the blocking pool.
+class Client {
+public:
+    virtual ~Client() = default;
+    // Checks and keeps the address (trimmed, trailing "/" dropped; "http://" only for
+    // loopback). NotAnAddress for anything else.
+    virtual Answer<void> reach_at(std::string const& address) = 0;
+    virtual std::optional<std::string> address() const = 0;
+    // A kept session is still being read: cloud spaces wait for it.
+    virtual void await_kept_session() = 0;
+    virtual std::optional<Account> account() const = 0;
+    virtual Answer<std::vector<CloudSpace>> spaces() = 0;
+    virtual Answer<std::vector<McpClient>> mcp_clients() = 0;
+    virtual Answer<McpClient> update_mcp_client(std::string const& id, McpClientPatch const& patch) = 0;
+    virtual Answer<void> revoke_mcp_client(std::string const& id) = 0;
+    // A refusal the cloud answers with is the outer Result's error text (a sentence).
+    virtual Answer<std::optional<std::string>> undo_mcp_change(std::string const& space, std::int64_t commit) = 0;
+    // Makes the folder <root>/spaces/<local id> of a cloud space and opens it in the host.
+    virtual Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id) = 0;
+    // Makes a new space in the cloud with that look, and its folder here.
+    virtual Answer<void> make_space(zorv_host::Host& host, std::string const& local_id,
+                                    zorv_core::protocol::SpaceLook const& look) = 0;
+    // Downloads a copy sent to support into a new read-only space; its local id.
+    virtual Answer<std::string> open_support_copy(zorv_host::Host& host, std::string const& reference) = 0;
+    // Whether the chat's agent may read a cloud space's rows; a space on this computer is
+    // always read by it, so asking for one fails.
+    virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;
+};
+
+// The client used until the cloud client lands: it checks and keeps the address, knows no
+// session and answers every call with SignedOut.
+std::shared_ptr<Client> offline();
+
+// The address shape every client accepts: trimmed, trailing "/" dropped, "https://" and
+// something without white space, or "http://" to a loopback host.
+std::optional<std::string> checked_address(std::string const& text);
+
+inline constexpr char const* default_address = "https://cloud.tallowin.app";
+
+}

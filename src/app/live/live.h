@@ -1,0 +1,314 @@
+// live: the one controller between the window and the space host. It holds the person's
+// settings, the host over the data root, the agent hub, the channel on which the MCP
+// servers ask the person, the chat's MCP listener and, once started, the local MCP server;
+// and it builds the plain view models the window draws.
+//
+// It is opened once at start-up (Live::open) and then used on the UI thread only; it has
+// no thread, timer or lock of its own. An operation that can take long (files of a whole
+// space, SQLite, the keyring, HTTP) copies what it needs on the UI thread and returns a
+// Task of the blocking pool (task.h) whose result the window writes back; everything else
+// runs on the caller's thread and returns at once. Tasks touch only their copies and
+// shared handles (the host has its own locks), never the settings.
+//
+// Dropping the Live closes the host first: every open space closes, no space opens after.
+#pragma once
+
+#include "app/feed.h"
+#include "app/live/cloud.h"
+#include "app/live/conversations.h"
+#include "app/live/home.h"
+#include "app/live/mcp_model.h"
+#include "app/live/space_file.h"
+#include "app/live/task.h"
+#include "app/live/welcome.h"
+#include "app/live/workspace.h"
+#include "app/preferences.h"
+#include "app/secrets.h"
+
+#include "agent/channel.h"
+#include "agent/hub.h"
+#include "core/format/moment.h"
+#include "core/host.h"
+#include "core/pages.h"
+#include "core/result.h"
+#include "core/version.h"
+#include "host/apps/person_changes.h"
+#include "host/host.h"
+#include "host/mcp/caller.h"
+#include "host/mcp/server.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorv_runtime::compile {
+class CompileService;
+}
+namespace zorv_check::syntax {
+class Frontend;
+}
+namespace zorv_host::mcp {
+class ChatMcp;
+}
+
+namespace zorv_mac::live {
+
+// What the live state uses of this computer's services; the start-up fills it from the
+// desktop's bundle, tests with fakes.
+struct Mac {
+    std::string computer_name = "This computer";
+    std::string full_name;
+    std::filesystem::path bridge;  // the stdio bridge program for MCP clients
+    // Moves a file or folder to the Trash; fails with "move <path> to the Trash: …".
+    std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
+    std::shared_ptr<secrets::Secrets> cloud_secrets;  // "tallowin cloud"
+    std::shared_ptr<secrets::Secrets> mcp_secrets;    // "tallowin MCP"
+    std::shared_ptr<zorv_host::Pictures> pictures;
+    zorv_core::version::Version version;
+    zorv_core::format::Weekday first_weekday = zorv_core::format::Weekday::Sunday;
+    // Which icon names the program draws; none: every name.
+    home::IconKnown icon_known;
+};
+
+// What Live::open is given besides the data root.
+struct Opening {
+    std::filesystem::path root;
+    std::filesystem::path program;  // started again as the type-check worker
+    Mac mac;
+    Pool pool;      // the blocking pool
+    Pool ui;        // the UI loop, which wakes for approval requests
+    std::shared_ptr<cloud::Client> cloud;              // none: cloud::offline()
+    std::shared_ptr<conversations::Store> chats;       // none: conversations::none()
+    // The compile service and the TypeScript front end; started here when absent.
+    std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
+    std::shared_ptr<zorv_check::syntax::Frontend> frontend;
+    zorv_agent::hub::Options agents;
+    // How long an MCP server waits for the person's answer.
+    std::chrono::milliseconds approval_wait = zorv_host::mcp::approval_limit;
+};
+
+// ---- MCP approvals -------------------------------------------------------------------------
+
+// One request of an MCP server for the person: answering calls `answer` once; dropping it
+// unanswered counts as no answer.
+struct AskedOfThePerson {
+    zorv_host::mcp::AskedFirst asked;
+    zorv_host::mcp::Reply answer;
+};
+
+namespace mcp {
+
+// The one unbounded channel of approval requests; the window takes the receiver.
+struct Asking {
+    zorv_agent::channel::Sender<AskedOfThePerson> sender;
+    zorv_agent::channel::Receiver<AskedOfThePerson> receiver;
+    static Asking make(Pool const& wakes);
+};
+
+// The approvals the MCP servers use: each request goes on the channel at once.
+class Sheets final : public zorv_host::mcp::Approvals {
+public:
+    explicit Sheets(zorv_agent::channel::Sender<AskedOfThePerson> sender) : m_sender(std::move(sender)) {}
+    void ask(zorv_host::mcp::AskedFirst asked, zorv_host::mcp::Reply reply) override;
+
+private:
+    zorv_agent::channel::Sender<AskedOfThePerson> m_sender;
+};
+
+// Client tokens in the system keyring, as "<client id> for <data root>".
+class KeychainTokens final : public zorv_host::mcp::KeptTokens {
+public:
+    KeychainTokens(std::filesystem::path root, std::shared_ptr<secrets::Secrets> secrets)
+        : m_root(std::move(root)), m_secrets(std::move(secrets)) {}
+    zorv_core::Result<void> keep(std::string const& client, std::string const& token) override;
+    zorv_core::Result<std::optional<std::string>> read(std::string const& client) override;
+    zorv_core::Result<void> forget(std::string const& client) override;
+    std::string account(std::string const& client) const;
+
+private:
+    std::filesystem::path m_root;
+    std::shared_ptr<secrets::Secrets> m_secrets;
+};
+
+}
+
+// ---- window data ---------------------------------------------------------------------------
+
+// A conversation as the window lists it.
+struct ChatSummary {
+    std::string id;
+    std::string title;
+    std::optional<std::string> drafts;
+    std::string color;
+    std::string icon;
+    bool operator==(ChatSummary const&) const = default;
+};
+struct ChatModel {
+    std::vector<ChatSummary> conversations;  // newest first
+};
+
+struct SettingsModel {
+    settings::AgentsSettings agents;
+    std::filesystem::path root;
+    std::string computer_name;
+    mcp_model::McpModel mcp;
+    std::string cloud_address;
+    bool signed_in = false;
+    bool fault_reports = true;
+    bool check_for_updates = true;
+    preferences::WeekStart week_start = preferences::WeekStart::System;
+    zorv_core::format::Weekday first_weekday = zorv_core::format::Weekday::Sunday;
+    std::optional<std::vector<zorv_agent::launch::FoundTool>> tools;  // none until the survey
+    zorv_core::version::Version version;
+    std::vector<feed::Update> release_notes;  // newest first, one per version
+};
+
+using Drafts = std::vector<std::pair<std::string, std::string>>;  // space id, app id
+
+struct ShellData {
+    workspace::Workspace workspace;
+    std::map<std::string, home::SpaceHome> homes;
+    std::map<std::string, ChatModel> chats;
+    SettingsModel settings;
+    welcome::WelcomeModel welcome;
+
+    ChatModel& chat_mut(std::string const& space);
+    Drafts drafts() const;
+};
+
+struct Spaces {
+    workspace::Workspace workspace;
+    std::map<std::string, home::SpaceHome> homes;
+};
+
+// ---- the live state ------------------------------------------------------------------------
+
+// The page history of an app in space.json; an equal one is not written again.
+zorv_core::Result<void> keep_pages(zorv_host::space::Space const& space, std::string const& app,
+                                   zorv_core::pages::PageHistory const& history);
+std::optional<zorv_core::pages::PageHistory> kept_pages(zorv_host::space::Space const& space, std::string const& app);
+
+// The person's member entry: the kept member id; the kept name, else the full name, trimmed,
+// else the computer's name.
+zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac);
+
+// A refusal of the space host in its own words (nothing logged); else the error logged
+// under `what` and the fallback sentence.
+std::string in_words(zorv_core::Error const& error, std::string_view what, std::string fallback);
+std::string in_words(zorv_host::apps::Failure const& failure, std::string_view what, std::string fallback);
+
+class Live {
+public:
+    static zorv_core::Result<std::unique_ptr<Live>> open(Opening opening);
+    ~Live();
+    Live(Live const&) = delete;
+    Live& operator=(Live const&) = delete;
+
+    std::shared_ptr<zorv_host::Host> const& host() const { return m_host; }
+    std::filesystem::path const& root() const { return m_host->root(); }
+    preferences::Preferences& preferences() { return m_preferences; }
+    preferences::Preferences const& preferences() const { return m_preferences; }
+    Mac const& mac() const { return m_mac; }
+    zorv_agent::hub::AgentHub const& agents() const { return *m_agents; }
+    std::shared_ptr<zorv_host::mcp::ChatMcp> const& chat_mcp() const { return m_chat_mcp; }
+    // The receiving end of the approval requests, for the window to take once.
+    zorv_agent::channel::Receiver<AskedOfThePerson> take_asking();
+    // A sending end of the same channel, as every MCP server's approvals hold one.
+    zorv_agent::channel::Sender<AskedOfThePerson> asking_sender() const { return m_asking.sender; }
+
+    zorv_core::Result<void> set_person(std::string const& name);
+    bool is_first_launch();
+
+    // The spaces and their homes (apps a conversation still drafts are left out).
+    zorv_core::Result<Spaces> spaces(Drafts const& drafts);
+    zorv_core::Result<std::vector<std::string>> space_order() const;
+    std::vector<std::pair<std::string, workspace::Lives>> homes();
+    std::vector<std::string> opened_from_cloud(std::vector<std::string> const& ids);
+
+    // Spaces and apps.
+    zorv_core::Result<std::string> create_space(std::string const& name, std::string const& letter, std::string const& color);
+    zorv_core::Result<void> edit_space(std::string const& id, std::string const& name, std::string const& letter,
+                                       std::string const& color);
+    zorv_core::Result<std::string> remove_space(std::string const& id);
+    zorv_core::Result<void> choose_space(std::string const& id);
+    zorv_core::Result<void> reorder_spaces(std::vector<std::string> const& ids);
+    zorv_core::Result<void> keep_opened_space(std::string const& id);
+    static std::string free_space_id(std::filesystem::path const& root, std::string const& name);
+    zorv_core::Result<void> choose_layout(std::string const& id, LayoutPreset layout);
+    zorv_core::Result<void> keep_theme(std::string const& id, zorv_core::theme::ThemeChoice const& choice);
+    static zorv_core::Result<void> set_own_theme(zorv_host::Host& host, std::string const& id,
+                                                 std::optional<zorv_core::theme::ThemeChoice> choice);
+    zorv_core::Result<void> keep_theme_of_all_spaces(zorv_core::theme::ThemeChoice const& choice);
+    Task<cloud::Answer<std::string>> open_cloud_space(cloud::CloudSpace const& space);
+    Task<cloud::Answer<std::string>> create_cloud_space(std::string const& name, std::string const& letter,
+                                                        std::string const& color);
+    zorv_core::Result<void> reorder_apps(std::string const& space, std::vector<std::string> const& ids);
+    // Success, or a sentence for the person.
+    Task<zorv_core::Result<void, std::string>> remove_app(std::string const& space, std::string const& app);
+    Task<zorv_core::Result<void, std::string>> rename_app(std::string const& space, std::string const& app,
+                                                          std::string const& name);
+    zorv_core::Result<std::string> open_support_copy(std::string const& reference);
+
+    // Window data.
+    zorv_core::Result<ShellData> data();
+    zorv_core::Result<std::map<std::string, ChatModel>> chats();
+    std::optional<conversations::Record> record(std::string const& space, std::string const& id);
+    zorv_core::Result<void> keep_published(feed::Published const& published);
+    std::optional<feed::Published> kept_published() const;
+
+    // MCP.
+    Task<zorv_host::mcp::McpServer> starting_mcp();
+    // Keeps the started server (the window stores the result of starting_mcp).
+    void keep_mcp_server(zorv_host::mcp::McpServer server);
+    bool mcp_started() const { return m_mcp_server != nullptr; }
+    void set_mcp_port(std::uint16_t port);
+    void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed);
+    Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(std::string const& name,
+                                                                                         std::vector<std::string> spaces);
+    // Nothing, or the sentence when the token stayed (also logged).
+    Task<std::optional<std::string>> revoke_mcp_client(std::string const& id);
+    Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const& space, std::int64_t commit);
+    // Nothing, or the sentence when the server didn't keep it (also logged).
+    std::optional<std::string> reach_with_mcp_client(std::string const& client, std::string const& space, bool reach);
+    Task<zorv_core::Result<void, std::string>> let_chat_read_data(std::string const& space, bool allowed);
+    struct CloudMcp {
+        std::vector<mcp_model::SpaceChoice> spaces;
+        std::vector<mcp_model::CloudClientRow> clients;
+    };
+    Task<cloud::Answer<CloudMcp>> fetch_cloud_mcp();
+    Task<cloud::Answer<mcp_model::CloudClientRow>> update_cloud_mcp_client(std::string const& id,
+                                                                           cloud::McpClientPatch const& patch);
+    Task<cloud::Answer<void>> revoke_cloud_mcp_client(std::string const& id);
+    Task<zorv_core::Result<void, std::string>> undo_cloud_mcp_change(std::string const& space, std::int64_t commit);
+    mcp_model::McpModel mcp();
+    std::map<std::string, std::string> mcp_client_names() const;
+
+    std::string cloud_address() const;
+
+private:
+    Live() = default;
+    workspace::Space entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
+                              std::vector<zorv_core::app::AppManifest> const& shown,
+                              std::vector<zorv_core::theme::ThemeSpec> const& themes) const;
+
+    std::shared_ptr<zorv_host::Host> m_host;
+    std::optional<zorv_agent::hub::AgentHub> m_agents;
+    Mac m_mac;
+    preferences::Preferences m_preferences;
+    std::shared_ptr<zorv_host::mcp::McpServer> m_mcp_server;
+    std::optional<mcp_model::Setup> m_mcp_setup;
+    mcp::Asking m_asking;
+    std::shared_ptr<zorv_host::mcp::ChatMcp> m_chat_mcp;
+    Pool m_pool;
+    std::shared_ptr<cloud::Client> m_cloud;
+    std::shared_ptr<conversations::Store> m_chats;
+    std::chrono::milliseconds m_approval_wait{};
+};
+
+}
