@@ -81,8 +81,8 @@ TEST(HomeChanges, AuthorsBecomePhrasesAndMarks) {
     EXPECT_EQ(home::made_by("me", members), "Made by you");
     EXPECT_EQ(home::made_by("m2", members), "Made by Bo");
     EXPECT_EQ(home::made_by("left", members), "Made by someone");
-    EXPECT_EQ((home::Unreached{home::Unreached::Kind::Gone, true}).heading(), "You aren't a member of this space any more.");
-    EXPECT_EQ((home::Unreached{home::Unreached::Kind::Gone, false}).heading(), "tallowin cloud doesn't have this space any more.");
+    EXPECT_EQ((home::Unreached{home::Unreached::Kind::Gone, true, {}}).heading(), "You aren't a member of this space any more.");
+    EXPECT_EQ((home::Unreached{home::Unreached::Kind::Gone, false, {}}).heading(), "tallowin cloud doesn't have this space any more.");
 }
 
 live::workspace::Space space_with(SpaceRole role, std::vector<live::workspace::AppEntry> apps = {}) {

@@ -1,12 +1,14 @@
 #include "app/live/live.h"
 
 #include "app/secrets/memory.h"
+#include "app/services/this_computer.h"
 #include "store_fixture.h"
 
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "core/mcp_settings.h"
 #include "data/store/store.h"
+#include "host/export/export.h"
 #include "host/home.h"
 #include "host/mcp/caller.h"
 #include "host/space/app_folders.h"
@@ -309,7 +311,7 @@ TEST(LiveSpaces, EditingKeepsTheFileAndLogsARenameOnlyOnceWritten) {
     auto live = fixture.open();
     ASSERT_TRUE(live->create_space("Garden", "", "blue"));
     auto space = live->host()->space("garden").value();
-    auto renames = [&] { return zorv_host::space::activity(space, 50).value().size(); };
+    auto renames = [&] { return zorv_host::exports::activity_log(space).value().size(); };
     auto before = renames();
     ASSERT_TRUE(live->edit_space("garden", "Garden", "q", "red"));
     EXPECT_EQ(renames(), before);
@@ -555,6 +557,66 @@ TEST(LiveMcp, ApprovalsReachTheWindowAndEveryAnswerEndsTheServersWaitAtOnce) {
         },
         zorv_host::mcp::AskedFirst{"Notes bot", "Personal", "add a row"}, std::chrono::minutes(5));
     ASSERT_FALSE(gone);
+}
+
+}
+
+namespace {
+
+// Under ZORV_TRASH_TEST (tests/app/live_trash.sh): the folder goes to the desktop's Trash.
+TEST(LiveTrash, ARemovedSpaceLandsInTheTrash) {
+    if (!std::getenv("ZORV_TRASH_TEST"))
+        GTEST_SKIP() << "runs under tests/app/live_trash.sh";
+    Fixture fixture("trash");
+    auto opening = fixture.opening();
+    opening.mac.trash = zorv_mac::services::move_to_trash;
+    auto live = std::move(live::Live::open(std::move(opening)).value());
+    ASSERT_TRUE(live->create_space("Old notes", "", "blue"));
+    ASSERT_TRUE(live->remove_space("old-notes"));
+    EXPECT_FALSE(fs::exists(fixture.space("old-notes")));
+    EXPECT_NE(zorv_test::command_output("trash-list").find(fixture.space("old-notes").string()), std::string::npos);
+}
+
+}
+
+namespace {
+
+TEST(LiveSafety, ASpaceThatDoesntOpenIsTheTasksErrorAndAChangeIsTakenBack) {
+    Fixture fixture("safety");
+    auto live = fixture.open();
+    auto held = fixture.finish(live->files_held("nowhere", {}));
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error(), live::cloud::failed("there is no space nowhere"));
+    auto log = fixture.finish(live->activity_log("nowhere"));
+    ASSERT_FALSE(log);
+    auto undone = fixture.finish(live->undo_space_change("nowhere", 1));
+    ASSERT_FALSE(undone);
+    EXPECT_EQ(std::get<zorv_host::turns::undo_failure::Failed>(undone.error()).text, "there is no space nowhere");
+
+    auto home = live->host()->home().value();
+    land(home, {{"a", "Alpha"}});
+    ASSERT_TRUE(live->edit_space("home", "Home base", "", "blue"));
+    auto entries = fixture.finish(live->activity_log("home"));
+    ASSERT_TRUE(entries);
+    EXPECT_FALSE(entries->empty());
+    auto changes = zorv_host::space::activity(home, 10).value();
+    auto landing = std::find_if(changes.begin(), changes.end(), [](auto const& c) { return c.apps == std::vector<std::string>{"a"}; });
+    ASSERT_NE(landing, changes.end());
+    auto taken_back = fixture.finish(live->undo_space_change("home", landing->id));
+    EXPECT_TRUE(taken_back);
+    auto recorded = zorv_host::space::recorded_apps(home).value();
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), "a"), 0);
+}
+
+TEST(LiveCarry, ABroughtSpaceKeepsOneEntryInTheOrder) {
+    Fixture fixture("brought");
+    auto live = fixture.open();
+    ASSERT_TRUE(live->create_space("Garden", "", "blue"));
+    live::Live::Brought brought{"garden", {"Garden", "", "green"}};
+    ASSERT_TRUE(live->keep_brought_space(brought));
+    ASSERT_TRUE(live->keep_brought_space(brought));
+    EXPECT_EQ(kept_settings(fixture.root.path).spaces, (std::vector<std::string>{"home", "garden"}));
+    EXPECT_EQ(live::space_file::space_file_in("garden", fixture.space("garden")).letter, "G");
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+
 namespace zorv_mac::live::cloud {
 
 Problem failed(std::string text) { return {Problem::Kind::Failed, std::move(text)}; }
@@ -67,7 +69,9 @@ std::optional<std::string> checked_address(std::string const& text) {
             host = "[::1]";
         else
             host = host.substr(0, host.find(':'));
-        if (host != "localhost" && host != "[::1]" && host.rfind("127.", 0) != 0)
+        in_addr ipv4{};
+        bool loopback_ipv4 = host.rfind("127.", 0) == 0 && ::inet_pton(AF_INET, std::string(host).c_str(), &ipv4) == 1;
+        if (host != "localhost" && host != "[::1]" && !loopback_ipv4)
             return std::nullopt;
     }
     return address;
@@ -92,6 +96,14 @@ public:
     Answer<McpClient> update_mcp_client(std::string const&, McpClientPatch const&) override { return signed_out(); }
     Answer<void> revoke_mcp_client(std::string const&) override { return signed_out(); }
     Answer<std::optional<std::string>> undo_mcp_change(std::string const&, std::int64_t) override { return signed_out(); }
+    Answer<void> check_reach() override { return tl::unexpected(Problem{Problem::Kind::NoAnswer, {}}); }
+    Answer<SignIn> sign_in_by_name(std::string const&, std::string const&) override {
+        return tl::unexpected(Problem{Problem::Kind::NoAnswer, {}});
+    }
+    void use_kept_session(SignIn const&) override {}
+    void no_kept_session() override {}
+    Answer<Account> check_session() override { return signed_out(); }
+    void sign_out() override {}
     Answer<void> open_space(zorv_host::Host&, std::string const&, std::string const&) override { return signed_out(); }
     Answer<void> make_space(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&) override {
         return signed_out();

@@ -38,10 +38,21 @@ std::string trouble(Problem const& problem);
 template<class T>
 using Answer = zorv_core::Result<T, Problem>;
 
+// The signed-in account.
 struct Account {
-    std::string member;
+    std::string id;
     std::string name;
+    std::optional<std::string> email;
+    std::optional<std::string> picture;  // the address of the account's picture
+    std::string device;                  // the device name given at sign-in
     bool operator==(Account const&) const = default;
+};
+
+// A sign-in: the account and the session token the cloud gave.
+struct SignIn {
+    Account account;
+    std::string token;
+    bool operator==(SignIn const&) const = default;
 };
 
 // A space of the account in the cloud.
@@ -95,6 +106,18 @@ public:
     virtual Answer<void> revoke_mcp_client(std::string const& id) = 0;
     // A refusal the cloud answers with is the outer Result's error text (a sentence).
     virtual Answer<std::optional<std::string>> undo_mcp_change(std::string const& space, std::int64_t commit) = 0;
+    // Whether a cloud answers at the address (also an answer that the session is signed out).
+    virtual Answer<void> check_reach() = 0;
+    // The development sign-in by name (loopback addresses and development builds only).
+    virtual Answer<SignIn> sign_in_by_name(std::string const& name, std::string const& device) = 0;
+    // Uses a kept sign-in; ends the wait for a kept session.
+    virtual void use_kept_session(SignIn const& sign_in) = 0;
+    // No session is kept; ends the wait for one.
+    virtual void no_kept_session() = 0;
+    // The account the cloud knows for the session; SignedOut when it no longer knows it.
+    virtual Answer<Account> check_session() = 0;
+    // Drops the session (telling the cloud, whose failure is ignored).
+    virtual void sign_out() = 0;
     // Makes the folder <root>/spaces/<local id> of a cloud space and opens it in the host.
     virtual Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id) = 0;
     // Makes a new space in the cloud with that look, and its folder here.

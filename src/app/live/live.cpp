@@ -45,6 +45,12 @@ Error error_of(cloud::Problem const& problem) {
     return Error::failed(problem.text.empty() ? cloud::trouble(problem) : problem.text);
 }
 
+// The outermost phrase of an error, without its causes.
+std::string outermost(Error const& error) {
+    auto text = error.to_string();
+    return text.substr(0, text.find(": "));
+}
+
 // The whole chain of an error, for a cloud problem that carries it.
 cloud::Problem problem_of(Error const& error) { return cloud::failed(error.to_string()); }
 
@@ -775,6 +781,73 @@ Result<std::string> Live::open_support_copy(std::string const& reference) {
     return *id;
 }
 
+// ---- data safety and carrying --------------------------------------------------------------
+
+Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> Live::files_held(std::string const& space_id,
+                                                                                     std::vector<std::string> apps) {
+    auto space = m_host->space(space_id);
+    std::optional<cloud::Problem> unopened;
+    if (!space)
+        unopened = cloud::failed(outermost(space.error()));
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened,
+                          apps = std::move(apps)]() -> cloud::Answer<std::vector<zorv_host::exports::ExportedFile>> {
+        if (unopened)
+            return tl::unexpected(*unopened);
+        auto held = zorv_host::exports::files_held(*space, apps);
+        if (!held)
+            return tl::unexpected(problem_of(held.error()));
+        return std::move(*held);
+    });
+}
+
+Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> Live::activity_log(std::string const& space_id) {
+    auto space = m_host->space(space_id);
+    std::optional<cloud::Problem> unopened;
+    if (!space)
+        unopened = cloud::failed(outermost(space.error()));
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt,
+                          unopened]() -> cloud::Answer<std::vector<zorv_data::audit::AuditEntry>> {
+        if (unopened)
+            return tl::unexpected(*unopened);
+        auto log = zorv_host::exports::activity_log(*space);
+        if (!log)
+            return tl::unexpected(problem_of(log.error()));
+        return std::move(*log);
+    });
+}
+
+Task<Result<void, zorv_host::turns::UndoFailure>> Live::undo_space_change(std::string const& space_id, std::uint64_t change) {
+    auto space = m_host->space(space_id);
+    std::optional<std::string> unopened;
+    if (!space)
+        unopened = space.error().to_string();
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened,
+                          change]() -> Result<void, zorv_host::turns::UndoFailure> {
+        if (unopened)
+            return tl::unexpected(zorv_host::turns::UndoFailure{zorv_host::turns::undo_failure::Failed{*unopened}});
+        return zorv_host::turns::try_undo_change(*space, change);
+    });
+}
+
+Result<void> Live::keep_brought_space(Brought const& brought) {
+    auto space = m_host->space(brought.id);
+    if (!space)
+        return tl::unexpected(space.error());
+    space_file::SpaceFile file;
+    file.name = brought.look.name;
+    file.letter = space_file::letter_of(brought.look.letter, file.name);
+    file.color = brought.look.color;
+    if (auto saved = space_file::save_space_file(*space, file); !saved)
+        return saved;
+    auto order = space_order();
+    if (!order)
+        return tl::unexpected(order.error());
+    if (std::find(order->begin(), order->end(), brought.id) == order->end())
+        order->push_back(brought.id);
+    m_preferences.spaces = std::move(*order);
+    return m_preferences.save(root());
+}
+
 // ---- window data ----------------------------------------------------------------------------
 
 std::string Live::cloud_address() const { return m_cloud->address().value_or(cloud::default_address); }
@@ -853,6 +926,70 @@ std::optional<feed::Published> Live::kept_published() const {
     if (!published)
         return std::nullopt;
     return std::move(*published);
+}
+
+// ---- the cloud account ----------------------------------------------------------------------
+
+account::CloudModel Live::cloud() {
+    account::CloudModel model;
+    model.address = cloud_address();
+    if (auto signed_in = m_cloud->account())
+        model.signed_in = account::signed_in::Account{signed_in->name, signed_in->email, std::nullopt, signed_in->device};
+    for (auto const& [name, lives] : homes())
+        if (lives == workspace::Lives::Cloud)
+            model.spaces_there.push_back(name);
+    return model;
+}
+
+cloud::Answer<bool> Live::set_cloud_address(std::string const& text) {
+    if (auto reached = m_cloud->reach_at(text); !reached)
+        return tl::unexpected(reached.error());
+    auto now = m_cloud->address().value_or(cloud::default_address);
+    if (m_preferences.cloud == now)
+        return false;
+    m_preferences.cloud = now;
+    if (auto saved = m_preferences.save(root()); !saved)
+        return tl::unexpected(problem_of(saved.error()));
+    return true;
+}
+
+Task<account::CloudReach> Live::check_cloud() {
+    return spawn(m_pool, [client = m_cloud] {
+        return client->check_reach() ? account::CloudReach::Reachable : account::CloudReach::Unreachable;
+    });
+}
+
+Task<cloud::Answer<cloud::Account>> Live::sign_in_by_name(std::string const& name) {
+    return spawn(m_pool, [client = m_cloud, secrets = m_mac.cloud_secrets, root = root(), name = trimmed(name),
+                          device = m_mac.computer_name]() -> cloud::Answer<cloud::Account> {
+        auto signed_in = client->sign_in_by_name(name, device);
+        if (!signed_in)
+            return tl::unexpected(signed_in.error());
+        if (secrets)
+            account::kept_in_the_keychain(*client, root, *secrets, *signed_in);
+        return signed_in->account;
+    });
+}
+
+Task<bool> Live::sign_out_of_cloud() {
+    auto entry = account::keychain_entry(*m_cloud, root());
+    return spawn(m_pool, [client = m_cloud, secrets = m_mac.cloud_secrets, entry] {
+        client->sign_out();
+        if (entry && secrets)
+            if (auto forgot = secrets->forget(*entry); !forgot)
+                log::failed("the sign-in to tallowin cloud couldn't be removed from the system keyring", forgot.error());
+        return true;
+    });
+}
+
+Task<cloud::Answer<cloud::Account>> Live::check_cloud_session() {
+    auto entry = account::keychain_entry(*m_cloud, root());
+    return spawn(m_pool, [client = m_cloud, secrets = m_mac.cloud_secrets, entry] {
+        auto answer = client->check_session();
+        if (!answer && answer.error().kind == cloud::Problem::Kind::SignedOut && entry && secrets)
+            (void)secrets->forget(*entry);
+        return answer;
+    });
 }
 
 // ---- MCP ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/feed.h"
+#include "app/live/account.h"
 #include "app/live/cloud.h"
 #include "app/live/conversations.h"
 #include "app/live/home.h"
@@ -33,6 +34,8 @@
 #include "core/result.h"
 #include "core/version.h"
 #include "host/apps/person_changes.h"
+#include "host/export/export.h"
+#include "host/turns/answer.h"
 #include "host/host.h"
 #include "host/mcp/caller.h"
 #include "host/mcp/server.h"
@@ -255,6 +258,20 @@ public:
                                                           std::string const& name);
     zorv_core::Result<std::string> open_support_copy(std::string const& reference);
 
+    // Data safety: the space is found on the caller's thread; a space that doesn't open is
+    // the task's error value.
+    Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> files_held(std::string const& space,
+                                                                                   std::vector<std::string> apps);
+    Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> activity_log(std::string const& space);
+    Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space, std::uint64_t change);
+
+    // Carrying: a space brought to this computer gets its file and joins the order.
+    struct Brought {
+        std::string id;
+        zorv_core::protocol::SpaceLook look;
+    };
+    zorv_core::Result<void> keep_brought_space(Brought const& brought);
+
     // Window data.
     zorv_core::Result<ShellData> data();
     zorv_core::Result<std::map<std::string, ChatModel>> chats();
@@ -290,6 +307,17 @@ public:
     std::map<std::string, std::string> mcp_client_names() const;
 
     std::string cloud_address() const;
+
+    // The cloud account.
+    account::CloudModel cloud();
+    // Whether the kept address changed, or the problem (NotAnAddress for no address).
+    cloud::Answer<bool> set_cloud_address(std::string const& text);
+    Task<account::CloudReach> check_cloud();
+    Task<cloud::Answer<cloud::Account>> sign_in_by_name(std::string const& name);
+    Task<bool> sign_out_of_cloud();
+    Task<cloud::Answer<cloud::Account>> check_cloud_session();
+    // The kept sign-in, for the window to resume on the pool.
+    account::KeptCloudSession kept_session() const { return {m_cloud, m_mac.cloud_secrets, root()}; }
 
 private:
     Live() = default;

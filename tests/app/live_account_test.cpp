@@ -1,0 +1,144 @@
+#include "app/live/account.h"
+#include "app/live/live.h"
+
+#include "app/secrets/memory.h"
+#include "app/services/secret_service.h"
+#include "live_fake_cloud.h"
+#include "store_fixture.h"
+
+#include "runtime/compile/service.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace live = zorv_mac::live;
+namespace account = zorv_mac::live::account;
+using live_test::FakeCloud;
+
+TEST(KeptSignIn, IsCompactJsonInKeyOrderWithNullsAndReadsBackStrictly) {
+    live::cloud::SignIn sign_in{{"a1", "Ada", std::nullopt, std::string("https://x/p.png"), "Studio"}, "tok"};
+    auto text = account::sign_in_text(sign_in);
+    EXPECT_EQ(text, R"({"account":{"id":"a1","name":"Ada","email":null,"picture":"https://x/p.png","device":"Studio"},"token":"tok"})");
+    EXPECT_EQ(account::read_sign_in(text), sign_in);
+    EXPECT_EQ(account::read_sign_in(R"({"account":{"id":"a1","name":"Ada","device":"S","x":1},"token":"t","y":2})")->account.email,
+              std::nullopt);
+    for (auto const* bad : {"{}", "not json", R"({"account":{"id":"a1","name":"Ada","device":"S"}})",
+                            R"({"account":{"id":"a1","name":"Ada","device":"S"},"token":"t"} x)",
+                            R"({"account":{"id":"a1","name":"Ada","device":"S"},"token":"t","token":"u"})",
+                            R"({"account":{"id":"a1","id":"a2","name":"Ada","device":"S"},"token":"t"})",
+                            R"({"account":{"id":1,"name":"Ada","device":"S"},"token":"t"})"})
+        EXPECT_EQ(account::read_sign_in(bad), std::nullopt) << bad;
+}
+
+struct Setting {
+    zorv_test::TempRoot root{"live-account"};
+    boost::asio::io_context pool;
+    std::shared_ptr<FakeCloud> cloud = std::make_shared<FakeCloud>();
+    std::shared_ptr<zorv_mac::secrets::Secrets> secrets;
+    std::unique_ptr<live::Live> state;
+
+    explicit Setting(std::shared_ptr<zorv_mac::secrets::Secrets> kept = std::make_shared<zorv_mac::secrets::Memory>())
+        : secrets(std::move(kept)) {
+        live::Opening opening;
+        opening.root = root.path;
+        opening.program = "/nonexistent/tallowin";
+        opening.mac.computer_name = "Studio";
+        opening.mac.cloud_secrets = secrets;
+        opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
+        opening.pool = pool.get_executor();
+        opening.cloud = cloud;
+        static auto compiler = zorv_runtime::compile::CompileService::start({});
+        opening.compiler = compiler;
+        state = std::move(live::Live::open(std::move(opening)).value());
+    }
+    template<class T>
+    T finish(live::Task<T> task) {
+        pool.restart();
+        pool.run();
+        return task.wait();
+    }
+    std::string entry() const { return std::string(live::cloud::default_address) + " for " + root.path.string(); }
+};
+
+TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForgetsIt) {
+    Setting setting;
+    EXPECT_TRUE(setting.cloud->waiting);  // the opening makes cloud spaces wait for the keyring
+    EXPECT_EQ(account::keychain_entry(*setting.cloud, setting.root.path), setting.entry());
+    auto signed_in = setting.finish(setting.state->sign_in_by_name("  Ada "));
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->name, "Ada");
+    EXPECT_EQ(signed_in->device, "Studio");
+    auto kept = setting.secrets->read(setting.entry()).value();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, account::sign_in_text(*setting.cloud->session));
+    EXPECT_TRUE(std::holds_alternative<account::signed_in::Account>(setting.state->cloud().signed_in));
+
+    setting.cloud->session.reset();  // the next start
+    auto resumed = setting.state->kept_session().resume();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->id, "acct-Ada");
+    EXPECT_FALSE(setting.cloud->waiting);
+
+    EXPECT_TRUE(setting.finish(setting.state->sign_out_of_cloud()));
+    EXPECT_EQ(setting.secrets->read(setting.entry()).value(), std::nullopt);
+    EXPECT_EQ(setting.cloud->account(), std::nullopt);
+}
+
+TEST(CloudAccount, AnUnreadableKeptItemIsForgottenAndTheWaitStillEnds) {
+    Setting setting;
+    ASSERT_TRUE(setting.secrets->keep(setting.entry(), "{}"));
+    EXPECT_EQ(setting.state->kept_session().resume(), std::nullopt);
+    EXPECT_FALSE(setting.cloud->waiting);
+    EXPECT_EQ(setting.secrets->read(setting.entry()).value(), std::nullopt);
+}
+
+TEST(CloudAccount, ACheckTheCloudNoLongerKnowsForgetsTheItemOtherProblemsKeepIt) {
+    Setting setting;
+    ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
+    setting.cloud->session_known = false;
+    auto checked = setting.finish(setting.state->check_cloud_session());
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().kind, live::cloud::Problem::Kind::SignedOut);
+    EXPECT_EQ(setting.secrets->read(setting.entry()).value(), std::nullopt);
+    EXPECT_EQ(setting.finish(setting.state->check_cloud()), account::CloudReach::Reachable);
+    setting.cloud->reachable = false;
+    EXPECT_EQ(setting.finish(setting.state->check_cloud()), account::CloudReach::Unreachable);
+}
+
+TEST(CloudAccount, SettingTheSameAddressAgainChangesNothing) {
+    Setting setting;
+    auto changed = setting.state->set_cloud_address(live::cloud::default_address);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(*changed);  // the kept address was empty
+    EXPECT_EQ(zorv_mac::preferences::Preferences::load(setting.root.path).cloud, live::cloud::default_address);
+    auto again = setting.state->set_cloud_address(std::string("  ") + live::cloud::default_address + "/ ");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(*again);
+    auto bad = setting.state->set_cloud_address("cloud.example.org");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(live::cloud::trouble(bad.error()), "That doesn't look like an address. It starts with http:// or https://.");
+}
+
+// Under ZORV_KEYRING_TEST=keyring (tests/app/keyring.sh): the sign-in kept through the
+// desktop's Secret Service reads back with secret-tool.
+TEST(CloudAccountKeyring, AKeptSignInReadsBackWithSecretTool) {
+    auto const* mode = std::getenv("ZORV_KEYRING_TEST");
+    if (!mode || std::string(mode) != "keyring")
+        GTEST_SKIP() << "runs under tests/app/keyring.sh";
+    Setting setting(zorv_mac::services::secret_service("tallowin cloud"));
+    ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
+    auto lookup = "secret-tool lookup service 'tallowin cloud' account '" + setting.entry() + "'";
+    EXPECT_EQ(zorv_test::command_output(lookup), account::sign_in_text(*setting.cloud->session));
+    EXPECT_NE(zorv_test::command_output("secret-tool search service 'tallowin cloud' account '" + setting.entry() + "' 2>&1")
+                  .find("label = tallowin cloud"),
+              std::string::npos);
+    EXPECT_TRUE(setting.finish(setting.state->sign_out_of_cloud()));
+    EXPECT_EQ(zorv_test::command_output(lookup), "");
+}
+
+}

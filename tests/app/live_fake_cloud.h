@@ -1,0 +1,93 @@
+// A cloud client for the live state's tests: it keeps an address and a session in memory,
+// answers from tables the test fills, and records what it was asked.
+#pragma once
+
+#include "app/live/cloud.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace live_test {
+
+namespace cloud = zorv_mac::live::cloud;
+
+class FakeCloud final : public cloud::Client {
+public:
+    cloud::Answer<void> reach_at(std::string const& address) override {
+        auto checked = cloud::checked_address(address);
+        if (!checked)
+            return tl::unexpected(cloud::Problem{cloud::Problem::Kind::NotAnAddress, {}});
+        std::lock_guard lock(mutex);
+        kept_address = *checked;
+        return {};
+    }
+    std::optional<std::string> address() const override {
+        std::lock_guard lock(mutex);
+        return kept_address;
+    }
+    void await_kept_session() override {
+        std::lock_guard lock(mutex);
+        waiting = true;
+    }
+    std::optional<cloud::Account> account() const override {
+        std::lock_guard lock(mutex);
+        return session ? std::optional<cloud::Account>(session->account) : std::nullopt;
+    }
+    cloud::Answer<std::vector<cloud::CloudSpace>> spaces() override { return spaces_there; }
+    cloud::Answer<std::vector<cloud::McpClient>> mcp_clients() override { return clients; }
+    cloud::Answer<cloud::McpClient> update_mcp_client(std::string const&, cloud::McpClientPatch const&) override {
+        return tl::unexpected(problem);
+    }
+    cloud::Answer<void> revoke_mcp_client(std::string const&) override { return tl::unexpected(problem); }
+    cloud::Answer<std::optional<std::string>> undo_mcp_change(std::string const&, std::int64_t) override { return undo_answer; }
+    cloud::Answer<void> check_reach() override { return reachable ? cloud::Answer<void>{} : tl::unexpected(problem); }
+    cloud::Answer<cloud::SignIn> sign_in_by_name(std::string const& name, std::string const& device) override {
+        std::lock_guard lock(mutex);
+        if (!reachable)
+            return tl::unexpected(cloud::Problem{cloud::Problem::Kind::NoAnswer, {}});
+        session = cloud::SignIn{{"acct-" + name, name, std::nullopt, std::nullopt, device}, "token-" + name};
+        return *session;
+    }
+    void use_kept_session(cloud::SignIn const& sign_in) override {
+        std::lock_guard lock(mutex);
+        session = sign_in;
+        waiting = false;
+    }
+    void no_kept_session() override {
+        std::lock_guard lock(mutex);
+        waiting = false;
+    }
+    cloud::Answer<cloud::Account> check_session() override {
+        std::lock_guard lock(mutex);
+        if (!session_known)
+            session.reset();
+        if (!session)
+            return tl::unexpected(cloud::Problem{cloud::Problem::Kind::SignedOut, {}});
+        return session->account;
+    }
+    void sign_out() override {
+        std::lock_guard lock(mutex);
+        session.reset();
+    }
+    cloud::Answer<void> open_space(zorv_host::Host&, std::string const&, std::string const&) override { return tl::unexpected(problem); }
+    cloud::Answer<void> make_space(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&) override {
+        return tl::unexpected(problem);
+    }
+    cloud::Answer<std::string> open_support_copy(zorv_host::Host&, std::string const&) override { return tl::unexpected(problem); }
+    cloud::Answer<void> let_chat_read_data(zorv_host::space::Space const&, bool) override { return tl::unexpected(problem); }
+
+    mutable std::mutex mutex;
+    std::optional<std::string> kept_address;
+    std::optional<cloud::SignIn> session;
+    bool waiting = false;
+    bool reachable = true;
+    bool session_known = true;
+    cloud::Problem problem{cloud::Problem::Kind::NoAnswer, {}};
+    std::vector<cloud::CloudSpace> spaces_there;
+    std::vector<cloud::McpClient> clients;
+    cloud::Answer<std::optional<std::string>> undo_answer = std::optional<std::string>{};
+};
+
+}
