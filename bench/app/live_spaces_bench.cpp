@@ -80,8 +80,9 @@ void land(zorv_host::space::Space const& space) {
     }
     zorv_check::turn::Gate gate{*space.services().frontend, *store, zorv_host::space::me(space).id,
                                 [] { return zorv_host::system::fresh_table_id(); }};
+    auto apps = turn.apps;
     (void)zorv_check::turn::apply_turn(gate, std::move(turn));
-    for (auto const& app : turn.apps)
+    for (auto const& app : apps)
         (void)zorv_host::space::place_app(space, space.apps_dir(), app.id, app.sources.files);
     zorv_host::space::forget_catalog(space.inner());
 }
@@ -123,26 +124,35 @@ Root& root() {
 
 void LiveSpaces_Rebuild(benchmark::State& state) {
     auto& made = root();
+    std::size_t apps = 0;
     for (auto _ : state) {
         auto built = made.state->spaces({});
+        apps = 0;
+        for (auto const& space : built->workspace.spaces)
+            apps += space.apps.size();
         benchmark::DoNotOptimize(built);
     }
+    state.counters["apps"] = static_cast<double>(apps);
 }
 BENCHMARK(LiveSpaces_Rebuild)->Unit(benchmark::kMillisecond);
 
 void LiveSpaces_RawReads(benchmark::State& state) {
     auto& made = root();
+    std::size_t files = 0;
     for (auto _ : state) {
         std::size_t read = 0;
+        files = 0;
         for (auto const& space : fs::directory_iterator(made.path / "spaces")) {
             read += nlohmann::json::parse(bytes_of(space.path() / "space.json"), nullptr, false).size();
+            ++files;
             for (auto const& app : fs::directory_iterator(space.path() / "apps"))
-                read += nlohmann::json::parse(bytes_of(app.path() / "app.json"), nullptr, false).size();
+                read += nlohmann::json::parse(bytes_of(app.path() / "app.json"), nullptr, false).size(), ++files;
             for (auto const& chat : fs::directory_iterator(space.path() / "conversations"))
-                read += nlohmann::json::parse(bytes_of(chat.path()), nullptr, false).size();
+                read += nlohmann::json::parse(bytes_of(chat.path()), nullptr, false).size(), ++files;
         }
         benchmark::DoNotOptimize(read);
     }
+    state.counters["files"] = static_cast<double>(files);
 }
 BENCHMARK(LiveSpaces_RawReads)->Unit(benchmark::kMillisecond);
 

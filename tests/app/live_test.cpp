@@ -318,16 +318,16 @@ TEST(LiveSpaces, EditingKeepsTheFileAndLogsARenameOnlyOnceWritten) {
     auto file = live::space_file::space_file(space);
     EXPECT_EQ(file.letter, "Q");
     EXPECT_EQ(file.color, "red");
-    // A file that can't be written keeps the old name out of the log too.
-    fs::permissions(fixture.space("garden"), fs::perms::owner_read | fs::perms::owner_exec);
-    bool writable = ::access(fixture.space("garden").c_str(), W_OK) == 0;  // root writes anyway
-    auto failed = live->edit_space("garden", "Orchard", "", "red");
-    fs::permissions(fixture.space("garden"), fs::perms::owner_all);
-    if (!writable) {
-        EXPECT_FALSE(failed);
-        EXPECT_EQ(renames(), before);
-        EXPECT_EQ(live::space_file::space_file(space).name, "Garden");
-    }
+    // A file that can't be written keeps the new name out of the log too: here a folder
+    // stands where space.json goes, so the rename over it fails.
+    auto file_path = fixture.space("garden") / "space.json";
+    fs::rename(file_path, fixture.space("garden") / "kept.json");
+    fs::create_directory(file_path);
+    EXPECT_FALSE(live->edit_space("garden", "Orchard", "", "red"));
+    EXPECT_EQ(renames(), before);
+    fs::remove(file_path);
+    fs::rename(fixture.space("garden") / "kept.json", file_path);
+    EXPECT_EQ(live::space_file::space_file(space).name, "Garden");
     ASSERT_TRUE(live->edit_space("garden", "Orchard", "", "red"));
     EXPECT_EQ(renames(), before + 1);
     EXPECT_EQ(live->edit_space("garden", " ", "", "red").error().to_string(), "a space needs a name");
@@ -356,6 +356,10 @@ TEST(LiveSpaces, TheSnapshotPutsTheKeptAppOrderInLineOnceAndLeavesDraftsOut) {
     ASSERT_EQ(built->homes.at("home").apps.size(), 1u);
     EXPECT_EQ(built->homes.at("home").apps[0].made_by, "Made by you");
     EXPECT_EQ(built->homes.at("home").facts[1].text, "Studio");
+
+    auto pooled = fixture.finish(live->spaces_on_pool({{"home", "c"}}));
+    ASSERT_TRUE(pooled);
+    EXPECT_EQ(app_ids(*pooled->workspace.find("home")), std::vector<std::string>{"a"});
 
     ASSERT_TRUE(live->reorder_apps("home", {"c"}));
     EXPECT_EQ(live::space_file::space_file(home).apps, (std::vector<std::string>{"c", "a", "b"}));

@@ -270,9 +270,9 @@ Result<std::vector<std::string>> Live::space_order() const {
     return space_file::in_order(m_preferences.spaces, *listed);
 }
 
-workspace::Space Live::entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
+static workspace::Space entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
                                 std::vector<zorv_core::app::AppManifest> const& shown,
-                                std::vector<zorv_core::theme::ThemeSpec> const& themes) const {
+                                std::vector<zorv_core::theme::ThemeSpec> const& themes) {
     workspace::Space entry;
     entry.id = space.id();
     entry.name = file.name;
@@ -333,30 +333,32 @@ workspace::Space Live::entry_of(zorv_host::space::Space const& space, space_file
     return entry;
 }
 
-Result<Spaces> Live::spaces(Drafts const& drafts) {
+Result<Spaces> build_spaces(SpacesBuild const& in) {
+    auto const& drafts = in.drafts;
     using zorv_core::theme::ThemeSpec;
     Spaces out;
     auto& offered = out.workspace.all_spaces.offered;
     // The kept theme of all spaces, when it carries a theme file's content.
     std::optional<ThemeSpec> kept;
-    if (auto const& file = m_preferences.theme.file) {
-        auto spec = ThemeSpec::from_file(m_preferences.theme.choice.id, json::compact(*file));
+    if (auto const& file = in.theme.file) {
+        auto spec = ThemeSpec::from_file(in.theme.choice.id, json::compact(*file));
         if (spec)
             kept = std::move(*spec);
         else
             log::failed("the theme of all spaces was left out", spec.error());
     }
-    auto clients = mcp_client_names();
+    auto const& clients = in.clients;
     auto built_in = zorv_core::theme::built_in();
     for (auto const& spec : built_in)
         offered.push_back({spec, std::nullopt});
-    auto order = space_order();
-    if (!order)
-        return tl::unexpected(order.error());
-    for (auto const& id : *order) {
-        auto space = m_host->space(id);
+    auto listed = in.host->spaces();
+    if (!listed)
+        return tl::unexpected(listed.error());
+    auto order = space_file::in_order(in.kept_order, *listed);
+    for (auto const& id : order) {
+        auto space = in.host->space(id);
         if (!space) {
-            auto file = space_file::space_file_in(id, root() / "spaces" / id);
+            auto file = space_file::space_file_in(id, in.host->root() / "spaces" / id);
             workspace::Space entry;
             entry.id = id;
             entry.name = file.name;
@@ -364,13 +366,13 @@ Result<Spaces> Live::spaces(Drafts const& drafts) {
             entry.color = file.color;
             entry.layout = file.layout;
             entry.theme = file.theme;
-            entry.in_cloud = m_host->lives_in_cloud(id);
+            entry.in_cloud = in.host->lives_in_cloud(id);
             entry.themes = with_kept(built_in, kept);
             entry.role = entry.in_cloud ? zorv_core::roles::SpaceRole::Member : zorv_core::roles::SpaceRole::Owner;
             entry.unopened = unopened_sentence(space.error());
             home::SpaceHome home;
             home.name = entry.name;
-            home.facts = home::facts_of(entry.in_cloud, m_mac.computer_name);
+            home.facts = home::facts_of(entry.in_cloud, in.computer_name);
             home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
             out.homes.emplace(id, std::move(home));
             out.workspace.spaces.push_back(std::move(entry));
@@ -378,7 +380,7 @@ Result<Spaces> Live::spaces(Drafts const& drafts) {
         }
         // A space whose apps can't be read or whose file can't be rewritten is shown with
         // its reason, in its place; the others are still built.
-        auto records = m_chats->load_all(space->folder());
+        auto records = in.chats->load_all(space->folder());
         std::set<std::string> drafting;
         if (records)
             for (auto const& record : *records)
@@ -415,7 +417,7 @@ Result<Spaces> Live::spaces(Drafts const& drafts) {
             themes.push_back(theme_file.spec);
         }
         auto entry = entry_of(*space, file, shown, with_kept(std::move(themes), kept));
-        auto home = home::home_of(*space, entry, shown, m_mac.computer_name, clients, m_mac.icon_known);
+        auto home = home::home_of(*space, entry, shown, in.computer_name, clients, in.icon_known);
         if (trouble) {
             log::failed("a space's apps weren't listed", *trouble);
             entry.unopened = "Its apps on this computer can't be read, so they can't show.";
@@ -431,8 +433,18 @@ Result<Spaces> Live::spaces(Drafts const& drafts) {
         else
             offered.push_back({*kept, std::nullopt});
     }
-    out.workspace.all_spaces.choice = m_preferences.theme.choice;
+    out.workspace.all_spaces.choice = in.theme.choice;
     return out;
+}
+
+Result<Spaces> Live::spaces(Drafts const& drafts) { return build_spaces(spaces_build(drafts)); }
+
+Task<Result<Spaces>> Live::spaces_on_pool(Drafts const& drafts) {
+    return spawn(m_pool, [in = spaces_build(drafts)] { return build_spaces(in); });
+}
+
+SpacesBuild Live::spaces_build(Drafts const& drafts) const {
+    return {m_host, m_preferences.spaces, m_preferences.theme, mcp_client_names(), m_mac.computer_name, m_mac.icon_known, m_chats, drafts};
 }
 
 std::vector<std::pair<std::string, workspace::Lives>> Live::homes() {

@@ -190,6 +190,20 @@ struct Spaces {
     std::map<std::string, home::SpaceHome> homes;
 };
 
+// What building the space list reads besides the host: copies taken on the UI thread, so
+// that the building may run on the blocking pool.
+struct SpacesBuild {
+    std::shared_ptr<zorv_host::Host> host;
+    std::vector<std::string> kept_order;
+    preferences::KeptTheme theme;
+    home::ClientNames clients;
+    std::string computer_name;
+    home::IconKnown icon_known;
+    std::shared_ptr<conversations::Store> chats;
+    Drafts drafts;
+};
+zorv_core::Result<Spaces> build_spaces(SpacesBuild const& in);
+
 // ---- the live state ------------------------------------------------------------------------
 
 // The page history of an app in space.json; an equal one is not written again.
@@ -230,6 +244,9 @@ public:
 
     // The spaces and their homes (apps a conversation still drafts are left out).
     zorv_core::Result<Spaces> spaces(Drafts const& drafts);
+    // The same built on the blocking pool; the window uses it for every rebuild after the
+    // first, which takes longer than a frame with many spaces.
+    Task<zorv_core::Result<Spaces>> spaces_on_pool(Drafts const& drafts);
     zorv_core::Result<std::vector<std::string>> space_order() const;
     std::vector<std::pair<std::string, workspace::Lives>> homes();
     std::vector<std::string> opened_from_cloud(std::vector<std::string> const& ids);
@@ -321,9 +338,7 @@ public:
 
 private:
     Live() = default;
-    workspace::Space entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
-                              std::vector<zorv_core::app::AppManifest> const& shown,
-                              std::vector<zorv_core::theme::ThemeSpec> const& themes) const;
+    SpacesBuild spaces_build(Drafts const& drafts) const;
 
     std::shared_ptr<zorv_host::Host> m_host;
     std::optional<zorv_agent::hub::AgentHub> m_agents;
