@@ -3,6 +3,7 @@
 
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
+#include "host/cloud/link.h"
 #include "live_fake_cloud.h"
 #include "store_fixture.h"
 
@@ -122,6 +123,59 @@ TEST(CloudAccount, SettingTheSameAddressAgainChangesNothing) {
     auto bad = setting.state->set_cloud_address("cloud.example.org");
     ASSERT_FALSE(bad);
     EXPECT_EQ(live::cloud::trouble(bad.error()), "That doesn't look like an address. It starts with http:// or https://.");
+}
+
+TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsCloudId) {
+    Setting setting;
+    auto members = setting.finish(setting.state->cloud_space_members("home"));
+    ASSERT_FALSE(members);
+    EXPECT_EQ(members.error(), live::cloud::failed("only a space in tallowin cloud has members to list"));
+    EXPECT_EQ(setting.finish(setting.state->give_cloud_role("home", "m2", zorv_core::roles::SpaceRole::Admin)).error(),
+              live::cloud::failed("only a space in tallowin cloud has roles"));
+    EXPECT_TRUE(setting.cloud->calls.empty());
+
+    fs::create_directories(setting.root.path / "spaces" / "team");
+    live::cloud::CloudSpace team{"c-team", "Team", "", "green"};
+    auto local = live::Live::kept_on_this_mac(*setting.state->host(), *setting.cloud, setting.state->kept_from_cloud(), team);
+    ASSERT_TRUE(local) << live::cloud::trouble(local.error());
+    EXPECT_EQ(*local, "team-2");
+    EXPECT_EQ(live::space_file::space_file_in("team-2", setting.root.path / "spaces" / "team-2").letter, "T");
+    auto again = live::Live::kept_on_this_mac(*setting.state->host(), *setting.cloud, setting.state->kept_from_cloud(), team);
+    EXPECT_EQ(again.value(), "team-2");
+    EXPECT_EQ(setting.cloud->calls.size(), 1u);  // nothing opened the second time
+    EXPECT_EQ(setting.state->space_from_cloud("c-team"), "team-2");
+    EXPECT_EQ(setting.state->space_from_cloud("c-other"), std::nullopt);
+
+    // Members: colours from the live members here, "me" only when signed in as them.
+    zorv_core::protocol::Snapshot snapshot;
+    snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, zorv_core::roles::SpaceRole::Owner, {}});
+    setting.state->host()->space("team-2").value().link()->keep(snapshot);
+    setting.cloud->listed_members = {{"acct-Ada", "Ada", zorv_core::roles::SpaceRole::Owner, 5}, {"m2", "Bo", zorv_core::roles::SpaceRole::Member, 6}};
+    auto signed_out = setting.finish(setting.state->cloud_space_members("team-2")).value();
+    EXPECT_FALSE(signed_out[0].me);
+    ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
+    auto listed = setting.finish(setting.state->cloud_space_members("team-2")).value();
+    EXPECT_TRUE(listed[0].me);
+    EXPECT_EQ(listed[0].color, zorv_core::host::Member::make("acct-Ada", "Ada").color);
+    EXPECT_EQ(listed[1].color, std::nullopt);
+
+    // A role's name goes to the client as it is; the client encodes it for the path.
+    ASSERT_TRUE(setting.finish(setting.state->hold_cloud_app_role("team-2", "m2", "a/b", true)));
+    EXPECT_EQ(setting.cloud->calls.back(), "hold c-team m2 a/b");
+    ASSERT_TRUE(setting.finish(setting.state->leave_cloud_space("team-2")));
+    EXPECT_EQ(setting.cloud->calls.back(), "remove c-team acct-Ada");
+}
+
+TEST(CloudSpaces, LeavingWhileSignedOutMakesNoCall) {
+    Setting setting;
+    auto space = live::Live::kept_on_this_mac(*setting.state->host(), *setting.cloud, {}, {"c1", "", "", "blue"});
+    ASSERT_TRUE(space);
+    EXPECT_EQ(*space, "space");
+    auto calls = setting.cloud->calls.size();
+    auto left = setting.finish(setting.state->leave_cloud_space("space"));
+    ASSERT_FALSE(left);
+    EXPECT_EQ(left.error().kind, live::cloud::Problem::Kind::SignedOut);
+    EXPECT_EQ(setting.cloud->calls.size(), calls);
 }
 
 // Under ZORV_KEYRING_TEST=keyring (tests/app/keyring.sh): the sign-in kept through the

@@ -4,6 +4,9 @@
 
 #include "app/live/cloud.h"
 
+#include "host/home.h"
+#include "host/host.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,7 +74,41 @@ public:
         std::lock_guard lock(mutex);
         session.reset();
     }
-    cloud::Answer<void> open_space(zorv_host::Host&, std::string const&, std::string const&) override { return tl::unexpected(problem); }
+    cloud::Answer<void> open_space(zorv_host::Host& host, std::string const& local, std::string const& cloud_id) override {
+        called("open " + local + " " + cloud_id);
+        auto folder = host.space_dir(local).value();
+        std::filesystem::create_directories(folder);
+        if (!zorv_host::home::write(zorv_host::home::Cloud{cloud_id}, folder))
+            return tl::unexpected(cloud::failed("home.json"));
+        if (auto opened = host.space(local); !opened)
+            return tl::unexpected(cloud::failed(opened.error().to_string()));
+        return {};
+    }
+    cloud::Answer<std::vector<cloud::CloudMember>> members(std::string const& cloud_id) override {
+        called("members " + cloud_id);
+        return listed_members;
+    }
+    cloud::Answer<void> remove_member(std::string const& cloud_id, std::string const& member) override {
+        called("remove " + cloud_id + " " + member);
+        return {};
+    }
+    cloud::Answer<void> give_role(std::string const& cloud_id, std::string const& member, zorv_core::roles::SpaceRole role) override {
+        called("role " + cloud_id + " " + member + " " + std::string(zorv_core::roles::text(role)));
+        return {};
+    }
+    cloud::Answer<void> hold_app_role(std::string const& cloud_id, std::string const& member, std::string const& role,
+                                      bool hold) override {
+        called(std::string(hold ? "hold " : "drop ") + cloud_id + " " + member + " " + role);
+        return {};
+    }
+    cloud::Answer<void> hand_on(std::string const& cloud_id, std::string const& member) override {
+        called("hand " + cloud_id + " " + member);
+        return {};
+    }
+    void called(std::string what) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(what));
+    }
     cloud::Answer<void> make_space(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&) override {
         return tl::unexpected(problem);
     }
@@ -87,6 +124,8 @@ public:
     cloud::Problem problem{cloud::Problem::Kind::NoAnswer, {}};
     std::vector<cloud::CloudSpace> spaces_there;
     std::vector<cloud::McpClient> clients;
+    std::vector<cloud::CloudMember> listed_members;
+    std::vector<std::string> calls;
     cloud::Answer<std::optional<std::string>> undo_answer = std::optional<std::string>{};
 };
 

@@ -111,6 +111,11 @@ public:
     Answer<std::string> open_support_copy(zorv_host::Host&, std::string const& reference) override {
         return tl::unexpected(failed(reference + " is no reference of a copy sent to support"));
     }
+    Answer<std::vector<CloudMember>> members(std::string const&) override { return signed_out(); }
+    Answer<void> remove_member(std::string const&, std::string const&) override { return signed_out(); }
+    Answer<void> give_role(std::string const&, std::string const&, zorv_core::roles::SpaceRole) override { return signed_out(); }
+    Answer<void> hold_app_role(std::string const&, std::string const&, std::string const&, bool) override { return signed_out(); }
+    Answer<void> hand_on(std::string const&, std::string const&) override { return signed_out(); }
     Answer<void> let_chat_read_data(zorv_host::space::Space const&, bool) override {
         return tl::unexpected(failed("only a space in tallowin cloud keeps whether the chat's agent reads its data"));
     }

@@ -6,6 +6,7 @@
 
 #include "core/protocol/state.h"
 #include "core/result.h"
+#include "core/roles.h"
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,14 @@ struct SignIn {
 struct CloudSpace {
     std::string id, name, letter, color;
     bool operator==(CloudSpace const&) const = default;
+};
+
+// A member of a cloud space as the cloud lists it.
+struct CloudMember {
+    std::string id, name;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::uint64_t joined_at = 0;
+    bool operator==(CloudMember const&) const = default;
 };
 
 struct McpChange {
@@ -125,6 +134,14 @@ public:
                                     zorv_core::protocol::SpaceLook const& look) = 0;
     // Downloads a copy sent to support into a new read-only space; its local id.
     virtual Answer<std::string> open_support_copy(zorv_host::Host& host, std::string const& reference) = 0;
+    // Members and roles of a cloud space, by its cloud id. Names and roles travel as given
+    // (the client encodes them for the path).
+    virtual Answer<std::vector<CloudMember>> members(std::string const& cloud_id) = 0;
+    virtual Answer<void> remove_member(std::string const& cloud_id, std::string const& member) = 0;
+    virtual Answer<void> give_role(std::string const& cloud_id, std::string const& member, zorv_core::roles::SpaceRole role) = 0;
+    virtual Answer<void> hold_app_role(std::string const& cloud_id, std::string const& member, std::string const& role,
+                                       bool hold) = 0;
+    virtual Answer<void> hand_on(std::string const& cloud_id, std::string const& member) = 0;
     // Whether the chat's agent may read a cloud space's rows; a space on this computer is
     // always read by it, so asking for one fails.
     virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;

@@ -793,6 +793,128 @@ Result<std::string> Live::open_support_copy(std::string const& reference) {
     return *id;
 }
 
+// ---- cloud spaces and members ----------------------------------------------------------------
+
+std::optional<std::string> Live::cloud_id_of(std::string const& space_id) const {
+    if (auto space = m_host->space(space_id); space && space->link())
+        return space->link()->cloud_id();
+    return std::nullopt;
+}
+
+Task<cloud::Answer<std::vector<cloud::CloudSpace>>> Live::cloud_spaces() {
+    return spawn(m_pool, [client = m_cloud] { return client->spaces(); });
+}
+
+std::vector<std::pair<std::string, std::string>> Live::kept_from_cloud() const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    auto listed = m_host->spaces();
+    if (!listed)
+        return pairs;
+    for (auto const& id : *listed)
+        if (auto cloud_id = cloud_id_of(id))
+            pairs.emplace_back(id, *cloud_id);
+    return pairs;
+}
+
+std::optional<std::string> Live::space_from_cloud(std::string const& cloud_id) const {
+    for (auto const& [local, kept] : kept_from_cloud())
+        if (kept == cloud_id)
+            return local;
+    return std::nullopt;
+}
+
+Task<cloud::Answer<std::vector<Live::Member>>> Live::cloud_space_members(std::string const& space_id) {
+    auto cloud_id = cloud_id_of(space_id);
+    std::map<std::string, std::string> colors;
+    if (auto space = m_host->space(space_id); space && space->link())
+        for (auto const& member : space->link()->snapshot().members)
+            colors.emplace(member.member.id, member.member.color);
+    return spawn(m_pool, [client = m_cloud, cloud_id, colors]() -> cloud::Answer<std::vector<Member>> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed("only a space in tallowin cloud has members to list"));
+        auto account = client->account();
+        auto listed = client->members(*cloud_id);
+        if (!listed)
+            return tl::unexpected(listed.error());
+        std::vector<Member> members;
+        for (auto const& member : *listed) {
+            auto color = colors.find(member.id);
+            members.push_back({member.id, member.name, member.role, member.joined_at,
+                               color == colors.end() ? std::nullopt : std::optional(color->second), account && account->id == member.id});
+        }
+        return members;
+    });
+}
+
+Task<cloud::Answer<void>> Live::leave_cloud_space(std::string const& space_id) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id)]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed("only a space in tallowin cloud is left"));
+        auto account = client->account();
+        if (!account)
+            return tl::unexpected(cloud::Problem{cloud::Problem::Kind::SignedOut, {}});
+        return client->remove_member(*cloud_id, account->id);
+    });
+}
+
+Task<cloud::Answer<void>> Live::remove_cloud_member(std::string const& space_id, std::string const& member) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), member]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed("only a space in tallowin cloud has members to remove"));
+        return client->remove_member(*cloud_id, member);
+    });
+}
+
+namespace {
+constexpr char const* no_roles = "only a space in tallowin cloud has roles";
+}
+
+Task<cloud::Answer<void>> Live::give_cloud_role(std::string const& space_id, std::string const& member, zorv_core::roles::SpaceRole role) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), member, role]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed(no_roles));
+        return client->give_role(*cloud_id, member, role);
+    });
+}
+
+Task<cloud::Answer<void>> Live::hold_cloud_app_role(std::string const& space_id, std::string const& member, std::string const& role,
+                                                    bool hold) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), member, role, hold]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed(no_roles));
+        return client->hold_app_role(*cloud_id, member, role, hold);
+    });
+}
+
+Task<cloud::Answer<void>> Live::hand_cloud_space_on(std::string const& space_id, std::string const& member) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), member]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed(no_roles));
+        return client->hand_on(*cloud_id, member);
+    });
+}
+
+cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
+                                                  std::vector<std::pair<std::string, std::string>> const& kept,
+                                                  cloud::CloudSpace const& space) {
+    for (auto const& [local, cloud_id] : kept)
+        if (cloud_id == space.id)
+            return local;
+    auto id = free_space_id(host.root(), space.name);
+    if (auto opened = client.open_space(host, id, space.id); !opened)
+        return tl::unexpected(opened.error());
+    space_file::SpaceFile file;
+    file.name = space.name;
+    file.letter = space_file::letter_of(space.letter, space.name);
+    file.color = space.color;
+    auto folder = host.space_dir(id);
+    if (!folder)
+        return tl::unexpected(problem_of(folder.error()));
+    if (auto saved = space_file::save_space_file_in(*folder, file); !saved)
+        return tl::unexpected(problem_of(saved.error()));
+    return id;
+}
+
 // ---- data safety and carrying --------------------------------------------------------------
 
 Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> Live::files_held(std::string const& space_id,

@@ -282,6 +282,32 @@ public:
     Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> activity_log(std::string const& space);
     Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space, std::uint64_t change);
 
+    // Cloud spaces and their members. A space is named by its local id; one that lives on
+    // this computer (or doesn't open) has no cloud id, and the task fails without a call.
+    struct Member {
+        std::string id, name;
+        zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+        std::uint64_t joined_at = 0;
+        std::optional<std::string> color;  // as the space's live members here know it
+        bool me = false;
+        bool operator==(Member const&) const = default;
+    };
+    Task<cloud::Answer<std::vector<cloud::CloudSpace>>> cloud_spaces();
+    std::vector<std::pair<std::string, std::string>> kept_from_cloud() const;  // local id, cloud id
+    std::optional<std::string> space_from_cloud(std::string const& cloud_id) const;
+    Task<cloud::Answer<std::vector<Member>>> cloud_space_members(std::string const& space);
+    Task<cloud::Answer<void>> leave_cloud_space(std::string const& space);
+    Task<cloud::Answer<void>> remove_cloud_member(std::string const& space, std::string const& member);
+    Task<cloud::Answer<void>> give_cloud_role(std::string const& space, std::string const& member, zorv_core::roles::SpaceRole role);
+    Task<cloud::Answer<void>> hold_cloud_app_role(std::string const& space, std::string const& member, std::string const& role,
+                                                  bool hold);
+    Task<cloud::Answer<void>> hand_cloud_space_on(std::string const& space, std::string const& member);
+    // Puts an accepted cloud space on this computer: the local id that holds it already, or
+    // a new folder named from its name, opened as a cloud space, with its space.json.
+    static cloud::Answer<std::string> kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
+                                                       std::vector<std::pair<std::string, std::string>> const& kept,
+                                                       cloud::CloudSpace const& space);
+
     // Carrying: a space brought to this computer gets its file and joins the order.
     struct Brought {
         std::string id;
@@ -339,6 +365,7 @@ public:
 private:
     Live() = default;
     SpacesBuild spaces_build(Drafts const& drafts) const;
+    std::optional<std::string> cloud_id_of(std::string const& space) const;
 
     std::shared_ptr<zorv_host::Host> m_host;
     std::optional<zorv_agent::hub::AgentHub> m_agents;
