@@ -624,3 +624,114 @@ TEST(LiveCarry, ABroughtSpaceKeepsOneEntryInTheOrder) {
 }
 
 }
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+// One JSON-RPC request to the MCP server on loopback; the body of its answer.
+std::string posted(std::uint16_t port, std::string const& body, std::string const& token) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return "";
+    }
+    auto request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nAuthorization: Bearer " + token +
+                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string got;
+    for (;;) {
+        auto head_end = got.find("\r\n\r\n");
+        if (head_end != std::string::npos) {
+            auto at = got.find("Content-Length: ");
+            if (at != std::string::npos && at < head_end) {
+                auto length = std::stoul(got.substr(at + 16));
+                if (got.size() >= head_end + 4 + length)
+                    break;
+            }
+        }
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 60'000) <= 0)
+            break;
+        char buffer[4096];
+        auto n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    auto head_end = got.find("\r\n\r\n");
+    return head_end == std::string::npos ? "" : got.substr(head_end + 4);
+}
+
+std::map<std::string, std::string> todo_files() {
+    return {{"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
+            {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
+            {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+}
+
+TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
+    Fixture fixture("approvals");
+    auto live = fixture.open();
+    auto home = live->host()->home().value();
+    {
+        namespace protocol = zorv_core::protocol;
+        auto store = home.store().value();
+        protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(home), "Make apps", {}};
+        protocol::TurnApp app;
+        app.id = "todo";
+        app.sources.files = todo_files();
+        turn.apps.push_back(app);
+        zorv_check::turn::Gate gate{*home.services().frontend, *store, zorv_host::space::me(home).id,
+                                    [] { return zorv_host::system::fresh_table_id(); }};
+        ASSERT_TRUE(zorv_check::turn::apply_turn(gate, std::move(turn)));
+        ASSERT_TRUE(zorv_host::space::place_app(home, home.apps_dir(), "todo", todo_files()));
+        zorv_host::space::forget_catalog(home.inner());
+    }
+    auto receiver = live->take_asking();
+    auto server = fixture.finish(live->starting_mcp());
+    live->keep_mcp_server(server);
+    live->set_mcp_port(0);
+    auto allowed = fixture.finish(live->allow_mcp_client("Notes bot", {"home"}));
+    ASSERT_TRUE(allowed) << allowed.error();
+    ASSERT_TRUE(server.set_writes(allowed->client.id, true));
+    auto port = zorv_host::mcp::port_of(server.status());
+    std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
+                               R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+    // The window's side: answers the requests as they come, in the given ways.
+    auto answering = [&](std::optional<bool> answer) {
+        return std::thread([&receiver, answer] {
+            auto polled = receiver.receive_for(std::chrono::seconds(60));
+            auto* item = std::get_if<live::AskedOfThePerson>(&polled);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->asked.client, "Notes bot");
+            EXPECT_EQ(item->asked.space, "Personal");
+            if (answer)
+                item->answer(*answer);
+            // Unanswered, the request is dropped here.
+        });
+    };
+    auto started = std::chrono::steady_clock::now();
+    auto window = answering(true);
+    auto yes = posted(port, insert, allowed->token);
+    window.join();
+    EXPECT_NE(yes.find(R"(\"rowsChanged\":1)"), std::string::npos) << yes;
+    window = answering(false);
+    auto no = posted(port, insert, allowed->token);
+    window.join();
+    EXPECT_NE(no.find("The person didn't allow this in tallowin, so nothing changed."), std::string::npos) << no;
+    window = answering(std::nullopt);
+    auto dropped = posted(port, insert, allowed->token);
+    window.join();
+    EXPECT_NE(dropped.find("The person didn't answer in tallowin within five minutes"), std::string::npos) << dropped;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+}
