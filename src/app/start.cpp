@@ -52,6 +52,7 @@ live::Mac live_mac(services::Mac const& computer) {
     mac.full_name = computer.facts.full_name;
     mac.bridge = computer.facts.bridge;
     mac.trash = computer.trash;
+    mac.web_sign_in = computer.web_sign_in;
     mac.cloud_secrets = computer.cloud_secrets;
     mac.mcp_secrets = computer.mcp_secrets;
     mac.pictures = computer.pictures;

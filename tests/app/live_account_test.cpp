@@ -43,12 +43,17 @@ struct Setting {
     std::shared_ptr<zorv_mac::secrets::Secrets> secrets;
     std::unique_ptr<live::Live> state;
 
+    std::vector<std::function<void(std::optional<std::string>)>> browser;  // the sign-ins waiting for the browser
+
     explicit Setting(std::shared_ptr<zorv_mac::secrets::Secrets> kept = std::make_shared<zorv_mac::secrets::Memory>())
         : secrets(std::move(kept)) {
         live::Opening opening;
         opening.root = root.path;
         opening.program = "/nonexistent/tallowin";
         opening.mac.computer_name = "Studio";
+        opening.mac.web_sign_in = [this](std::string const&, std::function<void(std::optional<std::string>)> done) {
+            browser.push_back(std::move(done));
+        };
         opening.mac.cloud_secrets = secrets;
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
         opening.pool = pool.get_executor();
@@ -88,6 +93,32 @@ TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForg
     EXPECT_TRUE(setting.finish(setting.state->sign_out_of_cloud()));
     EXPECT_EQ(setting.secrets->read(setting.entry()).value(), std::nullopt);
     EXPECT_EQ(setting.cloud->account(), std::nullopt);
+}
+
+TEST(CloudAccount, AGoogleSignInWaitsForTheBrowserAndAClosedWindowIsNoProblem) {
+    Setting setting;
+    auto closed = setting.state->sign_in_with_google();
+    ASSERT_EQ(setting.browser.size(), 1u);
+    setting.browser[0](std::nullopt);
+    auto none = setting.finish(std::move(closed));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, std::nullopt);
+    EXPECT_EQ(setting.cloud->calls, std::vector<std::string>{"begin"});
+
+    auto wrong = setting.state->sign_in_with_google();
+    setting.browser[1](std::string("tallowin://elsewhere?code=1"));
+    auto refused = setting.finish(std::move(wrong));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(live::cloud::trouble(refused.error()), "Google didn't sign you in. Try again, and choose the account to use.");
+
+    auto right = setting.state->sign_in_with_google();
+    setting.browser[2](std::string("tallowin://signed-in?code=abc"));
+    auto signed_in = setting.finish(std::move(right));
+    ASSERT_TRUE(signed_in);
+    ASSERT_TRUE(*signed_in);
+    EXPECT_EQ((*signed_in)->email, "grace@example.org");
+    EXPECT_EQ((*signed_in)->device, "Studio");
+    EXPECT_TRUE(setting.secrets->read(setting.entry()).value());
 }
 
 TEST(CloudAccount, AnUnreadableKeptItemIsForgottenAndTheWaitStillEnds) {

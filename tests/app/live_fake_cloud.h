@@ -46,6 +46,20 @@ public:
     cloud::Answer<void> revoke_mcp_client(std::string const&) override { return tl::unexpected(problem); }
     cloud::Answer<std::optional<std::string>> undo_mcp_change(std::string const&, std::int64_t) override { return undo_answer; }
     cloud::Answer<void> check_reach() override { return reachable ? cloud::Answer<void>{} : tl::unexpected(problem); }
+    cloud::Answer<cloud::WebSignIn> begin_web_sign_in() override {
+        called("begin");
+        return cloud::WebSignIn{*address() + "/sign-in/google?challenge=c", *address(), "v"};
+    }
+    cloud::Answer<cloud::SignIn> finish_web_sign_in(cloud::WebSignIn const& begun, std::string const& callback,
+                                                     std::string const& device) override {
+        called("finish " + callback);
+        if (callback.rfind("tallowin://signed-in?code=", 0) != 0 || begun.address != address())
+            return tl::unexpected(cloud::Problem{cloud::Problem::Kind::SignInRefused, {}});
+        std::lock_guard lock(mutex);
+        session = cloud::SignIn{{"g1", "Grace", std::string("grace@example.org"), std::nullopt, device}, "token-g"};
+        return *session;
+    }
+    std::optional<std::filesystem::path> account_picture() override { return std::nullopt; }
     cloud::Answer<cloud::SignIn> sign_in_by_name(std::string const& name, std::string const& device) override {
         std::lock_guard lock(mutex);
         if (!reachable)

@@ -97,6 +97,11 @@ public:
     Answer<void> revoke_mcp_client(std::string const&) override { return signed_out(); }
     Answer<std::optional<std::string>> undo_mcp_change(std::string const&, std::int64_t) override { return signed_out(); }
     Answer<void> check_reach() override { return tl::unexpected(Problem{Problem::Kind::NoAnswer, {}}); }
+    Answer<WebSignIn> begin_web_sign_in() override { return tl::unexpected(Problem{Problem::Kind::NoAnswer, {}}); }
+    Answer<SignIn> finish_web_sign_in(WebSignIn const&, std::string const&, std::string const&) override {
+        return tl::unexpected(Problem{Problem::Kind::SignInRefused, {}});
+    }
+    std::optional<std::filesystem::path> account_picture() override { return std::nullopt; }
     Answer<SignIn> sign_in_by_name(std::string const&, std::string const&) override {
         return tl::unexpected(Problem{Problem::Kind::NoAnswer, {}});
     }

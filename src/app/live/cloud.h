@@ -9,6 +9,7 @@
 #include "core/roles.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -98,6 +99,14 @@ struct McpClientPatch {
     std::uint64_t version = 0;
 };
 
+// A web sign-in begun: the address to open in the browser, the cloud address of that
+// moment, and the verifier of the proof-key exchange.
+struct WebSignIn {
+    std::string open;
+    std::string address;
+    std::string verifier;
+};
+
 // The cloud client's operations the live state uses. Called from the blocking pool.
 class Client {
 public:
@@ -117,6 +126,13 @@ public:
     virtual Answer<std::optional<std::string>> undo_mcp_change(std::string const& space, std::int64_t commit) = 0;
     // Whether a cloud answers at the address (also an answer that the session is signed out).
     virtual Answer<void> check_reach() = 0;
+    // Begins a sign-in with Google on the web.
+    virtual Answer<WebSignIn> begin_web_sign_in() = 0;
+    // Finishes it with the browser's callback address ("tallowin://signed-in?code=…");
+    // SignInRefused for another callback or when the address changed meanwhile.
+    virtual Answer<SignIn> finish_web_sign_in(WebSignIn const& begun, std::string const& callback, std::string const& device) = 0;
+    // The signed-in account's picture, downloaded into the data root, or none.
+    virtual std::optional<std::filesystem::path> account_picture() = 0;
     // The development sign-in by name (loopback addresses and development builds only).
     virtual Answer<SignIn> sign_in_by_name(std::string const& name, std::string const& device) = 0;
     // Uses a kept sign-in; ends the wait for a kept session.

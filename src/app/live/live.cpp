@@ -1105,6 +1105,38 @@ Task<cloud::Answer<cloud::Account>> Live::sign_in_by_name(std::string const& nam
     });
 }
 
+Task<cloud::Answer<std::optional<cloud::Account>>> Live::sign_in_with_google() {
+    using Answer = cloud::Answer<std::optional<cloud::Account>>;
+    auto begun = m_cloud->begin_web_sign_in();
+    if (!begun)
+        return ready<Answer>(tl::unexpected(begun.error()));
+    if (!m_mac.web_sign_in)
+        return ready<Answer>(std::optional<cloud::Account>{});
+    auto [task, promise] = pending<Answer>();
+    m_mac.web_sign_in(begun->open, [promise = promise, pool = m_pool, client = m_cloud, secrets = m_mac.cloud_secrets, root = root(),
+                                    device = m_mac.computer_name, begun = *begun](std::optional<std::string> callback) {
+        if (!callback) {
+            promise.set(std::optional<cloud::Account>{});
+            return;
+        }
+        boost::asio::post(pool, [promise, client, secrets, root, device, begun, callback = *callback] {
+            auto signed_in = client->finish_web_sign_in(begun, callback, device);
+            if (!signed_in) {
+                promise.set(tl::unexpected(signed_in.error()));
+                return;
+            }
+            if (secrets)
+                account::kept_in_the_keychain(*client, root, *secrets, *signed_in);
+            promise.set(std::optional(signed_in->account));
+        });
+    });
+    return std::move(task);
+}
+
+Task<std::optional<std::filesystem::path>> Live::fetch_account_picture() {
+    return spawn(m_pool, [client = m_cloud] { return client->account_picture(); });
+}
+
 Task<bool> Live::sign_out_of_cloud() {
     auto entry = account::keychain_entry(*m_cloud, root());
     return spawn(m_pool, [client = m_cloud, secrets = m_mac.cloud_secrets, entry] {

@@ -75,6 +75,9 @@ struct Mac {
     std::shared_ptr<zorv_host::Pictures> pictures;
     zorv_core::version::Version version;
     zorv_core::format::Weekday first_weekday = zorv_core::format::Weekday::Sunday;
+    // Signs in on the web: opens the address in the browser and later gives the callback
+    // address, or nothing when the person closed it (on the UI thread).
+    std::function<void(std::string const& address, std::function<void(std::optional<std::string>)>)> web_sign_in;
     // Which icon names the program draws; none: every name.
     home::IconKnown icon_known;
 };
@@ -357,6 +360,10 @@ public:
     cloud::Answer<bool> set_cloud_address(std::string const& text);
     Task<account::CloudReach> check_cloud();
     Task<cloud::Answer<cloud::Account>> sign_in_by_name(std::string const& name);
+    // The account, nothing when the browser gave no answer, or the problem. Waits for the
+    // browser first; only the finishing step runs on the pool.
+    Task<cloud::Answer<std::optional<cloud::Account>>> sign_in_with_google();
+    Task<std::optional<std::filesystem::path>> fetch_account_picture();
     Task<bool> sign_out_of_cloud();
     Task<cloud::Answer<cloud::Account>> check_cloud_session();
     // The kept sign-in, for the window to resume on the pool.

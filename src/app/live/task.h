@@ -80,31 +80,52 @@ private:
     std::shared_ptr<task_detail::State<T>> m_state;
 };
 
-// Runs `work` on the pool. The work must hold only its own copies and shared handles.
-template<class F>
-auto spawn(Pool const& pool, F work) -> Task<decltype(work())> {
-    using T = decltype(work());
-    auto state = std::make_shared<task_detail::State<T>>();
-    boost::asio::post(pool, [state, work = std::move(work)]() mutable {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->dropped && !state->then)
-                return;
-        }
-        auto result = work();
-        std::unique_lock lock(state->mutex);
-        if (state->then) {
-            auto where = std::move(*state->where);
-            auto done = std::move(state->then);
+// The other end of a task whose result comes from a callback: set() gives it once.
+template<class T>
+class Promise {
+public:
+    explicit Promise(std::shared_ptr<task_detail::State<T>> state) : m_state(std::move(state)) {}
+
+    bool dropped() const {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->dropped && !m_state->then;
+    }
+
+    void set(T result) const {
+        std::unique_lock lock(m_state->mutex);
+        if (m_state->then) {
+            auto where = std::move(*m_state->where);
+            auto done = std::move(m_state->then);
             lock.unlock();
             boost::asio::post(where, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
             return;
         }
-        state->result = std::move(result);
+        m_state->result = std::move(result);
         lock.unlock();
-        state->done.notify_all();
+        m_state->done.notify_all();
+    }
+
+private:
+    std::shared_ptr<task_detail::State<T>> m_state;
+};
+
+template<class T>
+std::pair<Task<T>, Promise<T>> pending() {
+    auto state = std::make_shared<task_detail::State<T>>();
+    return {Task<T>(state), Promise<T>(state)};
+}
+
+// Runs `work` on the pool. The work must hold only its own copies and shared handles.
+template<class F>
+auto spawn(Pool const& pool, F work) -> Task<decltype(work())> {
+    using T = decltype(work());
+    auto [task, promise] = pending<T>();
+    boost::asio::post(pool, [promise = std::move(promise), work = std::move(work)]() mutable {
+        if (promise.dropped())
+            return;
+        promise.set(work());
     });
-    return Task<T>(std::move(state));
+    return std::move(task);
 }
 
 // A task whose result is known already (a failure before the work could start).
