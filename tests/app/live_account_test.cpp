@@ -209,6 +209,37 @@ TEST(CloudSpaces, LeavingWhileSignedOutMakesNoCall) {
     EXPECT_EQ(setting.cloud->calls.size(), calls);
 }
 
+TEST(CloudMcp, RemoteClientsBecomeRowsAndUndoAnswersInSentences) {
+    Setting setting;
+    setting.cloud->spaces_there = {{"c1", "Team", "T", "blue"}};
+    live::cloud::McpClient remote;
+    remote.id = "r1";
+    remote.client_id = "secret-client-id";
+    remote.name = "Remote bot";
+    remote.changes = {{"c1", "Team", "add", 4, -3, false, true}};
+    setting.cloud->clients = {remote};
+    auto fetched = setting.finish(setting.state->fetch_cloud_mcp());
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->spaces, (std::vector<live::mcp_model::SpaceChoice>{{"c1", "Team"}}));
+    ASSERT_EQ(fetched->clients.size(), 1u);
+    EXPECT_EQ(fetched->clients[0].changes[0].at_ms, 0u);
+
+    setting.cloud->undo_answer = std::optional<std::string>("That change was taken back already.");
+    EXPECT_EQ(setting.finish(setting.state->undo_cloud_mcp_change("c1", 4)).error(), "That change was taken back already.");
+    setting.cloud->undo_answer = tl::unexpected(live::cloud::Problem{live::cloud::Problem::Kind::Refused, "500: boom"});
+    EXPECT_EQ(setting.finish(setting.state->undo_cloud_mcp_change("c1", 4)).error(),
+              "tallowin cloud answered, but something went wrong. Try again in a moment.");
+    setting.cloud->undo_answer = std::optional<std::string>{};
+    EXPECT_TRUE(setting.finish(setting.state->undo_cloud_mcp_change("c1", 4)));
+
+    // A space on this computer is always read by the chat's agent: nothing to change there.
+    EXPECT_EQ(setting.finish(setting.state->let_chat_read_data("home", false)).error(),
+              "tallowin cloud didn't hear this, so nothing changed. Try again once the space is reached.");
+    auto model = setting.state->mcp();
+    EXPECT_EQ(model.cloud.endpoint, std::string(live::cloud::default_address) + "/mcp");
+    EXPECT_FALSE(model.cloud.signed_in);
+}
+
 // Under ZORV_KEYRING_TEST=keyring (tests/app/keyring.sh): the sign-in kept through the
 // desktop's Secret Service reads back with secret-tool.
 TEST(CloudAccountKeyring, AKeptSignInReadsBackWithSecretTool) {

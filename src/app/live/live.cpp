@@ -1237,7 +1237,10 @@ std::optional<std::string> Live::reach_with_mcp_client(std::string const& client
 Task<Result<void, std::string>> Live::let_chat_read_data(std::string const& space_id, bool allowed) {
     return spawn(m_pool, [host = m_host, client = m_cloud, space_id, allowed]() -> Result<void, std::string> {
         auto space = host->space(space_id);
-        auto done = space ? client->let_chat_read_data(*space, allowed) : cloud::Answer<void>(tl::unexpected(problem_of(space.error())));
+        // A space on this computer is always read by the chat's agent.
+        auto done = !space            ? cloud::Answer<void>(tl::unexpected(problem_of(space.error())))
+                    : !space->link() ? cloud::Answer<void>(tl::unexpected(cloud::failed("only a space in tallowin cloud keeps whether the chat's agent reads its data")))
+                                     : client->let_chat_read_data(*space, allowed);
         if (done)
             return {};
         log::failed("Chat's agent reading a space's data wasn't changed", error_of(done.error()));
