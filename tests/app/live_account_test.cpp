@@ -240,6 +240,49 @@ TEST(CloudMcp, RemoteClientsBecomeRowsAndUndoAnswersInSentences) {
     EXPECT_FALSE(model.cloud.signed_in);
 }
 
+TEST(CloudCarry, ReportsGoOverTheChannelWhichClosesWhenTheTaskEnds) {
+    Setting setting;
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(setting.pool.get_executor());
+    auto moved = setting.finish(setting.state->move_to_cloud("home", std::move(sender)));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(setting.cloud->calls.back(), "move home Personal");
+    std::vector<std::string> steps;
+    for (;;) {
+        auto polled = receiver.poll();
+        if (auto* moving = std::get_if<live::cloud::Moving>(&polled)) {
+            steps.push_back(moving->step);
+            continue;
+        }
+        EXPECT_TRUE(std::holds_alternative<zorv_agent::channel::Closed>(polled));
+        break;
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"packing", "sending"}));
+
+    auto [none_sender, none_receiver] = zorv_agent::channel::make<live::cloud::Moving>(setting.pool.get_executor());
+    auto unknown = setting.finish(setting.state->move_to_cloud("nowhere", std::move(none_sender)));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), live::cloud::failed("the space nowhere didn't open"));
+    EXPECT_TRUE(std::holds_alternative<zorv_agent::channel::Closed>(none_receiver.poll()));
+}
+
+TEST(CloudCarry, ABroughtSpaceIsNamedFromItsLookAndTakesAFreeId) {
+    Setting setting;
+    ASSERT_TRUE(setting.state->edit_space("home", "Garden", "", "green"));
+    fs::create_directories(setting.root.path / "spaces" / "garden");
+    fs::create_directories(setting.root.path / "spaces" / "garden-2");
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(setting.pool.get_executor());
+    auto brought = setting.finish(setting.state->bring_to_this_mac("home", std::move(sender)));
+    ASSERT_TRUE(brought);
+    EXPECT_EQ(brought->id, "garden-3");
+    EXPECT_EQ(brought->look.name, "Garden");  // the cloud sent no look: the old file's
+    auto [other_sender, other_receiver] = zorv_agent::channel::make<live::cloud::Moving>(setting.pool.get_executor());
+    auto nameless = setting.finish(setting.state->bring_to_this_mac("gone", std::move(other_sender)));
+    ASSERT_FALSE(nameless);
+    EXPECT_EQ(nameless.error(), live::cloud::failed("the space gone has no name to bring"));
+    auto [support_sender, support_receiver] = zorv_agent::channel::make<live::cloud::Moving>(setting.pool.get_executor());
+    EXPECT_EQ(setting.finish(setting.state->send_to_support("home", std::move(support_sender))).value().reference, "ref-1");
+}
+
 // Under ZORV_KEYRING_TEST=keyring (tests/app/keyring.sh): the sign-in kept through the
 // desktop's Secret Service reads back with secret-tool.
 TEST(CloudAccountKeyring, AKeptSignInReadsBackWithSecretTool) {

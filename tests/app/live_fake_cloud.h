@@ -98,6 +98,24 @@ public:
             return tl::unexpected(cloud::failed(opened.error().to_string()));
         return {};
     }
+    cloud::Answer<void> move_to_cloud(zorv_host::Host&, std::string const& id, zorv_core::protocol::SpaceLook const& look,
+                                      cloud::Progress const& progress) override {
+        called("move " + id + " " + look.name);
+        progress({"packing", 1, 2});
+        progress({"sending", 2, 2});
+        return {};
+    }
+    cloud::Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host&, std::string const& id,
+                                                                                   std::string const& new_id,
+                                                                                   cloud::Progress const& progress) override {
+        called("bring " + id + " " + new_id);
+        progress({"fetching", 1, 1});
+        return brought_look;
+    }
+    cloud::Answer<cloud::SentToSupport> send_to_support(zorv_host::Host&, std::string const& id, cloud::Progress const&) override {
+        called("support " + id);
+        return cloud::SentToSupport{"ref-1"};
+    }
     cloud::Answer<std::vector<cloud::CloudMember>> members(std::string const& cloud_id) override {
         called("members " + cloud_id);
         return listed_members;
@@ -140,6 +158,7 @@ public:
     std::vector<cloud::McpClient> clients;
     std::vector<cloud::CloudMember> listed_members;
     std::vector<std::string> calls;
+    std::optional<zorv_core::protocol::SpaceLook> brought_look;
     cloud::Answer<std::optional<std::string>> undo_answer = std::optional<std::string>{};
 };
 

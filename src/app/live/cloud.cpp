@@ -116,6 +116,14 @@ public:
     Answer<std::string> open_support_copy(zorv_host::Host&, std::string const& reference) override {
         return tl::unexpected(failed(reference + " is no reference of a copy sent to support"));
     }
+    Answer<void> move_to_cloud(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&, Progress const&) override {
+        return signed_out();
+    }
+    Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host&, std::string const&, std::string const&,
+                                                                            Progress const&) override {
+        return signed_out();
+    }
+    Answer<SentToSupport> send_to_support(zorv_host::Host&, std::string const&, Progress const&) override { return signed_out(); }
     Answer<std::vector<CloudMember>> members(std::string const&) override { return signed_out(); }
     Answer<void> remove_member(std::string const&, std::string const&) override { return signed_out(); }
     Answer<void> give_role(std::string const&, std::string const&, zorv_core::roles::SpaceRole) override { return signed_out(); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -107,6 +108,21 @@ struct WebSignIn {
     std::string verifier;
 };
 
+// How far a space moving to or from the cloud has come.
+struct Moving {
+    std::string step;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool operator==(Moving const&) const = default;
+};
+using Progress = std::function<void(Moving)>;
+
+// A copy of a space sent to support: the reference to quote.
+struct SentToSupport {
+    std::string reference;
+    bool operator==(SentToSupport const&) const = default;
+};
+
 // The cloud client's operations the live state uses. Called from the blocking pool.
 class Client {
 public:
@@ -150,6 +166,14 @@ public:
                                     zorv_core::protocol::SpaceLook const& look) = 0;
     // Downloads a copy sent to support into a new read-only space; its local id.
     virtual Answer<std::string> open_support_copy(zorv_host::Host& host, std::string const& reference) = 0;
+    // Carrying: a space of this computer into the cloud, a cloud space's apps back here as
+    // a new space of the person's own (the look the cloud knows, if any), a copy to support.
+    virtual Answer<void> move_to_cloud(zorv_host::Host& host, std::string const& id, zorv_core::protocol::SpaceLook const& look,
+                                       Progress const& progress) = 0;
+    virtual Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host& host, std::string const& id,
+                                                                                    std::string const& new_id,
+                                                                                    Progress const& progress) = 0;
+    virtual Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const& progress) = 0;
     // Members and roles of a cloud space, by its cloud id. Names and roles travel as given
     // (the client encodes them for the path).
     virtual Answer<std::vector<CloudMember>> members(std::string const& cloud_id) = 0;

@@ -963,6 +963,56 @@ Task<Result<void, zorv_host::turns::UndoFailure>> Live::undo_space_change(std::s
     });
 }
 
+namespace {
+cloud::Progress progress_of(Live::ProgressSender const& sender) {
+    return [sender](cloud::Moving moving) { (void)sender.send(std::move(moving)); };
+}
+}
+
+Task<cloud::Answer<bool>> Live::move_to_cloud(std::string const& space_id, ProgressSender progress) {
+    std::optional<zorv_core::protocol::SpaceLook> look;
+    if (auto space = m_host->space(space_id)) {
+        auto file = space_file::space_file(*space);
+        look = zorv_core::protocol::SpaceLook{file.name, file.letter, file.color};
+    }
+    return spawn(m_pool, [host = m_host, client = m_cloud, space_id, look, progress = std::move(progress)]() mutable -> cloud::Answer<bool> {
+        auto sender = std::move(progress);
+        if (!look)
+            return tl::unexpected(cloud::failed("the space " + space_id + " didn't open"));
+        auto moved = client->move_to_cloud(*host, space_id, *look, progress_of(sender));
+        if (!moved)
+            return tl::unexpected(moved.error());
+        return true;
+    });
+}
+
+Task<cloud::Answer<Live::Brought>> Live::bring_to_this_mac(std::string const& space_id, ProgressSender progress) {
+    std::optional<zorv_core::protocol::SpaceLook> look;
+    if (auto space = m_host->space(space_id)) {
+        auto file = space_file::space_file(*space);
+        look = zorv_core::protocol::SpaceLook{file.name, file.letter, file.color};
+    }
+    auto new_id = free_space_id(root(), look ? look->name : space_id);
+    return spawn(m_pool, [host = m_host, client = m_cloud, space_id, new_id, look,
+                          progress = std::move(progress)]() mutable -> cloud::Answer<Brought> {
+        auto sender = std::move(progress);
+        auto brought = client->bring_to_this_mac(*host, space_id, new_id, progress_of(sender));
+        if (!brought)
+            return tl::unexpected(brought.error());
+        auto kept = *brought ? *brought : look;
+        if (!kept)
+            return tl::unexpected(cloud::failed("the space " + space_id + " has no name to bring"));
+        return Brought{new_id, *kept};
+    });
+}
+
+Task<cloud::Answer<cloud::SentToSupport>> Live::send_to_support(std::string const& space_id, ProgressSender progress) {
+    return spawn(m_pool, [host = m_host, client = m_cloud, space_id, progress = std::move(progress)]() mutable {
+        auto sender = std::move(progress);
+        return client->send_to_support(*host, space_id, progress_of(sender));
+    });
+}
+
 Result<void> Live::keep_brought_space(Brought const& brought) {
     auto space = m_host->space(brought.id);
     if (!space)

@@ -317,6 +317,12 @@ public:
         zorv_core::protocol::SpaceLook look;
     };
     zorv_core::Result<void> keep_brought_space(Brought const& brought);
+    // The progress reports go over the sender without waiting; it is dropped when the task
+    // ends, which closes the channel.
+    using ProgressSender = zorv_agent::channel::Sender<cloud::Moving>;
+    Task<cloud::Answer<bool>> move_to_cloud(std::string const& space, ProgressSender progress);
+    Task<cloud::Answer<Brought>> bring_to_this_mac(std::string const& space, ProgressSender progress);
+    Task<cloud::Answer<cloud::SentToSupport>> send_to_support(std::string const& space, ProgressSender progress);
 
     // Window data.
     zorv_core::Result<ShellData> data();
