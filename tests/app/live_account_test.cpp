@@ -197,6 +197,26 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     EXPECT_EQ(setting.cloud->calls.back(), "remove c-team acct-Ada");
 }
 
+TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
+    Setting setting;
+    auto local = setting.finish(setting.state->invite_to_cloud_space("home", {}));
+    ASSERT_FALSE(local);
+    EXPECT_EQ(local.error(), live::cloud::failed("only a space in tallowin cloud takes invitations"));
+    EXPECT_TRUE(setting.cloud->calls.empty());
+
+    live::cloud::Offered offered{"code1", {"c-team", "Team", "", "green"}, zorv_core::roles::SpaceRole::Member, "Ada"};
+    auto accepted = setting.finish(setting.state->accept_cloud_offer(offered));
+    ASSERT_TRUE(accepted) << live::cloud::trouble(accepted.error());
+    EXPECT_EQ(*accepted, "team");
+    auto again = setting.finish(setting.state->accept_cloud_offer(offered));
+    EXPECT_EQ(again.value(), "team");
+    EXPECT_EQ(std::count_if(setting.cloud->calls.begin(), setting.cloud->calls.end(), [](auto const& c) { return c.rfind("open ", 0) == 0; }), 1);
+    EXPECT_EQ(setting.finish(setting.state->invite_to_cloud_space("team", {})).value().id, "i1");
+    ASSERT_TRUE(setting.finish(setting.state->take_back_cloud_invitation("team", "i1")));
+    EXPECT_EQ(setting.cloud->calls.back(), "take back c-team i1");
+    EXPECT_EQ(setting.finish(setting.state->find_cloud_invitation("zz")).error().kind, live::cloud::Problem::Kind::InvitationNotOpen);
+}
+
 TEST(CloudSpaces, LeavingWhileSignedOutMakesNoCall) {
     Setting setting;
     auto space = live::Live::kept_on_this_mac(*setting.state->host(), *setting.cloud, {}, {"c1", "", "", "blue"});

@@ -116,6 +116,27 @@ public:
         called("support " + id);
         return cloud::SentToSupport{"ref-1"};
     }
+    cloud::Answer<cloud::Invitation> invite(std::string const& cloud_id, cloud::InvitationAsked const&) override {
+        called("invite " + cloud_id);
+        return cloud::Invitation{"i1", "https://cloud/join/code1"};
+    }
+    cloud::Answer<std::vector<cloud::OpenInvitation>> invitations(std::string const& cloud_id) override {
+        called("invitations " + cloud_id);
+        return std::vector<cloud::OpenInvitation>{};
+    }
+    cloud::Answer<void> take_back_invitation(std::string const& cloud_id, std::string const& invitation) override {
+        called("take back " + cloud_id + " " + invitation);
+        return {};
+    }
+    cloud::Answer<std::vector<cloud::Offered>> waiting_invitations() override { return std::vector<cloud::Offered>{}; }
+    cloud::Answer<cloud::Offered> find_invitation(std::string const& code) override {
+        called("find " + code);
+        return tl::unexpected(cloud::Problem{cloud::Problem::Kind::InvitationNotOpen, {}});
+    }
+    cloud::Answer<cloud::CloudSpace> accept(cloud::Offered const& offered) override {
+        called("accept " + offered.code);
+        return offered.space;
+    }
     cloud::Answer<std::vector<cloud::CloudMember>> members(std::string const& cloud_id) override {
         called("members " + cloud_id);
         return listed_members;

@@ -124,6 +124,12 @@ public:
         return signed_out();
     }
     Answer<SentToSupport> send_to_support(zorv_host::Host&, std::string const&, Progress const&) override { return signed_out(); }
+    Answer<Invitation> invite(std::string const&, InvitationAsked const&) override { return signed_out(); }
+    Answer<std::vector<OpenInvitation>> invitations(std::string const&) override { return signed_out(); }
+    Answer<void> take_back_invitation(std::string const&, std::string const&) override { return signed_out(); }
+    Answer<std::vector<Offered>> waiting_invitations() override { return signed_out(); }
+    Answer<Offered> find_invitation(std::string const&) override { return signed_out(); }
+    Answer<CloudSpace> accept(Offered const&) override { return signed_out(); }
     Answer<std::vector<CloudMember>> members(std::string const&) override { return signed_out(); }
     Answer<void> remove_member(std::string const&, std::string const&) override { return signed_out(); }
     Answer<void> give_role(std::string const&, std::string const&, zorv_core::roles::SpaceRole) override { return signed_out(); }

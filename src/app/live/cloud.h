@@ -108,6 +108,34 @@ struct WebSignIn {
     std::string verifier;
 };
 
+// Invitations to a cloud space: what the person asks for, what the cloud made, those still
+// open, and one waiting for this account.
+struct InvitationAsked {
+    std::optional<std::string> whom;  // an email address, or anyone with the link
+    std::uint32_t days = 7;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::optional<std::string> domain;  // only accounts with an email there
+    bool operator==(InvitationAsked const&) const = default;
+};
+struct Invitation {
+    std::string id, link;
+    bool operator==(Invitation const&) const = default;
+};
+struct OpenInvitation {
+    std::string id;
+    std::optional<std::string> whom;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::uint64_t ends_at = 0;
+    bool operator==(OpenInvitation const&) const = default;
+};
+struct Offered {
+    std::string code;
+    CloudSpace space;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::string from;
+    bool operator==(Offered const&) const = default;
+};
+
 // How far a space moving to or from the cloud has come.
 struct Moving {
     std::string step;
@@ -174,6 +202,13 @@ public:
                                                                                     std::string const& new_id,
                                                                                     Progress const& progress) = 0;
     virtual Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const& progress) = 0;
+    // Invitations, by the space's cloud id where one is named.
+    virtual Answer<Invitation> invite(std::string const& cloud_id, InvitationAsked const& asked) = 0;
+    virtual Answer<std::vector<OpenInvitation>> invitations(std::string const& cloud_id) = 0;
+    virtual Answer<void> take_back_invitation(std::string const& cloud_id, std::string const& invitation) = 0;
+    virtual Answer<std::vector<Offered>> waiting_invitations() = 0;
+    virtual Answer<Offered> find_invitation(std::string const& code) = 0;
+    virtual Answer<CloudSpace> accept(Offered const& offered) = 0;
     // Members and roles of a cloud space, by its cloud id. Names and roles travel as given
     // (the client encodes them for the path).
     virtual Answer<std::vector<CloudMember>> members(std::string const& cloud_id) = 0;

@@ -846,6 +846,53 @@ Task<cloud::Answer<std::vector<Live::Member>>> Live::cloud_space_members(std::st
     });
 }
 
+cloud::Answer<std::string> Live::inviting_to(zorv_host::Host& host, std::string const& space_id) {
+    if (auto space = host.space(space_id); space && space->link())
+        return space->link()->cloud_id();
+    return tl::unexpected(cloud::failed("only a space in tallowin cloud takes invitations"));
+}
+
+Task<cloud::Answer<cloud::Invitation>> Live::invite_to_cloud_space(std::string const& space_id, cloud::InvitationAsked const& asked) {
+    return spawn(m_pool, [client = m_cloud, to = inviting_to(*m_host, space_id), asked]() -> cloud::Answer<cloud::Invitation> {
+        if (!to)
+            return tl::unexpected(to.error());
+        return client->invite(*to, asked);
+    });
+}
+
+Task<cloud::Answer<std::vector<cloud::OpenInvitation>>> Live::cloud_invitations(std::string const& space_id) {
+    return spawn(m_pool, [client = m_cloud, to = inviting_to(*m_host, space_id)]() -> cloud::Answer<std::vector<cloud::OpenInvitation>> {
+        if (!to)
+            return tl::unexpected(to.error());
+        return client->invitations(*to);
+    });
+}
+
+Task<cloud::Answer<void>> Live::take_back_cloud_invitation(std::string const& space_id, std::string const& invitation) {
+    return spawn(m_pool, [client = m_cloud, to = inviting_to(*m_host, space_id), invitation]() -> cloud::Answer<void> {
+        if (!to)
+            return tl::unexpected(to.error());
+        return client->take_back_invitation(*to, invitation);
+    });
+}
+
+Task<cloud::Answer<std::vector<cloud::Offered>>> Live::waiting_cloud_invitations() {
+    return spawn(m_pool, [client = m_cloud] { return client->waiting_invitations(); });
+}
+
+Task<cloud::Answer<cloud::Offered>> Live::find_cloud_invitation(std::string const& code) {
+    return spawn(m_pool, [client = m_cloud, code] { return client->find_invitation(code); });
+}
+
+Task<cloud::Answer<std::string>> Live::accept_cloud_offer(cloud::Offered const& offered) {
+    return spawn(m_pool, [host = m_host, client = m_cloud, kept = kept_from_cloud(), offered]() -> cloud::Answer<std::string> {
+        auto joined = client->accept(offered);
+        if (!joined)
+            return tl::unexpected(joined.error());
+        return kept_on_this_mac(*host, *client, kept, *joined);
+    });
+}
+
 Task<cloud::Answer<void>> Live::leave_cloud_space(std::string const& space_id) {
     return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id)]() -> cloud::Answer<void> {
         if (!cloud_id)

@@ -299,6 +299,15 @@ public:
     std::vector<std::pair<std::string, std::string>> kept_from_cloud() const;  // local id, cloud id
     std::optional<std::string> space_from_cloud(std::string const& cloud_id) const;
     Task<cloud::Answer<std::vector<Member>>> cloud_space_members(std::string const& space);
+    // The space's cloud id, or the problem that it takes no invitations.
+    static cloud::Answer<std::string> inviting_to(zorv_host::Host& host, std::string const& space);
+    Task<cloud::Answer<cloud::Invitation>> invite_to_cloud_space(std::string const& space, cloud::InvitationAsked const& asked);
+    Task<cloud::Answer<std::vector<cloud::OpenInvitation>>> cloud_invitations(std::string const& space);
+    Task<cloud::Answer<void>> take_back_cloud_invitation(std::string const& space, std::string const& invitation);
+    Task<cloud::Answer<std::vector<cloud::Offered>>> waiting_cloud_invitations();
+    Task<cloud::Answer<cloud::Offered>> find_cloud_invitation(std::string const& code);
+    // Accepts the invitation and puts the space on this computer: its local id.
+    Task<cloud::Answer<std::string>> accept_cloud_offer(cloud::Offered const& offered);
     Task<cloud::Answer<void>> leave_cloud_space(std::string const& space);
     Task<cloud::Answer<void>> remove_cloud_member(std::string const& space, std::string const& member);
     Task<cloud::Answer<void>> give_cloud_role(std::string const& space, std::string const& member, zorv_core::roles::SpaceRole role);
