@@ -193,6 +193,10 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     // A role's name goes to the client as it is; the client encodes it for the path.
     ASSERT_TRUE(setting.finish(setting.state->hold_cloud_app_role("team-2", "m2", "a/b", true)));
     EXPECT_EQ(setting.cloud->calls.back(), "hold c-team m2 a/b");
+    ASSERT_TRUE(setting.finish(setting.state->choose_cloud_changers("team-2", "todo", zorv_core::roles::AppChangers::Admins)));
+    EXPECT_EQ(setting.cloud->calls.back(), "changers c-team todo admins");
+    EXPECT_EQ(setting.finish(setting.state->choose_cloud_users("home", "todo", {})).error(),
+              live::cloud::failed("only a space in tallowin cloud has roles"));
     ASSERT_TRUE(setting.finish(setting.state->leave_cloud_space("team-2")));
     EXPECT_EQ(setting.cloud->calls.back(), "remove c-team acct-Ada");
 }

@@ -158,6 +158,14 @@ public:
         called("hand " + cloud_id + " " + member);
         return {};
     }
+    cloud::Answer<void> choose_users(std::string const& cloud_id, std::string const& app, zorv_core::roles::AppUsers const&) override {
+        called("users " + cloud_id + " " + app);
+        return {};
+    }
+    cloud::Answer<void> choose_changers(std::string const& cloud_id, std::string const& app, zorv_core::roles::AppChangers changers) override {
+        called("changers " + cloud_id + " " + app + " " + std::string(zorv_core::roles::text(changers)));
+        return {};
+    }
     void called(std::string what) {
         std::lock_guard lock(mutex);
         calls.push_back(std::move(what));

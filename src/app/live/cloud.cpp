@@ -135,6 +135,8 @@ public:
     Answer<void> give_role(std::string const&, std::string const&, zorv_core::roles::SpaceRole) override { return signed_out(); }
     Answer<void> hold_app_role(std::string const&, std::string const&, std::string const&, bool) override { return signed_out(); }
     Answer<void> hand_on(std::string const&, std::string const&) override { return signed_out(); }
+    Answer<void> choose_users(std::string const&, std::string const&, zorv_core::roles::AppUsers const&) override { return signed_out(); }
+    Answer<void> choose_changers(std::string const&, std::string const&, zorv_core::roles::AppChangers) override { return signed_out(); }
     Answer<void> let_chat_read_data(zorv_host::space::Space const&, bool) override {
         return tl::unexpected(failed("only a space in tallowin cloud keeps whether the chat's agent reads its data"));
     }

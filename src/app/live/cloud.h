@@ -217,6 +217,9 @@ public:
     virtual Answer<void> hold_app_role(std::string const& cloud_id, std::string const& member, std::string const& role,
                                        bool hold) = 0;
     virtual Answer<void> hand_on(std::string const& cloud_id, std::string const& member) = 0;
+    virtual Answer<void> choose_users(std::string const& cloud_id, std::string const& app, zorv_core::roles::AppUsers const& users) = 0;
+    virtual Answer<void> choose_changers(std::string const& cloud_id, std::string const& app,
+                                         zorv_core::roles::AppChangers changers) = 0;
     // Whether the chat's agent may read a cloud space's rows; a space on this computer is
     // always read by it, so asking for one fails.
     virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;

@@ -941,6 +941,23 @@ Task<cloud::Answer<void>> Live::hand_cloud_space_on(std::string const& space_id,
     });
 }
 
+Task<cloud::Answer<void>> Live::choose_cloud_users(std::string const& space_id, std::string const& app, zorv_core::roles::AppUsers users) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), app, users = std::move(users)]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed(no_roles));
+        return client->choose_users(*cloud_id, app, users);
+    });
+}
+
+Task<cloud::Answer<void>> Live::choose_cloud_changers(std::string const& space_id, std::string const& app,
+                                                      zorv_core::roles::AppChangers changers) {
+    return spawn(m_pool, [client = m_cloud, cloud_id = cloud_id_of(space_id), app, changers]() -> cloud::Answer<void> {
+        if (!cloud_id)
+            return tl::unexpected(cloud::failed(no_roles));
+        return client->choose_changers(*cloud_id, app, changers);
+    });
+}
+
 cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
                                                   std::vector<std::pair<std::string, std::string>> const& kept,
                                                   cloud::CloudSpace const& space) {

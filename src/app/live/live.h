@@ -314,6 +314,8 @@ public:
     Task<cloud::Answer<void>> hold_cloud_app_role(std::string const& space, std::string const& member, std::string const& role,
                                                   bool hold);
     Task<cloud::Answer<void>> hand_cloud_space_on(std::string const& space, std::string const& member);
+    Task<cloud::Answer<void>> choose_cloud_users(std::string const& space, std::string const& app, zorv_core::roles::AppUsers users);
+    Task<cloud::Answer<void>> choose_cloud_changers(std::string const& space, std::string const& app, zorv_core::roles::AppChangers changers);
     // Puts an accepted cloud space on this computer: the local id that holds it already, or
     // a new folder named from its name, opened as a cloud space, with its space.json.
     static cloud::Answer<std::string> kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
