@@ -612,6 +612,21 @@ TEST(LiveSafety, ASpaceThatDoesntOpenIsTheTasksErrorAndAChangeIsTakenBack) {
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), "a"), 0);
 }
 
+TEST(LiveSafety, AnExportIsWrittenIntoTheChosenFolder) {
+    Fixture fixture("export");
+    auto live = fixture.open();
+    land(live->host()->home().value(), {{"a", "Alpha"}});
+    auto target = fixture.root.path / "out";
+    fs::create_directories(target);
+    auto exported = fixture.finish(live->export_space("home", {"a"}, true, target));
+    ASSERT_TRUE(exported) << live::cloud::trouble(exported.error()) << exported.error().text;
+    EXPECT_TRUE(fs::exists(exported->second));
+    EXPECT_EQ(exported->second.string().rfind(target.string(), 0), 0u) << exported->second;
+    auto unknown = fixture.finish(live->export_space("nowhere", {}, true, target));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), live::cloud::failed("there is no space nowhere"));
+}
+
 TEST(LiveCarry, ABroughtSpaceKeepsOneEntryInTheOrder) {
     Fixture fixture("brought");
     auto live = fixture.open();

@@ -998,6 +998,29 @@ Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> Live::files_h
     });
 }
 
+Task<cloud::Answer<std::pair<zorv_host::exports::Exported, fs::path>>> Live::export_space(std::string const& space_id,
+                                                                                             std::vector<std::string> apps,
+                                                                                             bool with_files, fs::path folder) {
+    using Answer = cloud::Answer<std::pair<zorv_host::exports::Exported, fs::path>>;
+    auto space = m_host->space(space_id);
+    std::optional<cloud::Problem> unopened;
+    if (!space)
+        unopened = cloud::failed(outermost(space.error()));
+    auto now = std::max<std::int64_t>(0, m_host->services().clock->now_ms());
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened, apps = std::move(apps), with_files,
+                          folder = std::move(folder), now]() -> Answer {
+        if (unopened)
+            return tl::unexpected(*unopened);
+        auto exported = zorv_host::exports::export_space(*space, apps, !with_files);
+        if (!exported)
+            return tl::unexpected(problem_of(exported.error()));
+        auto saved = zorv_host::exports::save_export(*space, folder, now, *exported);
+        if (!saved)
+            return tl::unexpected(problem_of(saved.error()));
+        return std::make_pair(std::move(*exported), std::move(*saved));
+    });
+}
+
 Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> Live::activity_log(std::string const& space_id) {
     auto space = m_host->space(space_id);
     std::optional<cloud::Problem> unopened;

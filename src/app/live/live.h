@@ -283,6 +283,9 @@ public:
     Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> files_held(std::string const& space,
                                                                                    std::vector<std::string> apps);
     Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> activity_log(std::string const& space);
+    // The export and the path written; its time is taken at the call.
+    Task<cloud::Answer<std::pair<zorv_host::exports::Exported, std::filesystem::path>>> export_space(
+        std::string const& space, std::vector<std::string> apps, bool with_files, std::filesystem::path folder);
     Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space, std::uint64_t change);
 
     // Cloud spaces and their members. A space is named by its local id; one that lives on
