@@ -175,6 +175,7 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     EXPECT_EQ(again.value(), "team-2");
     EXPECT_EQ(setting.cloud->calls.size(), 1u);  // nothing opened the second time
     EXPECT_EQ(setting.state->space_from_cloud("c-team"), "team-2");
+    EXPECT_EQ(setting.state->cloud().spaces_there, std::vector<std::string>{"Team"});
     EXPECT_EQ(setting.state->space_from_cloud("c-other"), std::nullopt);
 
     // Members: colours from the live members here, "me" only when signed in as them.

@@ -464,6 +464,8 @@ TEST(LiveData, ReleaseNotesUpToTheRunningVersionOneEach) {
     EXPECT_TRUE(data->chats.count("home"));
     EXPECT_TRUE(data->chats.at("home").conversations.empty());
     EXPECT_EQ(data->settings.mcp.state, live::mcp_model::ServerState::Starting);
+    EXPECT_EQ(data->settings.cloud.address, live::cloud::default_address);
+    EXPECT_TRUE(std::holds_alternative<live::account::signed_in::SignedOut>(data->settings.cloud.signed_in));
     EXPECT_EQ(data->settings.mcp.port, zorv_core::mcp_settings::default_port);
     EXPECT_EQ(data->welcome.steps[1].text, "Looking for Claude Code");
     EXPECT_TRUE(data->chat_mut("new").conversations.empty());

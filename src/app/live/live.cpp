@@ -1166,8 +1166,7 @@ Result<ShellData> Live::data() {
     model.agents = agents;
     model.root = root();
     model.computer_name = m_mac.computer_name;
-    model.cloud_address = cloud_address();
-    model.signed_in = m_cloud->account().has_value();
+    model.cloud = cloud();
     model.fault_reports = m_preferences.fault_reports;
     model.check_for_updates = m_preferences.check_for_updates;
     model.week_start = m_preferences.week_start;

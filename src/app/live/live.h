@@ -163,9 +163,8 @@ struct SettingsModel {
     settings::AgentsSettings agents;
     std::filesystem::path root;
     std::string computer_name;
+    account::CloudModel cloud;
     mcp_model::McpModel mcp;
-    std::string cloud_address;
-    bool signed_in = false;
     bool fault_reports = true;
     bool check_for_updates = true;
     preferences::WeekStart week_start = preferences::WeekStart::System;
