@@ -88,8 +88,9 @@ TEST(ChatRecord, TheFileIsCompactInTheFixedOrder) {
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, jq)) > 0;)
         compacted.append(buffer, n);
-    if (::pclose(jq) == 0)
+    if (::pclose(jq) == 0) {
         EXPECT_EQ(compacted, golden + "\n");
+    }
 }
 
 TEST(ChatRecord, AMinimalRecordOmitsWhatIsAbsent) {
@@ -211,10 +212,11 @@ TEST(ChatRecord, SnapshotAndSummary) {
     EXPECT_EQ(none.icon, "chat");
     EXPECT_EQ(none.color, "orange");
     // The rebuilt transcript: the person's two messages, the turn with its cards, and the
-    // failed start in a turn of its own (a closed turn is not reused for it).
+    // failed start in a turn of its own (a closed turn is not reused for it), which the
+    // later give-up and cancel then mark.
     auto t = r.rebuilt();
     ASSERT_EQ(t.rows.size(), 4u);
-    EXPECT_EQ(std::get<tr::TurnBox>(t.rows[2])->ending, tr::Ending{tr::ending::CouldNotStart{"m"}});
+    EXPECT_EQ(std::get<tr::TurnBox>(t.rows[2])->ending, tr::Ending{tr::ending::Canceled{}});
     auto const& turn = *std::get<tr::TurnBox>(t.rows[1]);
     EXPECT_EQ(turn.text, "On it.");
     EXPECT_EQ(turn.cards.size(), 2u);
