@@ -24,6 +24,7 @@
 #include "ui/kit/containers.h"
 #include "ui/kit/image.h"
 #include "ui/kit/pages.h"
+#include "ui/kit/table.h"
 #include "ui/markdown/view.h"
 
 #include "core/app.h"
@@ -377,6 +378,9 @@ private:
     // Per node, kept while the node lives.
     mutable std::unordered_map<tree::NodeId, gui::ScrollHandle> m_scrolls;
     mutable std::unordered_map<tree::NodeId, kit::Following> m_followings;
+    // A Table's cells, made from its "rows" once per change of "rows" or "columns": a long
+    // table is not read again every frame.
+    mutable std::unordered_map<tree::NodeId, std::shared_ptr<std::vector<kit::Row> const>> m_table_rows;
     kit::BoundsCell m_page_body_bounds = std::make_shared<std::optional<gui::Bounds>>();
     std::set<tree::NodeId> m_created;  // since the last frame
     std::shared_ptr<gui::Bounds> m_area_bounds = std::make_shared<gui::Bounds>();

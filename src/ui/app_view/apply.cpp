@@ -240,6 +240,8 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
         auto text = props::scalar_text(set.changes.find("value"));
         return text.value_or("");
     };
+    if (changed("rows") || changed("columns"))
+        m_table_rows.erase(node);
     if (auto it = m_overlays.find(node); it != m_overlays.end()) {
         if (changed("open"))
             it->second.closed_by_person = false;
@@ -317,6 +319,7 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
     for (auto id : ids) {
         m_scrolls.erase(id);
         m_followings.erase(id);
+        m_table_rows.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
         m_strokes.erase(id);

@@ -365,3 +365,40 @@ TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
     EXPECT_GE(s.window->bounds("node#1")->size.height, 1200);
     EXPECT_LT(s.window->bounds("node#1")->size.height, 1300);
 }
+
+TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
+    Scene s({800, 600});
+    std::string rows;
+    for (int i = 0; i < 100'000; ++i)
+        rows += (i ? ",{\"name\": \"order " : "{\"name\": \"order ") + std::to_string(i) + "\"}";
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Orders"})");
+    add(batch, 2, Kind::Table, R"({"onRowPress": true, "columns": [{"key": "name"}], "rows": [)" + rows + "]}", 1);
+    s.apply(std::move(batch));
+    auto built = [&] {
+        std::size_t n = 0;
+        for (auto const& [id, b] : s.w().element_bounds())
+            n += id.rfind("row#", 0) == 0;
+        return n;
+    };
+    EXPECT_LT(built(), 40u);
+    ASSERT_TRUE(s.window->bounds("row#3"));
+
+    s.window->scroll({400, 400}, {0, -40.f * 50'000});
+    s.draw();
+    EXPECT_LT(built(), 40u);
+    auto page = s.w().bounds_of("node#1");
+    std::optional<std::size_t> shown;
+    for (std::size_t i = 49'990; i < 50'020 && !shown; ++i)
+        if (auto b = s.window->bounds("row#" + std::to_string(i)); b && b->top() > 300 && b->bottom() < page->bottom())
+            shown = i;
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(s.window->click_element("row#" + std::to_string(*shown)));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Press, static_cast<std::uint64_t>(*shown))}));
+
+    // New rows from the app replace the ones drawn.
+    s.apply({op::SetProps{2, props(R"({"rows": [{"name": "only"}]})")}});
+    s.draw();
+    EXPECT_EQ(built(), 1u);
+    EXPECT_TRUE(s.window->bounds("row#0"));
+}
