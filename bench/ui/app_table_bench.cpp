@@ -4,8 +4,10 @@
 // painted into a display list.
 // - AppTableScroll/100 is the baseline for AppTableScroll/100000: read their ratio (time
 //   per frame); the per-frame cost should not grow with the rows out of view.
-// - CairoReplay replays the 100,000-row run's display lists on Cairo alone: what drawing
+// - AppTableCairoReplay replays the 100,000-row run's display lists on Cairo alone: what drawing
 //   those frames costs without the framework.
+// - AppListScroll/N is the same for a List of N texts on the Page, by wheel steps of half
+//   the size (its rows are half as tall): 100 is the baseline.
 // The counters give the primitives of the last frame and the rows built in it.
 #include "ui/app_view/app_view.h"
 
@@ -49,6 +51,22 @@ tree::Batch table_batch(std::size_t rows) {
     return batch;
 }
 
+tree::Batch list_batch(std::size_t rows) {
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
+    batch.push_back(tree::op::Append{1, 2});
+    for (tree::NodeId i = 0; i < rows; ++i) {
+        auto const text = 10 + 2 * i;
+        batch.push_back(tree::op::Create{text, tree::Kind::Text, {}});
+        batch.push_back(tree::op::CreateText{text + 1, "Task " + std::to_string(i) + " of the long list"});
+        batch.push_back(tree::op::Append{text, text + 1});
+        batch.push_back(tree::op::Append{2, text});
+    }
+    return batch;
+}
+
 // See bench/gui/list_bench.cpp: fixed thresholds keep the 5 MB surfaces on the heap.
 void steady_allocation() {
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
@@ -60,17 +78,19 @@ struct Opened {
     gui::Entity<AppView> view;
     std::unique_ptr<gui::headless::TestWindow> window;
 
-    explicit Opened(std::size_t rows)
+    explicit Opened(tree::Batch batch)
         : view(AppView::create(host.app(), std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
                                                [](tree::UiEvent const&, gui::App&) {}))),
           window(host.open_view(viewport, view)) {
-        view.update(host.app(), [&](AppView& v, auto& cx) { (void)v.apply(table_batch(rows), window->window(), cx); });
+        view.update(host.app(), [&](AppView& v, auto& cx) { (void)v.apply(std::move(batch), window->window(), cx); });
         window->window().draw();
         window->run_until_idle();
     }
 
-    void frame(int n) {
-        float step = n % (2 * steps) < steps ? -120.f : 120.f;
+    // One wheel step of `by` px: 16 of them stay inside 100 rows of the table (40 px) or
+    // of the list (20 px) when `by` is 120 and 60.
+    void frame(int n, float by = 120) {
+        float step = n % (2 * steps) < steps ? -by : by;
         window->window().dispatch_scroll({{720, 500}, {false, {0, step}}, {}, gui::TouchPhase::Other});
         window->run_until_idle();
     }
@@ -86,7 +106,7 @@ struct Opened {
 
 void AppTableScroll(benchmark::State& state) {
     steady_allocation();
-    Opened opened(static_cast<std::size_t>(state.range(0)));
+    Opened opened(table_batch(static_cast<std::size_t>(state.range(0))));
     int n = 0;
     for (auto _ : state) {
         opened.frame(n++);
@@ -96,9 +116,20 @@ void AppTableScroll(benchmark::State& state) {
     state.counters["rows_built"] = opened.rows_built();
 }
 
-void CairoReplay(benchmark::State& state) {
+void AppListScroll(benchmark::State& state) {
     steady_allocation();
-    Opened opened(100'000);
+    Opened opened(list_batch(static_cast<std::size_t>(state.range(0))));
+    int n = 0;
+    for (auto _ : state) {
+        opened.frame(n++, 60);
+        benchmark::DoNotOptimize(opened.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
+}
+
+void AppTableCairoReplay(benchmark::State& state) {
+    steady_allocation();
+    Opened opened(table_batch(100'000));
     std::vector<gui::DisplayList> lists;
     for (int f = 0; f < 2 * steps; ++f) {
         opened.frame(f);
@@ -112,6 +143,7 @@ void CairoReplay(benchmark::State& state) {
 }
 
 BENCHMARK(AppTableScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CairoReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppTableCairoReplay)->Unit(benchmark::kMillisecond);
 
 }

@@ -78,6 +78,7 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
     std::optional<tree::Mismatch> first_refusal;
     bool batch_faulted = false;
     m_moves->mark_tree_changed();
+    ++m_tree_version;
     ExitCounts exit_counts;
     std::set<NodeId> reordered;
     std::vector<NodeId> fading;
@@ -320,6 +321,7 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_scrolls.erase(id);
         m_followings.erase(id);
         m_table_rows.erase(id);
+        m_long_lists.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
         m_strokes.erase(id);

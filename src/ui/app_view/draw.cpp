@@ -87,7 +87,16 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::List: {
         kit::List list;
         list.layout = read.layout();
-        list.children = children(id);
+        if (auto const* rows = view.long_list(id)) {
+            first_placed[id] = rows->keys->front();
+            std::optional<gui::ScrollHandle> enclosing;
+            if (auto scroller = view.nearest_scroller(id))
+                enclosing = view.scroll_handle(*scroller);
+            list.rows = kit::ListRows{rows->keys, [this, keys = rows->keys](std::size_t i) { return element((*keys)[i]); },
+                                      std::move(enclosing), rows->rows};
+        } else {
+            list.children = children(id);
+        }
         return std::move(list).render(window, app);
     }
     case Kind::Scroll: return scroll(id, read);

@@ -402,3 +402,41 @@ TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
     EXPECT_EQ(built(), 1u);
     EXPECT_TRUE(s.window->bounds("row#0"));
 }
+
+TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
+    std::size_t runs_of_short = 0;
+    for (int count : {1'000, 10'000}) {
+        Scene s({800, 600});
+        tree::Batch batch;
+        add(batch, 1, Kind::Page, R"({"title": "Tasks"})");
+        add(batch, 2, Kind::List, "{}", 1);
+        for (int i = 0; i < count; ++i) {
+            add(batch, 10 + 2 * i, Kind::Text, "{}", 2);
+            add_text(batch, 11 + 2 * i, "task " + std::to_string(i), 10 + 2 * i);
+        }
+        s.apply(std::move(batch));
+        auto glyph_runs = [&] {
+            std::size_t n = 0;
+            for (auto const& item : s.window->display_list().items)
+                n += std::holds_alternative<gui::GlyphRunPrimitive>(item);
+            return n;
+        };
+        auto const page = s.read().scroll_handle(1);
+        EXPECT_GT(page.max_offset().y, count * 19.f) << "the page scrolls over every row";
+        if (count == 1'000)
+            runs_of_short = glyph_runs();
+        else
+            EXPECT_EQ(glyph_runs(), runs_of_short) << "as much drawn for 10,000 rows as for 1,000";
+        EXPECT_LT(runs_of_short, 60u);
+
+        // Far down and at the end, the rows drawn still fill the page.
+        for (float by : {-20.f * count / 2, -1e7f}) {
+            s.window->scroll({400, 400}, {0, by});
+            s.draw();
+            EXPECT_GE(glyph_runs(), runs_of_short - 2) << by;
+            EXPECT_LT(glyph_runs(), 60u);
+        }
+        // Rows measured on the way in may move the end by a fraction of a pixel after it was reached.
+        EXPECT_NEAR(s.read().scroll_handle(1).offset().y, -s.read().scroll_handle(1).max_offset().y, 2.f);
+    }
+}
