@@ -152,9 +152,11 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
     // only scrolls costs the rows it builds, not the whole list.
     if (s.stale || s.tops.size() != n + 1) {
         // The mean to half a pixel: rows of one height give it exactly though the first
-        // differs (it has no divider above it, say), so measuring more of them changes
-        // nothing and costs no second frame.
-        float const guess = s.measured > 0 ? std::round(2 * s.measured_sum / static_cast<float>(s.measured)) / 2 : estimate;
+        // differs (it has no divider above it, say), so measuring more of them costs no
+        // second frame.
+        if (!s.guess && s.measured > 0)
+            s.guess = std::round(2 * s.measured_sum / static_cast<float>(s.measured)) / 2;
+        float const guess = s.guess.value_or(estimate);
         s.tops.resize(n + 1);
         s.tops[0] = 0;
         for (std::size_t i = 0; i < n; ++i)
@@ -162,7 +164,11 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
         s.stale = false;
     }
     float const from = seen_top(scroll, s.top);
+    auto const before = std::pair{s.first, s.end};
     std::tie(s.first, s.end) = rows_seen(s.tops, from, from + seen_height(window, scroll), overscan);
+    // Rows that join those built last frame take the place of their guessed height; after
+    // a jump there is no place to keep.
+    bool const moved_on = s.first < before.second && before.first < s.end;
 
     // Where the rows start, whatever comes before them in the box.
     box.child(div().flex_shrink_none().on_prepaint([state, scroll, overscan](Bounds b, Window& w, App&) -> std::any {
@@ -177,8 +183,10 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
         box.child(div().h(s.tops[s.first]).flex_shrink_none());
     for (std::size_t i = s.first; i < s.end; ++i) {
         float const given = s.tops[i + 1] - s.tops[i];
+        bool const joins = moved_on && (i < before.first || i >= before.second);
         box.child(div().flex_col().w(percent(100)).flex_shrink_none()
-                      .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, keys](Bounds b, Window& w, App&) mutable -> std::any {
+                      .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, joins,
+                                    keys](Bounds b, Window& w, App&) mutable -> std::any {
                           auto& kept = *state;
                           if (kept.keys != keys || i >= kept.heights.size())
                               return {};
@@ -194,8 +202,8 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
                           if (std::abs(grown) <= 0.01f)
                               return {};
                           kept.stale = true;
-                          // Above the box: what is in view moves with it unless the offset follows.
-                          if (scroll && b.bottom() <= scroll->bounds().top())
+                          // Joining above the box: what is in view moves with it unless the offset follows.
+                          if (joins && scroll && b.bottom() <= scroll->bounds().top())
                               scroll->state().offset.y -= grown;
                           w.refresh();
                           return {};

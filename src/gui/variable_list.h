@@ -70,8 +70,11 @@ struct VariableRowsState {
     std::vector<float> heights;  // per row of `keys`; not a number while never measured
     std::vector<float> tops;     // each row's top along the list, and the end
     bool stale = true;           // a height or the keys changed since `tops` was summed
-    float measured_sum = 0;      // of the heights measured, for the height of the others
+    float measured_sum = 0;      // of the heights measured
     std::size_t measured = 0;
+    // The height of rows never measured: the mean of the first ones measured, kept after,
+    // since a guess that changed would move every row below the rows it stands for.
+    std::optional<float> guess;
     float top = 0;               // where the rows start in the scrolled content (in the window without a scroll)
     std::size_t first = 0, end = 0;  // the rows the last render built
 };
@@ -79,7 +82,7 @@ struct VariableRowsState {
 // Fills `box` (a column, which it returns) with the rows whose keys are `keys`: those that
 // `scroll` shows (the window, without a scroll), `overscan` past each edge, each built by
 // `row` in a box across the list's width; spacers stand for the rest. A row never measured
-// counts as the mean of those measured, or `estimate` before any is.
+// counts as the mean of the first ones measured, or `estimate` before any is.
 Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
                   std::optional<ScrollHandle> const& scroll, std::shared_ptr<VariableRowsState> const& state,
                   std::function<Element(std::size_t)> const& row);
