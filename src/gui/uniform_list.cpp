@@ -50,13 +50,12 @@ void add_rows(Div& box, UniformList const& list, RowRange range, std::function<E
     skip_to(list.count);
 }
 
-// The height of the box the rows are seen through.
-float view_height(Window& window, std::optional<ScrollHandle> const& scroll) {
-    return scroll && scroll->bounds().size.height > 0 ? scroll->bounds().size.height : window.viewport().height;
+// The rows of the list that can be seen, the list's top lying `top` down what scrolls it:
+// what the scrolled box shows, inside the window.
+RowRange rows_seen(UniformList const& list, std::optional<ScrollHandle> const& scroll, float top, Size viewport) {
+    auto const [skip, height] = seen_part(scroll, viewport);
+    return rows_between(list, (scroll ? -scroll->offset().y : 0.f) - top + skip, height);
 }
-
-// Where the box's top lies along the list, the list's top lying `top` down what scrolls it.
-float view_top(std::optional<ScrollHandle> const& scroll, float top) { return (scroll ? -scroll->offset().y : 0.f) - top; }
 
 }
 
@@ -74,7 +73,7 @@ Div uniform_list(Window& window, UniformList const& list, ScrollHandle scroll, s
 
 Div uniform_rows(Window& window, UniformList const& list, std::optional<ScrollHandle> const& scroll,
                  std::shared_ptr<ListPlace> const& place, std::function<Element(std::size_t)> const& row) {
-    auto range = rows_between(list, view_top(scroll, place->top), view_height(window, scroll));
+    auto range = rows_seen(list, scroll, place->top, window.viewport());
     place->built = range;
     auto box = div().flex_col().flex_shrink_none();
     add_rows(box, list, range, row);
@@ -83,7 +82,7 @@ Div uniform_rows(Window& window, UniformList const& list, std::optional<ScrollHa
         place->top = b.top() - (scroll ? scroll->bounds().top() + scroll->offset().y : 0.f);
         // Laid out elsewhere than the render assumed (the content above it changed, or this
         // is the first frame): draw again with the rows that are really in view.
-        auto range = rows_between({count, row_height, overscan, {}}, view_top(scroll, place->top), view_height(w, scroll));
+        auto range = rows_seen({count, row_height, overscan, {}}, scroll, place->top, w.viewport());
         if (range != place->built)
             w.refresh();
         return {};

@@ -123,11 +123,12 @@ void follow_keys(VariableRowsState& s, RowKeys const& keys) {
     s.stale = true;
 }
 
-float seen_height(Window& window, std::optional<ScrollHandle> const& scroll) {
-    return scroll && scroll->bounds().size.height > 0 ? scroll->bounds().size.height : window.viewport().height;
+// Where the part of the list that can be seen starts along it, and its height: what the
+// scrolled box shows, inside the window, the list's top lying `top` down what scrolls it.
+std::pair<float, float> seen_along(std::optional<ScrollHandle> const& scroll, float top, Size viewport) {
+    auto const [skip, height] = seen_part(scroll, viewport);
+    return {(scroll ? -scroll->offset().y : 0.f) - top + skip, height};
 }
-
-float seen_top(std::optional<ScrollHandle> const& scroll, float top) { return (scroll ? -scroll->offset().y : 0.f) - top; }
 
 // The rows [first, end) between `from` and `to` along the list, overscan included.
 std::pair<std::size_t, std::size_t> rows_seen(std::vector<float> const& tops, float from, float to, std::size_t overscan) {
@@ -163,9 +164,9 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
             s.tops[i + 1] = s.tops[i] + (std::isnan(s.heights[i]) ? guess : s.heights[i]);
         s.stale = false;
     }
-    float const from = seen_top(scroll, s.top);
+    auto const [from, height] = seen_along(scroll, s.top, window.viewport());
     auto const before = std::pair{s.first, s.end};
-    std::tie(s.first, s.end) = rows_seen(s.tops, from, from + seen_height(window, scroll), overscan);
+    std::tie(s.first, s.end) = rows_seen(s.tops, from, from + height, overscan);
     // Rows that join those built last frame take the place of their guessed height; after
     // a jump there is no place to keep.
     bool const moved_on = s.first < before.second && before.first < s.end;
@@ -174,8 +175,8 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
     box.child(div().flex_shrink_none().on_prepaint([state, scroll, overscan](Bounds b, Window& w, App&) -> std::any {
         auto& kept = *state;
         kept.top = b.top() - (scroll ? scroll->bounds().top() + scroll->offset().y : 0.f);
-        float const from = seen_top(scroll, kept.top);
-        if (rows_seen(kept.tops, from, from + seen_height(w, scroll), overscan) != std::pair{kept.first, kept.end})
+        auto const [from, height] = seen_along(scroll, kept.top, w.viewport());
+        if (rows_seen(kept.tops, from, from + height, overscan) != std::pair{kept.first, kept.end})
             w.refresh();
         return {};
     }));
