@@ -139,7 +139,9 @@ Made const& made() {
             std::fprintf(stderr, "the tasks weren't written\n");
             std::abort();
         }
-        auto const tables = zorv_host::space::catalog(space).value();
+        // The store's own catalog: the turn gate landed the apps straight into the store,
+        // past the space's copy of its catalog.
+        auto const tables = space.store().value()->catalog().value.tables;
         for (auto const& table : tables)
             if (table.app == "app-0")
                 made.physical = table.physical;
@@ -198,7 +200,11 @@ void SqliteOpenAndSameQuery(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            break;
+        }
         int rows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
