@@ -88,7 +88,7 @@ std::vector<std::string> logged(ScratchFolder const& scratch, std::string const&
 TEST(TypeCheckWorker, AReadyWorkerTakesTheNextCheckAndAnotherStartsInItsPlace) {
     ScratchFolder scratch("worker-ready");
     auto checker = fake(scratch, R"(echo "start $$" >> "$(dirname "$0")/log"
-cat > "$(dirname "$0")/seen"
+cat > "$(dirname "$0")/seen-$$"
 echo "answered $$" >> "$(dirname "$0")/log"
 printf '{"diagnostics":[]}')");
     keep_worker_ready(checker);
@@ -97,7 +97,7 @@ printf '{"diagnostics":[]}')");
     auto found = type_check(checker, small());
     ASSERT_TRUE(found) << found.error().to_string();
     EXPECT_EQ(logged(scratch, "answered", 1), std::vector<std::string>{ready.front()});
-    EXPECT_EQ(scratch.read("seen"), encode_request(small()));
+    EXPECT_EQ(scratch.read("seen-" + ready.front()), encode_request(small()));
     EXPECT_EQ(logged(scratch, "start", 2).size(), 2u) << "the next one started";
 }
 
