@@ -110,13 +110,11 @@ const ts = require(process.argv[1]);
 const text = require("fs").readFileSync(process.argv[2], "utf8");
 const options = { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2020, jsx: ts.JsxEmit.ReactJSX,
   jsxImportSource: "zorv", sourceMap: true, isolatedModules: true, noLib: true, noResolve: true };
-const once = (n) => ts.transpileModule(text + "// " + n + "
-", { compilerOptions: options, fileName: "app.tsx" });
+const once = (n) => ts.transpileModule(text + "// " + n + "\n", { compilerOptions: options, fileName: "app.tsx" });
 once(-1);
 const out = [];
 for (let i = 0; i < Number(process.argv[3]); i++) { const t = process.hrtime.bigint(); once(i); out.push(Number(process.hrtime.bigint() - t) / 1e6); }
-process.stdout.write(out.join("
-"));
+process.stdout.write(out.join("\n"));
 )";
     std::string const command = "node -e '" + script + "' " ZORV_TYPESCRIPT_JS " " + file.string() + " " + runs;
     auto const before = children_cpu_ms();
