@@ -5,10 +5,12 @@
 //   read KitTableScroll/10000 / CairoReplay as the framework's share;
 // - KitTableScroll/100 draws the same rows of a 100-row table: the frames of 10,000 and
 //   100,000 rows should cost what those of 100 rows cost, since they show as many.
-// KitTableFrames/N is the same without the replay: the framework's work alone.
+// KitTableFrames is the same without the replay: the framework's work alone. Each runs
+// with the monospace test shaper (pango:0) and with Pango, as the program shapes (pango:1).
 #include "ui/kit/table.h"
 
 #include "gui/headless/host.h"
+#include "gui/pango_shaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +63,15 @@ void scroll_frame(gui::headless::TestWindow& w, int frame) {
     w.run_until_idle();
 }
 
+std::shared_ptr<gui::TextShaper> shaper(benchmark::State const& state) {
+    if (state.range(1) == 1)
+        return std::make_shared<gui::PangoShaper>();
+    return std::make_shared<gui::MonospaceShaper>();
+}
+
 void KitTableScroll(benchmark::State& state) {
     steady_allocation();
-    gui::headless::Host host;
+    gui::headless::Host host{shaper(state)};
     auto w = open(host, static_cast<std::size_t>(state.range(0)));
     w->window().draw();
     for (auto _ : state)
@@ -78,7 +86,7 @@ void KitTableScroll(benchmark::State& state) {
 
 void KitTableFrames(benchmark::State& state) {
     steady_allocation();
-    gui::headless::Host host;
+    gui::headless::Host host{shaper(state)};
     auto w = open(host, static_cast<std::size_t>(state.range(0)));
     w->window().draw();
     for (auto _ : state)
@@ -90,7 +98,7 @@ void KitTableFrames(benchmark::State& state) {
 
 void CairoReplay(benchmark::State& state) {
     steady_allocation();
-    gui::headless::Host host;
+    gui::headless::Host host{shaper(state)};
     auto w = open(host, 10'000);
     w->window().draw();
     std::vector<gui::DisplayList> lists;
@@ -105,8 +113,8 @@ void CairoReplay(benchmark::State& state) {
         }
 }
 
-BENCHMARK(KitTableScroll)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(KitTableFrames)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CairoReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitTableScroll)->ArgsProduct({{100, 10'000, 100'000}, {0, 1}})->ArgNames({"rows", "pango"})->Unit(benchmark::kMillisecond);
+BENCHMARK(KitTableFrames)->ArgsProduct({{100, 10'000, 100'000}, {0, 1}})->ArgNames({"rows", "pango"})->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoReplay)->Args({10'000, 0})->Args({10'000, 1})->ArgNames({"rows", "pango"})->Unit(benchmark::kMillisecond);
 
 }
