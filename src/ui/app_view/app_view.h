@@ -364,7 +364,6 @@ private:
     std::unordered_map<tree::NodeId, Overlay> m_overlays;
     std::vector<Toast> m_toasts;
     std::vector<zorv_core::host::Pointer> m_pointers;
-    std::uint64_t m_toast_ids = 0;
     // Focus to restore at the next frame, from open overlays whose node was removed.
     std::vector<gui::FocusHandle> m_give_focus_back;
     std::optional<Typing> m_typing;

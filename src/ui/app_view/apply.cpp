@@ -334,9 +334,8 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
 
 void AppView::raise_toast(op::Toast toast, Cx& cx) {
     auto const now = cx.app().now();
-    // The runtime numbers every toast it sends from 1, in order; the action event names
-    // the toast by that number.
-    std::uint64_t const id = ++m_toast_ids;
+    // The app's loop numbers its toasts; the action event names the toast by that number.
+    std::uint64_t const id = toast.id;
     Toast shown;
     shown.start = now;
     shown.timer = toast_timer(id, gui::Duration::seconds(toast.action ? 8.0 : 4.0), cx);
