@@ -100,6 +100,7 @@ struct Harness {
     std::optional<channel::Sender<Command>> commands;
     std::optional<channel::Receiver<zorv_mac::model::chat::Conversation>> snapshots;
     std::shared_ptr<chat_loop::ChatLoop> loop;
+    std::shared_ptr<zorv_host::mcp::ChatSteps> steps;
     bool finished = false;
 
     Harness() {
@@ -125,6 +126,12 @@ struct Harness {
             auto [commands_tx, commands_rx] = channel::make<link::Command>(ex);
             sessions.push_back({std::move(reply_tx), std::move(events_tx), std::move(commands_rx), std::move(stop_rx)});
             return hub::PendingStart(std::move(reply_rx), std::move(events_rx), std::move(stop_tx), std::move(commands_tx), nullptr);
+        };
+        reach.bridge = "/opt/zorv-mcp";
+        reach.chat_mcp = [this](std::string const& space, agent::AgentKind, std::shared_ptr<zorv_host::mcp::ChatSteps> given) {
+            EXPECT_EQ(space, "space-1");
+            steps = std::move(given);
+            return zorv_core::Result<chat_loop::ChatAccess>(chat_loop::ChatAccess{"http://127.0.0.1:4100/mcp", "tok", 4100, nullptr});
         };
         reach.icon_known = [](std::string_view) { return true; };
         reach.now_ms = [] { return std::uint64_t(1000); };
@@ -179,6 +186,19 @@ struct Harness {
         return out;
     }
     record::Record const& rec() const { return loop->record(); }
+    // The newest snapshot the loop sent.
+    zorv_mac::model::chat::Conversation latest() {
+        std::optional<zorv_mac::model::chat::Conversation> last;
+        for (;;) {
+            auto polled = snapshots->poll();
+            auto* got = std::get_if<zorv_mac::model::chat::Conversation>(&polled);
+            if (!got)
+                break;
+            last = std::move(*got);
+        }
+        EXPECT_TRUE(last);
+        return last.value_or(zorv_mac::model::chat::Conversation{});
+    }
     // The kinds of the record's host events, in order.
     std::vector<std::string> hosts() const {
         std::vector<std::string> out;
@@ -289,19 +309,61 @@ TEST(ChatLoop, CancelWhileStartingRecordsNothingAndAClosedWindowStopsTheSession)
     EXPECT_TRUE(std::holds_alternative<link::Stop>(sent.back()));
 }
 
+// What a question of the chat MCP server was answered: allowed, refused, or not yet.
+std::optional<bool> answered(std::shared_ptr<zorv_host::mcp::OneAnswer> const& one) {
+    auto got = zorv_host::mcp::awaited_answer(*one, std::chrono::milliseconds(0));
+    if (got)
+        return true;
+    return got.error() == zorv_host::mcp::refused_by_person ? std::optional<bool>(false) : std::nullopt;
+}
+
 TEST(ChatLoop, ChatServerQuestionsAreAnsweredThroughTheLoop) {
     Harness h;
     h.say("Add a row");
+    ASSERT_TRUE(h.starts[0].offered);
+    EXPECT_EQ(h.starts[0].offered->bridge_env.back().second, "4100");
     h.started(0, "s-1");
-    auto answer = zorv_host::mcp::one_answer();
-    // The server's steps reach the loop through the Hands it gave the chat MCP session.
-    (void)answer;
+    ASSERT_TRUE(h.steps);
+    auto first = zorv_host::mcp::one_answer();
+    h.steps->ask({"Chat", "Home", "Add a row."}, zorv_host::mcp::Reply(first));
+    h.pump();
+    auto shown = h.latest();
+    ASSERT_TRUE(shown.transcript.last_turn() && shown.transcript.last_turn()->asking);
+    EXPECT_EQ(shown.transcript.last_turn()->asking->request, 4'294'967'297ull);
+    EXPECT_EQ(shown.transcript.last_turn()->asking->question, "Add a row?");
+    EXPECT_EQ(shown.phase, zorv_mac::chat_loop::Phase::Thinking);
+    // An agent's own request id goes on to the session.
     h.send(command::Answer{7, "allow"});
+    EXPECT_EQ(answered(first), std::nullopt);
+    h.send(command::Answer{4'294'967'297ull, "allow-for-conversation"});
+    EXPECT_EQ(answered(first), true);
+    EXPECT_TRUE(h.rec().allows_changes);
+    // From now on the loop allows without asking.
+    auto second = zorv_host::mcp::one_answer();
+    h.steps->ask({"Chat", "Home", "Another"}, zorv_host::mcp::Reply(second));
+    h.pump();
+    EXPECT_EQ(answered(second), true);
+    h.send(command::StopAllowingChanges{});
+    EXPECT_FALSE(h.rec().allows_changes);
+    // A cancel refuses the waiting question before the session hears it.
+    auto third = zorv_host::mcp::one_answer();
+    h.steps->ask({"Chat", "Home", "Third"}, zorv_host::mcp::Reply(third));
+    h.pump();
+    h.send(command::Cancel{});
+    EXPECT_EQ(answered(third), false);
     auto sent = h.sent(0);
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     auto const* passed = std::get_if<link::Answer>(&sent[1]);
     ASSERT_TRUE(passed);
     EXPECT_EQ(passed->request, 7u);
+    EXPECT_TRUE(std::holds_alternative<link::Cancel>(sent[2]));
+    h.event(0, agent::TurnEnded{agent::StopReason::Canceled});
+    // A data change of the agent shows as a card; one for an app that is gone does not.
+    h.say("More");
+    h.steps->changed({"tracker", " Added a row ", 42});
+    h.steps->changed({"ghost", "x", 43});
+    h.pump();
+    EXPECT_EQ(h.hosts(), (std::vector<std::string>{"data-changed"}));
     h.end_turn(0);
 }
 
