@@ -11,7 +11,7 @@ namespace zorv_host::space {
 zorv_core::host::Member me(Space const& space) {
     if (space.in_cloud() && space.services().cloud) {
         if (auto session = space.services().cloud->session())
-            return zorv_core::host::Member::make(session->member, session->name);
+            return zorv_core::host::Member::make(session->account.id, session->account.name);
     }
     return space.people().identity().get();
 }
