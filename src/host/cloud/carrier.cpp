@@ -97,7 +97,7 @@ std::string Carrier::url(std::string_view path) const { return m_address + std::
 
 CloudProblem Carrier::not_the_cloud() const { return CloudProblem::refused(m_address + " isn't tallowin cloud"); }
 
-Cloud<Answer> Carrier::send(Request const& request) const {
+Cloud<Answer> Carrier::send(HttpRequest const& request) const {
     Easy easy;
     if (!easy.handle)
         return tl::make_unexpected(no_answer());
@@ -184,7 +184,7 @@ Cloud<Answer> Carrier::send(Request const& request) const {
     return tl::make_unexpected(no_answer());
 }
 
-Cloud<Answer> Carrier::sent_and_answered(Request const& request, Known const& known) const {
+Cloud<Answer> Carrier::sent_and_answered(HttpRequest const& request, Known const& known) const {
     auto answer = ZORV_TRY(send(request));
     return carrier::answered(std::move(answer), known);
 }
@@ -209,8 +209,8 @@ Cloud<zj::Value> Carrier::get_json(std::string_view path, Known const& known, st
 }
 
 namespace {
-Request with_body(Method method, std::string_view path, Query query, std::optional<zj::Value> const& body) {
-    Request request{method, std::string(path), std::move(query), std::nullopt, {}, json_limit};
+HttpRequest with_body(Method method, std::string_view path, Query query, std::optional<zj::Value> const& body) {
+    HttpRequest request{method, std::string(path), std::move(query), std::nullopt, {}, json_limit};
     if (body) {
         request.body = carrier::body_text(*body);
         request.content_type = "application/json; charset=utf-8";

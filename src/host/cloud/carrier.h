@@ -55,7 +55,7 @@ struct Answer {
 
 enum class Method { Get, Post, Put, Delete };
 
-struct Request {
+struct HttpRequest {
     Method method = Method::Get;
     std::string path;
     Query query;
@@ -80,7 +80,7 @@ public:
     void stall_after(std::chrono::milliseconds limit) { m_stall = limit; }
 
     // One request, answered or not; NoAnswer when it couldn't be made, sent or answered.
-    Cloud<Answer> send(Request const& request) const;
+    Cloud<Answer> send(HttpRequest const& request) const;
 
     Cloud<Answer> get(std::string_view path) const;
     Cloud<zorv_core::json::Value> get_json(std::string_view path, Known const& known = {},
@@ -120,7 +120,7 @@ private:
             std::shared_ptr<Agent> agent)
         : m_address(std::move(address)), m_session(std::move(session)), m_timeout(timeout), m_agent(std::move(agent)) {}
 
-    Cloud<Answer> sent_and_answered(Request const& request, Known const& known) const;
+    Cloud<Answer> sent_and_answered(HttpRequest const& request, Known const& known) const;
 
     std::string m_address;
     std::optional<std::string> m_session;
