@@ -1,0 +1,62 @@
+// service: the local cloud service, `tallowin-devcloud`: the peer of every request the
+// cloud client makes, for the tests, for `bash scripts/run` and for trying sharing on one
+// computer. It is never installed and holds nothing of a real service's care: one folder
+// of state, one SQLite store per cloud space, everything on loopback.
+//
+// A test starts it in process on port 0 with a state folder of its own and reaches its
+// Control, which the network never reaches.
+#pragma once
+
+#include "core/result.h"
+#include "core/version.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zorv_devcloud {
+
+struct Options {
+    std::filesystem::path state;          // the state folder, made when missing
+    std::string address = "127.0.0.1";    // or "::1"; nothing else is accepted
+    std::uint16_t port = 0;               // 0: the system chooses
+    zorv_core::version::Version minimum;  // a hello of an older program is closed with 4426
+    bool turns = true;                    // start the compile service that checks turns
+    std::function<std::int64_t()> now_ms; // the clock; the system's when empty
+};
+
+// What a test may do to the service, never reachable over the network.
+class Control {
+public:
+    virtual ~Control();
+    // The next WebSocket upgrade is answered with this status instead.
+    virtual void refuse_next_upgrade(std::uint16_t status) = 0;
+    // Every connection of the space is closed with the code.
+    virtual void close_connections(std::string const& space, std::uint16_t code) = 0;
+    // Every connection is cut without a close frame.
+    virtual void cut_connections() = 0;
+    // The next answer to a file download carries other bytes than the file's.
+    virtual void change_next_file() = 0;
+    // The next HTTP answer's body is cut after half its bytes and the connection closed.
+    virtual void cut_next_body() = 0;
+    // The account's picture, served at an address of its own from now on.
+    virtual void set_picture(std::string const& account, std::string bytes) = 0;
+    // Marks the space removed: connections close and every request about it answers 410.
+    virtual void remove_space(std::string const& space) = 0;
+};
+
+class Service {
+public:
+    static zorv_core::Result<std::unique_ptr<Service>> start(Options options);
+    virtual ~Service();
+
+    virtual std::uint16_t port() const = 0;
+    // "http://127.0.0.1:<port>" (or "http://[::1]:<port>").
+    virtual std::string address() const = 0;
+    virtual Control& control() = 0;
+};
+
+}
