@@ -1,0 +1,153 @@
+#include "cloud_fixture.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace zorv_host::cloud {
+namespace {
+
+using cloud_test::CloudFixture;
+using cloud_test::wait_for;
+using home::HomeReach;
+namespace protocol = zorv_core::protocol;
+
+// Ann signs in by name on her own data root and makes a cloud space there.
+std::optional<space::Space> make_shared(CloudFixture& cloud, Host*& ann) {
+    ann = &cloud.root("ann");
+    auto const signed_in = sign_in_to_cloud_by_name(*ann, "  Ann  ", "Ann's computer");
+    if (!signed_in) {
+        ADD_FAILURE() << debug(signed_in.error());
+        return std::nullopt;
+    }
+    EXPECT_EQ(signed_in->account.name, "Ann");
+    EXPECT_EQ(cloud_account(*ann), signed_in->account);
+    auto made = make_cloud_space(*ann, "shared", {"  Shared  ", " S ", "blue"});
+    if (!made || !made->link()) {
+        ADD_FAILURE() << (made ? "no link" : debug(made.error()));
+        return std::nullopt;
+    }
+    auto const& link = made->link();
+    if (!wait_for(*link, [&] { return link->reach() == HomeReach::Reached; })) {
+        ADD_FAILURE() << "never reached: " << home::reach_name(link->reach());
+        return std::nullopt;
+    }
+    return std::move(*made);
+}
+
+TEST(CloudSpaces, SignInByNameListAndMakeAgainstTheLocalCloud) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto const listed = cloud_spaces(*ann).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Shared");
+    EXPECT_EQ(listed[0].letter, "S");
+    EXPECT_EQ(listed[0].color, "blue");
+    EXPECT_EQ(listed[0].id, space.link()->cloud_id());
+    EXPECT_TRUE(check_cloud_session(*ann));
+    EXPECT_TRUE(cloud_answers(*ann));
+    EXPECT_EQ(open_cloud_space(*ann, "shared", listed[0].id).error().to_string(), "the space shared already exists");
+
+    // The snapshot is kept in cloud.json and read back by a new link.
+    ASSERT_TRUE(space.link()->snapshot().look);
+    auto const again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    EXPECT_EQ(again->snapshot(), space.link()->snapshot());
+
+    sign_out_of_cloud(*ann);
+    EXPECT_FALSE(cloud_account(*ann));
+    EXPECT_EQ(space.link()->reach(), HomeReach::SignedOut);
+    EXPECT_EQ(space.link()->note(),
+              "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
+    EXPECT_EQ(cloud_spaces(*ann).error(), signed_out());
+    sign_out_of_cloud(*ann);  // signed out already: nothing happens
+}
+
+TEST(CloudSpaces, ASessionTheCloudForgotIsForgottenHere) {
+    CloudFixture cloud;
+    auto& ben = cloud.root("ben");
+    auto access = ben.services().cloud;
+    EXPECT_TRUE(access->keep_session({{"nobody", "Nobody", {}, {}, "x"}, "not-a-token"}));
+    EXPECT_EQ(check_cloud_session(ben).error(), signed_out());
+    EXPECT_FALSE(access->session());
+    EXPECT_TRUE(cloud_answers(ben));  // a cloud that asks for a sign-in answers
+}
+
+TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto& link = *space.link();
+
+    std::atomic<int> answers{0};
+    protocol::WriteAsk ask;
+    ask.write.app = "notes";
+    ask.write.intent = "Add a note";
+    auto const id = link.write(ask, [&](protocol::WriteNews const&) { ++answers; });
+    EXPECT_EQ(id.rfind("write-" + link.cloud_id() + "-", 0), 0u) << id;
+    ASSERT_TRUE(wait_for(link, [&] { return answers == 1; }));
+
+    // Cut every connection: the link falls back, then comes back by itself.
+    std::vector<HomeReach> seen;
+    std::mutex seen_lock;
+    auto stop = link.hear_news([&](protocol::FromSpace const& body) {
+        if (std::holds_alternative<protocol::QueryNews>(body)) {
+            std::scoped_lock lock(seen_lock);
+            seen.push_back(link.reach());
+        }
+    });
+    cloud.service().control().cut_connections();
+    ASSERT_TRUE(wait_for(link, [&] {
+        std::scoped_lock lock(seen_lock);
+        return std::find(seen.begin(), seen.end(), HomeReach::CutOff) != seen.end();
+    }));
+    auto const second = link.write(ask, [&](protocol::WriteNews const&) { ++answers; });
+    ASSERT_TRUE(wait_for(link, [&] { return answers == 2 && link.reach() == HomeReach::Reached; }));
+    stop();
+    EXPECT_NE(second, id);
+}
+
+TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto& link = *space.link();
+    auto const access = ann->services().cloud;
+
+    // A close with 1000 reconnects.
+    cloud.service().control().close_connections(link.cloud_id(), 1000);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::CutOff; }));
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
+
+    // 4426: the program is too old, and the link stops trying.
+    cloud.service().control().close_connections(link.cloud_id(), 4426);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::TooOld; }));
+    EXPECT_EQ(link.note(), "This space needs a newer tallowin than this computer has. Update tallowin to open it again.");
+
+    struct Row {
+        std::uint16_t status;
+        HomeReach reach;
+    };
+    for (auto const row : {Row{401, HomeReach::SignedOut}, Row{403, HomeReach::NotAMember}, Row{410, HomeReach::Gone}}) {
+        cloud.service().control().refuse_next_upgrade(row.status);
+        link.stop();
+        link.join(space, access);
+        ASSERT_TRUE(wait_for(link, [&] { return link.reach() == row.reach; })) << row.status;
+        EXPECT_FALSE(link.reached());
+    }
+    link.stop();
+    link.join(space, access);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
+    EXPECT_TRUE(link.reached());
+}
+
+}
+}
