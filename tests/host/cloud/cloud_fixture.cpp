@@ -50,7 +50,8 @@ CloudFixture::~CloudFixture() {
         host->close();
     m_hosts.clear();
     m_service.reset();
-    std::filesystem::remove_all(m_folder);
+    std::error_code ignored;  // a link thread that is ending may still be writing its last file
+    std::filesystem::remove_all(m_folder, ignored);
 }
 
 zorv_host::Host& CloudFixture::root(std::string const& name) {
