@@ -1,11 +1,15 @@
 #include "host/cloud/carrier.h"
 
+#include "core/sha256.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "host/cloud/address.h"
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace zorv_host::cloud {
@@ -254,6 +258,61 @@ Cloud<void> Carrier::delete_knowing(std::string_view path, Known const& known) c
 
 void Carrier::delete_ignoring(std::string_view path) const {
     (void)send({Method::Delete, std::string(path), {}, std::nullopt, {}, json_limit});  // the answer is not wanted
+}
+
+zorv_core::json::Read<Carrier::Part> read_part(zj::Value const& value) {
+    auto fields = ZORV_TRY(zj::Fields::of(value, "struct Part"));
+    Carrier::Part part;
+    part.part = ZORV_TRY(fields.required("part", zj::read_u16));
+    part.etag = ZORV_TRY(fields.required("etag", zj::read_string));
+    return part;
+}
+
+Cloud<std::vector<Carrier::Part>> Carrier::send_parts(std::string_view path, std::string const& upload,
+                                                      std::filesystem::path const& file,
+                                                      std::function<void(std::size_t)> const& progress) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return tl::make_unexpected(CloudProblem::failed("open " + file.string() + ": " + std::strerror(errno)));
+    std::vector<Part> parts;
+    std::string buffer;
+    for (;;) {
+        buffer.resize(part_size);
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.bad())
+            return tl::make_unexpected(CloudProblem::failed("read " + file.string() + ": " + std::strerror(errno)));
+        buffer.resize(static_cast<std::size_t>(in.gcount()));
+        if (buffer.empty() && !parts.empty())
+            return parts;
+        auto const length = buffer.size();
+        HttpRequest request{Method::Put, std::string(path) + "/parts/" + std::to_string(parts.size() + 1),
+                            {{"upload", upload}}, std::move(buffer), "application/octet-stream", json_limit};
+        auto const answer = ZORV_TRY(sent_and_answered(request, {}));
+        auto const receipt = ZORV_TRY(json(answer));
+        parts.push_back(ZORV_TRY(as(receipt, read_part)));
+        if (progress)
+            progress(length);
+        if (length < part_size)
+            return parts;
+        buffer = std::string();
+    }
+}
+
+Cloud<zj::Value> Carrier::put_file(std::string_view path, std::string const& hash, std::string bytes) const {
+    HttpRequest request{Method::Put, std::string(path) + "/files/" + hash, {}, std::move(bytes), "application/octet-stream",
+                        json_limit};
+    auto const answer = ZORV_TRY(sent_and_answered(request, {}));
+    return json(answer);
+}
+
+Cloud<std::string> Carrier::file(std::string_view path, std::string const& hash) const {
+    HttpRequest request{Method::Get, std::string(path) + "/files/" + hash, {}, std::nullopt, {}, file_limit};
+    auto answer = ZORV_TRY(sent_and_answered(request, {}));
+    if (!answer.whole)
+        return tl::make_unexpected(no_answer());
+    if (zorv_core::sha256::hex(zorv_core::sha256::of(answer.body)) != hash)
+        return tl::make_unexpected(CloudProblem::failed("the file " + hash + " came back changed"));
+    return std::move(answer.body);
 }
 
 namespace carrier {

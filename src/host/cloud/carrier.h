@@ -17,6 +17,7 @@
 #include "host/cloud/problem.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,8 @@ using Cloud = zorv_core::Result<T, CloudProblem>;
 
 inline constexpr std::size_t json_limit = 10 * 1024 * 1024;
 inline constexpr std::size_t conversation_limit = 16 * 1024 * 1024;
+inline constexpr std::size_t part_size = 8 * 1024 * 1024;
+inline constexpr std::size_t file_limit = 25 * 1024 * 1024;
 
 inline constexpr std::chrono::seconds short_call{15};
 inline constexpr std::chrono::seconds long_call{600};
@@ -100,6 +103,22 @@ public:
     Cloud<void> delete_knowing(std::string_view path, Known const& known = {}) const;
     // DELETE sent once; its answer and any failure are dropped.
     void delete_ignoring(std::string_view path) const;
+
+    // ---- bytes ----
+    // The file in parts of part_size, PUT to "<path>/parts/<n>" with the upload id; the
+    // receipts in part order. An empty file is one empty part.
+    struct Part {
+        std::uint16_t part = 0;
+        std::string etag;
+        bool operator==(Part const&) const = default;
+    };
+    Cloud<std::vector<Part>> send_parts(std::string_view path, std::string const& upload,
+                                        std::filesystem::path const& file,
+                                        std::function<void(std::size_t)> const& progress = {}) const;
+    // PUT "<path>/files/<hash>"; the cloud's record of the kept file.
+    Cloud<zorv_core::json::Value> put_file(std::string_view path, std::string const& hash, std::string bytes) const;
+    // GET "<path>/files/<hash>", at most file_limit bytes, checked against the hash.
+    Cloud<std::string> file(std::string_view path, std::string const& hash) const;
 
     // A successful answer read as JSON within its limit, or the not-the-cloud refusal.
     Cloud<zorv_core::json::Value> json(Answer const& answer) const;

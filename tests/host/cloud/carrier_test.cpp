@@ -1,5 +1,9 @@
 #include "canned.h"
+#include "core/sha256.h"
 #include "host/cloud/carrier.h"
+
+#include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,70 @@ TEST(Carrier, WhatARequestCarries) {
     // A token that can't be a header value is never sent.
     EXPECT_EQ(carrier_of(server, "bad\r\nX-Evil: 1").get_json("/spaces").error(), no_answer());
     EXPECT_EQ(server.heard().size(), 3u);
+}
+
+}
+}
+
+namespace zorv_host::cloud {
+namespace {
+
+TEST(CarrierBytes, PartsOfEightMebibytes) {
+    CannedServer server([](Heard const& h) -> Canned {
+        auto const at = h.target.find("/parts/");
+        auto const number = h.target.substr(at + 7, h.target.find('?') - at - 7);
+        return {200, "{\"part\":" + number + ",\"etag\":\"e" + number + "-" + std::to_string(h.body.size()) + "\"}"};
+    });
+    auto const carrier = carrier_of(server, "tok");
+    auto const folder = std::filesystem::temp_directory_path() / ("parts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Row {
+        std::size_t size;
+        std::vector<std::string> etags;
+    };
+    auto const mib8 = std::to_string(part_size);
+    for (auto const& row : {Row{0, {"e1-0"}}, Row{2 * part_size, {"e1-" + mib8, "e2-" + mib8}},
+                            Row{2 * part_size + 1, {"e1-" + mib8, "e2-" + mib8, "e3-1"}}}) {
+        auto const file = folder / "packed";
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << std::string(row.size, 'x');
+        }
+        std::size_t sent = 0;
+        auto const parts = carrier.send_parts("/support/r1", "up 1", file, [&](std::size_t n) { sent += n; });
+        ASSERT_TRUE(parts) << debug(parts.error());
+        std::vector<std::string> etags;
+        for (auto const& part : *parts)
+            etags.push_back(part.etag);
+        EXPECT_EQ(etags, row.etags);
+        EXPECT_EQ(sent, row.size);
+    }
+    auto const heard = server.heard();
+    EXPECT_EQ(heard[0].method, "PUT");
+    EXPECT_EQ(heard[0].target, "/support/r1/parts/1?upload=up%201");
+    EXPECT_EQ(heard[0].headers.at("content-type"), "application/octet-stream");
+    EXPECT_EQ(heard[0].headers.at("authorization"), "Bearer tok");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(CarrierBytes, KeptFilesComeBackWholeAndUnchanged) {
+    std::string const limit(file_limit, 'a');
+    std::string const over(file_limit + 1, 'a');
+    auto const hash = [](std::string const& bytes) { return zorv_core::sha256::hex(zorv_core::sha256::of(bytes)); };
+    auto const limit_hash = hash(limit);
+    auto const over_hash = hash(over);
+    CannedServer server([&](Heard const& h) -> Canned {
+        if (h.target.ends_with(limit_hash))
+            return {200, limit};
+        if (h.target.ends_with(over_hash))
+            return {200, over};
+        return {200, "something else"};
+    });
+    auto const carrier = carrier_of(server);
+    EXPECT_EQ(carrier.file("/spaces/s1", limit_hash).value().size(), file_limit);
+    EXPECT_EQ(carrier.file("/spaces/s1", over_hash).error(), no_answer());
+    auto const asked = hash("what was kept");
+    EXPECT_EQ(carrier.file("/spaces/s1", asked).error(), CloudProblem::failed("the file " + asked + " came back changed"));
 }
 
 }
