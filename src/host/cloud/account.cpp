@@ -104,7 +104,7 @@ std::optional<std::string> fetched(std::string const& address, Trust const& trus
     if (!address.starts_with("https://") && !address.starts_with("http://"))
         return std::nullopt;
     auto const carrier = Carrier::within(address, std::nullopt, short_call, trust);
-    auto const answer = carrier.send({Method::Get, "", {}, std::nullopt, {}, picture_limit});
+    auto const answer = carrier.send({Method::Get, "", {}, std::nullopt, {}, picture_limit, {}});
     if (!answer || answer->status < 200 || answer->status > 299 || !answer->whole || answer->body.empty())
         return std::nullopt;
     return answer->body;

@@ -46,6 +46,9 @@ struct Agent {
 namespace {
 
 struct Reading {
+    CURL* handle = nullptr;
+    std::function<bool(std::string_view)> const* take = nullptr;
+    bool taking_stopped = false;
     std::string body;
     std::size_t limit = json_limit;
     bool over = false;
@@ -56,6 +59,23 @@ struct Reading {
 std::size_t take_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& reading = *static_cast<Reading*>(user);
     auto const bytes = size * count;
+    if (reading.take && *reading.take) {
+        long status = 0;
+        curl_easy_getinfo(reading.handle, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status <= 299) {
+            if (!(*reading.take)(std::string_view(data, bytes))) {
+                reading.taking_stopped = true;
+                return 0;
+            }
+            return bytes;
+        }
+        if (reading.body.size() + bytes > json_limit) {
+            reading.over = true;
+            return 0;
+        }
+        reading.body.append(data, bytes);
+        return bytes;
+    }
     if (reading.body.size() + bytes > reading.limit) {
         reading.over = true;
         return 0;  // stops the transfer
@@ -172,6 +192,10 @@ Cloud<Answer> Carrier::send(HttpRequest const& request) const {
 
     Reading reading;
     reading.limit = request.limit;
+    reading.handle = h;
+    reading.take = &request.take;
+    if (request.take)
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(std::min<std::size_t>(request.limit, CURL_MAX_READ_SIZE)));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &take_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reading);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &take_head);
@@ -183,6 +207,8 @@ Cloud<Answer> Carrier::send(HttpRequest const& request) const {
     if (code == CURLE_OK)
         return Answer{status, std::move(reading.body), true};
     // A failure after the head of the final answer leaves an answer whose body is unread.
+    if (reading.taking_stopped)
+        return Answer{status, {}, false};
     if (reading.over || (reading.head_ended && status != 0 && !is_redirect(status) && code != CURLE_TOO_MANY_REDIRECTS))
         return Answer{status, std::move(reading.body), false};
     return tl::make_unexpected(no_answer());
@@ -203,18 +229,18 @@ Cloud<zj::Value> Carrier::json(Answer const& answer) const {
 }
 
 Cloud<Answer> Carrier::get(std::string_view path) const {
-    auto answer = ZORV_TRY(sent_and_answered({Method::Get, std::string(path), {}, std::nullopt, {}, json_limit}, {}));
+    auto answer = ZORV_TRY(sent_and_answered({Method::Get, std::string(path), {}, std::nullopt, {}, json_limit, {}}, {}));
     return answer;
 }
 
 Cloud<zj::Value> Carrier::get_json(std::string_view path, Known const& known, std::size_t limit) const {
-    auto answer = ZORV_TRY(sent_and_answered({Method::Get, std::string(path), {}, std::nullopt, {}, limit}, known));
+    auto answer = ZORV_TRY(sent_and_answered({Method::Get, std::string(path), {}, std::nullopt, {}, limit, {}}, known));
     return json(answer);
 }
 
 namespace {
 HttpRequest with_body(Method method, std::string_view path, Query query, std::optional<zj::Value> const& body) {
-    HttpRequest request{method, std::string(path), std::move(query), std::nullopt, {}, json_limit};
+    HttpRequest request{method, std::string(path), std::move(query), std::nullopt, {}, json_limit, {}};
     if (body) {
         request.body = carrier::body_text(*body);
         request.content_type = "application/json; charset=utf-8";
@@ -252,12 +278,12 @@ Cloud<zj::Value> Carrier::put_json_answering(std::string_view path, zj::Value co
 }
 
 Cloud<void> Carrier::delete_knowing(std::string_view path, Known const& known) const {
-    (void)ZORV_TRY(sent_and_answered({Method::Delete, std::string(path), {}, std::nullopt, {}, json_limit}, known));
+    (void)ZORV_TRY(sent_and_answered({Method::Delete, std::string(path), {}, std::nullopt, {}, json_limit, {}}, known));
     return {};
 }
 
 void Carrier::delete_ignoring(std::string_view path) const {
-    (void)send({Method::Delete, std::string(path), {}, std::nullopt, {}, json_limit});  // the answer is not wanted
+    (void)send({Method::Delete, std::string(path), {}, std::nullopt, {}, json_limit, {}});  // the answer is not wanted
 }
 
 zorv_core::json::Read<Carrier::Part> read_part(zj::Value const& value) {
@@ -286,7 +312,7 @@ Cloud<std::vector<Carrier::Part>> Carrier::send_parts(std::string_view path, std
             return parts;
         auto const length = buffer.size();
         HttpRequest request{Method::Put, std::string(path) + "/parts/" + std::to_string(parts.size() + 1),
-                            {{"upload", upload}}, std::move(buffer), "application/octet-stream", json_limit};
+                            {{"upload", upload}}, std::move(buffer), "application/octet-stream", json_limit, {}};
         auto const answer = ZORV_TRY(sent_and_answered(request, {}));
         auto const receipt = ZORV_TRY(json(answer));
         parts.push_back(ZORV_TRY(as(receipt, read_part)));
@@ -300,13 +326,13 @@ Cloud<std::vector<Carrier::Part>> Carrier::send_parts(std::string_view path, std
 
 Cloud<zj::Value> Carrier::put_file(std::string_view path, std::string const& hash, std::string bytes) const {
     HttpRequest request{Method::Put, std::string(path) + "/files/" + hash, {}, std::move(bytes), "application/octet-stream",
-                        json_limit};
+                        json_limit, {}};
     auto const answer = ZORV_TRY(sent_and_answered(request, {}));
     return json(answer);
 }
 
 Cloud<std::string> Carrier::file(std::string_view path, std::string const& hash) const {
-    HttpRequest request{Method::Get, std::string(path) + "/files/" + hash, {}, std::nullopt, {}, file_limit};
+    HttpRequest request{Method::Get, std::string(path) + "/files/" + hash, {}, std::nullopt, {}, file_limit, {}};
     auto answer = ZORV_TRY(sent_and_answered(request, {}));
     if (!answer.whole)
         return tl::make_unexpected(no_answer());

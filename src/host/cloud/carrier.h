@@ -65,6 +65,9 @@ struct HttpRequest {
     std::optional<std::string> body;   // sent as it stands
     std::string content_type;          // with a body
     std::size_t limit = json_limit;    // the most of the answer's body that is read
+    // When set, the body of a successful answer goes here piece by piece (each at most
+    // `limit` bytes) instead of into the answer; false stops the transfer.
+    std::function<bool(std::string_view)> take;
 };
 
 struct Agent;
