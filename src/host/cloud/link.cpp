@@ -153,6 +153,10 @@ std::optional<Target> target_of(std::string_view address) {
     return target;
 }
 
+std::string system_thread_name(std::string_view space_id) {
+    return std::string(space_id.substr(0, 9)) + "-cloud";
+}
+
 std::string connect_path(std::string_view cloud_id) { return "/spaces/" + segment(cloud_id) + "/connect"; }
 
 std::chrono::milliseconds back_off(unsigned tries) {
@@ -668,8 +672,7 @@ void Link::join(std::string const& space_id, std::shared_ptr<CloudAccess> const&
     auto self = shared_from_this();
     try {
         std::thread thread([self, session] {
-            // Linux keeps 15 bytes of a thread's name; the space id comes right after the prefix.
-            pthread_setname_np(pthread_self(), self->m_thread_name.substr(0, 15).c_str());
+            pthread_setname_np(pthread_self(), system_thread_name(self->m_thread_name.substr(11)).c_str());
             self->run(session);
         });
         thread.detach();

@@ -68,6 +68,9 @@ struct Target {
     std::string name;  // the host without its port, for TLS
 };
 std::optional<Target> target_of(std::string_view address);
+// Linux keeps 15 bytes of a thread's name, so the system sees the distinctive part first:
+// the space id's first 9 bytes, then "-cloud".
+std::string system_thread_name(std::string_view space_id);
 // "/spaces/<cloud id>/connect", the id escaped as one segment.
 std::string connect_path(std::string_view cloud_id);
 

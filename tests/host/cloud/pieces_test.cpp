@@ -83,6 +83,8 @@ TEST(CloudLinkPieces, TargetsPathsBackOffAndNotes) {
     EXPECT_EQ(six.port, "9");
     EXPECT_FALSE(target_of("ftp://x"));
     EXPECT_EQ(connect_path("s1/../x"), "/spaces/s1%2F..%2Fx/connect");
+    EXPECT_EQ(system_thread_name("shared"), "shared-cloud");
+    EXPECT_EQ(system_thread_name("a-very-long-space"), "a-very-lo-cloud");
 
     std::vector<long> waits;
     for (unsigned tries = 0; tries < 6; ++tries)
