@@ -151,3 +151,44 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
 
 }
 }
+
+#include "host/data_host/app_data.h"
+
+namespace zorv_host::cloud {
+namespace {
+
+TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& link = *shared->link();
+    auto const data = data_host::AppData::of(*shared, "notes");
+    EXPECT_FALSE(data->note());
+
+    std::mutex lock;
+    std::vector<zorv_core::host::QueryAnswer> answers;
+    auto subscribed = data->subscribe({"notes", {}, {}}, [&](zorv_core::host::QueryAnswer answer) {
+        std::scoped_lock guard(lock);
+        answers.push_back(std::move(answer));
+    });
+    ASSERT_TRUE(wait_for(link, [&] {
+        std::scoped_lock guard(lock);
+        return !answers.empty();
+    }));
+
+    std::atomic<bool> replied{false};
+    zorv_core::host::Write write;
+    write.app = "notes";
+    data->write(write, [&](zorv_core::Result<zorv_core::host::Commit, std::string> const&) { replied = true; });
+    ASSERT_TRUE(wait_for(link, [&] { return replied.load(); }));
+
+    ASSERT_TRUE(data->remember("notes", "draft", "hello"));
+    EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+    sign_out_of_cloud(*ann);
+    EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
+    EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+}
+
+}
+}
