@@ -88,3 +88,29 @@ TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
 
 }
 }
+
+#include "host/cloud/conversations.h"
+
+namespace zorv_host::cloud {
+namespace {
+
+TEST(CloudConversations, KeptReadListedAndDropped) {
+    CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    ASSERT_TRUE(space);
+    auto const record = zorv_core::json::Value(zorv_core::json::Object{}.add("id", "c-1").add("title", "Plans"));
+    auto const kept = keep_conversation(*space, "c-1", record);
+    ASSERT_TRUE(kept) << debug(kept.error());
+    EXPECT_EQ(kept_conversation(*space, "c-1").value(), record);
+    auto const listed = kept_conversations(*space);
+    ASSERT_TRUE(listed) << debug(listed.error());
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].id, "c-1");
+    EXPECT_TRUE(drop_conversation(*space, "c-1"));
+    EXPECT_TRUE(kept_conversations(*space).value().empty());
+}
+
+}
+}
