@@ -188,8 +188,44 @@ public:
         m_pictures[account] = std::move(bytes);
     }
     void remove_space(std::string const& space) override;
+    void repeat_next_frame(std::string const& space) override {
+        change_faults(space, [](room::Faults& faults) { faults.repeat_next = true; });
+    }
+    void swap_next_frames(std::string const& space) override {
+        change_faults(space, [](room::Faults& faults) { faults.swap_next = true; });
+    }
+    void hold_frames(std::string const& space, bool held) override {
+        change_faults(space, [held](room::Faults& faults) { faults.hold = held; });
+    }
+    void answer_calls(std::string const& space, CallHook hook) override {
+        if (auto held = room(space))
+            (*held)->set_call_hook(std::move(hook));
+    }
+    void allow_mcp_client(std::string const& account, json::Value record) override {
+        state::McpClient client;
+        client.id = text_of(record, "id").value_or("");
+        client.account = account;
+        auto const* object = record.object();
+        auto const* version = object ? object->find("version") : nullptr;
+        auto const* number = version ? std::get_if<std::uint64_t>(&version->data) : nullptr;
+        client.version = number ? *number : 1;
+        client.record = std::move(record);
+        m_state->put_mcp_client(std::move(client));
+    }
+    std::optional<std::string> account_named(std::string const& name) override { return m_state->account_id_named(name); }
 
 private:
+    template<class F>
+    void change_faults(std::string const& space, F&& change) {
+        auto held = room(space);
+        if (!held)
+            return;
+        std::scoped_lock lock(m_mutex);
+        auto& faults = m_faults[space];
+        change(faults);
+        (*held)->set_faults(faults);
+        faults.repeat_next = faults.swap_next = false;  // once only
+    }
     Response answer(Request const& request);
     Response route(Request const& request);
     std::optional<Response> upgrade(Request const& request, int descriptor);
@@ -264,6 +300,7 @@ private:
     std::map<std::string, Upload> m_uploads;     // arrivals and support uploads by id
     std::map<std::string, std::string> m_support;  // reference to the sending account
     std::map<std::string, std::string> m_pictures;
+    std::map<std::string, room::Faults> m_faults;
     std::optional<std::uint16_t> m_refuse_upgrade;
     bool m_change_file = false;
     bool m_cut_body = false;
