@@ -109,6 +109,13 @@ json::Value listed(state::SpaceEntry const& space) {
 Response bad(std::string_view words) { return Response::text(400, words); }
 Response not_found() { return Response::text(404, "There is nothing at this address."); }
 Response signed_out() { return Response::text(401, "Sign in first."); }
+// A store's refusal (a bad name, a rule of the roles) is the request's fault; anything
+// else is the service's.
+Response refused_by_store(zorv_data::DataError const& error) {
+    return Response::text(error.refusal() || std::holds_alternative<zorv_data::DataError::Conflict>(error.kind) ? 400 : 500,
+                          error.to_string());
+}
+
 Response not_your_role() { return Response::text(403, "Your role in this space does not allow this."); }
 
 class CheckEngine : public zorv_check::syntax::Engine {
@@ -604,7 +611,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
             change = roles::change::Changers{path[3], *changers};
         }
         if (auto changed = held->store()->change_roles(change); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
         return Response::empty(204);
     }
     if (path.size() == 3 && path[2] == "activity-log" && method == "GET") {
@@ -689,7 +696,7 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
         if (*given == roles::SpaceRole::Owner || roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner is changed by handing the space on.");
         if (auto changed = store->change_roles(roles::change::SpaceRole{member, *given}); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
         return Response::empty(204);
     }
     if (path.size() == 6 && path[4] == "roles" && (method == "PUT" || method == "DELETE")) {
@@ -700,7 +707,7 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
                                        ? roles::RoleChange(roles::change::EveryAppRole{member, method == "PUT"})
                                        : roles::RoleChange(roles::change::AppRole{member, name, method == "PUT"});
         if (auto changed = store->change_roles(change); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
         return Response::empty(204);
     }
     return not_found();
@@ -712,7 +719,7 @@ json::Value invitation_json(state::Invitation const& invitation, std::string con
     return json::Object()
         .add("id", invitation.id)
         .add("code", invitation.code)
-        .add("link", address + "/invitations/" + invitation.code)
+        .add("link", address + "/join/" + invitation.code)
         .add("expires_at", static_cast<std::uint64_t>(std::max<std::int64_t>(0, invitation.expires_at_ms)))
         .add("whom", invitation.whom)
         .add("role", invitation.role)

@@ -146,6 +146,7 @@ TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {
         {"PUT", "/spaces/{s}/members/{ben}/roles/accounting", 'a', "null", 204},
         {"DELETE", "/spaces/{s}/members/{ben}/roles/accounting", 'a', {}, 204},
         {"PUT", "/spaces/{s}/members/{ben}/roles/accounting", 'b', "null", 403},
+        {"PUT", "/spaces/{s}/members/{ben}/roles/a%2Fb", 'a', "null", 400},
         {"PUT", "/spaces/{s}/apps/notes/users", 'a', R"({"users":{"private":true,"members":["x"]}})", 204},
         {"PUT", "/spaces/{s}/apps/notes/users", 'b', R"({"users":{}})", 403},
         {"PUT", "/spaces/{s}/apps/notes/changers", 'a', R"({"changers":"admins"})", 204},
