@@ -117,7 +117,20 @@ void Room::set_call_hook(CallHook hook) {
 Result<void> Room::join(state::Account const& account) {
     ZORV_TRY(m_store->record_member(zorv_core::host::Member::make(account.id, account.name), m_setup.now_ms())
                  .map_error(general));
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
     return {};
+}
+
+Result<void> Room::leave(std::string const& member) {
+    ZORV_TRY(m_store->record_departure(member, m_setup.now_ms()).map_error(general));
+    close_all(member, 1000);
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    return {};
+}
+
+void Room::tell_all(protocol::FromSpace const& body) {
+    std::scoped_lock lock(m_mutex);
+    to_all(body);
 }
 
 Result<void> Room::made_by(state::Account const& owner) {

@@ -69,8 +69,12 @@ public:
 
     // The owner joins a new space.
     zorv_core::Result<void> made_by(state::Account const& owner);
-    // Joins (or brings back) a member.
+    // Joins (or brings back) a member; the connections hear the new member list.
     zorv_core::Result<void> join(state::Account const& account);
+    // The member leaves (or is removed): their connections close, the others hear it.
+    zorv_core::Result<void> leave(std::string const& member);
+    // A body for every greeted connection.
+    void tell_all(protocol::FromSpace const& body);
 
     // A connection of `who` opened; frames follow through heard().
     void opened(std::shared_ptr<Outlet> outlet, state::Signed who);

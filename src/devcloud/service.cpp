@@ -204,6 +204,10 @@ public:
     void hold_frames(std::string const& space, bool held) override {
         change_faults(space, [held](room::Faults& faults) { faults.hold = held; });
     }
+    void ask_sheet(std::string const& space, protocol::SheetAsk ask) override {
+        if (auto held = room(space))
+            (*held)->tell_all(protocol::FromSpace(std::move(ask)));
+    }
     void answer_calls(std::string const& space, CallHook hook) override {
         if (auto held = room(space))
             (*held)->set_call_hook(std::move(hook));
@@ -373,6 +377,13 @@ Response Cloud::route(Request const& request) {
     auto const& method = request.method;
     if (path.empty())
         return not_found();
+    // Bodies of bytes have limits of their own (parts, files, conversations); every other
+    // body is JSON of at most 10 MiB.
+    bool const bytes = method == "PUT" && path.size() >= 3 &&
+                       (path[path.size() - 2] == "parts" || path[path.size() - 2] == "files" ||
+                        path[path.size() - 2] == "conversations");
+    if (!bytes && request.body.size() > json_limit)
+        return Response::text(413, "A JSON body is at most 10 MiB.");
     if (path[0] == "sign-in")
         return sign_in(request, path);
     // An account's picture, when a test gave one.
@@ -488,8 +499,6 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
     }
     if (request.method != "POST")
         return not_found();
-    if (request.body.size() > json_limit)
-        return Response::text(413, "The body is too large.");
     auto body = json::parse(request.body);
     if (!body || !body->object())
         return bad("The body is not a JSON object.");
@@ -520,8 +529,6 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
 
 Response Cloud::spaces(Request const& request, state::Signed const& who, std::vector<std::string> const& path) {
     auto const& method = request.method;
-    if (request.body.size() > json_limit && !(path.size() == 4 && (path[2] == "files" || path[2] == "conversations")))
-        return Response::text(413, "The body is too large.");
     if (path.size() == 1) {
         if (method == "GET") {
             json::Array list;
@@ -676,9 +683,8 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
             return not_found();
         if (roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner stays; hand the space on first.");
-        if (auto left = store->record_departure(member, m_options.now_ms()); !left)
+        if (auto left = held->leave(member); !left)
             return Response::text(500, left.error().to_string());
-        held->close_all(member, 1000);
         return Response::empty(204);
     }
     if (!admin)

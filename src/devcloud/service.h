@@ -54,6 +54,9 @@ public:
     virtual void repeat_next_frame(std::string const& space) = 0;
     virtual void swap_next_frames(std::string const& space) = 0;
     virtual void hold_frames(std::string const& space, bool held) = 0;
+    // A question for the person goes to every connection of the space (the "sheet"
+    // stream is scripted only).
+    virtual void ask_sheet(std::string const& space, zorv_core::protocol::SheetAsk ask) = 0;
     // Calls of offered functions in the space are answered by the hook.
     using CallHook = std::function<zorv_core::protocol::CallNews(zorv_core::protocol::CallAsk const& ask,
                                                                  std::string const& member)>;

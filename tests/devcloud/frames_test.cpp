@@ -205,3 +205,31 @@ TEST_F(Frames, ControlRepeatsSwapsAndHoldsFrames) {
 
 }
 }
+
+namespace devcloud_test {
+namespace {
+
+TEST_F(Frames, MembersThatJoinOrLeaveOverHttpAreHeardAsPeople) {
+    auto const ben_id = *service->control().account_named("Ben");
+    Socket other(port, space, ben);
+    other.hello();
+    EXPECT_EQ(ask(port, {"DELETE", "/spaces/" + space + "/members/" + ben_id, ben}).status, 204);
+    // Ben's own connection closes; Ann hears the list without him.
+    while (true) {
+        auto people = owner->until("space", "people");
+        auto const& members = *at(at(people, "people"), "members").array();
+        if (members.size() == 1) {
+            EXPECT_NE(json::compact(people).find(*service->control().account_named("Ann")), std::string::npos);
+            break;
+        }
+    }
+    EXPECT_THROW(
+        {
+            while (true)
+                other.next_text();
+        },
+        std::exception);
+}
+
+}
+}
