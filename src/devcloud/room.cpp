@@ -47,6 +47,22 @@ std::optional<bool> read_chat_setting(std::filesystem::path const& folder) {
 
 std::string person(std::string const& member) { return "person:" + member; }
 
+// An app's state as the protocol carries it: its current sources and who may change and use it.
+protocol::AppState app_state(std::string const& app, store::Versioned<zorv_data::history::Files> const& sources,
+                             zorv_data::roles::Roles const* roles) {
+    protocol::AppState state;
+    state.id = app;
+    state.sources.files = sources.value;
+    state.commit = sources.at;
+    if (auto manifest = zorv_check::turn::manifest_of(sources.value))
+        state.manifest = *manifest;
+    if (roles) {
+        state.changers = roles->changers_of(app);
+        state.users = roles->users_of(app);
+    }
+    return state;
+}
+
 zorv_data::catalog::TableId fresh_table_id() {
     auto const bytes = state::random_bytes(8);
     std::uint64_t bits = 0;
@@ -189,11 +205,7 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             if (change.made_by_someone())
                 snapshot.activity.push_back(activity_of(change));
     }
-    store::ChangeQuery last;
-    last.newest_first = true;
-    last.limit = 1;
-    if (auto changes = m_store->changes(last); changes && !changes->empty())
-        snapshot.commit = changes->front().id;
+    snapshot.commit = newest_commit();
     if (auto entry = m_setup.state->space(m_setup.id))
         snapshot.look = protocol::SpaceLook{entry->name, entry->letter, entry->color};
     auto roles = m_store->roles();
@@ -204,16 +216,7 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             auto sources = m_store->sources(app);
             if (!sources)
                 continue;
-            protocol::AppState state;
-            state.id = app;
-            state.sources.files = sources->value;
-            state.commit = sources->at;
-            if (auto manifest = zorv_check::turn::manifest_of(sources->value))
-                state.manifest = *manifest;
-            if (roles) {
-                state.changers = roles->changers_of(app);
-                state.users = roles->users_of(app);
-            }
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             if (zorv_core::app::is_own_layout(app)) {
                 snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, std::nullopt,
                                                           std::nullopt};
@@ -225,6 +228,15 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
     snapshot.members = people();
     snapshot.chat_reads_data = m_chat_reads_data;
     return snapshot;
+}
+
+std::optional<std::uint64_t> Room::newest_commit() {
+    store::ChangeQuery last;
+    last.newest_first = true;
+    last.limit = 1;
+    if (auto changes = m_store->changes(last); changes && !changes->empty())
+        return changes->front().id;
+    return std::nullopt;
 }
 
 Room::Connection* Room::find(Outlet* outlet) {
@@ -461,12 +473,7 @@ void Room::rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Qu
         send(connection, protocol::QueryNews(protocol::query_news::Refused{id, rows.error().to_string()}));
         return;
     }
-    store::ChangeQuery last;
-    last.newest_first = true;
-    last.limit = 1;
-    std::optional<std::uint64_t> commit;
-    if (auto changes = m_store->changes(last); changes && !changes->empty())
-        commit = changes->front().id;
+    auto const commit = newest_commit();
     send(connection, protocol::QueryNews(protocol::query_news::Rows{id, commit, std::move(rows->rows)}));
 }
 
@@ -492,12 +499,7 @@ void Room::once(Connection& connection, protocol::query_ask::Once const& once) {
         send(connection, protocol::QueryNews(protocol::query_news::Refused{once.id, rows.error().to_string()}));
         return;
     }
-    store::ChangeQuery last;
-    last.newest_first = true;
-    last.limit = 1;
-    std::optional<std::uint64_t> commit;
-    if (auto changes = m_store->changes(last); changes && !changes->empty())
-        commit = changes->front().id;
+    auto const commit = newest_commit();
     send(connection, protocol::QueryNews(protocol::query_news::Rows{once.id, commit, std::move(rows->rows)}));
 }
 
@@ -547,16 +549,7 @@ void Room::changed(store::Changed const& changed) {
             auto sources = m_store->sources(app);
             if (!sources || zorv_core::app::is_own_layout(app))
                 continue;
-            protocol::AppState state;
-            state.id = app;
-            state.sources.files = sources->value;
-            state.commit = sources->at;
-            if (auto manifest = zorv_check::turn::manifest_of(sources->value))
-                state.manifest = *manifest;
-            if (roles) {
-                state.changers = roles->changers_of(app);
-                state.users = roles->users_of(app);
-            }
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             if (sources->value.empty())
                 landed.removed.push_back(app);
             else

@@ -108,6 +108,7 @@ private:
 
     explicit Room(Setup setup) : m_setup(std::move(setup)) {}
     Connection* find(Outlet* outlet);
+    std::optional<std::uint64_t> newest_commit();
     protocol::SpaceEnd& end_of(Connection const& connection);
     void send(Connection& connection, protocol::FromSpace body);
     void to_all(protocol::FromSpace const& body, Outlet const* except = nullptr);
