@@ -116,6 +116,24 @@ Response refused_by_store(zorv_data::DataError const& error) {
                           error.to_string());
 }
 
+namespace audit = zorv_data::audit;
+
+audit::Asker asker_of(state::Signed const& who) {
+    return audit::Asker{audit::Who{who.account.id, who.account.name}, who.device};
+}
+
+// An entry of the space's activity log; a log that can't be written loses the entry only.
+void record(room::Room& room, state::Signed const& who, audit::Audited what) {
+    (void)room.store()->record(asker_of(who), what);
+}
+
+audit::Who who_of(room::Room& room, std::string const& member) {
+    for (auto const& state : room.people())
+        if (state.member.id == member)
+            return {member, state.member.name};
+    return {member, member};
+}
+
 Response not_your_role() { return Response::text(403, "Your role in this space does not allow this."); }
 
 class CheckEngine : public zorv_check::syntax::Engine {
@@ -556,6 +574,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
                 return Response::text(500, held.error().to_string());
             if (auto made = (*held)->made_by(who.account); !made)
                 return Response::text(500, made.error().to_string());
+            (void)(*held)->store()->record_made(asker_of(who));
             return Response::json(200, listed(entry));
         }
         return Response::text(405, "Use GET or POST.");
@@ -593,6 +612,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
         if (!changed)
             return Response::text(500, changed.error().to_string());
         m_state->set_owner(path[1], *account);
+        record(*held, who, audit::event::OwnerHandedOn{who_of(*held, *account)});
         return Response::empty(204);
     }
     if (path.size() == 5 && path[2] == "apps" && method == "PUT" && (path[4] == "users" || path[4] == "changers")) {
@@ -616,6 +636,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
             if (!changers)
                 return bad(changers.error().to_string());
             change = roles::change::Changers{path[3], *changers};
+            record(*held, who, audit::event::ChangersChosen{path[3], *changers});
         }
         if (auto changed = held->store()->change_roles(change); !changed)
             return refused_by_store(changed.error());
@@ -683,8 +704,13 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
             return not_found();
         if (roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner stays; hand the space on first.");
+        auto const gone = who_of(*held, member);
         if (auto left = held->leave(member); !left)
             return Response::text(500, left.error().to_string());
+        if (member == who.account.id)
+            record(*held, who, audit::event::Left{});
+        else
+            record(*held, who, audit::event::Removed{gone});
         return Response::empty(204);
     }
     if (!admin)
@@ -701,8 +727,10 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
             return bad("The body names no role.");
         if (*given == roles::SpaceRole::Owner || roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner is changed by handing the space on.");
+        auto const from = roles->role_of(member);
         if (auto changed = store->change_roles(roles::change::SpaceRole{member, *given}); !changed)
             return refused_by_store(changed.error());
+        record(*held, who, audit::event::RoleChanged{who_of(*held, member), from, *given});
         return Response::empty(204);
     }
     if (path.size() == 6 && path[4] == "roles" && (method == "PUT" || method == "DELETE")) {
@@ -714,6 +742,10 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
                                        : roles::RoleChange(roles::change::AppRole{member, name, method == "PUT"});
         if (auto changed = store->change_roles(change); !changed)
             return refused_by_store(changed.error());
+        if (method == "PUT")
+            record(*held, who, audit::event::AppRoleGiven{who_of(*held, member), name});
+        else
+            record(*held, who, audit::event::AppRoleTaken{who_of(*held, member), name});
         return Response::empty(204);
     }
     return not_found();
@@ -779,12 +811,24 @@ Response Cloud::space_invitations(Request const& request, state::Signed const& w
         invitation.domain = text_of(*body, "domain");
         invitation.made_by = who.account.id;
         invitation.expires_at_ms = now + static_cast<std::int64_t>(*count) * 24 * 3600 * 1000;
-        return Response::json(200, invitation_json(m_state->invite(std::move(invitation)), address()));
+        auto const made = m_state->invite(std::move(invitation));
+        record(*held, who, audit::event::InvitationMade{whom == "one" ? audit::Whom::One : audit::Whom::Anyone,
+                                                         *zorv_core::roles::read_space_role_json(json::Value(made.role)),
+                                                         made.domain, made.expires_at_ms});
+        return Response::json(200, invitation_json(made, address()));
     }
     if (path.size() == 4 && request.method == "DELETE") {
         for (auto const& invitation : m_state->invitations())
-            if (invitation.id == path[3] && invitation.space == space && invitation.open && m_state->close_invitation(path[3]))
+            if (invitation.id == path[3] && invitation.space == space && invitation.open &&
+                m_state->close_invitation(path[3])) {
+                auto const maker = m_state->account(invitation.made_by);
+                record(*held, who, audit::event::InvitationTakenBack{
+                                       {invitation.made_by, maker ? maker->name : invitation.made_by},
+                                       invitation.whom == "one" ? audit::Whom::One : audit::Whom::Anyone,
+                                       *zorv_core::roles::read_space_role_json(json::Value(invitation.role)),
+                                       invitation.domain});
                 return Response::empty(204);
+            }
         return Response::text(404, "That invitation is not open.");
     }
     return not_found();
@@ -855,6 +899,9 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
         if (role && *role != roles::SpaceRole::Member)
             (void)(*held)->store()->change_roles(roles::change::SpaceRole{who.account.id, *role});
         m_state->used(invitation->id, who.account.id);
+        auto const inviter = m_state->account(invitation->made_by);
+        record(**held, who, audit::event::Joined{{invitation->made_by, inviter ? inviter->name : invitation->made_by},
+                                                  role ? *role : roles::SpaceRole::Member});
     }
     return Response::json(200, listed(*m_state->space(invitation->space)));
 }
