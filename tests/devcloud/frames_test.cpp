@@ -233,3 +233,31 @@ TEST_F(Frames, MembersThatJoinOrLeaveOverHttpAreHeardAsPeople) {
 
 }
 }
+
+namespace devcloud_test {
+namespace {
+
+TEST_F(Frames, TheSpaceStreamCountsOnAcrossADevicesConnectionsAndTheOthersStartAfresh) {
+    owner->send("search", R"({"id":1,"words":"x"})");
+    owner->until("search", "");
+    owner->send("space", R"({"chat_reads_data":true})");
+    owner->until("space", "landed");
+    owner.reset();
+    Socket again(port, space, ann);
+    again.send("space", R"({"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}})");
+    auto const welcome = again.next();
+    ASSERT_TRUE(at(at(welcome, "body"), "welcome").object()) << json::compact(welcome);
+    // Welcome, snapshot, the turn's landing and the chat setting's came before on "space".
+    EXPECT_GT(number(at(welcome, "seq")), 4u);
+    again.send("search", R"({"id":2,"words":"x"})");
+    while (true) {
+        auto frame = again.next();
+        if (text(at(frame, "stream")) == "search") {
+            EXPECT_EQ(number(at(frame, "seq")), 1u);
+            break;
+        }
+    }
+}
+
+}
+}
