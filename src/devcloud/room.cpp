@@ -304,8 +304,10 @@ void Room::closed(Outlet* outlet) {
     (void)m_store->record_last_seen(member.id, m_setup.now_ms());
     bool const still_here = std::any_of(m_connections.begin(), m_connections.end(),
                                         [&](Connection const& c) { return c.member.id == member.id; });
-    if (!still_here)
+    if (!still_here) {
         to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Gone{member})));
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    }
 }
 
 void Room::close_all(std::optional<std::string> member, std::uint16_t code) {
