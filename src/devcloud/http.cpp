@@ -1,6 +1,7 @@
 #include "devcloud/http.h"
 
 #include "core/ascii.h"
+#include "core/descriptor.h"
 #include "core/error.h"
 
 #include <arpa/inet.h>
@@ -122,16 +123,19 @@ bool Server::is_loopback(std::string_view address) { return address == "127.0.0.
 
 namespace {
 
-bool send_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        auto const sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+
+// Appends what the socket has next; false at its end or on a failure.
+bool received(int descriptor, std::string& buffer) {
+    char chunk[65536];
+    while (true) {
+        auto const got = ::recv(descriptor, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
             continue;
-        if (sent <= 0)
+        if (got <= 0)
             return false;
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        return true;
     }
-    return true;
 }
 
 // The Host values that name this server: its address (bracketed for IPv6) or "localhost",
@@ -270,7 +274,7 @@ void Server::serve(int descriptor) {
     std::string buffer;
     bool taken = false;
     auto answer = [&](Response const& response, bool keep_alive) {
-        return send_all(descriptor, head_of(response, keep_alive) + response.body);
+        return zorv_core::send_all(descriptor, head_of(response, keep_alive) + response.body);
     };
     while (!m_stopped.load()) {
         // The head.
@@ -280,13 +284,8 @@ void Server::serve(int descriptor) {
                 answer(Response::text(431, "The request's head is too long."), false);
                 goto done;
             }
-            char chunk[16384];
-            auto const got = ::recv(descriptor, chunk, sizeof chunk, 0);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
+            if (!received(descriptor, buffer))
                 goto done;
-            buffer.append(chunk, static_cast<std::size_t>(got));
         }
         {
             auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, end + 4), max_fields);
@@ -348,15 +347,9 @@ void Server::serve(int descriptor) {
                 taken = true;
                 break;
             }
-            while (buffer.size() < length) {
-                char chunk[65536];
-                auto const got = ::recv(descriptor, chunk, sizeof chunk, 0);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
+            while (buffer.size() < length)
+                if (!received(descriptor, buffer))
                     goto done;
-                buffer.append(chunk, static_cast<std::size_t>(got));
-            }
             request.body = buffer.substr(0, length);
             buffer.erase(0, length);
             bool keep_alive = true;
@@ -366,7 +359,7 @@ void Server::serve(int descriptor) {
                 keep_alive = false;
             auto const response = m_setup.handler(request);
             if (response.cut) {
-                send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
+                zorv_core::send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
                 break;
             }
             if (!answer(response, keep_alive) || !keep_alive)

@@ -2,6 +2,9 @@
 
 #include "check/syntax.h"
 #include "check/turn.h"
+#include "check/turn/take_back.h"
+#include "core/typing/wire_json.h"
+#include "data/sql/plan.h"
 #include "core/app_json.h"
 #include "core/atomic_file.h"
 #include "core/json/read.h"
@@ -28,7 +31,37 @@ namespace {
 
 Error general(zorv_data::DataError const& error) { return Error::failed(error.to_string()); }
 
+// Whether the chat agent may read the rows, as the space last said; none before.
+std::optional<bool> read_chat_setting(std::filesystem::path const& folder) {
+    std::ifstream in(folder / "chat.json", std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = json::parse(text.str());
+    auto const* object = parsed && parsed->object() ? parsed->object() : nullptr;
+    auto const* value = object ? object->find("chat_reads_data") : nullptr;
+    auto const* flag = value ? std::get_if<bool>(&value->data) : nullptr;
+    return flag ? std::optional<bool>(*flag) : std::nullopt;
+}
+
 std::string person(std::string const& member) { return "person:" + member; }
+
+// An app's state as the protocol carries it: its current sources and who may change and use it.
+protocol::AppState app_state(std::string const& app, store::Versioned<zorv_data::history::Files> const& sources,
+                             zorv_data::roles::Roles const* roles) {
+    protocol::AppState state;
+    state.id = app;
+    state.sources.files = sources.value;
+    state.commit = sources.at;
+    if (auto manifest = zorv_check::turn::manifest_of(sources.value))
+        state.manifest = *manifest;
+    if (roles) {
+        state.changers = roles->changers_of(app);
+        state.users = roles->users_of(app);
+    }
+    return state;
+}
 
 zorv_data::catalog::TableId fresh_table_id() {
     auto const bytes = state::random_bytes(8);
@@ -67,15 +100,53 @@ Result<std::shared_ptr<Room>> Room::open(Setup setup) {
         if (auto held = weak.lock())
             held->changed(changed);
     });
+    // The typing sessions of the store merge the asks; their steps go to every connection.
+    room->m_stop_listening = ZORV_TRY(room->m_store->live()
+                                          ->listen([weak](store::Envelope const& envelope) {
+                                              if (auto held = weak.lock())
+                                                  held->typed(envelope);
+                                          })
+                                          .map_error(general));
+    if (auto kept = read_chat_setting(room->m_setup.folder))
+        room->m_chat_reads_data = *kept;
     return room;
 }
 
-Room::~Room() = default;
+Room::~Room() { m_stop_listening(); }
+
+void Room::set_faults(Faults faults) {
+    std::scoped_lock lock(m_mutex);
+    bool const released = m_faults.hold && !faults.hold;
+    m_faults = faults;
+    if (!released)
+        return;
+    for (auto& connection : m_connections)
+        for (auto& text : std::exchange(connection.held, {}))
+            connection.outlet->send(std::move(text));
+}
+
+void Room::set_call_hook(CallHook hook) {
+    std::scoped_lock lock(m_mutex);
+    m_call_hook = std::move(hook);
+}
 
 Result<void> Room::join(state::Account const& account) {
     ZORV_TRY(m_store->record_member(zorv_core::host::Member::make(account.id, account.name), m_setup.now_ms())
                  .map_error(general));
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
     return {};
+}
+
+Result<void> Room::leave(std::string const& member) {
+    ZORV_TRY(m_store->record_departure(member, m_setup.now_ms()).map_error(general));
+    close_all(member, 1000);
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    return {};
+}
+
+void Room::tell_all(protocol::FromSpace const& body) {
+    std::scoped_lock lock(m_mutex);
+    to_all(body);
 }
 
 Result<void> Room::made_by(state::Account const& owner) {
@@ -134,11 +205,7 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             if (change.made_by_someone())
                 snapshot.activity.push_back(activity_of(change));
     }
-    store::ChangeQuery last;
-    last.newest_first = true;
-    last.limit = 1;
-    if (auto changes = m_store->changes(last); changes && !changes->empty())
-        snapshot.commit = changes->front().id;
+    snapshot.commit = newest_commit();
     if (auto entry = m_setup.state->space(m_setup.id))
         snapshot.look = protocol::SpaceLook{entry->name, entry->letter, entry->color};
     auto roles = m_store->roles();
@@ -149,16 +216,7 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             auto sources = m_store->sources(app);
             if (!sources)
                 continue;
-            protocol::AppState state;
-            state.id = app;
-            state.sources.files = sources->value;
-            state.commit = sources->at;
-            if (auto manifest = zorv_check::turn::manifest_of(sources->value))
-                state.manifest = *manifest;
-            if (roles) {
-                state.changers = roles->changers_of(app);
-                state.users = roles->users_of(app);
-            }
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             if (zorv_core::app::is_own_layout(app)) {
                 snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, std::nullopt,
                                                           std::nullopt};
@@ -168,7 +226,17 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
         }
     }
     snapshot.members = people();
+    snapshot.chat_reads_data = m_chat_reads_data;
     return snapshot;
+}
+
+std::optional<std::uint64_t> Room::newest_commit() {
+    store::ChangeQuery last;
+    last.newest_first = true;
+    last.limit = 1;
+    if (auto changes = m_store->changes(last); changes && !changes->empty())
+        return changes->front().id;
+    return std::nullopt;
 }
 
 Room::Connection* Room::find(Outlet* outlet) {
@@ -180,8 +248,26 @@ Room::Connection* Room::find(Outlet* outlet) {
 
 protocol::SpaceEnd& Room::end_of(Connection const& connection) { return m_ends[connection.who.session]; }
 
-void Room::send(Connection& connection, protocol::FromSpace body) {
-    connection.outlet->send(end_of(connection).send(std::move(body)));
+void Room::send(Connection& connection, protocol::FromSpace body) { out(connection, end_of(connection).send(std::move(body))); }
+
+void Room::out(Connection& connection, std::string text) {
+    if (m_faults.hold) {
+        connection.held.push_back(std::move(text));
+        return;
+    }
+    if (m_faults.swap_next && !connection.swapped) {
+        connection.swapped = std::move(text);
+        return;
+    }
+    if (connection.swapped) {
+        m_faults.swap_next = false;
+        connection.outlet->send(text);
+        connection.outlet->send(*std::exchange(connection.swapped, std::nullopt));
+        return;
+    }
+    if (std::exchange(m_faults.repeat_next, false))
+        connection.outlet->send(text);
+    connection.outlet->send(std::move(text));
 }
 
 void Room::to_all(protocol::FromSpace const& body, Outlet const* except) {
@@ -218,8 +304,10 @@ void Room::closed(Outlet* outlet) {
     (void)m_store->record_last_seen(member.id, m_setup.now_ms());
     bool const still_here = std::any_of(m_connections.begin(), m_connections.end(),
                                         [&](Connection const& c) { return c.member.id == member.id; });
-    if (!still_here)
+    if (!still_here) {
         to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Gone{member})));
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    }
 }
 
 void Room::close_all(std::optional<std::string> member, std::uint16_t code) {
@@ -260,7 +348,18 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                            landed.look = look->look;
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
                        }
-                       // open, close, fault reports and the chat setting need no answer here.
+                       if (auto const* chat = std::get_if<protocol::space_ask::ChatReadsData>(&ask)) {
+                           m_chat_reads_data = chat->allowed;
+                           (void)zorv_core::atomic_file::write(
+                               m_setup.folder / "chat.json",
+                               json::pretty(json::Object().add("chat_reads_data", chat->allowed)));
+                           protocol::Landed landed;
+                           if (auto newest = snapshot(connection.member.id).commit)
+                               landed.commit = *newest;
+                           landed.chat_reads_data = chat->allowed;
+                           to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
+                       }
+                       // open, close and fault reports need no answer.
                    },
                    [&](protocol::LiveSent const& sent) { live(connection, sent); },
                    [&](protocol::SheetAnswer const&) {},
@@ -268,6 +367,10 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                    [&](protocol::QueryAsk const& ask) { query(connection, ask); },
                    [&](protocol::WriteAsk const& ask) { write(connection, ask); },
                    [&](protocol::CallAsk const& ask) {
+                       if (m_call_hook) {
+                           send(connection, m_call_hook(ask, connection.member.id));
+                           return;
+                       }
                        send(connection, protocol::CallNews{ask.id, protocol::called::Threw{
                                                                        "Offered functions can't be called in the local cloud yet."},
                                                            {}});
@@ -322,11 +425,29 @@ void Room::live(Connection& connection, protocol::LiveSent const& sent) {
             [&](said::Pointer const& p) -> std::optional<protocol::LiveHeard> {
                 return heard::Pointer{from, p.app, p.canvas, p.at};
             },
-            [&](said::Typing const&) -> std::optional<protocol::LiveHeard> { return std::nullopt; },
+            [&](said::Typing const& typing) -> std::optional<protocol::LiveHeard> {
+                // The store's session merges the ask; its steps reach everyone through typed().
+                (void)m_store->type_into(from.id, typing.app, typing.text, typing.ask);
+                return std::nullopt;
+            },
         },
         sent);
     if (relayed)
         to_all(protocol::FromSpace(std::move(*relayed)), connection.outlet.get());
+}
+
+void Room::typed(store::Envelope const& envelope) {
+    if (envelope.kind != store::LiveKind::TypingStep)
+        return;
+    auto step = zorv_core::typing::read_typing_step(envelope.value);
+    if (!step)
+        return;
+    std::scoped_lock lock(m_mutex);
+    auto from = envelope.from;
+    for (auto const& connection : m_connections)
+        if (connection.member.id == from.id)
+            from = connection.member;
+    to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Typing{from, envelope.app, envelope.topic, *step})));
 }
 
 void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
@@ -343,17 +464,18 @@ void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
 }
 
 void Room::rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query) {
-    auto rows = m_store->read_query(query, connection.member.id);
-    if (!rows) {
-        send(connection, protocol::QueryNews(protocol::query_news::Outdated{id, rows.error().to_string()}));
+    // A fingerprint no template of the app's current sources has was made from old sources.
+    if (auto plan = m_store->plan(query.app, query.fingerprint); !plan) {
+        send(connection, protocol::QueryNews(protocol::query_news::Outdated{
+                             id, "The app's sources changed since this query was made."}));
         return;
     }
-    store::ChangeQuery last;
-    last.newest_first = true;
-    last.limit = 1;
-    std::optional<std::uint64_t> commit;
-    if (auto changes = m_store->changes(last); changes && !changes->empty())
-        commit = changes->front().id;
+    auto rows = m_store->read_query(query, connection.member.id);
+    if (!rows) {
+        send(connection, protocol::QueryNews(protocol::query_news::Refused{id, rows.error().to_string()}));
+        return;
+    }
+    auto const commit = newest_commit();
     send(connection, protocol::QueryNews(protocol::query_news::Rows{id, commit, std::move(rows->rows)}));
 }
 
@@ -367,20 +489,40 @@ void Room::query(Connection& connection, protocol::QueryAsk const& ask) {
                    [&](protocol::query_ask::Drop const& drop) {
                        std::erase_if(connection.subscriptions, [&](auto const& s) { return s.first == drop.id; });
                    },
-                   [&](protocol::query_ask::Once const& once) {
-                       send(connection, protocol::QueryNews(protocol::query_news::Refused{
-                                            once.id, "One-off reads are not answered by the local cloud yet."}));
-                   },
+                   [&](protocol::query_ask::Once const& read) { once(connection, read); },
                },
                ask);
+}
+
+void Room::once(Connection& connection, protocol::query_ask::Once const& once) {
+    auto rows = m_store->read_once(once.read.app, zorv_data::sql::Template::from_sql(once.read.sql), once.read.values,
+                                   connection.member.id);
+    if (!rows) {
+        send(connection, protocol::QueryNews(protocol::query_news::Refused{once.id, rows.error().to_string()}));
+        return;
+    }
+    auto const commit = newest_commit();
+    send(connection, protocol::QueryNews(protocol::query_news::Rows{once.id, commit, std::move(rows->rows)}));
 }
 
 void Room::turn(Connection& connection, protocol::TurnAsk const& ask) {
     auto const& id = protocol::id_of(ask);
     auto const* apply = std::get_if<protocol::turn_ask::Apply>(&ask);
-    if (!apply || !m_setup.frontend) {
+    if (!apply) {
+        auto const* undo = std::get_if<protocol::turn_ask::Undo>(&ask);
+        auto const* redo = std::get_if<protocol::turn_ask::Redo>(&ask);
+        zorv_check::turn::TakeBack request{connection.member.id, id, undo ? undo->commit : redo->commit, redo != nullptr};
+        auto answered = zorv_check::turn::take_back(*m_store, request);
+        if (!answered) {
+            send(connection, protocol::TurnNews{id, protocol::turn_answer::Refused{answered.error().to_string()}});
+            return;
+        }
+        send(connection, protocol::TurnNews{id, std::move(*answered)});
+        return;
+    }
+    if (!m_setup.frontend) {
         send(connection, protocol::TurnNews{id, protocol::turn_answer::Refused{
-                                                    "This kind of turn is not answered by the local cloud yet."}});
+                                                    "This local cloud was started without the turn checks."}});
         return;
     }
     zorv_check::turn::Gate gate{*m_setup.frontend, *m_store, connection.member.id, [] { return fresh_table_id(); }};
@@ -409,16 +551,7 @@ void Room::changed(store::Changed const& changed) {
             auto sources = m_store->sources(app);
             if (!sources || zorv_core::app::is_own_layout(app))
                 continue;
-            protocol::AppState state;
-            state.id = app;
-            state.sources.files = sources->value;
-            state.commit = sources->at;
-            if (auto manifest = zorv_check::turn::manifest_of(sources->value))
-                state.manifest = *manifest;
-            if (roles) {
-                state.changers = roles->changers_of(app);
-                state.users = roles->users_of(app);
-            }
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             if (sources->value.empty())
                 landed.removed.push_back(app);
             else

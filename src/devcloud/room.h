@@ -49,6 +49,16 @@ struct Setup {
     std::function<std::int64_t()> now_ms;
 };
 
+// What a test may do to the frames a room sends (never reachable over the network).
+struct Faults {
+    bool repeat_next = false;  // the next frame goes out twice
+    bool swap_next = false;    // the next two frames to one connection go out in swapped order
+    bool hold = false;         // frames wait until the hold is released, then go in order
+};
+
+// Answers a call of an offered function instead of the runtime.
+using CallHook = std::function<protocol::CallNews(protocol::CallAsk const& ask, std::string const& member)>;
+
 class Room : public std::enable_shared_from_this<Room> {
 public:
     static zorv_core::Result<std::shared_ptr<Room>> open(Setup setup);
@@ -59,8 +69,12 @@ public:
 
     // The owner joins a new space.
     zorv_core::Result<void> made_by(state::Account const& owner);
-    // Joins (or brings back) a member.
+    // Joins (or brings back) a member; the connections hear the new member list.
     zorv_core::Result<void> join(state::Account const& account);
+    // The member leaves (or is removed): their connections close, the others hear it.
+    zorv_core::Result<void> leave(std::string const& member);
+    // A body for every greeted connection.
+    void tell_all(protocol::FromSpace const& body);
 
     // A connection of `who` opened; frames follow through heard().
     void opened(std::shared_ptr<Outlet> outlet, state::Signed who);
@@ -77,6 +91,10 @@ public:
 
     std::size_t connections() const;
 
+    // For tests.
+    void set_faults(Faults faults);
+    void set_call_hook(CallHook hook);
+
 private:
     struct Connection {
         std::shared_ptr<Outlet> outlet;
@@ -84,10 +102,13 @@ private:
         zorv_core::host::Member member;
         bool greeted = false;
         std::vector<std::pair<std::uint64_t, zorv_core::host::Query>> subscriptions;
+        std::optional<std::string> swapped;  // a frame waiting to go after the next
+        std::vector<std::string> held;
     };
 
     explicit Room(Setup setup) : m_setup(std::move(setup)) {}
     Connection* find(Outlet* outlet);
+    std::optional<std::uint64_t> newest_commit();
     protocol::SpaceEnd& end_of(Connection const& connection);
     void send(Connection& connection, protocol::FromSpace body);
     void to_all(protocol::FromSpace const& body, Outlet const* except = nullptr);
@@ -99,12 +120,19 @@ private:
     void query(Connection& connection, protocol::QueryAsk const& ask);
     void turn(Connection& connection, protocol::TurnAsk const& ask);
     void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
+    void once(Connection& connection, protocol::query_ask::Once const& once);
+    void typed(zorv_data::store::Envelope const& envelope);
+    void out(Connection& connection, std::string text);
     std::vector<protocol::Remember> stored_of(std::string const& member);
     void keep_stored(std::string const& member, protocol::Remember value);
 
     Setup m_setup;
     std::shared_ptr<zorv_data::store::SqliteStore> m_store;
     zorv_data::store::Watch m_watch;
+    zorv_data::store::StopListening m_stop_listening;
+    Faults m_faults;
+    CallHook m_call_hook;
+    bool m_chat_reads_data = true;
     mutable std::recursive_mutex m_mutex;
     std::vector<Connection> m_connections;
     // The numbering of the "space" stream of each device (its session), lasting across

@@ -109,6 +109,31 @@ json::Value listed(state::SpaceEntry const& space) {
 Response bad(std::string_view words) { return Response::text(400, words); }
 Response not_found() { return Response::text(404, "There is nothing at this address."); }
 Response signed_out() { return Response::text(401, "Sign in first."); }
+// A store's refusal (a bad name, a rule of the roles) is the request's fault; anything
+// else is the service's.
+Response refused_by_store(zorv_data::DataError const& error) {
+    return Response::text(error.refusal() || std::holds_alternative<zorv_data::DataError::Conflict>(error.kind) ? 400 : 500,
+                          error.to_string());
+}
+
+namespace audit = zorv_data::audit;
+
+audit::Asker asker_of(state::Signed const& who) {
+    return audit::Asker{audit::Who{who.account.id, who.account.name}, who.device};
+}
+
+// An entry of the space's activity log; a log that can't be written loses the entry only.
+void record(room::Room& room, state::Signed const& who, audit::Audited what) {
+    (void)room.store()->record(asker_of(who), what);
+}
+
+audit::Who who_of(room::Room& room, std::string const& member) {
+    for (auto const& state : room.people())
+        if (state.member.id == member)
+            return {member, state.member.name};
+    return {member, member};
+}
+
 Response not_your_role() { return Response::text(403, "Your role in this space does not allow this."); }
 
 class CheckEngine : public zorv_check::syntax::Engine {
@@ -188,8 +213,48 @@ public:
         m_pictures[account] = std::move(bytes);
     }
     void remove_space(std::string const& space) override;
+    void repeat_next_frame(std::string const& space) override {
+        change_faults(space, [](room::Faults& faults) { faults.repeat_next = true; });
+    }
+    void swap_next_frames(std::string const& space) override {
+        change_faults(space, [](room::Faults& faults) { faults.swap_next = true; });
+    }
+    void hold_frames(std::string const& space, bool held) override {
+        change_faults(space, [held](room::Faults& faults) { faults.hold = held; });
+    }
+    void ask_sheet(std::string const& space, protocol::SheetAsk ask) override {
+        if (auto held = room(space))
+            (*held)->tell_all(protocol::FromSpace(std::move(ask)));
+    }
+    void answer_calls(std::string const& space, CallHook hook) override {
+        if (auto held = room(space))
+            (*held)->set_call_hook(std::move(hook));
+    }
+    void allow_mcp_client(std::string const& account, json::Value record) override {
+        state::McpClient client;
+        client.id = text_of(record, "id").value_or("");
+        client.account = account;
+        auto const* object = record.object();
+        auto const* version = object ? object->find("version") : nullptr;
+        auto const* number = version ? std::get_if<std::uint64_t>(&version->data) : nullptr;
+        client.version = number ? *number : 1;
+        client.record = std::move(record);
+        m_state->put_mcp_client(std::move(client));
+    }
+    std::optional<std::string> account_named(std::string const& name) override { return m_state->account_id_named(name); }
 
 private:
+    template<class F>
+    void change_faults(std::string const& space, F&& change) {
+        auto held = room(space);
+        if (!held)
+            return;
+        std::scoped_lock lock(m_mutex);
+        auto& faults = m_faults[space];
+        change(faults);
+        (*held)->set_faults(faults);
+        faults.repeat_next = faults.swap_next = false;  // once only
+    }
     Response answer(Request const& request);
     Response route(Request const& request);
     std::optional<Response> upgrade(Request const& request, int descriptor);
@@ -264,6 +329,7 @@ private:
     std::map<std::string, Upload> m_uploads;     // arrivals and support uploads by id
     std::map<std::string, std::string> m_support;  // reference to the sending account
     std::map<std::string, std::string> m_pictures;
+    std::map<std::string, room::Faults> m_faults;
     std::optional<std::uint16_t> m_refuse_upgrade;
     bool m_change_file = false;
     bool m_cut_body = false;
@@ -329,6 +395,13 @@ Response Cloud::route(Request const& request) {
     auto const& method = request.method;
     if (path.empty())
         return not_found();
+    // Bodies of bytes have limits of their own (parts, files, conversations); every other
+    // body is JSON of at most 10 MiB.
+    bool const bytes = method == "PUT" && path.size() >= 3 &&
+                       (path[path.size() - 2] == "parts" || path[path.size() - 2] == "files" ||
+                        path[path.size() - 2] == "conversations");
+    if (!bytes && request.body.size() > json_limit)
+        return Response::text(413, "A JSON body is at most 10 MiB.");
     if (path[0] == "sign-in")
         return sign_in(request, path);
     // An account's picture, when a test gave one.
@@ -444,8 +517,6 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
     }
     if (request.method != "POST")
         return not_found();
-    if (request.body.size() > json_limit)
-        return Response::text(413, "The body is too large.");
     auto body = json::parse(request.body);
     if (!body || !body->object())
         return bad("The body is not a JSON object.");
@@ -476,8 +547,6 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
 
 Response Cloud::spaces(Request const& request, state::Signed const& who, std::vector<std::string> const& path) {
     auto const& method = request.method;
-    if (request.body.size() > json_limit && !(path.size() == 4 && (path[2] == "files" || path[2] == "conversations")))
-        return Response::text(413, "The body is too large.");
     if (path.size() == 1) {
         if (method == "GET") {
             json::Array list;
@@ -505,6 +574,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
                 return Response::text(500, held.error().to_string());
             if (auto made = (*held)->made_by(who.account); !made)
                 return Response::text(500, made.error().to_string());
+            (void)(*held)->store()->record_made(asker_of(who));
             return Response::json(200, listed(entry));
         }
         return Response::text(405, "Use GET or POST.");
@@ -542,6 +612,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
         if (!changed)
             return Response::text(500, changed.error().to_string());
         m_state->set_owner(path[1], *account);
+        record(*held, who, audit::event::OwnerHandedOn{who_of(*held, *account)});
         return Response::empty(204);
     }
     if (path.size() == 5 && path[2] == "apps" && method == "PUT" && (path[4] == "users" || path[4] == "changers")) {
@@ -565,9 +636,10 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
             if (!changers)
                 return bad(changers.error().to_string());
             change = roles::change::Changers{path[3], *changers};
+            record(*held, who, audit::event::ChangersChosen{path[3], *changers});
         }
         if (auto changed = held->store()->change_roles(change); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
         return Response::empty(204);
     }
     if (path.size() == 3 && path[2] == "activity-log" && method == "GET") {
@@ -632,9 +704,13 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
             return not_found();
         if (roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner stays; hand the space on first.");
-        if (auto left = store->record_departure(member, m_options.now_ms()); !left)
+        auto const gone = who_of(*held, member);
+        if (auto left = held->leave(member); !left)
             return Response::text(500, left.error().to_string());
-        held->close_all(member, 1000);
+        if (member == who.account.id)
+            record(*held, who, audit::event::Left{});
+        else
+            record(*held, who, audit::event::Removed{gone});
         return Response::empty(204);
     }
     if (!admin)
@@ -651,8 +727,10 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
             return bad("The body names no role.");
         if (*given == roles::SpaceRole::Owner || roles->role_of(member) == roles::SpaceRole::Owner)
             return Response::text(409, "The owner is changed by handing the space on.");
+        auto const from = roles->role_of(member);
         if (auto changed = store->change_roles(roles::change::SpaceRole{member, *given}); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
+        record(*held, who, audit::event::RoleChanged{who_of(*held, member), from, *given});
         return Response::empty(204);
     }
     if (path.size() == 6 && path[4] == "roles" && (method == "PUT" || method == "DELETE")) {
@@ -663,7 +741,11 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
                                        ? roles::RoleChange(roles::change::EveryAppRole{member, method == "PUT"})
                                        : roles::RoleChange(roles::change::AppRole{member, name, method == "PUT"});
         if (auto changed = store->change_roles(change); !changed)
-            return Response::text(500, changed.error().to_string());
+            return refused_by_store(changed.error());
+        if (method == "PUT")
+            record(*held, who, audit::event::AppRoleGiven{who_of(*held, member), name});
+        else
+            record(*held, who, audit::event::AppRoleTaken{who_of(*held, member), name});
         return Response::empty(204);
     }
     return not_found();
@@ -675,7 +757,7 @@ json::Value invitation_json(state::Invitation const& invitation, std::string con
     return json::Object()
         .add("id", invitation.id)
         .add("code", invitation.code)
-        .add("link", address + "/invitations/" + invitation.code)
+        .add("link", address + "/join/" + invitation.code)
         .add("expires_at", static_cast<std::uint64_t>(std::max<std::int64_t>(0, invitation.expires_at_ms)))
         .add("whom", invitation.whom)
         .add("role", invitation.role)
@@ -729,12 +811,24 @@ Response Cloud::space_invitations(Request const& request, state::Signed const& w
         invitation.domain = text_of(*body, "domain");
         invitation.made_by = who.account.id;
         invitation.expires_at_ms = now + static_cast<std::int64_t>(*count) * 24 * 3600 * 1000;
-        return Response::json(200, invitation_json(m_state->invite(std::move(invitation)), address()));
+        auto const made = m_state->invite(std::move(invitation));
+        record(*held, who, audit::event::InvitationMade{whom == "one" ? audit::Whom::One : audit::Whom::Anyone,
+                                                         *zorv_core::roles::read_space_role_json(json::Value(made.role)),
+                                                         made.domain, made.expires_at_ms});
+        return Response::json(200, invitation_json(made, address()));
     }
     if (path.size() == 4 && request.method == "DELETE") {
         for (auto const& invitation : m_state->invitations())
-            if (invitation.id == path[3] && invitation.space == space && invitation.open && m_state->close_invitation(path[3]))
+            if (invitation.id == path[3] && invitation.space == space && invitation.open &&
+                m_state->close_invitation(path[3])) {
+                auto const maker = m_state->account(invitation.made_by);
+                record(*held, who, audit::event::InvitationTakenBack{
+                                       {invitation.made_by, maker ? maker->name : invitation.made_by},
+                                       invitation.whom == "one" ? audit::Whom::One : audit::Whom::Anyone,
+                                       *zorv_core::roles::read_space_role_json(json::Value(invitation.role)),
+                                       invitation.domain});
                 return Response::empty(204);
+            }
         return Response::text(404, "That invitation is not open.");
     }
     return not_found();
@@ -805,6 +899,9 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
         if (role && *role != roles::SpaceRole::Member)
             (void)(*held)->store()->change_roles(roles::change::SpaceRole{who.account.id, *role});
         m_state->used(invitation->id, who.account.id);
+        auto const inviter = m_state->account(invitation->made_by);
+        record(**held, who, audit::event::Joined{{invitation->made_by, inviter ? inviter->name : invitation->made_by},
+                                                  role ? *role : roles::SpaceRole::Member});
     }
     return Response::json(200, listed(*m_state->space(invitation->space)));
 }

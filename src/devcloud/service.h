@@ -7,6 +7,9 @@
 // Control, which the network never reaches.
 #pragma once
 
+#include "core/json.h"
+#include "core/protocol/from_device.h"
+#include "core/protocol/from_space.h"
 #include "core/result.h"
 #include "core/version.h"
 
@@ -46,6 +49,23 @@ public:
     virtual void set_picture(std::string const& account, std::string bytes) = 0;
     // Marks the space removed: connections close and every request about it answers 410.
     virtual void remove_space(std::string const& space) = 0;
+    // The next frame the space sends goes out twice; the next two go out in swapped
+    // order; frames wait while held and go in order when released.
+    virtual void repeat_next_frame(std::string const& space) = 0;
+    virtual void swap_next_frames(std::string const& space) = 0;
+    virtual void hold_frames(std::string const& space, bool held) = 0;
+    // A question for the person goes to every connection of the space (the "sheet"
+    // stream is scripted only).
+    virtual void ask_sheet(std::string const& space, zorv_core::protocol::SheetAsk ask) = 0;
+    // Calls of offered functions in the space are answered by the hook.
+    using CallHook = std::function<zorv_core::protocol::CallNews(zorv_core::protocol::CallAsk const& ask,
+                                                                 std::string const& member)>;
+    virtual void answer_calls(std::string const& space, CallHook hook) = 0;
+    // An outside MCP client the account allowed, as GET /mcp/clients lists it; its "id" and
+    // "version" (a number) are read from the record.
+    virtual void allow_mcp_client(std::string const& account, zorv_core::json::Value record) = 0;
+    // The account's id by its name, for tests that signed in by name.
+    virtual std::optional<std::string> account_named(std::string const& name) = 0;
 };
 
 class Service {

@@ -100,10 +100,11 @@ private:
         }
         m_writing = true;
         m_ws.text(true);
+        // The front text stays in the queue, untouched, until its write completes.
         m_ws.async_write(asio::buffer(m_queue.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
             self->m_writing = false;
             self->m_queue.pop_front();
-            if (error) {
+            if (error || !self->m_open) {
                 self->m_queue.clear();
                 return;
             }
@@ -115,7 +116,8 @@ private:
         if (!m_open)
             return;
         m_open = false;
-        m_queue.clear();
+        if (!m_writing)
+            m_queue.clear();  // else the write's completion clears it
         m_room->closed(this);
     }
 

@@ -295,6 +295,14 @@ std::optional<Account> State::account(std::string const& id) const {
     return std::nullopt;
 }
 
+std::optional<std::string> State::account_id_named(std::string const& name) const {
+    std::scoped_lock lock(m_mutex);
+    for (auto const& account : m_accounts)
+        if (account.name == name)
+            return account.id;
+    return std::nullopt;
+}
+
 SpaceEntry State::make_space(std::string const& owner, std::string name, std::string letter, std::string color) {
     std::scoped_lock lock(m_mutex);
     m_spaces.push_back(SpaceEntry{new_id("s"), std::move(name), std::move(letter), std::move(color), owner, false});

@@ -98,6 +98,7 @@ public:
     std::optional<Signed> session(std::string_view token) const;
     bool end_session(std::string_view token);
     std::optional<Account> account(std::string const& id) const;
+    std::optional<std::string> account_id_named(std::string const& name) const;
 
     // ---- spaces ----
     SpaceEntry make_space(std::string const& owner, std::string name, std::string letter, std::string color);

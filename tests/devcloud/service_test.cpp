@@ -146,6 +146,7 @@ TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {
         {"PUT", "/spaces/{s}/members/{ben}/roles/accounting", 'a', "null", 204},
         {"DELETE", "/spaces/{s}/members/{ben}/roles/accounting", 'a', {}, 204},
         {"PUT", "/spaces/{s}/members/{ben}/roles/accounting", 'b', "null", 403},
+        {"PUT", "/spaces/{s}/members/{ben}/roles/a%2Fb", 'a', "null", 400},
         {"PUT", "/spaces/{s}/apps/notes/users", 'a', R"({"users":{"private":true,"members":["x"]}})", 204},
         {"PUT", "/spaces/{s}/apps/notes/users", 'b', R"({"users":{}})", 403},
         {"PUT", "/spaces/{s}/apps/notes/changers", 'a', R"({"changers":"admins"})", 204},
@@ -260,7 +261,14 @@ TEST_F(DevCloud, InvitationsKeepToTheirDomainAndToOneUse) {
     auto accepted = call({"POST", "/invitations/accept", ben.token,
                           R"({"space":")" + space + R"(","invitation":")" + id + R"("})"});
     EXPECT_EQ(accepted.status, 200) << accepted.body;
-    EXPECT_EQ(call({"GET", "/spaces/" + space + "/activity-log", ben.token}).status, 200) << "joined as an admin";
+    auto log = call({"GET", "/spaces/" + space + "/activity-log", ben.token});
+    EXPECT_EQ(log.status, 200) << "joined as an admin";
+    // The log tells what happened, in order, chained by the store.
+    std::vector<std::string> kinds;
+    auto const entries = parsed(log.body);
+    for (auto const& entry : *entries.array())
+        kinds.push_back(text_at(*entry.object()->find("what"), "kind"));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"space_made", "invitation_made", "invitation_made", "joined"}));
     auto cy = sign_in("Cy");
     EXPECT_EQ(call({"POST", "/invitations/accept", cy.token, R"({"code":")" + second + R"("})"}).status, 404)
         << "an invitation for one is used up";
