@@ -121,6 +121,12 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
     auto& space = *shared;
     auto& link = *space.link();
     auto const access = ann->services().cloud;
+    // Every change of reach makes the space's listeners (the window among them) read again.
+    std::atomic<int> changes{0};
+    auto const listening = space.subscribe([&](zorv_core::host::DataChange const& change) {
+        if (change.sources_changed)
+            ++changes;
+    });
 
     // A close with 1000 reconnects.
     cloud.service().control().close_connections(link.cloud_id(), 1000);
@@ -130,6 +136,7 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
     // 4426: the program is too old, and the link stops trying.
     cloud.service().control().close_connections(link.cloud_id(), 4426);
     ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::TooOld; }));
+    EXPECT_GE(changes.load(), 3);  // cut off, reached again (its snapshot), too old
     EXPECT_EQ(link.note(), "This space needs a newer tallowin than this computer has. Update tallowin to open it again.");
 
     struct Row {
