@@ -56,7 +56,7 @@ TEST(CloudSpaces, SignInByNameListAndMakeAgainstTheLocalCloud) {
     // The snapshot is kept in cloud.json and read back by a new link.
     ASSERT_TRUE(space.link()->snapshot().look);
     auto const again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
-    EXPECT_EQ(again->snapshot(), space.link()->snapshot());
+    EXPECT_EQ(again->look(), space.link()->look());  // later news may still change the members
 
     sign_out_of_cloud(*ann);
     EXPECT_FALSE(cloud_account(*ann));

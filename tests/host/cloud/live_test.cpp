@@ -79,18 +79,23 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     }).value();
     ASSERT_TRUE(ann_live.send(envelope(LiveKind::Presence, "notes", "", "typing").encode().value()));
     ASSERT_TRUE(ann_live.send(envelope(LiveKind::Pointer, "notes", "board", json::Array{10, 20}).encode().value()));
-    auto const count = [&] {
+    // Other live messages may come between; these two come in the order sent.
+    auto const found = [&] {
         std::scoped_lock guard(lock);
-        return heard.size();
+        std::vector<Envelope> ours;
+        for (auto const& e : heard)
+            if (e.app == "notes")
+                ours.push_back(e);
+        return ours;
     };
-    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return count() >= 2; }));
-    std::scoped_lock guard(lock);
-    EXPECT_EQ(heard[0].kind, LiveKind::Presence);
-    EXPECT_EQ(heard[0].from.name, "Ann");
-    EXPECT_EQ(heard[0].value, json::Value("typing"));
-    EXPECT_EQ(heard[1].kind, LiveKind::Pointer);
-    EXPECT_EQ(heard[1].topic, "board");
-    EXPECT_EQ(heard[1].value, json::Value(json::Array{10.0, 20.0}));
+    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return found().size() >= 2; }));
+    auto const ours = found();
+    EXPECT_EQ(ours[0].kind, LiveKind::Presence);
+    EXPECT_EQ(ours[0].from.name, "Ann");
+    EXPECT_EQ(ours[0].value, json::Value("typing"));
+    EXPECT_EQ(ours[1].kind, LiveKind::Pointer);
+    EXPECT_EQ(ours[1].topic, "board");
+    EXPECT_EQ(ours[1].value, json::Value(json::Array{10.0, 20.0}));
     stop();
 }
 
