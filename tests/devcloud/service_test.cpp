@@ -349,3 +349,23 @@ TEST_F(DevCloud, RemovedSpacesAnswerGoneAndUpgradesAreCheckedBeforeTheHandshake)
 
 }
 }
+
+namespace devcloud_test {
+namespace {
+
+TEST_F(DevCloud, ControlChangesTheNextFileAndCutsTheNextBody) {
+    auto const hash = zorv_core::sha256::hex(zorv_core::sha256::of("kept"));
+    auto const path = "/spaces/" + space + "/files/" + hash;
+    ASSERT_EQ(call({"PUT", path, ann.token, "kept"}).status, 200);
+    service->control().change_next_file();
+    EXPECT_NE(call({"GET", path, ann.token}).body, "kept");
+    EXPECT_EQ(call({"GET", path, ann.token}).body, "kept") << "only the next one";
+    service->control().cut_next_body();
+    auto cut = call({"GET", "/spaces", ann.token});
+    auto const whole = call({"GET", "/spaces", ann.token});
+    EXPECT_NE(cut.head.find("Content-Length: " + std::to_string(whole.body.size())), std::string::npos) << cut.head;
+    EXPECT_EQ(cut.body, whole.body.substr(0, whole.body.size() / 2));
+}
+
+}
+}
