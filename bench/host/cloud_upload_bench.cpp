@@ -26,13 +26,19 @@ cloud_test::CannedServer& server() {
     return sink;
 }
 
+// The file to upload, removed when the program ends.
+struct Packed {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("zorv-upload-bench-" + std::to_string(::getpid()));
+    Packed() { std::ofstream(path, std::ios::binary) << std::string(upload_size, 'x'); }
+    ~Packed() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
 std::filesystem::path const& packed() {
-    static auto const file = [] {
-        auto path = std::filesystem::temp_directory_path() / ("zorv-upload-bench-" + std::to_string(::getpid()));
-        std::ofstream(path, std::ios::binary) << std::string(upload_size, 'x');
-        return path;
-    }();
-    return file;
+    static Packed const file;
+    return file.path;
 }
 
 void CarrierSendParts(benchmark::State& state) {
