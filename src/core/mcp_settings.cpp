@@ -79,7 +79,32 @@ Settings load(std::filesystem::path const& root) {
     return read(text.str()).value_or(Settings{});
 }
 
-std::uint16_t port_in(std::filesystem::path const& root) { return load(root).port; }
+std::filesystem::path port_in_force_file(std::filesystem::path const& root) { return root / "mcp-port"; }
+
+std::optional<std::uint16_t> read_port_in_force(std::filesystem::path const& root) {
+    std::ifstream in(port_in_force_file(root), std::ios::binary);
+    char text[8] = {};
+    in.read(text, sizeof text - 1);
+    std::string_view digits(text, static_cast<std::size_t>(in.gcount()));
+    if (digits.empty() || digits.size() > 5)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t port_in(std::filesystem::path const& root) {
+    auto const port = load(root).port;
+    if (port != 0)
+        return port;
+    return read_port_in_force(root).value_or(default_port);
+}
 
 json::Value to_json(Settings const& settings) {
     json::Array clients;
