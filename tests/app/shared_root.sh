@@ -43,8 +43,14 @@ until first=$(holder) && [ -n "$first" ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never held its data root"
   sleep 0.1
 done
-[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./zorv.lock " ] ||
-  fail "the first tallowin made more than its lock in the root: $(cd "$root" && find . -mindepth 1)"
+# The first opens its spaces behind the lock; a first start ends by keeping its settings.
+until [ -e "$root/settings.json" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it kept its settings"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never kept its settings"
+  sleep 0.1
+done
+listing() { (cd "$root" && find . -mindepth 1 -not -name '*-journal' -not -name '*-wal' -not -name '*-shm' | sort | tr '\n' ' '); }
+before=$(listing)
 
 status=0
 timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
@@ -53,8 +59,8 @@ timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
 said="tallowin could not open its window: Another tallowin is already using the data folder $root; quit it first, or start this one with ZORV_ROOT set to another folder."
 grep -qxF "zorv: $said" "$work/second.log" || fail "the second tallowin did not say that the root is in use"
 
-[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./zorv.lock " ] ||
-  fail "the second tallowin wrote into the root it does not hold: $(cd "$root" && find . -mindepth 1)"
+[ "$(listing)" = "$before" ] ||
+  fail "the second tallowin wrote into the root it does not hold: $(listing)"
 ! grep -q "was not written" "$work/second.log" || fail "the second tallowin tried to write a log into the root"
 
 [ "$(holder)" = "$first" ] || fail "the first tallowin let its data root go when the second started"
