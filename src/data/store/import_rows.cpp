@@ -29,15 +29,6 @@ tl::unexpected<DataError> refusal(std::string sentence) {
     return zorv_core::make_unexpected(DataError::refused(std::move(sentence)));
 }
 
-access::MemberRoles held_by(roles::Roles const& roles, std::string const& member) {
-    access::MemberRoles held;
-    held.may_use = [&roles, member](std::string_view app) { return roles.may_use(app, member); };
-    held.holds_every_role = roles.every_app_role.contains(member);
-    if (auto found = roles.app_roles.find(member); found != roles.app_roles.end())
-        held.app_roles = found->second;
-    return held;
-}
-
 // The hash of a file cell of a visible file column, when the value names one.
 std::optional<std::string> file_hash(catalog::CatalogTable const& table, std::string const& column,
                                      json::Value const& value) {
@@ -78,7 +69,7 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
         std::shared_lock catalog_lock(m_catalog_mutex);
         auto const& catalog = m_catalog.value;
         auto const roles = *ZORV_TRY(roles_held());
-        auto const member_roles = held_by(roles, member);
+        auto const member_roles = access::member_roles(roles, member);
 
         std::vector<Statement> statements;
         std::vector<Guard> guards;

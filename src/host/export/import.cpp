@@ -3,6 +3,7 @@
 #include "core/files_json.h"
 #include "core/json/read.h"
 #include "core/white_space.h"
+#include "data/access/decisions.h"
 #include "data/audit/audited.h"
 #include "data/files/local_files.h"
 #include "data/store/store.h"
@@ -247,10 +248,14 @@ std::optional<std::int64_t> exported_id(ExportedTable const& table, json::Array 
 
 // The rows of every exported table for the store, in the export's order. Rows keep the ids
 // they had where none collides with a row already in the table (or with another row of the
-// export); a table where one does gets new ids for all its rows.
+// export) and the member sees every row of it; any other table gets new ids for all its rows.
 zorv_core::Result<std::vector<zorv_data::store::ImportTable>, ImportProblem>
-tables_of(zorv_data::store::Store& store, Description const& description, ImportPlan const& plan,
-          std::map<std::string, Beside> const& files) {
+tables_of(zorv_data::store::Store& store, std::string const& member, Description const& description,
+          ImportPlan const& plan, std::map<std::string, Beside> const& files) {
+    auto const roles = store.roles();
+    if (!roles)
+        return tl::make_unexpected(ImportProblem(Error::failed(roles.error().to_string())));
+    auto const held = zorv_data::access::member_roles(*roles, member);
     std::vector<std::vector<json::Array>> rows;
     for (auto const& table : description.exported.tables)
         rows.push_back(table.rows);
@@ -281,7 +286,8 @@ tables_of(zorv_data::store::Store& store, Description const& description, Import
                 twice = twice || kept.contains(*id);
             }
         }
-        bool collides = twice;
+        // Ids are kept only where the member sees every row, so none can collide unseen.
+        bool collides = twice || !zorv_data::access::can_read_all_rows(target, held);
         if (!collides && !ids.empty()) {
             auto exists = store.any_id_exists(table.app, target.name, ids);
             if (!exists)
@@ -307,7 +313,7 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
     auto const catalog = into.store.catalog().value.tables;  // the plan points into it
     auto const plan = ZORV_TRY(plan_import(catalog, description));
     auto const files = ZORV_TRY(read_files(into, folder, description, plan));
-    auto const tables = ZORV_TRY(tables_of(into.store, description, plan, files));
+    auto const tables = ZORV_TRY(tables_of(into.store, into.member, description, plan, files));
 
     // Now the files are kept (by content, so a repeat keeps nothing twice), then every row
     // of every table lands as one commit, or none does.

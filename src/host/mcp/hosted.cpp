@@ -233,11 +233,7 @@ private:
         if (!roles)
             return listed;
         auto const member = space::me(m_space).id;
-        zorv_data::access::MemberRoles held;
-        held.may_use = [&](std::string_view app) { return roles->may_use(app, member); };
-        held.holds_every_role = roles->every_app_role.contains(member);
-        if (auto found = roles->app_roles.find(member); found != roles->app_roles.end())
-            held.app_roles = found->second;
+        auto const held = zorv_data::access::member_roles(*roles, member);
         auto changes = (*kept)->changes(query);
         if (!changes)
             return listed;
