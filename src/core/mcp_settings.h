@@ -51,6 +51,9 @@ std::uint16_t port_in(std::filesystem::path const& root);
 std::filesystem::path port_in_force_file(std::filesystem::path const& root);
 std::optional<std::uint16_t> read_port_in_force(std::filesystem::path const& root);
 
+// A decimal port from 0 to 65535 (one leading "+" and surrounding white space allowed).
+std::optional<std::uint16_t> port_number(std::string_view text);
+
 // The members in the order of the records above.
 json::Value to_json(Settings const& settings);
 
