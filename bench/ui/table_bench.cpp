@@ -1,10 +1,12 @@
 // Scrolling a 10,000-row data table at 1440×900 for 100 frames: each frame scrolls by a
 // wheel step, then renders, lays out, prepaints, paints and replays its display list on
 // Cairo. The baseline replays the same 100 display lists on Cairo alone, in the same run:
-// read KitTableScroll / CairoReplay as the ratio (time per 100 frames).
+// read KitTableScroll / CairoReplay as the ratio (time per 100 frames). Both run with the
+// monospace test shaper (pango:0) and with Pango, as the program shapes (pango:1).
 #include "ui/kit/table.h"
 
 #include "gui/headless/host.h"
+#include "gui/pango_shaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,9 +59,15 @@ void scroll_frame(gui::headless::TestWindow& w, int frame) {
     w.run_until_idle();
 }
 
+std::shared_ptr<gui::TextShaper> shaper(benchmark::State const& state) {
+    if (state.range(0) == 1)
+        return std::make_shared<gui::PangoShaper>();
+    return std::make_shared<gui::MonospaceShaper>();
+}
+
 void KitTableScroll(benchmark::State& state) {
     steady_allocation();
-    gui::headless::Host host;
+    gui::headless::Host host{shaper(state)};
     auto w = open(host);
     w->window().draw();
     for (auto _ : state)
@@ -74,7 +82,7 @@ void KitTableScroll(benchmark::State& state) {
 
 void CairoReplay(benchmark::State& state) {
     steady_allocation();
-    gui::headless::Host host;
+    gui::headless::Host host{shaper(state)};
     auto w = open(host);
     w->window().draw();
     std::vector<gui::DisplayList> lists;
@@ -89,7 +97,7 @@ void CairoReplay(benchmark::State& state) {
         }
 }
 
-BENCHMARK(KitTableScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(CairoReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitTableScroll)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoReplay)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
 
 }

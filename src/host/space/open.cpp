@@ -19,6 +19,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/turns/landing.h"
+#include "host/typing/worker.h"
 #include "host/space/unopened.h"
 #include "core/overloaded.h"
 
@@ -160,6 +161,9 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
         return fail(std::move(settled).error(), unopened::unwritable);
     if (auto generated = write_generated(space); !generated)
         return fail(std::move(generated).error(), unopened::unwritable);
+    // A turn in this space will check its apps: a worker loads the checker meanwhile.
+    if (!space.services().program.empty())
+        typing::keep_worker_ready(typing::Checker{space.services().program});
     return space;
 }
 
