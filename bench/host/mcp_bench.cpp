@@ -87,7 +87,7 @@ Bench& bench() {
         b.root = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-mcp");
         fs::remove_all(b.root);
         zorv_host::space::Services services;
-        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("");
+        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
         services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
         services.clock = zorv_host::system::SystemClock::shared();
         services.frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<Engine>());
@@ -226,7 +226,8 @@ void BM_RowReadAsAStoreCall(benchmark::State& state) {
     for (auto _ : state) {
         auto const started = std::chrono::steady_clock::now();
         auto rows = store->read_once_at_most("todo", zorv_data::sql::Template::from_sql(read_sql),
-                                             {zorv_core::json::Value(id++ % row_count + 1)}, "m1", 1001);
+                                             {zorv_core::json::Value(id++ % row_count + 1)}, "m1", 1001,
+                                             std::chrono::seconds(5));
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
         if (!rows || rows->rows.size() != 1)
             give_up("the store read failed");

@@ -26,8 +26,11 @@ void forget_catalog(Inner& inner) {
 void Space::close() const {
     auto& inner = *m_inner;
     inner.closed.store(true, std::memory_order_release);
-    if (inner.link)
+    if (inner.link) {
         inner.link->stop();
+        if (inner.stop_hearing_link)
+            inner.stop_hearing_link();
+    }
     inner.people.leave();
     std::optional<zorv_data::store::Watch> watch;
     {
@@ -93,6 +96,11 @@ std::optional<Size> Space::size() const {
     if (!counted)
         return std::nullopt;
     return Size{bytes, commits};
+}
+
+void Space::ask_private(std::string const& app, zorv_core::roles::AppUsers users) const {
+    std::scoped_lock lock(m_inner->private_mutex);
+    m_inner->private_asks.insert_or_assign(app, std::move(users));
 }
 
 std::optional<std::string> Space::newest_author() const {
