@@ -139,7 +139,10 @@ net::awaitable<void> ChatLoop::run(std::shared_ptr<ChatLoop> loop, channel::Rece
         } else if (auto* fix = std::get_if<command::FixFault>(&*next)) {
             if (!self.m_fault_fix_asked) {
                 self.m_fault_fix_asked = true;
-                closed = co_await self.fix_fault(Fault{fix->app, fix->error}, commands);
+                // Named first: g++ 12 destroys a temporary argument of a coroutine call
+                // inside co_await twice.
+                Fault fault{fix->app, fix->error};
+                closed = co_await self.fix_fault(std::move(fault), commands);
             }
         } else if (auto* use = std::get_if<command::UseAgent>(&*next)) {
             self.use_agent(use->kind);
