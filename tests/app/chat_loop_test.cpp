@@ -397,3 +397,39 @@ TEST(ChatLoop, BlankMessagesAndUseAgent) {
 }
 
 }
+
+namespace {
+
+TEST(ChatLoop, MessagesDuringATurnQueueAndTryAgainRepeatsTheLastOne) {
+    Harness h;
+    h.send(command::TryAgain{});
+    EXPECT_TRUE(h.sessions.empty());
+    h.say("First");
+    h.started(0, "s-1");
+    h.say("Second");
+    h.say("Third");
+    // Queued messages reach the record only when their request starts.
+    std::size_t yous = 0;
+    for (auto const& e : h.rec().log)
+        yous += std::holds_alternative<record::entry::You>(e);
+    EXPECT_EQ(yous, 1u);
+    h.end_turn(0);
+    h.end_turn(0);
+    h.end_turn(0);
+    EXPECT_EQ(h.prompts(0), (std::vector<std::string>{"First\n\n(R)", "Second", "Third"}));
+    h.send(command::TryAgain{});
+    EXPECT_EQ(h.prompts(0), (std::vector<std::string>{"Third"}));
+    h.end_turn(0);
+    // A failed turn stops the session; the next request resumes the agent's own session.
+    h.say("Fourth");
+    h.event(0, agent::Failed{"It broke."});
+    EXPECT_TRUE(std::holds_alternative<link::Stop>(h.sent(0).back()));
+    h.say("Fifth");
+    ASSERT_EQ(h.starts.size(), 2u);
+    EXPECT_EQ(h.starts[1].resume, "s-1");
+    h.started(1, "s-1", true);
+    EXPECT_EQ(h.prompts(1), (std::vector<std::string>{"Fifth"}));
+    h.end_turn(1);
+}
+
+}
