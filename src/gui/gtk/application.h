@@ -26,7 +26,7 @@ namespace gui::gtk {
 
 struct Application;
 
-// One framework window in a GtkApplicationWindow with one drawing area.
+// One framework window in a GtkApplicationWindow with one canvas (canvas.h).
 class HostWindow {
 public:
     HostWindow(Application& application, WindowSpec const& spec, RootRender root);
@@ -41,7 +41,6 @@ public:
     void set_appearance(Appearance appearance) { m_window.set_appearance(appearance); }
 
     // Signal handlers (C callbacks forward here).
-    void draw(cairo_t* cr, int width, int height);
     void frame();
     void resized(int width, int height);
     void scale_changed();

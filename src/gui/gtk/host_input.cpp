@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "core/utf8.h"
 
+#include <cmath>
+
 namespace gui::gtk {
 
 namespace {
@@ -130,7 +132,10 @@ void HostWindow::add_controllers() {
 // the menu bar.
 Point HostWindow::widget_point(GdkEvent* event) const {
     double x = 0, y = 0;
-    gdk_event_get_position(event, &x, &y);
+    // Wheel events of some devices (the X server's test pointer among them) carry no
+    // position: the wheel turns where the pointer last was.
+    if (!gdk_event_get_position(event, &x, &y) || std::isnan(x) || std::isnan(y))
+        return m_window.mouse_position();
     auto* native = gtk_widget_get_native(m_area);
     double sx = 0, sy = 0;
     gtk_native_get_surface_transform(native, &sx, &sy);

@@ -1,23 +1,17 @@
 #include "gui/gtk/application.h"
+#include "gui/gtk/canvas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gui::gtk {
 
 namespace {
 
-void on_draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
-    static_cast<HostWindow*>(data)->draw(cr, width, height);
-}
-
 gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data) {
     static_cast<HostWindow*>(data)->frame();
     return G_SOURCE_REMOVE;
-}
-
-void on_resize(GtkDrawingArea*, int width, int height, gpointer data) {
-    static_cast<HostWindow*>(data)->resized(width, height);
 }
 
 void on_scale(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->scale_changed(); }
@@ -60,15 +54,18 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     // GTK 4 lets a window place itself no more: the window manager places a new
     // toplevel (X11 and Wayland compositors centre or cascade new windows).
 
-    m_area = gtk_drawing_area_new();
+    m_area = canvas_new({[this] {
+                             if (m_tick)
+                                 gtk_widget_remove_tick_callback(m_area, std::exchange(m_tick, 0));
+                             frame();
+                         },
+                         [this](int width, int height) { resized(width, height); }});
     gtk_widget_set_size_request(m_area, static_cast<int>(spec.min_size.width), static_cast<int>(spec.min_size.height));
     gtk_widget_set_hexpand(m_area, TRUE);
     gtk_widget_set_vexpand(m_area, TRUE);
     gtk_widget_set_focusable(m_area, TRUE);
     gtk_widget_set_can_focus(m_area, TRUE);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_area), on_draw, this, nullptr);
     gtk_window_set_child(m_gtk_window, m_area);
-    connect(m_area, "resize", G_CALLBACK(on_resize));
     connect(m_area, "notify::scale-factor", G_CALLBACK(on_scale));
     connect(m_gtk_window, "notify::is-active", G_CALLBACK(on_active));
     g_signal_connect(m_gtk_window, "close-request", G_CALLBACK(on_close), &application.app);
@@ -108,36 +105,18 @@ void HostWindow::sync() {
 }
 
 // One framework frame on the frame clock: layout, prepaint and paint into a display list,
-// of which only what differs from the last frame is replayed onto the image surface of the
-// window's device pixels; the draw function blits it. A frame that draws what is already
-// there asks GTK for nothing.
+// of which only what differs from the last frame is replayed onto the image of the
+// window's device pixels; the canvas takes the tiles of that image the damage touched.
+// A frame that draws what is already there asks GTK for nothing.
 void HostWindow::frame() {
     m_tick = 0;
     m_window.draw();
-    if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()))
-        gtk_widget_queue_draw(m_area);
+    bool first = !canvas_has_pixels(m_area);
+    if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()) || first)
+        canvas_show(m_area, *m_painter.raster(), first ? std::nullopt : m_painter.last_damage(), m_window.scale_factor());
     sync_input_method();
     sync_cursor();
     m_application.wake();
-}
-
-void HostWindow::draw(cairo_t* cr, int, int) {
-    if (!m_painter.raster()) {
-        if (m_tick)
-            gtk_widget_remove_tick_callback(m_area, m_tick);
-        frame();
-    }
-    auto& r = *m_painter.raster();
-    // Cairo only reads the pixels here.
-    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(r.pixels.data())),
-                                                        CAIRO_FORMAT_ARGB32, r.width, r.height, r.width * 4);
-    float scale = m_window.scale_factor();
-    cairo_save(cr);
-    cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
 }
 
 void HostWindow::resized(int width, int height) {
