@@ -56,11 +56,13 @@ wait_for_text() {
   done
 }
 
-# Focuses a window by clicking into it (the field or the entry) and waits until X says so.
+# Focuses a window by clicking into it (the field or the entry), waits until X says so,
+# and puts the caret at the end of the text (the click put it under the pointer).
 focus() {
   local window=$1 x=$2 y=$3
   xdotool mousemove --sync "$x" "$y" click 1
   xdotool windowfocus --sync "$window"
+  xdotool key End
 }
 
 # Each step: a layout, how the keys are sent (xdotool key or type), the keys, and the text

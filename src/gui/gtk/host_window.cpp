@@ -1,8 +1,11 @@
 #include "gui/gtk/application.h"
 #include "gui/gtk/canvas.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace gui::gtk {
@@ -21,6 +24,35 @@ gboolean on_close(GtkWindow*, gpointer data) {
     // Closing the window quits through the framework, so its quit listeners run first.
     static_cast<App*>(data)->quit();
     return TRUE;
+}
+
+// GTK's GL renderer draws the whole window again on every frame when the GL driver cannot
+// say which pixels are still on screen; on a software GL (a virtual display, a machine
+// without a GPU driver) that is a full-window render on the CPU per caret blink, where
+// its Cairo renderer draws again only the tiles that changed. Chosen once, before the
+// first window makes its renderer, through GTK's own setting (which the programs this
+// one starts inherit); a GSK_RENDERER already set is kept.
+void choose_renderer() {
+    static bool chosen = false;
+    if (std::exchange(chosen, true) || g_getenv("GSK_RENDERER"))
+        return;
+    auto* display = gdk_display_get_default();
+    GError* error = nullptr;
+    GdkGLContext* gl = display ? gdk_display_create_gl_context(display, &error) : nullptr;
+    bool software = false;
+    if (gl && gdk_gl_context_realize(gl, &error)) {
+        gdk_gl_context_make_current(gl);
+        auto const* name = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
+        std::string renderer = name ? name : "";
+        for (char const* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+            software = software || renderer.find(soft) != std::string::npos;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (gl)
+        g_object_unref(gl);
+    if (software)
+        g_setenv("GSK_RENDERER", "cairo", TRUE);
 }
 
 // The default size, made to fit the monitor the window will show on (never below the minimum).
@@ -46,6 +78,7 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
       m_window(application.app, WindowOptions{.viewport = fitted_size(spec), .active = false}, application.shaper,
                std::move(root)),
       m_clicks(Duration::ms(400), 5) {
+    choose_renderer();
     auto size = m_window.viewport();
     m_gtk_window = GTK_WINDOW(gtk_application_window_new(application.gtk_app));
     gtk_window_set_title(m_gtk_window, spec.title.c_str());
