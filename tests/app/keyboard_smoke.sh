@@ -82,18 +82,22 @@ for entry in "${steps[@]}"; do
   IFS='|' read -r layout how keys want <<<"$entry"
   step="typing \"$keys\" ($how, layout $layout)"
   typed+=$want
-  setxkbmap "$layout"
   for target in entry field; do
     if [ "$target" = entry ]; then
       focus "$entry_window" 1350 630
     else
       focus "$field_window" "$field_x" "$field_y"
     fi
+    # The layout changes while the program has the keyboard.
+    setxkbmap "$layout"
+    # xdotool types a character no layout has by binding it to a spare key just before
+    # the press and unbinding it after: a program reading its events later than that
+    # sees another key (GtkEntry too). Longer pauses leave room for a loaded machine.
     if [ "$how" = key ]; then
       # shellcheck disable=SC2086
       xdotool key --delay 30 $keys
     else
-      xdotool type --delay 30 "$keys"
+      xdotool type --delay 80 "$keys"
     fi
     if [ "$target" = entry ]; then
       wait_for_text entry "$work/entry" "$typed"
@@ -115,7 +119,7 @@ read -r field_x field_y < <(until_shown "the text field" --centre-of 808080)
 field_window=$(xdotool search --sync --onlyvisible --name '^tallowin' | grep -vx "$entry_window" | head -1)
 focus "$field_window" "$field_x" "$field_y"
 step="typing Devanagari into a fresh field"
-xdotool type --delay 30 "नमस्ते"
+xdotool type --delay 80 "नमस्ते"
 wait_for_text field "$work/log" "नमस्ते"
 until_shown "boxes for the characters no face has" --ink-columns 30 >/dev/null
 quit_on_ctrl_q

@@ -51,9 +51,12 @@ public:
     // A key that reached the window with GTK's focus outside the content: focus goes back
     // to the content, which is given the key.
     bool stray_key(GtkEventControllerKey* keys);
-    void key_released(unsigned keyval, unsigned keycode, GdkModifierType state);
+    void key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
     GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
     bool file_drop(GValue const* value, double x, double y);
+    // Offers the controller's current key event to the input method when the focused
+    // component takes text; true when the input method took it.
+    bool im_filter(GtkEventController* keys);
     // Input method signals.
     void im_commit(char const* text);
     void im_preedit_changed();

@@ -22,8 +22,8 @@ gboolean on_stray_key(GtkEventControllerKey* keys, guint, guint, GdkModifierType
     return static_cast<HostWindow*>(data)->stray_key(keys);
 }
 
-void on_key_released(GtkEventControllerKey*, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
-    static_cast<HostWindow*>(data)->key_released(keyval, keycode, state);
+void on_key_released(GtkEventControllerKey* keys, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
+    static_cast<HostWindow*>(data)->key_released(keys, keyval, keycode, state);
 }
 
 void on_zoom_begin(GtkGesture*, GdkEventSequence*, gpointer data) {
@@ -208,6 +208,8 @@ void HostWindow::pinch(TouchPhase phase, double scale) {
 }
 
 bool HostWindow::key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
+    if (im_filter(GTK_EVENT_CONTROLLER(keys)))
+        return true;
     if (is_modifier_key(keyval))
         return false;
     // The key's name is its unshifted value in the current layout; the physical code is
@@ -253,8 +255,10 @@ bool HostWindow::stray_key(GtkEventControllerKey* keys) {
     return gtk_event_controller_key_forward(keys, m_area);
 }
 
-void HostWindow::key_released(unsigned keyval, unsigned keycode, GdkModifierType state) {
+void HostWindow::key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
     m_held_keys.erase(keycode);
+    if (im_filter(GTK_EVENT_CONTROLLER(keys)))
+        return;
     auto name = key_name(keyval);
     if (name.empty())
         return;
