@@ -92,24 +92,25 @@ gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, 
     // Where on the thumb the pointer holds it while the button is down.
     auto grab = window.element_state<std::shared_ptr<std::optional<float>>>(
         "kit-scroll-grab:" + request.id, [] { return std::make_shared<std::optional<float>>(); });
-    if (*grab) {
-        window.on_mouse_event([grab, handle, horizontal](gui::MouseMoveEvent const& e, gui::Window& w, gui::App&) {
-            if (!*grab)
-                return;
-            if (!e.pressed_button) {
-                grab->reset();
-                w.refresh();
-                return;
-            }
+    // Listened for while the thumb shows, so the moves right after the press (before a
+    // frame was drawn) drag it too.
+    window.on_mouse_event([grab, handle, horizontal](gui::MouseMoveEvent const& e, gui::Window& w, gui::App&) {
+        if (!*grab)
+            return;
+        if (e.pressed_button) {
             float at = along(e.position, horizontal) - along(handle.bounds().origin, horizontal);
             place_thumb(handle, horizontal, at - **grab);
-            w.refresh();
-        });
-        window.on_mouse_up([grab](gui::MouseUpEvent const&, gui::Window& w, gui::App&) {
-            grab->reset();
-            w.refresh();
-        });
-    }
+        } else {
+            grab->reset();  // the release happened where no one heard it
+        }
+        w.refresh();
+    });
+    window.on_mouse_up([grab](gui::MouseUpEvent const&, gui::Window& w, gui::App&) {
+        if (!*grab)
+            return;
+        grab->reset();
+        w.refresh();
+    });
     auto press = [grab, handle, horizontal, t = *t](gui::MouseDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
         float at = along(e.position, horizontal) - along(handle.bounds().origin, horizontal);
         bool on_thumb = at >= t.position && at <= t.position + t.length;
