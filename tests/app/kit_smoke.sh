@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The kit smoke test: the component kit's gallery in a real GTK window under Xvfb. Its page
-# is taller than the window; the wheel, Page Up and Down, Home and End (with focus in the
-# page after a click on it) and a drag of the scrollbar's thumb must each move it. The
+# The kit smoke test: the component kit's gallery in a real GTK window under Xvfb. Tab
+# from the top must walk every control and come round, the dialog opens from its button
+# and keeps focus inside until Escape. The page is taller than the window; the wheel, Page
+# Up and Down, Home and End (with focus in the page after a click on it) and a drag of the
+# scrollbar's thumb must each move it. The
 # gallery prints its scroll offset after every move ("gallery scroll: Y max M height H",
 # Y from 0 at the top to -M at the end).
 #   kit_smoke.sh <path of tallowin-test-views>
@@ -41,6 +43,52 @@ wait_for_offset() {
     sleep 0.1
   done
 }
+
+# The keyboard path from the top of the page: Tab walks every control the keyboard reaches
+# (the buttons, the page's action, the inputs, the table's rows, the dialog's button) and
+# comes round to the first.
+focus_lines() { grep -c '^gallery focus: [1-9]' "$work/log" || true; }
+wait_for_focus_lines() {
+  local want=$1 deadline=$((SECONDS + 30))
+  until [ "$(focus_lines)" -ge "$want" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "after $step focus moved $(focus_lines) times, not $want"
+    sleep 0.1
+  done
+}
+step="70 Tabs from the top"
+xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2))
+# shellcheck disable=SC2046
+xdotool key --delay 30 $(printf 'Tab %.0s' $(seq 70))
+wait_for_focus_lines 70
+stops=$(grep '^gallery focus: [1-9]' "$work/log" | cut -d' ' -f3 | sort -u | wc -l)
+[ "$stops" -ge 30 ] || fail "Tab reached only $stops controls of the gallery"
+first=$(grep '^gallery focus: [1-9]' "$work/log" | head -1 | cut -d' ' -f3)
+[ "$(grep -c "^gallery focus: $first " "$work/log")" -ge 2 ] || fail "Tab never came round to the first control"
+
+# The dialog opens from its button with Enter and keeps focus inside while open (it is
+# modal); Escape closes it and gives focus back to the button.
+step="Tab to the dialog's button"
+for _ in $(seq 40); do
+  grep '^gallery focus: ' "$work/log" | tail -1 | grep -q ' opener ' && break
+  seen=$(focus_lines)
+  xdotool key Tab
+  wait_for_focus_lines $((seen + 1))
+done
+grep '^gallery focus: ' "$work/log" | tail -1 | grep -q ' opener ' || fail "Tab never reached the dialog's button"
+step="Enter on the dialog's button"
+xdotool key Return
+wait_for_line 'dialog open$' "$work/log" "the open dialog"
+seen=$(focus_lines)
+step="six Tabs in the open dialog"
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab
+wait_for_focus_lines $((seen + 5))
+inside=$(grep '^gallery focus: [1-9]' "$work/log" | tail -6 | grep -c 'dialog open$' || true)
+[ "$inside" -eq 6 ] || fail "focus left the open dialog"
+[ "$(grep '^gallery focus: [1-9]' "$work/log" | tail -6 | cut -d' ' -f3 | sort -u | wc -l)" -le 3 ] ||
+  fail "Tab left the open dialog's controls"
+step="Escape in the dialog"
+xdotool key Escape
+wait_for_line 'opener dialog closed$' "$work/log" "the dialog's button focused again with the dialog closed"
 
 step="15 wheel notches down over the page"
 xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2))

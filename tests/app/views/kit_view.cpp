@@ -1,5 +1,6 @@
 #include "app/views/kit_view.h"
 
+#include "ui/kit/button.h"
 #include "ui/kit/gallery.h"
 #include "ui/kit/scrollbar.h"
 
@@ -14,7 +15,8 @@ namespace zorv_mac::test_views {
 
 zorv_core::Result<start::RootView> kit_view() {
     auto printed = std::make_shared<std::string>();
-    return start::RootView{[printed](gui::Window& window, gui::App& app) {
+    auto printed_focus = std::make_shared<std::string>();
+    return start::RootView{[printed, printed_focus](gui::Window& window, gui::App& app) {
         auto page = kit_gallery::page(window, app);
         // The page's scroll offset as the frame before left it, printed when it moved.
         // The page's scroll as the frame before left it, printed when it changed.
@@ -24,6 +26,18 @@ zorv_core::Result<start::RootView> kit_view() {
                       static_cast<double>(handle.max_offset().y), static_cast<double>(handle.bounds().size.height));
         if (*printed != line) {
             *printed = line;
+            std::fputs(line, stdout);
+            std::fflush(stdout);
+        }
+        // Where keyboard focus is (a number per control, "opener" for the dialog's button)
+        // and whether the dialog is open, printed when either changed.
+        auto focused = window.focused();
+        bool on_opener = focused && *focused == zorv_ui::kit::controls::keyboard_focus(kit_gallery::dialog_opener, window);
+        std::snprintf(line, sizeof line, "gallery focus: %llu%s dialog %s\n",
+                      static_cast<unsigned long long>(focused ? focused->id.value : 0), on_opener ? " opener" : "",
+                      kit_gallery::dialog_is_open(window) ? "open" : "closed");
+        if (*printed_focus != line) {
+            *printed_focus = line;
             std::fputs(line, stdout);
             std::fflush(stdout);
         }
