@@ -48,18 +48,19 @@ wait_for_offset() {
 # (the buttons, the page's action, the inputs, the table's rows, the dialog's button) and
 # comes round to the first.
 focus_lines() { grep -c '^gallery focus: [1-9]' "$work/log" || true; }
-wait_for_focus_lines() {
-  local want=$1 deadline=$((SECONDS + 30))
-  until [ "$(focus_lines)" -ge "$want" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "after $step focus moved $(focus_lines) times, not $want"
-    sleep 0.1
+# One Tab, waiting until the gallery printed where focus went (each Tab moves it).
+tab_once() {
+  local seen deadline=$((SECONDS + 30))
+  seen=$(focus_lines)
+  xdotool key Tab
+  until [ "$(focus_lines)" -gt "$seen" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "after $step a Tab moved focus nowhere"
+    sleep 0.02
   done
 }
 step="70 Tabs from the top"
 xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2))
-# shellcheck disable=SC2046
-xdotool key --delay 30 $(printf 'Tab %.0s' $(seq 70))
-wait_for_focus_lines 70
+for _ in $(seq 70); do tab_once; done
 stops=$(grep '^gallery focus: [1-9]' "$work/log" | cut -d' ' -f3 | sort -u | wc -l)
 [ "$stops" -ge 30 ] || fail "Tab reached only $stops controls of the gallery"
 first=$(grep '^gallery focus: [1-9]' "$work/log" | head -1 | cut -d' ' -f3)
@@ -70,18 +71,14 @@ first=$(grep '^gallery focus: [1-9]' "$work/log" | head -1 | cut -d' ' -f3)
 step="Tab to the dialog's button"
 for _ in $(seq 40); do
   grep '^gallery focus: ' "$work/log" | tail -1 | grep -q ' opener ' && break
-  seen=$(focus_lines)
-  xdotool key Tab
-  wait_for_focus_lines $((seen + 1))
+  tab_once
 done
 grep '^gallery focus: ' "$work/log" | tail -1 | grep -q ' opener ' || fail "Tab never reached the dialog's button"
 step="Enter on the dialog's button"
 xdotool key Return
 wait_for_line 'dialog open$' "$work/log" "the open dialog"
-seen=$(focus_lines)
 step="six Tabs in the open dialog"
-xdotool key --delay 30 Tab Tab Tab Tab Tab Tab
-wait_for_focus_lines $((seen + 5))
+for _ in $(seq 6); do tab_once; done
 inside=$(grep '^gallery focus: [1-9]' "$work/log" | tail -6 | grep -c 'dialog open$' || true)
 [ "$inside" -eq 6 ] || fail "focus left the open dialog"
 [ "$(grep '^gallery focus: [1-9]' "$work/log" | tail -6 | cut -d' ' -f3 | sort -u | wc -l)" -le 3 ] ||
