@@ -46,6 +46,12 @@ DESKTOP_HEADER = re.compile(
     r"([-./0-9]|$)|^systemd/sd-bus\.h$")
 DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 
+# Inside the application layer, the live state and its view models are headless: nothing
+# under app/live reaches the UI framework or the UI layer, directly or through another
+# header of the application layer, nor the desktop's services.
+HEADLESS_FOLDERS = ("app/live/",)
+DRAWING_UNITS = ("gui", "gui/gtk", "ui")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 
@@ -72,6 +78,50 @@ def resolve(src, including, quote, name):
     return None
 
 
+def includes_of(src, path):
+    """The project files the file at path (relative to src/) includes."""
+    found = []
+    try:
+        with open(os.path.join(src, path), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                match = INCLUDE.match(line)
+                if match:
+                    target = resolve(src, path, match.group(1), match.group(2).strip())
+                    if target is not None and os.path.isfile(os.path.join(src, target)):
+                        found.append(target)
+    except OSError:
+        pass
+    return found
+
+
+def drawing_reached(src, path, seen):
+    """The first file of gui or ui that the file at path reaches through its includes."""
+    for target in includes_of(src, path):
+        if unit_of(target) in DRAWING_UNITS:
+            return target
+        if target in seen or unit_of(target) != "app":
+            continue
+        seen.add(target)
+        reached = drawing_reached(src, target, seen)
+        if reached:
+            return reached
+    return None
+
+
+def headless_problem(src, path, target):
+    """What is wrong with a headless file of the application layer including target."""
+    if unit_of(target) in DRAWING_UNITS:
+        return f"{path.rsplit('/', 1)[0]} is headless and may not include {target} (src/{unit_of(target)})"
+    if target.startswith("app/") and not target.startswith(HEADLESS_FOLDERS):
+        if target.startswith("app/services/"):
+            return f"{path.rsplit('/', 1)[0]} is headless and may not include the desktop's services ({target})"
+        if os.path.isfile(os.path.join(src, target)):
+            reached = drawing_reached(src, target, {target})
+            if reached:
+                return f"{path.rsplit('/', 1)[0]} is headless, but {target} reaches {reached}"
+    return None
+
+
 def problem(src, path, quote, name):
     """What is wrong with one include line of the file at path (relative to src/), or None."""
     unit = unit_of(path)
@@ -87,6 +137,10 @@ def problem(src, path, quote, name):
         return None
     if target.startswith("../") or target == "..":
         return f'"{name}" reaches outside src/'
+    if path.startswith(HEADLESS_FOLDERS):
+        message = headless_problem(src, path, target)
+        if message:
+            return message
     to = unit_of(target)
     if to == unit:
         return None
@@ -148,6 +202,11 @@ PLANTED = [
     ("app/c.cpp", "#include <glib.h>", False),
     ("core/b.cpp", '#include "nlohmann/json.hpp"', False),
     ("newpart/a.cpp", '#include "core/result.h"', False),
+    ("app/live/a.cpp", '#include "app/headless.h"', True),
+    ("app/live/b.cpp", '#include "core/result.h"', True),
+    ("app/live/c.cpp", '#include "ui/x.h"', False),
+    ("app/live/d.cpp", '#include "app/draws.h"', False),  # reaches ui through app/draws.h
+    ("app/live/e.cpp", '#include "app/services/x.h"', False),
 ]
 
 
@@ -155,9 +214,13 @@ def self_test():
     """Runs the rules over a planted tree; gives the cases whose verdict is wrong."""
     wrong = []
     with tempfile.TemporaryDirectory() as src:
-        for helper in ("ui/x.h", "data/values.h", "data/sub/b.h"):
+        helpers = {"ui/x.h": "", "data/values.h": "", "data/sub/b.h": "", "app/headless.h": '#include "data/values.h"\n',
+                   "app/draws.h": '#include "app/middle.h"\n', "app/middle.h": '#include "ui/x.h"\n',
+                   "app/services/x.h": ""}
+        for helper, text in helpers.items():
             os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
-            open(os.path.join(src, helper), "w").close()
+            with open(os.path.join(src, helper), "w") as f:
+                f.write(text)
         for number, (path, line, allowed) in enumerate(PLANTED):
             # One file per case, so each verdict is read apart.
             stem, suffix = os.path.splitext(path)

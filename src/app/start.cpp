@@ -3,6 +3,7 @@
 #include "app/actions.h"
 #include "app/data_root.h"
 #include "app/keys.h"
+#include "app/live/live.h"
 #include "app/links.h"
 #include "app/log.h"
 #include "app/menus.h"
@@ -11,11 +12,15 @@
 #include "app/window_actions.h"
 
 #include "core/utf8.h"
+#include "gui/asio_executor.h"
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
 #include "ui/fonts/fonts.h"
+#include "ui/icons/icon_name.h"
 #include "ui/start.h"
+
+#include <boost/asio/thread_pool.hpp>
 
 #include <cstdlib>
 #include <optional>
@@ -40,17 +45,68 @@ void add_key_bindings(gui::App& app) { app.keymap().bind_all(keys::key_bindings(
 // The launch state of the menu bar; the shell sets it again from its own state.
 void set_menu_bar(gui::App& app) { gui::set_menus(app, menus::menus({})); }
 
-// Until the shell exists the window shows the placeholder; a support copy cannot open yet.
-zorv_core::Result<RootView> placeholder_root(Opening& opening) {
+// What the live state takes of this computer's bundle.
+live::Mac live_mac(services::Mac const& computer) {
+    live::Mac mac;
+    mac.computer_name = computer.facts.computer_name;
+    mac.full_name = computer.facts.full_name;
+    mac.bridge = computer.facts.bridge;
+    mac.trash = computer.trash;
+    mac.web_sign_in = computer.web_sign_in;
+    mac.cloud_secrets = computer.cloud_secrets;
+    mac.mcp_secrets = computer.mcp_secrets;
+    mac.pictures = computer.pictures;
+    mac.first_weekday = computer.facts.first_weekday;
+    mac.icon_known = [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); };
+    return mac;
+}
+
+// The program's lasting state behind the window: the blocking pool, the UI loop as an
+// executor, and the live state. The live state goes first (it closes the host), then the
+// pool finishes what it runs.
+struct Program {
+    boost::asio::thread_pool pool{4};
+    std::unique_ptr<gui::UiContext> ui;
+    std::unique_ptr<live::Live> live;
+    ~Program() {
+        live.reset();
+        pool.join();
+    }
+};
+
+// The live state opens over the data root and the MCP server starts with it, on its kept
+// port. Until the shell exists the window shows the placeholder, and approval requests,
+// which nobody could answer yet, are refused at once instead of waiting their five minutes.
+zorv_core::Result<RootView> live_root(Opening& opening) {
+    auto program = std::make_shared<Program>();
+    program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
+    live::Opening open;
+    open.root = opening.root;
+    open.program = opening.executable;
+    open.mac = live_mac(opening.computer);
+    open.pool = program->pool.get_executor();
+    open.ui = program->ui->get_executor();
+    program->live = ZORV_TRY(live::Live::open(std::move(open)));
     if (opening.support_copy)
-        log::failed(support_copy_failure, "this build opens no spaces yet");
-    return RootView{gui::RootRender(placeholder_view), {}};
+        if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
+            log::failed(support_copy_failure, opened.error());
+    (void)program->live->take_asking();
+    std::weak_ptr<Program> weak = program;
+    program->live->starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
+        if (auto alive = weak.lock())
+            alive->live->keep_mcp_server(std::move(server));
+    });
+    return RootView{[program, render = gui::RootRender(placeholder_view)](gui::Window& window, gui::App& app) {
+                        return render(window, app);
+                    },
+                    {}};
 }
 
 // `held` keeps the data root's lock until run() returns.
 zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootViewFactory const& root_view,
                                                  std::optional<zorv_core::root_lock::Lock>& held) {
     Opening opening;
+    opening.app = &host.app();
     opening.root = ZORV_TRY(data_root::choose(data_root::from_process()));
     log::keep_in(opening.root);
     held = ZORV_TRY(data_root::hold(opening.root));
@@ -85,7 +141,7 @@ zorv_core::Result<std::filesystem::path> own_executable() {
 }
 
 int run(int argc, char** argv) {
-    return run(argc, argv, placeholder_root);
+    return run(argc, argv, live_root);
 }
 
 int run(int argc, char** argv, RootViewFactory root_view) {

@@ -7,6 +7,9 @@
 // cannot open, the failure is logged as "tallowin could not open its window" and the
 // application quits.
 //
+// The shipped program's root opens the live state over the data root (live/live.h) and
+// starts the MCP server with it; the window shows the placeholder until the shell exists.
+//
 // Opening the window, in this order: chooses the data root and keeps failures in its log
 // from then on, takes the root's lock (held until run() returns: a second program on the
 // same root fails there, before it opens anything in it), finds the program's own
@@ -34,6 +37,7 @@ inline constexpr char const* support_copy_failure = "the copy sent to support di
 // What the opening of the window has gathered when the root view is built; the view
 // takes what it keeps.
 struct Opening {
+    gui::App* app = nullptr;  // the application the window opens in
     std::filesystem::path root;
     std::filesystem::path executable;  // the type-check worker runs in it
     services::Mac computer;

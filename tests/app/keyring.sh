@@ -15,7 +15,7 @@ chmod 700 "$scratch/run"
 HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run" \
   dbus-run-session -- bash -c '
     printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 1
-    ZORV_KEYRING_TEST=keyring "$1" --gtest_filter=SecretServiceKeyring.BehavesAsAStoreAndOthersReadItsItems:SecretServiceKeyring.AnAllowedMcpClientsTokenIsAKeyringItemOfItsOwn
+    ZORV_KEYRING_TEST=keyring "$1" --gtest_filter=SecretServiceKeyring.BehavesAsAStoreAndOthersReadItsItems:SecretServiceKeyring.AnAllowedMcpClientsTokenIsAKeyringItemOfItsOwn:CloudAccountKeyring.AKeptSignInReadsBackWithSecretTool
   ' keyring "$tests" || exit 1
 
 DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" ZORV_ROOT="$scratch/root" ZORV_KEYRING_TEST=none \

@@ -3,7 +3,8 @@
 # single instance cannot hand the second start to the first (as it does on one desktop
 # session): the root's lock must stop it. The second must say that the root is in use,
 # end with a failing status, keep that failure in the root's logs/zorv.log, and make
-# nothing else in the root; the first runs on and quits cleanly.
+# nothing else in the root (beside what the first keeps there); the first runs on and
+# quits cleanly.
 #   shared_root.sh <path of tallowin>
 set -euo pipefail
 program=$1
@@ -43,8 +44,14 @@ until first=$(holder) && [ -n "$first" ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never held its data root"
   sleep 0.1
 done
-[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./zorv.lock " ] ||
-  fail "the first tallowin made more than its lock in the root: $(cd "$root" && find . -mindepth 1)"
+# The first opens its spaces behind the lock; a first start ends by keeping its settings.
+until [ -e "$root/settings.json" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it kept its settings"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never kept its settings"
+  sleep 0.1
+done
+listing() { (cd "$root" && find . -mindepth 1 -not -name '*-journal' -not -name '*-wal' -not -name '*-shm' | sort | tr '\n' ' '); }
+before=$(listing)
 
 status=0
 timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
@@ -53,8 +60,9 @@ timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
 said="tallowin could not open its window: Another tallowin is already using the data folder $root; quit it first, or start this one with ZORV_ROOT set to another folder."
 grep -qxF "zorv: $said" "$work/second.log" || fail "the second tallowin did not say that the root is in use"
 
-[ "$(cd "$root" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./logs ./logs/zorv.log ./zorv.lock " ] ||
-  fail "the second tallowin made more than its log line in the root: $(cd "$root" && find . -mindepth 1)"
+expected=$(printf '%s\n' $before ./logs ./logs/zorv.log | sort | tr '\n' ' ')
+[ "$(listing)" = "$expected" ] ||
+  fail "the second tallowin made more than its log line in the root: $(listing)"
 [ "$(wc -l <"$root/logs/zorv.log")" -eq 1 ] || fail "the log holds more than the one failure: $(cat "$root/logs/zorv.log")"
 line=$(cat "$root/logs/zorv.log")
 [[ "$line" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]*[1-9])?Z\ (.*)$ ]] &&

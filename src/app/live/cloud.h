@@ -1,0 +1,238 @@
+// cloud: what the live state asks of the cloud client, behind one small interface, and the
+// person's words for its problems. The client speaks HTTP to the cloud service (percent-
+// encoding path segments, "http://" only for loopback); the live state only calls it from
+// its blocking-pool tasks and turns its answers into view models.
+#pragma once
+
+#include "core/protocol/state.h"
+#include "core/result.h"
+#include "core/roles.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zorv_host {
+class Host;
+}
+namespace zorv_host::space {
+class Space;
+}
+
+namespace zorv_mac::live::cloud {
+
+struct Problem {
+    enum class Kind {
+        NotAnAddress, NoAnswer, SignedOut, NotAMember, InvitationNotOpen, InvitationNotForYou, OwnerStays,
+        NotYourRole, SignInRefused, SpaceGone, ChangedElsewhere, Refused, Failed
+    } kind = Kind::Failed;
+    std::string text;  // Refused and Failed: what went wrong, for the log; InvitationNotForYou: the domain, if any
+    bool operator==(Problem const&) const = default;
+};
+
+Problem failed(std::string text);
+// The person's sentence for a problem; the texts of Refused and Failed are never in it.
+std::string trouble(Problem const& problem);
+
+template<class T>
+using Answer = zorv_core::Result<T, Problem>;
+
+// The signed-in account.
+struct Account {
+    std::string id;
+    std::string name;
+    std::optional<std::string> email;
+    std::optional<std::string> picture;  // the address of the account's picture
+    std::string device;                  // the device name given at sign-in
+    bool operator==(Account const&) const = default;
+};
+
+// A sign-in: the account and the session token the cloud gave.
+struct SignIn {
+    Account account;
+    std::string token;
+    bool operator==(SignIn const&) const = default;
+};
+
+// A space of the account in the cloud.
+struct CloudSpace {
+    std::string id, name, letter, color;
+    bool operator==(CloudSpace const&) const = default;
+};
+
+// A member of a cloud space as the cloud lists it.
+struct CloudMember {
+    std::string id, name;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::uint64_t joined_at = 0;
+    bool operator==(CloudMember const&) const = default;
+};
+
+struct McpChange {
+    std::string space, space_name, intent;
+    std::int64_t commit = 0;
+    std::int64_t at_ms = 0;
+    bool undone = false;
+    bool undoable = false;
+    bool operator==(McpChange const&) const = default;
+};
+
+struct McpClient {
+    std::string id, client_id, name, slug;
+    std::vector<std::string> spaces;
+    bool writes = false;
+    bool allows_writes = false;
+    bool token_writes = false;
+    std::uint64_t version = 0;
+    std::uint64_t created_at = 0;
+    std::optional<std::uint64_t> last_used_at;
+    std::vector<McpChange> changes;
+    bool changes_unavailable = false;
+};
+
+struct McpClientPatch {
+    std::optional<std::vector<std::string>> spaces;
+    std::optional<bool> writes;
+    std::uint64_t version = 0;
+};
+
+// A web sign-in begun: the address to open in the browser, the cloud address of that
+// moment, and the verifier of the proof-key exchange.
+struct WebSignIn {
+    std::string open;
+    std::string address;
+    std::string verifier;
+};
+
+// Invitations to a cloud space: what the person asks for, what the cloud made, those still
+// open, and one waiting for this account.
+struct InvitationAsked {
+    std::optional<std::string> whom;  // an email address, or anyone with the link
+    std::uint32_t days = 7;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::optional<std::string> domain;  // only accounts with an email there
+    bool operator==(InvitationAsked const&) const = default;
+};
+struct Invitation {
+    std::string id, link;
+    bool operator==(Invitation const&) const = default;
+};
+struct OpenInvitation {
+    std::string id;
+    std::optional<std::string> whom;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::uint64_t ends_at = 0;
+    bool operator==(OpenInvitation const&) const = default;
+};
+struct Offered {
+    std::string code;
+    CloudSpace space;
+    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+    std::string from;
+    bool operator==(Offered const&) const = default;
+};
+
+// How far a space moving to or from the cloud has come.
+struct Moving {
+    std::string step;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool operator==(Moving const&) const = default;
+};
+using Progress = std::function<void(Moving)>;
+
+// A copy of a space sent to support: the reference to quote.
+struct SentToSupport {
+    std::string reference;
+    bool operator==(SentToSupport const&) const = default;
+};
+
+// The cloud client's operations the live state uses. Called from the blocking pool.
+class Client {
+public:
+    virtual ~Client() = default;
+    // Checks and keeps the address (trimmed, trailing "/" dropped; "http://" only for
+    // loopback). NotAnAddress for anything else.
+    virtual Answer<void> reach_at(std::string const& address) = 0;
+    virtual std::optional<std::string> address() const = 0;
+    // A kept session is still being read: cloud spaces wait for it.
+    virtual void await_kept_session() = 0;
+    virtual std::optional<Account> account() const = 0;
+    virtual Answer<std::vector<CloudSpace>> spaces() = 0;
+    virtual Answer<std::vector<McpClient>> mcp_clients() = 0;
+    virtual Answer<McpClient> update_mcp_client(std::string const& id, McpClientPatch const& patch) = 0;
+    virtual Answer<void> revoke_mcp_client(std::string const& id) = 0;
+    // A refusal the cloud answers with is the outer Result's error text (a sentence).
+    virtual Answer<std::optional<std::string>> undo_mcp_change(std::string const& space, std::int64_t commit) = 0;
+    // Whether a cloud answers at the address (also an answer that the session is signed out).
+    virtual Answer<void> check_reach() = 0;
+    // Begins a sign-in with Google on the web.
+    virtual Answer<WebSignIn> begin_web_sign_in() = 0;
+    // Finishes it with the browser's callback address ("tallowin://signed-in?code=…");
+    // SignInRefused for another callback or when the address changed meanwhile.
+    virtual Answer<SignIn> finish_web_sign_in(WebSignIn const& begun, std::string const& callback, std::string const& device) = 0;
+    // The signed-in account's picture, downloaded into the data root, or none.
+    virtual std::optional<std::filesystem::path> account_picture() = 0;
+    // The development sign-in by name (loopback addresses and development builds only).
+    virtual Answer<SignIn> sign_in_by_name(std::string const& name, std::string const& device) = 0;
+    // Uses a kept sign-in; ends the wait for a kept session.
+    virtual void use_kept_session(SignIn const& sign_in) = 0;
+    // No session is kept; ends the wait for one.
+    virtual void no_kept_session() = 0;
+    // The account the cloud knows for the session; SignedOut when it no longer knows it.
+    virtual Answer<Account> check_session() = 0;
+    // Drops the session (telling the cloud, whose failure is ignored).
+    virtual void sign_out() = 0;
+    // Makes the folder <root>/spaces/<local id> of a cloud space and opens it in the host.
+    virtual Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id) = 0;
+    // Makes a new space in the cloud with that look, and its folder here.
+    virtual Answer<void> make_space(zorv_host::Host& host, std::string const& local_id,
+                                    zorv_core::protocol::SpaceLook const& look) = 0;
+    // Downloads a copy sent to support into a new read-only space; its local id.
+    virtual Answer<std::string> open_support_copy(zorv_host::Host& host, std::string const& reference) = 0;
+    // Carrying: a space of this computer into the cloud, a cloud space's apps back here as
+    // a new space of the person's own (the look the cloud knows, if any), a copy to support.
+    virtual Answer<void> move_to_cloud(zorv_host::Host& host, std::string const& id, zorv_core::protocol::SpaceLook const& look,
+                                       Progress const& progress) = 0;
+    virtual Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host& host, std::string const& id,
+                                                                                    std::string const& new_id,
+                                                                                    Progress const& progress) = 0;
+    virtual Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const& progress) = 0;
+    // Invitations, by the space's cloud id where one is named.
+    virtual Answer<Invitation> invite(std::string const& cloud_id, InvitationAsked const& asked) = 0;
+    virtual Answer<std::vector<OpenInvitation>> invitations(std::string const& cloud_id) = 0;
+    virtual Answer<void> take_back_invitation(std::string const& cloud_id, std::string const& invitation) = 0;
+    virtual Answer<std::vector<Offered>> waiting_invitations() = 0;
+    virtual Answer<Offered> find_invitation(std::string const& code) = 0;
+    virtual Answer<CloudSpace> accept(Offered const& offered) = 0;
+    // Members and roles of a cloud space, by its cloud id. Names and roles travel as given
+    // (the client encodes them for the path).
+    virtual Answer<std::vector<CloudMember>> members(std::string const& cloud_id) = 0;
+    virtual Answer<void> remove_member(std::string const& cloud_id, std::string const& member) = 0;
+    virtual Answer<void> give_role(std::string const& cloud_id, std::string const& member, zorv_core::roles::SpaceRole role) = 0;
+    virtual Answer<void> hold_app_role(std::string const& cloud_id, std::string const& member, std::string const& role,
+                                       bool hold) = 0;
+    virtual Answer<void> hand_on(std::string const& cloud_id, std::string const& member) = 0;
+    virtual Answer<void> choose_users(std::string const& cloud_id, std::string const& app, zorv_core::roles::AppUsers const& users) = 0;
+    virtual Answer<void> choose_changers(std::string const& cloud_id, std::string const& app,
+                                         zorv_core::roles::AppChangers changers) = 0;
+    // Whether the chat's agent may read a cloud space's rows; a space on this computer is
+    // always read by it, so asking for one fails.
+    virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;
+};
+
+// The client used until the cloud client lands: it checks and keeps the address, knows no
+// session and answers every call with SignedOut.
+std::shared_ptr<Client> offline();
+
+// The address shape every client accepts: trimmed, trailing "/" dropped, "https://" and
+// something without white space, or "http://" to a loopback host.
+std::optional<std::string> checked_address(std::string const& text);
+
+inline constexpr char const* default_address = "https://cloud.tallowin.app";
+
+}

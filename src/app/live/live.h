@@ -1,0 +1,410 @@
+// live: the one controller between the window and the space host. It holds the person's
+// settings, the host over the data root, the agent hub, the channel on which the MCP
+// servers ask the person, the chat's MCP listener and, once started, the local MCP server;
+// and it builds the plain view models the window draws.
+//
+// It is opened once at start-up (Live::open) and then used on the UI thread only; it has
+// no thread, timer or lock of its own. An operation that can take long (files of a whole
+// space, SQLite, the keyring, HTTP) copies what it needs on the UI thread and returns a
+// Task of the blocking pool (task.h) whose result the window writes back; everything else
+// runs on the caller's thread and returns at once. Tasks touch only their copies and
+// shared handles (the host has its own locks), never the settings.
+//
+// Dropping the Live closes the host first: every open space closes, no space opens after.
+#pragma once
+
+#include "app/feed.h"
+#include "app/live/account.h"
+#include "app/live/cloud.h"
+#include "app/live/conversations.h"
+#include "app/live/home.h"
+#include "app/live/mcp_model.h"
+#include "app/live/space_file.h"
+#include "app/live/task.h"
+#include "app/live/welcome.h"
+#include "app/live/workspace.h"
+#include "app/preferences.h"
+#include "app/secrets.h"
+
+#include "agent/channel.h"
+#include "agent/hub.h"
+#include "core/format/moment.h"
+#include "core/host.h"
+#include "core/pages.h"
+#include "core/result.h"
+#include "core/version.h"
+#include "host/apps/person_changes.h"
+#include "host/export/export.h"
+#include "host/turns/answer.h"
+#include "host/host.h"
+#include "host/mcp/caller.h"
+#include "host/mcp/server.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorv_runtime::compile {
+class CompileService;
+}
+namespace zorv_check::syntax {
+class Frontend;
+}
+namespace zorv_host::mcp {
+class ChatMcp;
+}
+
+namespace zorv_mac::live {
+
+// What the live state uses of this computer's services; the start-up fills it from the
+// desktop's bundle, tests with fakes.
+struct Mac {
+    std::string computer_name = "This computer";
+    std::string full_name;
+    std::filesystem::path bridge;  // the stdio bridge program for MCP clients
+    // Moves a file or folder to the Trash; fails with "move <path> to the Trash: …".
+    std::function<zorv_core::Result<void>(std::filesystem::path const&)> trash;
+    std::shared_ptr<secrets::Secrets> cloud_secrets;  // "tallowin cloud"
+    std::shared_ptr<secrets::Secrets> mcp_secrets;    // "tallowin MCP"
+    std::shared_ptr<zorv_host::Pictures> pictures;
+    zorv_core::version::Version version;
+    zorv_core::format::Weekday first_weekday = zorv_core::format::Weekday::Sunday;
+    // Signs in on the web: opens the address in the browser and later gives the callback
+    // address, or nothing when the person closed it (on the UI thread).
+    std::function<void(std::string const& address, std::function<void(std::optional<std::string>)>)> web_sign_in;
+    // Which icon names the program draws; none: every name.
+    home::IconKnown icon_known;
+};
+
+// What Live::open is given besides the data root.
+struct Opening {
+    std::filesystem::path root;
+    std::filesystem::path program;  // started again as the type-check worker
+    Mac mac;
+    Pool pool;      // the blocking pool
+    Pool ui;        // the UI loop, which wakes for approval requests
+    std::shared_ptr<cloud::Client> cloud;              // none: cloud::offline()
+    std::shared_ptr<conversations::Store> chats;       // none: conversations::none()
+    // The compile service and the TypeScript front end; started here when absent.
+    std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
+    std::shared_ptr<zorv_check::syntax::Frontend> frontend;
+    zorv_agent::hub::Options agents;
+    // How long an MCP server waits for the person's answer.
+    std::chrono::milliseconds approval_wait = zorv_host::mcp::approval_limit;
+};
+
+// ---- MCP approvals -------------------------------------------------------------------------
+
+// One request of an MCP server for the person: answering calls `answer` once; dropping it
+// unanswered counts as no answer.
+struct AskedOfThePerson {
+    zorv_host::mcp::AskedFirst asked;
+    zorv_host::mcp::Reply answer;
+};
+
+namespace mcp {
+
+// The one unbounded channel of approval requests; the window takes the receiver.
+struct Asking {
+    zorv_agent::channel::Sender<AskedOfThePerson> sender;
+    zorv_agent::channel::Receiver<AskedOfThePerson> receiver;
+    static Asking make(Pool const& wakes);
+};
+
+// The approvals the MCP servers use: each request goes on the channel at once.
+class Sheets final : public zorv_host::mcp::Approvals {
+public:
+    explicit Sheets(zorv_agent::channel::Sender<AskedOfThePerson> sender) : m_sender(std::move(sender)) {}
+    void ask(zorv_host::mcp::AskedFirst asked, zorv_host::mcp::Reply reply) override;
+
+private:
+    zorv_agent::channel::Sender<AskedOfThePerson> m_sender;
+};
+
+// Client tokens in the system keyring, as "<client id> for <data root>".
+class KeychainTokens final : public zorv_host::mcp::KeptTokens {
+public:
+    KeychainTokens(std::filesystem::path root, std::shared_ptr<secrets::Secrets> secrets)
+        : m_root(std::move(root)), m_secrets(std::move(secrets)) {}
+    zorv_core::Result<void> keep(std::string const& client, std::string const& token) override;
+    zorv_core::Result<std::optional<std::string>> read(std::string const& client) override;
+    zorv_core::Result<void> forget(std::string const& client) override;
+    std::string account(std::string const& client) const;
+
+private:
+    std::filesystem::path m_root;
+    std::shared_ptr<secrets::Secrets> m_secrets;
+};
+
+}
+
+// ---- window data ---------------------------------------------------------------------------
+
+// A conversation as the window lists it.
+struct ChatSummary {
+    std::string id;
+    std::string title;
+    std::optional<std::string> drafts;
+    std::string color;
+    std::string icon;
+    bool operator==(ChatSummary const&) const = default;
+};
+struct ChatModel {
+    std::vector<ChatSummary> conversations;  // newest first
+};
+
+struct SettingsModel {
+    settings::AgentsSettings agents;
+    std::filesystem::path root;
+    std::string computer_name;
+    account::CloudModel cloud;
+    mcp_model::McpModel mcp;
+    bool fault_reports = true;
+    bool check_for_updates = true;
+    preferences::WeekStart week_start = preferences::WeekStart::System;
+    zorv_core::format::Weekday first_weekday = zorv_core::format::Weekday::Sunday;
+    std::optional<std::vector<zorv_agent::launch::FoundTool>> tools;  // none until the survey
+    zorv_core::version::Version version;
+    std::vector<feed::Update> release_notes;  // newest first, one per version
+};
+
+using Drafts = std::vector<std::pair<std::string, std::string>>;  // space id, app id
+
+struct ShellData {
+    workspace::Workspace workspace;
+    std::map<std::string, home::SpaceHome> homes;
+    std::map<std::string, ChatModel> chats;
+    SettingsModel settings;
+    welcome::WelcomeModel welcome;
+
+    ChatModel& chat_mut(std::string const& space);
+    Drafts drafts() const;
+};
+
+struct Spaces {
+    workspace::Workspace workspace;
+    std::map<std::string, home::SpaceHome> homes;
+};
+
+// What building the space list reads besides the host: copies taken on the UI thread, so
+// that the building may run on the blocking pool.
+struct SpacesBuild {
+    std::shared_ptr<zorv_host::Host> host;
+    std::vector<std::string> kept_order;
+    preferences::KeptTheme theme;
+    home::ClientNames clients;
+    std::string computer_name;
+    home::IconKnown icon_known;
+    std::shared_ptr<conversations::Store> chats;
+    Drafts drafts;
+};
+zorv_core::Result<Spaces> build_spaces(SpacesBuild const& in);
+
+// ---- the live state ------------------------------------------------------------------------
+
+// The page history of an app in space.json; an equal one is not written again.
+zorv_core::Result<void> keep_pages(zorv_host::space::Space const& space, std::string const& app,
+                                   zorv_core::pages::PageHistory const& history);
+std::optional<zorv_core::pages::PageHistory> kept_pages(zorv_host::space::Space const& space, std::string const& app);
+
+// The person's member entry: the kept member id; the kept name, else the full name, trimmed,
+// else the computer's name.
+zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac);
+
+// A refusal of the space host in its own words (nothing logged); else the error logged
+// under `what` and the fallback sentence.
+std::string in_words(zorv_core::Error const& error, std::string_view what, std::string fallback);
+std::string in_words(zorv_host::apps::Failure const& failure, std::string_view what, std::string fallback);
+
+class Live {
+public:
+    static zorv_core::Result<std::unique_ptr<Live>> open(Opening opening);
+    ~Live();
+    Live(Live const&) = delete;
+    Live& operator=(Live const&) = delete;
+
+    std::shared_ptr<zorv_host::Host> const& host() const { return m_host; }
+    std::filesystem::path const& root() const { return m_host->root(); }
+    preferences::Preferences& preferences() { return m_preferences; }
+    preferences::Preferences const& preferences() const { return m_preferences; }
+    Mac const& mac() const { return m_mac; }
+    zorv_agent::hub::AgentHub const& agents() const { return *m_agents; }
+    std::shared_ptr<zorv_host::mcp::ChatMcp> const& chat_mcp() const { return m_chat_mcp; }
+    // The receiving end of the approval requests, for the window to take once.
+    zorv_agent::channel::Receiver<AskedOfThePerson> take_asking();
+    // A sending end of the same channel, as every MCP server's approvals hold one.
+    zorv_agent::channel::Sender<AskedOfThePerson> asking_sender() const { return m_asking.sender; }
+
+    zorv_core::Result<void> set_person(std::string const& name);
+    bool is_first_launch();
+
+    // The spaces and their homes (apps a conversation still drafts are left out).
+    zorv_core::Result<Spaces> spaces(Drafts const& drafts);
+    // The same built on the blocking pool; the window uses it for every rebuild after the
+    // first, which takes longer than a frame with many spaces.
+    Task<zorv_core::Result<Spaces>> spaces_on_pool(Drafts const& drafts);
+    zorv_core::Result<std::vector<std::string>> space_order() const;
+    std::vector<std::pair<std::string, workspace::Lives>> homes();
+    std::vector<std::string> opened_from_cloud(std::vector<std::string> const& ids);
+
+    // Spaces and apps.
+    zorv_core::Result<std::string> create_space(std::string const& name, std::string const& letter, std::string const& color);
+    zorv_core::Result<void> edit_space(std::string const& id, std::string const& name, std::string const& letter,
+                                       std::string const& color);
+    zorv_core::Result<std::string> remove_space(std::string const& id);
+    zorv_core::Result<void> choose_space(std::string const& id);
+    zorv_core::Result<void> reorder_spaces(std::vector<std::string> const& ids);
+    zorv_core::Result<void> keep_opened_space(std::string const& id);
+    static std::string free_space_id(std::filesystem::path const& root, std::string const& name);
+    zorv_core::Result<void> choose_layout(std::string const& id, LayoutPreset layout);
+    zorv_core::Result<void> keep_theme(std::string const& id, zorv_core::theme::ThemeChoice const& choice);
+    static zorv_core::Result<void> set_own_theme(zorv_host::Host& host, std::string const& id,
+                                                 std::optional<zorv_core::theme::ThemeChoice> choice);
+    zorv_core::Result<void> keep_theme_of_all_spaces(zorv_core::theme::ThemeChoice const& choice);
+    Task<cloud::Answer<std::string>> open_cloud_space(cloud::CloudSpace const& space);
+    Task<cloud::Answer<std::string>> create_cloud_space(std::string const& name, std::string const& letter,
+                                                        std::string const& color);
+    zorv_core::Result<void> reorder_apps(std::string const& space, std::vector<std::string> const& ids);
+    // Success, or a sentence for the person.
+    Task<zorv_core::Result<void, std::string>> remove_app(std::string const& space, std::string const& app);
+    Task<zorv_core::Result<void, std::string>> rename_app(std::string const& space, std::string const& app,
+                                                          std::string const& name);
+    zorv_core::Result<std::string> open_support_copy(std::string const& reference);
+
+    // Data safety: the space is found on the caller's thread; a space that doesn't open is
+    // the task's error value.
+    Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> files_held(std::string const& space,
+                                                                                   std::vector<std::string> apps);
+    Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> activity_log(std::string const& space);
+    // The export and the path written; its time is taken at the call.
+    Task<cloud::Answer<std::pair<zorv_host::exports::Exported, std::filesystem::path>>> export_space(
+        std::string const& space, std::vector<std::string> apps, bool with_files, std::filesystem::path folder);
+    Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space, std::uint64_t change);
+
+    // Cloud spaces and their members. A space is named by its local id; one that lives on
+    // this computer (or doesn't open) has no cloud id, and the task fails without a call.
+    struct Member {
+        std::string id, name;
+        zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
+        std::uint64_t joined_at = 0;
+        std::optional<std::string> color;  // as the space's live members here know it
+        bool me = false;
+        bool operator==(Member const&) const = default;
+    };
+    Task<cloud::Answer<std::vector<cloud::CloudSpace>>> cloud_spaces();
+    std::vector<std::pair<std::string, std::string>> kept_from_cloud() const;  // local id, cloud id
+    std::optional<std::string> space_from_cloud(std::string const& cloud_id) const;
+    Task<cloud::Answer<std::vector<Member>>> cloud_space_members(std::string const& space);
+    // The space's cloud id, or the problem that it takes no invitations.
+    static cloud::Answer<std::string> inviting_to(zorv_host::Host& host, std::string const& space);
+    Task<cloud::Answer<cloud::Invitation>> invite_to_cloud_space(std::string const& space, cloud::InvitationAsked const& asked);
+    Task<cloud::Answer<std::vector<cloud::OpenInvitation>>> cloud_invitations(std::string const& space);
+    Task<cloud::Answer<void>> take_back_cloud_invitation(std::string const& space, std::string const& invitation);
+    Task<cloud::Answer<std::vector<cloud::Offered>>> waiting_cloud_invitations();
+    Task<cloud::Answer<cloud::Offered>> find_cloud_invitation(std::string const& code);
+    // Accepts the invitation and puts the space on this computer: its local id.
+    Task<cloud::Answer<std::string>> accept_cloud_offer(cloud::Offered const& offered);
+    Task<cloud::Answer<void>> leave_cloud_space(std::string const& space);
+    Task<cloud::Answer<void>> remove_cloud_member(std::string const& space, std::string const& member);
+    Task<cloud::Answer<void>> give_cloud_role(std::string const& space, std::string const& member, zorv_core::roles::SpaceRole role);
+    Task<cloud::Answer<void>> hold_cloud_app_role(std::string const& space, std::string const& member, std::string const& role,
+                                                  bool hold);
+    Task<cloud::Answer<void>> hand_cloud_space_on(std::string const& space, std::string const& member);
+    Task<cloud::Answer<void>> choose_cloud_users(std::string const& space, std::string const& app, zorv_core::roles::AppUsers users);
+    Task<cloud::Answer<void>> choose_cloud_changers(std::string const& space, std::string const& app, zorv_core::roles::AppChangers changers);
+    // Puts an accepted cloud space on this computer: the local id that holds it already, or
+    // a new folder named from its name, opened as a cloud space, with its space.json.
+    static cloud::Answer<std::string> kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
+                                                       std::vector<std::pair<std::string, std::string>> const& kept,
+                                                       cloud::CloudSpace const& space);
+
+    // Carrying: a space brought to this computer gets its file and joins the order.
+    struct Brought {
+        std::string id;
+        zorv_core::protocol::SpaceLook look;
+    };
+    zorv_core::Result<void> keep_brought_space(Brought const& brought);
+    // The progress reports go over the sender without waiting; it is dropped when the task
+    // ends, which closes the channel.
+    using ProgressSender = zorv_agent::channel::Sender<cloud::Moving>;
+    Task<cloud::Answer<bool>> move_to_cloud(std::string const& space, ProgressSender progress);
+    Task<cloud::Answer<Brought>> bring_to_this_mac(std::string const& space, ProgressSender progress);
+    Task<cloud::Answer<cloud::SentToSupport>> send_to_support(std::string const& space, ProgressSender progress);
+
+    // Window data.
+    zorv_core::Result<ShellData> data();
+    zorv_core::Result<std::map<std::string, ChatModel>> chats();
+    std::optional<conversations::Record> record(std::string const& space, std::string const& id);
+    zorv_core::Result<void> keep_published(feed::Published const& published);
+    std::optional<feed::Published> kept_published() const;
+
+    // MCP.
+    Task<zorv_host::mcp::McpServer> starting_mcp();
+    // Keeps the started server (the window stores the result of starting_mcp).
+    void keep_mcp_server(zorv_host::mcp::McpServer server);
+    bool mcp_started() const { return m_mcp_server != nullptr; }
+    void set_mcp_port(std::uint16_t port);
+    void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed);
+    Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(std::string const& name,
+                                                                                         std::vector<std::string> spaces);
+    // Nothing, or the sentence when the token stayed (also logged).
+    Task<std::optional<std::string>> revoke_mcp_client(std::string const& id);
+    Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const& space, std::int64_t commit);
+    // Nothing, or the sentence when the server didn't keep it (also logged).
+    std::optional<std::string> reach_with_mcp_client(std::string const& client, std::string const& space, bool reach);
+    Task<zorv_core::Result<void, std::string>> let_chat_read_data(std::string const& space, bool allowed);
+    struct CloudMcp {
+        std::vector<mcp_model::SpaceChoice> spaces;
+        std::vector<mcp_model::CloudClientRow> clients;
+    };
+    Task<cloud::Answer<CloudMcp>> fetch_cloud_mcp();
+    Task<cloud::Answer<mcp_model::CloudClientRow>> update_cloud_mcp_client(std::string const& id,
+                                                                           cloud::McpClientPatch const& patch);
+    Task<cloud::Answer<void>> revoke_cloud_mcp_client(std::string const& id);
+    Task<zorv_core::Result<void, std::string>> undo_cloud_mcp_change(std::string const& space, std::int64_t commit);
+    mcp_model::McpModel mcp();
+    std::map<std::string, std::string> mcp_client_names() const;
+
+    std::string cloud_address() const;
+
+    // The cloud account.
+    account::CloudModel cloud();
+    // Whether the kept address changed, or the problem (NotAnAddress for no address).
+    cloud::Answer<bool> set_cloud_address(std::string const& text);
+    Task<account::CloudReach> check_cloud();
+    Task<cloud::Answer<cloud::Account>> sign_in_by_name(std::string const& name);
+    // The account, nothing when the browser gave no answer, or the problem. Waits for the
+    // browser first; only the finishing step runs on the pool.
+    Task<cloud::Answer<std::optional<cloud::Account>>> sign_in_with_google();
+    Task<std::optional<std::filesystem::path>> fetch_account_picture();
+    Task<bool> sign_out_of_cloud();
+    Task<cloud::Answer<cloud::Account>> check_cloud_session();
+    // The kept sign-in, for the window to resume on the pool.
+    account::KeptCloudSession kept_session() const { return {m_cloud, m_mac.cloud_secrets, root()}; }
+
+private:
+    Live() = default;
+    SpacesBuild spaces_build(Drafts const& drafts) const;
+    std::optional<std::string> cloud_id_of(std::string const& space) const;
+
+    std::shared_ptr<zorv_host::Host> m_host;
+    std::optional<zorv_agent::hub::AgentHub> m_agents;
+    Mac m_mac;
+    preferences::Preferences m_preferences;
+    std::shared_ptr<zorv_host::mcp::McpServer> m_mcp_server;
+    std::optional<mcp_model::Setup> m_mcp_setup;
+    mcp::Asking m_asking;
+    std::shared_ptr<zorv_host::mcp::ChatMcp> m_chat_mcp;
+    Pool m_pool;
+    std::shared_ptr<cloud::Client> m_cloud;
+    std::shared_ptr<conversations::Store> m_chats;
+    std::chrono::milliseconds m_approval_wait{};
+};
+
+}
