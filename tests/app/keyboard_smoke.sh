@@ -97,7 +97,7 @@ for entry in "${steps[@]}"; do
       # shellcheck disable=SC2086
       xdotool key --delay 30 $keys
     else
-      xdotool type --delay 80 "$keys"
+      xdotool type --delay 150 "$keys"
     fi
     if [ "$target" = entry ]; then
       wait_for_text entry "$work/entry" "$typed"
@@ -119,7 +119,7 @@ read -r field_x field_y < <(until_shown "the text field" --centre-of 808080)
 field_window=$(xdotool search --sync --onlyvisible --name '^tallowin' | grep -vx "$entry_window" | head -1)
 focus "$field_window" "$field_x" "$field_y"
 step="typing Devanagari into a fresh field"
-xdotool type --delay 80 "नमस्ते"
+xdotool type --delay 150 "नमस्ते"
 wait_for_text field "$work/log" "नमस्ते"
 until_shown "boxes for the characters no face has" --ink-columns 30 >/dev/null
 quit_on_ctrl_q
