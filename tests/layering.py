@@ -30,6 +30,7 @@ ALLOWED = {
     "ui": {"core", "gui"},
     "app": {"core", "data", "runtime", "check", "agent", "host", "gui", "gui/gtk", "ui"},
     "zorv-mcp": {"core"},
+    "devcloud": {"core", "data", "runtime", "check"},
 }
 
 # The part of core the UI framework may use: the result type and its error, UTF-8 text, ASCII

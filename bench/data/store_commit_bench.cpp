@@ -1,8 +1,14 @@
 // Committing row inserts and updates through the store (a change set of guarded rows:
 // each row's image is read, checked and written, the change log and the commit row are
-// kept) against the same inserts and updates on raw SQLite in one transaction, both on a
-// file in write-ahead-log mode. The ratio of the two is the store's cost per commit.
+// kept) against two baselines on raw SQLite, both on a file in write-ahead-log mode:
+// - RawCommit: the same inserts and updates of the rows alone in one transaction, no
+//   triggers, no guard reads, no change log: what an app's writes would cost unguarded;
+// - ReplayedCommit: the very statements the store ran for the same commits, with their
+//   values, replayed on a copy of its file through prepared statements, the triggers
+//   firing as they did: what the store's SQL costs. StoreCommit / ReplayedCommit is the
+//   store's own work beyond its statements.
 #include "data/history/system_tables.h"
+#include "data/sqlite/functions.h"
 #include "data/store/sqlite_store.h"
 
 #include "bench_table.h"
@@ -10,8 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -34,22 +44,30 @@ json::Object image(std::int64_t n, std::string const& word) {
     return json::Object{}.add("c1", word).add("c2", n).add("c3", word + " " + std::to_string(n)).add("c4", n * 2);
 }
 
-void StoreCommit(benchmark::State& state) {
-    bool const updates = state.range(0) == 1;
-    auto store = SqliteStore::open_path(bench_file("store")).value();
-    Apply make;
-    make.catalog = CatalogChange{std::nullopt, {CreateTable{catalog::TableId{1}}}, bench_catalog()};
-    store->apply(Stamp::make("person:m1", "Make"), make).value();
-    std::int64_t next = 1;
-    std::vector<json::Object> last(rows_per_commit);
-    Apply seed;
-    for (int i = 0; i < rows_per_commit; ++i) {
-        last[i] = image(i + 1, "seed");
-        seed.rows.push_back(GuardedRow{std::nullopt, last[i], catalog::TableId{1}, i + 1});
+// A store with the bench table and its seed rows, and the commits of the bench to make on it.
+struct Committer {
+    std::shared_ptr<SqliteStore> store;
+    bool updates = false;
+    std::int64_t next = rows_per_commit + 1;
+    std::vector<json::Object> last = std::vector<json::Object>(rows_per_commit);
+
+    // `seeded`: the file holds the table and its seed rows already.
+    Committer(std::string const& path, bool updates, bool seeded = false)
+        : store(SqliteStore::open_path(path).value()), updates(updates) {
+        for (int i = 0; i < rows_per_commit; ++i)
+            last[i] = image(i + 1, "seed");
+        if (seeded)
+            return;
+        Apply make;
+        make.catalog = CatalogChange{std::nullopt, {CreateTable{catalog::TableId{1}}}, bench_catalog()};
+        store->apply(Stamp::make("person:m1", "Make"), make).value();
+        Apply seed;
+        for (int i = 0; i < rows_per_commit; ++i)
+            seed.rows.push_back(GuardedRow{std::nullopt, last[i], catalog::TableId{1}, i + 1});
+        store->apply(Stamp::make("person:m1", "Seed"), seed).value();
     }
-    store->apply(Stamp::make("person:m1", "Seed"), seed).value();
-    next = rows_per_commit + 1;
-    for (auto _ : state) {
+
+    bool commit() {
         Apply change;
         for (int i = 0; i < rows_per_commit; ++i) {
             if (updates) {
@@ -61,10 +79,192 @@ void StoreCommit(benchmark::State& state) {
             }
             ++next;
         }
-        if (!store->apply(Stamp::make("person:m1", "Bench"), change))
-            state.SkipWithError("apply failed");
+        return bool(store->apply(Stamp::make("person:m1", "Bench"), change));
     }
+};
+
+void StoreCommit(benchmark::State& state) {
+    Committer committer(bench_file("store"), state.range(0) == 1);
+    for (auto _ : state)
+        if (!committer.commit())
+            state.SkipWithError("apply failed");
     state.SetItemsProcessed(state.iterations() * rows_per_commit);
+}
+
+// One statement as the store ran it: its text with parameters, and the values bound.
+using Bound = std::variant<std::monostate, std::int64_t, double, std::string, std::vector<unsigned char>>;
+struct Statement {
+    std::string sql;
+    std::map<int, Bound> values;
+};
+
+// Reads the literal SQLite wrote for a parameter in an expanded statement.
+Bound literal(std::string_view text, std::size_t& at) {
+    if (text.substr(at, 4) == "NULL") {
+        at += 4;
+        return std::monostate{};
+    }
+    if (text[at] == '\'') {
+        std::string out;
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\'' && (at + 1 >= text.size() || text[at + 1] != '\''))
+                break;
+            if (text[at] == '\'')
+                ++at;
+            out += text[at];
+        }
+        ++at;
+        return out;
+    }
+    if (text[at] == 'x' && at + 1 < text.size() && text[at + 1] == '\'') {
+        std::vector<unsigned char> out;
+        for (at += 2; text[at] != '\''; at += 2)
+            out.push_back(static_cast<unsigned char>(std::stoi(std::string(text.substr(at, 2)), nullptr, 16)));
+        ++at;
+        return out;
+    }
+    auto end = at;
+    while (end < text.size() && std::string_view("+-0123456789.eE").find(text[end]) != std::string_view::npos)
+        ++end;
+    auto number = std::string(text.substr(at, end - at));
+    at = end;
+    if (number.find_first_of(".eE") != std::string::npos)
+        return std::stod(number);
+    return static_cast<std::int64_t>(std::stoll(number));
+}
+
+// The values of the template's ?N parameters, read from where the expanded text has them.
+Statement statement_of(std::string_view sql, std::string_view expanded) {
+    Statement out{std::string(sql), {}};
+    std::size_t t = 0, e = 0;
+    char quote = 0;
+    int sequence = 0;
+    while (t < sql.size() && e < expanded.size()) {
+        char const c = sql[t];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            std::size_t digits = t + 1;
+            while (digits < sql.size() && sql[digits] >= '0' && sql[digits] <= '9')
+                ++digits;
+            int const index = digits > t + 1 ? std::stoi(std::string(sql.substr(t + 1, digits - t - 1))) : ++sequence;
+            sequence = std::max(sequence, index);
+            t = digits;
+            out.values[index] = literal(expanded, e);
+            continue;
+        }
+        ++t;
+        ++e;
+    }
+    return out;
+}
+
+struct Capture {
+    std::vector<std::vector<Statement>> commits;  // the first: what ran before the first commit
+};
+Capture* capturing = nullptr;
+
+int traced(unsigned, void*, void* statement, void* text) {
+    auto const* sql = static_cast<char const*>(text);
+    if (!capturing || std::string_view(sql).starts_with("--"))  // a trigger's body runs by itself
+        return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    char* expanded = sqlite3_expanded_sql(stmt);
+    capturing->commits.back().push_back(statement_of(sqlite3_sql(stmt), expanded ? expanded : ""));
+    sqlite3_free(expanded);
+    return 0;
+}
+
+void trace_each_connection(sqlite3* db, char const**, void const*) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, nullptr); }
+
+constexpr int replayed_commits = 200;
+
+// The store's statements for `replayed_commits` commits, and a copy of its file as it was
+// before the first of them.
+struct Replay {
+    std::string copy;
+    Capture capture;
+};
+
+Replay const& replay_of(bool updates) {
+    static std::map<bool, Replay> made;
+    if (auto found = made.find(updates); found != made.end())
+        return found->second;
+    auto const path = bench_file(updates ? "replay-updates" : "replay-inserts");
+    { Committer seeded(path, updates); }  // its closing folds the write-ahead log into the file
+    Replay replay{bench_file(updates ? "replay-updates-copy" : "replay-inserts-copy"), {}};
+    std::filesystem::copy_file(path, replay.copy);
+    replay.capture.commits.emplace_back();
+    capturing = &replay.capture;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(trace_each_connection));
+    {
+        // The bench's commits from the copy's state, on a store whose statements are traced.
+        Committer committer(path, updates, true);
+        for (int i = 0; i < replayed_commits; ++i) {
+            replay.capture.commits.emplace_back();
+            if (!committer.commit())
+                std::abort();
+        }
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trace_each_connection));
+    capturing = nullptr;
+    return made.emplace(updates, std::move(replay)).first->second;
+}
+
+void ReplayedCommit(benchmark::State& state) {
+    auto const& replay = replay_of(state.range(0) == 1);
+    auto const file = bench_file("replayed");
+    std::filesystem::copy_file(replay.copy, file);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (!zorv_data::sqlite::add_functions(db))
+        std::abort();
+    std::map<std::string, sqlite3_stmt*> prepared;
+    auto run = [&](Statement const& statement) {
+        auto& stmt = prepared[statement.sql];
+        if (!stmt && sqlite3_prepare_v3(db, statement.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        for (auto const& [index, value] : statement.values) {
+            if (auto const* n = std::get_if<std::int64_t>(&value))
+                sqlite3_bind_int64(stmt, index, *n);
+            else if (auto const* d = std::get_if<double>(&value))
+                sqlite3_bind_double(stmt, index, *d);
+            else if (auto const* text = std::get_if<std::string>(&value))
+                sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+            else if (auto const* blob = std::get_if<std::vector<unsigned char>>(&value))
+                sqlite3_bind_blob(stmt, index, blob->data(), static_cast<int>(blob->size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(stmt, index);
+        }
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    };
+    for (auto const& statement : replay.capture.commits.front())  // the store's opening, its settings with it
+        run(statement);
+    std::size_t at = 1;
+    for (auto _ : state) {
+        if (at == replay.capture.commits.size()) {
+            state.SkipWithError("more iterations than commits were replayed");
+            break;
+        }
+        for (auto const& statement : replay.capture.commits[at])
+            if (!run(statement)) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
+        ++at;
+    }
+    for (auto& [sql, stmt] : prepared)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * rows_per_commit);
+    state.counters["statements"] = static_cast<double>(replay.capture.commits.back().size());
 }
 
 void RawCommit(benchmark::State& state) {
@@ -108,5 +308,6 @@ void RawCommit(benchmark::State& state) {
 
 }
 
-BENCHMARK(StoreCommit)->Arg(0)->Arg(1)->ArgName("updates");
-BENCHMARK(RawCommit)->Arg(0)->Arg(1)->ArgName("updates");
+BENCHMARK(StoreCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);
+BENCHMARK(RawCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);
+BENCHMARK(ReplayedCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);

@@ -3,8 +3,10 @@
 // display list on Cairo alone, in the same run. Read Frame / CairoReplay as the ratio.
 // Two forms of the list: a uniform list, which builds and lays out only the rows in view
 // (the way long lists are written), and a plain column of all 1,000 rows, where paint
-// culls the rows outside the clip but every row is still built and laid out.
+// culls the rows outside the clip but every row is still built and laid out. Each runs
+// with the monospace test shaper (pango:0) and with Pango, as the program shapes (pango:1).
 #include "gui/headless/host.h"
+#include "gui/pango_shaper.h"
 #include "gui/uniform_list.h"
 
 #include <benchmark/benchmark.h>
@@ -56,11 +58,17 @@ void steady_allocation() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
+std::shared_ptr<TextShaper> shaper(benchmark::State const& state) {
+    if (state.range(0) == 1)
+        return std::make_shared<PangoShaper>();
+    return std::make_shared<MonospaceShaper>();
+}
+
 RootRender render_of(Form form) { return form == Form::Uniform ? uniform_rows() : RootRender(all_rows); }
 
 void Frame(benchmark::State& state, Form form) {
     steady_allocation();
-    headless::Host host;
+    headless::Host host{shaper(state)};
     auto w = host.open({1440, 900}, render_of(form));
     for (auto _ : state) {
         w->window().refresh();
@@ -72,7 +80,7 @@ void Frame(benchmark::State& state, Form form) {
 
 void FrameAndReplay(benchmark::State& state, Form form) {
     steady_allocation();
-    headless::Host host;
+    headless::Host host{shaper(state)};
     auto w = host.open({1440, 900}, render_of(form));
     for (auto _ : state) {
         w->window().refresh();
@@ -85,7 +93,7 @@ void FrameAndReplay(benchmark::State& state, Form form) {
 // The baseline: the same display list replayed on Cairo alone.
 void CairoReplay(benchmark::State& state, Form form) {
     steady_allocation();
-    headless::Host host;
+    headless::Host host{shaper(state)};
     auto w = host.open({1440, 900}, render_of(form));
     DisplayList list = w->display_list();
     for (auto _ : state) {
@@ -94,10 +102,10 @@ void CairoReplay(benchmark::State& state, Form form) {
     }
 }
 
-BENCHMARK_CAPTURE(Frame, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FrameAndReplay, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CairoReplay, uniform, Form::Uniform)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frame, all_rows, Form::AllRows)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CairoReplay, all_rows, Form::AllRows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, uniform, Form::Uniform)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAndReplay, uniform, Form::Uniform)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CairoReplay, uniform, Form::Uniform)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, all_rows, Form::AllRows)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CairoReplay, all_rows, Form::AllRows)->Arg(0)->Arg(1)->ArgName("pango")->Unit(benchmark::kMillisecond);
 
 }

@@ -45,7 +45,7 @@ private:
 zorv_host::space::Services space_services() {
     static auto const frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<CompileEngine>());
     zorv_host::space::Services made;
-    made.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("");
+    made.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
     made.identity = zorv_host::Identity::of(host::Member::make("m1", "Ada"));
     made.clock = zorv_host::system::SystemClock::shared();
     made.frontend = frontend;

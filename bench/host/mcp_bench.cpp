@@ -87,7 +87,7 @@ Bench& bench() {
         b.root = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-mcp");
         fs::remove_all(b.root);
         zorv_host::space::Services services;
-        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("");
+        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
         services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
         services.clock = zorv_host::system::SystemClock::shared();
         services.frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<Engine>());

@@ -2,9 +2,15 @@
 // plain SQLite opening the same file and running the query's statement on the physical
 // table. The space is made once per run: 100 to-do apps landed through the turn gate, the
 // first of them with 100,000 tasks written 1,000 to a commit.
+//
+// Then the open of a space of one app by the age of its activity log (1,000 and 100,000
+// entries): its cost should not grow with the log, beside SQLite's quick check of the
+// same file, which the open runs to refuse a damaged file and which grows with the file.
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "core/fingerprint.h"
+#include "data/audit/log.h"
+#include "data/sqlite/file.h"
 #include "data/store/sqlite_store.h"
 #include "data/store/store.h"
 #include "host/cloud/access.h"
@@ -24,6 +30,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -56,7 +63,7 @@ private:
 zorv_host::space::Services services() {
     static auto const frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>());
     zorv_host::space::Services made;
-    made.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("");
+    made.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
     made.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
     made.clock = zorv_host::system::SystemClock::shared();
     made.frontend = frontend;
@@ -132,7 +139,9 @@ Made const& made() {
             std::fprintf(stderr, "the tasks weren't written\n");
             std::abort();
         }
-        auto const tables = zorv_host::space::catalog(space).value();
+        // The store's own catalog: the turn gate landed the apps straight into the store,
+        // past the space's copy of its catalog.
+        auto const tables = space.store().value()->catalog().value.tables;
         for (auto const& table : tables)
             if (table.app == "app-0")
                 made.physical = table.physical;
@@ -191,7 +200,11 @@ void SqliteOpenAndSameQuery(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            break;
+        }
         int rows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
@@ -204,7 +217,61 @@ void SqliteOpenAndSameQuery(benchmark::State& state) {
     }
 }
 
+// A space whose activity log holds `entries` entries: its making, then renamings.
+fs::path const& aged_space(int entries) {
+    static std::map<int, fs::path> made;
+    if (auto found = made.find(entries); found != made.end())
+        return found->second;
+    auto root = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(getpid()) + "-aged-" + std::to_string(entries));
+    fs::remove_all(root);
+    {
+        auto host = zorv_host::Host::make(root, services());
+        auto space = host->create_space("aged").value();
+        if (!land(space, 0, 1))
+            std::abort();
+        host->close();
+    }
+    auto file = zorv_data::sqlite::SqliteFile::open((root / "spaces/aged/space.sqlite").string()).value();
+    zorv_data::audit::Asker const asker{{"m1", "Ada"}, "bench"};
+    auto added = file.transaction([&](zorv_data::driver::Sql& sql) -> zorv_core::Result<void, zorv_data::DataError> {
+        auto have = ZORV_TRY(sql.query("SELECT count(*) FROM _zorv_audit", {}));
+        for (auto n = std::get<std::int64_t>(have.rows.front().front()); n < entries; ++n)
+            ZORV_TRY(zorv_data::audit::append(sql, asker, zorv_data::audit::event::SpaceRenamed{"Name " + std::to_string(n)}));
+        return {};
+    });
+    if (!added)
+        std::abort();
+    return made.emplace(entries, root).first->second;
+}
+
+void OpenSpaceByActivity(benchmark::State& state) {
+    auto const& root = aged_space(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto host = zorv_host::Host::make(root, services());
+        auto space = host->space("aged");
+        if (!space) {
+            state.SkipWithError(space.error().to_string().c_str());
+            break;
+        }
+        host->close();
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(root / "spaces/aged/space.sqlite")) / 1e6;
+}
+
+void QuickCheckByActivity(benchmark::State& state) {
+    auto const file = (aged_space(static_cast<int>(state.range(0))) / "spaces/aged/space.sqlite").string();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        if (sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+    }
+}
+
 BENCHMARK(OpenSpaceToFirstAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenSpaceByActivity)->Arg(1000)->Arg(100000)->ArgName("entries")->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickCheckByActivity)->Arg(1000)->Arg(100000)->ArgName("entries")->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreOpenAndSameQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteOpenAndSameQuery)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,9 @@
-// A warm type check of the sample to-do app: in the worker process as the program runs it
+// A type check of the sample to-do app: in the worker process as the program runs it
 // (TypeScript in QuickJS from the build's bytecode), against the same checker script on
-// the same request under node. Each iteration is one whole check, process start included.
+// the same request under node, and against TypeScript's own command line (tsc --noEmit)
+// under node on the same files written out. Each iteration is one whole check, process
+// start included, except in a ready worker: the one a space keeps started, which has
+// loaded the checker and checked what every check shares before its request comes.
 #include "agent/process.h"
 #include "check/syntax.h"
 #include "host/typing/check_app.h"
@@ -12,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -55,7 +60,43 @@ void BM_TypeCheckInTheWorker(benchmark::State& state) {
             state.SkipWithError("the sample app did not pass");
     }
 }
-BENCHMARK(BM_TypeCheckInTheWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeCheckInTheWorker)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The ready worker loads meanwhile, with time to spare on a loaded machine; a worker not
+// ready yet only makes the figure worse.
+void BM_TypeCheckInAReadyWorker(benchmark::State& state) {
+    auto checker = *Checker::this_executable();
+    auto const& request = todo_request();
+    keep_worker_ready(checker);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        state.ResumeTiming();
+        auto found = type_check(checker, request);
+        if (!found || !found->empty())
+            state.SkipWithError("the sample app did not pass");
+    }
+}
+BENCHMARK(BM_TypeCheckInAReadyWorker)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_TscNoEmitUnderNode(benchmark::State& state) {
+    namespace process = zorv_agent::process;
+    auto const folder = fs::temp_directory_path() / ("zorv-bench-tsc-" + std::to_string(::getpid()));
+    for (auto const& source : todo_request().files) {
+        fs::create_directories((folder / source.path).parent_path());
+        std::ofstream(folder / source.path, std::ios::binary) << source.text;
+    }
+    process::Spec spec{ZORV_NODE, {ZORV_TSC, "--noEmit", "-p", (folder / ".zorv/tsconfig.json").string()},
+                       process::own_environment(), folder / ".zorv", process::Stream::Null, process::Stream::Pipe,
+                       process::Stream::Pipe};
+    for (auto _ : state) {
+        auto ran = process::run(spec, std::nullopt, std::chrono::seconds(60));
+        if (!ran || ran->status.code != 0)
+            state.SkipWithError("tsc found problems in the sample app");
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_TscNoEmitUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_TypeCheckUnderNode(benchmark::State& state) {
     static constexpr char const* prelude = R"(
@@ -78,7 +119,7 @@ process.stdout.write(JSON.stringify(zorvTypeCheck(JSON.parse(fs.readFileSync(0, 
             state.SkipWithError("node did not answer the check");
     }
 }
-BENCHMARK(BM_TypeCheckUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeCheckUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }
 

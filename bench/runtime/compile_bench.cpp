@@ -1,5 +1,8 @@
-// The compile service against esbuild on the same files, and TypeScript's load time.
-// Figures to compare are ratios within one run: the machines are shared and noisy.
+// The compile service against esbuild on the same files and against TypeScript's own
+// transpileModule under node, and TypeScript's load time. Figures to compare are ratios
+// within one run: the machines are shared and noisy. The CPU column counts every thread
+// of this process (the compile service works on a thread of its own); esbuild's and
+// node's CPU, in processes of their own, is the counter child_cpu_ms per iteration.
 #include "core/app.h"
 #include "runtime/app_modules.h"
 #include "runtime/compile/service.h"
@@ -9,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 extern char** environ;
@@ -35,6 +40,14 @@ std::string source_of(int lines) {
     return text;
 }
 
+// The CPU time of this process's reaped children so far, in milliseconds.
+double children_cpu_ms() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 CompileService& warm_service() {
     static auto service = [] {
         auto s = CompileService::start({});
@@ -50,7 +63,7 @@ void TypeScriptLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(service->run("zorvParse", {"a.ts", "export {};", "ts"}));
     }
 }
-BENCHMARK(TypeScriptLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TypeScriptLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 class NoModules final : public zorv_runtime::Modules {
 public:
@@ -83,7 +96,47 @@ void WarmTranspile(benchmark::State& state) {
         benchmark::DoNotOptimize(service.compile("app.tsx", text));
     }
 }
-BENCHMARK(WarmTranspile)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarmTranspile)->Arg(50)->Arg(200)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// TypeScript's transpileModule under node on the same text, warm: node transpiles it once,
+// then times each transpile with its own clock and prints the milliseconds; each of those
+// is one iteration here. Its compiler options are the compile service's.
+void TranspileModuleUnderNode(benchmark::State& state) {
+    auto const file = std::filesystem::temp_directory_path() / ("zorv-bench-node-" + std::to_string(::getpid()) + ".tsx");
+    std::ofstream(file) << source_of(static_cast<int>(state.range(0)));
+    auto const runs = std::to_string(std::max<benchmark::IterationCount>(state.max_iterations, 1));
+    std::string const script = R"(
+const ts = require(process.argv[1]);
+const text = require("fs").readFileSync(process.argv[2], "utf8");
+const options = { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2020, jsx: ts.JsxEmit.ReactJSX,
+  jsxImportSource: "zorv", sourceMap: true, isolatedModules: true, noLib: true, noResolve: true };
+const once = (n) => ts.transpileModule(text + "// " + n + "\n", { compilerOptions: options, fileName: "app.tsx" });
+once(-1);
+const out = [];
+for (let i = 0; i < Number(process.argv[3]); i++) { const t = process.hrtime.bigint(); once(i); out.push(Number(process.hrtime.bigint() - t) / 1e6); }
+process.stdout.write(out.join("\n"));
+)";
+    std::string const command = "node -e '" + script + "' " ZORV_TYPESCRIPT_JS " " + file.string() + " " + runs;
+    auto const before = children_cpu_ms();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string printed;
+    for (char chunk[4096]; pipe && std::fgets(chunk, sizeof chunk, pipe);)
+        printed += chunk;
+    bool const ran = pipe && ::pclose(pipe) == 0;
+    auto const child_ms = children_cpu_ms() - before;
+    std::filesystem::remove(file);
+    std::istringstream times(printed);
+    for (auto _ : state) {
+        double ms = 0;
+        if (!ran || !(times >> ms)) {
+            state.SkipWithError("node did not transpile the file");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["child_cpu_ms"] = child_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(TranspileModuleUnderNode)->Arg(50)->Arg(500)->Arg(5000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Parse(benchmark::State& state) {
     auto& service = warm_service();
@@ -91,7 +144,7 @@ void Parse(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(service.run("zorvParse", {"app.tsx", text, "tsx"}));
 }
-BENCHMARK(Parse)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Parse)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Opening an app on a freshly started compile service: every file compiled ahead of the
 // import, then the module the app calls its own functions through (the names its code
@@ -134,7 +187,7 @@ void OpenOnColdCache(benchmark::State& state) {
             state.SkipWithError("the open failed, or loaded TypeScript on a warm cache");
     }
 }
-BENCHMARK(OpenOnColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenOnColdCache)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 void OpenOnWarmCache(benchmark::State& state) {
     BenchApp app;
@@ -144,7 +197,7 @@ void OpenOnWarmCache(benchmark::State& state) {
         if (!app.open())
             state.SkipWithError("the open failed, or loaded TypeScript on a warm cache");
 }
-BENCHMARK(OpenOnWarmCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenOnWarmCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // esbuild 0.17 from Debian, one process per file as a build tool would run it.
 void Esbuild(benchmark::State& state) {
@@ -156,6 +209,7 @@ void Esbuild(benchmark::State& state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    auto const before = children_cpu_ms();
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, "esbuild", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
@@ -171,7 +225,9 @@ void Esbuild(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&actions);
     std::filesystem::remove(file);
+    state.counters["child_cpu_ms"] =
+        (children_cpu_ms() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(Esbuild)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Esbuild)->Arg(50)->Arg(200)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }

@@ -1,4 +1,4 @@
-// Rendering a list of 1,000 and of 10,000 rows through the app loop (first render, then
+// Rendering a list of 1,000, 10,000 and 100,000 rows through the app loop (first render, then
 // one changed row), and a tree nested 200 levels deep (one changed leaf), against bare
 // QuickJS running the same app code in the same run; compare the ratios of each pair
 // (LoopFirstRender / BareFirstRender, LoopOneChangedRow / BareOneChangedRow, ...), since
@@ -232,6 +232,12 @@ BENCHMARK(LoopFirstRenderOf10000Rows)->Unit(benchmark::kMillisecond);
 void LoopOneChangedRowOf10000(benchmark::State& state) { one_change(state, list_app(10000), 10000); }
 BENCHMARK(LoopOneChangedRowOf10000)->Unit(benchmark::kMillisecond);
 
+void LoopFirstRenderOf100000Rows(benchmark::State& state) { first_render(state, list_app(100000)); }
+BENCHMARK(LoopFirstRenderOf100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LoopOneChangedRowOf100000(benchmark::State& state) { one_change(state, list_app(100000), 100000); }
+BENCHMARK(LoopOneChangedRowOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void LoopOneChangedLeafAt200Deep(benchmark::State& state) { one_change(state, deep_app, 1000); }
 BENCHMARK(LoopOneChangedLeafAt200Deep)->Unit(benchmark::kMillisecond);
 
@@ -271,6 +277,12 @@ BENCHMARK(BareFirstRenderOf10000Rows)->Unit(benchmark::kMillisecond);
 
 void BareOneChangedRowOf10000(benchmark::State& state) { run_bare(state, bare_script(10000), "change"); }
 BENCHMARK(BareOneChangedRowOf10000)->Unit(benchmark::kMillisecond);
+
+void BareFirstRenderOf100000Rows(benchmark::State& state) { run_bare(state, bare_script(100000), "build"); }
+BENCHMARK(BareFirstRenderOf100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BareOneChangedRowOf100000(benchmark::State& state) { run_bare(state, bare_script(100000), "change"); }
+BENCHMARK(BareOneChangedRowOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BareOneChangedLeafAt200Deep(benchmark::State& state) { run_bare(state, bare_deep_script, "change"); }
 BENCHMARK(BareOneChangedLeafAt200Deep)->Unit(benchmark::kMillisecond);

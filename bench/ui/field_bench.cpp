@@ -4,10 +4,13 @@
 // the key press asks for (layout, prepaint and paint of the field into the display list).
 // Read the 1 MB figure against the 1 KB one as the ratio. Typing puts the text back every
 // 1024 characters (an undo), outside the timing, so a figure stays the one of its size.
+// Each runs with the monospace test shaper (pango:0) and with Pango, as the program
+// shapes (pango:1); shaping is much of a typed character's cost.
 #include "ui/field/actions.h"
 #include "ui/field/text_field.h"
 
 #include "gui/headless/host.h"
+#include "gui/pango_shaper.h"
 #include "gui/window.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +40,11 @@ struct Field {
     std::unique_ptr<gui::headless::TestWindow> window;
     std::optional<gui::Entity<TextField>> field;
 
-    explicit Field(std::size_t bytes) {
+    explicit Field(benchmark::State const& state)
+        : Field(static_cast<std::size_t>(state.range(0)), state.range(1) == 1) {}
+    Field(std::size_t bytes, bool pango)
+        : host(pango ? std::shared_ptr<gui::TextShaper>(std::make_shared<gui::PangoShaper>())
+                     : std::make_shared<gui::MonospaceShaper>()) {
         auto* slot = &field;
         window = host.open({640, 400}, [slot](gui::Window& w, gui::App& app) {
             if (!*slot)
@@ -68,7 +75,7 @@ struct Field {
 };
 
 void CaretStep(benchmark::State& state) {
-    Field f(static_cast<std::size_t>(state.range(0)));
+    Field f(state);
     bool right = true;
     for (auto _ : state) {
         f.update([&](TextField& tf, Cx& cx) { tf.horizontal(right, false, cx); });
@@ -77,7 +84,7 @@ void CaretStep(benchmark::State& state) {
 }
 
 void WordStep(benchmark::State& state) {
-    Field f(static_cast<std::size_t>(state.range(0)));
+    Field f(state);
     bool right = true;
     for (auto _ : state) {
         f.update([&](TextField& tf, Cx& cx) { tf.by_word(right, false, cx); });
@@ -86,7 +93,7 @@ void WordStep(benchmark::State& state) {
 }
 
 void type(benchmark::State& state, bool drawn) {
-    Field f(static_cast<std::size_t>(state.range(0)));
+    Field f(state);
     std::size_t typed = 0;
     for (auto _ : state) {
         f.update([&](TextField& tf, Cx& cx) { tf.insert_text(std::nullopt, "x", cx); });
@@ -105,7 +112,7 @@ void TypedCharacterDrawn(benchmark::State& state) { type(state, true); }
 
 }
 
-BENCHMARK(CaretStep)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(WordStep)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(TypedCharacter)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(TypedCharacterDrawn)->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(CaretStep)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
+BENCHMARK(WordStep)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
+BENCHMARK(TypedCharacter)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
+BENCHMARK(TypedCharacterDrawn)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});

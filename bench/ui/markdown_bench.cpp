@@ -5,6 +5,12 @@
 // - the first frame of a 5,000-line document on the real text shaper (parse, layout,
 //   prepaint, paint into a display list) and a frame after it, against replaying that
 //   display list on Cairo.
+// - three texts that once took time growing with the square of their size, each at two
+//   sizes four times apart: a paragraph of bare addresses through the model, unclosed
+//   comments through the editor's inline reader, and one long paragraph presented by the
+//   editor. Linear work takes about four times as long at the larger size.
+#include "ui/editor/inlines/reader.h"
+#include "ui/editor/markdown/present.h"
 #include "ui/markdown/parse.h"
 #include "ui/markdown/view.h"
 
@@ -177,8 +183,48 @@ void CairoReplayOfTheFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(gui::headless::rasterize(w.display_list(), w.viewport(), 1));
 }
 
+// One paragraph of `lines` lines, each a bare web address.
+std::string address_lines(std::size_t lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines; ++i)
+        out += "https://example.org/page/" + std::to_string(i) + "\n";
+    return out;
 }
 
+void ParseAddressLines(benchmark::State& state) {
+    auto const text = address_lines(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markdown::parse::parse(text));
+}
+
+// `bytes` of "<!--" that never close, with a word between them.
+std::string open_comments(std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes)
+        out += "<!-- a ";
+    return out;
+}
+
+void InlineReaderOpenComments(benchmark::State& state) {
+    auto const text = open_comments(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zorv_ui::editor::inlines::read(text));
+}
+
+// One paragraph of `lines` lines of words, as the editor presents it after a keystroke.
+void PresentLongParagraph(benchmark::State& state) {
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += "some words on a line of a long paragraph\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zorv_ui::editor::markdown::present_writing(text));
+}
+
+}
+
+BENCHMARK(ParseAddressLines)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InlineReaderOpenComments)->Arg(87'500)->Arg(350'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentLongParagraph)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // leaks one.
 #pragma once
 
+#include <string_view>
 #include <utility>
 
 namespace zorv_core {
@@ -23,5 +24,9 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Sends every byte on a connected socket, going on after short sends and EINTR, never
+// raising SIGPIPE; false once the peer is gone or sending fails.
+bool send_all(int socket, std::string_view bytes);
 
 }

@@ -152,10 +152,13 @@ struct ToastAction {
     bool operator==(ToastAction const&) const = default;
 };
 
+// A toast the app raised. Its id is given by the app's loop, counted from 1 in the order
+// the toasts are raised; the toast event names the toast by it.
 struct Toast {
     std::string text;
     Tone tone = Tone::Neutral;
     std::optional<ToastAction> action;
+    std::uint64_t id = 0;
     bool operator==(Toast const&) const = default;
 };
 

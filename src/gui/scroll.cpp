@@ -30,4 +30,12 @@ bool ScrollHandle::scroll_by(Point delta) {
     return !(m_state->offset == before);
 }
 
+std::pair<float, float> seen_part(std::optional<ScrollHandle> const& scroll, Size viewport) {
+    if (!scroll || scroll->bounds().size.height <= 0)
+        return {0.f, viewport.height};
+    auto const b = scroll->bounds();
+    float const top = std::max(b.top(), 0.f), bottom = std::min(b.bottom(), viewport.height);
+    return {top - b.top(), std::max(0.f, bottom - top)};
+}
+
 }

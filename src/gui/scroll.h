@@ -9,6 +9,8 @@
 #include "gui/geometry.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -44,5 +46,10 @@ public:
 private:
     std::shared_ptr<ScrollState> m_state;
 };
+
+// The part of the box `scroll` moves that lies inside a window of `viewport`: px from the
+// box's top down to it, and its height. Without a box (or before it was laid out) the
+// window's own height from its top.
+std::pair<float, float> seen_part(std::optional<ScrollHandle> const& scroll, Size viewport);
 
 }

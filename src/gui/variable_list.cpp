@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 namespace gui {
@@ -92,6 +93,126 @@ Div variable_list(Window& window, VariableList const& list, std::shared_ptr<Vari
     }
     if (end < n)
         box.child(div().h(tops[n] - tops[end]).flex_shrink_none());
+    return box;
+}
+
+namespace {
+
+// The heights of rows kept by key when the keys change: a row that stays keeps its
+// measurement wherever it moved.
+void follow_keys(VariableRowsState& s, RowKeys const& keys) {
+    if (s.keys == keys || (s.keys && keys && *s.keys == *keys)) {
+        s.keys = keys;
+        return;
+    }
+    std::unordered_map<std::uint64_t, float> by_key;
+    if (s.keys)
+        for (std::size_t i = 0; i < s.keys->size() && i < s.heights.size(); ++i)
+            if (!std::isnan(s.heights[i]))
+                by_key[(*s.keys)[i]] = s.heights[i];
+    s.heights.assign(keys->size(), std::nanf(""));
+    s.measured_sum = 0;
+    s.measured = 0;
+    for (std::size_t i = 0; i < keys->size(); ++i)
+        if (auto found = by_key.find((*keys)[i]); found != by_key.end()) {
+            s.heights[i] = found->second;
+            s.measured_sum += found->second;
+            ++s.measured;
+        }
+    s.keys = keys;
+    s.stale = true;
+}
+
+// Where the part of the list that can be seen starts along it, and its height: what the
+// scrolled box shows, inside the window, the list's top lying `top` down what scrolls it.
+std::pair<float, float> seen_along(std::optional<ScrollHandle> const& scroll, float top, Size viewport) {
+    auto const [skip, height] = seen_part(scroll, viewport);
+    return {(scroll ? -scroll->offset().y : 0.f) - top + skip, height};
+}
+
+// The rows [first, end) between `from` and `to` along the list, overscan included.
+std::pair<std::size_t, std::size_t> rows_seen(std::vector<float> const& tops, float from, float to, std::size_t overscan) {
+    std::size_t const n = tops.size() - 1;
+    auto first = static_cast<std::size_t>(std::upper_bound(tops.begin(), tops.end(), from) - tops.begin());
+    first = first > 0 ? first - 1 : 0;
+    auto end = static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), to) - tops.begin());
+    first = std::min(n, first > overscan ? first - overscan : 0);
+    end = std::clamp(end + overscan, first, n);
+    return {first, end};
+}
+
+}
+
+Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
+                  std::optional<ScrollHandle> const& scroll, std::shared_ptr<VariableRowsState> const& state,
+                  std::function<Element(std::size_t)> const& row) {
+    auto& s = *state;
+    follow_keys(s, keys);
+    std::size_t const n = keys->size();
+    // Summed again only after a row measured otherwise than it was given, so a frame that
+    // only scrolls costs the rows it builds, not the whole list.
+    if (s.stale || s.tops.size() != n + 1) {
+        // The mean to half a pixel: rows of one height give it exactly though the first
+        // differs (it has no divider above it, say), so measuring more of them costs no
+        // second frame.
+        if (!s.guess && s.measured > 0)
+            s.guess = std::round(2 * s.measured_sum / static_cast<float>(s.measured)) / 2;
+        float const guess = s.guess.value_or(estimate);
+        s.tops.resize(n + 1);
+        s.tops[0] = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            s.tops[i + 1] = s.tops[i] + (std::isnan(s.heights[i]) ? guess : s.heights[i]);
+        s.stale = false;
+    }
+    auto const [from, height] = seen_along(scroll, s.top, window.viewport());
+    auto const before = std::pair{s.first, s.end};
+    std::tie(s.first, s.end) = rows_seen(s.tops, from, from + height, overscan);
+    // Rows that join those built last frame take the place of their guessed height; after
+    // a jump there is no place to keep.
+    bool const moved_on = s.first < before.second && before.first < s.end;
+
+    // Where the rows start, whatever comes before them in the box.
+    box.child(div().flex_shrink_none().on_prepaint([state, scroll, overscan](Bounds b, Window& w, App&) -> std::any {
+        auto& kept = *state;
+        kept.top = b.top() - (scroll ? scroll->bounds().top() + scroll->offset().y : 0.f);
+        auto const [from, height] = seen_along(scroll, kept.top, w.viewport());
+        if (rows_seen(kept.tops, from, from + height, overscan) != std::pair{kept.first, kept.end})
+            w.refresh();
+        return {};
+    }));
+    if (s.first > 0)
+        box.child(div().h(s.tops[s.first]).flex_shrink_none());
+    for (std::size_t i = s.first; i < s.end; ++i) {
+        float const given = s.tops[i + 1] - s.tops[i];
+        bool const joins = moved_on && (i < before.first || i >= before.second);
+        box.child(div().flex_col().w(percent(100)).flex_shrink_none()
+                      .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, joins,
+                                    keys](Bounds b, Window& w, App&) mutable -> std::any {
+                          auto& kept = *state;
+                          if (kept.keys != keys || i >= kept.heights.size())
+                              return {};
+                          float& height = kept.heights[i];
+                          if (std::isnan(height)) {
+                              ++kept.measured;
+                              kept.measured_sum += b.size.height;
+                          } else {
+                              kept.measured_sum += b.size.height - height;
+                          }
+                          height = b.size.height;
+                          float const grown = b.size.height - given;
+                          if (std::abs(grown) <= 0.01f)
+                              return {};
+                          kept.stale = true;
+                          // Joining above the box: what is in view moves with it unless the offset follows.
+                          if (joins && scroll && b.bottom() <= scroll->bounds().top())
+                              scroll->state().offset.y -= grown;
+                          w.refresh();
+                          return {};
+                      })
+                      .child(row(i)));
+    }
+    if (s.end < n)
+        box.child(div().h(s.tops[n] - s.tops[s.end]).flex_shrink_none());
     return box;
 }
 

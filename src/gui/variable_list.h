@@ -13,6 +13,12 @@
 // estimate replaced by a measurement leave what the person sees where it was. A frame in
 // which a built row measured differently from what it was given asks for one more frame,
 // which lays the list out with the measured heights.
+//
+// variable_rows is the same for a list that does not scroll itself but lies in a box that
+// does (a long list on a scrolled page), or in the window when nothing scrolls it: it
+// builds the rows that box shows, from where the last frame laid the list out in it. A row
+// above the box's top edge that turns out taller or shorter than it was given moves the
+// enclosing offset by the difference, so what the person sees stays put.
 #pragma once
 
 #include "gui/element.h"
@@ -54,6 +60,31 @@ float row_height(VariableList const& list, VariableListState const& state, std::
 // style it further (size, background) like any box, but give it no padding: rows are
 // placed from the box's top.
 Div variable_list(Window& window, VariableList const& list, std::shared_ptr<VariableListState> const& state,
+                  std::function<Element(std::size_t)> const& row);
+
+using RowKeys = std::shared_ptr<std::vector<std::uint64_t> const>;
+
+// What variable_rows keeps between frames; the caller holds it.
+struct VariableRowsState {
+    RowKeys keys;  // last frame's
+    std::vector<float> heights;  // per row of `keys`; not a number while never measured
+    std::vector<float> tops;     // each row's top along the list, and the end
+    bool stale = true;           // a height or the keys changed since `tops` was summed
+    float measured_sum = 0;      // of the heights measured
+    std::size_t measured = 0;
+    // The height of rows never measured: the mean of the first ones measured, kept after,
+    // since a guess that changed would move every row below the rows it stands for.
+    std::optional<float> guess;
+    float top = 0;               // where the rows start in the scrolled content (in the window without a scroll)
+    std::size_t first = 0, end = 0;  // the rows the last render built
+};
+
+// Fills `box` (a column, which it returns) with the rows whose keys are `keys`: those that
+// `scroll` shows (the window, without a scroll), `overscan` past each edge, each built by
+// `row` in a box across the list's width; spacers stand for the rest. A row never measured
+// counts as the mean of the first ones measured, or `estimate` before any is.
+Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
+                  std::optional<ScrollHandle> const& scroll, std::shared_ptr<VariableRowsState> const& state,
                   std::function<Element(std::size_t)> const& row);
 
 }

@@ -2,6 +2,7 @@
 #include "gui/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gui {
 
@@ -245,6 +246,10 @@ void Window::update_tooltip(std::vector<int> const& hovered) {
 }
 
 void Window::dispatch_scroll(ScrollWheelEvent e) {
+    // A wheel event may come without a place (the X server's wheel notches): it turns
+    // what is under the pointer.
+    if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y))
+        e.position = m_mouse;
     m_mouse = e.position;
     auto hovered = hovered_nodes(*m_rendered, e.position);
     if (hovered.empty())

@@ -26,8 +26,11 @@ void forget_catalog(Inner& inner) {
 void Space::close() const {
     auto& inner = *m_inner;
     inner.closed.store(true, std::memory_order_release);
-    if (inner.link)
+    if (inner.link) {
         inner.link->stop();
+        if (inner.stop_hearing_link)
+            inner.stop_hearing_link();
+    }
     inner.people.leave();
     std::optional<zorv_data::store::Watch> watch;
     {

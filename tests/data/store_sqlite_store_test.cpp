@@ -70,11 +70,34 @@ TEST(SqliteStore, AnOlderFileGainsTheDigestOfWriteReceipts) {
     {
         auto db = SqliteFile::open(file.path()).value();
         run(db, "ALTER TABLE _zorv_writes DROP COLUMN digest");
+        run(db, "PRAGMA user_version = 0");  // as every file of those builds had it
         run(db, "INSERT INTO _zorv_writes (member, id, commit_id, rows, at) VALUES ('m1', 'w1', NULL, 0, 0)");
     }
     ASSERT_TRUE(open_store(file.path()));
     auto db = SqliteFile::open(file.path()).value();
     EXPECT_EQ(rows(db, "SELECT id, digest FROM _zorv_writes"), (Rows{{std::string("w1"), nullptr}}));
+}
+
+// The header's version of the system tables spares an opening their statements; a file
+// without it (or with another version) gets them all again.
+TEST(SqliteStore, RunsTheTableStatementsOnlyOnFilesWhoseHeaderLacksTheirVersion) {
+    TempFile file("space.sqlite");
+    ASSERT_TRUE(open_store(file.path()));
+    auto const count = "SELECT count(*) FROM sqlite_schema WHERE name = '_zorv_index_due'";
+    auto db = SqliteFile::open(file.path()).value();
+    auto const version = rows(db, "PRAGMA user_version").front().front();
+    EXPECT_NE(version, SqlValue(std::int64_t{0}));
+    run(db, "DROP TABLE _zorv_index_due");
+    ASSERT_TRUE(open_store(file.path()));
+    EXPECT_EQ(rows(db, count), (Rows{{std::int64_t{0}}})) << "skipped: the header said the tables were made";
+    for (auto const* older : {"PRAGMA user_version = 0", "PRAGMA user_version = 7"}) {
+        SCOPED_TRACE(older);
+        run(db, "DROP TABLE IF EXISTS _zorv_index_due");
+        run(db, older);
+        ASSERT_TRUE(open_store(file.path()));
+        EXPECT_EQ(rows(db, count), (Rows{{std::int64_t{1}}}));
+        EXPECT_EQ(rows(db, "PRAGMA user_version").front().front(), version);
+    }
 }
 
 TEST(SqliteStore, RefusesAFileWhoseRestoreNeverFinished) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace gui;
 
 namespace {
@@ -33,6 +35,13 @@ TEST(Scroll, WheelMovesTheBoxWithinItsRangeAndPassesOnAtTheEnd) {
     w->scroll({50, 50}, {0, -30});
     EXPECT_EQ(handle.offset().y, -200);
     EXPECT_EQ(outer.offset().y, -30);
+
+    // A notch that comes without a place turns what is under the pointer.
+    w->move_to({50, 150});
+    float const nowhere = std::numeric_limits<float>::quiet_NaN();
+    w->window().dispatch_scroll({{nowhere, nowhere}, {false, {0, 20}}, {}, TouchPhase::Other});
+    EXPECT_EQ(handle.offset().y, -200);
+    EXPECT_EQ(outer.offset().y, -10);
 }
 
 TEST(Scroll, SetOffsetIsClampedAndScrollToChildMovesNoMoreThanNeeded) {

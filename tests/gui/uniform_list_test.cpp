@@ -62,3 +62,67 @@ TEST(UniformList, VisibleRowsAndScrollToRow) {
     EXPECT_EQ(handle.offset().y, 0);
     EXPECT_EQ(visible_rows(UniformList{}, handle, 100), (RowRange{}));
 }
+
+namespace {
+
+// 1,000 rows of 30 px below a 100 px header, in a 200 px box scrolled by `handle`; rows
+// 5 and 700 are kept.
+RootRender rows_below_header(ScrollHandle const& handle, std::shared_ptr<ListPlace> const& place, std::vector<std::size_t>& built) {
+    return [&handle, place, &built](Window& w, App&) {
+        built.clear();
+        UniformList list{1000, 30, 2, {5, 700}};
+        auto rows = uniform_rows(w, list, handle, place, [&built](std::size_t i) {
+            built.push_back(i);
+            return Element(div().id("row", static_cast<std::int64_t>(i)).h(30));
+        });
+        return div().size_full().child(div().flex_col().overflow_y_scroll().track_scroll(handle).h(200).w(100)
+                                           .child(div().id("header").h(100).flex_shrink_none())
+                                           .child(std::move(rows).id("rows")));
+    };
+}
+
+}
+
+TEST(UniformRows, BuildsTheRowsTheEnclosingScrollShowsAndTheKeptOnesInPlace) {
+    headless::Host host;
+    ScrollHandle handle;
+    auto place = std::make_shared<ListPlace>();
+    std::vector<std::size_t> built;
+    auto w = host.open({200, 300}, rows_below_header(handle, place, built));
+    w->run_until_idle();
+    // The first frame placed the list at the top; the next ones where it really lies, so
+    // the 200 px box shows the header and rows 0..3.
+    EXPECT_EQ(place->top, 100);
+    EXPECT_EQ(built, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 700}));
+    EXPECT_EQ(handle.max_offset().y, 100 + 30'000 - 200);
+    EXPECT_EQ(w->bounds("row#700")->top(), 100 + 700 * 30);  // where it would be with every row built
+    EXPECT_EQ(w->bounds("row#3")->top(), 190);
+
+    w->scroll({50, 50}, {0, -(100 + 300 * 30)});
+    w->run_until_idle();
+    EXPECT_EQ(built, (std::vector<std::size_t>{5, 298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308, 700}));
+    EXPECT_EQ(w->bounds("row#300")->top(), 0);
+    EXPECT_EQ(w->bounds("row#5")->top(), 5 * 30 - 300 * 30);
+
+    handle.scroll_to_end();
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(w->bounds("row#999")->bottom(), 200);
+}
+
+TEST(UniformRows, WithoutAScrollTheWindowShowsTheRows) {
+    headless::Host host;
+    auto place = std::make_shared<ListPlace>();
+    std::size_t built = 0;
+    auto w = host.open({200, 300}, [&](Window& w, App&) {
+        built = 0;
+        auto rows = uniform_rows(w, {100'000, 30, 2, {}}, std::nullopt, place, [&built](std::size_t i) {
+            ++built;
+            return Element(div().id("row", static_cast<std::int64_t>(i)).h(30));
+        });
+        return div().size_full().flex_col().overflow_hidden().child(div().h(60).flex_shrink_none()).child(std::move(rows));
+    });
+    w->run_until_idle();
+    EXPECT_EQ(built, 10u);  // rows 0..7 fill the 240 px below the band, two more past the edge
+    EXPECT_EQ(w->bounds("row#7")->top(), 60 + 7 * 30);
+}

@@ -123,3 +123,52 @@ TEST(VariableList, ShortAndEmptyListsDoNotScroll) {
     EXPECT_FALSE(w->bounds("row#0"));
     EXPECT_EQ(f.state->scroll.max_offset().y, 0);
 }
+
+TEST(VariableRows, BuildsWhatTheEnclosingScrollShowsAndKeepsTheTopRowInPlaceAsRowsAreMeasured) {
+    headless::Host host;
+    ScrollHandle handle;
+    auto state = std::make_shared<VariableRowsState>();
+    std::vector<std::uint64_t> ids(1000);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto keys = std::make_shared<std::vector<std::uint64_t> const>(ids);
+    int built = 0;
+    // Rows of 30, 50 and 70 px in turn below a 100 px header, in a 200 px scrolled box.
+    auto w = host.open({200, 300}, [&](Window& w, App&) {
+        auto rows = variable_rows(w, div().flex_col().flex_shrink_none(), keys, 20, 2, handle, state, [&](std::size_t i) {
+            ++built;
+            return Element(div().id("row", static_cast<std::int64_t>(i)).h(30 + 20 * static_cast<float>(i % 3)));
+        });
+        return div().size_full().child(div().flex_col().overflow_y_scroll().track_scroll(handle).h(200).w(100)
+                                           .child(div().h(100).flex_shrink_none())
+                                           .child(std::move(rows)));
+    });
+    w->run_until_idle();
+    EXPECT_EQ(w->bounds("row#1")->top(), 130);
+    EXPECT_FALSE(w->bounds("row#20"));
+
+    // Far down, where nothing was measured: the rows are placed by the mean measured so
+    // far, and the row that first shows at the top stays there as the rows around it are
+    // measured at their own heights.
+    built = 0;
+    w->window().dispatch_scroll({{50, 50}, {false, {0, -(100 + 500 * 50)}}, {}, TouchPhase::Other});
+    w->window().draw();
+    auto at_top = [&]() -> std::optional<std::pair<int, float>> {
+        for (int i = 0; i < 1000; ++i)
+            if (auto b = w->bounds("row#" + std::to_string(i)); b && b->top() <= 0 && b->bottom() > 0)
+                return std::pair{i, b->top()};
+        return std::nullopt;
+    };
+    auto first = at_top();
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->first, 400);
+    w->run_until_idle();
+    auto settled = at_top();
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->first, first->first);
+    EXPECT_NEAR(settled->second, first->second, 0.5f);
+    built = 0;
+    w->window().refresh();
+    w->window().draw();
+    EXPECT_LT(built, 16);
+    EXPECT_NEAR(handle.max_offset().y, 100 + 1000 * 50 - 200, 2'000);
+}

@@ -80,11 +80,12 @@ TEST(SetLook, ACloudSpaceAsksTheCloudOnlyWhenItIsReached) {
     ASSERT_TRUE(zorv_host::home::write(zorv_host::home::Cloud{"c1"}, scratch.space_folder("shared")));
     auto space = *scratch.host().space("shared");
     auto& link = *space.link();
-    EXPECT_EQ(zorv_host::space::home_reach(space), zorv_host::home::HomeReach::Connecting);
+    // The scratch host keeps no sign-in.
+    EXPECT_EQ(zorv_host::space::home_reach(space), zorv_host::home::HomeReach::SignedOut);
     auto refused = zorv_host::space::set_look(space, {"Ours", "O", "pink"});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().to_string(),
-              "tallowin cloud can't be reached right now. What's kept there shows again once it's back.");
+              "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
     EXPECT_EQ(zorv_host::space::kept_look(space), std::nullopt);
 
     link.set_reach(zorv_host::home::HomeReach::Reached);

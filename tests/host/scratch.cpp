@@ -42,7 +42,8 @@ zorv_host::space::Services services() {
     zorv_host::space::Services services;
     // This test program serves as the type-check worker too (tests/host/typing/main.cpp).
     services.program = zorv_host::typing::Checker::this_executable().value().executable;
-    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("https://cloud.invalid");
+    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
+    (void)services.cloud->set_address("https://cloud.invalid");  // a fresh access takes any address
     services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("m1", "Ada"));
     services.clock = zorv_host::system::SystemClock::shared();
     services.frontend = frontend();

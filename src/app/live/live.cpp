@@ -170,7 +170,7 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     // 5. The host.
     zorv_host::space::Services services;
     services.program = opening.program;
-    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>("");
+    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
     services.identity = zorv_host::Identity::of(member);
     services.pictures = live->m_mac.pictures;
     services.clock = zorv_host::system::SystemClock::shared();

@@ -322,7 +322,7 @@ public:
 private:
     bool add_branch(Clip& clip) {
         std::string description = "queue ! videoconvert ! capsfilter caps=video/x-raw,format=I420 ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 ! "
-                                  "h264parse ! qtmux name=mux ! filesink name=file";
+                                  "h264parse ! qtmux name=mux ! filesink name=file async=false";
         GError* error = nullptr;
         GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
         if (error)
@@ -364,12 +364,20 @@ private:
             std::lock_guard hold(m_pipeline->heard->lock);
             m_pipeline->heard->clip_bins.insert(GST_OBJECT(bin));
         }
+        // The branch is playing before the tee feeds it, and its file takes what comes
+        // without waiting to preroll: an async sink in a branch added to a playing live
+        // pipeline could wait for a first buffer the muxer holds back until the live
+        // microphone plays, and on a busy machine the clip then got no picture at all.
+        if (!gst_element_sync_state_with_parent(bin)) {
+            remove_branch(clip);
+            return false;
+        }
         clip.tee_pad = gst_element_request_pad_simple(m_tee, "src_%u");
         GstPad* sink = gst_element_get_static_pad(bin, "sink");
         bool const linked = clip.tee_pad && sink && gst_pad_link(clip.tee_pad, sink) == GST_PAD_LINK_OK;
         if (sink)
             gst_object_unref(sink);
-        if (!linked || !gst_element_sync_state_with_parent(bin)) {
+        if (!linked) {
             remove_branch(clip);
             return false;
         }

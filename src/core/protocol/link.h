@@ -63,6 +63,8 @@ public:
     explicit Link(LinkSetup setup);
 
     // ---- the connection ----
+    // The person the next hello names (the sign-in may change between connections).
+    void greet_as(Who member) { m_setup.member = std::move(member); }
     // A connection opened: counters start afresh and the hello goes out.
     void opened();
     // The connection closed: its unsent frames are gone; requests keep waiting.
@@ -106,6 +108,10 @@ public:
     std::vector<Remember> kept() const;
     // The kept values read back from the space's folder when the link is made.
     void restore_kept(std::vector<Remember> values);
+    // The values remembered here that no Remembered has answered yet: kept with the
+    // others, so that they are sent again after a restart.
+    std::vector<Remember> const& unanswered() const { return m_unanswered; }
+    void restore_unanswered(std::vector<Remember> values) { m_unanswered = std::move(values); }
     // The device's copy of the space's state, updated from "space" news.
     Snapshot const& copy() const { return m_copy; }
     // The copy read back from the space's folder when the link is made.

@@ -90,6 +90,11 @@ zorv_core::Result<std::vector<AuditEntry>, DataError> entries(driver::Sql& sql) 
     return out;
 }
 
+zorv_core::Result<bool, DataError> any_entry(driver::Sql& sql) {
+    auto const found = ZORV_TRY(sql.query_at_most("SELECT 1 FROM _zorv_audit LIMIT 1", {}, 1));
+    return !found.rows.empty();
+}
+
 Chain broken(std::span<AuditEntry const> entries) {
     AuditEntry const* previous = nullptr;
     for (auto const& entry : entries) {

@@ -62,6 +62,8 @@ AuditEntry after(std::optional<Link> const& previous, std::int64_t at_ms, Asker 
 zorv_core::Result<void, DataError> append(driver::Sql& sql, Asker const& asker, Audited const& what);
 // Every readable entry in seq order; unreadable rows are skipped and show as a gap.
 zorv_core::Result<std::vector<AuditEntry>, DataError> entries(driver::Sql& sql);
+// Whether the log holds any row, read or not; one step however long the log is.
+zorv_core::Result<bool, DataError> any_entry(driver::Sql& sql);
 // The entry a row of "seq, at, member, name, device, what, hash" holds, if it reads.
 std::optional<AuditEntry> read(std::vector<driver::SqlValue> const& row);
 

@@ -1,6 +1,9 @@
 #include "data/history/system_tables.h"
 
+#include "core/fnv.h"
 #include "data/sqlite/change_log.h"
+
+#include <string>
 
 namespace zorv_data::history {
 
@@ -64,6 +67,21 @@ std::array<std::string_view, 36> const system_table_statements = {
     "SELECT RAISE(ABORT, 'an entry of the activity log is never removed'); END",
 };
 
+namespace {
+
+constexpr std::string_view digest_column = "ALTER TABLE _zorv_writes ADD COLUMN digest TEXT";
+
+// The number a file's header keeps once prepare() ran on it: a hash of every statement,
+// so that a changed or added statement runs again on the files made before it.
+std::int64_t tables_version() {
+    auto hash = zorv_core::fnv::fnv1a_64(digest_column);
+    for (auto statement : system_table_statements)
+        hash = zorv_core::fnv::extend(hash, statement);
+    return static_cast<std::int64_t>(hash & 0x7fffffff) | 1;
+}
+
+}
+
 zorv_core::Result<void, DataError> prepare(driver::Sql& sql) {
     for (auto statement : system_table_statements)
         ZORV_TRY(sql.execute(statement, {}));
@@ -72,8 +90,16 @@ zorv_core::Result<void, DataError> prepare(driver::Sql& sql) {
     auto const digest = ZORV_TRY(
         sql.query_at_most("SELECT 1 FROM pragma_table_info('_zorv_writes') WHERE name = 'digest'", {}, 1));
     if (digest.rows.empty())
-        ZORV_TRY(sql.execute("ALTER TABLE _zorv_writes ADD COLUMN digest TEXT", {}));
-    return {};
+        ZORV_TRY(sql.execute(digest_column, {}));
+    return sql.execute("PRAGMA user_version = " + std::to_string(tables_version()), {});
+}
+
+zorv_core::Result<bool, DataError> prepared(driver::Sql& sql) {
+    auto const found = ZORV_TRY(sql.query_at_most("PRAGMA user_version", {}, 1));
+    auto const* version = found.rows.empty() || found.rows.front().empty()
+                              ? nullptr
+                              : std::get_if<std::int64_t>(&found.rows.front().front());
+    return version && *version == tables_version();
 }
 
 zorv_core::Result<void, DataError> begin_restore(driver::Sql& sql) {

@@ -137,8 +137,7 @@ zorv_core::Result<void, DataError> record_made(driver::Sql& sql, audit::Asker co
     auto const held = ZORV_TRY(roles(sql));
     if (held.owner() != maker.who.id)
         ZORV_TRY(change_roles(sql, roles::change::SpaceRole{maker.who.id, SpaceRole::Owner}));
-    auto const log = ZORV_TRY(audit::entries(sql));
-    if (log.empty())
+    if (!ZORV_TRY(audit::any_entry(sql)))
         ZORV_TRY(audit::append(sql, maker, audit::event::SpaceMade{}));
     return mark(sql, "member:" + maker.who.id);
 }

@@ -107,7 +107,8 @@ Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_unnamed(sqlite
     ZORV_TRY(sqlite::check_whole(file));
     ZORV_TRY(sqlite::check_is_store_or_empty(file));
     ZORV_TRY(use_write_ahead_log(file));
-    ZORV_TRY(file.transaction([](driver::Sql& sql) { return history::prepare(sql); }));
+    if (!ZORV_TRY(history::prepared(file)))
+        ZORV_TRY(file.transaction([](driver::Sql& sql) { return history::prepare(sql); }));
     if (ZORV_TRY(history::restore_unfinished(file)))
         return zorv_core::make_unexpected(
             DataError::refused("This store was being restored from a snapshot and the restore didn't finish; "

@@ -1,18 +1,31 @@
-// link: a cloud space's link to the cloud service, as the space host sees it: the space's
-// id there, the reach state, and the kept copy of the space (the last snapshot) that
-// answers the space's reads while the space lives in the cloud.
+// link: a cloud space's link to tallowin cloud. It holds the space's cloud state as this
+// computer last heard it (kept in cloud.json, with the person's kept values and those not
+// yet answered in stored.json), owns the space's WebSocket connection on a thread of its
+// own, "zorv-cloud-<space id>", that reconnects by itself, and carries the space's
+// requests and live messages.
 //
-// This is the part of the link that the host reads and the tests fill; talking to the
-// service (sessions, the space stream, news that update the copy) belongs to the cloud
-// client, which keeps the copy through keep() and the reach through set_reach(). Until a
-// session carries them, requests said to the link wait in its outbox.
-// One lock guards the whole state; nothing is called under it.
+// Any thread hands messages to the link; the link thread alone writes to the socket. The
+// request state (protocol/link.h) numbers every frame per stream and connection, drops
+// repeated frames, and sends again after each welcome every value not yet answered, a
+// look set meanwhile, the subscriptions, one-off reads, writes, calls, searches and turns
+// under their old ids. Back-off between attempts: 250 ms, doubling, at most 2 s, and
+// back to 250 ms after every connection whose handshake succeeded. A handshake answered
+// 401, 403 or 410 and a close with code 4426 end the thread until the next join.
+//
+// Locks: each field has its own, held only to copy or change it; callbacks, listeners
+// and file writes run after the locks are let go. The request lock may be held while
+// the session's outgoing lock is taken, never the other way.
 #pragma once
 
 #include "core/host.h"
+#include "core/protocol/from_device.h"
+#include "core/protocol/from_space.h"
 #include "core/protocol/state.h"
+#include "host/cloud/access.h"
 #include "host/home.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +36,13 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace zorv_core::protocol {
+class Link;
+}
+namespace zorv_host::space {
+class Space;
+}
 
 namespace zorv_host::cloud {
 
@@ -35,31 +55,102 @@ using Request = std::variant<LookRequest>;
 
 using Files = std::map<std::string, std::string>;
 using SearchDone = std::function<void(zorv_core::Result<std::vector<zorv_core::host::FoundRow>, std::string>)>;
+using QueryDone = std::function<void(zorv_core::protocol::QueryNews const&)>;
+using WriteDone = std::function<void(zorv_core::protocol::WriteNews const&)>;
+using LiveHearer = std::function<void(zorv_core::protocol::LiveHeard const&)>;
+using NewsHearer = std::function<void(zorv_core::protocol::FromSpace const&)>;
 
-class Link {
+// Where the link connects, made from a cloud address.
+struct Target {
+    bool secure = false;
+    std::string host;  // as the address writes it, port kept
+    std::string port;  // ":443" or ":80" filled in when the address has none
+    std::string name;  // the host without its port, for TLS
+};
+std::optional<Target> target_of(std::string_view address);
+// Linux keeps 15 bytes of a thread's name, so the system sees the distinctive part first:
+// the space id's first 9 bytes, then "-cloud".
+std::string system_thread_name(std::string_view space_id);
+// "/spaces/<cloud id>/connect", the id escaped as one segment.
+std::string connect_path(std::string_view cloud_id);
+
+// The back-off after `tries` failed attempts in a row (0 for the first wait).
+std::chrono::milliseconds back_off(unsigned tries);
+
+// The sentence the person is told for a reach, none for Reached and Connecting.
+std::optional<std::string> note_of(home::HomeReach reach);
+
+struct Session;
+
+class Link : public std::enable_shared_from_this<Link> {
 public:
-    // The link of a cloud space; nothing for any other home.
+    // The link of a cloud space, its state read from cloud.json and stored.json; nothing
+    // for any other home. Nothing is sent before join().
     static std::shared_ptr<Link> of(std::filesystem::path folder, home::Home const& home);
+    ~Link();
 
     std::string const& cloud_id() const { return m_cloud_id; }
+    std::string const& thread_name() const { return m_thread_name; }
+
+    // ---- the connection ----
+    // Starts (or keeps) the connection for the current address and sign-in.
+    void join(std::string const& space_id, std::shared_ptr<CloudAccess> const& access);
+    void join(space::Space const& space, std::shared_ptr<CloudAccess> const& access);
+    // Stops the current session; the reach stays as it is.
+    void stop();
+    bool stopped() const;
+    // The address and token of the session when the space is reached.
+    std::optional<std::pair<std::string, std::string>> reached() const;
 
     home::HomeReach reach() const;
     void set_reach(home::HomeReach reach);
+    std::optional<std::string> note() const;
+    // Sets the reach; a change is told to the subscriptions (the note in place of rows)
+    // and the news hearers.
+    void fall_back(home::HomeReach reach);
 
+    // ---- the kept state ----
     zorv_core::protocol::Snapshot snapshot() const;
+    // Replaces the kept snapshot and writes cloud.json.
     void keep(zorv_core::protocol::Snapshot snapshot);
+    zorv_core::Result<void> keep_file() const;
     std::optional<zorv_core::protocol::SpaceLook> look() const;
     // Puts the look into the kept copy at once, before the cloud confirms it.
     void expect_look(zorv_core::protocol::SpaceLook look);
     std::optional<zorv_core::protocol::AppState> app(std::string const& id) const;
+    std::vector<std::string> app_ids() const;
     // This member's own layout in the kept copy; one without files counts as none.
     std::optional<zorv_core::protocol::OwnLayout> own_layout() const;
     // The files of one version of an app, nothing when the copy has no such version.
     std::optional<Files> sources_at(std::string const& app, std::uint64_t version) const;
+    // Versions of apps that news replaced, oldest first, at most 16 per app.
+    std::vector<zorv_core::protocol::AppState> earlier() const;
+    void remember_earlier(std::vector<zorv_core::protocol::AppState> states);
+    std::optional<std::uint64_t> applied() const;
 
-    // Queues a request for the cloud; false when the link is stopped or not reached.
+    // ---- requests ----
+    // Hands a message to the open connection; false (and dropped) when there is none.
+    bool say(zorv_core::protocol::FromDevice message);
+    // Queues a look for the cloud; false when the link is stopped or not reached.
     bool say(Request request);
     std::vector<Request> outbox() const;
+    std::uint64_t subscribe(zorv_core::protocol::Query query, QueryDone done);
+    void drop(std::uint64_t subscription);
+    std::uint64_t read_once(zorv_core::protocol::OneOffRead read, QueryDone done);
+    std::string write(zorv_core::protocol::WriteAsk ask, WriteDone done);
+    // Kept at once (and in stored.json), sent now or after the next welcome.
+    void remember(zorv_core::protocol::Remember value);
+    std::vector<zorv_core::protocol::Remember> kept_values() const;
+    // Calls `done` once; with no session to ask, with the link's note.
+    void search(std::string const& text, SearchDone done) const;
+    void tell_live(zorv_core::protocol::LiveSent sent);
+
+    // ---- hearing ----
+    // Every live message heard; the stopper removes the hearer.
+    std::function<void()> listen(LiveHearer hearer);
+    // Every body heard, after the link handled it; and every change of reach (with a
+    // refused query of id 0 carrying the note). For the space host and the tests.
+    std::function<void()> hear_news(NewsHearer hearer);
 
     // How many times the cloud asked the app to reload.
     std::uint64_t reloads(std::string const& app) const;
@@ -70,26 +161,53 @@ public:
     zorv_core::host::HeldRoles held_roles() const;
     void set_held_roles(zorv_core::host::HeldRoles roles);
 
-    // Calls `done` once; with no session to ask, with the reason the cloud can't be reached.
-    void search(std::string const& text, SearchDone done) const;
-
-    void stop();
-    bool stopped() const;
+    // ---- the link thread's side ----
+    void run(std::shared_ptr<Session> session);
+    // A connection opened: the hello and anything it carries, to be written first.
+    std::vector<std::string> greet(Session& session);
+    std::vector<std::string> take_outbox();
+    void closed();
+    // Takes one text message from the cloud.
+    void heard(std::string_view text, Session& session);
 
 private:
-    Link(std::filesystem::path folder, std::string cloud_id)
-        : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)) {}
+    Link(std::filesystem::path folder, std::string cloud_id);
+    void flush(Session& session);
+    void write_stored() const;
+    void tell_news(zorv_core::protocol::FromSpace const& body) const;
 
-    std::filesystem::path m_folder;
-    std::string m_cloud_id;
-    mutable std::mutex m_mutex;  // guards everything below
-    home::HomeReach m_reach = home::HomeReach::Connecting;
-    zorv_core::protocol::Snapshot m_snapshot;
+    std::filesystem::path const m_folder;
+    std::string const m_cloud_id;
+    std::string m_thread_name;
+
+    mutable std::mutex m_requests_lock;  // guards the request state and the callbacks
+    std::unique_ptr<zorv_core::protocol::Link> m_protocol;
+    std::map<std::uint64_t, QueryDone> m_queries;
+    std::map<std::uint64_t, QueryDone> m_reads;
+    std::map<std::string, WriteDone> m_writes;
+    std::map<std::uint64_t, SearchDone> m_searches;
     std::vector<Request> m_outbox;
     std::map<std::string, std::uint64_t> m_reloads;
-    std::optional<std::string> m_member_id;
-    zorv_core::host::HeldRoles m_held_roles;
+
+    mutable std::mutex m_kept_lock;  // before m_earlier_lock
+    zorv_core::protocol::Snapshot m_kept;
+    mutable std::mutex m_earlier_lock;
+    std::vector<zorv_core::protocol::AppState> m_earlier;
+
+    mutable std::mutex m_session_lock;
+    std::shared_ptr<Session> m_session;
     bool m_stopped = false;
+
+    mutable std::mutex m_reach_lock;
+    home::HomeReach m_reach = home::HomeReach::Connecting;
+    std::optional<std::string> m_member_override;
+    bool m_member_overridden = false;
+    std::optional<zorv_core::host::HeldRoles> m_roles_override;
+
+    mutable std::mutex m_hearers_lock;
+    std::uint64_t m_next_hearer = 0;
+    std::map<std::uint64_t, LiveHearer> m_live_hearers;
+    std::map<std::uint64_t, NewsHearer> m_news_hearers;
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."

@@ -28,6 +28,27 @@ namespace {
 // has no session and every data operation answers that the cloud can't be reached.
 Message unreached() { return cloud::unreached_text(); }
 
+// A live query of a cloud space: its answers come over the link; while the cloud isn't
+// reached the query hears why at once, and again with the rows once it is.
+host::Subscribed subscribe_in_cloud(cloud::Link& link, host::Query query, host::OnAnswer on_answer) {
+    auto const id = link.subscribe(std::move(query), [on_answer](zorv_core::protocol::QueryNews const& news) {
+        namespace qn = zorv_core::protocol::query_news;
+        if (auto const* rows = std::get_if<qn::Rows>(&news))
+            on_answer(host::Rows{rows->rows});
+        else if (auto const* refused = std::get_if<qn::Refused>(&news))
+            on_answer(host::Problem{refused->words});
+        else
+            on_answer(host::Problem{std::get<qn::Outdated>(news).words});
+    });
+    if (auto note = link.note())
+        on_answer(host::Problem{*note});
+    std::weak_ptr<cloud::Link> weak = link.shared_from_this();
+    return host::Subscribed([weak, id] {
+        if (auto held = weak.lock())
+            held->drop(id);
+    });
+}
+
 }
 
 std::shared_ptr<AppData> AppData::of(space::Space space, std::string app) {
@@ -65,10 +86,8 @@ host::Subscribed AppData::subscribe(host::Query query, host::OnAnswer on_answer)
         on_answer(host::Problem{not_own(query.app)});
         return {};
     }
-    if (m_space.in_cloud()) {
-        on_answer(host::Problem{unreached()});
-        return {};
-    }
+    if (m_space.in_cloud())
+        return subscribe_in_cloud(*m_space.link(), std::move(query), std::move(on_answer));
     return host::Subscribed(space::subscribe_to(m_space, m_app, std::move(query), std::move(on_answer)));
 }
 
@@ -78,7 +97,16 @@ void AppData::write(host::Write write, host::CommitReply reply) {
         return;
     }
     if (m_space.in_cloud()) {
-        reply(tl::make_unexpected(unreached()));
+        // The write waits in the link until the cloud answers it, across reconnections.
+        zorv_core::protocol::WriteAsk ask;
+        ask.sent_at_ms = m_space.services().clock->now_ms();
+        ask.write = std::move(write);
+        (void)m_space.link()->write(std::move(ask), [reply = std::move(reply)](zorv_core::protocol::WriteNews const& news) {
+            if (auto const* landed = std::get_if<zorv_core::protocol::write_news::Landed>(&news))
+                reply(landed->commit);
+            else
+                reply(tl::make_unexpected(std::get<zorv_core::protocol::write_news::Refused>(news).words));
+        });
         return;
     }
     auto intent = std::string(zorv_core::white_space::trimmed(write.intent));
@@ -96,8 +124,12 @@ void AppData::write(host::Write write, host::CommitReply reply) {
 Result<std::optional<zorv_core::json::Value>, Message> AppData::recall(std::string const& app, std::string const& key) {
     if (app != m_app)
         return tl::make_unexpected(not_own(app));
-    if (m_space.in_cloud())
-        return tl::make_unexpected(unreached());
+    if (m_space.in_cloud()) {
+        for (auto const& kept : m_space.link()->kept_values())
+            if (kept.app == app && kept.key == key)
+                return std::optional<zorv_core::json::Value>(kept.value);
+        return std::optional<zorv_core::json::Value>();
+    }
     auto store = m_space.store();
     if (!store)
         return tl::make_unexpected(store.error().to_string());
@@ -107,8 +139,12 @@ Result<std::optional<zorv_core::json::Value>, Message> AppData::recall(std::stri
 Result<void, Message> AppData::remember(std::string const& app, std::string const& key, zorv_core::json::Value value) {
     if (app != m_app)
         return tl::make_unexpected(not_own(app));
-    if (m_space.in_cloud())
-        return tl::make_unexpected(unreached());  // never answered as kept while it is not
+    if (m_space.in_cloud()) {
+        // Kept at once (and on disk) and sent now, or after the next welcome.
+        m_space.link()->remember({app, key, std::move(value)});
+        m_space.notify(host::DataChange{{}, false});
+        return {};
+    }
     auto store = m_space.store();
     if (!store)
         return tl::make_unexpected(store.error().to_string());
@@ -127,7 +163,7 @@ std::optional<std::string> AppData::note() {
         return std::nullopt;
     if (m_app == "default-layout" && (reach == home::HomeReach::NotAMember || reach == home::HomeReach::Gone))
         return std::nullopt;
-    return unreached();
+    return m_space.link()->note().value_or(unreached());
 }
 
 std::optional<host::Member> AppData::member() { return space::me(m_space); }

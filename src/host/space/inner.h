@@ -11,6 +11,7 @@
 #include "host/space/watchers.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,8 @@ struct Inner {
     std::optional<zorv_data::store::Watch> watch;
 
     std::shared_ptr<cloud::Link> link;  // set at opening for a cloud space, never changed
+    // Ends the space's hearing of its link's news; set at opening with the link.
+    std::function<void()> stop_hearing_link;
 
     std::mutex private_mutex;  // guards private_asks
     std::map<std::string, zorv_core::roles::AppUsers> private_asks;

@@ -42,8 +42,7 @@ Result<void> set_cloud_look(Space const& space, SpaceLook const& look) {
         link.expect_look(look);
         return {};
     }
-    return tl::make_unexpected(Error::failed(std::string(cloud::service_name) +
-                                             " can't be reached right now. What's kept there shows again once it's back."));
+    return tl::make_unexpected(Error::failed(link.note().value_or(cloud::unreached_text())));
 }
 
 }

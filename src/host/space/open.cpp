@@ -19,6 +19,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/turns/landing.h"
+#include "host/typing/worker.h"
 #include "host/space/unopened.h"
 #include "core/overloaded.h"
 
@@ -134,6 +135,23 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
 
     auto inner = std::make_shared<Inner>(home, std::move(id), folder, std::move(services));
     inner->link = cloud::Link::of(folder, home);
+    if (inner->link) {
+        // News that changes what the space shows, and every change of its reach, make the
+        // window and the space's watchers read the space again.
+        inner->stop_hearing_link = inner->link->hear_news([weak = std::weak_ptr<Inner>(inner)](
+                                                              zorv_core::protocol::FromSpace const& body) {
+            namespace protocol = zorv_core::protocol;
+            auto const* news = std::get_if<protocol::SpaceNews>(&body);
+            auto const* query = std::get_if<protocol::QueryNews>(&body);
+            bool const reach_changed = query && std::holds_alternative<protocol::query_news::Refused>(*query) &&
+                                       std::get<protocol::query_news::Refused>(*query).id == 0;
+            bool const shown = news && !std::holds_alternative<protocol::Welcome>(*news);
+            if (!reach_changed && !shown)
+                return;
+            if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
+                Space::of(held).notify(zorv_core::host::DataChange{{}, true});
+        });
+    }
     inner->store = store;
     Space space(inner);
     auto fail = [&space](Error error, std::string_view text) {
@@ -160,6 +178,9 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
         return fail(std::move(settled).error(), unopened::unwritable);
     if (auto generated = write_generated(space); !generated)
         return fail(std::move(generated).error(), unopened::unwritable);
+    // A turn in this space will check its apps: a worker loads the checker meanwhile.
+    if (!space.services().program.empty())
+        typing::keep_worker_ready(typing::Checker{space.services().program});
     return space;
 }
 

@@ -11,7 +11,7 @@ namespace zorv_host::space {
 zorv_core::host::Member me(Space const& space) {
     if (space.in_cloud() && space.services().cloud) {
         if (auto session = space.services().cloud->session())
-            return zorv_core::host::Member::make(session->member, session->name);
+            return zorv_core::host::Member::make(session->account.id, session->account.name);
     }
     return space.people().identity().get();
 }
@@ -23,7 +23,11 @@ zorv_data::audit::Asker asker(Space const& space) {
 
 std::string person(Space const& space) { return zorv_core::author::text(zorv_core::author::Person{me(space).id}); }
 
-void join(Space const& space) { space.people().join(); }
+void join(Space const& space) {
+    space.people().join();
+    if (auto const& link = space.link())
+        link->join(space, space.services().cloud);
+}
 
 void look_at(Space const& space, std::optional<std::string> app) { space.people().look_at(std::move(app)); }
 

@@ -167,7 +167,7 @@ Apps must not all look alike. Before you write a screen, decide what the person 
 - `Tabs` switch between views of the same thing; `Segmented` switches a filter or a mode inside one view.
 - An empty state is a short muted `Text` saying what will appear and how, such as "No expenses yet. Add the first one above."
 - An item's actions go in a `Menu` opened from an `IconButton` with `dots`, or from its row with `trigger="context"`. A `Dialog` is only for a decision the person makes before going on, such as removing something that can't be taken back.
-- Give frequent actions a `Shortcut`, such as "cmd-n" for a new item, and let `Input`'s `onSubmit` add on Return.
+- Give frequent actions a `Shortcut`, such as "cmd+n" for a new item, and let `Input`'s `onSubmit` add on Return.
 - Motion makes changes easy to follow: rows that come and go take `enter` and `exit`, reordered ones `layout`. Keep the default `transition`.
 
 Two panes, for notes:

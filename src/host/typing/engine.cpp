@@ -7,6 +7,7 @@
 #include "runtime/thread.h"
 
 #include <fstream>
+#include <memory>
 #include <iterator>
 
 namespace zorv_host::typing {
@@ -80,11 +81,14 @@ TypeScriptFiles TypeScriptFiles::installed() {
 
 namespace {
 
-zorv_core::Result<std::vector<RawDiagnostic>> run_in_engine(Request const& request, TypeScriptFiles const& typescript) {
+using Engine = zorv_runtime::quickjs::QuickJs;
+
+// TypeScript and the checker script in a new engine, ready for checks on this thread.
+zorv_core::Result<std::unique_ptr<Engine>> loaded(TypeScriptFiles const& typescript) {
     auto bytecode = read_file(typescript.bytecode);
     if (!bytecode || bytecode->empty())
         return tl::make_unexpected(Error::failed("read " + typescript.bytecode.string()));
-    auto made = zorv_runtime::quickjs::QuickJs::make(std::make_shared<NoModules>(), engine_stack);
+    auto made = Engine::make(std::make_shared<NoModules>(), engine_stack);
     if (!made)
         return tl::make_unexpected(Error::failed(made.error().message).context("starting the script engine"));
     auto& engine = **made;
@@ -103,7 +107,12 @@ zorv_core::Result<std::vector<RawDiagnostic>> run_in_engine(Request const& reque
         return tl::make_unexpected(Error::failed(exposed.error().message).context("starting the script engine"));
     if (auto ran = engine.run_script(type_check_script, "<zorv-type-check>"); !ran)
         return tl::make_unexpected(Error::failed(ran.error().message).context("loading the checker script"));
-    auto answer = engine.call_global("zorvTypeCheck", {request_json(request)});
+    return std::move(*made);
+}
+
+zorv_core::Result<std::vector<RawDiagnostic>> checked(Engine& engine, Request const& request,
+                                                      bool prepare_only = false) {
+    auto answer = engine.call_global("zorvTypeCheck", {request_json(request), json::Value(prepare_only)});
     if (!answer)
         return tl::make_unexpected(Error::failed(answer.error().name + ": " + answer.error().message));
     auto raw = json::read_array(*answer, read_raw);
@@ -112,15 +121,43 @@ zorv_core::Result<std::vector<RawDiagnostic>> run_in_engine(Request const& reque
     return std::move(*raw);
 }
 
+// Runs `work` on a thread with the checker's stack.
+template <typename Answer>
+Answer on_checker_thread(auto&& work) {
+    Answer answer = tl::make_unexpected(Error::failed("its thread did not start"));
+    {
+        auto thread = zorv_runtime::thread::Joined::spawn("zorv-check", thread_stack, [&] { answer = work(); });
+        (void)thread;  // joined when it goes, here
+    }
+    return answer;
+}
+
 }
 
 zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, TypeScriptFiles const& typescript) {
-    zorv_core::Result<std::vector<RawDiagnostic>> answer = tl::make_unexpected(Error::failed("its thread did not start"));
-    {
-        auto thread = zorv_runtime::thread::Joined::spawn("zorv-check", thread_stack,
-                                                          [&] { answer = run_in_engine(request, typescript); });
-        (void)thread;  // joined when it goes, here
-    }
+    using Answer = zorv_core::Result<std::vector<RawDiagnostic>>;
+    auto answer = on_checker_thread<Answer>([&]() -> Answer {
+        auto engine = ZORV_TRY(loaded(typescript));
+        return checked(*engine, request);
+    });
+    return answer.map_error(zorv_core::with_context("running the type checker"));
+}
+
+zorv_core::Result<std::optional<std::vector<RawDiagnostic>>> run_warmed_checker(
+    std::vector<Request> const& warm, std::function<std::optional<Request>()> const& next,
+    std::function<void(std::vector<RawDiagnostic> const&)> const& found, TypeScriptFiles const& typescript) {
+    using Answer = zorv_core::Result<std::optional<std::vector<RawDiagnostic>>>;
+    auto answer = on_checker_thread<Answer>([&]() -> Answer {
+        auto engine = ZORV_TRY(loaded(typescript));
+        for (auto const& request : warm)
+            (void)checked(*engine, request, true);  // only what it leaves parsed and checked counts
+        auto request = next();
+        if (!request)
+            return std::nullopt;
+        auto findings = ZORV_TRY(checked(*engine, *request));
+        found(findings);
+        return findings;
+    });
     return answer.map_error(zorv_core::with_context("running the type checker"));
 }
 

@@ -8,6 +8,8 @@
 #include "host/typing/wire.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace zorv_host::typing {
@@ -21,5 +23,15 @@ struct TypeScriptFiles {
 
 zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request,
                                                           TypeScriptFiles const& typescript = TypeScriptFiles::installed());
+
+// The same in one engine that first checks each request of `warm`, keeping only what they
+// leave parsed and checked (TypeScript's library, the shared typings), and then the request
+// `next` gives. `next` is called once the checker is ready; nothing when it gives none.
+// `found` is handed the findings while the engine still stands, so that a caller that ends
+// the process with them need not wait for the engine's teardown.
+zorv_core::Result<std::optional<std::vector<RawDiagnostic>>> run_warmed_checker(
+    std::vector<Request> const& warm, std::function<std::optional<Request>()> const& next,
+    std::function<void(std::vector<RawDiagnostic> const&)> const& found,
+    TypeScriptFiles const& typescript = TypeScriptFiles::installed());
 
 }

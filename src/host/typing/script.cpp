@@ -6,12 +6,27 @@ namespace zorv_host::typing {
 std::string_view const type_check_script = R"js(// The type check inside the engine: a program over the request's files at /app, with
 // TypeScript's own library declarations read through __zorv_host.readLib(name), diagnostics gathered
 // in the compiler's command-line order. Answers raw records; the caller maps them.
+// A later check in the same engine reuses the parsed and bound source files of the one
+// before whose texts are unchanged (the library declarations above all), and builds its
+// program on the one before, as an editor's language service does.
 (function (global) {
   "use strict";
   var libFolder = "/typescript/lib";
   var configPath = "/app/.zorv/tsconfig.json";
+  var libs = new Map();
+  var parsedFiles = new Map();  // name -> { text, key, file } of earlier checks
+  var lastProgram;
+  var lastConfig;
 
-  global.zorvTypeCheck = function (request) {
+  // The parts of the parser's settings that shape a source file.
+  function settingsKey(settings) {
+    if (typeof settings !== "object" || settings === null) return String(settings);
+    return [settings.languageVersion, settings.impliedNodeFormat, settings.jsDocParsingMode].join(",");
+  }
+
+  // With `prepareOnly`, the program is made and checked for a later check to reuse, and
+  // nothing is answered.
+  global.zorvTypeCheck = function (request, prepareOnly) {
     var readLib = global.__zorv_host.readLib;
     var files = new Map();
     var folders = new Set(["/"]);
@@ -21,7 +36,6 @@ std::string_view const type_check_script = R"js(// The type check inside the eng
       for (var at = path.lastIndexOf("/"); at > 0; at = path.lastIndexOf("/", at - 1))
         folders.add(path.slice(0, at));
     }
-    var libs = new Map();
     function read(name) {
       if (files.has(name)) return files.get(name);
       if (name.indexOf(libFolder + "/") === 0) {
@@ -66,6 +80,13 @@ std::string_view const type_check_script = R"js(// The type check inside the eng
       }
       return out;
     }
+    var configText = read(configPath);
+    if (configText !== lastConfig) {
+      parsedFiles.clear();
+      libraryFindings.clear();
+      lastProgram = undefined;
+      lastConfig = configText;
+    }
     var read_config = ts.readConfigFile(configPath, read);
     if (read_config.error) return answer([read_config.error]);
     var parsed = ts.parseJsonConfigFileContent(read_config.config, folderHost, "/app/.zorv", undefined, configPath);
@@ -74,7 +95,13 @@ std::string_view const type_check_script = R"js(// The type check inside the eng
     var host = {
       getSourceFile: function (name, target) {
         var text = read(name);
-        return text === undefined ? undefined : ts.createSourceFile(name, text, target, false);
+        if (text === undefined) return undefined;
+        var key = settingsKey(target);
+        var known = parsedFiles.get(name);
+        if (known && known.text === text && known.key === key) return known.file;
+        var file = ts.createSourceFile(name, text, target, false);
+        parsedFiles.set(name, { text: text, key: key, file: file });
+        return file;
       },
       getDefaultLibFileName: function (options) { return libFolder + "/" + ts.getDefaultLibFileName(options); },
       getDefaultLibLocation: function () { return libFolder; },
@@ -90,16 +117,62 @@ std::string_view const type_check_script = R"js(// The type check inside the eng
       realpath: function (p) { return p; },
     };
     var program = ts.createProgram({ rootNames: parsed.fileNames, options: parsed.options, host: host,
-                                     configFileParsingDiagnostics: parsed.errors });
+                                     configFileParsingDiagnostics: parsed.errors, oldProgram: lastProgram });
+    lastProgram = program;
+    if (prepareOnly) {
+      semanticDiagnostics(program);
+      return out;
+    }
     var all = program.getConfigFileParsingDiagnostics().slice();
     var configured = all.length;
     all = all.concat(program.getSyntacticDiagnostics());
     if (all.length === configured) {
       all = all.concat(program.getOptionsDiagnostics(), program.getGlobalDiagnostics());
-      if (all.length === configured) all = all.concat(program.getSemanticDiagnostics());
+      if (all.length === configured) all = all.concat(semanticDiagnostics(program));
     }
     return answer(all);
   };
+
+  // The findings in TypeScript's library files depend only on the options (fixed with the
+  // configuration) and on what the other files add to the global scope: the files that are
+  // no modules, and global augmentations in modules. Programs alike in that share them.
+  var libraryFindings = new Map();  // what the other files add -> [fileName, findings] pairs
+  function globalScopeOf(program) {
+    var parts = [];
+    var files = program.getSourceFiles();
+    for (var i = 0; i < files.length; i++) {
+      var file = files[i];
+      if (program.isSourceFileDefaultLibrary(file)) continue;
+      if (!ts.isExternalModule(file)) {
+        parts.push(file.fileName, file.text);
+        continue;
+      }
+      for (var j = 0; j < file.statements.length; j++) {
+        var statement = file.statements[j];
+        if ((statement.flags & ts.NodeFlags.GlobalAugmentation) || ts.isNamespaceExportDeclaration(statement))
+          return null;
+      }
+    }
+    return JSON.stringify(parts);
+  }
+
+  // The program's semantic findings as program.getSemanticDiagnostics() gives them.
+  function semanticDiagnostics(program) {
+    var scope = globalScopeOf(program);
+    var known = scope === null ? undefined : libraryFindings.get(scope);
+    var kept = known ? undefined : [];
+    var all = [];
+    var files = program.getSourceFiles();
+    for (var i = 0; i < files.length; i++) {
+      var file = files[i];
+      var library = program.isSourceFileDefaultLibrary(file);
+      var found = library && known && known.has(file) ? known.get(file) : program.getSemanticDiagnostics(file);
+      if (library && kept) kept.push([file, found]);
+      all = all.concat(found);
+    }
+    if (kept && scope !== null) libraryFindings.set(scope, new Map(kept));
+    return ts.sortAndDeduplicateDiagnostics(all);
+  }
 })(globalThis);
 )js";
 

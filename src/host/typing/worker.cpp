@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -17,7 +18,10 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace zorv_host::typing {
@@ -155,6 +159,86 @@ bool start_pipe_threads(process::Spawned& spawned, std::shared_ptr<std::string c
     });
 }
 
+// A worker process with its pipes, and the context its exit is watched on.
+struct Started {
+    std::unique_ptr<net::io_context> io = std::make_unique<net::io_context>();
+    std::optional<process::Spawned> spawned;
+};
+
+zorv_core::Result<Started, std::error_code> start_worker(std::filesystem::path const& executable) {
+    Started started;
+    process::Spec spec{executable, {}, worker_environment(), std::nullopt,
+                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
+    auto spawned = process::spawn(started.io->get_executor(), spec);
+    if (!spawned)
+        return tl::make_unexpected(spawned.error());
+    started.spawned.emplace(std::move(*spawned));
+    return started;
+}
+
+bool has_exited(process::Child& child) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child.id()), &info, WEXITED | WNOWAIT | WNOHANG) != 0)
+        return true;
+    return info.si_pid != 0;
+}
+
+// The workers kept ready: for each executable asked for, at most one process that has
+// loaded the checker and waits for its request. A ready worker is killed and reaped when
+// the program ends; were the program killed instead, the worker reads the end of its
+// input as a request that does not read and ends too.
+class ReadyWorkers {
+public:
+    void keep_ready(std::filesystem::path const& executable) {
+        std::scoped_lock lock(m_mutex);
+        if (std::find(m_asked.begin(), m_asked.end(), executable) == m_asked.end())
+            m_asked.push_back(executable);
+        refill(executable);
+    }
+
+    // The ready worker of `executable`, and a new one started in its place; nothing when
+    // none was asked for or the one kept has ended.
+    std::optional<Started> take(std::filesystem::path const& executable) {
+        std::scoped_lock lock(m_mutex);
+        std::optional<Started> taken;
+        for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
+            if (it->first != executable)
+                continue;
+            if (!has_exited(it->second.spawned->child))
+                taken = std::move(it->second);
+            m_ready.erase(it);
+            break;
+        }
+        refill(executable);
+        return taken;
+    }
+
+    ~ReadyWorkers() {
+        std::scoped_lock lock(m_mutex);
+        m_ready.clear();
+    }
+
+private:
+    void refill(std::filesystem::path const& executable) {
+        if (std::find(m_asked.begin(), m_asked.end(), executable) == m_asked.end())
+            return;
+        for (auto const& [path, started] : m_ready)
+            if (path == executable)
+                return;
+        if (auto started = start_worker(executable))
+            m_ready.emplace_back(executable, std::move(*started));
+    }
+
+    std::mutex m_mutex;  // guards both lists
+    std::vector<std::filesystem::path> m_asked;
+    std::vector<std::pair<std::filesystem::path, Started>> m_ready;
+};
+
+ReadyWorkers& ready_workers() {
+    static ReadyWorkers workers;
+    return workers;
+}
+
 Error stopped() { return Error::failed("the type check ran longer than 60 s and was stopped"); }
 
 // The answer's bytes once the reader has them, or why there are none.
@@ -184,6 +268,8 @@ Error failed_worker(process::Status const& status, Pipes& pipes, std::chrono::st
 
 }
 
+void keep_worker_ready(Checker const& checker) { ready_workers().keep_ready(checker.executable); }
+
 zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const& checker, Request const& request,
                                                                   WorkerLimits limits) {
     auto const deadline = std::chrono::steady_clock::now() + limits.time;
@@ -191,13 +277,16 @@ zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const&
     encoded->reserve(128);
     *encoded = encode_request(request);
 
-    net::io_context io;
-    process::Spec spec{checker.executable, {}, worker_environment(), std::nullopt,
-                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
-    auto spawned = process::spawn(io.get_executor(), spec);
-    if (!spawned)
-        return tl::make_unexpected(
-            Error::from(spawned.error()).context("starting the type check worker " + checker.executable.string()));
+    auto ready = ready_workers().take(checker.executable);
+    if (!ready) {
+        auto started = start_worker(checker.executable);
+        if (!started)
+            return tl::make_unexpected(
+                Error::from(started.error()).context("starting the type check worker " + checker.executable.string()));
+        ready = std::move(*started);
+    }
+    auto& io = *ready->io;
+    auto& spawned = ready->spawned;
     process::Child child = std::move(spawned->child);  // killed and reaped when it goes
     if (!spawned->input || !spawned->output || !spawned->errors)
         return tl::make_unexpected(Error::failed("the type check worker started without its pipes"));

@@ -29,6 +29,11 @@ struct WorkerLimits {
     std::size_t answer_bytes = std::size_t(256) << 20;
 };
 
+// Keeps one worker of this checker started ahead of its check: it loads the checker and
+// parses what every check shares while it waits for its request. The check that takes it
+// starts the next one. Each worker still answers one request and ends.
+void keep_worker_ready(Checker const& checker);
+
 // Runs one check and gives the worker's diagnostics unchanged, in its order. Blocks the
 // calling thread (never the UI thread) for up to the time limit; a worker still running
 // then is killed, and the call returns without waiting for its pipe threads.

@@ -691,6 +691,7 @@ declare module "zorv" {
     label: string;
     value: string;
     icon?: IconName;
+    /** Written as for `Shortcut`, such as "cmd+d". */
     shortcut?: string;
     disabled?: boolean;
     danger?: boolean;
@@ -711,7 +712,7 @@ declare module "zorv" {
     children?: Node;
   }
   export interface ShortcutProps {
-    /** Such as "cmd-n" or "shift-enter". */
+    /** One key after cmd, shift, alt or ctrl, joined with +: such as "cmd+n" or "shift+enter". */
     keys: string;
     onPress: () => void;
   }

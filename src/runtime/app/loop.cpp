@@ -217,7 +217,7 @@ void finish(Loop& loop, tree::Batch& batch, bool& force) {
                 loop.action_toasts.pop_front();
             }
         }
-        batch.push_back(tree::op::Toast{std::move(toast.text), toast.tone, std::move(toast.action)});
+        batch.push_back(tree::op::Toast{std::move(toast.text), toast.tone, std::move(toast.action), id});
     }
     if (!released.empty())
         if (auto freed = call(loop, "release", {json::Value(std::move(released))}); !freed)

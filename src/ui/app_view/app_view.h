@@ -24,6 +24,7 @@
 #include "ui/kit/containers.h"
 #include "ui/kit/image.h"
 #include "ui/kit/pages.h"
+#include "ui/kit/table.h"
 #include "ui/markdown/view.h"
 
 #include "core/app.h"
@@ -276,6 +277,16 @@ private:
     void drop_asides_under(std::vector<tree::NodeId> const& removed, gui::App& app);
     // The parent's children with its asides placed among them where they stood.
     std::vector<tree::NodeId> placed_children(tree::NodeId parent) const;
+    // A long List whose rows are all texts is built only where it can be seen: its rows'
+    // ids, looked over again when the tree changes (none when it is short or holds other
+    // kinds), and what its rows keep between frames.
+    struct LongList {
+        std::uint64_t version = 0;
+        gui::RowKeys keys;
+        std::shared_ptr<gui::VariableRowsState> rows = std::make_shared<gui::VariableRowsState>();
+    };
+    // The List's rows when they are drawn only where they can be seen; none otherwise.
+    LongList const* long_list(tree::NodeId list) const;
     // Neighbouring rows fading out in one batch close their rooms as one block.
     void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
@@ -353,7 +364,6 @@ private:
     std::unordered_map<tree::NodeId, Overlay> m_overlays;
     std::vector<Toast> m_toasts;
     std::vector<zorv_core::host::Pointer> m_pointers;
-    std::uint64_t m_toast_ids = 0;
     // Focus to restore at the next frame, from open overlays whose node was removed.
     std::vector<gui::FocusHandle> m_give_focus_back;
     std::optional<Typing> m_typing;
@@ -377,6 +387,11 @@ private:
     // Per node, kept while the node lives.
     mutable std::unordered_map<tree::NodeId, gui::ScrollHandle> m_scrolls;
     mutable std::unordered_map<tree::NodeId, kit::Following> m_followings;
+    // A Table's cells, made from its "rows" once per change of "rows" or "columns": a long
+    // table is not read again every frame.
+    mutable std::unordered_map<tree::NodeId, std::shared_ptr<std::vector<kit::Row> const>> m_table_rows;
+    mutable std::unordered_map<tree::NodeId, LongList> m_long_lists;
+    std::uint64_t m_tree_version = 1;  // counts the changes of the mirror
     kit::BoundsCell m_page_body_bounds = std::make_shared<std::optional<gui::Bounds>>();
     std::set<tree::NodeId> m_created;  // since the last frame
     std::shared_ptr<gui::Bounds> m_area_bounds = std::make_shared<gui::Bounds>();

@@ -78,6 +78,7 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
     std::optional<tree::Mismatch> first_refusal;
     bool batch_faulted = false;
     m_moves->mark_tree_changed();
+    ++m_tree_version;
     ExitCounts exit_counts;
     std::set<NodeId> reordered;
     std::vector<NodeId> fading;
@@ -240,6 +241,8 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
         auto text = props::scalar_text(set.changes.find("value"));
         return text.value_or("");
     };
+    if (changed("rows") || changed("columns"))
+        m_table_rows.erase(node);
     if (auto it = m_overlays.find(node); it != m_overlays.end()) {
         if (changed("open"))
             it->second.closed_by_person = false;
@@ -317,6 +320,8 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
     for (auto id : ids) {
         m_scrolls.erase(id);
         m_followings.erase(id);
+        m_table_rows.erase(id);
+        m_long_lists.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
         m_strokes.erase(id);
@@ -329,9 +334,8 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
 
 void AppView::raise_toast(op::Toast toast, Cx& cx) {
     auto const now = cx.app().now();
-    // The runtime numbers every toast it sends from 1, in order; the action event names
-    // the toast by that number.
-    std::uint64_t const id = ++m_toast_ids;
+    // The app's loop numbers its toasts; the action event names the toast by that number.
+    std::uint64_t const id = toast.id;
     Toast shown;
     shown.start = now;
     shown.timer = toast_timer(id, gui::Duration::seconds(toast.action ? 8.0 : 4.0), cx);

@@ -87,7 +87,16 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::List: {
         kit::List list;
         list.layout = read.layout();
-        list.children = children(id);
+        if (auto const* rows = view.long_list(id)) {
+            first_placed[id] = rows->keys->front();
+            std::optional<gui::ScrollHandle> enclosing;
+            if (auto scroller = view.nearest_scroller(id))
+                enclosing = view.scroll_handle(*scroller);
+            list.rows = kit::ListRows{rows->keys, [this, keys = rows->keys](std::size_t i) { return element((*keys)[i]); },
+                                      std::move(enclosing), rows->rows};
+        } else {
+            list.children = children(id);
+        }
         return std::move(list).render(window, app);
     }
     case Kind::Scroll: return scroll(id, read);
@@ -336,10 +345,20 @@ gui::Element Drawing::markdown(NodeId id, std::string text) {
 
 gui::Element Drawing::table(NodeId id, props::Reader const& read) {
     auto columns = adapters::columns(read.list("columns"));
-    auto rows = std::make_shared<std::vector<kit::Row>>();
-    for (auto const& row : read.list("rows"))
-        rows->push_back(adapters::row_cells(row, columns));
-    auto table = kit::Table::make(element_id(id), std::move(columns), std::shared_ptr<std::vector<kit::Row> const>(rows));
+    auto& rows = view.m_table_rows[id];
+    if (!rows) {
+        auto cells = std::make_shared<std::vector<kit::Row>>();
+        cells->reserve(read.list("rows").size());
+        for (auto const& row : read.list("rows"))
+            cells->push_back(adapters::row_cells(row, columns));
+        rows = std::move(cells);
+    }
+    auto table = kit::Table::make(element_id(id), std::move(columns), rows);
+    // Only the rows the enclosing Page or Scroll shows are built (those the window shows
+    // when there is none).
+    table.rows_in_view_only = true;
+    if (auto scroller = view.nearest_scroller(id))
+        table.enclosing = view.scroll_handle(*scroller);
     if (read.listens("onRowPress")) {
         table = std::move(table).on_row_press([sink = view.m_sink, id](std::size_t index, gui::Window&, gui::App& a) {
             (*sink)(UiEvent{id, EventName::Press, static_cast<std::uint64_t>(index)}, a);

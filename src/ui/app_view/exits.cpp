@@ -88,6 +88,7 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
     if (!m_moves->exit(child, args))
         return false;
     auto aside = m_tree.set_aside(parent, child);
+    ++m_tree_version;
     if (auto const* kept = std::get_if<tree::Aside>(&aside)) {
         m_asides.push_back(*kept);
         ++counts[parent];
@@ -132,6 +133,7 @@ std::optional<moves::Coming> AppView::coming(NodeId node) const {
 void AppView::drop_aside(NodeId node, gui::App& app) {
     std::erase_if(m_asides, [&](tree::Aside const& a) { return a.id == node; });
     auto ids = m_tree.drop_aside(node);
+    ++m_tree_version;
     forget(ids, app);
     m_moves->mark_tree_changed();
 }
@@ -210,6 +212,25 @@ void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now
         }
         m_moves->close_together(run, now);
     }
+}
+
+AppView::LongList const* AppView::long_list(NodeId list) const {
+    // Shorter lists are drawn whole, as every other container is.
+    constexpr std::size_t shortest = 64;
+    auto& kept = m_long_lists[list];
+    if (kept.version != m_tree_version) {
+        kept.version = m_tree_version;
+        auto placed = placed_children(list);
+        bool const texts = placed.size() >= shortest && std::all_of(placed.begin(), placed.end(), [&](NodeId child) {
+            auto const* c = m_tree.node(child);
+            return c && (c->is_text() || c->kind == tree::Kind::Text);
+        });
+        if (!texts)
+            kept.keys.reset();
+        else if (!kept.keys || *kept.keys != placed)
+            kept.keys = std::make_shared<std::vector<std::uint64_t> const>(std::move(placed));
+    }
+    return kept.keys ? &kept : nullptr;
 }
 
 std::vector<NodeId> AppView::placed_children(NodeId parent) const {

@@ -3,6 +3,7 @@
 // setters.
 #include "ui/app_view/app_view.h"
 
+#include "ui/app_view/drag/board.h"
 #include "ui/app_view/recording.h"
 #include "ui/kit/overlay/keys.h"
 
@@ -157,6 +158,9 @@ bool AppView::page_key(gui::Keystroke const& keystroke, gui::App& app) const {
 }
 
 bool AppView::go(int step, gui::App& app) const {
+    // A carried card stays over the page it was lifted from: no step while one is under way.
+    if (m_board && m_board->carry)
+        return false;
     if (shown_dialog() || menu_open() || !m_pages || step == 0)
         return false;
     auto const target = static_cast<long long>(m_pages->position) + step;

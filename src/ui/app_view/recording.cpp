@@ -47,7 +47,7 @@ Value op_json(tree::Op const& o) {
         [&](op::Fault const& c) { out.add("text", c.text); },
         [&](op::Note const& c) { out.add("note", json::or_null(c.note)); },
         [&](op::Toast const& c) {
-            out.add("text", c.text).add("tone", tone_names[static_cast<std::size_t>(c.tone)]);
+            out.add("id", c.id).add("text", c.text).add("tone", tone_names[static_cast<std::size_t>(c.tone)]);
             if (c.action)
                 out.add("action", Object{}.add("label", c.action->label).add("handler", c.action->handler));
         },
@@ -85,7 +85,7 @@ Read<tree::Op> read_op(Value const& value) {
     case 7: return op::Fault{ZORV_TRY(text("text")), {}};
     case 8: return op::Note{ZORV_TRY(f.optional("note", json::read_string))};
     case 9: {
-        op::Toast toast{ZORV_TRY(text("text")), {}, {}};
+        op::Toast toast{ZORV_TRY(text("text")), {}, {}, ZORV_TRY(id("id"))};
         toast.tone = ZORV_TRY(f.required("tone", [](Value const& v) { return json::read_enum<tree::Tone>(v, tone_names); }));
         toast.action = ZORV_TRY(f.optional("action", [](Value const& v) -> Read<op::ToastAction> {
             auto a = ZORV_TRY(Fields::of(v, "struct ToastAction"));

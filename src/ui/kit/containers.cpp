@@ -179,6 +179,18 @@ gui::Div List::render(gui::Window& window, gui::App& app) && {
     l.direction = Direction::Column;
     l.columns.reset();
     auto box = l.apply(gui::div(), t).min_w(gui::px(0));
+    if (rows) {
+        // Each row holds the divider above it, aligned as the list aligns its rows.
+        Layout row_layout;
+        row_layout.align = layout.align;
+        auto row = [&, build = rows->row](std::size_t i) {
+            auto holder = row_layout.apply(gui::div(), t);
+            if (i > 0)
+                holder = std::move(holder).child(Divider{}.render(t));
+            return gui::Element(std::move(holder).child(build(i)));
+        };
+        return gui::variable_rows(window, std::move(box), rows->keys, 24 * t.scale, 4, rows->enclosing, rows->state, row);
+    }
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (i > 0)
             box = std::move(box).child(Divider{}.render(t));

@@ -12,7 +12,10 @@
 
 #include "gui/element.h"
 #include "gui/scroll.h"
+#include "gui/variable_list.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -71,9 +74,19 @@ struct Card {
 
 }
 
+// Rows of a long List, built only where they can be seen (gui::variable_rows): the keys
+// of its rows, a builder of row i, and the box that scrolls the list (none: the window).
+struct ListRows {
+    gui::RowKeys keys;
+    std::function<gui::Element(std::size_t)> row;
+    std::optional<gui::ScrollHandle> enclosing;
+    std::shared_ptr<gui::VariableRowsState> state;
+};
+
 struct List {
     std::vector<gui::Element> children;
     Layout layout;
+    std::optional<ListRows> rows;  // set: in place of the children
 
     List child(gui::Element e) && { children.push_back(std::move(e)); return std::move(*this); }
     gui::Div render(gui::Window& window, gui::App& app) &&;

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace zorv_ui::kit {
 
@@ -78,10 +79,41 @@ gui::Div cell_box(Column const& column, ColumnAlign align, Theme const& t) {
 
 }
 
+namespace {
+
+// The columns' alignment, worked out again only when the rows or the columns' own
+// alignments change: it reads every row, which a frame of a long table cannot afford.
+std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vector<Column> const& columns,
+                                                std::shared_ptr<std::vector<Row> const> const& rows, gui::Window& window) {
+    struct Kept {
+        std::weak_ptr<std::vector<Row> const> rows;
+        std::vector<std::optional<ColumnAlign>> asked;
+        std::vector<ColumnAlign> aligns;
+    };
+    auto& kept = window.element_state<Kept>("kit-table-aligns:" + id, [] { return Kept{}; });
+    std::vector<std::optional<ColumnAlign>> asked;
+    for (auto const& c : columns)
+        asked.push_back(c.align);
+    if (kept.rows.expired() || kept.rows.lock() != rows || kept.asked != asked) {
+        kept.aligns = alignments(columns, *rows);
+        kept.rows = rows;
+        kept.asked = std::move(asked);
+    }
+    return kept.aligns;
+}
+
+}
+
 gui::Div Table::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     auto const& all = *rows;
-    auto aligns = alignments(columns, all);
+    auto const aligns = kept_alignments(id, columns, rows, window);
+    bool const windowed = scroll || rows_in_view_only;
+    // The focused row, seen when the last frame built it; set again below when it still is.
+    auto& focused_row = window.element_state<std::optional<std::size_t>>("kit-table-focused:" + id, [] {
+        return std::optional<std::size_t>();
+    });
+    auto const was_focused = std::exchange(focused_row, std::nullopt);
     float side = dense(16, t), gap = side, row_height = dense(40, t);
     auto header = gui::div()
                       .flex()
@@ -125,6 +157,8 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
             hover.background = gui::Fill{t.sel, {}};
             pressed.background = gui::Fill{t.dark ? t.line2 : t.line, {}};
             auto focus = controls::keyboard_focus(row_key(id, i), window);
+            if (window.is_focused(focus))
+                focused_row = i;
             row = std::move(row).hover(hover).active(pressed).track_focus(focus).on_click(
                 [handler, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { (*handler)(i, w, a); });
             if (window.is_focused(focus) && window.last_input_source() == gui::InputSource::Keyboard)
@@ -143,9 +177,23 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                      .text_color(t.ink)
                      .accessible({gui::Role::Table, {}, {}, {}, false, false, {}})
                      .child(std::move(header));
-    if (scroll) {
+    if (windowed) {
         // One-line rows: each is its minimum height (its top border inside it).
-        gui::UniformList list{all.size(), row_height, 2};
+        gui::UniformList list{all.size(), row_height, 2, {}};
+        if (on_row && !all.empty()) {
+            list.kept = {0, all.size() - 1};
+            if (was_focused)
+                for (auto i : {*was_focused, *was_focused + 1})
+                    list.kept.push_back(i);
+            if (was_focused && *was_focused > 0)
+                list.kept.push_back(*was_focused - 1);
+        }
+        if (!scroll) {
+            auto place = window.element_state<std::shared_ptr<gui::ListPlace>>("kit-table-place:" + id, [] {
+                return std::make_shared<gui::ListPlace>();
+            });
+            return std::move(outer).child(gui::uniform_rows(window, list, enclosing, place, build_row).id(id + "-body"));
+        }
         return std::move(outer).flex_1().min_h(gui::px(0)).child(
             gui::uniform_list(window, list, *scroll, build_row).id(id + "-body").flex_1().min_h(gui::px(0)));
     }

@@ -5,8 +5,12 @@
 //
 // Rows are keyed by their index: a focused row keeps focus at the same position when rows
 // above it change. Given a scroll handle, the table scrolls its body and builds only the
-// rows in view (rows are one line, so all share the density's row height): frame time and
-// memory stay flat however many rows there are.
+// rows in view (rows are one line, so all share the density's row height); told that it
+// lies in a box that scrolls (or in the window), it builds only the rows that box shows.
+// Either way frame time and memory stay flat however many rows there are: pressable rows
+// out of view that Tab order needs (the first, the last, the focused one and its
+// neighbours) are built all the same, and the columns' alignment is worked out once per
+// list of rows.
 #pragma once
 
 #include "ui/kit/style.h"
@@ -50,6 +54,10 @@ struct Table {
     RowHandler on_row;
     float radius = 0;
     std::optional<gui::ScrollHandle> scroll;  // set: the body scrolls and builds only the rows in view
+    // Without a scroll of its own: build only the rows shown by the box `enclosing` scrolls
+    // (by the window, without a handle).
+    bool rows_in_view_only = false;
+    std::optional<gui::ScrollHandle> enclosing;
 
     static Table make(std::string id, std::vector<Column> columns, std::shared_ptr<std::vector<Row> const> rows) {
         Table t;

@@ -4,6 +4,7 @@
 #include "ui/markdown/parse.h"
 #include "ui/theme/theme.h"
 
+#include "core/ascii.h"
 #include "core/overloaded.h"
 
 #include <algorithm>
@@ -81,6 +82,15 @@ AlertLook alert_look(AlertKind kind, theme::Theme const& t) {
     case AlertKind::Note: break;
     }
     return {"Note", t.blue, t.blue_soft, t.blue};
+}
+
+// Whether a link target may be written as a link: web, mail and in-page targets only, so
+// that a script ("javascript:", "data:", "vbscript:", however the text spelled it before
+// the parser read its references) never becomes a link of the page or of its PDF.
+bool is_safe_target(std::string_view target) {
+    return target.starts_with('#') || zorv_core::ascii::starts_with_ignoring_case(target, "http://") ||
+           zorv_core::ascii::starts_with_ignoring_case(target, "https://") ||
+           zorv_core::ascii::starts_with_ignoring_case(target, "mailto:");
 }
 
 constexpr std::string_view rule_table = "<table class=\"rule\"><tr><td>&nbsp;</td></tr></table>";
@@ -267,7 +277,7 @@ private:
             m_out += "<span class=\"chip\" style=\"background-color: " + hex(m_theme.accent_soft) +
                      "; color: " + hex(m_theme.accent_ink) + ";\">";
             closing.push_back("</span>");
-        } else if (r.link) {
+        } else if (r.link && is_safe_target(*r.link)) {
             m_out += "<a href=\"";
             text(*r.link);
             m_out += "\">";

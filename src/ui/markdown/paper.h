@@ -1,6 +1,7 @@
 // paper: a Markdown text as one standalone HTML page for printing, with its own style
 // sheet in the colours of the built-in light theme whatever the window shows. Pictures
-// appear only from local files ("file://"); the page fetches nothing.
+// appear only from local files ("file://"); the page fetches nothing. Only web, mail and
+// in-page targets are written as links; any other link prints as its text.
 #pragma once
 
 #include <optional>

@@ -109,10 +109,43 @@ void print_drop_state(Running& running) {
     say(running, "carry", std::string("carry ") + (carry ? states[static_cast<int>(carry->state)] : "none"));
 }
 
+// The long table test's line, each frame: how far the app's page is scrolled, and the
+// first and last table rows that the last frame laid out inside the window, and how many
+// rows it built.
+void print_table_state(Running& running, gui::Window& window) {
+    auto const& view = running.view->read();
+    std::optional<tree::NodeId> page;
+    for (auto const& [id, node] : view.mirror().nodes())
+        if (node.kind == tree::Kind::Page)
+            page = id;
+    if (!page)
+        return;
+    std::optional<long> first, last;
+    long built = 0;
+    for (auto const& [element, b] : window.element_bounds()) {
+        if (element.rfind("row#", 0) != 0)
+            continue;
+        ++built;
+        if (b.top() < 0 || b.bottom() > window.viewport().height)
+            continue;
+        long const row = std::stol(element.substr(4));
+        first = std::min(first.value_or(row), row);
+        last = std::max(last.value_or(row), row);
+    }
+    if (!first)
+        return;
+    char line[128];
+    std::snprintf(line, sizeof line, "scrolled %d shown %ld %ld built %ld", static_cast<int>(-view.scroll_handle(*page).offset().y),
+                  *first, *last, built);
+    say(running, "table", line);
+}
+
+enum class Lines { Button, Drop, Table };
+
 struct Fixture {
     std::string name;  // the folder under tests/fixtures/ui/app_view
     std::vector<zorv_core::json::Object> rows;
-    bool drop = false;  // print the drop test's lines
+    Lines lines = Lines::Button;  // what to print
 };
 
 zorv_core::Result<start::RootView> run(Fixture fixture) {
@@ -126,18 +159,22 @@ zorv_core::Result<start::RootView> run(Fixture fixture) {
     if (!started)
         return zorv_core::make_unexpected(zorv_core::Error::failed("starting the " + fixture.name + " app"));
     running->started.emplace(std::move(*started));
-    return start::RootView{[running, drop = fixture.drop](gui::Window& window, gui::App& app) {
+    return start::RootView{[running, lines = fixture.lines](gui::Window& window, gui::App& app) {
         if (!running->view) {
             auto* handle = &running->started->handle;
             running->view = AppView::create(app, std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
                                                      [handle](tree::UiEvent const& e, gui::App&) { handle->send(e); }));
             poll(running, window, app);
         }
-        if (drop) {
+        switch (lines) {
+        case Lines::Button:
+            print_bounds(*running, window, "button", [](auto const& node) { return node.kind == tree::Kind::Button; });
+            break;
+        case Lines::Drop:
             print_bounds(*running, window, "drop", [](auto const& node) { return node.props.find("accepts") != nullptr; });
             print_drop_state(*running);
-        } else {
-            print_bounds(*running, window, "button", [](auto const& node) { return node.kind == tree::Kind::Button; });
+            break;
+        case Lines::Table: print_table_state(*running, window); break;
         }
         auto marker = gui::div().w(40).h(40).flex_shrink_none().bg(gui::rgb(0xff00ff));
         return gui::Element(gui::div().size_full().flex().flex_col().child(std::move(marker)).child(
@@ -151,6 +188,19 @@ zorv_core::Result<start::RootView> running_app_view() {
     return run({"todo", {zorv_core::json::Object{}.add("id", 1).add("title", "Buy milk")}});
 }
 
-zorv_core::Result<start::RootView> running_drop_view() { return run({"drop", {}, true}); }
+zorv_core::Result<start::RootView> running_drop_view() { return run({"drop", {}, Lines::Drop}); }
+
+zorv_core::Result<start::RootView> running_table_view() {
+    std::vector<zorv_core::json::Object> orders;
+    orders.reserve(100'000);
+    static char const* const states[] = {"Open", "Paid", "Sent"};
+    for (int i = 0; i < 100'000; ++i)
+        orders.push_back(zorv_core::json::Object{}
+                             .add("id", i)
+                             .add("customer", "Customer " + std::to_string(i % 97))
+                             .add("total", i * 12.5)
+                             .add("state", states[i % 3]));
+    return run({"orders", std::move(orders), Lines::Table});
+}
 
 }

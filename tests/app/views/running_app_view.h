@@ -21,4 +21,11 @@ zorv_core::Result<start::RootView> running_app_view();
 // back" as the carry board's state changes.
 zorv_core::Result<start::RootView> running_drop_view();
 
+// The orders app (tests/fixtures/ui/app_view/orders): a page holding one table of 100,000
+// rows from its query, drawn the same way below the square. Each frame it prints
+// "scrolled <px> shown <first> <last> built <rows>": how far the page is scrolled, the
+// first and last rows the last frame laid out inside the window, and how many rows it
+// built in all.
+zorv_core::Result<start::RootView> running_table_view();
+
 }

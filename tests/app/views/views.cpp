@@ -26,6 +26,7 @@ std::span<View const> all() {
         {"app", "the app view's to-do app running on a fake data host, with its bounds on standard output", ignoring(running_app_view)},
         {"drop", "an app with a container that takes files dropped from other programs, with its state on standard output",
          ignoring(running_drop_view)},
+        {"table", "an app with a table of 100,000 rows, with how far it is scrolled on standard output", ignoring(running_table_view)},
     };
     return views;
 }

@@ -82,7 +82,7 @@ TEST(CloudTurns, TheLayoutShowsNoNoteWhereTheSpaceIsGoneForThePerson) {
     for (auto reach : {HomeReach::NotAMember, HomeReach::Gone}) {
         space.link()->set_reach(reach);
         EXPECT_EQ(layout->note(), std::nullopt);
-        EXPECT_EQ(notes->note(), zorv_host::cloud::unreached_text());
+        EXPECT_EQ(notes->note(), zorv_host::cloud::note_of(reach));  // the link says why
     }
     space.link()->set_reach(HomeReach::Connecting);
     EXPECT_EQ(layout->note(), zorv_host::cloud::unreached_text());

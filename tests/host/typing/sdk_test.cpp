@@ -2,7 +2,9 @@
 // worker's engine together with a small app that uses them.
 #include "host/typing/sdk.h"
 
+#include "core/keys.h"
 #include "core/tree.h"
+#include "host/typing/brief.h"
 #include "host/typing/config.h"
 #include "host/typing/serve.h"
 
@@ -29,6 +31,39 @@ TEST(ZorvTypings, FillsBothPlaceholders) {
     EXPECT_NE(text.find("\n    | \"external\"\n    | \"copy\";\n"), std::string::npos);
     std::string_view const two[] = {"a", "b-c"};
     EXPECT_EQ(sdk::string_union(two), "\n    | \"a\"\n    | \"b-c\"");
+}
+
+// The quoted texts of `text` between `from` and the next `to`.
+std::vector<std::string> quoted_between(std::string_view text, std::string_view from, std::string_view to) {
+    auto const start = text.find(from);
+    if (start == std::string_view::npos)
+        return {};
+    auto const part = text.substr(start, text.find(to, start) - start);
+    std::vector<std::string> out;
+    for (auto open = part.find('"'); open != std::string_view::npos; open = part.find('"', open + 1)) {
+        auto const close = part.find('"', open + 1);
+        if (close == std::string_view::npos)
+            break;
+        out.emplace_back(part.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return out;
+}
+
+// The shortcut texts the typings and the app brief give as examples are ones the app view
+// reads: a text the reader refuses never fires.
+TEST(ZorvTypings, ShortcutExamplesAreReadByTheShortcutReader) {
+    auto const typings = sdk::zorv_typings();
+    auto const brief = brief::brief();
+    std::vector<std::string> examples;
+    for (auto const& found : {quoted_between(typings, "export interface ShortcutProps", "}"),
+                              quoted_between(typings, "export interface MenuItem", "}"),
+                              quoted_between(brief, "a `Shortcut`", "\n")}) {
+        EXPECT_FALSE(found.empty());
+        examples.insert(examples.end(), found.begin(), found.end());
+    }
+    for (auto const& example : examples)
+        EXPECT_TRUE(zorv_core::keys::Shortcut::parse(example).has_value()) << example;
 }
 
 std::vector<zorv_check::Diagnostic> check(std::vector<zorv_check::files::Source> files) {

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -66,6 +69,38 @@ TEST(TypeCheckWorker, WordsEachWayAWorkerFails) {
     }
 }
 
+// Waits until the fake's log holds `count` lines beginning with `word`; their last words.
+std::vector<std::string> logged(ScratchFolder const& scratch, std::string const& word, std::size_t count) {
+    std::vector<std::string> found;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        found.clear();
+        std::istringstream lines(scratch.read("log"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with(word + " "))
+                found.push_back(line.substr(word.size() + 1));
+        if (found.size() >= count)
+            break;
+    }
+    return found;
+}
+
+TEST(TypeCheckWorker, AReadyWorkerTakesTheNextCheckAndAnotherStartsInItsPlace) {
+    ScratchFolder scratch("worker-ready");
+    auto checker = fake(scratch, R"(echo "start $$" >> "$(dirname "$0")/log"
+cat > "$(dirname "$0")/seen-$$"
+echo "answered $$" >> "$(dirname "$0")/log"
+printf '{"diagnostics":[]}')");
+    keep_worker_ready(checker);
+    auto const ready = logged(scratch, "start", 1);
+    ASSERT_EQ(ready.size(), 1u);
+    auto found = type_check(checker, small());
+    ASSERT_TRUE(found) << found.error().to_string();
+    EXPECT_EQ(logged(scratch, "answered", 1), std::vector<std::string>{ready.front()});
+    EXPECT_EQ(scratch.read("seen-" + ready.front()), encode_request(small()));
+    EXPECT_EQ(logged(scratch, "start", 2).size(), 2u) << "the next one started";
+}
+
 TEST(TypeCheckWorker, SaysWhichExecutableDidNotStart) {
     auto found = type_check(Checker{"/nonexistent/tallowin"}, small());
     ASSERT_FALSE(found);
@@ -94,6 +129,30 @@ TEST(TypeCheckWorker, ARealWorkerAnswersATypeErrorAtItsPlace) {
     ASSERT_TRUE(found) << found.error().to_string();
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ((*found)[0], (zorv_check::Diagnostic{"app.tsx", "Type 'string' is not assignable to type 'number'.", 2, 9}));
+}
+
+// A ready worker has checked TypeScript's library before its request came; what an app
+// adds to the global scope changes what the library's own files give, and the ready
+// worker must find it as a fresh checker does.
+TEST(TypeCheckWorker, AReadyWorkerFindsWhatAFreshCheckerFinds) {
+    auto checker = Checker::this_executable();
+    ASSERT_TRUE(checker);
+    keep_worker_ready(*checker);
+    auto const config = zorv_check::files::Source{".zorv/tsconfig.json", std::string(tsconfig_json)};
+    Request const requests[] = {
+        {{config, {"app.tsx", "export default function App() {\n  const n: number = \"one\";\n  return null;\n}\n"}}},
+        {{config, {"app.tsx", "declare global {\n  interface Array<T, U> { extra: U }\n}\nexport {};\n"}}},
+        {{config, {"globals.d.ts", "interface Promise<T, U> { extra: U }\n"}, {"app.tsx", "export {};\n"}}},
+    };
+    for (auto const& request : requests) {
+        SCOPED_TRACE(request.files.back().text);
+        auto fresh = answer_request(encode_request(request));
+        ASSERT_TRUE(fresh) << fresh.error().to_string();
+        auto found = type_check(*checker, request);
+        ASSERT_TRUE(found) << found.error().to_string();
+        EXPECT_EQ(encode_response(Response{*found}), *fresh);
+        EXPECT_FALSE(found->empty());
+    }
 }
 
 TEST(TypeCheckWorkerFlag, OnlyExactlyOneServes) {

@@ -365,3 +365,78 @@ TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
     EXPECT_GE(s.window->bounds("node#1")->size.height, 1200);
     EXPECT_LT(s.window->bounds("node#1")->size.height, 1300);
 }
+
+TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
+    Scene s({800, 600});
+    std::string rows;
+    for (int i = 0; i < 100'000; ++i)
+        rows += (i ? ",{\"name\": \"order " : "{\"name\": \"order ") + std::to_string(i) + "\"}";
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Orders"})");
+    add(batch, 2, Kind::Table, R"({"onRowPress": true, "columns": [{"key": "name"}], "rows": [)" + rows + "]}", 1);
+    s.apply(std::move(batch));
+    auto built = [&] {
+        std::size_t n = 0;
+        for (auto const& [id, b] : s.w().element_bounds())
+            n += id.rfind("row#", 0) == 0;
+        return n;
+    };
+    EXPECT_LT(built(), 40u);
+    ASSERT_TRUE(s.window->bounds("row#3"));
+
+    s.window->scroll({400, 400}, {0, -40.f * 50'000});
+    s.draw();
+    EXPECT_LT(built(), 40u);
+    auto page = s.w().bounds_of("node#1");
+    std::optional<std::size_t> shown;
+    for (std::size_t i = 49'990; i < 50'020 && !shown; ++i)
+        if (auto b = s.window->bounds("row#" + std::to_string(i)); b && b->top() > 300 && b->bottom() < page->bottom())
+            shown = i;
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(s.window->click_element("row#" + std::to_string(*shown)));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Press, static_cast<std::uint64_t>(*shown))}));
+
+    // New rows from the app replace the ones drawn.
+    s.apply({op::SetProps{2, props(R"({"rows": [{"name": "only"}]})")}});
+    s.draw();
+    EXPECT_EQ(built(), 1u);
+    EXPECT_TRUE(s.window->bounds("row#0"));
+}
+
+TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
+    std::size_t runs_of_short = 0;
+    for (int count : {1'000, 10'000}) {
+        Scene s({800, 600});
+        tree::Batch batch;
+        add(batch, 1, Kind::Page, R"({"title": "Tasks"})");
+        add(batch, 2, Kind::List, "{}", 1);
+        for (int i = 0; i < count; ++i) {
+            add(batch, 10 + 2 * i, Kind::Text, "{}", 2);
+            add_text(batch, 11 + 2 * i, "task " + std::to_string(i), 10 + 2 * i);
+        }
+        s.apply(std::move(batch));
+        auto glyph_runs = [&] {
+            std::size_t n = 0;
+            for (auto const& item : s.window->display_list().items)
+                n += std::holds_alternative<gui::GlyphRunPrimitive>(item);
+            return n;
+        };
+        auto const page = s.read().scroll_handle(1);
+        EXPECT_GT(page.max_offset().y, count * 19.f) << "the page scrolls over every row";
+        if (count == 1'000)
+            runs_of_short = glyph_runs();
+        else
+            EXPECT_EQ(glyph_runs(), runs_of_short) << "as much drawn for 10,000 rows as for 1,000";
+        EXPECT_LT(runs_of_short, 60u);
+
+        // Far down and at the end, the rows drawn still fill the page.
+        for (float by : {-20.f * count / 2, -1e7f}) {
+            s.window->scroll({400, 400}, {0, by});
+            s.draw();
+            EXPECT_GE(glyph_runs(), runs_of_short - 2) << by;
+            EXPECT_LT(glyph_runs(), 60u);
+        }
+        // Rows measured on the way in may move the end by a fraction of a pixel after it was reached.
+        EXPECT_NEAR(s.read().scroll_handle(1).offset().y, -s.read().scroll_handle(1).max_offset().y, 2.f);
+    }
+}

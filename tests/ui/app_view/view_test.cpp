@@ -1,5 +1,7 @@
 #include "view_fixture.h"
 
+#include "ui/app_view/drag/board.h"
+
 #include <gtest/gtest.h>
 
 using namespace app_view_tests;
@@ -60,17 +62,43 @@ TEST(AppViewBatch, ButtonsPressWithTheHandlerMadeWhenDrawn) {
 
 TEST(AppViewBatch, ToastsKeepThreeShowingAndTimeOut) {
     Scene s;
-    s.apply({op::Toast{"one", tree::Tone::Neutral, {}}, op::Toast{"two", tree::Tone::Ok, op::ToastAction{"Undo", 9}}});
+    s.apply({op::Toast{"one", tree::Tone::Neutral, {}, 1}, op::Toast{"two", tree::Tone::Ok, op::ToastAction{"Undo", 9}, 2}});
     s.window->advance(gui::Duration::seconds(4.5));
     ASSERT_EQ(s.read().toasts().size(), 2u);
     EXPECT_FALSE(s.read().toasts()[0].showing);  // 4 s without an action
     EXPECT_TRUE(s.read().toasts()[1].showing);   // 8 s with one
-    s.apply({op::Toast{"three", {}, {}}, op::Toast{"four", {}, {}}, op::Toast{"five", {}, {}}});
+    s.apply({op::Toast{"three", {}, {}, 3}, op::Toast{"four", {}, {}, 4}, op::Toast{"five", {}, {}, 5}});
     std::vector<std::string> showing;
     for (auto const& t : s.read().toasts())
         if (t.showing)
             showing.push_back(t.text);
     EXPECT_EQ(showing, (std::vector<std::string>{"three", "four", "five"}));
+}
+
+// While a thing is carried (from this view or another sharing the board), the page keys,
+// the mouse's back and forward buttons and a swipe ask for no page step.
+TEST(AppViewPages, NoStepIsAskedWhileSomethingIsCarried) {
+    Scene s;
+    op::Pages pages;
+    for (auto name : {"home", "item", "edit"})
+        pages.entries.push_back({name, {}, name});
+    pages.first = "home";
+    pages.at = 1;
+    s.apply({pages});
+    auto& app = s.host.app();
+    auto const& board = s.read().board();
+    ASSERT_TRUE(board);
+    for (auto state : {zorv_ui::app_view::drag::State::Carrying, zorv_ui::app_view::drag::State::FlyingBack}) {
+        board->carry = zorv_ui::app_view::drag::Carry{};
+        board->carry->state = state;
+        EXPECT_FALSE(s.read().go(-1, app));
+        EXPECT_FALSE(s.read().go(1, app));
+        EXPECT_TRUE(s.read().page_key({{true, false, false, false}, "["}, app));  // taken, sends nothing
+        EXPECT_EQ(s.take_events(), (std::vector<tree::UiEvent>{}));
+    }
+    board->carry.reset();
+    EXPECT_TRUE(s.read().go(1, app));
+    EXPECT_EQ(s.take_events(), (std::vector{event(0, EventName::PageStep, 1)}));
 }
 
 TEST(AppViewPages, HistorySlidesAndStepsAreAskedOfTheApp) {

@@ -116,6 +116,7 @@ TEST(EditorTextEdits, Toggles) {
 TEST(EditorTextEdits, Paste) {
     run({
         {"address over a word", "see ⟦here⟧", pasting("https://x.org"), "see [here](https://x.org)‸"},
+        {"address over a word before more", "see ⟦here⟧ and there", pasting("https://x.org"), "see [here](https://x.org)‸ and there"},
         // An unbalanced parenthesis would cut the address short.
         {"address with a lone parenthesis", "⟦w⟧", pasting("https://x.org/a)b"), "[w](https://x.org/a\\)b)‸"},
         {"address without selection", "‸", pasting("https://x.org"), "https://x.org‸"},

@@ -93,8 +93,8 @@ TEST(EditorPicker, LinkMarkdown) {
     zorv_ui::field::Suggestion s;
     s.label = "Design team";
     s.value = "t 7";
-    EXPECT_EQ(picker::mention_markdown("@", s), "[\\@Design team](mention:t%207)");
-    EXPECT_EQ(picker::label_markdown("a_b*\nc"), "a\\_b\\* c");
+    EXPECT_EQ(picker::mention_markdown("@", s), "[@Design team](mention:t%207)");
+    EXPECT_EQ(picker::label_markdown("a_b*#!@\\[x]"), "a_b*#!@\\\\\\[x\\]");
 }
 
 }

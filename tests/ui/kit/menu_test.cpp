@@ -1,6 +1,8 @@
 #include "ui/kit/overlay/keys.h"
 #include "ui/kit/overlay/menu.h"
 
+#include "ui/theme/theme.h"
+
 #include "gui/headless/host.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,11 @@ TEST(KitMenu, APanelGivesEveryRowALeadSlotOnlyWhenOneNeedsIt) {
     w->run_until_idle();
     float slotted = w->display_list().all<gui::GlyphRunPrimitive>()[0]->origin.x;
     EXPECT_FLOAT_EQ(slotted - bare, 14 + 8);
+    // The check is drawn in the accent colour itself.
+    auto const icons = w->display_list().all<gui::ImagePrimitive>();
+    ASSERT_EQ(icons.size(), 1u);
+    ASSERT_TRUE(icons[0]->tint);
+    EXPECT_EQ(*icons[0]->tint, zorv_ui::theme::Theme::built_in_light().accent);
 }
 
 // An app may nest submenus as deep as it likes: copying, searching and dropping such a

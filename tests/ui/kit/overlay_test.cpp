@@ -5,6 +5,8 @@
 
 #include "gui/headless/host.h"
 
+#include "ui/theme/themed.h"
+
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::kit;
@@ -196,4 +198,16 @@ TEST(KitDialog, TheCardShrinksToANarrowAreaLessThePadding) {
     });
     w->run_until_idle();
     EXPECT_FLOAT_EQ(w->bounds("card")->size.width, 300 - 32);
+
+    // The backdrop's padding grows with the theme's scale, as every length of the kit does.
+    auto theme = zorv_ui::theme::Theme::built_in_light();
+    theme.scale = 1.5f;
+    auto scaled = host.open({300, 400}, [&](gui::Window& win, gui::App& app) {
+        return zorv_ui::theme::themed(app, theme, [&] {
+            auto d = overlay::Dialog::make("card", "narrow", win.focus_handle(false));
+            return gui::Element(gui::div().relative().size_full().child(std::move(d).render(win, app)));
+        });
+    });
+    scaled->run_until_idle();
+    EXPECT_FLOAT_EQ(scaled->bounds("card")->size.width, 300 - 2 * 16 * 1.5f);
 }

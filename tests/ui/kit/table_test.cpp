@@ -127,3 +127,74 @@ TEST(KitTable, AScrolledTableBuildsOnlyTheRowsInView) {
             EXPECT_EQ(drawn, drawn_small);  // as many elements for 100,000 rows as for 1,000
     }
 }
+
+namespace {
+
+// A pressable table of `count` rows below a 100 px band, in a 400 px box scrolled by
+// `scroll`, building only the rows that box shows; presses are recorded.
+gui::RootRender table_in_scroll(std::shared_ptr<std::vector<Row> const> rows, gui::ScrollHandle scroll, std::vector<std::size_t>& pressed) {
+    return [rows, scroll, &pressed](gui::Window& win, gui::App& app) {
+        auto t = Table::make("t", two_columns(), rows).on_row_press([&pressed](std::size_t i, gui::Window&, gui::App&) {
+            pressed.push_back(i);
+        });
+        t.rows_in_view_only = true;
+        t.enclosing = scroll;
+        return gui::Element(gui::div().flex_col().h(400).w(500).overflow_y_scroll().track_scroll(scroll)
+                                .child(gui::div().h(100).flex_shrink_none())
+                                .child(std::move(t).render(win, app)));
+    };
+}
+
+bool in_view(gui::headless::TestWindow const& w, std::string const& row) {
+    auto b = w.bounds(row);
+    return b && b->top() > -0.5f && b->bottom() < 400.5f;  // far down, offsets are exact to a few thousandths
+}
+
+}
+
+TEST(KitTable, ATableInAScrolledBoxBuildsTheRowsInViewAndKeepsTabOrder) {
+    std::size_t drawn_small = 0;
+    for (std::size_t count : {1'000u, 100'000u}) {
+        gui::headless::Host host;
+        gui::ScrollHandle scroll;
+        std::vector<std::size_t> pressed;
+        auto w = host.open({500, 400}, table_in_scroll(std::make_shared<std::vector<Row> const>(numbered(count)), scroll, pressed));
+        w->run_until_idle();
+        EXPECT_TRUE(in_view(*w, "row#0"));
+        EXPECT_FALSE(w->bounds("row#30"));
+        auto drawn = w->window().element_bounds().size();
+        if (count == 1'000)
+            drawn_small = drawn;
+        else
+            EXPECT_EQ(drawn, drawn_small) << "as many elements for 100,000 rows as for 1,000";
+
+        // Tab goes down the rows past the ones first built, each brought into view.
+        for (int i = 0; i < 15; ++i)
+            w->key("tab");
+        EXPECT_TRUE(in_view(*w, "row#14"));
+        w->key("enter");
+        EXPECT_EQ(pressed, (std::vector<std::size_t>{14}));
+
+        // Scrolled far away with the wheel, the focused row keeps focus and its keys, and
+        // Tab goes on from it.
+        w->scroll({200, 200}, {0, -40.f * 5'000});
+        w->run_until_idle();
+        EXPECT_FALSE(in_view(*w, "row#14"));
+        w->key("enter");
+        w->key("tab");
+        EXPECT_TRUE(in_view(*w, "row#15"));
+        w->key("enter");
+        EXPECT_EQ(pressed, (std::vector<std::size_t>{14, 14, 15}));
+
+        // Back from the first row, focus goes round to the last.
+        scroll.scroll_to_top();
+        w->window().refresh();
+        w->run_until_idle();
+        w->click_element("row#0");
+        w->key("shift-tab");
+        w->run_until_idle();
+        EXPECT_TRUE(in_view(*w, "row#" + std::to_string(count - 1)));
+        w->key("enter");
+        EXPECT_EQ(pressed.back(), count - 1);
+    }
+}

@@ -95,6 +95,46 @@ TEST(MarkdownPaper, BlockTemplates) {
     }
 }
 
+// Only web, mail and in-page targets become links; any other target, scripts above all
+// and however their scheme is spelled, prints as its text.
+TEST(MarkdownPaper, OnlyWebMailAndPageTargetsAreLinks) {
+    constexpr PageCase cases[] = {
+        {"[a](http://x.org) [b](HTTPS://x.org) [c](mailto:a@x.org) [d](#top)",
+         "<p><a href=\"http://x.org\">a</a> <a href=\"HTTPS://x.org\">b</a> <a href=\"mailto:a@x.org\">c</a> "
+         "<a href=\"#top\">d</a></p>"},
+        {"www.x.org and ann@x.org", "<p><a href=\"http://www.x.org\">www.x.org</a> and <a href=\"mailto:ann@x.org\">ann@x.org</a></p>"},
+        {"[a](javascript:alert(1))", "<p>a</p>"},
+        {"[a](JavaScript:alert(1))", "<p>a</p>"},
+        {"[a](&#106;avascript:alert(1))", "<p>a</p>"},
+        {"[a](&#x6A;&#x61;vascript&#58;alert(1))", "<p>a</p>"},
+        {"[a](<java\tscript:alert(1)>)", "<p>a</p>"},
+        {"[a](data:text/html;base64,PHNjcmlwdD4=)", "<p>a</p>"},
+        {"[a](vbscript:msgbox)", "<p>a</p>"},
+        {"<javascript:alert(1)>", "<p>javascript:alert(1)</p>"},
+        {"[a](docs/a.md) [b](file:///etc/passwd)", "<p>a b</p>"},
+        {"[**a**](data:x)", "<p><strong>a</strong></p>"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        EXPECT_EQ(body(std::nullopt, c.markdown), c.html);
+    }
+}
+
+// However deep the text nests, the page is written: levels past the deepest the model
+// keeps join the deepest one.
+TEST(MarkdownPaper, DeepNestingPrints) {
+    for (std::string_view unit : {">", "- "}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        for (int i = 0; i < 1'000'000; ++i)
+            text += unit;
+        text += "deep";
+        auto const page = body(std::nullopt, text);
+        EXPECT_NE(page.find("deep"), std::string::npos);
+        EXPECT_LT(page.size(), 10'000u);
+    }
+}
+
 TEST(MarkdownPaper, TitleUnlessTheTextHasItsOwnTopHeading) {
     EXPECT_EQ(body("Plan", "# Plan\nx"), "<h1>Plan</h1><p>x</p>");
     EXPECT_EQ(body("Plan", "\n\n# Plan"), "<h1>Plan</h1>");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using markdown_test::parsed;
@@ -113,6 +115,11 @@ constexpr Case note_cases[] = {
      "NOTES\n  note 1\n    P 'see' '2'^#2 ' ' '↩'<1\n  note 2\n    P 'why ' '↩'<2\n  note 3\n    P 'zed ' '↩'<3\n"},
     // marks of the reference come from the open marks
     {"**s[^a]**\n\n[^a]: n\n", "P 's'* '1'*^#1\nNOTES\n  note 1\n    P 'n ' '↩'<1\n"},
+    // an escaped bracket or caret is text, whether the label is defined or not
+    {"a \\[^1] b", "P 'a [^1] b'\n"},
+    {"a \\[^1] b\n\n[^1]: n\n", "P 'a [^1] b'\n"},
+    {"a [^1\\] b", "P 'a [^1] b'\n"},
+    {"a [^1] b \\[^1]\n\n[^1]: n\n", "P 'a ' '1'^#1 ' b [^1]'\nNOTES\n  note 1\n    P 'n ' '↩'<1\n"},
 };
 
 TEST(MarkdownParse, FootnotesAreNumberedByFirstReferenceAndGatheredLast) {
@@ -120,6 +127,45 @@ TEST(MarkdownParse, FootnotesAreNumberedByFirstReferenceAndGatheredLast) {
         SCOPED_TRACE(c.markdown);
         EXPECT_EQ(parsed(c.markdown), c.blocks);
     }
+    // An escaped caret: the parser's text for it differs from the source ("a [^1]] b"),
+    // and is still no reference.
+    EXPECT_EQ(parsed("a [\\^1] b").find("^#"), std::string::npos);
+}
+
+// Containers deeper than the model keeps are read as text of the deepest one kept, so that
+// no reader of the model walks without end; the text itself is never lost.
+TEST(MarkdownParse, DeepNestingIsCutAndKeepsItsText) {
+    namespace md = zorv_ui::markdown::parse;
+    auto depth_of = [](md::Blocks const& blocks) {
+        std::size_t deepest = 0;
+        std::vector<std::pair<md::Blocks const*, std::size_t>> todo{{&blocks, 1}};
+        while (!todo.empty()) {
+            auto [list, depth] = todo.back();
+            todo.pop_back();
+            deepest = std::max(deepest, depth);
+            for (auto const& b : *list) {
+                if (auto const* q = std::get_if<md::Quote>(&b.value))
+                    todo.push_back({&q->blocks, depth + 1});
+                else if (auto const* l = std::get_if<md::List>(&b.value))
+                    for (auto const& item : l->items)
+                        todo.push_back({&item, depth + 1});
+            }
+        }
+        return deepest;
+    };
+    for (std::string_view unit : {">", "- ", "> 1. "}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        for (int i = 0; i < 1'000'000; ++i)
+            text += unit;
+        text += "deep text\n";
+        auto const blocks = md::parse(text);
+        EXPECT_LE(depth_of(blocks), 130u);
+        EXPECT_GE(depth_of(blocks), 64u);
+        EXPECT_NE(markdown_test::dump(blocks).find("'deep text'"), std::string::npos);
+    }
+    // A shallow text keeps every level.
+    EXPECT_EQ(parsed("> > > a\n> > b\n\nc"), "QUOTE\n  QUOTE\n    QUOTE\n      P 'a b'\nP 'c'\n");
 }
 
 TEST(MarkdownParse, AnchorAtTheEndIsPlacedLast) {

@@ -1,137 +1,15 @@
 #include "host/mcp/http/head.h"
 
 #include "core/ascii.h"
-#include "core/utf8.h"
-#include "core/white_space.h"
 
 namespace zorv_host::mcp::http {
 
-namespace {
-
-// RFC 9110's tchar.
-bool is_token_char(char c) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-        return true;
-    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool is_token(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!is_token_char(c))
-            return false;
-    return true;
-}
-
-// Bytes a field value may hold: visible ASCII, space, tab and any byte from 0x80 on.
-bool is_value_byte(unsigned char c) { return c == '\t' || (c >= 0x20 && c != 0x7F); }
-
-// The lines of a head without their endings; nothing when a CR stands anywhere but right
-// before the LF that ends its line.
-std::optional<std::vector<std::string_view>> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        auto const end = text.find('\n');
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        auto line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.find('\r') != std::string_view::npos)
-            return std::nullopt;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool read_request_line(std::string_view line, Head& head) {
-    auto const first = line.find(' ');
-    if (first == std::string_view::npos)
-        return false;
-    auto const second = line.find(' ', first + 1);
-    if (second == std::string_view::npos)
-        return false;
-    auto const method = line.substr(0, first);
-    auto const target = line.substr(first + 1, second - first - 1);
-    auto const version = line.substr(second + 1);
-    if (!is_token(method) || target.empty())
-        return false;
-    for (unsigned char c : target)
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-    if (version.size() != 8 || version.substr(0, 7) != "HTTP/1." || version[7] < '0' || version[7] > '9')
-        return false;
-    head.method = std::string(method);
-    head.target = std::string(target);
-    head.minor = version[7] - '0';
-    return true;
-}
-
-std::optional<Header> read_field(std::string_view line) {
-    auto const colon = line.find(':');
-    if (colon == std::string_view::npos || !is_token(line.substr(0, colon)))
-        return std::nullopt;
-    auto const raw = line.substr(colon + 1);
-    for (unsigned char c : raw)
-        if (!is_value_byte(c))
-            return std::nullopt;
-    auto const value = zorv_core::utf8::repaired(raw);
-    return Header{std::string(line.substr(0, colon)), std::string(zorv_core::white_space::trimmed(value))};
-}
-
-std::string const* first_field(Head const& head, std::string_view name) {
-    for (auto const& [key, value] : head.fields)
-        if (zorv_core::ascii::equal_ignoring_case(key, name))
-            return &value;
-    return nullptr;
-}
-
-}
-
-std::optional<Head> parse_head(std::string_view text) {
-    auto lines = lines_of(text);
-    // The request line, at least, and the empty line that ends the head.
-    if (!lines || lines->size() < 2 || !lines->back().empty())
-        return std::nullopt;
-    lines->pop_back();
-    Head head;
-    if (!read_request_line(lines->front(), head))
-        return std::nullopt;
-    if (lines->size() - 1 > max_fields)
-        return std::nullopt;
-    for (std::size_t i = 1; i < lines->size(); ++i) {
-        auto field = read_field((*lines)[i]);
-        if (!field)
-            return std::nullopt;
-        head.fields.push_back(std::move(*field));
-    }
-    return head;
-}
-
-std::optional<std::uint64_t> decimal(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        auto const digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 std::variant<Framing, std::uint16_t> framing_of(Head const& head) {
-    if (first_field(head, "transfer-encoding"))
+    using zorv_core::http_head::first_field;
+    if (first_field(head.fields, "transfer-encoding"))
         return std::uint16_t{411};
     Framing framing;
-    if (auto const* length = first_field(head, "content-length")) {
+    if (auto const* length = first_field(head.fields, "content-length")) {
         auto const value = decimal(*length);
         if (!value)
             return std::uint16_t{400};
@@ -140,7 +18,7 @@ std::variant<Framing, std::uint16_t> framing_of(Head const& head) {
         framing.length = *value;
     }
     framing.keep_alive = head.minor >= 1;
-    if (auto const* connection = first_field(head, "connection")) {
+    if (auto const* connection = first_field(head.fields, "connection")) {
         if (zorv_core::ascii::equal_ignoring_case(*connection, "close"))
             framing.keep_alive = false;
         else if (zorv_core::ascii::equal_ignoring_case(*connection, "keep-alive"))

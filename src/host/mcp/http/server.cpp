@@ -32,17 +32,6 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
-bool send_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        auto const sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
 
 // Head and body go in one write: two small writes would wait on each other's
 // acknowledgement under Nagle's rule.
@@ -50,7 +39,7 @@ bool write_response(int fd, Response const& response, bool keep_alive) {
     auto bytes = head_of(response, keep_alive);
     if (response.body)
         bytes += *response.body;
-    return send_all(fd, bytes);
+    return zorv_core::send_all(fd, bytes);
 }
 
 // Counts the connections being served; one is held for as long as its thread runs.

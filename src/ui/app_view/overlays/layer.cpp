@@ -141,6 +141,9 @@ void AppView::rest_on(NodeId node, bool resting, Cx& cx) {
 
 std::vector<NodeId> AppView::overlays_in_order() const {
     std::vector<NodeId> order;
+    // Asked every frame: a long app without overlays is not walked for none.
+    if (m_overlays.empty())
+        return order;
     std::vector<NodeId> stack{0};
     while (!stack.empty()) {
         auto id = stack.back();

@@ -198,7 +198,8 @@ Edited paste(Doc const& doc, std::size_t start, std::size_t end, std::string_vie
                 dest += '\\';
             dest += ch;
         }
-        return replace(doc.text, {{{start, start}, "["}, {{end, end}, "](" + dest + ")"}}, end + 3 + dest.size());
+        // The caret is given in the old text, at the selection's end: it lands after ")".
+        return replace(doc.text, {{{start, start}, "["}, {{end, end}, "](" + dest + ")"}}, end);
     }
     std::string insert_text;
     bool const plain_paragraph =

@@ -27,15 +27,15 @@ struct Reading {
     std::vector<Piece> pieces;
     std::size_t limit = 0;  // nothing at or past this reading offset is read
 
+    // The pieces follow each other in reading order, so the first that reaches `offset` is
+    // found by halving: a block's every event asks, and a long paragraph has many.
     std::size_t to_source(std::size_t offset) const {
-        for (auto const& p : pieces) {
-            if (p.reading.end < offset)
-                continue;
-            if (offset > p.reading.start)
-                return p.reading.size() == p.source.size() ? p.source.start + (offset - p.reading.start) : p.source.end;
-            return p.source.start;
-        }
-        return pieces.empty() ? 0 : pieces.back().source.end;
+        auto const p = std::partition_point(pieces.begin(), pieces.end(), [&](Piece const& piece) { return piece.reading.end < offset; });
+        if (p == pieces.end())
+            return pieces.empty() ? 0 : pieces.back().source.end;
+        if (offset > p->reading.start)
+            return p->reading.size() == p->source.size() ? p->source.start + (offset - p->reading.start) : p->source.end;
+        return p->source.start;
     }
 };
 

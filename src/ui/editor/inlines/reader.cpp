@@ -427,7 +427,7 @@ private:
             m_pos += length;
             return;
         }
-        if (auto html = raw_html(m_s, m_pos)) {
+        if (auto html = raw_html(m_s, m_pos, m_html_ends)) {
             add(NodeKind::Html, {m_pos, m_pos + html}, std::string(m_s.substr(m_pos, html)));
             m_pos += html;
             return;
@@ -566,6 +566,7 @@ private:
     std::vector<Delim> m_delims;
     std::vector<Bracket> m_brackets;
     std::size_t m_pos = 0;
+    HtmlEnds m_html_ends;
 };
 
 }

@@ -4,6 +4,8 @@
 
 #include "core/utf8.h"
 
+#include <algorithm>
+
 namespace zorv_ui::editor::inlines {
 
 bool is_ascii_punctuation(char c) {
@@ -113,7 +115,7 @@ std::size_t tag_name_end(std::string_view s, std::size_t p) {
     return p;
 }
 
-std::size_t open_tag(std::string_view s, std::size_t at) {
+std::size_t open_tag(std::string_view s, std::size_t at, HtmlEnds& ends) {
     std::size_t p = tag_name_end(s, at + 1);
     if (p == 0)
         return 0;
@@ -137,7 +139,7 @@ std::size_t open_tag(std::string_view s, std::size_t at) {
             if (v >= s.size())
                 return 0;
             if (s[v] == '"' || s[v] == '\'') {
-                auto close = s.find(s[v], v + 1);
+                auto close = ends.find(s, s.substr(v, 1), v + 1);
                 if (close == std::string_view::npos)
                     return 0;
                 p = close + 1;
@@ -155,28 +157,38 @@ std::size_t open_tag(std::string_view s, std::size_t at) {
 
 }
 
-std::size_t raw_html(std::string_view s, std::size_t at) {
+std::size_t HtmlEnds::find(std::string_view s, std::string_view closer, std::size_t from) {
+    auto known = std::find_if(m_found.begin(), m_found.end(), [&](Found const& f) { return f.closer == closer; });
+    if (known != m_found.end() && known->from <= from && (known->at == std::string_view::npos || known->at >= from))
+        return known->at;
+    auto const at = s.find(closer, from);
+    if (known == m_found.end())
+        m_found.push_back({closer, from, at});
+    else
+        *known = {closer, from, at};
+    return at;
+}
+
+std::size_t raw_html(std::string_view s, std::size_t at, HtmlEnds& ends) {
     auto rest = s.substr(at);
+    // The end of `closer` searched from `skip` bytes into the rest, as a length from `at`.
+    auto through = [&](std::string_view closer, std::size_t skip) -> std::size_t {
+        auto const end = ends.find(s, closer, at + skip);
+        return end == std::string_view::npos ? 0 : end + closer.size() - at;
+    };
     if (rest.starts_with("<!--")) {
         if (rest.starts_with("<!-->"))
             return 5;
         if (rest.starts_with("<!--->"))
             return 6;
-        auto end = rest.find("-->", 4);
-        return end == std::string_view::npos ? 0 : end + 3;
+        return through("-->", 4);
     }
-    if (rest.starts_with("<?")) {
-        auto end = rest.find("?>", 2);
-        return end == std::string_view::npos ? 0 : end + 2;
-    }
-    if (rest.starts_with("<![CDATA[")) {
-        auto end = rest.find("]]>", 9);
-        return end == std::string_view::npos ? 0 : end + 3;
-    }
-    if (rest.size() > 2 && rest[1] == '!' && is_ascii_letter(rest[2])) {
-        auto end = rest.find('>', 2);
-        return end == std::string_view::npos ? 0 : end + 1;
-    }
+    if (rest.starts_with("<?"))
+        return through("?>", 2);
+    if (rest.starts_with("<![CDATA["))
+        return through("]]>", 9);
+    if (rest.size() > 2 && rest[1] == '!' && is_ascii_letter(rest[2]))
+        return through(">", 2);
     if (rest.size() > 2 && rest[1] == '/') {
         std::size_t p = tag_name_end(s, at + 2);
         if (p == 0)
@@ -184,7 +196,7 @@ std::size_t raw_html(std::string_view s, std::size_t at) {
         p = skip_spaces(s, p);
         return p < s.size() && s[p] == '>' ? p + 1 - at : 0;
     }
-    return open_tag(s, at);
+    return open_tag(s, at, ends);
 }
 
 std::tuple<std::size_t, std::string, std::string> autolink(std::string_view s, std::size_t at) {

@@ -2,7 +2,6 @@
 
 #include "ui/editor/inlines/chips.h"
 #include "ui/editor/markdown/lines.h"
-#include "ui/editor/picture/file_links.h"
 #include "ui/editor/table/actions.h"
 
 #include "ui/text/properties.h"
@@ -237,7 +236,17 @@ edits::Edited turn_into(edits::Doc const& doc, std::size_t caret, Turn turn) {
     }
 }
 
-std::string label_markdown(std::string_view text) { return picture::bracket_text(text); }
+// Only what would end or escape the brackets is escaped: the label's other characters read
+// as themselves in a chip's label, so "@" and "_" stay as the person wrote them.
+std::string label_markdown(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '[' || c == ']' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
 
 std::string link_markdown(std::string_view label, view::PageLink const& link) {
     return "[" + label_markdown(label) + "](" + inlines::page_href(link) + ")";

@@ -127,7 +127,7 @@ gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
                      .left(gui::px(0))
                      .w(gui::percent(100))
                      .h(gui::percent(100))
-                     .p(16)
+                     .p(16 * t.scale)
                      .flex()
                      .items_center()
                      .justify(gui::Justify::Center)

@@ -246,7 +246,7 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
             auto slot = gui::div().w(14).h(14).flex_shrink_none().flex().items_center().justify(gui::Justify::Center);
             if (e.checked)
                 slot = std::move(slot).child(
-                    Icon{icons::IconName::Check, 14, e.disabled ? Tone::of_color(ink) : Tone(ToneName::Accent), {}}.render(t));
+                    Icon{icons::IconName::Check, 14, Tone::of_color(e.disabled ? ink : t.accent), {}}.render(t));
             else if (e.icon)
                 slot = std::move(slot).child(
                     Icon{*e.icon, 14, e.danger || e.disabled ? Tone::of_color(ink) : Tone(ToneName::Ink2), {}}.render(t));

@@ -163,7 +163,7 @@ void Builder::push_run(std::string_view text, Run const& run) {
     append(m_inline->runs, text, run);
 }
 
-void Builder::text(std::string_view text, bool code) {
+void Builder::text(std::string_view text, bool code, std::string_view escaped) {
     if (m_code) {
         *m_code += text;
         return;
@@ -184,12 +184,13 @@ void Builder::text(std::string_view text, bool code) {
         push_run(text, run);
         return;
     }
-    plain_text(text);
+    plain_text(text, escaped);
 }
 
 // Plain text, where the parser leaves references to undefined footnotes ("[^x]") as
 // written: each becomes a reference to a note of its own, whose body is only the back link.
-void Builder::plain_text(std::string_view text) {
+void Builder::plain_text(std::string_view text, std::string_view escaped) {
+    auto const is_escaped = [&](std::size_t at) { return at < escaped.size() && escaped[at] == 'e'; };
     std::size_t done = 0;
     for (std::size_t open = text.find("[^"); open != std::string_view::npos; open = text.find("[^", open + 1)) {
         std::size_t end = open + 2;
@@ -197,6 +198,8 @@ void Builder::plain_text(std::string_view text) {
                text[end] != '\n')
             ++end;
         if (end == open + 2 || end >= text.size() || text[end] != ']')
+            continue;
+        if (is_escaped(open) || is_escaped(open + 1) || is_escaped(end))
             continue;
         if (open > done)
             push_run(text.substr(done, open - done), marked_run());
@@ -208,8 +211,26 @@ void Builder::plain_text(std::string_view text) {
         push_run(text.substr(done), marked_run());
 }
 
+// Whether a quote, list or item starting now is left unopened; the parser's events nest,
+// so its end is the next end of those kinds while any is cut.
+bool Builder::cut_open() {
+    if (m_cut == 0 && m_stack.size() < deepest)
+        return false;
+    ++m_cut;
+    return true;
+}
+
+bool Builder::cut_close() {
+    if (m_cut == 0)
+        return false;
+    --m_cut;
+    return true;
+}
+
 void Builder::quote_start(std::optional<AlertKind> alert) {
     close_inline();
+    if (cut_open())
+        return;
     if (alert)
         m_stack.emplace_back(AlertBox{{}, *alert});
     else
@@ -218,6 +239,8 @@ void Builder::quote_start(std::optional<AlertKind> alert) {
 
 void Builder::quote_end() {
     close_inline();
+    if (cut_close())
+        return;
     auto box = pop();
     if (!box)
         return;
@@ -251,6 +274,8 @@ void Builder::html_block(std::string_view raw) {
 
 void Builder::list_start(std::uint64_t start, bool ordered) {
     close_inline();
+    if (cut_open())
+        return;
     ListBox box;
     box.list.start = start;
     box.list.ordered = ordered;
@@ -259,6 +284,8 @@ void Builder::list_start(std::uint64_t start, bool ordered) {
 
 void Builder::list_end() {
     close_inline();
+    if (cut_close())
+        return;
     auto box = pop();
     if (!box)
         return;
@@ -272,16 +299,22 @@ void Builder::list_end() {
 
 void Builder::item_start() {
     close_inline();
+    if (cut_open())
+        return;
     m_stack.emplace_back(ItemBox{});
 }
 
 void Builder::task_marker(bool checked) {
+    if (m_cut > 0)
+        return;
     if (auto* item = std::get_if<ItemBox>(&m_stack.back()))
         item->check = checked ? ItemCheck::Checked : ItemCheck::Unchecked;
 }
 
 void Builder::item_end() {
     close_inline();
+    if (cut_close())
+        return;
     auto box = pop();
     if (!box)
         return;
@@ -461,6 +494,7 @@ Blocks Builder::numbered_notes() {
 Blocks Builder::finish() {
     close_inline();
     code_end();
+    m_cut = 0;
     while (m_stack.size() > 1) {
         // Each open container is finished as its end event would finish it.
         auto const& top = m_stack.back();

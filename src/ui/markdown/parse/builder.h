@@ -6,6 +6,11 @@
 // pops the innermost container; one of another kind than the event expects is dropped with
 // its content. Any block start closes the open paragraph first, so a paragraph never spans
 // a container boundary.
+//
+// The stack holds at most `deepest` containers: a quote, list or item that would go deeper
+// is not opened, and its content goes to the deepest container kept. Everything that walks
+// the model (the destructor of a block, the view, the print page) recurses once per level,
+// so the cut keeps a text of a million ">" from overflowing the stack.
 #pragma once
 
 #include "ui/markdown/parse.h"
@@ -45,12 +50,17 @@ enum class Mark { Strong, Emphasis, Strike };
 
 class Builder {
 public:
+    static constexpr std::size_t deepest = 128;
+
     Builder();
 
     void paragraph_start() { open_inline(false, 0); }
     void heading_start(std::uint8_t level) { open_inline(true, level); }
     void inline_end() { close_inline(); }
-    void text(std::string_view text, bool code);
+    // `escaped`, when not empty, marks with 'e' each byte of a plain text that the source
+    // wrote as an escape or a character reference: such a "[", "^" or "]" is never read
+    // as part of a footnote reference.
+    void text(std::string_view text, bool code, std::string_view escaped = {});
     void quote_start(std::optional<AlertKind> alert);
     void quote_end();
     void code_start(std::optional<std::string> language);
@@ -89,9 +99,11 @@ private:
     void push_block(Block block);
     void place(Block block);
     void push_run(std::string_view text, Run const& run);
-    void plain_text(std::string_view text);
+    void plain_text(std::string_view text, std::string_view escaped);
     Run marked_run() const;
     std::optional<Container> pop();
+    bool cut_open();
+    bool cut_close();
     std::string heading_anchor(Runs const& runs);
     Blocks numbered_notes();
 
@@ -106,6 +118,7 @@ private:
     unsigned m_strong = 0, m_emphasis = 0, m_strike = 0;
     unsigned m_underline = 0, m_superscript = 0, m_subscript = 0;
     unsigned m_open_anchors = 0;
+    std::size_t m_cut = 0;  // quotes, lists and items not opened because the stack was full
     std::map<std::string, std::size_t> m_taken_anchors;  // anchor to its count
     std::map<std::string, std::uint64_t> m_note_numbers;  // lower-cased label to number
     std::vector<std::string> m_note_order;                // labels by number

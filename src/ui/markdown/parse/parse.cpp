@@ -152,10 +152,62 @@ void for_each_event(cmark_node* root, Fn&& fn) {
     }
 }
 
+// The byte offsets at which the source's lines start, as the parser counts lines.
+std::vector<std::size_t> line_starts(std::string_view source) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n')
+            ++i;
+        if (source[i] == '\n' || source[i] == '\r')
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+std::size_t scalar_length(char lead) {
+    auto const b = static_cast<unsigned char>(lead);
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+// Matches `literal`, a text node's text, against `line` from `at`: the text's characters
+// written there as themselves, as backslash escapes or as one character reference each.
+// The answer marks with 'e' each byte of the text that was an escape or a reference, or is
+// empty when the text is not written there.
+std::string escapes_at(std::string_view line, std::size_t at, std::string_view literal) {
+    std::string marks(literal.size(), ' ');
+    std::size_t j = at;
+    for (std::size_t i = 0; i < literal.size();) {
+        if (j >= line.size())
+            return {};
+        if (line[j] == '\\' && j + 1 < line.size() && is_ascii_punctuation(line[j + 1]) && line[j + 1] == literal[i]) {
+            marks[i++] = 'e';
+            j += 2;
+        } else if (line[j] == literal[i]) {
+            ++i;
+            ++j;
+        } else if (line[j] == '&') {
+            auto const end = line.find(';', j);
+            if (end == std::string_view::npos || end - j > 40)
+                return {};
+            for (std::size_t n = std::min(scalar_length(literal[i]), literal.size() - i); n > 0; --n)
+                marks[i++] = 'e';
+            j = end + 1;
+        } else {
+            return {};
+        }
+    }
+    return marks;
+}
+
 class Walk {
 public:
     // `numbers`: cmark-gfm's number of each moved definition.
-    Walk(Builder& builder, std::map<cmark_node*, std::size_t> numbers) : m_builder(builder), m_note_numbers(std::move(numbers)) {}
+    Walk(Builder& builder, std::map<cmark_node*, std::size_t> numbers, std::string_view source)
+        : m_builder(builder), m_note_numbers(std::move(numbers)), m_source(source), m_lines(line_starts(source)) {}
 
     // The document's events, with the moved footnote definitions back where they started.
     void document(cmark_node* root, std::vector<cmark_node*> notes) {
@@ -270,16 +322,50 @@ private:
                 break;
             last = next;
         }
-        if (last == node)
-            return m_builder.text(literal(node), false);
-        std::string joined;
+        std::string joined, escaped;
         for (auto* n = node;; n = cmark_node_next(n)) {
             joined += literal(n);
             if (n == last)
                 break;
         }
-        m_skip_through = last;
-        m_builder.text(joined, false);
+        if (joined.find("[^") != std::string::npos)
+            for (auto* n = node;; n = cmark_node_next(n)) {
+                escaped += escapes(n);
+                if (n == last)
+                    break;
+            }
+        m_skip_through = last == node ? nullptr : last;
+        m_builder.text(joined, false, escaped);
+    }
+
+    // Which bytes of a text node were escapes or references in the source (see
+    // escapes_at), for a text that may hold a footnote reference. The parser's column is
+    // exact on a paragraph's first line but not past the indent it strips from later lines,
+    // so the text is looked for from that column on, a bounded way so that a long line of
+    // many such texts stays linear.
+    std::string escapes(cmark_node* node) {
+        auto const text = literal(node);
+        if (text.find_first_of("[^]") == std::string_view::npos)
+            return std::string(text.size(), ' ');
+        auto const line_number = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
+        auto const column = static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
+        if (line_number > m_lines.size())
+            return std::string(text.size(), ' ');
+        auto const start = m_lines[line_number - 1];
+        auto const end = line_number < m_lines.size() ? m_lines[line_number] : m_source.size();
+        auto const line = m_source.substr(start, end - start);
+        static constexpr std::size_t farthest_indent = 256;
+        for (std::size_t at = column; at < line.size() && at <= column + farthest_indent; ++at)
+            if (auto marks = escapes_at(line, at, text); !marks.empty())
+                return marks;
+        // Not found as written (the parser's text of "[\^" is not the source's): a line
+        // that holds no "[^" can hold no reference.
+        std::string marks(text.size(), ' ');
+        if (line.find("[^") == std::string_view::npos)
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] == '[')
+                    marks[i] = 'e';
+        return marks;
     }
 
     // The alert kind of a quote whose first line is a marker; the marker's nodes and the
@@ -312,6 +398,8 @@ private:
 
     Builder& m_builder;
     std::map<cmark_node*, std::size_t> m_note_numbers;
+    std::string_view m_source;
+    std::vector<std::size_t> m_lines;
     cmark_node* m_skip_through = nullptr;
     cmark_node* m_skip_from = nullptr;
     cmark_node* m_skip_last = nullptr;
@@ -340,7 +428,7 @@ Blocks parse(std::string_view text) {
         notes.push_back(moved[i].get());
         numbers[moved[i].get()] = i + 1;
     }
-    Walk walk(builder, std::move(numbers));
+    Walk walk(builder, std::move(numbers), text);
     walk.document(root.get(), std::move(notes));
     return builder.finish();
 }

@@ -16,6 +16,26 @@ bool same_marks(Run const& a, Run const& b) {
            a.script == b.script;
 }
 
+namespace {
+
+// A run's marks, note and link without its text, which may be long: copying it for every
+// piece cut from it would make finishing a paragraph quadratic.
+Run marks_of(Run const& run) {
+    Run marks;
+    marks.link = run.link;
+    marks.note = run.note;
+    marks.strong = run.strong;
+    marks.emphasis = run.emphasis;
+    marks.strike = run.strike;
+    marks.code = run.code;
+    marks.underline = run.underline;
+    marks.chip = run.chip;
+    marks.script = run.script;
+    return marks;
+}
+
+}
+
 void append(Runs& runs, std::string_view text, Run const& run) {
     if (text.empty())
         return;
@@ -23,9 +43,8 @@ void append(Runs& runs, std::string_view text, Run const& run) {
         runs.back().text += text;
         return;
     }
-    Run added = run;
-    added.text = text;
-    runs.push_back(std::move(added));
+    runs.push_back(marks_of(run));
+    runs.back().text = text;
 }
 
 void append_between(Runs& runs, std::string_view c) {
@@ -45,7 +64,7 @@ namespace {
 // with white space; a pair that fails leaves its closing "**" free to open the next one.
 void append_strong_pairs(Runs& out, Run const& run) {
     std::string_view text = run.text;
-    Run plain = run;
+    Run plain = marks_of(run);
     plain.code = false;
     plain.chip = false;
     Run strong = plain;
@@ -81,7 +100,7 @@ void append_with_links(Runs& out, Run const& run) {
     std::size_t done = 0;
     for (auto const& found : links::autolinks(run.text)) {
         append_with_emoji(out, std::string_view(run.text).substr(done, found.start - done), run);
-        Run linked = run;
+        Run linked = marks_of(run);
         linked.link = found.target;
         append(out, std::string_view(run.text).substr(found.start, found.end - found.start), linked);
         done = found.end;

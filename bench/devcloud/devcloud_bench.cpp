@@ -1,0 +1,266 @@
+// The local cloud's two hot paths, each beside its baseline in the same run:
+// - Relay: one live event from one connection heard on another connection of the space,
+//   against one message through a bare Beast echo server on loopback (the least a
+//   WebSocket hop costs). Items per second of both; their ratio is the service's cost.
+// - Write: one write frame to its `landed` answer over the connection, against the same
+//   write made on the store in process.
+#include "check/syntax.h"
+#include "check/turn.h"
+#include "data/store/sqlite_store.h"
+#include "devcloud/service.h"
+#include "runtime/compile/service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace http = beast::http;
+namespace fs = std::filesystem;
+using tcp = asio::ip::tcp;
+
+std::string field(std::string const& json, std::string const& key) {
+    auto const at = json.find("\"" + key + "\":\"");
+    if (at == std::string::npos)
+        return {};
+    auto const start = at + key.size() + 4;
+    return json.substr(start, json.find('"', start) - start);
+}
+
+std::string post(std::uint16_t port, std::string const& target, std::string const& body, std::string const& token = {}) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    http::request<http::string_body> request{http::verb::post, target, 11};
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    if (!token.empty())
+        request.set(http::field::authorization, "Bearer " + token);
+    request.body() = body;
+    request.prepare_payload();
+    http::write(socket, request);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    return response.body();
+}
+
+std::map<std::string, std::string> notes_app() {
+    std::map<std::string, std::string> files;
+    for (auto const& entry : fs::directory_iterator(ZORV_NOTES_APP)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files[entry.path().filename().string()] = text.str();
+    }
+    return files;
+}
+
+std::string quoted(std::string const& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string folder_json() {
+    std::string out = "{";
+    for (auto const& [path, bytes] : notes_app())
+        out += (out.size() > 1 ? "," : "") + quoted(path) + ":" + quoted(bytes);
+    return out + "}";
+}
+
+// A synchronous client of one space connection.
+struct Client {
+    asio::io_context io;
+    websocket::stream<tcp::socket> ws{io};
+    beast::flat_buffer buffer;
+
+    Client(std::uint16_t port, std::string const& space, std::string const& token) {
+        beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+            request.set(http::field::authorization, "Bearer " + token);
+        }));
+        ws.handshake("127.0.0.1:" + std::to_string(port), "/spaces/" + space + "/connect");
+        ws.text(true);
+        send(R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})");
+        until("\"snapshot\"");
+    }
+    void send(std::string const& text) { ws.write(asio::buffer(text)); }
+    std::string read() {
+        buffer.consume(buffer.size());
+        ws.read(buffer);
+        return beast::buffers_to_string(buffer.data());
+    }
+    std::string until(std::string const& mark) {
+        while (true) {
+            auto text = read();
+            if (text.find(mark) != std::string::npos)
+                return text;
+        }
+    }
+};
+
+struct Cloud {
+    fs::path folder = fs::temp_directory_path() / ("devcloud-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<zorv_devcloud::Service> service;
+    std::string space, ann, ben;
+
+    Cloud() {
+        fs::remove_all(folder);
+        zorv_devcloud::Options options;
+        options.state = folder;
+        service = zorv_devcloud::Service::start(options).value();
+        auto const port = service->port();
+        ann = field(post(port, "/sign-in/dev", R"({"name":"Ann","device":"d"})"), "token");
+        ben = field(post(port, "/sign-in/dev", R"({"name":"Ben","device":"d"})"), "token");
+        space = field(post(port, "/spaces", R"({"name":"B","letter":"B","color":"blue"})", ann), "id");
+        auto const code = field(post(port, "/spaces/" + space + "/invitations",
+                                     R"({"whom":"anyone","days":1,"role":"member","domain":null})", ann),
+                                "code");
+        post(port, "/invitations/accept", R"({"code":")" + code + R"("})", ben);
+    }
+    ~Cloud() {
+        service.reset();
+        fs::remove_all(folder);
+    }
+};
+
+void Relay_ThroughTheSpace(benchmark::State& state) {
+    Cloud cloud;
+    Client sender(cloud.service->port(), cloud.space, cloud.ann);
+    Client hearer(cloud.service->port(), cloud.space, cloud.ben);
+    sender.until("\"people\"");
+    std::uint64_t seq = 0;
+    for (auto _ : state) {
+        sender.send(R"({"seq":)" + std::to_string(++seq) +
+                    R"(,"stream":"live","body":{"event":{"app":"notes","name":"tick","value":1}}})");
+        hearer.until("\"tick\"");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Relay_ThroughTheSpace)->UseRealTime();
+
+// Baseline: a bare Beast echo on loopback, one thread, the same message.
+void Relay_BareBeastEcho(benchmark::State& state) {
+    asio::io_context server_io;
+    tcp::acceptor acceptor(server_io, {asio::ip::make_address("127.0.0.1"), 0});
+    auto const port = acceptor.local_endpoint().port();
+    std::thread server([&] {
+        websocket::stream<tcp::socket> ws(acceptor.accept());
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+        ws.accept();
+        beast::flat_buffer buffer;
+        beast::error_code error;
+        while (!error) {
+            buffer.consume(buffer.size());
+            ws.read(buffer, error);
+            if (error)
+                break;
+            ws.text(true);
+            ws.write(buffer.data(), error);
+        }
+    });
+    {
+        asio::io_context io;
+        websocket::stream<tcp::socket> ws(io);
+        beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+        ws.handshake("127.0.0.1", "/");
+        ws.text(true);
+        beast::flat_buffer buffer;
+        std::string const text = R"({"seq":1,"stream":"live","body":{"event":{"app":"notes","name":"tick","value":1}}})";
+        for (auto _ : state) {
+            ws.write(asio::buffer(text));
+            buffer.consume(buffer.size());
+            ws.read(buffer);
+        }
+        ws.close(websocket::close_code::normal);
+    }
+    server.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Relay_BareBeastEcho)->UseRealTime();
+
+void Write_ToLandedOverTheConnection(benchmark::State& state) {
+    Cloud cloud;
+    Client client(cloud.service->port(), cloud.space, cloud.ann);
+    client.send(R"({"seq":1,"stream":"turn","body":{"apply":{"id":"t1","author":"person:x","intent":"Make",)"
+                R"("apps":[{"id":"notes","made_from":null,"sources":)" + folder_json() + "}]}}}");
+    auto const turned = client.until("\"stream\":\"turn\"");
+    if (turned.find("\"landed\"") == std::string::npos) {
+        state.SkipWithError(turned.c_str());
+        return;
+    }
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        client.send(R"({"seq":)" + std::to_string(n) + R"(,"stream":"write","body":{"id":"w)" + std::to_string(n) +
+                    R"(","sent_at_ms":1,"write":{"app":"notes","intent":"Add","edits":[{"kind":"insert","table":"notes","values":{"title":"milk"}}]}}})");
+        client.until("\"stream\":\"write\"");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Write_ToLandedOverTheConnection)->UseRealTime();
+
+// Baseline: the same write on a store in process, with the app made by the same gate.
+void Write_OnTheStoreInProcess(benchmark::State& state) {
+    auto const path = fs::temp_directory_path() / ("devcloud-bench-store-" + std::to_string(::getpid()) + ".sqlite");
+    fs::remove(path);
+    {
+        auto store = zorv_data::store::SqliteStore::open_path(path.string()).value();
+        (void)store->record_member(zorv_core::host::Member::make("ann", "Ann"), 1);
+        (void)store->change_roles(zorv_data::roles::change::SpaceRole{"ann", zorv_data::roles::SpaceRole::Owner});
+        class Engine : public zorv_check::syntax::Engine {
+        public:
+            std::shared_ptr<zorv_runtime::compile::CompileService> service = zorv_runtime::compile::CompileService::start({});
+            zorv_core::Result<zorv_core::json::Value, std::string> call(std::string f, std::vector<zorv_core::json::Value> a) override {
+                return service->run(std::move(f), std::move(a));
+            }
+        };
+        zorv_check::syntax::Frontend frontend(std::make_shared<Engine>());
+        std::uint64_t next = 100;
+        zorv_check::turn::Gate gate{frontend, *store, "ann", [&] { return zorv_data::catalog::TableId{next++}; }};
+        zorv_core::protocol::TurnApp app;
+        app.id = "notes";
+        app.sources.files = notes_app();
+        auto answered = zorv_check::turn::apply_turn(gate, {"t1", std::nullopt, "person:ann", "Make", {app}});
+        if (!answered || !std::holds_alternative<zorv_core::protocol::turn_answer::Landed>(*answered)) {
+            state.SkipWithError("the notes app did not land");
+            return;
+        }
+        std::uint64_t n = 0;
+        for (auto _ : state) {
+            auto stamp = zorv_data::store::Stamp::make("person:ann", "Add").asked_by_member("ann").for_write("w" + std::to_string(++n));
+            zorv_core::json::Object values;
+            values.add("title", "milk");
+            auto written = store->write_edits(stamp, "notes", {zorv_core::host::Insert{"notes", values}});
+            benchmark::DoNotOptimize(written);
+        }
+    }
+    fs::remove(path);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Write_OnTheStoreInProcess)->UseRealTime();
+
+}

@@ -1,0 +1,149 @@
+// Scrolling an app's long table at 1440×900: a Page holding a Table node of four columns
+// (rows pressable), scrolled by one wheel step before each frame, 16 steps down and 16 back
+// up, so every frame shows new rows. Each frame is rendered, laid out, prepainted and
+// painted into a display list.
+// - AppTableScroll/100 is the baseline for AppTableScroll/100000: read their ratio (time
+//   per frame); the per-frame cost should not grow with the rows out of view.
+// - AppTableCairoReplay replays the 100,000-row run's display lists on Cairo alone: what drawing
+//   those frames costs without the framework.
+// - AppListScroll/N is the same for a List of N texts on the Page, by wheel steps of half
+//   the size (its rows are half as tall): 100 is the baseline.
+// The counters give the primitives of the last frame and the rows built in it.
+#include "ui/app_view/app_view.h"
+
+#include "core/json.h"
+
+#include "gui/headless/host.h"
+#include "gui/headless/raster.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+namespace tree = zorv_core::tree;
+namespace json = zorv_core::json;
+using zorv_ui::app_view::AppView;
+
+constexpr gui::Size viewport{1440, 900};
+constexpr int steps = 16;
+
+tree::Batch table_batch(std::size_t rows) {
+    json::Array columns{json::Object{}.add("key", "order").add("label", "Order"),
+                        json::Object{}.add("key", "customer").add("label", "Customer"),
+                        json::Object{}.add("key", "total").add("label", "Total").add("width", 160),
+                        json::Object{}.add("key", "state").add("label", "State").add("width", 120)};
+    json::Array data;
+    data.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        data.push_back(json::Object{}
+                           .add("order", "Order " + std::to_string(i))
+                           .add("customer", "Customer " + std::to_string(i % 97))
+                           .add("total", static_cast<double>(i) * 12.5)
+                           .add("state", i % 3 ? "Paid" : "Open"));
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Orders")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::Table,
+                                     json::Object{}.add("columns", std::move(columns)).add("rows", std::move(data)).add("onRowPress", true)});
+    batch.push_back(tree::op::Append{1, 2});
+    return batch;
+}
+
+tree::Batch list_batch(std::size_t rows) {
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
+    batch.push_back(tree::op::Append{1, 2});
+    for (tree::NodeId i = 0; i < rows; ++i) {
+        auto const text = 10 + 2 * i;
+        batch.push_back(tree::op::Create{text, tree::Kind::Text, {}});
+        batch.push_back(tree::op::CreateText{text + 1, "Task " + std::to_string(i) + " of the long list"});
+        batch.push_back(tree::op::Append{text, text + 1});
+        batch.push_back(tree::op::Append{2, text});
+    }
+    return batch;
+}
+
+// See bench/gui/list_bench.cpp: fixed thresholds keep the 5 MB surfaces on the heap.
+void steady_allocation() {
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+struct Opened {
+    gui::headless::Host host;
+    gui::Entity<AppView> view;
+    std::unique_ptr<gui::headless::TestWindow> window;
+
+    explicit Opened(tree::Batch batch)
+        : view(AppView::create(host.app(), std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
+                                               [](tree::UiEvent const&, gui::App&) {}))),
+          window(host.open_view(viewport, view)) {
+        view.update(host.app(), [&](AppView& v, auto& cx) { (void)v.apply(std::move(batch), window->window(), cx); });
+        window->window().draw();
+        window->run_until_idle();
+    }
+
+    // One wheel step of `by` px: 16 of them stay inside 100 rows of the table (40 px) or
+    // of the list (20 px) when `by` is 120 and 60.
+    void frame(int n, float by = 120) {
+        float step = n % (2 * steps) < steps ? -by : by;
+        window->window().dispatch_scroll({{720, 500}, {false, {0, step}}, {}, gui::TouchPhase::Other});
+        window->run_until_idle();
+    }
+
+    double rows_built() const {
+        double built = 0;
+        for (auto const& [id, b] : window->window().element_bounds())
+            if (id.rfind("row#", 0) == 0)
+                ++built;
+        return built;
+    }
+};
+
+void AppTableScroll(benchmark::State& state) {
+    steady_allocation();
+    Opened opened(table_batch(static_cast<std::size_t>(state.range(0))));
+    int n = 0;
+    for (auto _ : state) {
+        opened.frame(n++);
+        benchmark::DoNotOptimize(opened.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
+    state.counters["rows_built"] = opened.rows_built();
+}
+
+void AppListScroll(benchmark::State& state) {
+    steady_allocation();
+    Opened opened(list_batch(static_cast<std::size_t>(state.range(0))));
+    int n = 0;
+    for (auto _ : state) {
+        opened.frame(n++, 60);
+        benchmark::DoNotOptimize(opened.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
+}
+
+void AppTableCairoReplay(benchmark::State& state) {
+    steady_allocation();
+    Opened opened(table_batch(100'000));
+    std::vector<gui::DisplayList> lists;
+    for (int f = 0; f < 2 * steps; ++f) {
+        opened.frame(f);
+        lists.push_back(opened.window->display_list());
+    }
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto raster = gui::headless::rasterize(lists[n++ % lists.size()], viewport);
+        benchmark::DoNotOptimize(raster.pixels.data());
+    }
+}
+
+BENCHMARK(AppTableScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppTableCairoReplay)->Unit(benchmark::kMillisecond);
+
+}

@@ -1,0 +1,114 @@
+// http: the small HTTP/1.1 server of the local cloud service, on POSIX sockets.
+//
+// It binds a loopback address only (127.0.0.1 or ::1; anything else is refused before a
+// socket is made) and serves each connection on a thread of its own, one request after
+// another. A request is read whole (head, then exactly Content-Length bytes) and handed to
+// the handler; its Response is written back with a Content-Length.
+//
+// Refused without reaching the handler, each closing the connection: a head over 32 KiB
+// (431), a malformed head or a bad Content-Length (400), a transfer-encoding (411), a body
+// over `max_body` (413), a Host field that does not name this server's address and port
+// (421), an Origin field (403: no page of another site may call the service).
+//
+// A GET whose Upgrade field asks for "websocket" goes to the upgrade handler instead,
+// with the connection's descriptor: it either answers with a status (the connection then
+// closes) or takes the descriptor over.
+#pragma once
+
+#include "core/http_head.h"
+#include "core/json.h"
+#include "core/result.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace zorv_devcloud::http {
+
+using zorv_core::http_head::Header;
+
+inline constexpr std::size_t max_head_bytes = 32768;
+inline constexpr std::size_t max_fields = 100;
+
+struct Request {
+    std::string method;
+    std::string target;  // as sent, query included
+    std::string path;    // the target up to "?"
+    std::vector<std::pair<std::string, std::string>> query;  // percent-decoded
+    std::vector<Header> headers;
+    std::string body;
+
+    std::string const* header(std::string_view name) const;
+    std::optional<std::string> query_value(std::string_view key) const;
+};
+
+struct Response {
+    std::uint16_t status = 200;
+    std::string content_type;  // none without a body
+    std::string body;
+    std::vector<Header> headers;
+    bool cut = false;  // for tests: half the body goes out, then the connection closes
+
+    static Response json(std::uint16_t status, zorv_core::json::Value const& value);
+    // A plain text body: the words and a line end.
+    static Response text(std::uint16_t status, std::string_view words);
+    static Response empty(std::uint16_t status);
+    static Response html(std::string page);
+};
+
+// "OK", "Not Found", ...
+std::string_view reason(std::uint16_t status);
+std::string head_of(Response const& response, bool keep_alive);
+
+// Decodes %XX and "+" in a query part; nothing for a broken escape.
+std::optional<std::string> percent_decoded(std::string_view text);
+
+using Handler = std::function<Response(Request const&)>;
+// Answers a status (the connection then closes), or takes the descriptor and answers
+// nothing.
+using Upgrade = std::function<std::optional<Response>(Request const&, int descriptor)>;
+
+struct Setup {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0;
+    std::size_t max_body = 0;
+    Handler handler;
+    Upgrade upgrade;
+};
+
+class Server {
+public:
+    ~Server();
+    std::uint16_t port() const { return m_port; }
+    std::string const& address() const { return m_address; }
+
+    // Binds and starts the accept thread "zorv-devcloud".
+    static zorv_core::Result<std::unique_ptr<Server>> listen(Setup setup);
+
+    // Whether `address` is one the server may bind.
+    static bool is_loopback(std::string_view address);
+
+private:
+    Server() = default;
+    void accept_loop();
+    void serve(int descriptor);
+
+    Setup m_setup;
+    std::string m_address;
+    std::uint16_t m_port = 0;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stopped{false};
+    std::thread m_accept;
+    struct Connections;
+    std::shared_ptr<Connections> m_connections;
+};
+
+}

@@ -1,0 +1,76 @@
+// tallowin-devcloud: the local cloud service on loopback, for trying sharing on one
+// computer and for the tests. Never installed.
+//
+//   tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]
+//
+// Prints "listening on http://127.0.0.1:<port>" once it answers (and writes the port to the
+// port file, when given), then serves until SIGINT or SIGTERM.
+#include "core/atomic_file.h"
+#include "devcloud/service.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]\n");
+    return 2;
+}
+
+}
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    zorv_devcloud::Options options;
+    std::string port_file;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const arg = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        std::string const value = argv[++i];
+        if (arg == "--state") {
+            options.state = value;
+        } else if (arg == "--port") {
+            char* end = nullptr;
+            auto const n = std::strtoul(value.c_str(), &end, 10);
+            if (*end != '\0' || n > 65535)
+                return usage();
+            options.port = static_cast<std::uint16_t>(n);
+        } else if (arg == "--address") {
+            options.address = value;
+        } else if (arg == "--port-file") {
+            port_file = value;
+        } else {
+            return usage();
+        }
+    }
+    if (options.state.empty())
+        return usage();
+
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);  // every thread made from here on too
+
+    auto service = zorv_devcloud::Service::start(options);
+    if (!service) {
+        std::fprintf(stderr, "tallowin-devcloud: %s\n", service.error().to_string().c_str());
+        return 1;
+    }
+    if (!port_file.empty()) {
+        if (auto written = zorv_core::atomic_file::write(port_file, std::to_string((*service)->port()) + "\n"); !written) {
+            std::fprintf(stderr, "tallowin-devcloud: %s\n", written.error().to_string().c_str());
+            return 1;
+        }
+    }
+    std::printf("listening on %s\n", (*service)->address().c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stops, &signal);
+    return 0;
+}

@@ -1,0 +1,626 @@
+#include "devcloud/room.h"
+
+#include "check/syntax.h"
+#include "check/turn.h"
+#include "check/turn/take_back.h"
+#include "core/typing/wire_json.h"
+#include "data/sql/plan.h"
+#include "core/app_json.h"
+#include "core/atomic_file.h"
+#include "core/json/read.h"
+#include "core/overloaded.h"
+#include "core/protocol/frame_json.h"
+#include "core/protocol/from_device_json.h"
+#include "core/protocol/from_space_json.h"
+#include "data/audit/log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace zorv_devcloud::room {
+
+namespace store = zorv_data::store;
+namespace json = zorv_core::json;
+using zorv_core::Error;
+using zorv_core::Result;
+
+Outlet::~Outlet() = default;
+
+namespace {
+
+Error general(zorv_data::DataError const& error) { return Error::failed(error.to_string()); }
+
+// Whether the chat agent may read the rows, as the space last said; none before.
+std::optional<bool> read_chat_setting(std::filesystem::path const& folder) {
+    std::ifstream in(folder / "chat.json", std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = json::parse(text.str());
+    auto const* object = parsed && parsed->object() ? parsed->object() : nullptr;
+    auto const* value = object ? object->find("chat_reads_data") : nullptr;
+    auto const* flag = value ? std::get_if<bool>(&value->data) : nullptr;
+    return flag ? std::optional<bool>(*flag) : std::nullopt;
+}
+
+std::string person(std::string const& member) { return "person:" + member; }
+
+// An app's state as the protocol carries it: its current sources and who may change and use it.
+protocol::AppState app_state(std::string const& app, store::Versioned<zorv_data::history::Files> const& sources,
+                             zorv_data::roles::Roles const* roles) {
+    protocol::AppState state;
+    state.id = app;
+    state.sources.files = sources.value;
+    state.commit = sources.at;
+    if (auto manifest = zorv_check::turn::manifest_of(sources.value))
+        state.manifest = *manifest;
+    if (roles) {
+        state.changers = roles->changers_of(app);
+        state.users = roles->users_of(app);
+    }
+    return state;
+}
+
+zorv_data::catalog::TableId fresh_table_id() {
+    auto const bytes = state::random_bytes(8);
+    std::uint64_t bits = 0;
+    for (unsigned char c : bytes)
+        bits = bits << 8 | c;
+    bits &= 0x0FFF'FFFF'FFFF'FFFFull;
+    return {bits <= 1 ? 1 : bits};
+}
+
+}
+
+protocol::Activity activity_of(store::Change const& change) {
+    protocol::Activity entry;
+    entry.commit = change.id;
+    entry.author = change.author;
+    entry.intent = change.intent;
+    entry.at_ms = change.at;
+    entry.apps = change.apps;
+    entry.undone = change.undone_by.has_value();
+    entry.conversation = change.conversation;
+    return entry;
+}
+
+Result<std::shared_ptr<Room>> Room::open(Setup setup) {
+    std::error_code ec;
+    std::filesystem::create_directories(setup.folder, ec);
+    if (ec)
+        return tl::make_unexpected(Error::from(ec).context("make " + setup.folder.string()));
+    std::shared_ptr<Room> room(new Room(std::move(setup)));
+    room->m_store = ZORV_TRY(store::SqliteStore::open_path((room->m_setup.folder / "space.sqlite").string(),
+                                                           room->m_setup.id)
+                                 .map_error(general));
+    std::weak_ptr<Room> weak = room;
+    room->m_watch = room->m_store->watch([weak](store::Changed const& changed) {
+        if (auto held = weak.lock())
+            held->changed(changed);
+    });
+    // The typing sessions of the store merge the asks; their steps go to every connection.
+    room->m_stop_listening = ZORV_TRY(room->m_store->live()
+                                          ->listen([weak](store::Envelope const& envelope) {
+                                              if (auto held = weak.lock())
+                                                  held->typed(envelope);
+                                          })
+                                          .map_error(general));
+    if (auto kept = read_chat_setting(room->m_setup.folder))
+        room->m_chat_reads_data = *kept;
+    return room;
+}
+
+Room::~Room() { m_stop_listening(); }
+
+void Room::set_faults(Faults faults) {
+    std::scoped_lock lock(m_mutex);
+    bool const released = m_faults.hold && !faults.hold;
+    m_faults = faults;
+    if (!released)
+        return;
+    for (auto& connection : m_connections)
+        for (auto& text : std::exchange(connection.held, {}))
+            connection.outlet->send(std::move(text));
+}
+
+void Room::set_call_hook(CallHook hook) {
+    std::scoped_lock lock(m_mutex);
+    m_call_hook = std::move(hook);
+}
+
+Result<void> Room::join(state::Account const& account) {
+    ZORV_TRY(m_store->record_member(zorv_core::host::Member::make(account.id, account.name), m_setup.now_ms())
+                 .map_error(general));
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    return {};
+}
+
+Result<void> Room::leave(std::string const& member) {
+    ZORV_TRY(m_store->record_departure(member, m_setup.now_ms()).map_error(general));
+    close_all(member, 1000);
+    tell_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    return {};
+}
+
+void Room::tell_all(protocol::FromSpace const& body) {
+    std::scoped_lock lock(m_mutex);
+    to_all(body);
+}
+
+Result<void> Room::made_by(state::Account const& owner) {
+    ZORV_TRY(join(owner));
+    ZORV_TRY(m_store->change_roles(zorv_data::roles::change::SpaceRole{owner.id, zorv_data::roles::SpaceRole::Owner})
+                 .map_error(general));
+    return {};
+}
+
+bool Room::is_member(std::string const& account) {
+    auto members = m_store->members();
+    if (!members)
+        return false;
+    return std::any_of(members->begin(), members->end(), [&](zorv_data::members::MemberRecord const& record) {
+        return record.member.id == account && !record.left_at;
+    });
+}
+
+std::size_t Room::connections() const {
+    std::scoped_lock lock(m_mutex);
+    return m_connections.size();
+}
+
+std::vector<protocol::MemberState> Room::people() {
+    std::vector<protocol::MemberState> people;
+    auto members = m_store->members();
+    auto roles = m_store->roles();
+    if (!members || !roles)
+        return people;
+    std::scoped_lock lock(m_mutex);
+    for (auto const& record : *members) {
+        if (record.left_at)
+            continue;
+        protocol::MemberState state;
+        state.member = record.member;
+        state.joined_at_ms = record.joined_at;
+        state.last_seen_at_ms = record.last_seen_at;
+        state.here = std::any_of(m_connections.begin(), m_connections.end(), [&](Connection const& c) {
+            return c.greeted && c.member.id == record.member.id;
+        });
+        state.role = roles->role_of(record.member.id);
+        state.roles = roles->held_by(record.member.id);
+        people.push_back(std::move(state));
+    }
+    return people;
+}
+
+protocol::Snapshot Room::snapshot(std::string const& member) {
+    protocol::Snapshot snapshot;
+    store::ChangeQuery newest;
+    newest.newest_first = true;
+    newest.limit = 20;
+    newest.seen_by = member;
+    if (auto changes = m_store->changes(newest)) {
+        for (auto const& change : *changes)
+            if (change.made_by_someone())
+                snapshot.activity.push_back(activity_of(change));
+    }
+    snapshot.commit = newest_commit();
+    if (auto entry = m_setup.state->space(m_setup.id))
+        snapshot.look = protocol::SpaceLook{entry->name, entry->letter, entry->color};
+    auto roles = m_store->roles();
+    if (auto apps = m_store->apps()) {
+        for (auto const& app : *apps) {
+            if (zorv_core::app::is_own_layout(app) && app != zorv_core::app::own_layout_of(member))
+                continue;
+            auto sources = m_store->sources(app);
+            if (!sources)
+                continue;
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            if (zorv_core::app::is_own_layout(app)) {
+                snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, std::nullopt,
+                                                          std::nullopt};
+                continue;
+            }
+            snapshot.apps.push_back(std::move(state));
+        }
+    }
+    snapshot.members = people();
+    snapshot.chat_reads_data = m_chat_reads_data;
+    return snapshot;
+}
+
+std::optional<std::uint64_t> Room::newest_commit() {
+    store::ChangeQuery last;
+    last.newest_first = true;
+    last.limit = 1;
+    if (auto changes = m_store->changes(last); changes && !changes->empty())
+        return changes->front().id;
+    return std::nullopt;
+}
+
+Room::Connection* Room::find(Outlet* outlet) {
+    for (auto& connection : m_connections)
+        if (connection.outlet.get() == outlet)
+            return &connection;
+    return nullptr;
+}
+
+protocol::SpaceEnd& Room::end_of(Connection const& connection) { return m_ends[connection.who.session]; }
+
+void Room::send(Connection& connection, protocol::FromSpace body) { out(connection, end_of(connection).send(std::move(body))); }
+
+void Room::out(Connection& connection, std::string text) {
+    if (m_faults.hold) {
+        connection.held.push_back(std::move(text));
+        return;
+    }
+    if (m_faults.swap_next && !connection.swapped) {
+        connection.swapped = std::move(text);
+        return;
+    }
+    if (connection.swapped) {
+        m_faults.swap_next = false;
+        connection.outlet->send(text);
+        connection.outlet->send(*std::exchange(connection.swapped, std::nullopt));
+        return;
+    }
+    if (std::exchange(m_faults.repeat_next, false))
+        connection.outlet->send(text);
+    connection.outlet->send(std::move(text));
+}
+
+void Room::to_all(protocol::FromSpace const& body, Outlet const* except) {
+    for (auto& connection : m_connections)
+        if (connection.greeted && connection.outlet.get() != except)
+            send(connection, body);
+}
+
+void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
+    std::scoped_lock lock(m_mutex);
+    Connection connection;
+    connection.outlet = std::move(outlet);
+    connection.member = zorv_core::host::Member::make(who.account.id, who.account.name);
+    if (auto members = m_store->members())
+        for (auto const& record : *members)
+            if (record.member.id == who.account.id)
+                connection.member = record.member;
+    connection.who = std::move(who);
+    m_ends[connection.who.session].opened();
+    m_connections.push_back(std::move(connection));
+}
+
+void Room::closed(Outlet* outlet) {
+    std::scoped_lock lock(m_mutex);
+    auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                              [&](Connection const& c) { return c.outlet.get() == outlet; });
+    if (found == m_connections.end())
+        return;
+    auto const member = found->member;
+    bool const greeted = found->greeted;
+    m_connections.erase(found);
+    if (!greeted)
+        return;
+    (void)m_store->record_last_seen(member.id, m_setup.now_ms());
+    bool const still_here = std::any_of(m_connections.begin(), m_connections.end(),
+                                        [&](Connection const& c) { return c.member.id == member.id; });
+    if (!still_here) {
+        to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Gone{member})));
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    }
+}
+
+void Room::close_all(std::optional<std::string> member, std::uint16_t code) {
+    std::scoped_lock lock(m_mutex);
+    for (auto& connection : m_connections)
+        if (!member || connection.member.id == *member)
+            connection.outlet->close(code);
+}
+
+void Room::heard(Outlet* outlet, std::string_view text) {
+    std::scoped_lock lock(m_mutex);
+    auto* connection = find(outlet);
+    if (!connection)
+        return;
+    auto frame = protocol::read_device_frame(text);
+    if (!frame)
+        return;  // an unreadable frame is dropped; the connection stays
+    answer(*connection, std::move(*frame));
+}
+
+void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
+    auto& body = frame.body;
+    if (auto const* ask = std::get_if<protocol::SpaceAsk>(&body)) {
+        if (auto const* hello_ask = std::get_if<protocol::space_ask::Hello>(ask)) {
+            hello(connection, *hello_ask);
+            return;
+        }
+    }
+    if (!connection.greeted)
+        return;  // nothing before the hello
+    std::visit(zorv_core::Overloaded{
+                   [&](protocol::SpaceAsk const& ask) {
+                       if (auto const* look = std::get_if<protocol::space_ask::Look>(&ask)) {
+                           m_setup.state->set_look(m_setup.id, look->look.name, look->look.letter, look->look.color);
+                           protocol::Landed landed;
+                           if (auto newest = snapshot(connection.member.id).commit)
+                               landed.commit = *newest;
+                           landed.look = look->look;
+                           to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
+                       }
+                       if (auto const* chat = std::get_if<protocol::space_ask::ChatReadsData>(&ask)) {
+                           m_chat_reads_data = chat->allowed;
+                           (void)zorv_core::atomic_file::write(
+                               m_setup.folder / "chat.json",
+                               json::pretty(json::Object().add("chat_reads_data", chat->allowed)));
+                           protocol::Landed landed;
+                           if (auto newest = snapshot(connection.member.id).commit)
+                               landed.commit = *newest;
+                           landed.chat_reads_data = chat->allowed;
+                           to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
+                       }
+                       // open, close and fault reports need no answer.
+                   },
+                   [&](protocol::LiveSent const& sent) { live(connection, sent); },
+                   [&](protocol::SheetAnswer const&) {},
+                   [&](protocol::TurnAsk const& ask) { turn(connection, ask); },
+                   [&](protocol::QueryAsk const& ask) { query(connection, ask); },
+                   [&](protocol::WriteAsk const& ask) { write(connection, ask); },
+                   [&](protocol::CallAsk const& ask) {
+                       if (m_call_hook) {
+                           send(connection, m_call_hook(ask, connection.member.id));
+                           return;
+                       }
+                       send(connection, protocol::CallNews{ask.id, protocol::called::Threw{
+                                                                       "Offered functions can't be called in the local cloud yet."},
+                                                           {}});
+                   },
+                   [&](protocol::Remember const& value) {
+                       keep_stored(connection.member.id, value);
+                       send(connection, protocol::Remembered{stored_of(connection.member.id)});
+                   },
+                   [&](protocol::SearchAsk const& ask) {
+                       protocol::SearchNews news{ask.id, {}};
+                       if (auto found = m_store->search(ask.words, connection.member.id))
+                           news.found = std::move(*found);
+                       send(connection, std::move(news));
+                   },
+               },
+               body);
+}
+
+void Room::hello(Connection& connection, protocol::space_ask::Hello const& hello) {
+    if (hello.protocol != 1 || hello.zorv < m_setup.minimum_version) {
+        connection.outlet->close(4426);
+        return;
+    }
+    auto const now = m_setup.now_ms();
+    (void)m_store->record_member(connection.member, now);
+    (void)m_store->record_last_seen(connection.member.id, now);
+    bool const was_here = std::any_of(m_connections.begin(), m_connections.end(), [&](Connection const& c) {
+        return c.greeted && c.member.id == connection.member.id;
+    });
+    connection.greeted = true;
+    auto snapshot = this->snapshot(connection.member.id);
+    send(connection, protocol::SpaceNews(
+                         protocol::Welcome{1, m_setup.service_version, connection.member, snapshot.commit}));
+    send(connection, protocol::SpaceNews(std::move(snapshot)));
+    send(connection, protocol::Remembered{stored_of(connection.member.id)});
+    if (!was_here)
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})), connection.outlet.get());
+}
+
+void Room::live(Connection& connection, protocol::LiveSent const& sent) {
+    namespace heard = protocol::live_heard;
+    namespace said = protocol::live_sent;
+    auto const from = connection.member;
+    auto relayed = std::visit(
+        zorv_core::Overloaded{
+            [&](said::Presence const& p) -> std::optional<protocol::LiveHeard> { return heard::Presence{from, p.app, p.state}; },
+            [&](said::Away const&) -> std::optional<protocol::LiveHeard> { return heard::Gone{from}; },
+            [&](said::Channel const& c) -> std::optional<protocol::LiveHeard> {
+                return heard::Channel{from, c.app, c.topic, c.value};
+            },
+            [&](said::Event const& e) -> std::optional<protocol::LiveHeard> { return heard::Event{from, e.app, e.name, e.value}; },
+            [&](said::Pointer const& p) -> std::optional<protocol::LiveHeard> {
+                return heard::Pointer{from, p.app, p.canvas, p.at};
+            },
+            [&](said::Typing const& typing) -> std::optional<protocol::LiveHeard> {
+                // The store's session merges the ask; its steps reach everyone through typed().
+                (void)m_store->type_into(from.id, typing.app, typing.text, typing.ask);
+                return std::nullopt;
+            },
+        },
+        sent);
+    if (relayed)
+        to_all(protocol::FromSpace(std::move(*relayed)), connection.outlet.get());
+}
+
+void Room::typed(store::Envelope const& envelope) {
+    if (envelope.kind != store::LiveKind::TypingStep)
+        return;
+    auto step = zorv_core::typing::read_typing_step(envelope.value);
+    if (!step)
+        return;
+    std::scoped_lock lock(m_mutex);
+    auto from = envelope.from;
+    for (auto const& connection : m_connections)
+        if (connection.member.id == from.id)
+            from = connection.member;
+    to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Typing{from, envelope.app, envelope.topic, *step})));
+}
+
+void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
+    auto stamp = store::Stamp::make(person(connection.member.id), ask.write.intent)
+                     .asked_by_member(connection.member.id)
+                     .for_write(ask.id);
+    auto written = m_store->write_edits(stamp, ask.write.app, ask.write.edits);
+    if (!written) {
+        send(connection, protocol::WriteNews(protocol::write_news::Refused{ask.id, written.error().to_string()}));
+        return;
+    }
+    send(connection, protocol::WriteNews(protocol::write_news::Landed{
+                         ask.id, zorv_core::host::Commit{written->commit, written->rows}}));
+}
+
+void Room::rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query) {
+    // A fingerprint no template of the app's current sources has was made from old sources.
+    if (auto plan = m_store->plan(query.app, query.fingerprint); !plan) {
+        send(connection, protocol::QueryNews(protocol::query_news::Outdated{
+                             id, "The app's sources changed since this query was made."}));
+        return;
+    }
+    auto rows = m_store->read_query(query, connection.member.id);
+    if (!rows) {
+        send(connection, protocol::QueryNews(protocol::query_news::Refused{id, rows.error().to_string()}));
+        return;
+    }
+    auto const commit = newest_commit();
+    send(connection, protocol::QueryNews(protocol::query_news::Rows{id, commit, std::move(rows->rows)}));
+}
+
+void Room::query(Connection& connection, protocol::QueryAsk const& ask) {
+    std::visit(zorv_core::Overloaded{
+                   [&](protocol::query_ask::Subscribe const& subscribe) {
+                       std::erase_if(connection.subscriptions, [&](auto const& s) { return s.first == subscribe.id; });
+                       connection.subscriptions.emplace_back(subscribe.id, subscribe.query);
+                       rows_of(connection, subscribe.id, subscribe.query);
+                   },
+                   [&](protocol::query_ask::Drop const& drop) {
+                       std::erase_if(connection.subscriptions, [&](auto const& s) { return s.first == drop.id; });
+                   },
+                   [&](protocol::query_ask::Once const& read) { once(connection, read); },
+               },
+               ask);
+}
+
+void Room::once(Connection& connection, protocol::query_ask::Once const& once) {
+    auto rows = m_store->read_once(once.read.app, zorv_data::sql::Template::from_sql(once.read.sql), once.read.values,
+                                   connection.member.id);
+    if (!rows) {
+        send(connection, protocol::QueryNews(protocol::query_news::Refused{once.id, rows.error().to_string()}));
+        return;
+    }
+    auto const commit = newest_commit();
+    send(connection, protocol::QueryNews(protocol::query_news::Rows{once.id, commit, std::move(rows->rows)}));
+}
+
+void Room::turn(Connection& connection, protocol::TurnAsk const& ask) {
+    auto const& id = protocol::id_of(ask);
+    auto const* apply = std::get_if<protocol::turn_ask::Apply>(&ask);
+    if (!apply) {
+        auto const* undo = std::get_if<protocol::turn_ask::Undo>(&ask);
+        auto const* redo = std::get_if<protocol::turn_ask::Redo>(&ask);
+        zorv_check::turn::TakeBack request{connection.member.id, id, undo ? undo->commit : redo->commit, redo != nullptr};
+        auto answered = zorv_check::turn::take_back(*m_store, request);
+        if (!answered) {
+            send(connection, protocol::TurnNews{id, protocol::turn_answer::Refused{answered.error().to_string()}});
+            return;
+        }
+        send(connection, protocol::TurnNews{id, std::move(*answered)});
+        return;
+    }
+    if (!m_setup.frontend) {
+        send(connection, protocol::TurnNews{id, protocol::turn_answer::Refused{
+                                                    "This local cloud was started without the turn checks."}});
+        return;
+    }
+    zorv_check::turn::Gate gate{*m_setup.frontend, *m_store, connection.member.id, [] { return fresh_table_id(); }};
+    auto turn = *apply;
+    turn.author = person(connection.member.id);
+    auto answered = zorv_check::turn::apply_turn(gate, std::move(turn));
+    if (!answered) {
+        send(connection, protocol::TurnNews{id, protocol::turn_answer::Refused{answered.error().to_string()}});
+        return;
+    }
+    send(connection, protocol::TurnNews{id, std::move(*answered)});
+}
+
+void Room::changed(store::Changed const& changed) {
+    std::scoped_lock lock(m_mutex);
+    if (changed.change) {
+        protocol::Landed landed;
+        landed.commit = *changed.change;
+        store::ChangeQuery query;
+        query.after = *changed.change - 1;
+        query.limit = 1;
+        if (auto changes = m_store->changes(query); changes && !changes->empty() && changes->front().made_by_someone())
+            landed.activity = activity_of(changes->front());
+        auto roles = m_store->roles();
+        for (auto const& app : changed.apps) {
+            auto sources = m_store->sources(app);
+            if (!sources || zorv_core::app::is_own_layout(app))
+                continue;
+            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            if (sources->value.empty())
+                landed.removed.push_back(app);
+            else
+                landed.apps.push_back(std::move(state));
+        }
+        to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
+        for (auto& connection : m_connections) {
+            if (!connection.greeted)
+                continue;
+            for (auto const& [id, query] : connection.subscriptions)
+                rows_of(connection, id, query);
+        }
+    }
+    if (changed.members)
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+}
+
+std::vector<protocol::Remember> Room::stored_of(std::string const& member) {
+    std::vector<protocol::Remember> values;
+    std::ifstream in(m_setup.folder / "stored.json", std::ios::binary);
+    if (!in)
+        return values;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = json::parse(text.str());
+    if (!parsed || !parsed->object())
+        return values;
+    auto const* list = parsed->object()->find(member);
+    if (!list || !list->array())
+        return values;
+    for (auto const& item : *list->array())
+        if (auto value = protocol::read_remember(item))
+            values.push_back(std::move(*value));
+    return values;
+}
+
+void Room::keep_stored(std::string const& member, protocol::Remember value) {
+    json::Object all;
+    {
+        std::ifstream in(m_setup.folder / "stored.json", std::ios::binary);
+        std::stringstream text;
+        if (in)
+            text << in.rdbuf();
+        if (auto parsed = json::parse(text.str()); parsed && parsed->object())
+            all = *parsed->object();
+    }
+    auto values = stored_of(member);
+    auto found = std::find_if(values.begin(), values.end(),
+                              [&](protocol::Remember const& kept) { return kept.app == value.app && kept.key == value.key; });
+    if (found == values.end())
+        values.push_back(std::move(value));
+    else
+        *found = std::move(value);
+    json::Array list;
+    for (auto const& kept : values)
+        list.push_back(protocol::to_json(kept));
+    json::Object out;
+    bool placed = false;
+    for (auto& item : all.members) {
+        if (item.key == member) {
+            out.add(item.key, json::Value(list));
+            placed = true;
+        } else {
+            out.add(item.key, item.value);
+        }
+    }
+    if (!placed)
+        out.add(member, std::move(list));
+    (void)zorv_core::atomic_file::write(m_setup.folder / "stored.json", json::pretty(out));
+}
+
+}

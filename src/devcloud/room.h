@@ -1,0 +1,146 @@
+// room: one cloud space as the service holds it: its real store (one SQLite file), the
+// connections of its members' devices, and the answers to every frame they send.
+//
+// One lock guards a room; frames are handled under it in the order they arrive, so that
+// the answers and the news of one space keep one order. The store's watcher turns every
+// commit into `landed` news for every connection and every change of people into
+// `people`, whoever made it (a frame, an HTTP route); it takes the same (recursive) lock.
+#pragma once
+
+#include "core/protocol/frame.h"
+#include "core/protocol/space_end.h"
+#include "core/result.h"
+#include "data/store/sqlite_store.h"
+#include "devcloud/state.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_check::syntax {
+class Frontend;
+}
+
+namespace zorv_devcloud::room {
+
+namespace protocol = zorv_core::protocol;
+
+// The sending side of one WebSocket connection; callable from any thread.
+class Outlet {
+public:
+    virtual ~Outlet();
+    virtual void send(std::string text) = 0;
+    virtual void close(std::uint16_t code) = 0;
+};
+
+struct Setup {
+    std::filesystem::path folder;  // the space's own folder
+    std::string id;
+    state::State* state = nullptr;
+    std::shared_ptr<zorv_check::syntax::Frontend> frontend;  // for turns; none refuses them
+    zorv_core::version::Version service_version;
+    zorv_core::version::Version minimum_version;  // hellos below it are closed with 4426
+    std::function<std::int64_t()> now_ms;
+};
+
+// What a test may do to the frames a room sends (never reachable over the network).
+struct Faults {
+    bool repeat_next = false;  // the next frame goes out twice
+    bool swap_next = false;    // the next two frames to one connection go out in swapped order
+    bool hold = false;         // frames wait until the hold is released, then go in order
+};
+
+// Answers a call of an offered function instead of the runtime.
+using CallHook = std::function<protocol::CallNews(protocol::CallAsk const& ask, std::string const& member)>;
+
+class Room : public std::enable_shared_from_this<Room> {
+public:
+    static zorv_core::Result<std::shared_ptr<Room>> open(Setup setup);
+    ~Room();
+
+    std::shared_ptr<zorv_data::store::SqliteStore> const& store() const { return m_store; }
+    std::string const& id() const { return m_setup.id; }
+
+    // The owner joins a new space.
+    zorv_core::Result<void> made_by(state::Account const& owner);
+    // Joins (or brings back) a member; the connections hear the new member list.
+    zorv_core::Result<void> join(state::Account const& account);
+    // The member leaves (or is removed): their connections close, the others hear it.
+    zorv_core::Result<void> leave(std::string const& member);
+    // A body for every greeted connection.
+    void tell_all(protocol::FromSpace const& body);
+
+    // A connection of `who` opened; frames follow through heard().
+    void opened(std::shared_ptr<Outlet> outlet, state::Signed who);
+    void heard(Outlet* outlet, std::string_view text);
+    void closed(Outlet* outlet);
+    // Closes every connection with `code` (a removed space, a removed member).
+    void close_all(std::optional<std::string> member, std::uint16_t code);
+
+    // The whole state as `member` sees it.
+    protocol::Snapshot snapshot(std::string const& member);
+    std::vector<protocol::MemberState> people();
+    // Whether the account is a member now.
+    bool is_member(std::string const& account);
+
+    std::size_t connections() const;
+
+    // For tests.
+    void set_faults(Faults faults);
+    void set_call_hook(CallHook hook);
+
+private:
+    struct Connection {
+        std::shared_ptr<Outlet> outlet;
+        state::Signed who;
+        zorv_core::host::Member member;
+        bool greeted = false;
+        std::vector<std::pair<std::uint64_t, zorv_core::host::Query>> subscriptions;
+        std::optional<std::string> swapped;  // a frame waiting to go after the next
+        std::vector<std::string> held;
+    };
+
+    explicit Room(Setup setup) : m_setup(std::move(setup)) {}
+    Connection* find(Outlet* outlet);
+    std::optional<std::uint64_t> newest_commit();
+    protocol::SpaceEnd& end_of(Connection const& connection);
+    void send(Connection& connection, protocol::FromSpace body);
+    void to_all(protocol::FromSpace const& body, Outlet const* except = nullptr);
+    void changed(zorv_data::store::Changed const& changed);
+    void answer(Connection& connection, protocol::DeviceFrame frame);
+    void hello(Connection& connection, protocol::space_ask::Hello const& hello);
+    void live(Connection& connection, protocol::LiveSent const& sent);
+    void write(Connection& connection, protocol::WriteAsk const& ask);
+    void query(Connection& connection, protocol::QueryAsk const& ask);
+    void turn(Connection& connection, protocol::TurnAsk const& ask);
+    void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
+    void once(Connection& connection, protocol::query_ask::Once const& once);
+    void typed(zorv_data::store::Envelope const& envelope);
+    void out(Connection& connection, std::string text);
+    std::vector<protocol::Remember> stored_of(std::string const& member);
+    void keep_stored(std::string const& member, protocol::Remember value);
+
+    Setup m_setup;
+    std::shared_ptr<zorv_data::store::SqliteStore> m_store;
+    zorv_data::store::Watch m_watch;
+    zorv_data::store::StopListening m_stop_listening;
+    Faults m_faults;
+    CallHook m_call_hook;
+    bool m_chat_reads_data = true;
+    mutable std::recursive_mutex m_mutex;
+    std::vector<Connection> m_connections;
+    // The numbering of the "space" stream of each device (its session), lasting across
+    // its connections.
+    std::map<std::string, protocol::SpaceEnd> m_ends;
+};
+
+// The record of an activity entry of a commit.
+protocol::Activity activity_of(zorv_data::store::Change const& change);
+
+}

@@ -1,0 +1,58 @@
+#include "host/cloud/conversations.h"
+
+#include "core/protocol/state_json.h"
+#include "host/cloud/address.h"
+#include "host/cloud/link.h"
+
+namespace zorv_host::cloud {
+
+namespace {
+std::string path_of(space::Space const& space, std::string const& id) {
+    auto path = "/spaces/" + segment(space.link()->cloud_id()) + "/conversations";
+    if (!id.empty())
+        path += "/" + segment(id);
+    return path;
+}
+}
+
+Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout) {
+    auto const& link = space.link();
+    if (!link)
+        return tl::make_unexpected(CloudProblem::failed("the space " + space.id() + " isn't in tallowin cloud"));
+    auto const reach = link->reach();
+    if (reach == home::HomeReach::NotAMember)
+        return tl::make_unexpected(CloudProblem{problem::NotAMember{}});
+    if (reach == home::HomeReach::Gone)
+        return tl::make_unexpected(space_gone());
+    auto const& access = space.services().cloud;
+    auto const address = access->address();
+    if (!address)
+        return tl::make_unexpected(not_an_address());
+    auto const session = access->session();
+    if (!session)
+        return tl::make_unexpected(signed_out());
+    return Carrier::within(*address, session->token, timeout, access->trust());
+}
+
+Cloud<std::vector<zorv_core::protocol::KeptConversation>> kept_conversations(space::Space const& space) {
+    auto const carrier = ZORV_TRY(space_carrier(space, short_call));
+    auto const answer = ZORV_TRY(carrier.get_json(path_of(space, "")));
+    return carrier.as(answer, zorv_core::protocol::read_kept_conversations);
+}
+
+Cloud<zorv_core::json::Value> kept_conversation(space::Space const& space, std::string const& id) {
+    auto const carrier = ZORV_TRY(space_carrier(space, long_call));
+    return carrier.get_json(path_of(space, id), {}, conversation_limit);
+}
+
+Cloud<void> keep_conversation(space::Space const& space, std::string const& id, zorv_core::json::Value const& record) {
+    auto const carrier = ZORV_TRY(space_carrier(space, long_call));
+    return carrier.put_json(path_of(space, id), record);
+}
+
+Cloud<void> drop_conversation(space::Space const& space, std::string const& id) {
+    auto const carrier = ZORV_TRY(space_carrier(space, short_call));
+    return carrier.delete_knowing(path_of(space, id));
+}
+
+}

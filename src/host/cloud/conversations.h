@@ -1,0 +1,24 @@
+// conversations: the conversations a cloud space keeps in the cloud, listed, read whole
+// (at most 16 MiB), kept and dropped with the space's signed-in carrier. Each id is one
+// escaped path segment. All block: run them on a worker thread.
+#pragma once
+
+#include "core/protocol/state.h"
+#include "host/cloud/carrier.h"
+#include "host/space.h"
+
+#include <string>
+#include <vector>
+
+namespace zorv_host::cloud {
+
+// A carrier for a cloud space's own data: the link's reach decides first (not a member,
+// gone), then the address and the sign-in.
+Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout);
+
+Cloud<std::vector<zorv_core::protocol::KeptConversation>> kept_conversations(space::Space const& space);
+Cloud<zorv_core::json::Value> kept_conversation(space::Space const& space, std::string const& id);
+Cloud<void> keep_conversation(space::Space const& space, std::string const& id, zorv_core::json::Value const& record);
+Cloud<void> drop_conversation(space::Space const& space, std::string const& id);
+
+}

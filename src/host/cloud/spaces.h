@@ -1,0 +1,52 @@
+// spaces: the cloud spaces of the signed-in account as operations of the host: the cloud
+// address, whether a cloud answers there, the list, making one, giving one a folder here,
+// the carrier for an operation about one, and joining the open cloud spaces again after
+// the address or the sign-in changed. All but cloud_address block: run them on a worker.
+#pragma once
+
+#include "host/cloud/carrier.h"
+#include "host/space.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv_host {
+class Host;
+}
+
+namespace zorv_host::cloud {
+
+struct CloudSpace {
+    std::string id;  // the space's id in the cloud
+    std::string name;
+    std::string letter;
+    std::string color;
+    bool operator==(CloudSpace const&) const = default;
+};
+
+struct NewLook {
+    std::string name;
+    std::string letter;
+    std::string color;
+};
+
+zorv_core::json::Read<CloudSpace> read_listed(zorv_core::json::Value const& value);
+
+std::optional<std::string> cloud_address(Host const& host);
+// Refuses what address_of refuses; a changed address joins the cloud spaces again.
+Cloud<void> reach_cloud_at(Host& host, std::string_view text);
+// A cloud that asks for a sign-in answers too.
+Cloud<void> cloud_answers(Host& host);
+Cloud<std::vector<CloudSpace>> cloud_spaces(Host& host);
+Cloud<space::Space> make_cloud_space(Host& host, std::string const& local_id, NewLook const& look);
+// A folder here for a cloud space, opened; "the space <id> already exists" for a folder
+// that is already a space. A half-made folder is removed.
+zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& local_id, std::string const& cloud_id);
+Cloud<Carrier> cloud_carrier_about(Host& host, std::string const& cloud_id);
+// A carrier with the kept sign-in, or the reason there is none.
+Cloud<Carrier> signed_in_carrier(Host const& host, std::chrono::milliseconds timeout = short_call);
+void join_cloud_spaces_again(Host& host);
+
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A long app table in a real GTK window under Xvfb, on a private session bus, with a
+# temporary data root: the test-views program runs an app whose page holds one table of
+# 100,000 rows. With the pointer over the table the test turns the wheel down notch by
+# notch through the X server (xdotool), and after each notch waits for a frame drawn at
+# the new scroll offset (the program prints one line per frame that moved); the rows
+# shown must move down the table while the frames build only a screenful of rows, and
+# the screen must show other rows at the end than at the start. Then it quits with Ctrl+Q.
+#   table_smoke.sh <path of tallowin-test-views>
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+test_name="table smoke test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-table-smoke-failed.ppm
+fail_logs=("$work/out" "$work/log")
+
+export ZORV_ROOT="$work/root" GTK_A11Y=none
+"$program" table >"$work/out" 2>"$work/log" &
+pid=$!
+
+export here
+shoot() { import -window root -crop 1600x1000+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+
+# The magenta square: the window's own origin on the screen.
+find_window_origin
+
+# The table's first frame, with its first rows in the window.
+wait_for_line '^scrolled 0 shown 0 ' "$work/out" "the table's first rows"
+sleep 0.5
+shoot && cp "$work/shot.ppm" "$work/before.ppm"
+
+# The last line printed: "scrolled <px> shown <first> <last> built <rows>".
+last_line() { grep '^scrolled' "$work/out" | tail -1; }
+
+xdotool mousemove $((x0 + 700)) $((y0 + 500))
+notches=20
+for notch in $(seq "$notches"); do
+  read -r _ before _ _ _ _ _ < <(last_line)
+  xdotool click 5
+  deadline=$((SECONDS + 20))
+  while :; do
+    read -r _ now _ _ _ _ _ < <(last_line)
+    [ "$now" -gt "$before" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || fail "no frame came after wheel notch $notch (still scrolled $before px)"
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended after wheel notch $notch"
+    sleep 0.05
+  done
+done
+
+read -r _ scrolled _ first _ _ _ < <(last_line)
+[ "$first" -gt 0 ] || fail "after $notches notches (scrolled $scrolled px) the window still shows row $first first"
+most=$(grep '^scrolled' "$work/out" | awk '{ if ($7 > m) m = $7 } END { print m + 0 }')
+[ "$most" -lt 200 ] || fail "a frame built $most of the table's rows"
+
+sleep 0.5
+shoot
+python3 - "$work/before.ppm" "$work/shot.ppm" "$x0" "$y0" <<'PY' || fail "the screen shows the same rows after scrolling"
+import os, sys
+sys.path.insert(0, os.environ["here"])
+from screenshot_check import read_ppm
+_, _, before = read_ppm(sys.argv[1])
+_, _, after = read_ppm(sys.argv[2])
+x0, y0 = int(sys.argv[3]), int(sys.argv[4])
+# The table's part of the window: below the page's title, left of the wide columns.
+changed = sum(before[y][3 * x0:3 * (x0 + 600)] != after[y][3 * x0:3 * (x0 + 600)] for y in range(y0 + 200, y0 + 700))
+sys.exit(0 if changed > 50 else 1)
+PY
+
+quit_on_ctrl_q
+echo "table smoke test passed"

@@ -1,0 +1,72 @@
+#include "cloud_fixture.h"
+
+#include "../../check/engine.h"
+#include "fixtures/temp_path.h"
+#include "runtime/compile/service.h"
+#include "host/cloud/spaces.h"
+#include "host/identity.h"
+#include "host/system.h"
+
+#include <gtest/gtest.h>
+
+namespace cloud_test {
+
+bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::chrono::milliseconds limit) {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::uint64_t heard = 0;
+    auto stop = link.hear_news([&](auto const&) {
+        {
+            std::scoped_lock guard(lock);
+            ++heard;
+        }
+        changed.notify_all();
+    });
+    auto const until = std::chrono::steady_clock::now() + limit;
+    bool held = ready();
+    while (!held && std::chrono::steady_clock::now() < until) {
+        std::unique_lock guard(lock);
+        auto const seen = heard;
+        // News wakes the wait; the short bound also covers changes that bring no news.
+        changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return heard != seen; });
+        guard.unlock();
+        held = ready();
+    }
+    stop();
+    return held;
+}
+
+CloudFixture::CloudFixture() {
+    m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_folder);
+    zorv_devcloud::Options options;
+    options.state = m_folder / "state";
+    options.turns = false;
+    m_service = zorv_devcloud::Service::start(options).value();
+}
+
+CloudFixture::~CloudFixture() {
+    for (auto const& host : m_hosts)
+        host->close();
+    m_hosts.clear();
+    m_service.reset();
+    std::error_code ignored;  // a link thread that is ending may still be writing its last file
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+zorv_host::Host& CloudFixture::root(std::string const& name) {
+    zorv_host::space::Services services;
+    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
+    services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("local-" + name, name));
+    services.clock = zorv_host::system::SystemClock::shared();
+    static auto compiler = zorv_runtime::compile::CompileService::start({});
+    static auto frontend = std::make_shared<zorv_check::syntax::Frontend>(check_test::service_engine(compiler));
+    services.compiler = compiler;
+    services.frontend = frontend;
+    auto host = zorv_host::Host::make(m_folder / name, services);
+    m_hosts.push_back(host);
+    EXPECT_TRUE(zorv_host::cloud::reach_cloud_at(*host, address()));
+    return *host;
+}
+
+}

@@ -1,0 +1,201 @@
+#include "cloud_fixture.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace zorv_host::cloud {
+namespace {
+
+using cloud_test::CloudFixture;
+using cloud_test::wait_for;
+using home::HomeReach;
+namespace protocol = zorv_core::protocol;
+
+// Ann signs in by name on her own data root and makes a cloud space there.
+std::optional<space::Space> make_shared(CloudFixture& cloud, Host*& ann) {
+    ann = &cloud.root("ann");
+    auto const signed_in = sign_in_to_cloud_by_name(*ann, "  Ann  ", "Ann's computer");
+    if (!signed_in) {
+        ADD_FAILURE() << debug(signed_in.error());
+        return std::nullopt;
+    }
+    EXPECT_EQ(signed_in->account.name, "Ann");
+    EXPECT_EQ(cloud_account(*ann), signed_in->account);
+    auto made = make_cloud_space(*ann, "shared", {"  Shared  ", " S ", "blue"});
+    if (!made || !made->link()) {
+        ADD_FAILURE() << (made ? "no link" : debug(made.error()));
+        return std::nullopt;
+    }
+    auto const& link = made->link();
+    if (!wait_for(*link, [&] { return link->reach() == HomeReach::Reached; })) {
+        ADD_FAILURE() << "never reached: " << home::reach_name(link->reach());
+        return std::nullopt;
+    }
+    return std::move(*made);
+}
+
+TEST(CloudSpaces, SignInByNameListAndMakeAgainstTheLocalCloud) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto const listed = cloud_spaces(*ann).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Shared");
+    EXPECT_EQ(listed[0].letter, "S");
+    EXPECT_EQ(listed[0].color, "blue");
+    EXPECT_EQ(listed[0].id, space.link()->cloud_id());
+    EXPECT_TRUE(check_cloud_session(*ann));
+    EXPECT_TRUE(cloud_answers(*ann));
+    EXPECT_EQ(open_cloud_space(*ann, "shared", listed[0].id).error().to_string(), "the space shared already exists");
+
+    // The snapshot is kept in cloud.json and read back by a new link.
+    ASSERT_TRUE(space.link()->snapshot().look);
+    auto const again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    EXPECT_EQ(again->look(), space.link()->look());  // later news may still change the members
+
+    sign_out_of_cloud(*ann);
+    EXPECT_FALSE(cloud_account(*ann));
+    EXPECT_EQ(space.link()->reach(), HomeReach::SignedOut);
+    EXPECT_EQ(space.link()->note(),
+              "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
+    EXPECT_EQ(cloud_spaces(*ann).error(), signed_out());
+    sign_out_of_cloud(*ann);  // signed out already: nothing happens
+}
+
+TEST(CloudSpaces, ASessionTheCloudForgotIsForgottenHere) {
+    CloudFixture cloud;
+    auto& ben = cloud.root("ben");
+    auto access = ben.services().cloud;
+    EXPECT_TRUE(access->keep_session({{"nobody", "Nobody", {}, {}, "x"}, "not-a-token"}));
+    EXPECT_EQ(check_cloud_session(ben).error(), signed_out());
+    EXPECT_FALSE(access->session());
+    EXPECT_TRUE(cloud_answers(ben));  // a cloud that asks for a sign-in answers
+}
+
+TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto& link = *space.link();
+
+    std::atomic<int> answers{0};
+    protocol::WriteAsk ask;
+    ask.write.app = "notes";
+    ask.write.intent = "Add a note";
+    auto const id = link.write(ask, [&](protocol::WriteNews const&) { ++answers; });
+    EXPECT_EQ(id.rfind("write-" + link.cloud_id() + "-", 0), 0u) << id;
+    ASSERT_TRUE(wait_for(link, [&] { return answers == 1; }));
+
+    // Cut every connection: the link falls back, then comes back by itself.
+    std::vector<HomeReach> seen;
+    std::mutex seen_lock;
+    auto stop = link.hear_news([&](protocol::FromSpace const& body) {
+        if (std::holds_alternative<protocol::QueryNews>(body)) {
+            std::scoped_lock lock(seen_lock);
+            seen.push_back(link.reach());
+        }
+    });
+    cloud.service().control().cut_connections();
+    ASSERT_TRUE(wait_for(link, [&] {
+        std::scoped_lock lock(seen_lock);
+        return std::find(seen.begin(), seen.end(), HomeReach::CutOff) != seen.end();
+    }));
+    auto const second = link.write(ask, [&](protocol::WriteNews const&) { ++answers; });
+    ASSERT_TRUE(wait_for(link, [&] { return answers == 2 && link.reach() == HomeReach::Reached; }));
+    stop();
+    EXPECT_NE(second, id);
+}
+
+TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& space = *shared;
+    auto& link = *space.link();
+    auto const access = ann->services().cloud;
+    // Every change of reach makes the space's listeners (the window among them) read again.
+    std::atomic<int> changes{0};
+    auto const listening = space.subscribe([&](zorv_core::host::DataChange const& change) {
+        if (change.sources_changed)
+            ++changes;
+    });
+
+    // A close with 1000 reconnects.
+    cloud.service().control().close_connections(link.cloud_id(), 1000);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::CutOff; }));
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
+
+    // 4426: the program is too old, and the link stops trying.
+    cloud.service().control().close_connections(link.cloud_id(), 4426);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::TooOld; }));
+    EXPECT_GE(changes.load(), 3);  // cut off, reached again (its snapshot), too old
+    EXPECT_EQ(link.note(), "This space needs a newer tallowin than this computer has. Update tallowin to open it again.");
+
+    struct Row {
+        std::uint16_t status;
+        HomeReach reach;
+    };
+    for (auto const row : {Row{401, HomeReach::SignedOut}, Row{403, HomeReach::NotAMember}, Row{410, HomeReach::Gone}}) {
+        cloud.service().control().refuse_next_upgrade(row.status);
+        link.stop();
+        link.join(space, access);
+        ASSERT_TRUE(wait_for(link, [&] { return link.reach() == row.reach; })) << row.status;
+        EXPECT_FALSE(link.reached());
+    }
+    link.stop();
+    link.join(space, access);
+    ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
+    EXPECT_TRUE(link.reached());
+}
+
+}
+}
+
+#include "host/data_host/app_data.h"
+
+namespace zorv_host::cloud {
+namespace {
+
+TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& link = *shared->link();
+    auto const data = data_host::AppData::of(*shared, "notes");
+    EXPECT_FALSE(data->note());
+
+    std::mutex lock;
+    std::vector<zorv_core::host::QueryAnswer> answers;
+    auto subscribed = data->subscribe({"notes", {}, {}}, [&](zorv_core::host::QueryAnswer answer) {
+        std::scoped_lock guard(lock);
+        answers.push_back(std::move(answer));
+    });
+    ASSERT_TRUE(wait_for(link, [&] {
+        std::scoped_lock guard(lock);
+        return !answers.empty();
+    }));
+
+    std::atomic<bool> replied{false};
+    zorv_core::host::Write write;
+    write.app = "notes";
+    data->write(write, [&](zorv_core::Result<zorv_core::host::Commit, std::string> const&) { replied = true; });
+    ASSERT_TRUE(wait_for(link, [&] { return replied.load(); }));
+
+    ASSERT_TRUE(data->remember("notes", "draft", "hello"));
+    EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+    sign_out_of_cloud(*ann);
+    EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
+    EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+}
+
+}
+}

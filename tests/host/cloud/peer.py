@@ -1,0 +1,69 @@
+"""An independent WebSocket peer for the link's tests, on python3-websockets.
+
+  peer.py FOLDER PORT_FILE MODE
+
+MODE "refuse-<status>" answers every upgrade with that status. MODE "talk" greets each
+connection with the frames in FOLDER/welcome.txt (one per line, the "space" numbers counted
+on from the hello's `applied`), logs every text it hears
+to FOLDER/heard.txt as "<connection> <text>", and after the first write of the first
+connection closes it with the code in FOLDER/close.txt. The port it listens on is written
+to PORT_FILE.
+"""
+import asyncio
+import http
+import json
+import os
+import sys
+
+import websockets
+
+FOLDER, PORT_FILE, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
+connections = 0
+
+
+def log(connection, text):
+    with open(os.path.join(FOLDER, "heard.txt"), "a") as out:
+        out.write(f"{connection} {text}\n")
+
+
+async def refuse(path, headers):
+    if MODE.startswith("refuse-"):
+        return http.HTTPStatus(int(MODE[len("refuse-"):])), [], b"no\n"
+    if headers.get("Authorization") != "Bearer peer-token":
+        return http.HTTPStatus.UNAUTHORIZED, [], b"who?\n"
+    log(0, "path " + path)
+    return None
+
+
+async def talk(ws, path):
+    global connections
+    connections += 1
+    me = connections
+    with open(os.path.join(FOLDER, "welcome.txt")) as lines:
+        greeting = [line.strip() for line in lines if line.strip()]
+    async for text in ws:
+        log(me, text)
+        frame = json.loads(text)
+        if frame["stream"] == "space" and "hello" in frame["body"]:
+            # The "space" stream counts on from what the device says it applied.
+            applied = frame["body"]["hello"].get("applied", 0)
+            for line in greeting:
+                greeted = json.loads(line)
+                greeted["seq"] += applied
+                await ws.send(json.dumps(greeted, separators=(",", ":")))
+        if frame["stream"] == "write" and me == 1:
+            with open(os.path.join(FOLDER, "close.txt")) as code:
+                await ws.close(int(code.read().strip()), "bye")
+            return
+
+
+async def main():
+    async with websockets.serve(talk, "127.0.0.1", 0, process_request=refuse) as server:
+        port = server.sockets[0].getsockname()[1]
+        with open(PORT_FILE + ".part", "w") as out:
+            out.write(str(port))
+        os.rename(PORT_FILE + ".part", PORT_FILE)
+        await asyncio.Future()
+
+
+asyncio.run(main())
