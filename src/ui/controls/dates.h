@@ -1,0 +1,98 @@
+// dates: civil dates and times of day for the date picker: the time-of-day grammar, the
+// six-week month grid, moving a date by days, months, years or to its week's ends, the
+// picker's digit typing, and the texts it reports. Dates run from 0001-01-01 to
+// 9999-12-31, so every year reads as four digits.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zorv_core::format {
+class Zone;
+}
+
+namespace zorv_ui::controls {
+
+struct Day {
+    int year = 1970;
+    int month = 1;  // 1 to 12
+    int day = 1;    // 1 to the month's length
+    auto operator<=>(Day const&) const = default;
+};
+
+struct TimeOfDay {
+    std::uint8_t hour = 0;    // 0 to 23
+    std::uint8_t minute = 0;  // 0 to 59
+    bool operator==(TimeOfDay const&) const = default;
+
+    // "H:M" with white space around it; whatever follows a second ":" is ignored. Each
+    // piece is digits with an optional leading "+", at most 255.
+    static std::optional<TimeOfDay> parse(std::string_view text);
+};
+
+namespace calendar {
+
+struct Days { std::int32_t n = 0; };
+struct Months { std::int32_t n = 0; };  // a day past the month's end becomes its last day
+struct Years { std::int32_t n = 0; };   // 29 February becomes 28 February in a common year
+struct StartOfWeek {};
+struct EndOfWeek {};
+using Step = std::variant<Days, Months, Years, StartOfWeek, EndOfWeek>;
+
+bool supported(Day day);
+// 1 Monday to 7 Sunday.
+int iso_weekday(Day day);
+// `day` moved; `day` itself when the result would leave the supported range.
+Day moved(Day day, Step const& step, int first_weekday);
+
+// Six rows of seven days starting on or before the first of `month`'s month on the
+// first day of the week (1 Monday ... 7 Sunday).
+using Grid = std::array<std::array<Day, 7>, 6>;
+Grid weeks(Day month, int first_weekday);
+
+}
+
+namespace picker {
+
+// The parts of a time, in focus order; the meridiem exists on a 12-hour clock only.
+enum class Part : std::uint8_t { Hour = 0, Minute = 1, Meridiem = 2 };
+
+struct Typed {
+    Part part = Part::Hour;
+    int digit = 0;
+    bool operator==(Typed const&) const = default;
+};
+
+struct AfterKey {
+    int hour = 0;
+    int minute = 0;
+    std::optional<Typed> typed;  // a first digit that waits for a second
+    bool done = false;           // the part is complete and focus moves on
+};
+
+// A key typed into a part of a time at `hour`:`minute`; none when the key is not one the
+// part takes (a digit for hour and minute, "a" or "p" for the meridiem).
+std::optional<AfterKey> type_into(Part part, std::string_view key, std::optional<Typed> typed, int hour,
+                                  int minute, bool twelve_hour);
+// One step of a part up or down, wrapping; minutes wrap without moving the hour.
+TimeOfDay stepped(Part part, bool up, int hour, int minute);
+
+// "YYYY-MM-DD" and "HH:MM".
+std::string iso_day(Day day);
+std::string clock(TimeOfDay time);
+
+// Seconds since 1970 of a civil date and time in `zone`: a time in a gap of the zone's
+// clock takes the offset in force before the gap (so it lands later), a time that occurs
+// twice the earlier instant. None when the date is out of range.
+std::optional<std::int64_t> instant(Day day, int hour, int minute, int second, zorv_core::format::Zone const& zone);
+// "YYYY-MM-DDTHH:MM:SSZ"; none outside the supported years.
+std::optional<std::string> utc_text(std::int64_t unix_seconds);
+
+}
+
+}
