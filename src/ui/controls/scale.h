@@ -2,6 +2,9 @@
 // pointer position or a key step lands on.
 #pragma once
 
+#include <optional>
+#include <variant>
+
 namespace zorv_ui::controls::slider {
 
 // The caller keeps min <= max, both finite, and step finite and above zero.
@@ -20,5 +23,43 @@ struct Scale {
 
 // Digits after the point of the shortest round-trip decimal text of `value`.
 int decimals(double value);
+
+}
+
+namespace zorv_ui::controls::slider {
+
+struct Range {
+    double low = 0;
+    double high = 0;
+    bool operator==(Range const&) const = default;
+};
+// One number, or a low and high pair; equal only as the same kind with equal numbers.
+using SliderValue = std::variant<double, Range>;
+
+enum class Thumb { One, Low, High };
+// The word of a thumb's element id.
+char const* thumb_word(Thumb thumb);
+
+struct Pressed {
+    Thumb thumb = Thumb::One;
+    SliderValue value;
+};
+// A press that snapped to `v`: the nearer thumb of a range (the high one above a shared
+// point) moves there, never past the other.
+Pressed pressed(SliderValue const& value, double v);
+// A drag of `thumb` to `v`, bounded by the other end of `current`.
+SliderValue dragged(SliderValue const& current, Thumb thumb, double v);
+
+enum class KeyStep { Previous, Next, PreviousPage, NextPage, First, Last };
+// The value after a key on `thumb`; none when it does not change.
+std::optional<SliderValue> keyed(Scale const& scale, SliderValue const& value, Thumb thumb, KeyStep step);
+
+// The filled part of the track as fractions of its width.
+struct Filled {
+    float start = 0;
+    float end = 0;
+    bool operator==(Filled const&) const = default;
+};
+Filled filled(Scale const& scale, SliderValue const& value);
 
 }

@@ -39,3 +39,45 @@ TEST(SliderScale, PageAndPointer) {
 }
 
 }
+
+namespace {
+
+using namespace zorv_ui::controls::slider;
+
+TEST(SliderValue, PressesPickTheNearerThumb) {
+    struct Case {
+        SliderValue value;
+        double at;
+        Thumb thumb;
+        SliderValue after;
+    } const cases[] = {
+        {Range{20, 20}, 25, Thumb::High, Range{20, 25}}, {Range{20, 20}, 20, Thumb::Low, Range{20, 20}},
+        {Range{20, 20}, 15, Thumb::Low, Range{15, 20}},  {Range{10, 50}, 35, Thumb::High, Range{10, 35}},
+        {Range{10, 50}, 30, Thumb::Low, Range{30, 50}},  {4.0, 7, Thumb::One, 7.0},
+    };
+    for (auto const& c : cases) {
+        auto const p = pressed(c.value, c.at);
+        EXPECT_EQ(p.thumb, c.thumb) << c.at;
+        EXPECT_EQ(p.value, c.after) << c.at;
+    }
+    EXPECT_EQ(dragged(Range{20, 30}, Thumb::Low, 45), (SliderValue{Range{30, 30}}));
+    EXPECT_EQ(dragged(Range{20, 30}, Thumb::High, 5), (SliderValue{Range{20, 20}}));
+    EXPECT_NE(SliderValue{1.0}, (SliderValue{Range{1, 1}}));
+    EXPECT_EQ(std::string(thumb_word(Thumb::High)), "high");
+}
+
+TEST(SliderValue, KeysStepAndStopAtTheEnds) {
+    Scale const tenth{0, 1, 0.1};
+    EXPECT_EQ(keyed(tenth, 0.7, Thumb::One, KeyStep::Next), (SliderValue{0.8}));
+    EXPECT_EQ(keyed(tenth, 0.0, Thumb::One, KeyStep::First), std::nullopt);
+    EXPECT_EQ(keyed(tenth, 1.0, Thumb::One, KeyStep::Next), std::nullopt);
+    EXPECT_EQ(keyed({0, 10.4, 1}, 10.0, Thumb::One, KeyStep::Next), (SliderValue{10.4}));
+    EXPECT_EQ(keyed({0, 100, 1}, 50.0, Thumb::One, KeyStep::PreviousPage), (SliderValue{40.0}));
+    EXPECT_EQ(keyed({0, 100, 1}, Range{40, 40}, Thumb::Low, KeyStep::Next), std::nullopt);  // stopped by high
+    EXPECT_EQ(keyed({0, 100, 1}, Range{40, 60}, Thumb::High, KeyStep::Last), (SliderValue{Range{40, 100}}));
+    EXPECT_EQ(filled({0, 100, 1}, Range{25, 50}), (Filled{0.25f, 0.5f}));
+    EXPECT_EQ(filled({0, 100, 1}, 150.0), (Filled{0, 1}));
+    EXPECT_EQ(filled({5, 5, 1}, 5.0), (Filled{0, 0}));
+}
+
+}
