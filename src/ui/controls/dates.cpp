@@ -1,5 +1,6 @@
 #include "ui/controls/dates.h"
 
+#include "core/format/moment.h"
 #include "core/format/zone.h"
 #include "core/white_space.h"
 
@@ -219,6 +220,58 @@ std::optional<std::string> utc_text(std::int64_t unix_seconds) {
     char text[40];
     std::snprintf(text, sizeof text, "%sT%02d:%02d:%02dZ", iso_day(day).c_str(), int(time.hours().count()),
                   int(time.minutes().count()), int(time.seconds().count()));
+    return text;
+}
+
+Chosen chosen(Mode mode, std::optional<std::string_view> text, zorv_core::format::Zone const& zone) {
+    namespace format = zorv_core::format;
+    if (!text)
+        return std::monostate{};
+    if (mode == Mode::Time) {
+        if (auto const time = TimeOfDay::parse(*text))
+            return *time;
+        return std::monostate{};
+    }
+    auto const moment = format::Moment::from_json(zorv_core::json::Value(*text));
+    if (!moment)
+        return std::monostate{};
+    auto const day_of = [](format::CalendarDate d) { return Day{d.year, d.month, d.day}; };
+    if (mode == Mode::Date) {
+        auto const day = day_of(format::Moment::date_in(*moment, zone));
+        return calendar::supported(day) ? Chosen{day} : Chosen{std::monostate{}};
+    }
+    DayAndTime out;
+    if (auto const* date = std::get_if<format::CalendarDate>(&moment->value)) {
+        out.day = day_of(*date);
+    } else {
+        auto const local = format::local_time(std::get<format::Instant>(moment->value), zone);
+        out = DayAndTime{day_of(local.date), local.time.hour, local.time.minute, local.time.second,
+                         local.time.nanosecond};
+    }
+    return calendar::supported(out.day) ? Chosen{out} : Chosen{std::monostate{}};
+}
+
+std::optional<std::string> report_text(Chosen const& value, zorv_core::format::Zone const& zone) {
+    if (auto const* day = std::get_if<Day>(&value))
+        return iso_day(*day);
+    if (auto const* time = std::get_if<TimeOfDay>(&value))
+        return clock(*time);
+    auto const* both = std::get_if<DayAndTime>(&value);
+    if (!both)
+        return std::nullopt;
+    auto const at = instant(both->day, both->hour, both->minute, both->second, zone);
+    if (!at)
+        return std::nullopt;
+    auto text = utc_text(*at);
+    if (text && both->nanosecond != 0) {
+        // Fractions appear only when present, without trailing zeros.
+        char fraction[16];
+        std::snprintf(fraction, sizeof fraction, ".%09u", unsigned(both->nanosecond));
+        std::string digits(fraction);
+        while (digits.back() == '0')
+            digits.pop_back();
+        text->insert(text->size() - 1, digits);
+    }
     return text;
 }
 

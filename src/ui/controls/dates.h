@@ -82,6 +82,25 @@ std::optional<AfterKey> type_into(Part part, std::string_view key, std::optional
 // One step of a part up or down, wrapping; minutes wrap without moving the hour.
 TimeOfDay stepped(Part part, bool up, int hour, int minute);
 
+enum class Mode { Date, DateTime, Time };
+
+struct DayAndTime {
+    Day day;
+    int hour = 0, minute = 0, second = 0;
+    std::uint32_t nanosecond = 0;
+    bool operator==(DayAndTime const&) const = default;
+};
+// The value as a picker understands it; monostate for none or an unreadable text.
+using Chosen = std::variant<std::monostate, Day, DayAndTime, TimeOfDay>;
+
+// The caller's value text read for `mode` in `zone`: a day, or an instant (date-times
+// without an offset are UTC) taken to the zone's date and clock.
+Chosen chosen(Mode mode, std::optional<std::string_view> text, zorv_core::format::Zone const& zone);
+// The text a picker reports for a value: "YYYY-MM-DD", "HH:MM", or the instant of the
+// local date and time as "YYYY-MM-DDTHH:MM:SSZ"; none for no value or an instant
+// beyond the supported years.
+std::optional<std::string> report_text(Chosen const& value, zorv_core::format::Zone const& zone);
+
 // "YYYY-MM-DD" and "HH:MM".
 std::string iso_day(Day day);
 std::string clock(TimeOfDay time);

@@ -182,3 +182,39 @@ TEST(Picker, LocalTimesBecomeInstantsAsZoneinfoReadsThem) {
 }
 
 }
+
+namespace {
+
+using namespace zorv_ui::controls::picker;
+
+TEST(Picker, UnderstandsValuesAndReportsTexts) {
+    auto const paris = *zorv_core::format::Zone::named("Europe/Paris");
+    auto const utc = zorv_core::format::Zone::utc();
+    struct Case {
+        Mode mode;
+        std::optional<std::string_view> text;
+        Chosen chosen;
+        std::optional<std::string> report;
+    } const cases[] = {
+        {Mode::Date, "2025-03-30", Day{2025, 3, 30}, "2025-03-30"},
+        {Mode::Date, "2025-03-29T23:30:00Z", Day{2025, 3, 30}, "2025-03-30"},  // midnight passed in Paris
+        {Mode::DateTime, "2025-03-30", DayAndTime{{2025, 3, 30}, 0, 0, 0, 0}, "2025-03-29T23:00:00Z"},
+        {Mode::DateTime, "2025-07-01T11:05:42Z", DayAndTime{{2025, 7, 1}, 13, 5, 42, 0}, "2025-07-01T11:05:42Z"},
+        {Mode::DateTime, "2025-07-01T11:05:00", DayAndTime{{2025, 7, 1}, 13, 5, 0, 0}, "2025-07-01T11:05:00Z"},
+        {Mode::Time, " 9:05 ", TimeOfDay{9, 5}, "09:05"},
+        {Mode::Time, "2025-07-01", std::monostate{}, std::nullopt},
+        {Mode::Date, "yesterday", std::monostate{}, std::nullopt},
+        {Mode::Date, std::nullopt, std::monostate{}, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        auto const got = chosen(c.mode, c.text, paris);
+        EXPECT_EQ(got, c.chosen) << c.text.value_or("(none)");
+        EXPECT_EQ(report_text(got, paris), c.report) << c.text.value_or("(none)");
+    }
+    EXPECT_EQ(report_text(DayAndTime{{2025, 3, 30}, 2, 30, 0, 0}, paris), "2025-03-30T01:30:00Z");
+    EXPECT_EQ(report_text(DayAndTime{{2025, 1, 1}, 0, 0, 0, 500000000}, utc), "2025-01-01T00:00:00.5Z");
+    EXPECT_EQ(report_text(DayAndTime{{9999, 12, 31}, 23, 30, 0, 0}, *zorv_core::format::Zone::named("America/New_York")),
+              std::nullopt);  // its instant falls in the year 10000
+}
+
+}
