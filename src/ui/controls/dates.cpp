@@ -275,6 +275,75 @@ std::optional<std::string> report_text(Chosen const& value, zorv_core::format::Z
     return text;
 }
 
+namespace {
+
+Day clamp_min_wins(Day d, Limits const& limits) {
+    if (limits.max && d > *limits.max)
+        d = *limits.max;
+    if (limits.min && d < *limits.min)
+        d = *limits.min;
+    return d;
+}
+
+std::optional<Day> day_of_value(Chosen const& value) {
+    if (auto const* d = std::get_if<Day>(&value))
+        return *d;
+    if (auto const* both = std::get_if<DayAndTime>(&value))
+        return both->day;
+    return std::nullopt;
+}
+
+}
+
+void open(Calendar& calendar, Chosen const& value, Day today, Limits const& limits) {
+    Day d = day_of_value(value).value_or(today);
+    if (limits.min && d < *limits.min)
+        d = *limits.min;
+    else if (limits.max && d > *limits.max)
+        d = *limits.max;
+    calendar.month = Day{d.year, d.month, 1};
+    calendar.highlighted = d;
+    calendar.typed.reset();
+}
+
+void show_month(Calendar& calendar, int months) {
+    calendar.month = calendar::moved(calendar.month, calendar::Months{months}, 7);
+}
+
+void highlight(Calendar& calendar, calendar::Step const& step, int first_weekday, Limits const& limits) {
+    Day const d = clamp_min_wins(calendar::moved(calendar.highlighted, step, first_weekday), limits);
+    calendar.highlighted = d;
+    calendar.month = Day{d.year, d.month, 1};
+}
+
+TimeOfDay time_of(Chosen const& value) {
+    if (auto const* both = std::get_if<DayAndTime>(&value))
+        return TimeOfDay{std::uint8_t(both->hour), std::uint8_t(both->minute)};
+    if (auto const* time = std::get_if<TimeOfDay>(&value))
+        return *time;
+    return {};
+}
+
+Picked pick_day(Calendar& calendar, Mode mode, Chosen const& value, Day day, Limits const& limits) {
+    if ((limits.min && day < *limits.min) || (limits.max && day > *limits.max))
+        return {};
+    Chosen report = day;
+    bool close = true;
+    if (mode == Mode::DateTime) {
+        calendar.highlighted = day;
+        auto const time = time_of(value);
+        report = DayAndTime{day, time.hour, time.minute, 0, 0};
+        close = false;
+    }
+    return {report == value ? Chosen{std::monostate{}} : report, close};
+}
+
+Chosen set_time(Mode mode, Chosen const& value, Day highlighted, int hour, int minute) {
+    if (mode == Mode::Time)
+        return TimeOfDay{std::uint8_t(hour), std::uint8_t(minute)};
+    return DayAndTime{day_of_value(value).value_or(highlighted), hour, minute, 0, 0};
+}
+
 }
 
 }

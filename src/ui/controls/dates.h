@@ -101,6 +101,36 @@ Chosen chosen(Mode mode, std::optional<std::string_view> text, zorv_core::format
 // beyond the supported years.
 std::optional<std::string> report_text(Chosen const& value, zorv_core::format::Zone const& zone);
 
+// The calendar's lasting state: the month shown, the keyboard's day, a waiting digit.
+struct Calendar {
+    Day month;        // always the first of a month
+    Day highlighted;
+    std::optional<Typed> typed;
+};
+
+struct Limits {
+    std::optional<Day> min, max;
+};
+
+// Opening: the value's day (else today) brought into the limits, shown and highlighted.
+void open(Calendar& calendar, Chosen const& value, Day today, Limits const& limits);
+// Another month; the highlight stays where it is.
+void show_month(Calendar& calendar, int months);
+// The highlight moved, kept within the limits (min winning when they cross), and shown.
+void highlight(Calendar& calendar, calendar::Step const& step, int first_weekday, Limits const& limits);
+
+struct Picked {
+    Chosen report;  // monostate: nothing to report
+    bool close = false;
+};
+// A day picked: a day outside the limits does nothing; with a time the day keeps the
+// value's time of day and the popover stays open.
+Picked pick_day(Calendar& calendar, Mode mode, Chosen const& value, Day day, Limits const& limits);
+// The value with a new time of day, on the value's day or else the highlighted one.
+Chosen set_time(Mode mode, Chosen const& value, Day highlighted, int hour, int minute);
+// The value's hour and minute, 0 and 0 without a time.
+TimeOfDay time_of(Chosen const& value);
+
 // "YYYY-MM-DD" and "HH:MM".
 std::string iso_day(Day day);
 std::string clock(TimeOfDay time);

@@ -218,3 +218,54 @@ TEST(Picker, UnderstandsValuesAndReportsTexts) {
 }
 
 }
+
+namespace {
+
+using namespace zorv_ui::controls::picker;
+namespace calendar = zorv_ui::controls::calendar;
+
+TEST(Picker, OpensHighlightsAndPicksWithinTheLimits) {
+    Day const today{2025, 6, 18};
+    Calendar cal;
+    open(cal, std::monostate{}, today, {});
+    EXPECT_EQ(cal.month, (Day{2025, 6, 1}));
+    EXPECT_EQ(cal.highlighted, today);
+
+    Limits const crossed{Day{2025, 7, 10}, Day{2025, 7, 1}};
+    open(cal, Day{2025, 6, 2}, today, crossed);
+    EXPECT_EQ(cal.highlighted, (Day{2025, 7, 10}));  // before min: min
+    open(cal, Day{2025, 7, 20}, today, crossed);
+    EXPECT_EQ(cal.highlighted, (Day{2025, 7, 1}));   // otherwise max
+    highlight(cal, calendar::Days{1}, 7, crossed);
+    EXPECT_EQ(cal.highlighted, (Day{2025, 7, 10}));  // moving always lands on min
+    EXPECT_EQ(pick_day(cal, Mode::Date, std::monostate{}, Day{2025, 7, 5}, crossed).report, Chosen{});
+
+    Limits const june{Day{2025, 6, 1}, Day{2025, 6, 30}};
+    open(cal, Day{2025, 6, 28}, today, june);
+    highlight(cal, calendar::Days{7}, 7, june);
+    EXPECT_EQ(cal.highlighted, (Day{2025, 6, 30}));
+    show_month(cal, 2);
+    EXPECT_EQ(cal.month, (Day{2025, 8, 1}));
+    EXPECT_EQ(cal.highlighted, (Day{2025, 6, 30}));  // the highlight stays
+
+    auto const same = pick_day(cal, Mode::Date, Day{2025, 6, 3}, Day{2025, 6, 3}, june);
+    EXPECT_EQ(same.report, Chosen{});
+    EXPECT_TRUE(same.close);
+    auto const other = pick_day(cal, Mode::DateTime, DayAndTime{{2025, 6, 3}, 13, 5, 42, 0}, Day{2025, 6, 4}, june);
+    EXPECT_EQ(other.report, (Chosen{DayAndTime{{2025, 6, 4}, 13, 5, 0, 0}}));  // keeps 13:05, seconds :00
+    EXPECT_FALSE(other.close);
+    EXPECT_EQ(cal.highlighted, (Day{2025, 6, 4}));
+    EXPECT_EQ(pick_day(cal, Mode::DateTime, std::monostate{}, Day{2025, 6, 5}, june).report,
+              (Chosen{DayAndTime{{2025, 6, 5}, 0, 0, 0, 0}}));
+}
+
+TEST(Picker, SetsTimesOnTheValuesDayOrTheHighlightedOne) {
+    Day const highlighted{2025, 6, 18};
+    EXPECT_EQ(set_time(Mode::DateTime, std::monostate{}, highlighted, 9, 30), (Chosen{DayAndTime{highlighted, 9, 30, 0, 0}}));
+    EXPECT_EQ(set_time(Mode::DateTime, Day{2025, 1, 2}, highlighted, 9, 30), (Chosen{DayAndTime{{2025, 1, 2}, 9, 30, 0, 0}}));
+    EXPECT_EQ(set_time(Mode::Time, std::monostate{}, highlighted, 9, 30), (Chosen{TimeOfDay{9, 30}}));
+    EXPECT_EQ(time_of(DayAndTime{{2025, 1, 2}, 21, 30, 0, 0}), (TimeOfDay{21, 30}));
+    EXPECT_EQ(time_of(Day{2025, 1, 2}), (TimeOfDay{0, 0}));
+}
+
+}
