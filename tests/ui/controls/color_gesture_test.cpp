@@ -1,5 +1,7 @@
 #include "ui/controls/color_gesture.h"
 
+#include "ui/controls/fake_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,18 +16,7 @@ using zorv_ui::controls::Hsv;
 using namespace zorv_ui::controls::color_picker;
 namespace color_picker = zorv_ui::controls::color_picker;
 
-struct Frames {
-    struct App {};
-    std::vector<std::function<void(Frames&, App&)>> next;
-    App app;
-    void on_next_frame(std::function<void(Frames&, App&)> f) { next.push_back(std::move(f)); }
-    void request_animation_frame() {}
-    void frame() {
-        auto callbacks = std::exchange(next, {});
-        for (auto& f : callbacks)
-            f(*this, app);
-    }
-};
+using zorv_test::Frames;
 
 // A caller with both handlers, driving one gesture as the picker's listeners do.
 struct Caller {

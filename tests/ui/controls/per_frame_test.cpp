@@ -1,5 +1,7 @@
 #include "ui/controls/per_frame.h"
 
+#include "ui/controls/fake_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,21 +14,7 @@ namespace {
 
 using zorv_ui::controls::PerFrame;
 
-// A window whose frames the test runs by hand.
-struct Frames {
-    struct App {};
-    std::vector<std::function<void(Frames&, App&)>> next;
-    int frame_requests = 0;
-    App app;
-
-    void on_next_frame(std::function<void(Frames&, App&)> f) { next.push_back(std::move(f)); }
-    void request_animation_frame() { ++frame_requests; }
-    void frame() {
-        auto callbacks = std::exchange(next, {});
-        for (auto& f : callbacks)
-            f(*this, app);
-    }
-};
+using zorv_test::Frames;
 
 using Handler = std::function<void(double const&, Frames&, Frames::App&)>;
 
