@@ -1,6 +1,7 @@
 #include "ui/controls/select_menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorv_ui::controls::select {
 
@@ -55,6 +56,12 @@ double max_height(double trigger_top, double trigger_height, double viewport_hei
 double first_scroll(std::size_t target, std::size_t count, double max_height) {
     double const offset = double(target) * row_height + row_height / 2 - max_height / 2;
     return std::clamp(offset, 0.0, std::max(0.0, double(count) * row_height - max_height));
+}
+
+double trigger_height(zorv_core::theme::Density density, bool labelled, double scale) {
+    using zorv_core::theme::Density;
+    double const factor = density == Density::Compact ? 0.85 : density == Density::Roomy ? 1.15 : 1.0;
+    return std::round((labelled ? 34 : 30) * factor) * scale;
 }
 
 bool reports(std::optional<std::size_t> chosen, std::size_t row, std::size_t count) {

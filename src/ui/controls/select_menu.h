@@ -2,6 +2,8 @@
 // does to it, and the list's height and first scroll position.
 #pragma once
 
+#include "core/theme/look.h"
+
 #include <cstddef>
 #include <optional>
 #include <variant>
@@ -45,6 +47,9 @@ void close(MenuState& menu);
 double max_height(double trigger_top, double trigger_height, double viewport_height);
 // The first scroll offset that puts the middle of row `target` at the middle of the list.
 double first_scroll(std::size_t target, std::size_t count, double max_height);
+// The trigger's height: round(30 x density factor), 34 with a label, times the scale.
+double trigger_height(zorv_core::theme::Density density, bool labelled, double scale);
+
 // Whether a pick of `row` is reported: a new row that exists.
 bool reports(std::optional<std::size_t> chosen, std::size_t row, std::size_t count);
 

@@ -67,4 +67,14 @@ TEST(SelectMenu, HeightAndFirstScroll) {
     EXPECT_EQ(first_scroll(40, 30, 280), 560);  // beyond the list: the end
 }
 
+TEST(SelectMenu, TriggerHeightsByDensityAndScale) {
+    using zorv_core::theme::Density;
+    EXPECT_EQ(trigger_height(Density::Regular, false, 1), 30);
+    EXPECT_EQ(trigger_height(Density::Regular, true, 1), 34);
+    EXPECT_EQ(trigger_height(Density::Compact, false, 1), 26);  // 25.5 rounds away from zero
+    EXPECT_EQ(trigger_height(Density::Roomy, false, 1), 35);    // 34.5
+    EXPECT_EQ(trigger_height(Density::Roomy, true, 2), 78);     // 39.1 rounds to 39, then doubled
+    EXPECT_EQ(trigger_height(Density::Compact, true, 1.5), 43.5);
+}
+
 }
