@@ -127,9 +127,11 @@ std::string error_text(Error const& error) { return error.to_string(); }
 
 Result<Answered> answer_turn(space::Space const& space, TurnAsk ask) {
     if (space.in_cloud()) {
-        // The cloud client carries turns over the link; until one is connected no turn is
-        // answered, which every caller treats as the cloud being out of reach.
-        return Answered{};
+        // The cloud applies the turn; no answer (not reached, or none in time) is the
+        // cloud being out of reach for every caller.
+        if (!space.link())
+            return Answered{};
+        return Answered{space.link()->ask(std::move(ask))};
     }
     auto answered = ask_local(space, std::move(ask));
     space::forget_catalog(space.inner());
