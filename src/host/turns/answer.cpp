@@ -36,6 +36,10 @@ constexpr int most_attempts = 3;
 
 Error failed(std::string text) { return Error::failed(std::move(text)); }
 
+Error cant_be_reached() {
+    return failed(std::string(cloud_name) + " can't be reached right now. What's kept there shows again once it's back.");
+}
+
 Result<TurnAnswer> ask_local(space::Space const& space, TurnAsk ask) {
     auto store = ZORV_TRY(space.store());
     auto const me = space::me(space).id;
@@ -200,10 +204,18 @@ std::optional<turn_outcome::Problems> unreached_turn(space::Space const& space) 
     return turn_outcome::Problems{{in_agents(unreached_words(space))}};
 }
 
+Result<void> let_chat_read_data(space::Space const& space, bool allowed) {
+    if (!space.link())
+        return tl::make_unexpected(failed("Chat's agent always reads a space on this computer, which only its owner uses"));
+    if (space.link()->reach() == home::HomeReach::Reached &&
+        space.link()->say(zorv_core::protocol::FromDevice(zorv_core::protocol::SpaceAsk(zorv_core::protocol::space_ask::ChatReadsData{allowed}))))
+        return {};
+    return tl::make_unexpected(cant_be_reached());
+}
+
 Result<void> taken_back(Answered const& answered) {
     if (!answered)
-        return tl::make_unexpected(
-            failed(std::string(cloud_name) + " can't be reached right now. What's kept there shows again once it's back."));
+        return tl::make_unexpected(cant_be_reached());
     if (std::holds_alternative<answer::Landed>(*answered))
         return {};
     if (auto const* refused = std::get_if<answer::Refused>(&*answered))

@@ -87,9 +87,22 @@ TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
     ASSERT_FALSE(unknown);
     EXPECT_TRUE(std::holds_alternative<turns::undo_failure::Refused>(unknown.error()));
 
-    // Out of reach, a turn is the cloud being unreachable for every caller.
+    // Whether the chat's agent reads the rows is the cloud's to keep: it shows with its news.
+    ASSERT_TRUE(turns::let_chat_read_data(space, false));
+    EXPECT_TRUE(cloud_test::wait_for(link, [&] { return !link.snapshot().chat_reads_data; }));
+    auto const local = ann.open_space("alpha", true);
+    ASSERT_TRUE(local);
+    auto const mine = turns::let_chat_read_data(*local, false);
+    ASSERT_FALSE(mine);
+    EXPECT_EQ(mine.error().to_string(), "Chat's agent always reads a space on this computer, which only its owner uses");
+
+    // Out of reach, a turn is the cloud being unreachable for every caller, and the chat
+    // setting takes no change.
     link.stop();
     link.fall_back(HomeReach::CutOff);
+    auto const closed = turns::let_chat_read_data(space, true);
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().to_string(), "tallowin cloud can't be reached right now. What's kept there shows again once it's back.");
     auto const unreached = turns::answer_turn(space, protocol::turn_ask::Undo{"turn-undo-9", 1});
     ASSERT_TRUE(unreached);
     EXPECT_FALSE(*unreached);
