@@ -233,6 +233,16 @@ TEST(CloudWords, AddressesNeedAScheme_AndPlainHttpOnlyForLoopback) {
         EXPECT_EQ(checked_address(bad), std::nullopt) << bad;
 }
 
+TEST(CloudWords, TheStartingAddressIsZorvCloudWhenTheClientTakesIt) {
+    using live::cloud::starting_address_of;
+    EXPECT_EQ(starting_address_of(nullptr), live::cloud::default_address);
+    EXPECT_EQ(starting_address_of(" http://127.0.0.1:4100/ "), "http://127.0.0.1:4100");
+    EXPECT_EQ(starting_address_of("https://cloud.example.org/base"), "https://cloud.example.org/base");
+    // Unusable values fall back to the built-in address rather than leaving none.
+    for (auto const* bad : {"", "   ", "cloud.example.org", "http://cloud.example.org", "https://a b"})
+        EXPECT_EQ(starting_address_of(bad), live::cloud::default_address) << bad;
+}
+
 mcp_model::CloudClientRow row(std::string id, std::uint64_t version = 1) {
     mcp_model::CloudClientRow r;
     r.id = std::move(id);

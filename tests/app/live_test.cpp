@@ -208,6 +208,20 @@ TEST(LiveOpen, AKeptMemberIdWritesNothingAndTheFirstKeptSpaceIsChosen) {
     EXPECT_FALSE(live->is_first_launch());
 }
 
+TEST(LiveOpen, ZorvCloudIsTheAddressWhenNoneIsKeptAndAKeptOneWins) {
+    Fixture fixture("zorv-cloud");
+    ::setenv("ZORV_CLOUD", "http://127.0.0.1:4100/", 1);
+    {
+        auto live = fixture.open();
+        EXPECT_EQ(live->cloud_address(), "http://127.0.0.1:4100");
+        live->preferences().cloud = "https://cloud.example.org";
+        ASSERT_TRUE(live->preferences().save(fixture.root.path));
+    }
+    auto const kept = fixture.open()->cloud_address();
+    ::unsetenv("ZORV_CLOUD");
+    EXPECT_EQ(kept, "https://cloud.example.org");
+}
+
 TEST(LiveOpen, ADamagedChosenSpaceStillOpensAndShowsWhy) {
     Fixture fixture("damaged");
     {

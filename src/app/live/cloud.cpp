@@ -2,6 +2,7 @@
 
 #include "core/white_space.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include <arpa/inet.h>
@@ -75,6 +76,15 @@ std::optional<std::string> checked_address(std::string const& text) {
             return std::nullopt;
     }
     return address;
+}
+
+std::string starting_address() { return starting_address_of(std::getenv("ZORV_CLOUD")); }
+
+std::string starting_address_of(char const* value) {
+    if (value)
+        if (auto checked = checked_address(value))
+            return *checked;
+    return default_address;
 }
 
 namespace {

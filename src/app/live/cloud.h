@@ -235,4 +235,10 @@ std::optional<std::string> checked_address(std::string const& text);
 
 inline constexpr char const* default_address = "https://cloud.tallowin.app";
 
+// The address used when the person kept none: ZORV_CLOUD when it is set and an address
+// checked_address takes (then in that form), else default_address.
+std::string starting_address();
+// The same rule for a given value (null: not set).
+std::string starting_address_of(char const* value);
+
 }

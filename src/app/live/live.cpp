@@ -191,10 +191,11 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     }
     // 8. A kept cloud session is still being read (the window reads the keyring later).
     live->m_cloud->await_kept_session();
-    // 9. The cloud address: the kept one, else the built-in one.
-    if (!live->m_cloud->reach_at(preferences.cloud.value_or(cloud::default_address))) {
+    // 9. The cloud address: the kept one, else the starting one (ZORV_CLOUD or the built-in one).
+    auto const starting = cloud::starting_address();
+    if (!live->m_cloud->reach_at(preferences.cloud.value_or(starting))) {
         preferences.cloud.reset();
-        auto reached = live->m_cloud->reach_at(cloud::default_address);
+        auto reached = live->m_cloud->reach_at(starting);
         if (!reached)
             return tl::unexpected(error_of(reached.error()));
     }
@@ -1121,7 +1122,7 @@ Result<void> Live::keep_brought_space(Brought const& brought) {
 
 // ---- window data ----------------------------------------------------------------------------
 
-std::string Live::cloud_address() const { return m_cloud->address().value_or(cloud::default_address); }
+std::string Live::cloud_address() const { return m_cloud->address().value_or(cloud::starting_address()); }
 
 Result<std::map<std::string, ChatModel>> Live::chats() {
     auto listed = m_host->spaces();
@@ -1214,7 +1215,7 @@ account::CloudModel Live::cloud() {
 cloud::Answer<bool> Live::set_cloud_address(std::string const& text) {
     if (auto reached = m_cloud->reach_at(text); !reached)
         return tl::unexpected(reached.error());
-    auto now = m_cloud->address().value_or(cloud::default_address);
+    auto now = m_cloud->address().value_or(cloud::starting_address());
     if (m_preferences.cloud == now)
         return false;
     m_preferences.cloud = now;

@@ -530,6 +530,55 @@ void Link::search(std::string const& text, SearchDone done) const {
 
 void Link::tell_live(protocol::LiveSent sent) { (void)say(protocol::FromDevice(std::move(sent))); }
 
+// One asker's wait for its turn's answer; the link thread only fills it and wakes it.
+struct Link::TurnWait {
+    std::mutex lock;
+    std::condition_variable came;
+    std::optional<protocol::TurnAnswer> answer;
+};
+
+std::optional<protocol::TurnAnswer> Link::ask(protocol::TurnAsk ask, std::chrono::milliseconds limit) {
+    if (reach() != HomeReach::Reached)
+        return std::nullopt;
+    auto const id = protocol::id_of(ask);
+    auto wait = std::make_shared<TurnWait>();
+    {
+        std::scoped_lock lock(m_requests_lock);
+        m_turns[id] = wait;
+        m_protocol->turn(std::move(ask));
+    }
+    with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
+    std::optional<protocol::TurnAnswer> answer;
+    {
+        std::unique_lock guard(wait->lock);
+        wait->came.wait_for(guard, limit, [&] { return wait->answer.has_value(); });
+        answer = std::move(wait->answer);
+    }
+    {
+        std::scoped_lock lock(m_requests_lock);
+        m_turns.erase(id);
+        m_protocol->give_up_turn(id);
+    }
+    return answer;
+}
+
+void Link::answered(protocol::TurnNews const& news) {
+    std::shared_ptr<TurnWait> wait;
+    {
+        std::scoped_lock lock(m_requests_lock);
+        auto found = m_turns.find(news.id);
+        if (found == m_turns.end())
+            return;  // nobody waits for it any more
+        wait = std::move(found->second);
+        m_turns.erase(found);
+    }
+    {
+        std::scoped_lock guard(wait->lock);
+        wait->answer = news.answer;
+    }
+    wait->came.notify_all();
+}
+
 std::function<void()> Link::listen(LiveHearer hearer) {
     std::uint64_t id = 0;
     {
@@ -1044,6 +1093,8 @@ void Link::heard(std::string_view text, Session&) {
         for (auto const& hearer : hearers)
             hearer(*live);
     }
+    if (auto const* turn = std::get_if<protocol::TurnNews>(&body))
+        answered(*turn);
     if (query)
         query(std::get<protocol::QueryNews>(body));
     if (wrote)

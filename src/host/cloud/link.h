@@ -144,6 +144,11 @@ public:
     // Calls `done` once; with no session to ask, with the link's note.
     void search(std::string const& text, SearchDone done) const;
     void tell_live(zorv_core::protocol::LiveSent sent);
+    // Hands a turn to the cloud and waits for its answer, at most `limit`; none at once when
+    // the space isn't reached, and none when no answer came in time (a late one is
+    // dropped). A turn still waiting is sent again after each welcome under its id.
+    std::optional<zorv_core::protocol::TurnAnswer> ask(zorv_core::protocol::TurnAsk ask,
+                                                      std::chrono::milliseconds limit = std::chrono::seconds(60));
 
     // ---- hearing ----
     // Every live message heard; the stopper removes the hearer.
@@ -175,6 +180,7 @@ private:
     void flush(Session& session);
     void write_stored() const;
     void tell_news(zorv_core::protocol::FromSpace const& body) const;
+    void answered(zorv_core::protocol::TurnNews const& news);
 
     std::filesystem::path const m_folder;
     std::string const m_cloud_id;
@@ -186,6 +192,8 @@ private:
     std::map<std::uint64_t, QueryDone> m_reads;
     std::map<std::string, WriteDone> m_writes;
     std::map<std::uint64_t, SearchDone> m_searches;
+    struct TurnWait;
+    std::map<std::string, std::shared_ptr<TurnWait>> m_turns;
     std::vector<Request> m_outbox;
     std::map<std::string, std::uint64_t> m_reloads;
 

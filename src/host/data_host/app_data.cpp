@@ -5,6 +5,7 @@
 #include "host/cloud/link.h"
 #include "host/data_host/own_change.h"
 #include "host/data_host/space_files.h"
+#include "host/live/people.h"
 #include "host/space/app_folders.h"
 #include "host/space/errors.h"
 #include "host/space/person.h"
@@ -195,15 +196,21 @@ Result<host::Offering, Message> AppData::offering(std::string const& app) {
     return host::Offering{host::LocalOffering{*folder, std::move(callee)}};
 }
 
+// Events reach the apps of this computer at once and the other people through the live
+// layer; presence and channel messages only the other people.
 Result<void, Message> AppData::emit(std::string const& name, zorv_core::json::Value value) {
+    ZORV_TRY(m_space.people().emit_live(m_app, name, value));
     m_space.send(host::AppEvent{m_app, name, std::move(value)});
     return {};
 }
 
-// Presence and live messages reach the space's other people through the live layer; a
-// space this computer alone opens has no one else to tell.
-Result<void, Message> AppData::presence(zorv_core::json::Value) { return {}; }
-Result<void, Message> AppData::send(std::string const&, zorv_core::json::Value) { return {}; }
+Result<void, Message> AppData::presence(zorv_core::json::Value state) {
+    return m_space.people().share_presence(m_app, std::move(state));
+}
+
+Result<void, Message> AppData::send(std::string const& topic, zorv_core::json::Value value) {
+    return m_space.people().send_live(m_app, topic, std::move(value));
+}
 
 Result<std::vector<zorv_core::files::FileRef>, Message> AppData::keep_files(std::vector<std::filesystem::path> paths,
                                                                            std::vector<std::string> kinds) {

@@ -89,6 +89,7 @@ public:
     std::optional<Pointing> share_pointer(Pointing pointing, Instant now);
 
     void heard(std::string const& member, Seen seen) { m_seen[member] = std::move(seen); }
+    void forget(std::string const& member) { m_seen.erase(member); }
     std::map<std::string, Seen> const& seen() const { return m_seen; }
 
     Taken send_live(std::string const& app, Instant now);

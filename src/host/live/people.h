@@ -1,22 +1,37 @@
 // people: the live state of one open space: whether this computer's person has joined
-// the space's live layer and what they look at. The live transport that carries presence
-// to others belongs to the live layer; this record is what the space host keeps of it.
-// One lock guards the state.
+// the space's live layer, what they look at, what they share, and who else is there.
+//
+// One pace thread per space sends every live message and handles every one heard: other
+// threads only put items on its queue (a text to send, a text heard, or a wake-up). Between
+// items it keeps the time of the Pace: the presence beat, the waiting pointer, and the
+// people who went quiet. One lock guards the state; nothing is sent while it is held.
 #pragma once
 
+#include "core/result.h"
+#include "data/store/live.h"
 #include "host/identity.h"
+#include "host/live/pace.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <variant>
 
 namespace zorv_host::live {
 
 class People {
 public:
-    explicit People(std::shared_ptr<Identity> identity) : m_identity(std::move(identity)) {}
+    explicit People(std::shared_ptr<Identity> identity);
+    ~People();
+    People(People const&) = delete;
+    People& operator=(People const&) = delete;
 
     Identity& identity() const { return *m_identity; }
     std::shared_ptr<Identity> const& shared_identity() const { return m_identity; }
@@ -32,17 +47,72 @@ public:
     std::optional<std::optional<std::string>> looking() const;
     // Ends the looking; true when the person was looking, so that the others are to hear it.
     bool stop_looking();
-    // Stops hearing the live layer; the space closes.
+    // Stops hearing the live layer and ends the pace thread; the space closes. Items still
+    // queued are not sent.
     void leave();
     bool left() const;
 
+    // ---- the live layer ----
+    // The transport the space's live messages go through, and the member they are sent as
+    // (replacing the ones before); what others send is heard on the pace thread.
+    void connect(std::shared_ptr<zorv_data::store::Live> channel, zorv_core::host::Member me);
+    // Starts the pace thread under that name, once.
+    void start_pace(std::string const& name);
+    // Sends a text at once on the caller's thread (dropped without a channel or on failure).
+    void send_now(std::string const& text);
+    // A beat at once, when the person looks at the space.
+    void beat_now();
+
+    // What the window and the apps share; a refusal is a sentence for the caller.
+    zorv_core::Result<void, std::string> share_presence(std::string const& app, zorv_core::json::Value state);
+    void share_pointer(std::string const& app, std::string const& canvas, std::optional<std::pair<double, double>> point);
+    zorv_core::Result<void, std::string> emit_live(std::string const& app, std::string const& name, zorv_core::json::Value value);
+    zorv_core::Result<void, std::string> send_live(std::string const& app, std::string const& topic, zorv_core::json::Value value);
+
+    // The others heard lately, by member id.
+    std::map<std::string, Seen> seen() const;
+    // Told on the pace thread when someone left (a gone message, or 15 s without a word).
+    void on_left(std::function<void(std::string const&)> left);
+    // The monotonic clock; tests give their own.
+    void set_clock(std::function<Instant()> clock);
+
 private:
+    struct Send {
+        std::string text;
+    };
+    struct Heard {
+        std::string text;
+    };
+    struct Wake {};
+    using Outgoing = std::variant<Send, Heard, Wake>;
+
+    void queue(Outgoing item);
+    void run();
+    void handle_heard(std::string const& text);
+    // The JSON text of a message from this person; a refusal as its sentence.
+    zorv_core::Result<std::string, std::string> encoded(zorv_data::store::LiveKind kind, std::string const& app,
+                                                       std::string const& topic, zorv_core::json::Value value) const;
+
     std::shared_ptr<Identity> m_identity;
     mutable std::mutex m_mutex;  // guards the fields below
     std::uint64_t m_joins = 0;
     std::optional<zorv_core::host::Member> m_joined_as;
     std::optional<std::optional<std::string>> m_looking;
     bool m_left = false;
+    Pace m_pace;
+    std::optional<zorv_core::host::Member> m_me;
+    std::function<Instant()> m_clock;
+    std::function<void(std::string const&)> m_on_left;
+
+    mutable std::mutex m_channel_mutex;  // guards the channel and its hearer; never held with m_mutex
+    std::shared_ptr<zorv_data::store::Live> m_channel;
+    zorv_data::store::StopListening m_stop_hearing;
+
+    std::mutex m_queue_mutex;
+    std::condition_variable m_queued;
+    std::deque<Outgoing> m_queue;
+    bool m_ending = false;
+    std::thread m_thread;
 };
 
 }

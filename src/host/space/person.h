@@ -24,7 +24,8 @@ void look_at(Space const& space, std::optional<std::string> app);
 void look_away(Space const& space);
 // Ends the looking; true when the person was looking and the others are to hear so.
 bool stop_looking(Space const& space);
-// Sends the live messages still waiting, at once.
+// Tells the others at once, on the caller's thread, that the person is gone (at quit,
+// when the pace thread is not waited for).
 void send_now(Space const& space);
 
 }

@@ -36,6 +36,10 @@ constexpr int most_attempts = 3;
 
 Error failed(std::string text) { return Error::failed(std::move(text)); }
 
+Error cant_be_reached() {
+    return failed(std::string(cloud_name) + " can't be reached right now. What's kept there shows again once it's back.");
+}
+
 Result<TurnAnswer> ask_local(space::Space const& space, TurnAsk ask) {
     auto store = ZORV_TRY(space.store());
     auto const me = space::me(space).id;
@@ -127,9 +131,11 @@ std::string error_text(Error const& error) { return error.to_string(); }
 
 Result<Answered> answer_turn(space::Space const& space, TurnAsk ask) {
     if (space.in_cloud()) {
-        // The cloud client carries turns over the link; until one is connected no turn is
-        // answered, which every caller treats as the cloud being out of reach.
-        return Answered{};
+        // The cloud applies the turn; no answer (not reached, or none in time) is the
+        // cloud being out of reach for every caller.
+        if (!space.link())
+            return Answered{};
+        return Answered{space.link()->ask(std::move(ask))};
     }
     auto answered = ask_local(space, std::move(ask));
     space::forget_catalog(space.inner());
@@ -198,10 +204,18 @@ std::optional<turn_outcome::Problems> unreached_turn(space::Space const& space) 
     return turn_outcome::Problems{{in_agents(unreached_words(space))}};
 }
 
+Result<void> let_chat_read_data(space::Space const& space, bool allowed) {
+    if (!space.link())
+        return tl::make_unexpected(failed("Chat's agent always reads a space on this computer, which only its owner uses"));
+    if (space.link()->reach() == home::HomeReach::Reached &&
+        space.link()->say(zorv_core::protocol::FromDevice(zorv_core::protocol::SpaceAsk(zorv_core::protocol::space_ask::ChatReadsData{allowed}))))
+        return {};
+    return tl::make_unexpected(cant_be_reached());
+}
+
 Result<void> taken_back(Answered const& answered) {
     if (!answered)
-        return tl::make_unexpected(
-            failed(std::string(cloud_name) + " can't be reached right now. What's kept there shows again once it's back."));
+        return tl::make_unexpected(cant_be_reached());
     if (std::holds_alternative<answer::Landed>(*answered))
         return {};
     if (auto const* refused = std::get_if<answer::Refused>(&*answered))

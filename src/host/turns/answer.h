@@ -48,6 +48,11 @@ zorv_core::Result<Finished> apply_turn(space::Space const& space, std::filesyste
 std::string unreached_words(space::Space const& space);
 std::optional<turn_outcome::Problems> unreached_turn(space::Space const& space);
 
+// Whether the chat's agent may read a cloud space's rows: told to the cloud when the space
+// is reached (the kept snapshot shows it once the cloud's news comes); a space on this
+// computer is always read, and an unreached one takes no change now.
+zorv_core::Result<void> let_chat_read_data(space::Space const& space, bool allowed);
+
 // The answer of an undo or redo as a failure for the person, or nothing when it landed.
 zorv_core::Result<void> taken_back(Answered const& answered);
 

@@ -36,12 +36,12 @@ bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::ch
     return held;
 }
 
-CloudFixture::CloudFixture() {
+CloudFixture::CloudFixture(bool turns) {
     m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_folder);
     zorv_devcloud::Options options;
     options.state = m_folder / "state";
-    options.turns = false;
+    options.turns = turns;
     m_service = zorv_devcloud::Service::start(options).value();
 }
 

@@ -25,7 +25,8 @@ bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready,
 
 class CloudFixture {
 public:
-    CloudFixture();
+    // `turns`: the service checks and applies turns (starts its compile service).
+    explicit CloudFixture(bool turns = false);
     ~CloudFixture();
 
     zorv_devcloud::Service& service() { return *m_service; }
