@@ -226,7 +226,8 @@ void BM_RowReadAsAStoreCall(benchmark::State& state) {
     for (auto _ : state) {
         auto const started = std::chrono::steady_clock::now();
         auto rows = store->read_once_at_most("todo", zorv_data::sql::Template::from_sql(read_sql),
-                                             {zorv_core::json::Value(id++ % row_count + 1)}, "m1", 1001);
+                                             {zorv_core::json::Value(id++ % row_count + 1)}, "m1", 1001,
+                                             std::chrono::seconds(5));
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
         if (!rows || rows->rows.size() != 1)
             give_up("the store read failed");

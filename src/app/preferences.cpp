@@ -4,6 +4,7 @@
 #include "core/agent_json.h"
 #include "core/json/read.h"
 #include "core/version_json.h"
+#include "host/system.h"
 
 #include <array>
 #include <chrono>
@@ -64,29 +65,6 @@ json::Read<Preferences> read_preferences(json::Value const& value) {
     return p;
 }
 
-// SipHash-1-3 of one 16-byte message: one compression round per block, three at the end.
-std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::uint64_t m0, std::uint64_t m1) {
-    std::uint64_t v0 = k0 ^ 0x736f6d6570736575ULL, v1 = k1 ^ 0x646f72616e646f6dULL;
-    std::uint64_t v2 = k0 ^ 0x6c7967656e657261ULL, v3 = k1 ^ 0x7465646279746573ULL;
-    auto rotl = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
-    auto round = [&] {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
-    };
-    for (auto m : {m0, m1, std::uint64_t{16} << 56}) {  // the last block holds only the length
-        v3 ^= m;
-        round();
-        v0 ^= m;
-    }
-    v2 ^= 0xff;
-    round();
-    round();
-    round();
-    return v0 ^ v1 ^ v2 ^ v3;
-}
-
 std::uint64_t clock_hash() {
     thread_local std::array<std::uint64_t, 2> keys = [] {
         std::random_device device;
@@ -96,7 +74,10 @@ std::uint64_t clock_hash() {
     auto const since = std::chrono::system_clock::now().time_since_epoch();
     auto const nanos = since.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     // A 128-bit little-endian count: the low half, then the high half (zero for 64-bit counts).
-    auto const value = siphash13(keys[0], keys[1], static_cast<std::uint64_t>(nanos), 0);
+    unsigned char message[16] = {};
+    for (int i = 0; i < 8; ++i)
+        message[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(nanos) >> (8 * i));
+    auto const value = zorv_host::system::siphash13(keys[0], keys[1], {reinterpret_cast<char const*>(message), sizeof message});
     ++keys[0];
     return value;
 }

@@ -154,8 +154,10 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
     Opening opening;
     opening.app = &host.app();
     opening.root = ZORV_TRY(data_root::choose(data_root::from_process()));
-    log::keep_in(opening.root);
+    // The log goes into the root only once it is held: a start refused there writes
+    // nothing into a root it does not hold, nor into one that is no folder.
     held = ZORV_TRY(data_root::hold(opening.root));
+    log::keep_in(opening.root);
     opening.executable = ZORV_TRY(own_executable());
     opening.computer = services::Mac::gather();
     opening.support_copy = support_copy_from(std::getenv("ZORV_SUPPORT_COPY"));

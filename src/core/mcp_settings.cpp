@@ -1,6 +1,7 @@
 #include "core/mcp_settings.h"
 
 #include "core/json/read.h"
+#include "core/white_space.h"
 
 #include <fstream>
 #include <sstream>
@@ -79,7 +80,39 @@ Settings load(std::filesystem::path const& root) {
     return read(text.str()).value_or(Settings{});
 }
 
-std::uint16_t port_in(std::filesystem::path const& root) { return load(root).port; }
+std::filesystem::path port_in_force_file(std::filesystem::path const& root) { return root / "mcp-port"; }
+
+std::optional<std::uint16_t> port_number(std::string_view text) {
+    text = white_space::trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 65535)
+            return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<std::uint16_t> read_port_in_force(std::filesystem::path const& root) {
+    std::ifstream in(port_in_force_file(root), std::ios::binary);
+    char text[16] = {};
+    in.read(text, sizeof text - 1);
+    auto const port = port_number(std::string_view(text, static_cast<std::size_t>(in.gcount())));
+    return port == 0 ? std::nullopt : port;
+}
+
+std::uint16_t port_in(std::filesystem::path const& root) {
+    auto const port = load(root).port;
+    if (port != 0)
+        return port;
+    return read_port_in_force(root).value_or(default_port);
+}
 
 json::Value to_json(Settings const& settings) {
     json::Array clients;

@@ -41,7 +41,18 @@ std::filesystem::path file_in(std::filesystem::path const& root);
 // The settings a text holds, or nothing when it is not of their shape.
 std::optional<Settings> read(std::string_view text);
 Settings load(std::filesystem::path const& root);
+// The port a client reaches the main endpoint on: the settings' port, or, when they let
+// the system choose (0), the port the program listens on now, as it recorded it in the
+// port-in-force file (7311 when none is recorded).
 std::uint16_t port_in(std::filesystem::path const& root);
+
+// "mcp-port" in the data root: the decimal port the program chose to listen on when the
+// settings' port is 0.
+std::filesystem::path port_in_force_file(std::filesystem::path const& root);
+std::optional<std::uint16_t> read_port_in_force(std::filesystem::path const& root);
+
+// A decimal port from 0 to 65535 (one leading "+" and surrounding white space allowed).
+std::optional<std::uint16_t> port_number(std::string_view text);
 
 // The members in the order of the records above.
 json::Value to_json(Settings const& settings);

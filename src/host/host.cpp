@@ -71,6 +71,11 @@ Result<space::Space> Host::open_space(std::string_view id, bool create) {
         return tl::make_unexpected(Error::failed("tallowin has closed its spaces"));
     if (auto found = m_open.find(id); found != m_open.end())
         return found->second;
+    // SQLite would follow a link to wherever it points: the space's file must be its own.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder / "space.sqlite", ec)))
+        return tl::make_unexpected(Error::failed("the file of the space " + std::string(id) +
+                                                 " is a link, and tallowin doesn't open spaces through links"));
     if (!create && !home::is_space_folder(folder))
         return tl::make_unexpected(Error::failed("there is no space " + std::string(id)));
     auto opened = ZORV_TRY(space::Space::open(std::string(id), folder, m_services));

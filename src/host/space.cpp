@@ -98,6 +98,11 @@ std::optional<Size> Space::size() const {
     return Size{bytes, commits};
 }
 
+void Space::ask_private(std::string const& app, zorv_core::roles::AppUsers users) const {
+    std::scoped_lock lock(m_inner->private_mutex);
+    m_inner->private_asks.insert_or_assign(app, std::move(users));
+}
+
 std::optional<std::string> Space::newest_author() const {
     auto held = store();
     if (!held)

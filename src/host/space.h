@@ -22,6 +22,7 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "core/result.h"
+#include "core/roles.h"
 #include "data/store/stamp.h"
 #include "host/home.h"
 #include "host/live/note.h"
@@ -133,6 +134,10 @@ public:
     zorv_core::Result<std::optional<zorv_core::host::Commit>> write_edits(std::string const& app,
                                                                           std::vector<zorv_core::host::Edit> const& edits,
                                                                           zorv_data::store::Stamp const& stamp) const;
+
+    // Keeps who may use an app that is being made, replacing an earlier wish for the same
+    // app; the next landing of that app carries it and forgets it.
+    void ask_private(std::string const& app, zorv_core::roles::AppUsers users) const;
 
     // Listeners, called on the delivering thread in registration order, never under a lock.
     Subscription subscribe(DataListener listener) const;

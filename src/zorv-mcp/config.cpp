@@ -3,7 +3,6 @@
 #include "core/data_root.h"
 #include "core/mcp_settings.h"
 #include "core/utf8.h"
-#include "core/white_space.h"
 
 #include <cstdlib>
 
@@ -24,22 +23,7 @@ Config read(Environment const& env) {
     return config;
 }
 
-std::optional<std::uint16_t> port_number(std::string_view text) {
-    text = zorv_core::white_space::trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
-}
+std::optional<std::uint16_t> port_number(std::string_view text) { return zorv_core::mcp_settings::port_number(text); }
 
 std::uint16_t port_for(Config const& config) {
     if (config.fixed_port)

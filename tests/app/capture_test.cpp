@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorv_mac::services {
 namespace {
@@ -72,6 +77,12 @@ protected:
         options.camera_source = "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=320,height=240,framerate=30/1";
         options.microphone_source = "audiotestsrc is-live=true volume=1.0 wave=" + wave;
         return options;
+    }
+    // The camera starts off the caller's thread: its trouble, once it has one (10 s at most).
+    static std::optional<std::string> trouble_once_started(zorv_ui::capture::CameraFeed& feed) {
+        for (int i = 0; i < 1000 && !feed.trouble(); ++i)
+            std::this_thread::sleep_for(10ms);
+        return feed.trouble();
     }
     static bool first_frame(zorv_ui::capture::CameraFeed& feed) {
         for (int i = 0; i < 300 && !feed.picture(gui::ObjectFit::Cover); ++i)
@@ -157,7 +168,7 @@ TEST_F(CaptureTest, ACameraThatCannotStartSaysWhy) {
     auto options = test_sources();
     options.camera_source = "v4l2src device=/nonexistent/video9";
     auto camera = with(options)->camera(false, false, folder.path);
-    EXPECT_EQ(camera->trouble(), std::string(sentence::camera_busy));
+    EXPECT_EQ(trouble_once_started(*camera), std::string(sentence::camera_busy));
     EXPECT_FALSE(camera->picture(gui::ObjectFit::Fill));
     camera->take_photo(results.sender());
     EXPECT_EQ(said(results.next(0ms)), sentence::photo_failed);
@@ -168,6 +179,40 @@ TEST_F(CaptureTest, ACameraThatCannotStartSaysWhy) {
         EXPECT_EQ(none->trouble(), std::string(sentence::no_camera));
         EXPECT_FALSE(none->picture(gui::ObjectFit::Fill));
     }
+}
+
+// A source that takes its time to start (here a pipe nobody writes to yet, which holds
+// the file source's opening as a silent PipeWire remote holds its own) does not hold the
+// caller: the session is there at once, starting, and says why once the start fails.
+TEST_F(CaptureTest, ACameraStillStartingHoldsNotItsCaller) {
+    zorv_test::TempRoot plain{"camera-fifo"};
+    auto const fifo = plain.path / "camera";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Written to when the test is done with the starting camera, or after 20 s at the latest.
+    std::mutex lock;
+    std::condition_variable release;
+    bool released = false;
+    std::thread writer([&] {
+        std::unique_lock hold(lock);
+        release.wait_for(hold, 20s, [&] { return released; });
+        int const fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            (void)!::write(fd, "not a picture", 13);  // bytes of no kind: the camera fails
+            ::close(fd);
+        }
+    });
+    auto options = test_sources();
+    options.camera_source = "filesrc location=" + fifo.string();
+    auto camera = with(options)->camera(false, false, folder.path);
+    EXPECT_EQ(camera->trouble(), std::nullopt);  // still opening its source
+    EXPECT_FALSE(camera->picture(gui::ObjectFit::Fill));
+    {
+        std::lock_guard hold(lock);
+        released = true;
+    }
+    release.notify_all();
+    writer.join();
+    EXPECT_EQ(trouble_once_started(*camera), std::string(sentence::camera_busy));
 }
 
 TEST_F(CaptureTest, TheMicrophoneRecordsMonoAacAndGivesItsLevel) {

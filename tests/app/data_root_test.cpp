@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace zorv_mac::data_root {
 namespace {
 
@@ -51,6 +53,44 @@ TEST(DataRoot, ARootHeldElsewhereIsRefusedInAWholeSentence) {
     }
     EXPECT_TRUE(hold(root));
     std::filesystem::remove_all(root);
+}
+// A root that can't be a folder is named in one sentence before anything is made there.
+TEST(DataRoot, ARootThatIsNoFolderIsRefusedInOneSentence) {
+    namespace fs = std::filesystem;
+    auto const base = fs::path(zorv_test::temp_path("bad-roots"));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    std::ofstream(base / "file") << "x";
+    fs::create_symlink(base / "nowhere", base / "dangling");
+    fs::create_symlink(base / "file", base / "to-file");
+    fs::create_directories(base / "folder");
+    fs::create_symlink(base / "folder", base / "to-folder");
+    auto const b = base.string();
+    std::string const other = "start tallowin with ZORV_ROOT set to another folder.";
+    struct Case {
+        char const* name;
+        std::optional<std::string> sentence;
+    } const cases[] = {
+        {"file", "The data folder " + b + "/file is a file, not a folder; move it away, or " + other},
+        {"dangling", "The data folder " + b + "/dangling is a link to " + b + "/nowhere, which doesn't exist; make "
+                     "that folder, or " + other},
+        {"to-file", "The data folder " + b + "/to-file is a link to " + b + "/file, which is not a folder; " + other},
+        {"file/below", "The data folder " + b + "/file/below can't be made, because " + b + "/file is not a folder; " + other},
+        {"folder", std::nullopt},
+        {"to-folder", std::nullopt},
+        {"new/deeper", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unusable(base / c.name), c.sentence);
+        if (c.sentence) {
+            auto held = hold(base / c.name);
+            ASSERT_FALSE(held);
+            EXPECT_EQ(held.error().to_string(), *c.sentence);
+        }
+    }
+    EXPECT_FALSE(fs::exists(base / "nowhere"));
+    fs::remove_all(base);
 }
 
 }

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Two tallowin programs on one data root. Each runs on a session bus of its own, so GTK's
 # single instance cannot hand the second start to the first (as it does on one desktop
-# session): the root's lock must stop it. The second must say that the root is in use,
-# end with a failing status, keep that failure in the root's logs/zorv.log, and make
-# nothing else in the root (beside what the first keeps there); the first runs on and
-# quits cleanly.
+# session): the root's lock must stop it. The second must say that the root is in use and
+# end with a failing status, and write nothing into the root it does not hold (not even
+# its log); the first runs on and quits cleanly.
 #   shared_root.sh <path of tallowin>
 set -euo pipefail
 program=$1
@@ -60,13 +59,9 @@ timeout 30 dbus-run-session -- "$program" >"$work/second.log" 2>&1 || status=$?
 said="tallowin could not open its window: Another tallowin is already using the data folder $root; quit it first, or start this one with ZORV_ROOT set to another folder."
 grep -qxF "zorv: $said" "$work/second.log" || fail "the second tallowin did not say that the root is in use"
 
-expected=$(printf '%s\n' $before ./logs ./logs/zorv.log | sort | tr '\n' ' ')
-[ "$(listing)" = "$expected" ] ||
-  fail "the second tallowin made more than its log line in the root: $(listing)"
-[ "$(wc -l <"$root/logs/zorv.log")" -eq 1 ] || fail "the log holds more than the one failure: $(cat "$root/logs/zorv.log")"
-line=$(cat "$root/logs/zorv.log")
-[[ "$line" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]*[1-9])?Z\ (.*)$ ]] &&
-  [ "${BASH_REMATCH[2]}" = "$said" ] || fail "the log holds \"$line\""
+[ "$(listing)" = "$before" ] ||
+  fail "the second tallowin wrote into the root it does not hold: $(listing)"
+! grep -q "was not written" "$work/second.log" || fail "the second tallowin tried to write a log into the root"
 
 [ "$(holder)" = "$first" ] || fail "the first tallowin let its data root go when the second started"
 kill -TERM "$first"

@@ -34,6 +34,18 @@ std::vector<std::string> corpus() {
           "select total(points) filter (where done) from tasks",
           "with recursive r(n) as (select 1 union all select n + 1 from r where n < 5) select n from r"})
         out.push_back(extra);
+    // Long chains of one operator, as a generated filter writes them.
+    std::string any = "select t.title from tasks t where t.points = 1";
+    std::string all = "select t.title || '-' from tasks t where t.points <> 0";
+    std::string sum = "select t.points";
+    for (int i = 2; i <= 400; ++i) {
+        any += " or t.points = " + std::to_string(i);
+        all += " and t.title <> '" + std::to_string(i) + "'";
+        sum += " + " + std::to_string(i);
+    }
+    out.push_back(any);
+    out.push_back(all);
+    out.push_back(sum + " from tasks t");
     return out;
 }
 
@@ -81,6 +93,16 @@ TEST(SqlCorpus, EveryPlannedStatementRunsOnSqlite) {
         }
     }
     EXPECT_GT(planned_count, 600u);
+}
+
+// The long chains at the corpus's end plan (and so run above): none is refused.
+TEST(SqlCorpus, LongChainsOfOneOperatorPlan) {
+    Space space;
+    auto const all = corpus();
+    for (auto at = all.end() - 3; at != all.end(); ++at) {
+        auto p = sql::plan(space.sql_catalog, sql::Template::from_sql(*at));
+        EXPECT_TRUE(p) << at->substr(0, 60) << ": " << (p ? "" : p.error().problems.at(0).message);
+    }
 }
 
 // Every fifth read of the corpus, for each member, gives exactly what the same query

@@ -1,5 +1,8 @@
 #include "store_space.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace store_space;
 
 namespace {
@@ -76,7 +79,7 @@ TEST(StoreReads, AReadOfATableOfAnAppTheMemberDoesNotUseAnswersNoRows) {
 TEST(StoreReads, AOneOffReadCompilesAfreshAndKeepsNothing) {
     auto store = make_space();
     ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a"), note("b"), note("c")}));
-    auto const most = store->read_once_at_most("notes", sql::Template{titles_query}, {}, "m1", 2);
+    auto const most = store->read_once_at_most("notes", sql::Template{titles_query}, {}, "m1", 2, std::chrono::seconds(5));
     ASSERT_TRUE(most) << most.error().to_string();
     EXPECT_EQ(most->rows.size(), 2u);
     EXPECT_EQ(refusal(store->read_once("ghost", sql::Template{titles_query}, {}, "m1")),
@@ -86,6 +89,40 @@ TEST(StoreReads, AOneOffReadCompilesAfreshAndKeepsNothing) {
     EXPECT_EQ(refusal(store->read_query(host::Query{"notes", fingerprint({"select title from notes"}), {}}, "m1")),
               "This query isn't in the code of notes that the space keeps: the app's code changed, so reload it to "
               "run its current queries.");
+}
+
+// An outside client's read that runs too long is stopped with a sentence, and while it
+// runs, other reads of the same space file are answered beside it.
+TEST(StoreReads, AClientsSlowReadIsStoppedInTimeAndHoldsNoOtherRead) {
+    using namespace std::chrono_literals;
+    fixtures::TempFile file("space.sqlite");
+    auto store = make_space(space_catalog(), file.path());
+    ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a")}));
+    auto const slow = sql::Template::from_sql(
+        "with recursive r(n) as (select 1 union all select n + 1 from r where n < 2000000000) select count(*) as n from r");
+    std::atomic<bool> slow_done{false};
+    std::optional<Answer<QueryRows>> slow_answer;
+    auto const started = std::chrono::steady_clock::now();
+    std::thread slow_reader([&] {
+        slow_answer = store->read_once_at_most("notes", slow, {}, "m1", 10, 3s);
+        slow_done = true;
+    });
+    std::size_t beside = 0;
+    while (!slow_done) {
+        auto quick = store->read_once_at_most("notes", sql::Template{titles_query}, {}, "m2", 10, 3s);
+        ASSERT_TRUE(quick) << quick.error().to_string();
+        ASSERT_EQ(quick->rows.size(), 1u);
+        if (!slow_done)
+            ++beside;
+    }
+    slow_reader.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_GE(beside, 20u);  // thousands here; a read that waited for the slow one gets none
+    EXPECT_EQ(refusal(*slow_answer), "This read ran for more than 3 seconds and was stopped: read fewer rows, or narrow it with where.");
+    // The same budget on a store in memory, which has no second connection, stops it too.
+    auto in_memory = make_space();
+    EXPECT_EQ(refusal(in_memory->read_once_at_most("notes", slow, {}, "m1", 10, 1s)),
+              "This read ran for more than 1 second and was stopped: read fewer rows, or narrow it with where.");
 }
 
 // A read planned from a catalog that an apply replaced meanwhile runs with the new one.

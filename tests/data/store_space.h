@@ -50,8 +50,8 @@ inline SourcesChange app_sources(std::string const& app, std::string uses, std::
 inline Stamp by(std::string const& member) { return Stamp::make("person:" + member, "Change").asked_by_member(member); }
 
 // The store over `tables`, which have the ids, apps and names of space_catalog()'s.
-inline std::shared_ptr<SqliteStore> make_space(Catalog const& tables) {
-    auto store = SqliteStore::open_path(":memory:").value();
+inline std::shared_ptr<SqliteStore> make_space(Catalog const& tables, std::string const& path = ":memory:") {
+    auto store = SqliteStore::open_path(path).value();
     Apply change;
     CatalogChange catalog;
     catalog.catalog = tables;

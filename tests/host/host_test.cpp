@@ -68,6 +68,20 @@ TEST(Host, CreatingRefusesAnExistingSpaceAndOpeningAnUnknownOne) {
     EXPECT_EQ(scratch.host().space("beta").error().to_string(), "there is no space beta");
 }
 
+// A space file that is a link is named as such, whether opened or made anew, and the
+// file it points to is left alone.
+TEST(Host, RefusesASpaceWhoseFileIsALink) {
+    Scratch scratch;
+    auto const elsewhere = scratch.root() / "elsewhere.sqlite";
+    write_file(elsewhere, "");
+    fs::create_directories(scratch.space_folder("b"));
+    fs::create_symlink(elsewhere, scratch.space_folder("b") / "space.sqlite");
+    std::string const sentence = "the file of the space b is a link, and tallowin doesn't open spaces through links";
+    EXPECT_EQ(scratch.host().space("b").error().to_string(), sentence);
+    EXPECT_EQ(scratch.host().create_space("b").error().to_string(), sentence);
+    EXPECT_EQ(fs::file_size(elsewhere), 0u);
+}
+
 TEST(Host, ClosedHostRefusesEveryOpen) {
     Scratch scratch;
     auto alpha = *scratch.host().create_space("alpha");

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace zorv_mac::services {
@@ -26,6 +29,8 @@ using zorv_ui::capture::NotCaptured;
 namespace sentence = capture::sentence;
 
 constexpr auto end_wait = std::chrono::seconds(10);
+// How long a clip asked for while the camera still starts waits for it.
+constexpr auto start_wait = std::chrono::seconds(5);
 
 // The file when it holds something; otherwise the failure, and the empty file reserved for
 // the capture goes.
@@ -238,7 +243,7 @@ public:
         g_object_set(tee, "allow-not-linked", TRUE, nullptr);
         gst_util_set_object_arg(G_OBJECT(flip), "method", "horizontal-flip");
         gst_bin_add_many(GST_BIN(pipeline), camera, convert, tee, queue, flip, preview_convert, sink, nullptr);
-        m_pipeline.emplace(pipeline);
+        m_pipeline = std::make_shared<Pipeline>(pipeline);
         m_tee = tee;
         if (!gst_element_link_many(camera, convert, tee, nullptr) || !gst_element_link_many(tee, queue, flip, preview_convert, sink, nullptr)) {
             m_pipeline.reset();
@@ -246,7 +251,20 @@ public:
             return;
         }
         m_frames = gst::NewestFrame::attach(sink);
-        if (!m_pipeline->start()) {
+        // A source may take its time to start (a PipeWire remote that never answers holds
+        // it for half a minute): it starts on a thread of its own, which also ends the
+        // pipeline when the session went meanwhile, never on the caller's.
+        m_starting = std::make_shared<Starting>();
+        try {
+            std::thread([pipeline = m_pipeline, starting = m_starting] {
+                bool const started = pipeline->start();
+                {
+                    std::lock_guard hold(starting->lock);
+                    starting->started = started;
+                }
+                starting->done.notify_all();
+            }).detach();
+        } catch (std::system_error const&) {
             m_pipeline.reset();
             m_trouble = sentence::camera_busy;
         }
@@ -259,6 +277,8 @@ public:
     std::optional<std::string> trouble() override {
         if (m_trouble)
             return m_trouble;
+        if (started(std::chrono::seconds(0)) == false)
+            return std::string(sentence::camera_busy);
         if (m_pipeline) {
             std::lock_guard hold(m_pipeline->heard->lock);
             if (m_pipeline->heard->failed)
@@ -293,7 +313,7 @@ public:
             std::lock_guard hold(m_lock);
             recording = m_clip != nullptr;
         }
-        if (!m_clips || !m_pipeline || recording) {
+        if (!m_clips || !m_pipeline || recording || started(start_wait) != true) {
             done(NotCaptured{sentence::clip_failed});
             return;
         }
@@ -320,6 +340,16 @@ public:
     }
 
 private:
+    // Whether the pipeline started, waiting up to `wait` for its start to end; nothing
+    // while it is still starting.
+    std::optional<bool> started(std::chrono::milliseconds wait) {
+        if (!m_starting)
+            return std::nullopt;
+        std::unique_lock hold(m_starting->lock);
+        m_starting->done.wait_for(hold, wait, [&] { return m_starting->started.has_value(); });
+        return m_starting->started;
+    }
+
     bool add_branch(Clip& clip) {
         std::string description = "queue ! videoconvert ! capsfilter caps=video/x-raw,format=I420 ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 ! "
                                   "h264parse ! qtmux name=mux ! filesink name=file async=false";
@@ -462,7 +492,14 @@ private:
     bool m_clips, m_sound;
     std::filesystem::path m_folder;
     std::optional<std::string> m_trouble;
-    std::optional<Pipeline> m_pipeline;
+    // Shared with the thread that starts it, which ends it when it is the last to hold it.
+    std::shared_ptr<Pipeline> m_pipeline;
+    struct Starting {
+        std::mutex lock;  // guards started
+        std::condition_variable done;
+        std::optional<bool> started;
+    };
+    std::shared_ptr<Starting> m_starting;
     GstElement* m_tee = nullptr;
     std::shared_ptr<gst::NewestFrame> m_frames;
     std::mutex m_lock;  // the clip, between the UI thread, the finisher and the file's probe

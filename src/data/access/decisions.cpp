@@ -96,6 +96,15 @@ bool may_write(CatalogTable const& table, MemberRoles const& member) {
 
 }
 
+MemberRoles member_roles(roles::Roles const& roles, std::string const& member) {
+    MemberRoles held;
+    held.may_use = [&roles, member](std::string_view app) { return roles.may_use(app, member); };
+    held.holds_every_role = roles.every_app_role.contains(member);
+    if (auto found = roles.app_roles.find(member); found != roles.app_roles.end())
+        held.app_roles = found->second;
+    return held;
+}
+
 bool can_read_all_rows(CatalogTable const& table, MemberRoles const& member) {
     if (!member.may_use(table.app))
         return false;

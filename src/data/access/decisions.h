@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/catalog.h"
+#include "data/roles.h"
 
 #include <functional>
 #include <span>
@@ -41,6 +42,10 @@ struct MemberRoles {
     bool holds_every_role = false;
     std::vector<std::string> app_roles;
 };
+
+// What the decisions read of the space's roles for this member. The roles must outlive
+// the answer: its may_use reads them.
+MemberRoles member_roles(roles::Roles const& roles, std::string const& member);
 
 // Yes when the member may use the table's app and holds "*", or a read rule is `everyone`
 // or names a role the member holds. `own` and `through` rules never show every row.

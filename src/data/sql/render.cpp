@@ -13,6 +13,9 @@ using ir::ExprKind;
 using zorv_data::sqlite::tables::identifier;
 using zorv_data::sqlite::tables::literal;
 
+// The operators whose chains are written without inner parentheses.
+bool chains(std::string const& op) { return op == "AND" || op == "OR" || op == "||" || op == "+" || op == "*"; }
+
 struct Scope {
     std::vector<std::pair<std::string, Rows>> narrowed;
     bool guarding = false;
@@ -462,12 +465,26 @@ void Out::plain(ir::Expr const& e) {
     case ExprKind::Neg: one("(- ", e.args[0], ")"); return;
     case ExprKind::Not: one("(NOT ", e.args[0], ")"); return;
     case ExprKind::Binary:
+    {
+        // A chain of one left-associative operator, (a op b) op c, is written a op b op c,
+        // which SQLite reads the same way: nested parentheses would exhaust its parser's
+        // stack at about a hundred terms.
+        std::vector<ir::Expr const*> operands{&e.args[1]};
+        ir::Expr const* left = &e.args[0];
+        if (chains(e.op))
+            while (left->kind == ExprKind::Binary && left->op == e.op) {
+                operands.push_back(&left->args[1]);
+                left = &left->args[0];
+            }
         text += "(";
-        expr(e.args[0]);
-        text += " " + e.op + " ";
-        expr(e.args[1]);
+        expr(*left);
+        for (auto at = operands.rbegin(); at != operands.rend(); ++at) {
+            text += " " + e.op + " ";
+            expr(**at);
+        }
         text += ")";
         return;
+    }
     case ExprKind::Like:
         text += "(";
         expr(e.args[0]);

@@ -100,6 +100,39 @@ void SqliteFile::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); 
 
 void SqliteFile::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
+struct SqliteFile::Deadline {
+    std::chrono::steady_clock::time_point at;
+    bool passed = false;
+};
+
+namespace {
+
+// SQLite's progress handler: a non-zero answer interrupts the running statement.
+int past_deadline(void* context) {
+    auto* deadline = static_cast<SqliteFile::Deadline*>(context);
+    if (std::chrono::steady_clock::now() < deadline->at)
+        return 0;
+    deadline->passed = true;
+    return 1;
+}
+
+// Virtual machine steps between two looks at the clock: well under a millisecond.
+constexpr int steps_between_looks = 1000;
+
+}
+
+void SqliteFile::stop_at(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!deadline) {
+        sqlite3_progress_handler(m_db.get(), 0, nullptr, nullptr);
+        m_deadline.reset();
+        return;
+    }
+    m_deadline = std::make_unique<Deadline>(Deadline{*deadline});
+    sqlite3_progress_handler(m_db.get(), steps_between_looks, past_deadline, m_deadline.get());
+}
+
+bool SqliteFile::stopped() const { return m_deadline && m_deadline->passed; }
+
 SqliteFile::SqliteFile(sqlite3* db) : m_db(db) { m_cache.reserve(cache_size); }
 SqliteFile::SqliteFile(SqliteFile&&) noexcept = default;
 SqliteFile& SqliteFile::operator=(SqliteFile&&) noexcept = default;

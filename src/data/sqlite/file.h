@@ -16,8 +16,10 @@
 #include "data/data_error.h"
 #include "data/driver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +71,13 @@ public:
     // How many statements the cache holds now.
     std::size_t cached_statements() const { return m_cache.size(); }
 
+    // Stops any statement of this connection still running at `deadline` (it fails as
+    // interrupted); none lifts the limit.
+    void stop_at(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Whether a statement was stopped since the deadline was set.
+    bool stopped() const;
+    struct Deadline;  // the progress handler's context
+
 private:
     struct CloseDb { void operator()(sqlite3* db) const; };
     struct FinalizeStatement { void operator()(sqlite3_stmt* statement) const; };
@@ -89,6 +98,7 @@ private:
     DataError failure() const;
     void rollback_if_open();
 
+    std::unique_ptr<Deadline> m_deadline;  // the progress handler's context while one is set
     std::unique_ptr<sqlite3, CloseDb> m_db;
     std::vector<Cached> m_cache;  // destroyed before m_db, so every statement is finalised first
     std::uint64_t m_clock = 0;    // use counter for the least-recently-used order

@@ -9,6 +9,9 @@
 // from a copy of the catalog; when the catalog's version moved before the read runs, the
 // template is compiled again from the new catalog; when it moved twice, the template is
 // compiled under the connection lock, so the read always makes progress.
+//
+// A read with a time budget (an outside client's) is stopped when it runs past it, and
+// runs on a connection of its own, so a slow one holds neither other reads nor writes.
 #include "data/store/sqlite_store.h"
 
 #include "data/sql/catalog.h"
@@ -67,22 +70,46 @@ Result<QueryRows, DataError> SqliteStore::read_query(zorv_core::host::Query cons
 
 Result<QueryRows, DataError> SqliteStore::read_once(std::string const& app, sql::Template const& query,
                                                     std::vector<json::Value> const& values, std::string const& member) {
-    return read_once_with(app, query, values, member, std::nullopt).map_error(doing("read once", app));
+    return read_once_with(app, query, values, member, std::nullopt, std::nullopt).map_error(doing("read once", app));
 }
 
 Result<QueryRows, DataError> SqliteStore::read_once_at_most(std::string const& app, sql::Template const& query,
                                                             std::vector<json::Value> const& values,
-                                                            std::string const& member, std::size_t most) {
-    return read_once_with(app, query, values, member, most).map_error(doing("read once", app));
+                                                            std::string const& member, std::size_t most,
+                                                            std::chrono::milliseconds budget) {
+    return read_once_with(app, query, values, member, most, budget).map_error(doing("read once", app));
+}
+
+Result<sqlite::SqliteFile, DataError> SqliteStore::take_reader() {
+    {
+        std::scoped_lock lock(m_readers_mutex);
+        if (!m_readers.empty()) {
+            auto reader = std::move(m_readers.back());
+            m_readers.pop_back();
+            return reader;
+        }
+    }
+    auto reader = ZORV_TRY(sqlite::SqliteFile::open(m_path));
+    ZORV_TRY(reader.execute("PRAGMA query_only = ON", {}));
+    return reader;
+}
+
+void SqliteStore::give_back(sqlite::SqliteFile reader) {
+    std::scoped_lock lock(m_readers_mutex);
+    if (m_readers.size() < kept_readers)
+        m_readers.push_back(std::move(reader));
 }
 
 Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app, sql::Template const& query,
                                                          std::vector<json::Value> const& values,
-                                                         std::string const& member, std::optional<std::size_t> limit) {
+                                                         std::string const& member, std::optional<std::size_t> limit,
+                                                         std::optional<std::chrono::milliseconds> budget) {
     std::vector<std::string> uses;
+    roles::Roles roles;
     {
         std::scoped_lock lock(m_connection_mutex);
-        ZORV_TRY(refused_unless_used(*ZORV_TRY(roles_held()), app, member));
+        roles = *ZORV_TRY(roles_held());
+        ZORV_TRY(refused_unless_used(roles, app, member));
         auto const version = ZORV_TRY(history::sources_version(m_file, app, std::nullopt));
         if (ZORV_TRY(history::sources_of(m_file, app, version)).empty())
             return zorv_core::make_unexpected(DataError::refused("There is no app " + app + " in this space."));
@@ -103,6 +130,35 @@ Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app,
         auto statement = ZORV_TRY(statement_of(*plan, values, member));
         return Compiled{std::move(*plan), std::move(statement)};
     };
+    auto timed = [&](sqlite::SqliteFile& file, auto&& read) -> Result<QueryRows, DataError> {
+        if (!budget)
+            return read();
+        file.stop_at(std::chrono::steady_clock::now() + *budget);
+        auto answer = read();
+        bool const stopped = file.stopped();
+        file.stop_at(std::nullopt);
+        if (!answer && stopped)
+            return zorv_core::make_unexpected(DataError::refused(too_long(*budget)));
+        return answer;
+    };
+    if (budget && !m_path.empty()) {
+        // A timed read runs on a connection of its own, beside other reads and writes; the
+        // catalog stays as compiled while it runs.
+        auto reader = ZORV_TRY(take_reader());
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        auto const compiled = ZORV_TRY(compile(m_catalog));
+        QueryRows answer;
+        answer.tables = compiled.plan.tables_read();
+        if (!every_table_used(roles, m_catalog.value.tables, answer.tables, member))
+            return answer;
+        auto read = timed(reader, [&]() -> Result<QueryRows, DataError> {
+            answer.rows = ZORV_TRY(store::query(reader, compiled.statement, compiled.plan.columns,
+                                                m_catalog.value.tables, limit));
+            return answer;
+        });
+        give_back(std::move(reader));
+        return read;
+    }
     for (int attempt = 0; attempt < compile_attempts; ++attempt) {
         auto const copy = catalog();
         auto const compiled = ZORV_TRY(compile(copy));
@@ -110,13 +166,19 @@ Result<QueryRows, DataError> SqliteStore::read_once_with(std::string const& app,
         std::shared_lock catalog_lock(m_catalog_mutex);
         if (m_catalog.at != copy.at)
             continue;  // compiled against a catalog an apply replaced meanwhile
-        return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit);
+        return timed(m_file, [&]() -> Result<QueryRows, DataError> { return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit); });
     }
     // The catalog kept moving: compile under the connection lock, where no apply replaces it.
     std::scoped_lock lock(m_connection_mutex);
     auto const compiled = ZORV_TRY(compile(catalog()));
     std::shared_lock catalog_lock(m_catalog_mutex);
-    return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit);
+    return timed(m_file, [&]() -> Result<QueryRows, DataError> { return read_used(*ZORV_TRY(roles_held()), compiled.plan, compiled.statement, member, limit); });
+}
+
+std::string too_long(std::chrono::milliseconds budget) {
+    auto const seconds = std::to_string(std::max<std::int64_t>(1, budget.count() / 1000));
+    return "This read ran for more than " + seconds + (seconds == "1" ? " second" : " seconds") +
+           " and was stopped: read fewer rows, or narrow it with where.";
 }
 
 }

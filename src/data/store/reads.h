@@ -8,6 +8,7 @@
 #include "data/sql/plan.h"
 #include "data/store/answer.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -32,9 +33,16 @@ public:
     virtual Answer<QueryRows> read_once(std::string const& app, sql::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values,
                                         std::string const& member) = 0;
+    // The same for an outside client: at most `most` rows, on a connection of its own
+    // beside other reads, stopped with a refusal (too_long) once it runs past `budget`.
     virtual Answer<QueryRows> read_once_at_most(std::string const& app, sql::Template const& query,
                                                 std::vector<zorv_core::json::Value> const& values,
-                                                std::string const& member, std::size_t most) = 0;
+                                                std::string const& member, std::size_t most,
+                                                std::chrono::milliseconds budget) = 0;
 };
+
+// "This read ran for more than 5 seconds and was stopped: read fewer rows, or narrow it
+// with where."
+std::string too_long(std::chrono::milliseconds budget);
 
 }

@@ -2,6 +2,7 @@
 
 #include "data/store/sentences.h"
 #include "data/sqlite/file.h"
+#include "data/sqlite/tables.h"
 #include "data/values.h"
 
 #include <limits>
@@ -103,6 +104,29 @@ Result<std::vector<json::Object>, DataError> query(sqlite::SqliteFile& file, sto
     if (!read)
         return zorv_core::make_unexpected(explained(std::move(read).error(), tables));
     return rows;
+}
+
+namespace {
+constexpr std::size_t ids_per_statement = 100;  // the connection's limit of bound values
+}
+
+Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
+                                        std::vector<std::int64_t> const& ids) {
+    for (std::size_t start = 0; start < ids.size(); start += ids_per_statement) {
+        auto const end = std::min(ids.size(), start + ids_per_statement);
+        std::string places;
+        std::vector<driver::SqlValue> values;
+        for (auto i = start; i < end; ++i) {
+            places += (i > start ? ", ?" : "?") + std::to_string(i - start + 1);
+            values.emplace_back(std::in_place_type<std::int64_t>, ids[i]);
+        }
+        auto const statement = "SELECT 1 FROM " + sqlite::tables::identifier(physical) + " WHERE " +
+                               sqlite::tables::identifier("id") + " IN (" + places + ") LIMIT 1";
+        auto found = ZORV_TRY(sql.query_at_most(statement, values, 1));
+        if (!found.rows.empty())
+            return true;
+    }
+    return false;
 }
 
 }

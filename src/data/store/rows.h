@@ -45,4 +45,8 @@ zorv_core::Result<std::vector<zorv_core::json::Object>, DataError>
 query(sqlite::SqliteFile& file, store::Statement const& statement, std::span<sql::ResultColumn const> columns,
       std::span<catalog::CatalogTable const> tables, std::optional<std::size_t> limit);
 
+// Whether any of the ids names a row of the table stored as `physical`.
+zorv_core::Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
+                                                   std::vector<std::int64_t> const& ids);
+
 }

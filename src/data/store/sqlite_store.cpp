@@ -17,8 +17,6 @@ using zorv_core::Result;
 
 namespace {
 
-constexpr std::size_t ids_per_statement = 100;  // the connection's limit of bound values
-
 std::string space_phrase(std::string const& space) { return "space " + zorv_core::quoted(space); }
 
 // The failure with `phrase` added and the space's phrase outside it, when the space has a
@@ -66,29 +64,11 @@ Result<std::optional<KeptWrite>, DataError> kept_write(driver::Sql& sql, Stamp c
     return std::optional{kept};
 }
 
-Result<bool, DataError> any_existing_id(driver::Sql& sql, std::string const& physical,
-                                        std::vector<std::int64_t> const& ids) {
-    for (std::size_t start = 0; start < ids.size(); start += ids_per_statement) {
-        auto const end = std::min(ids.size(), start + ids_per_statement);
-        std::string places;
-        std::vector<SqlValue> values;
-        for (auto i = start; i < end; ++i) {
-            places += (i > start ? ", ?" : "?") + std::to_string(i - start + 1);
-            values.emplace_back(std::in_place_type<std::int64_t>, ids[i]);
-        }
-        auto const statement = "SELECT 1 FROM " + sqlite::tables::identifier(physical) + " WHERE " +
-                               sqlite::tables::identifier("id") + " IN (" + places + ") LIMIT 1";
-        auto found = ZORV_TRY(sql.query_at_most(statement, values, 1));
-        if (!found.rows.empty())
-            return true;
-    }
-    return false;
-}
 
 }
 
 SqliteStore::SqliteStore(sqlite::SqliteFile file, Versioned<catalog::Catalog> catalog)
-    : m_file(std::move(file)), m_catalog(std::move(catalog)) {}
+    : m_file(std::move(file)), m_path(m_file.path()), m_catalog(std::move(catalog)) {}
 
 SqliteStore::~SqliteStore() = default;
 

@@ -43,6 +43,7 @@
 #include "data/view.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,10 +122,12 @@ public:
                                 std::vector<zorv_core::json::Value> const& values, std::string const& member) override;
     Answer<QueryRows> read_once_at_most(std::string const& app, sql::Template const& query,
                                         std::vector<zorv_core::json::Value> const& values, std::string const& member,
-                                        std::size_t most) override;
+                                        std::size_t most, std::chrono::milliseconds budget) override;
     Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
     Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
                                 std::vector<zorv_core::host::Edit> const& edits) override;
+    Answer<ImportedRows> import_rows(Stamp const& stamp, audit::Asker const& asker,
+                                     std::vector<ImportTable> const& tables) override;
     Answer<bool> any_id_exists(std::string const& app, std::string const& table,
                                std::vector<std::int64_t> const& ids) override;
     Answer<> type_into(std::string const& member, std::string const& app, std::string const& cell,
@@ -225,7 +228,12 @@ private:
 
     Answer<QueryRows> read_once_with(std::string const& app, sql::Template const& query,
                                      std::vector<zorv_core::json::Value> const& values, std::string const& member,
-                                     std::optional<std::size_t> limit);
+                                     std::optional<std::size_t> limit, std::optional<std::chrono::milliseconds> budget);
+    // A read-only connection to the space file, from those kept or newly opened; given
+    // back after its read, kept while fewer than kept_readers wait.
+    Answer<sqlite::SqliteFile> take_reader();
+    void give_back(sqlite::SqliteFile reader);
+    static constexpr std::size_t kept_readers = 4;
     // Runs a read plan's statement for the member; call with both locks held.
     Answer<QueryRows> read_used(roles::Roles const& roles, sql::Plan const& plan, Statement const& statement,
                                 std::string const& member, std::optional<std::size_t> limit);
@@ -262,6 +270,9 @@ private:
     Sessions m_sessions;
     mutable std::mutex m_connection_mutex;  // guards m_file, m_roles, m_plans and m_history_moves
     sqlite::SqliteFile m_file;
+    std::string const m_path;  // of the space file; empty for a store in memory
+    std::mutex m_readers_mutex;  // guards m_readers
+    std::vector<sqlite::SqliteFile> m_readers;
     std::uint64_t m_history_moves = 0;  // archives recorded and taken back since opening
     std::optional<roles::Roles> m_roles;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::Plan const>> m_plans;

@@ -113,7 +113,7 @@ Result<void, DataError> SqliteStore::type_into(std::string const& member, std::s
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
         auto const read = ZORV_TRY(read_once_with(
             app, sql::Template{{"select " + named->column + " from " + named->table + " where id = ", ""}},
-            {json::Value(named->row)}, member, std::nullopt));
+            {json::Value(named->row)}, member, std::nullopt, std::nullopt));
         if (read.rows.empty())
             return zorv_core::make_unexpected(DataError::refused(cell_refusal));
         auto const& row = read.rows.front().members;
@@ -167,7 +167,7 @@ Result<std::optional<host::Edit>, DataError> SqliteStore::resolve_splice(view::A
         return std::optional<host::Edit>(update_of(*splice, splice->text));  // the edit compiler refuses it
     auto const readable = read_once_with(
         app, sql::Template{{"select " + own->second->name + " from " + own->first->name + " where id = ", ""}},
-        {json::Value(splice->row)}, *member, std::nullopt);
+        {json::Value(splice->row)}, *member, std::nullopt, std::nullopt);
     if (!readable && !readable.error().refusal())
         return zorv_core::make_unexpected(readable.error());
     auto const stored = ZORV_TRY(cell_kept(view, splice->table, splice->row, splice->column));

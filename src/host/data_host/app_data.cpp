@@ -113,6 +113,10 @@ void AppData::write(host::Write write, host::CommitReply reply) {
     if (intent.empty())
         intent = "Change data in " + space::app_name(m_space, m_app);
     auto stamp = zorv_data::store::Stamp::make(author(), std::move(intent)).asked_by_member(space::me(m_space).id);
+    // A function run for another caller (an MCP client, the chat agent, another app) is
+    // the app's own code: it writes as its app, even tables only its functions change, and
+    // no member's rights narrow it.
+    stamp.asked_from_outside = m_asker.has_value();
     auto written = m_space.write_edits(m_app, write.edits, stamp);
     if (!written) {
         reply(tl::make_unexpected(written.error().to_string()));

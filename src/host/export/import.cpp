@@ -3,6 +3,7 @@
 #include "core/files_json.h"
 #include "core/json/read.h"
 #include "core/white_space.h"
+#include "data/access/decisions.h"
 #include "data/audit/audited.h"
 #include "data/files/local_files.h"
 #include "data/store/store.h"
@@ -12,6 +13,7 @@
 #include "host/space/person.h"
 
 #include <fmt/format.h>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -230,39 +232,76 @@ zorv_core::Result<std::map<std::string, Beside>, ImportProblem> read_files(Impor
     return read;
 }
 
-// The inserts of each app, in the order the export names the apps.
-struct Writes {
-    std::vector<std::string> apps;
-    std::map<std::string, std::vector<zorv_core::host::Edit>> edits;
-};
+// The id an exported row keeps: a positive whole number in its "id" cell.
+std::optional<std::int64_t> exported_id(ExportedTable const& table, json::Array const& row) {
+    for (std::size_t c = 0; c < table.columns.size() && c < row.size(); ++c) {
+        if (table.columns[c] != "id")
+            continue;
+        // Whole numbers from zero up read as unsigned; a negative one is no row's id.
+        auto const* whole = std::get_if<std::uint64_t>(&row[c].data);
+        if (!whole || *whole < 1 || *whole > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(*whole);
+    }
+    return std::nullopt;
+}
 
-Writes writes_of(Description const& description, ImportPlan const& plan, std::map<std::string, Beside> const& files,
-                 Imported& imported, zorv_data::audit::event::Imported& what) {
+// The rows of every exported table for the store, in the export's order. Rows keep the ids
+// they had where none collides with a row already in the table (or with another row of the
+// export) and the member sees every row of it; any other table gets new ids for all its rows.
+zorv_core::Result<std::vector<zorv_data::store::ImportTable>, ImportProblem>
+tables_of(zorv_data::store::Store& store, std::string const& member, Description const& description,
+          ImportPlan const& plan, std::map<std::string, Beside> const& files) {
+    auto const roles = store.roles();
+    if (!roles)
+        return tl::make_unexpected(ImportProblem(Error::failed(roles.error().to_string())));
+    auto const held = zorv_data::access::member_roles(*roles, member);
     std::vector<std::vector<json::Array>> rows;
     for (auto const& table : description.exported.tables)
         rows.push_back(table.rows);
     for (auto const& cell : plan.cells)
         rows[cell.table][cell.row][cell.column] = kept_cell(files.at(cell.key).file);
-    Writes writes;
+    std::vector<zorv_data::store::ImportTable> tables;
+    std::map<zorv_data::catalog::TableId, std::set<std::int64_t>> taken;  // ids kept so far, per table
     for (std::size_t t = 0; t < description.exported.tables.size(); ++t) {
         auto const& table = description.exported.tables[t];
         if (table.rows.empty())
             continue;
-        if (!writes.edits.contains(table.app))
-            writes.apps.push_back(table.app);
         auto const& target = *plan.targets[t];
+        zorv_data::store::ImportTable into{table.app, target.name, {}, {}, false};
+        into.rows.reserve(rows[t].size());
+        std::vector<std::int64_t> ids;
+        auto& kept = taken[target.id];
+        bool twice = false;
         for (auto const& row : rows[t]) {
             json::Object values;
             for (std::size_t c = 0; c < table.columns.size(); ++c)
                 if (table.columns[c] != "id" && table.columns[c] != "addedBy")
                     values.add(target.visible_column(table.columns[c])->name, row[c]);
-            writes.edits[table.app].push_back(zorv_core::host::Insert{target.name, std::move(values)});
+            into.rows.push_back(std::move(values));
+            auto const id = exported_id(table, row);
+            into.ids.push_back(id);
+            if (id) {
+                ids.push_back(*id);
+                twice = twice || kept.contains(*id);
+            }
         }
-        ++imported.tables;
-        imported.rows += table.rows.size();
-        what.tables.push_back({target.name, table.rows.size()});
+        // Ids are kept only where the member sees every row, so none can collide unseen.
+        bool collides = twice || !zorv_data::access::can_read_all_rows(target, held);
+        if (!collides && !ids.empty()) {
+            auto exists = store.any_id_exists(table.app, target.name, ids);
+            if (!exists)
+                return tl::make_unexpected(ImportProblem(Error::failed(exists.error().to_string())));
+            collides = *exists;
+        }
+        into.preserve_ids = !ids.empty() && !collides;
+        if (into.preserve_ids)
+            kept.insert(ids.begin(), ids.end());
+        else
+            into.ids.clear();
+        tables.push_back(std::move(into));
     }
-    return writes;
+    return tables;
 }
 
 }
@@ -274,9 +313,10 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
     auto const catalog = into.store.catalog().value.tables;  // the plan points into it
     auto const plan = ZORV_TRY(plan_import(catalog, description));
     auto const files = ZORV_TRY(read_files(into, folder, description, plan));
+    auto const tables = ZORV_TRY(tables_of(into.store, into.member, description, plan, files));
 
-    // Now the files are kept (by content, so a repeat keeps nothing twice), then the rows
-    // of each app land as one commit.
+    // Now the files are kept (by content, so a repeat keeps nothing twice), then every row
+    // of every table lands as one commit, or none does.
     Imported imported;
     for (auto const& key : plan.order) {
         if (key.starts_with("hash:"))
@@ -285,27 +325,19 @@ zorv_core::Result<Imported, ImportProblem> import_export(ImportInto const& into,
             return tl::make_unexpected(ImportProblem(Error::failed(kept.error().to_string())));
         ++imported.files;
     }
-    zorv_data::audit::event::Imported what;
-    auto const writes = writes_of(description, plan, files, imported, what);
     std::string id = import_id ? std::string(zorv_core::white_space::trimmed(*import_id)) : std::string();
     if (id.empty())
         id = safety::fresh_import_id();
-    for (auto const& app : writes.apps) {
-        auto stamp = zorv_data::store::Stamp::make("person:" + into.member, intent)
-                         .asked_by_member(into.member)
-                         .for_write(writes.apps.size() == 1 ? id : id + ":" + app);
-        auto written = into.store.write_edits(stamp, app, writes.edits.at(app));
-        if (!written) {
-            if (auto const* refusal = written.error().refusal())
-                return refused(refusal->sentence);
-            return tl::make_unexpected(ImportProblem(Error::failed(written.error().to_string())));
-        }
-        if (written->commit)
-            imported.commits.push_back(*written->commit);
+    auto stamp = zorv_data::store::Stamp::make("person:" + into.member, intent).asked_by_member(into.member).for_write(id);
+    auto written = into.store.import_rows(stamp, into.asker, tables);
+    if (!written) {
+        if (auto const* refusal = written.error().refusal())
+            return refused(refusal->sentence);
+        return tl::make_unexpected(ImportProblem(Error::failed(written.error().to_string())));
     }
-    what.files = imported.files;
-    if (auto recorded = into.store.record(into.asker, what); !recorded)
-        return tl::make_unexpected(ImportProblem(Error::failed(recorded.error().to_string())));
+    imported.commits.push_back(written->commit);
+    imported.tables = written->tables.size();
+    imported.rows = written->rows;
     return imported;
 }
 

@@ -3,8 +3,9 @@
 // against the space's catalog, every file it names (a plain path inside its "files"
 // folder, no link on the way, a regular file of at most 25 MiB whose bytes have the
 // recorded hash), and how many files there are. A refusal is one sentence for the person
-// and leaves the space as it was; then the files are kept and the rows written, the
-// tables of each app as one commit named by the import id.
+// and leaves the space as it was; then the files are kept and the rows of every table
+// written as one commit named by the import id, all of them or none. Rows keep their ids
+// unless one collides with a row already in its table, which renumbers that table's rows.
 #pragma once
 
 #include "core/result.h"

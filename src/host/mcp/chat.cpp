@@ -134,6 +134,8 @@ http::Response ChatServing::answer(http::Request const& request) {
     if (!session)
         return http::Response::words(401, "This Chat session with tallowin has ended: tallowin gives each session a token of its own.")
             .with("WWW-Authenticate", "Bearer realm=\"tallowin\"");
+    if (auto refusal = unsupported_version(request))
+        return std::move(*refusal);
     ChatCall call(*this, std::move(session));
     return answered(call, request.body);
 }

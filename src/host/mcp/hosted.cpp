@@ -21,6 +21,7 @@
 #include "data/store/store.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zorv_host::mcp {
 
@@ -29,6 +30,9 @@ namespace {
 namespace json = zorv_core::json;
 namespace store = zorv_data::store;
 using zorv_core::make_unexpected;
+
+// How long one read of an outside client may run before it is stopped.
+constexpr std::chrono::seconds client_read_budget{5};
 
 constexpr char const* cloud_not_carried =
     "tallowin doesn't carry reads and changes of a tallowin cloud space to MCP clients yet, so nothing was read or changed.";
@@ -133,9 +137,8 @@ public:
         return found;
     }
 
-    void ask_private(std::string const&, zorv_core::roles::AppUsers) override {
-        // Only a cloud space offers make_private, and its wishes travel with the cloud
-        // client's turns, which this build does not carry yet.
+    void ask_private(std::string const& app, zorv_core::roles::AppUsers users) override {
+        m_space.ask_private(app, std::move(users));
     }
 
     zorv_core::Result<std::vector<json::Object>, Sentence> read_for_client(OneOffRead const& read) override {
@@ -144,7 +147,7 @@ public:
         auto kept = ZORV_TRY(sentence_of(m_space.store()));
         auto const member = space::me(m_space).id;
         auto const query = zorv_data::sql::Template::from_sql(read.sql);
-        auto answer = kept->read_once_at_most(read.app, query, read.values, member, 1001);
+        auto answer = kept->read_once_at_most(read.app, query, read.values, member, 1001, client_read_budget);
         if (!answer)
             return make_unexpected(answer.error().to_string());
         if (read.client) {
@@ -230,11 +233,7 @@ private:
         if (!roles)
             return listed;
         auto const member = space::me(m_space).id;
-        zorv_data::access::MemberRoles held;
-        held.may_use = [&](std::string_view app) { return roles->may_use(app, member); };
-        held.holds_every_role = roles->every_app_role.contains(member);
-        if (auto found = roles->app_roles.find(member); found != roles->app_roles.end())
-            held.app_roles = found->second;
+        auto const held = zorv_data::access::member_roles(*roles, member);
         auto changes = (*kept)->changes(query);
         if (!changes)
             return listed;

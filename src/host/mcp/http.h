@@ -11,7 +11,9 @@
 // fails or times out after part of a request came (408). Every single read waits at most
 // `read_timeout`, and the whole of one request, from its first byte, must arrive within it
 // too, so a client that trickles a head or a body a byte at a time is dropped in time too.
-// At most `max_connections` are served at once; one more is closed as soon as accepted.
+// At most `max_connections` are served at once. A connection that only waits for a
+// request gives way when they run short (Limits); when every one is busy with a request,
+// one more is closed as soon as accepted.
 //
 // The server holds its Answers weakly: when the endpoint is gone, or its Listening was
 // dropped, the next request read on a connection is answered 503 and the connection closes.
@@ -85,6 +87,12 @@ struct Limits {
     // Connections served at once; one more is closed as soon as it is accepted, so that a
     // local program cannot make the server start threads without bound.
     std::size_t max_connections = 256;
+    // With more than three quarters of them taken, a connection waiting for a request
+    // (none begun, or between requests) is closed after this long.
+    std::chrono::milliseconds scarce_wait = std::chrono::seconds(5);
+    // With all of them taken, a new connection takes the seat of the one that has waited
+    // longest, once it has waited this long; while none has, it waits to be accepted.
+    std::chrono::milliseconds give_way_after = std::chrono::milliseconds(500);
 };
 
 class Listening {

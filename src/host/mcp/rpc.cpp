@@ -81,6 +81,20 @@ std::vector<json::Value> answer_all(Caller& caller, json::Array const& messages)
 
 }
 
+std::optional<http::Response> unsupported_version(http::Request const& request) {
+    auto const* asked = request.header("mcp-protocol-version");
+    if (!asked)
+        return std::nullopt;  // a client of the first versions sends none
+    for (auto known : known_versions)
+        if (*asked == known)
+            return std::nullopt;
+    std::string spoken;
+    for (std::size_t i = 0; i < known_versions.size(); ++i)
+        spoken += std::string(i == 0 ? "" : i + 1 == known_versions.size() ? " and " : ", ") + std::string(known_versions[i]);
+    return http::Response::json(
+        400, error_answer(nullptr, -32600, "tallowin speaks MCP " + spoken + ", not " + *asked + "."));
+}
+
 http::Response answered(Caller& caller, std::string_view body) {
     auto value = json::parse(body);
     if (!value)

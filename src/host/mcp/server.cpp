@@ -4,6 +4,8 @@
 #include "host/mcp/gate.h"
 #include "host/mcp/rpc.h"
 
+#include "core/atomic_file.h"
+#include "core/mcp_settings.h"
 #include "core/white_space.h"
 
 #include <algorithm>
@@ -146,6 +148,8 @@ http::Response Serving::answer(http::Request const& request) {
     }
     if (!client)
         return http::Response::words(401, unknown_client).with("WWW-Authenticate", "Bearer realm=\"tallowin\"");
+    if (auto refusal = unsupported_version(request))
+        return std::move(*refusal);
     ClientCall call(host, approvals, std::move(*client), options.approval_wait);
     return answered(call, request.body);
 }
@@ -168,6 +172,11 @@ void Serving::listen_as_chosen() {
         if (listened) {
             m_listening = std::move(*listened);
             status = Answering{m_listening->port()};
+            // The bridge reads the port from the data root: with a port chosen by the
+            // system, it finds the one in force there.
+            if (port == 0)
+                (void)zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
+                                                    std::to_string(m_listening->port()));
         } else {
             status = PortTaken{port};
         }

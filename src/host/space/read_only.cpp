@@ -42,8 +42,9 @@ public:
     }
     Answer<store::QueryRows> read_once_at_most(std::string const& app, zorv_data::sql::Template const& query,
                                                std::vector<zorv_core::json::Value> const& values,
-                                               std::string const& member, std::size_t most) override {
-        return m_inner->read_once_at_most(app, query, values, member, most);
+                                               std::string const& member, std::size_t most,
+                                               std::chrono::milliseconds budget) override {
+        return m_inner->read_once_at_most(app, query, values, member, most, budget);
     }
     Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override {
         return m_inner->search(text, member);
@@ -77,6 +78,10 @@ public:
     }
     Answer<store::Written> write_edits(store::Stamp const&, std::string const&,
                                        std::vector<zorv_core::host::Edit> const&) override {
+        return tl::make_unexpected(refused());
+    }
+    Answer<store::ImportedRows> import_rows(store::Stamp const&, audit::Asker const&,
+                                            std::vector<store::ImportTable> const&) override {
         return tl::make_unexpected(refused());
     }
     Answer<> type_into(std::string const&, std::string const&, std::string const&,

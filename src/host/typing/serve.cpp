@@ -4,11 +4,20 @@
 #include "host/typing/sdk.h"
 #include "host/typing/typescript.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zorv_host::typing {
 
@@ -102,10 +111,44 @@ void serve_check_worker() {
     fail(ran ? Error::failed("no request was read") : ran.error());
 }
 
+void end_with_parent() {
+    char const* named = std::getenv("ZORV_CHECK_PARENT");
+    if (!named)
+        return;
+    char* end = nullptr;
+    long const parent = std::strtol(named, &end, 10);
+    if (end == named || *end != '\0' || parent <= 1)
+        return;
+    int const watched = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(parent), 0));
+    // Gone already (this process was handed to another parent), or going as we look.
+    if (::getppid() != static_cast<pid_t>(parent))
+        std::_Exit(1);
+    if (watched < 0) {
+        // Without a pidfd the kernel's parent-death signal does it, for the thread that
+        // started this process.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != static_cast<pid_t>(parent))
+            std::_Exit(1);
+        return;
+    }
+    try {
+        std::thread([watched] {
+            pollfd gone{watched, POLLIN, 0};
+            while (::poll(&gone, 1, -1) < 0 && errno == EINTR) {
+            }
+            std::_Exit(1);
+        }).detach();
+    } catch (std::system_error const&) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    }
+}
+
 void serve_check_worker_if_asked() {
     char const* flag = std::getenv("ZORV_CHECK_WORKER");
-    if (flag && std::string_view(flag) == "1")
+    if (flag && std::string_view(flag) == "1") {
+        end_with_parent();
         serve_check_worker();
+    }
 }
 
 }

@@ -113,8 +113,11 @@ bool start_thread(auto&& work) {
 
 std::vector<std::string> worker_environment() {
     auto env = process::own_environment();
-    std::erase_if(env, [](std::string const& entry) { return entry.starts_with("ZORV_CHECK_WORKER="); });
+    std::erase_if(env, [](std::string const& entry) {
+        return entry.starts_with("ZORV_CHECK_WORKER=") || entry.starts_with("ZORV_CHECK_PARENT=");
+    });
     env.emplace_back("ZORV_CHECK_WORKER=1");
+    env.emplace_back("ZORV_CHECK_PARENT=" + std::to_string(::getpid()));  // the worker ends with this process
     return env;
 }
 

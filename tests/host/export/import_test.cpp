@@ -4,8 +4,10 @@
 
 #include "core/files_json.h"
 #include "core/json/read.h"
+#include "data/sql/plan.h"
 #include "data/store/store.h"
 #include "host/export/export.h"
+#include "host/space/person.h"
 #include "trips.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +204,70 @@ TEST(ImportIds, AnIdOfSpacesIsReplacedAndARepeatedIdAppliesOnce) {
     auto again = import_into(into, saved.description, "Import", "imp-same");
     ASSERT_TRUE(again) << sentence_of(again);
     EXPECT_EQ(expenses(into).size(), 4u);  // the repeat was answered as before
+}
+
+// A description of rows of trips' expenses (id, title, amount) and of tallies (id, n),
+// written beside nothing in the scratch root's "chosen" folder.
+fs::path written_export(host_test::Scratch& scratch, std::vector<std::pair<std::int64_t, std::string>> const& expenses,
+                        std::vector<std::pair<std::int64_t, json::Value>> const& tallies) {
+    Description description{"from", "2026-01-02T03:04:05Z", {}};
+    ExportedTable trips{"trips", "expenses", {"id", "addedBy", "title", "amount"}, {}, {}, {{"amount", "JPY"}}};
+    for (auto const& [id, title] : expenses)
+        trips.rows.push_back(json::Array{json::Value(id), json::Value("m1"), json::Value(title), json::Value(100)});
+    description.exported.tables.push_back(trips);
+    if (!tallies.empty()) {
+        ExportedTable counts{"tallies", "tallies", {"id", "addedBy", "n"}, {}, {}, {}};
+        for (auto const& [id, n] : tallies)
+            counts.rows.push_back(json::Array{json::Value(id), json::Value("m1"), n});
+        description.exported.tables.push_back(counts);
+    }
+    auto const file = scratch.root() / "chosen" / "export.json";
+    host_test::write_file(file, json::pretty(to_json(description)));
+    return file;
+}
+
+std::vector<std::int64_t> expense_ids(zorv_host::space::Space const& space) {
+    auto rows = (*space.store())->read_once("trips", zorv_data::sql::Template::from_sql("select id from expenses order by id"),
+                                            {}, zorv_host::space::me(space).id);
+    EXPECT_TRUE(rows) << rows.error().to_string();
+    std::vector<std::int64_t> ids;
+    for (auto const& row : rows->rows)
+        ids.push_back(static_cast<std::int64_t>(std::get<std::uint64_t>(row.find("id")->data)));
+    return ids;
+}
+
+TEST(ImportOfTwoApps, IsRefusedWholeWhenTheSecondAppsRowIsBad) {
+    host_test::Scratch scratch;
+    auto into = trips_space(scratch, "into");
+    export_test::add_tallies(into);
+    auto const commits = into.size()->commits;
+    auto const file = written_export(scratch, {{777, "Tram"}}, {{5, json::Value(3)}, {6, json::Value("not a number")}});
+    auto imported = import_into(into, file, "Import", std::nullopt);
+    EXPECT_EQ(sentence_of(imported), "tallies.n holds a whole number, and \"not a number\" came.");
+    EXPECT_TRUE(expenses(into).empty());
+    EXPECT_EQ(into.size()->commits, commits);
+
+    // The same export with a good row lands whole, as one commit.
+    auto const good = written_export(scratch, {{777, "Tram"}}, {{5, json::Value(3)}, {6, json::Value(4)}});
+    auto landed = import_into(into, good, "Import", std::nullopt);
+    ASSERT_TRUE(landed) << sentence_of(landed);
+    EXPECT_EQ(landed->commits.size(), 1u);
+    EXPECT_EQ(landed->rows, 3u);
+    EXPECT_EQ(into.size()->commits, commits + 1);
+}
+
+TEST(ImportIds, AreKeptUnlessOneCollidesThenTheTableIsRenumbered) {
+    host_test::Scratch scratch;
+    auto into = trips_space(scratch, "into");
+    auto const file = written_export(scratch, {{777, "Tram"}, {12, "Lunch"}}, {});
+    ASSERT_TRUE(import_into(into, file, "Import", std::nullopt));
+    EXPECT_EQ(expense_ids(into), (std::vector<std::int64_t>{12, 777}));
+    // Again: 777 is taken now, so both rows get new ids after the highest.
+    ASSERT_TRUE(import_into(into, file, "Import", std::nullopt));
+    auto const ids = expense_ids(into);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_GT(ids[2], 777);
+    EXPECT_GT(ids[3], 777);
 }
 
 TEST(ImportFiles, NameTheFilesFolderStrictly) {

@@ -30,10 +30,28 @@ std::string const manifest = R"({"id":"trips","name":"Trips","icon":"wallet","co
 
 }
 
+namespace {
+
+// Lands an app whose one table is `table`, past the space, as a landing would.
+void add_app(zorv_host::space::Space const& space, catalog::CatalogTable table, std::string const& manifest) {
+    auto store = *space.store();
+    auto const now = store->catalog();
+    auto tables = now.value;
+    tables.tables.push_back(table);
+    zorv_data::store::Apply change;
+    change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{table.id}}, tables};
+    change.sources = {{table.app, std::nullopt, {{"app.json", manifest}, {"app.tsx", "export default 1"}}, {}}};
+    auto me = zorv_host::space::me(space).id;
+    auto made = store->apply(zorv_data::store::Stamp::make("person:" + me, "Add " + table.app).asked_by_member(me), change);
+    EXPECT_TRUE(made) << made.error().to_string();
+    zorv_host::space::forget_catalog(space.inner());
+    host_test::write_file(space.apps_dir() / table.app / "app.json", manifest);
+}
+
+}
+
 zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string const& id) {
     auto space = *scratch.host().create_space(id);
-    auto store = *space.store();
-    auto tables = store->catalog().value;
     catalog::CatalogTable expenses;
     expenses.id = catalog::TableId{700};
     expenses.app = "trips";
@@ -44,16 +62,19 @@ zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string con
                         column(3, "receipt", {catalog::KindType::File, {}}, true),
                         column(4, "order", {catalog::KindType::Text, {}}, true)};
     expenses.next = 5;
-    tables.tables.push_back(expenses);
-    zorv_data::store::Apply change;
-    change.catalog = zorv_data::store::CatalogChange{std::nullopt, {zorv_data::store::CreateTable{expenses.id}}, tables};
-    change.sources = {{"trips", std::nullopt, {{"app.json", manifest}, {"app.tsx", "export default 1"}}, {}}};
-    auto me = zorv_host::space::me(space).id;
-    auto made = store->apply(zorv_data::store::Stamp::make("person:" + me, "Add Trips").asked_by_member(me), change);
-    EXPECT_TRUE(made) << made.error().to_string();
-    zorv_host::space::forget_catalog(space.inner());  // the app came in past the space, as a landing would
-    host_test::write_file(space.apps_dir() / "trips/app.json", manifest);
+    add_app(space, expenses, manifest);
     return space;
+}
+
+void add_tallies(zorv_host::space::Space const& space) {
+    catalog::CatalogTable tallies;
+    tallies.id = catalog::TableId{701};
+    tallies.app = "tallies";
+    tallies.name = "tallies";
+    tallies.physical = "t" + catalog::table_id_text(tallies.id);
+    tallies.columns = {column(1, "n", {catalog::KindType::Integer, {}}, false)};
+    tallies.next = 2;
+    add_app(space, tallies, R"({"id":"tallies","name":"Tallies","icon":"list","color":"blue"})");
 }
 
 zorv_core::files::FileRef keep(zorv_host::space::Space const& space, std::string name, std::string const& bytes) {

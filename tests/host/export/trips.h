@@ -13,6 +13,8 @@ namespace export_test {
 
 // The space `id` with the app and its table, and its folder apps/trips/app.json.
 zorv_host::space::Space trips_space(host_test::Scratch& scratch, std::string const& id);
+// Adds the app "tallies" with one table, tallies (n, a whole number).
+void add_tallies(zorv_host::space::Space const& space);
 // Keeps the bytes in the space's kept files and gives the file's reference.
 zorv_core::files::FileRef keep(zorv_host::space::Space const& space, std::string name, std::string const& bytes);
 void add_expense(zorv_host::space::Space const& space, std::string title, std::int64_t amount,

@@ -24,10 +24,11 @@ struct Endpoint {
     std::optional<McpServer> server;
     std::string token;
 
-    explicit Endpoint(std::string const& name) : host(std::make_shared<FakeHost>(fresh_folder(name))) {
+    explicit Endpoint(std::string const& name, http::Limits limits = http::Limits{500ms, 256})
+        : host(std::make_shared<FakeHost>(fresh_folder(name))) {
         home = host->add("home", "Personal");
         std::ofstream(host->root() / "mcp.json") << R"({"port": 0})";
-        server.emplace(McpServer::start(host, kept, approvals, "tallowin-mcp", ServerOptions{http::Limits{500ms, 256}, 1s}));
+        server.emplace(McpServer::start(host, kept, approvals, "tallowin-mcp", ServerOptions{limits, 1s}));
         auto allowed = server->allow("Claude Code", {"home"});
         token = allowed->token;
         (void)server->set_writes(allowed->client.id, true);
@@ -209,6 +210,25 @@ TEST(McpAttackSurface, ClosesConnectionsBeyondItsLimitAtOnce) {
     RawClient fifth((*listening)->port());
     EXPECT_TRUE(fifth.closed(1s));
     crowd.clear();
+}
+
+// Silent sockets fill every seat and more, and would keep them for the read timeout of a
+// minute: the ones waiting longest give way, and a client that speaks is answered.
+TEST(McpAttackSurface, SilentSocketsGiveWayToAClientThatSpeaks) {
+    Endpoint endpoint("silent", http::Limits{60s, 256});
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 300; ++i) {
+        silent.push_back(std::make_unique<RawClient>(endpoint.port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    RawClient client(endpoint.port());
+    ASSERT_TRUE(client.send(post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", endpoint.token)));
+    auto response = client.response(20s);
+    ASSERT_TRUE(response) << "the client got no answer";
+    EXPECT_EQ(parsed(*response).status, 200);
+    // The oldest gave way: the first silent socket was closed.
+    EXPECT_TRUE(silent.front()->closed(5s));
+    silent.clear();
 }
 
 }

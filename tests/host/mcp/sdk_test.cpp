@@ -224,6 +224,48 @@ TEST(McpSdkClient, ReadsChangesAndCallsFunctionsOfASpaceOfTheSpaceHost) {
     }
 }
 
+// A table only the app's functions change: the client cannot write it with the row tools,
+// but the app's function it calls does, as the app.
+TEST(McpSdkClient, CallsAFunctionThatWritesATableOnlyItsFunctionsChange) {
+    auto folder = client_folder();
+    if (!node_program() || !folder)
+        GTEST_SKIP() << "node or the pinned MCP client is missing (scripts/setup fetches it)";
+    host_test::Scratch scratch;
+    auto home = scratch.host().create_space("home").value();
+    auto files = host_test::todo_app();
+    files["schema.ts"] += "\nexport const budgets = table(\"budgets\", {\n  amount: integer(),\n}).access({ write: \"functions\" });\n";
+    files["schema.ts"].replace(files["schema.ts"].find("table, text"), 11, "integer, table, text");
+    files["functions.ts"] = R"(import { db } from "zorv";
+
+export async function count(): Promise<number> {
+  return 0;
+}
+
+export async function setBudget(amount: number): Promise<number> {
+  return (await db.insert("budgets", { amount }, { intent: "Set the budget" })).changes;
+}
+)";
+    auto const landed = host_test::land(home, {{"todo", files}});
+    ASSERT_TRUE(std::holds_alternative<zorv_core::protocol::turn_answer::Landed>(landed));
+    auto host = hosted(scratch.shared_host(), std::nullopt);
+    Session session(host);
+    std::string const plan = R"({"space":"home","app":"todo","table":"tasks","column":"title","function":"home__todo__count",
+      "calls":[{"name":"home__insert_row","arguments":{"app":"todo","table":"budgets","values":{"amount":3},"intent":"Sneak"}},
+               {"name":"home__todo__setBudget","arguments":{"amount":250}}]})";
+    auto const seen = session.run(*folder, plan, false);
+    auto const& calls = *seen.object()->find("calls")->array();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(json::compact(calls[0]),
+              R"({"refused":"Only the functions of todo change budgets: call one of them to make this change."})");
+    EXPECT_EQ(json::compact(calls[1]), R"({"returned":1})");
+    auto space = host->open_space("home").value();
+    auto const rows = space->read_for_client({"todo", "select amount from budgets order by id", {}, std::nullopt});
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(*(*rows)[0].find("amount"), json::Value(250));
+    EXPECT_TRUE(space->newest_commit_by("app:todo asked by mcp:claude-code"));
+}
+
 // Undo takes a client's change back as a turn of the space host; a second undo of it, a
 // change that does not exist and a space that does not open each answer a sentence and
 // change nothing.

@@ -78,6 +78,8 @@ TEST(McpServer, ListensOnlyWhileAClientIsAllowed) {
     auto const status = running.server->status();
     ASSERT_TRUE(std::holds_alternative<Answering>(status));
     EXPECT_NE(port_of(status), 0);
+    // The bridge of the setup entry reads the port the system chose, not 0.
+    EXPECT_EQ(zorv_core::mcp_settings::port_in(running.root), port_of(status));
     EXPECT_EQ(posted(running.port(), ping, allowed.token), std::make_pair(200, std::string(R"({"jsonrpc":"2.0","id":1,"result":{}})")));
     EXPECT_NE(allowed.command.find("http://127.0.0.1:" + std::to_string(port_of(status)) + "/mcp"), std::string::npos);
     auto const port = running.port();
@@ -143,6 +145,27 @@ TEST(McpServer, RefusesTokensItDoesNotHoldWith401AlsoOnAnOpenConnection) {
     EXPECT_EQ(posted(running.port(), ping, other.token).first, 200);
 }
 
+TEST(McpServer, Answers400ToAProtocolVersionItDoesNotSpeak) {
+    Running running("versions");
+    auto const allowed = running.allow("Claude Code");
+    auto with_version = [&](std::string_view version) {
+        RawClient client(running.port());
+        EXPECT_TRUE(client.send(post(ping, allowed.token, "MCP-Protocol-Version: " + std::string(version) + "\r\n")));
+        auto response = client.response();
+        return response ? parsed(*response) : Answer{};
+    };
+    for (auto version : {"1900-01-01", "not-a-version", "2025-6-18"}) {
+        SCOPED_TRACE(version);
+        auto const answer = with_version(version);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, std::string(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"tallowin speaks MCP 2025-11-25, 2025-06-18, 2025-03-26 and 2024-11-05, not )") +
+                                   version + R"(."}})");
+    }
+    for (auto version : {"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"})
+        EXPECT_EQ(with_version(version).status, 200) << version;
+    EXPECT_EQ(posted(running.port(), ping, allowed.token).first, 200);  // no header at all
+}
+
 TEST(McpServer, ServesAClientWithoutAKeptTokenNeverAfterARestart) {
     Running running("restart");
     auto const allowed = running.allow("Claude Code");
@@ -180,11 +203,11 @@ TEST(McpServer, WritesSettingsWholeAndKeepsTheOldFileWhenTheyCannotBeWritten) {
     EXPECT_EQ(read_file(running.root / "mcp.json"), before);
     auto const loaded = zorv_core::mcp_settings::load(running.root);
     EXPECT_EQ(loaded.clients.at(0), (McpClient{"claude-code", "Claude Code", {"work"}, true, false, 1'700'000'000'000}));
-    // No temporary is left beside it.
-    std::size_t files = 0;
-    for ([[maybe_unused]] auto const& entry : fs::directory_iterator(running.root))
-        ++files;
-    EXPECT_EQ(files, 1u);
+    // No temporary is left beside it; the port the system chose is kept beside it.
+    std::set<std::string> files;
+    for (auto const& entry : fs::directory_iterator(running.root))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"mcp.json", "mcp-port"}));
 }
 
 TEST(McpServer, RecordsAPortTakenAndTriesAgainAtTheNextChange) {

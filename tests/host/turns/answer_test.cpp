@@ -1,5 +1,7 @@
 #include "host/turns/answer.h"
 
+#include "host/mcp/hosted.h"
+#include "host/mcp/space_access.h"
 #include "host/scratch.h"
 #include "host/space/sources.h"
 #include "recorded_apps.h"
@@ -73,6 +75,32 @@ TEST_F(Answering, RefusalsAndNoAnswerBecomeOneProblemForTheAgent) {
         ASSERT_TRUE(finished);
         EXPECT_EQ(*finished, (turns::Finished{turns::finished::Rejected{{{"AGENTS.md", c.message, 1, 1}}}}));
     }
+}
+
+// The chat agent's make_private keeps its wish through the MCP space access: the landing
+// of the app carries the users, and the next landing no longer does.
+TEST_F(Answering, APrivateWishTravelsWithTheAppsLandingOnce) {
+    auto host = zorv_host::mcp::hosted(scratch.shared_host(), std::nullopt);
+    auto access = host->open_space("s1");
+    ASSERT_TRUE(access) << access.error().to_string();
+    zorv_core::roles::AppUsers const users = zorv_core::roles::settled({{"m2", "m1"}, {}, true});
+    (*access)->ask_private("notes", users);
+    std::vector<std::optional<zorv_core::roles::AppUsers>> carried;
+    auto const answering = [&](zorv_host::space::Space const& s, turns::TurnAsk ask) {
+        for (auto const& app : std::get<zorv_core::protocol::turn_ask::Apply>(ask).apps)
+            carried.push_back(app.users);
+        return turns::answer_turn(s, std::move(ask));
+    };
+    auto finished = apply(answering);
+    ASSERT_TRUE(finished) << finished.error().to_string();
+    ASSERT_TRUE(std::holds_alternative<turns::finished::Landed>(*finished));
+    auto const base = zorv_host::space::sources(space, "notes").value().files;
+    auto again = turns::apply_turn(space, space.folder() / "work/chat-1", {{"notes", small_app("notes", "Notes", "Again")}},
+                                   {{"notes", base}}, turns::TurnDetails{"agent:claude", "", "chat-1"}, answering);
+    ASSERT_TRUE(again) << again.error().to_string();
+    ASSERT_EQ(carried.size(), 2u);
+    EXPECT_EQ(carried[0], users);
+    EXPECT_EQ(carried[1], std::nullopt);
 }
 
 TEST_F(Answering, AChangeWithLaterChangesIsNotTakenBack) {

@@ -12,7 +12,19 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -31,6 +43,7 @@ TEST(TypeCheckWorker, GivesTheWorkersDiagnosticsInItsOrder) {
     ScratchFolder scratch("worker-answer");
     // The fake reads its whole input first, as the real worker does, and sees the flag.
     auto checker = fake(scratch, R"(test "$ZORV_CHECK_WORKER" = 1 || exit 9
+test "$ZORV_CHECK_PARENT" = "$PPID" || exit 8
 cat > "$(dirname "$0")/seen"
 printf '{"diagnostics":[{"file":"b.ts","line":2,"column":3,"message":"second"},{"message":"first","column":1,"line":1,"file":"a.ts"}]}')");
     auto found = type_check(checker, small());
@@ -129,6 +142,44 @@ TEST(TypeCheckWorker, ARealWorkerAnswersATypeErrorAtItsPlace) {
     ASSERT_TRUE(found) << found.error().to_string();
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ((*found)[0], (zorv_check::Diagnostic{"app.tsx", "Type 'string' is not assignable to type 'number'.", 2, 9}));
+}
+
+// A worker whose parent is killed while it waits for its request ends with it. The
+// parent is a shell that starts the worker with its own id as the parent to watch, then
+// waits; the test keeps the worker's input open, so only the parent's end can end it.
+TEST(TypeCheckWorker, EndsWhenItsParentIsKilled) {
+    auto checker = Checker::this_executable();
+    ASSERT_TRUE(checker);
+    int input[2], output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    std::string const script = "ZORV_CHECK_WORKER=1 ZORV_CHECK_PARENT=$$ \"$0\" <&3 3<&- & echo $!; exec sleep 60 3<&-";
+    std::vector<char*> argv{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                            const_cast<char*>(checker->executable.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 3);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    pid_t parent = 0;
+    ASSERT_EQ(::posix_spawn(&parent, "/bin/sh", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    std::string said;
+    char byte = 0;
+    while (::read(output[0], &byte, 1) == 1 && byte != '\n')
+        said += byte;
+    ::close(output[0]);
+    pid_t const worker = static_cast<pid_t>(std::stol(said));
+    int const watched = static_cast<int>(::syscall(SYS_pidfd_open, worker, 0));
+    ASSERT_GE(watched, 0) << "the worker " << said << " is already gone";
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    pollfd gone{watched, POLLIN, 0};
+    int const ended = ::poll(&gone, 1, 20'000);
+    ::close(watched);
+    ::close(input[1]);
+    EXPECT_EQ(ended, 1) << "the worker outlived its parent";
 }
 
 // A ready worker has checked TypeScript's library before its request came; what an app

@@ -18,8 +18,8 @@ bool ends_head(std::string const& head) {
 
 }
 
-Connection::Connection(int socket, std::chrono::milliseconds read_timeout)
-    : m_socket(socket), m_read_timeout(read_timeout) {}
+Connection::Connection(int socket, std::chrono::milliseconds read_timeout, Waiting waiting)
+    : m_socket(socket), m_read_timeout(read_timeout), m_waiting(std::move(waiting)) {}
 
 std::chrono::steady_clock::time_point Connection::next_deadline() const {
     auto const single = std::chrono::steady_clock::now() + m_read_timeout;
@@ -54,6 +54,7 @@ Connection::Fill Connection::fill(std::chrono::steady_clock::time_point deadline
         if (!m_request_started) {
             m_request_started = true;
             m_request_deadline = std::chrono::steady_clock::now() + m_read_timeout;
+            tell_waiting(false);
         }
         m_buffer.append(bytes, static_cast<std::size_t>(got));
         return Fill::Got;
@@ -64,6 +65,8 @@ Reading Connection::read_request() {
     m_request_started = m_start < m_buffer.size();
     if (m_request_started)
         m_request_deadline = std::chrono::steady_clock::now() + m_read_timeout;
+    else
+        tell_waiting(true);
     std::string head;
     for (;;) {
         auto const newline = m_buffer.find('\n', m_start);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -27,8 +28,12 @@ using Reading = std::variant<Served, Refused, Quiet>;
 
 class Connection {
 public:
+    // Told true when the connection starts waiting for the first byte of a request, and
+    // false when that byte comes.
+    using Waiting = std::function<void(bool)>;
+
     // Does not own `socket`.
-    Connection(int socket, std::chrono::milliseconds read_timeout);
+    Connection(int socket, std::chrono::milliseconds read_timeout, Waiting waiting = {});
 
     Reading read_request();
 
@@ -39,8 +44,14 @@ private:
     std::chrono::steady_clock::time_point next_deadline() const;
     std::variant<std::string, Refused> read_body(std::uint64_t length);
 
+    void tell_waiting(bool waiting) {
+        if (m_waiting)
+            m_waiting(waiting);
+    }
+
     int m_socket;
     std::chrono::milliseconds m_read_timeout;
+    Waiting m_waiting;
     std::string m_buffer;
     std::size_t m_start = 0;  // the first byte of m_buffer not yet taken
     // The whole of one request must come before this, once its first byte has come.

@@ -14,6 +14,11 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
 
 #include <system_error>
 
@@ -42,36 +47,96 @@ bool write_response(int fd, Response const& response, bool keep_alive) {
     return zorv_core::send_all(fd, bytes);
 }
 
-// Counts the connections being served; one is held for as long as its thread runs.
-class Seat {
+using Clock = std::chrono::steady_clock;
+
+// One connection being served, as the accept thread sees it: whether it waits for the
+// first byte of a request, since when, and whether it was closed to make room.
+struct Seat {
+    int socket = -1;
+    bool waiting = true;
+    Clock::time_point since = Clock::now();
+    bool closed = false;
+};
+
+// The connections being served. A connection that sits waiting for a request gives way to
+// new ones when seats are scarce: it is shut down, and its thread ends as its read ends.
+class Seats {
 public:
-    explicit Seat(std::shared_ptr<std::atomic<std::size_t>> count) : m_count(std::move(count)) { ++*m_count; }
-    Seat(Seat&& other) noexcept : m_count(std::move(other.m_count)) {}
-    Seat& operator=(Seat&&) = delete;
-    ~Seat() {
-        if (m_count)
-            --*m_count;
+    std::shared_ptr<Seat> take(int socket) {
+        auto seat = std::make_shared<Seat>();
+        seat->socket = socket;
+        std::scoped_lock lock(m_mutex);
+        m_seats.push_back(seat);
+        return seat;
+    }
+    // Called by the connection's thread before it closes the socket.
+    void leave(std::shared_ptr<Seat> const& seat) {
+        std::scoped_lock lock(m_mutex);
+        std::erase(m_seats, seat);
+    }
+    void set_waiting(Seat& seat, bool waiting) {
+        std::scoped_lock lock(m_mutex);
+        seat.waiting = waiting;
+        seat.since = Clock::now();
+    }
+    // Seats not yet shut down.
+    std::size_t held() const {
+        std::scoped_lock lock(m_mutex);
+        return static_cast<std::size_t>(std::count_if(m_seats.begin(), m_seats.end(), [](auto const& s) { return !s->closed; }));
+    }
+    // Shuts down the connection waiting longest once it has waited `after`; true when one
+    // was. Else `retry` is when one will have waited long enough, if any waits at all.
+    bool make_room(Clock::duration after, std::optional<Clock::time_point>& retry) {
+        std::scoped_lock lock(m_mutex);
+        Seat* oldest = nullptr;
+        for (auto const& seat : m_seats)
+            if (seat->waiting && !seat->closed && (!oldest || seat->since < oldest->since))
+                oldest = seat.get();
+        retry.reset();
+        if (!oldest)
+            return false;
+        if (Clock::now() - oldest->since < after) {
+            retry = oldest->since + after;
+            return false;
+        }
+        close(*oldest);
+        return true;
+    }
+    // Shuts down every connection that has waited longer than `after`.
+    void close_waiting(Clock::duration after) {
+        std::scoped_lock lock(m_mutex);
+        auto const now = Clock::now();
+        for (auto const& seat : m_seats)
+            if (seat->waiting && !seat->closed && now - seat->since > after)
+                close(*seat);
     }
 
 private:
-    std::shared_ptr<std::atomic<std::size_t>> m_count;
+    static void close(Seat& seat) {
+        seat.closed = true;
+        ::shutdown(seat.socket, SHUT_RDWR);
+    }
+
+    mutable std::mutex m_mutex;  // guards m_seats and every seat's fields
+    std::vector<std::shared_ptr<Seat>> m_seats;
 };
 
-void serve(Descriptor socket, std::weak_ptr<Answers> const& answers, std::atomic<bool> const& stop, Limits limits) {
+void serve(int socket, std::weak_ptr<Answers> const& answers, std::atomic<bool> const& stop, Limits limits,
+           Seats& seats, Seat& seat) {
     // A client that stops reading must not hold its thread on a write for longer than on a read.
     timeval send_timeout{};
     send_timeout.tv_sec = static_cast<time_t>(limits.read_timeout.count() / 1000);
     send_timeout.tv_usec = static_cast<suseconds_t>((limits.read_timeout.count() % 1000) * 1000);
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
     int const no_delay = 1;
-    ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-    Connection connection(socket.get(), limits.read_timeout);
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+    Connection connection(socket, limits.read_timeout, [&](bool waiting) { seats.set_waiting(seat, waiting); });
     for (;;) {
         auto reading = connection.read_request();
         if (std::holds_alternative<Quiet>(reading))
             return;
         if (auto const* refused = std::get_if<Refused>(&reading)) {
-            (void)write_response(socket.get(), Response::bare(refused->status), false);
+            (void)write_response(socket, Response::bare(refused->status), false);
             return;
         }
         auto& served = std::get<Served>(reading);
@@ -85,16 +150,38 @@ void serve(Descriptor socket, std::weak_ptr<Answers> const& answers, std::atomic
             response = endpoint->answer(served.request);
         }
         endpoint.reset();
-        if (!write_response(socket.get(), response, keep_alive) || !keep_alive)
+        if (!write_response(socket, response, keep_alive) || !keep_alive)
             return;
     }
 }
 
+// How often the accept thread looks at the seats while nothing comes.
+constexpr auto tick = std::chrono::milliseconds(100);
+
 void accept_loop(Descriptor listener, std::weak_ptr<Answers> answers, std::shared_ptr<std::atomic<bool>> stop,
                  Limits limits) {
     pthread_setname_np(pthread_self(), "zorv-mcp");
-    auto active = std::make_shared<std::atomic<std::size_t>>(0);
+    auto seats = std::make_shared<Seats>();
     for (;;) {
+        pollfd ready{listener.get(), POLLIN, 0};
+        int const polled = ::poll(&ready, 1, static_cast<int>(tick.count()));
+        if (stop->load())
+            return;
+        // Seats are scarce when more than three quarters are taken: then connections that
+        // wait for a request keep their seat a short while only.
+        if (seats->held() * 4 > limits.max_connections * 3)
+            seats->close_waiting(limits.scarce_wait);
+        if (polled <= 0)
+            continue;
+        if (seats->held() >= limits.max_connections) {
+            std::optional<Clock::time_point> retry;
+            if (!seats->make_room(limits.give_way_after, retry) && retry) {
+                // Every seat taken, some by connections that only just began to wait: the
+                // new one waits in the backlog until one of them has waited long enough.
+                std::this_thread::sleep_for(std::min<Clock::duration>(*retry - Clock::now(), tick));
+                continue;
+            }
+        }
         Descriptor accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (stop->load())
             return;
@@ -105,16 +192,20 @@ void accept_loop(Descriptor listener, std::weak_ptr<Answers> answers, std::share
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        if (active->load() >= limits.max_connections)
-            continue;  // closed as it goes out of scope
-        Seat seat(active);
+        if (seats->held() >= limits.max_connections)
+            continue;  // every seat busy with a request: closed as it goes out of scope
+        // The seat is left before the socket closes, so that a number the system gives
+        // again is never shut down as this connection's.
+        auto socket = std::make_shared<Descriptor>(std::move(accepted));
+        auto seat = seats->take(socket->get());
         try {
-            std::thread([socket = std::move(accepted), answers, stop, limits, seat = std::move(seat)]() mutable {
+            std::thread([socket, answers, stop, limits, seats, seat] {
                 pthread_setname_np(pthread_self(), "zorv-mcp-client");
-                serve(std::move(socket), answers, *stop, limits);
+                serve(socket->get(), answers, *stop, limits, *seats, *seat);
+                seats->leave(seat);
             }).detach();
         } catch (std::system_error const&) {
-            // No thread for this connection: it closes with the lambda's copy of the socket.
+            seats->leave(seat);  // no thread for this connection: it closes with this copy
         }
     }
 }

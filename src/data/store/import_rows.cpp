@@ -1,0 +1,165 @@
+// The store's import path: the rows of every table of an import, checked and rendered as
+// the asking member's inserts, run in one transaction that is one commit, with the row
+// guards and the activity-log entry inside it. Rows keep the ids they bring when asked;
+// an id already taken, given twice or not positive refuses the whole import.
+#include "data/store/sqlite_store.h"
+
+#include "core/ascii.h"
+#include "core/white_space.h"
+#include "data/access/decisions.h"
+#include "data/audit/audited.h"
+#include "data/sql/catalog.h"
+#include "data/sql/edit.h"
+#include "data/sql/problem.h"
+#include "data/store/guards.h"
+#include "data/store/users.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace zorv_data::store {
+
+using zorv_core::Result;
+namespace json = zorv_core::json;
+
+namespace {
+
+tl::unexpected<DataError> refusal(std::string sentence) {
+    return zorv_core::make_unexpected(DataError::refused(std::move(sentence)));
+}
+
+// The hash of a file cell of a visible file column, when the value names one.
+std::optional<std::string> file_hash(catalog::CatalogTable const& table, std::string const& column,
+                                     json::Value const& value) {
+    auto const* found = table.visible_column(column);
+    if (!found || found->kind.type != catalog::KindType::File || !value.object())
+        return std::nullopt;
+    auto const* hash = value.object()->find("hash");
+    if (!hash || !hash->string())
+        return std::nullopt;
+    return *hash->string();
+}
+
+}
+
+Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, audit::Asker const& asker,
+                                                         std::vector<ImportTable> const& tables) {
+    std::size_t given = 0;
+    for (auto const& table : tables)
+        given += table.rows.size();
+    if (given == 0)
+        return refusal("There are no rows to import.");
+    if (given > most_imported_rows)
+        return refusal("An import can bring in at most " + std::to_string(most_imported_rows) +
+                       " rows at a time; split the file and import it in parts.");
+    if (stamp.asked_from_outside)
+        return refusal("An import must name the member who asked for it.");
+    auto const& member = stamp.member();
+    auto keyed = stamp;
+    if (keyed.write_id) {
+        auto const trimmed = std::string(zorv_core::white_space::trimmed(*keyed.write_id));
+        keyed.write_id = trimmed.empty() ? std::nullopt : std::optional<std::string>("import:" + trimmed);
+    }
+
+    ImportedRows imported;
+    std::optional<Committed> committed;
+    auto answer = [&]() -> Result<void, DataError> {
+        std::scoped_lock lock(m_connection_mutex);
+        std::shared_lock catalog_lock(m_catalog_mutex);
+        auto const& catalog = m_catalog.value;
+        auto const roles = *ZORV_TRY(roles_held());
+        auto const member_roles = access::member_roles(roles, member);
+
+        std::vector<Statement> statements;
+        std::vector<Guard> guards;
+        std::set<catalog::TableId> guarded;
+        std::map<catalog::TableId, std::set<std::int64_t>> kept_ids;
+        std::set<std::string> files;
+        for (auto const& table : tables) {
+            if (table.rows.empty())
+                continue;
+            ZORV_TRY(refused_unless_used(roles, table.app, member));
+            auto const view = view::AppView::alone(table.app, catalog);
+            auto const* target = view.table(table.table);
+            if (!target)
+                return refusal("There is no table " + table.table + " in " + table.app + ".");
+            if (guarded.insert(target->id).second) {
+                catalog::TableId const touched[] = {target->id};
+                for (auto& guard : ZORV_TRY(store::guards(view, touched, member)))
+                    guards.push_back(std::move(guard));
+            }
+            if (table.preserve_ids) {
+                if (!access::can_read_all_rows(*target, member_roles))
+                    return refusal("Row IDs can't be preserved for " + target->name +
+                                   " because you can't see every row in it. Review the preview again to import "
+                                   "with new IDs.");
+                if (table.ids.size() != table.rows.size())
+                    return refusal("Imported row IDs must match the number of rows.");
+                auto& seen = kept_ids[target->id];
+                std::vector<std::int64_t> present;
+                for (auto const& id : table.ids) {
+                    if (!id)
+                        continue;
+                    if (*id < 1)
+                        return refusal("Row IDs for " + target->name + " must be positive whole numbers.");
+                    if (!seen.insert(*id).second)
+                        return refusal("This import has duplicate row IDs for " + target->name +
+                                       ". Review the preview again before importing.");
+                    present.push_back(*id);
+                }
+                if (!present.empty() && ZORV_TRY(any_existing_id(m_file, target->physical, present)))
+                    return refusal("Some row IDs in " + target->name +
+                                   " are already taken because rows were added since the preview. Review the "
+                                   "preview again before importing.");
+            }
+            sql::ViewCatalog const names(view);
+            for (std::size_t r = 0; r < table.rows.size(); ++r) {
+                for (auto const& cell : table.rows[r].members)
+                    if (auto hash = file_hash(*target, cell.key, cell.value))
+                        files.insert(zorv_core::ascii::lowered(*hash));
+                auto const id = table.preserve_ids && r < table.ids.size() ? table.ids[r] : std::nullopt;
+                auto made = sql::insert_with_id(names, target->name, id, table.rows[r], member);
+                if (!made)
+                    return zorv_core::make_unexpected(sql::to_data_error(made.error()));
+                statements.push_back(Statement{std::move(made->sql), std::move(made->values)});
+            }
+            imported.tables.push_back({table.app + "/" + target->name, table.rows.size()});
+        }
+        if (files.size() > 500)
+            return refusal("This import refers to " + std::to_string(files.size()) +
+                           " files; tallowin imports up to 500 files at a time.");
+        imported.files = files.size();
+
+        audit::event::Imported what{imported.tables, imported.files};
+        committed = ZORV_TRY(commit(keyed, CommitKind::Write, std::nullopt, catalog.tables,
+                                    [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
+            history::Made made;
+            for (auto const& statement : statements) {
+                ZORV_TRY(execute(sql, statement, catalog.tables));
+                made.rows += ZORV_TRY(history::rows_the_last_statement_changed(sql));
+            }
+            for (auto const& guard : guards)
+                ZORV_TRY(guard.check(sql, id));
+            ZORV_TRY(audit::append(sql, asker, what));
+            return made;
+        }));
+        return {};
+    }();
+    if (!answer)
+        return zorv_core::make_unexpected(doing("import rows")(std::move(answer).error()));
+    if (!committed)
+        return refusal("There are no rows to import.");
+    if (!committed->resent) {
+        Changed changed;
+        changed.change = committed->id;
+        changed.tables = committed->tables;
+        notify(changed);
+        fold_typing();
+    }
+    imported.commit = committed->id;
+    imported.rows = committed->made.rows;
+    return imported;
+}
+
+}
