@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include "app/shell/view.h"
+#include "gui/headless/host.h"
 #include "host/mcp/caller.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +427,69 @@ TEST(ShellFold, ProgressOnTheFixedClock) {
     EXPECT_FLOAT_EQ(fold.progress(ms(120)).first, 0.5f);
     EXPECT_FLOAT_EQ(fold.progress(ms(240)).first, 0.25f);
     EXPECT_EQ(fold.progress(ms(360)), std::make_pair(0.0f, false));
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+struct Drawn {
+    gui::headless::Host host;
+    Recorder outside;
+    Shell shell;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    explicit Drawn(Start start) : shell(std::move(start), outside) {
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return render(shell, w, app); });
+        window->run_until_idle();
+    }
+};
+
+live::workspace::Space laid_out(live::LayoutPreset layout) {
+    auto s = space("home", "Home");
+    s.layout = layout;
+    return s;
+}
+
+TEST(ShellView, LayoutsFromElementBounds) {
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}));
+        auto bar = drawn.window->bounds("dock-bar");
+        auto panel = drawn.window->bounds("panel");
+        ASSERT_TRUE(bar && panel);
+        EXPECT_FLOAT_EQ(bar->size.height, dock_bar_height);
+        EXPECT_FLOAT_EQ(panel->origin.y, dock_bar_height);
+        EXPECT_FLOAT_EQ(panel->origin.x, 8);
+        EXPECT_FLOAT_EQ(panel->origin.x + panel->size.width, 1272);
+        EXPECT_FLOAT_EQ(panel->origin.y + panel->size.height, 792);
+        EXPECT_TRUE(drawn.window->bounds("dock"));
+        EXPECT_FALSE(drawn.window->bounds("sidebar"));
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Focus)}));
+        auto bar = drawn.window->bounds("focus-bar");
+        auto panel = drawn.window->bounds("panel");
+        ASSERT_TRUE(bar && panel);
+        EXPECT_LE(bar->origin.y + bar->size.height, panel->origin.y) << "the bar is above the panel";
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Sidebar)}));
+        EXPECT_TRUE(drawn.window->bounds("sidebar"));
+        EXPECT_TRUE(drawn.window->bounds("sidebar-toggle"));
+        EXPECT_FALSE(drawn.window->bounds("overlay#25"));
+        Question q;
+        drawn.shell.asked(q.asked());
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        EXPECT_TRUE(drawn.window->bounds("overlay#25")) << "a waiting approval is drawn over the space";
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}, false));
+        EXPECT_TRUE(drawn.window->bounds("sign-in"));
+        EXPECT_FALSE(drawn.window->bounds("panel"));
+        EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::None);
+    }
 }
 
 }
