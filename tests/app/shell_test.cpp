@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/keys.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
 #include "host/mcp/caller.h"
@@ -490,6 +491,27 @@ TEST(ShellView, LayoutsFromElementBounds) {
         EXPECT_FALSE(drawn.window->bounds("panel"));
         EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::None);
     }
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ShellView, KeysReachTheShell) {
+    Drawn drawn(start_with({space("home", "Home"), space("work", "Work")}));
+    drawn.host.app().keymap().bind_all(keys::key_bindings());
+    auto& w = *drawn.window;
+    EXPECT_TRUE(w.key("ctrl-3")) << "consumed, and nothing happens";
+    EXPECT_EQ(drawn.shell.nav.space, "home");
+    w.key("ctrl-2");
+    EXPECT_EQ(drawn.shell.nav.space, "work");
+    w.key("shift-ctrl-n");
+    w.run_until_idle();
+    EXPECT_EQ(slot(drawn.shell), "overlay:2");
+    w.key("escape");
+    EXPECT_FALSE(drawn.shell.overlay);
 }
 
 }

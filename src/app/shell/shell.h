@@ -12,6 +12,7 @@
 #include "app/window_actions.h"
 
 #include "gui/clock.h"
+#include "gui/focus.h"
 
 #include <array>
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     std::uint64_t import_generation = 0;
     std::optional<std::pair<std::string, std::string>> last_focused;
     std::vector<std::string> refused_devices;  // device questions refused, as "space/app"
+    // The shell's own focus: the window's bindings of the key context "Shell" work while it
+    // or anything inside holds the focus. Made and focused by the first frame.
+    std::optional<gui::FocusHandle> focus;
 
     // Queries.
     bool signed_in() const;

@@ -48,8 +48,12 @@ gui::Div handle(gui::Div root, Shell& shell) {
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
     shell.keep_menus_in_step();
+    if (!shell.focus) {
+        shell.focus = window.focus_handle(false);
+        window.focus(*shell.focus);
+    }
     auto colors = colors_of(window);
-    auto root = gui::div().id("shell").key_context("Shell").relative().size_full().flex().text_size(13)
+    auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex().text_size(13)
                     .line_height(1.45f).text_color(colors.ink).bg(colors.background);
     root = handle<wa::OpenSettings>(std::move(root), shell);
     root = handle<wa::Dismiss>(std::move(root), shell);
