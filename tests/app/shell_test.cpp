@@ -158,7 +158,7 @@ TEST(ShellActions, SettingsStillOpensOnTheSignInScreen) {
     shell.act(wa::OpenSettings{});
     EXPECT_EQ(shell.nav.screen, nav::Screen{nav::Settings{}});
     EXPECT_EQ(shell.content(), Content::Sidebar) << "Settings is drawn in the space's layout";
-    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::None);
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
 }
 
 TEST(ShellActions, ZoomAndBackReachTheShownAppOnly) {
@@ -368,7 +368,7 @@ TEST(ShellRender, LayoutsAndTheMenuBar) {
     EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Shown);
     shell.open_space_by_id("dock");
     EXPECT_EQ(shell.content(), Content::Dock);
-    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::None);
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
     shell.open_space_by_id("focus");
     EXPECT_EQ(shell.content(), Content::Focus);
     shell.open_space_by_id("gone");
@@ -489,7 +489,7 @@ TEST(ShellView, LayoutsFromElementBounds) {
         Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}, false));
         EXPECT_TRUE(drawn.window->bounds("sign-in"));
         EXPECT_FALSE(drawn.window->bounds("panel"));
-        EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::None);
+        EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::Absent);
     }
 }
 

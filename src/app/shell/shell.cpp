@@ -140,7 +140,7 @@ bool Shell::has_sidebar() const {
 MenuState Shell::menu_state() const {
     MenuState state;
     for (auto const& space : data.workspace.spaces)
-        state.spaces.emplace_back(space.name, space.id == nav.space);
+        state.spaces.push_back({space.name, space.id == nav.space});
     if (has_sidebar() && signed_in() && !std::holds_alternative<nav::Welcome>(nav.screen))
         state.sidebar = fold.folded ? SidebarItem::Hidden : SidebarItem::Shown;
     return state;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/live/live.h"
+#include "app/menus.h"
 #include "app/nav.h"
 #include "app/shell/outside.h"
 #include "app/shell/overlay.h"
@@ -90,14 +91,8 @@ struct Start {
 
 // What fills the window this frame.
 enum class Content : std::uint8_t { SignIn, Welcome, Sidebar, Dock, Focus };
-// The menu bar's sidebar item.
-enum class SidebarItem : std::uint8_t { Shown, Hidden, None };
-
-struct MenuState {
-    std::vector<std::pair<std::string, bool>> spaces;  // name, is the open space
-    SidebarItem sidebar = SidebarItem::None;
-    bool operator==(MenuState const&) const = default;
-};
+using menus::MenuState;
+using SidebarItem = menus::Sidebar;
 
 class Shell {
 public:

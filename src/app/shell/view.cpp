@@ -1,5 +1,7 @@
 #include "app/shell/view.h"
 
+#include "gui/menu.h"
+
 #include <utility>
 
 namespace zorv_mac::shell {
@@ -47,7 +49,9 @@ gui::Div handle(gui::Div root, Shell& shell) {
 }
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
-    shell.keep_menus_in_step();
+    // The menu bar is set once the current update is over.
+    if (shell.keep_menus_in_step())
+        window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
     if (!shell.focus) {
         shell.focus = window.focus_handle(false);
         window.focus(*shell.focus);
