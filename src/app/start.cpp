@@ -114,6 +114,21 @@ void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<li
         boost::asio::detached);
 }
 
+// Recordings left in the data root's captures folder by an earlier run are dropped: the
+// root's lock is held, so no other run uses them. The folder is made again for this run.
+void empty_captures(std::filesystem::path const& root) {
+    auto captures = root / "captures";
+    std::error_code ec;
+    std::filesystem::remove_all(captures, ec);  // what cannot be removed is left
+    ec.clear();
+    std::filesystem::create_directories(captures, ec);
+    if (!ec)
+        std::filesystem::permissions(captures, std::filesystem::perms::all, ec);
+    if (ec)
+        log::failed("the folder for recordings could not be made",
+                    zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
+}
+
 // The live state opens over the data root and the MCP server starts with it, on its kept
 // port; the shell is the window's root.
 zorv_core::Result<RootView> live_root(Opening& opening) {
@@ -130,6 +145,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
     auto& live = *program->live;
+    empty_captures(live.root());
     shell::Start start;
     start.data = ZORV_TRY(live.data());
     start.space = live.preferences().space;
