@@ -68,10 +68,13 @@ live::Mac live_mac(services::Mac const& computer) {
 // window and the space host; the other asks wait for the screens and flows that answer them.
 class ProgramOutside final : public shell::Outside {
 public:
-    ProgramOutside(gui::App& app, live::Live& live) : m_app(app), m_live(live) {}
+    ProgramOutside(gui::App& app, live::Live& live, shell::Shell const*& shell) : m_app(app), m_live(live), m_shell(shell) {}
+    gui::Window* window = nullptr;  // the window last drawn
     void ask(shell::Ask asked) override {
         if (std::holds_alternative<shell::ask::Redraw>(asked))
             m_app.refresh_windows();
+        else if (std::holds_alternative<shell::ask::FocusShell>(asked) && window && m_shell && m_shell->focus)
+            window->focus(*m_shell->focus);
         else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
     }
@@ -79,6 +82,7 @@ public:
 private:
     gui::App& m_app;
     live::Live& m_live;
+    shell::Shell const*& m_shell;
 };
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
@@ -90,7 +94,9 @@ struct Program {
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
+    shell::Shell const* shown = nullptr;  // the shell, once made
     ~Program() {
+        shown = nullptr;
         shell.reset();
         live.reset();
         pool.join();
@@ -152,15 +158,19 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.first_launch = live.is_first_launch();
     start.sidebar_hidden = live.preferences().sidebar_hidden;
     start.person = live.preferences().name.value_or(live.mac().full_name);
-    program->outside = std::make_unique<ProgramOutside>(*opening.app, live);
+    program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
+    program->shown = program->shell.get();
     std::weak_ptr<Program> weak = program;
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
     });
-    return RootView{[program](gui::Window& window, gui::App& app) { return shell::render(*program->shell, window, app); },
+    return RootView{[program](gui::Window& window, gui::App& app) {
+                        program->outside->window = &window;
+                        return shell::render(*program->shell, window, app);
+                    },
                     {}};
 }
 
