@@ -33,4 +33,23 @@ std::string line(std::span<std::string const> fields) {
     return out + "\r\n";
 }
 
+std::string value(zorv_core::json::Value const& value) {
+    using zorv_core::json::Value;
+    return std::visit(
+        [&]<class T>(T const& data) -> std::string {
+            if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                return "";
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return data ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return field(data);
+            } else if constexpr (std::is_same_v<T, zorv_core::json::Array> || std::is_same_v<T, zorv_core::json::Object>) {
+                return field(zorv_core::json::compact(value));
+            } else {
+                return zorv_core::json::compact(value);  // a number, exactly as JSON writes it
+            }
+        },
+        value.data);
+}
+
 }

@@ -6,6 +6,8 @@
 // running it as a formula.
 #pragma once
 
+#include "core/json.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,5 +19,9 @@ namespace zorv_data::csv {
 std::string field(std::string_view text);
 // The fields joined by "," and ended by CR LF.
 std::string line(std::span<std::string const> fields);
+// One JSON value as a field: null empty, true and false as words, a number as JSON writes
+// it (never guarded: -3 stays -3), a text through field(), a list or an object as its
+// compact JSON through field().
+std::string value(zorv_core::json::Value const& value);
 
 }

@@ -92,6 +92,15 @@ struct PangoShaper::State {
             if (auto* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)))
                 n->scaled = cairo_scaled_font_reference(scaled);
         n->owner = std::shared_ptr<void>(g_object_ref(font), g_object_unref);
+        // Pango's own rendering of a character no face has: a box with its code in hex.
+        n->draw_unknown = [font](cairo_t* cr, std::uint32_t glyph, float advance) {
+            PangoGlyphInfo info{};
+            info.glyph = glyph;
+            info.geometry.width = static_cast<int>(advance * PANGO_SCALE);
+            int cluster = 0;
+            PangoGlyphString one{1, &info, &cluster, 0};
+            pango_cairo_show_glyph_string(cr, font, &one);
+        };
         fonts.emplace(font, n);
         return n;
     }

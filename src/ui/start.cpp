@@ -1,5 +1,6 @@
 #include "ui/start.h"
 
+#include "ui/controls/keys.h"
 #include "ui/field/actions.h"
 #include "ui/fonts/fonts.h"
 #include "ui/keys/paste_box.h"
@@ -28,13 +29,14 @@ zorv_core::Result<void> install(gui::App& app) {
     registry.register_unit<selection::Copy>();
     registry.register_unit<keys::PasteHere>();
     kit::overlay::register_actions(registry);
+    controls::register_actions(registry);
 
     field::bind_keys(app);
     // Still to come: the rich text editor's editor::init comes here, once it exists.
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
-    // Still to come: controls::bind_keys comes here, before the overlay bindings, and the
-    // carry's Escape interceptor (carry::put_back_on_escape, registered for the run) after
-    // them, once the form controls and the app view's carrying exist.
+    controls::bind_keys(app);
+    // Still to come: the carry's Escape interceptor (carry::put_back_on_escape, registered
+    // for the run) after the overlay bindings, once the app view's carrying exists.
     kit::overlay::bind_keys(app);
     bind(app, "cmd-v", keys::PasteHere{}, keys::paste_box_context);
     app.refresh_windows();

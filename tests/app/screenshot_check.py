@@ -1,10 +1,11 @@
 """Checks a screenshot (binary PPM) of the window smoke test.
 
-  screenshot_check.py SHOT [--centre-of RRGGBB] [--has RRGGBB]... [--cells N]
+  screenshot_check.py SHOT [--centre-of RRGGBB] [--has RRGGBB]... [--cells N] [--ink-columns N]
 
 --centre-of prints the centre "x y" of the box around the pixels of that colour.
 --has asks for a block of at least 40 x 40 pixels of the colour.
 --cells counts the black cells on the middle row of the white (focused) field.
+--ink-columns asks for at least N pixel columns of the white field holding dark ink.
 Exits 1 when a check fails, so the caller can poll until the window shows the state.
 """
 import sys
@@ -70,6 +71,17 @@ def main(argv):
                 runs += black and not inside
                 inside = black
             ok = ok and runs == int(value)
+            continue
+        if option == "--ink-columns":
+            box = box_of(rows, bytes.fromhex("ffffff"))
+            inked = set()
+            if box:
+                for y in range(box[1], box[3] + 1):
+                    row = rows[y]
+                    for x in range(box[0], box[2] + 1):
+                        if sum(row[x * 3:x * 3 + 3]) < 3 * 128:
+                            inked.add(x)
+            ok = ok and len(inked) >= int(value)
             continue
         box = box_of(rows, bytes.fromhex(value))
         if option == "--has":

@@ -22,23 +22,6 @@ export ZORV_ROOT="$work/root" GTK_A11Y=none
 "$program" typing >"$work/log" 2>&1 &
 pid=$!
 
-# Polls screenshots until the checks hold (30 s at most: a loaded machine is slow);
-# prints what the checker prints.
-until_shown() {
-  local what=$1 deadline=$((SECONDS + 30))
-  shift
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
-    # The window sits at the screen's top left; the part the checks read is smaller.
-    if import -window root -crop 800x400+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
-      python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window never showed $what"
-}
-
 read -r x y < <(until_shown "the grey field" --centre-of 808080)
 [ -n "${y:-}" ] || exit 1
 xdotool mousemove "$x" "$y" click 1
@@ -94,6 +77,16 @@ case "$copied" in
   *"[from primary]"*) ;;
   *) fail "the middle button did not paste the primary selection: the field holds \"$copied\"" ;;
 esac
+# A focused field's blinking caret, left alone for 10 s, costs the program almost nothing:
+# each blink hands GTK only the pixels that changed. CPU time counts, not wall time.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+xdotool key End
+sleep 1
+before=$(cpu_ticks)
+sleep 10
+spent=$(($(cpu_ticks) - before))
+limit=$(($(getconf CLK_TCK) / 20))
+[ "$spent" -le "$limit" ] || fail "a blinking caret cost $spent clock ticks of CPU in 10 s (at most $limit)"
 quit_on_ctrl_q
 
 # The component kit's gallery in the real window: its page background and a white card.

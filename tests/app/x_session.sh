@@ -16,6 +16,10 @@
 #   find_window_origin     waits 60 s at most for the magenta square the test views draw at
 #                          the window's top left, through the test's own `shoot` (a
 #                          screenshot to $work/shot.ppm), and sets x0 and y0 to its corner
+#   until_shown WHAT CHECK...
+#                          polls screenshots of the screen's top left 800x400 (where the
+#                          window's content sits) until screenshot_check.py's CHECKs hold,
+#                          30 s at most, and prints what the checker prints
 
 require_tools() {
   local tool
@@ -105,4 +109,18 @@ find_window_origin() {
   [ -n "$square" ] || fail "the window never showed the square above the app"
   read -r cx cy <<<"$square"
   x0=$((cx - 19)) y0=$((cy - 19))
+}
+
+until_shown() {
+  local what=$1 deadline=$((SECONDS + 30))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+    if import -window root -crop 800x400+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+      python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed $what"
 }

@@ -35,3 +35,15 @@ TEST(Csv, LineJoinsFieldsAndEndsWithCrLf) {
     EXPECT_EQ(csv::line(fields), "a,\"b,c\",\r\n");
     EXPECT_EQ(csv::line({}), "\r\n");
 }
+
+TEST(Csv, ValuesAreWrittenByTheirKind) {
+    using zorv_core::json::Object;
+    using zorv_core::json::Value;
+    EXPECT_EQ(csv::value(Value(nullptr)), "");
+    EXPECT_EQ(csv::value(Value(true)), "true");
+    EXPECT_EQ(csv::value(Value(-3)), "-3");  // a number is never guarded
+    EXPECT_EQ(csv::value(Value("-3")), "'-3");
+    EXPECT_EQ(csv::value(Value(1e20)), "1e20");
+    EXPECT_EQ(csv::value(Value(Object{}.add("a", 1).add("b", "x"))), "\"{\"\"a\"\":1,\"\"b\"\":\"\"x\"\"}\"");
+    EXPECT_EQ(csv::value(Value(zorv_core::json::Array{})), "[]");
+}

@@ -176,3 +176,24 @@ TEST(PangoHost, PaintsRealGlyphsWithTheirFace) {
     EXPECT_GT(dark, 40);  // ink of five letters at 24 px
     EXPECT_LT(dark, int(b.size.width * b.size.height / 2));
 }
+
+// Devanagari is in none of the test fonts: each character takes a hex box's width and
+// shows the box, not an empty gap.
+TEST(PangoHost, PaintsBoxesForCharactersNoFaceHas) {
+    ASSERT_TRUE(test_fonts::use_test_fonts());
+    headless::Host host(std::make_shared<PangoShaper>());
+    auto w = host.open({300, 60}, [](Window&, App&) {
+        return div().size_full().p(10).child(text("नमस्ते").id("label").text_size(24).text_color(rgb(0x000000)));
+    });
+    auto raster = w->raster();
+    auto b = *w->bounds("label");
+    ASSERT_GT(b.size.width, 40);
+    int inked_columns = 0;
+    for (int x = int(b.left()); x < int(b.left() + b.size.width); ++x) {
+        bool inked = false;
+        for (int y = int(b.top()); y < int(b.top() + b.size.height); ++y)
+            inked = inked || (raster.pixel(x, y) & 0xff) < 0x80;
+        inked_columns += inked;
+    }
+    EXPECT_GT(inked_columns, int(b.size.width / 3));
+}

@@ -120,4 +120,13 @@ TEST(UiInit, PasteBoxDispatchesPasteHere) {
     EXPECT_EQ(pasted, 1);
 }
 
+TEST(UiInit, InstallsTheControlsKeys) {
+    gui::headless::Host host;
+    ASSERT_TRUE(zorv_ui::start::install(host.app()));
+    auto const toggle = host.app().keymap().matches(keystroke("space"), {"ZorvToggle"}, false);
+    ASSERT_EQ(toggle.size(), 1u);
+    EXPECT_EQ(toggle[0].name(), "zorv_controls::Toggle");
+    EXPECT_TRUE(host.app().actions().contains("zorv_controls::Confirm"));
+}
+
 }

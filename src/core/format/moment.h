@@ -8,7 +8,9 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace zorv_core::format {
@@ -58,6 +60,9 @@ struct Moment {
 
 // The local date and time of an instant in a zone.
 DateTime local_time(Instant instant, Zone const& zone);
+// An RFC 3339 timestamp with its offset or "Z" ("2026-12-03T09:30:00+09:00"; seconds
+// required, a fraction optional, "T", "t" or a space between date and time).
+std::optional<Instant> parse_rfc3339(std::string_view text);
 // The instant of a date and time taken as UTC.
 Instant utc_instant(DateTime const& date_time);
 Weekday weekday_of(CalendarDate date);

@@ -198,4 +198,11 @@ std::optional<Moment> parse_moment(std::string_view text) {
     return naive(text);
 }
 
+std::optional<Instant> parse_rfc3339(std::string_view text) {
+    auto moment = rfc3339(text);
+    if (!moment)
+        return std::nullopt;
+    return std::get<Instant>(moment->value);
+}
+
 }

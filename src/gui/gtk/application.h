@@ -26,7 +26,7 @@ namespace gui::gtk {
 
 struct Application;
 
-// One framework window in a GtkApplicationWindow with one drawing area.
+// One framework window in a GtkApplicationWindow with one canvas (canvas.h).
 class HostWindow {
 public:
     HostWindow(Application& application, WindowSpec const& spec, RootRender root);
@@ -41,7 +41,6 @@ public:
     void set_appearance(Appearance appearance) { m_window.set_appearance(appearance); }
 
     // Signal handlers (C callbacks forward here).
-    void draw(cairo_t* cr, int width, int height);
     void frame();
     void resized(int width, int height);
     void scale_changed();
@@ -52,9 +51,12 @@ public:
     // A key that reached the window with GTK's focus outside the content: focus goes back
     // to the content, which is given the key.
     bool stray_key(GtkEventControllerKey* keys);
-    void key_released(unsigned keyval, unsigned keycode, GdkModifierType state);
+    void key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
     GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
     bool file_drop(GValue const* value, double x, double y);
+    // Offers the controller's current key event to the input method when the focused
+    // component takes text; true when the input method took it.
+    bool im_filter(GtkEventController* keys);
     // Input method signals.
     void im_commit(char const* text);
     void im_preedit_changed();

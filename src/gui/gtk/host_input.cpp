@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "core/utf8.h"
 
+#include <cmath>
+
 namespace gui::gtk {
 
 namespace {
@@ -20,8 +22,8 @@ gboolean on_stray_key(GtkEventControllerKey* keys, guint, guint, GdkModifierType
     return static_cast<HostWindow*>(data)->stray_key(keys);
 }
 
-void on_key_released(GtkEventControllerKey*, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
-    static_cast<HostWindow*>(data)->key_released(keyval, keycode, state);
+void on_key_released(GtkEventControllerKey* keys, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
+    static_cast<HostWindow*>(data)->key_released(keys, keyval, keycode, state);
 }
 
 void on_zoom_begin(GtkGesture*, GdkEventSequence*, gpointer data) {
@@ -130,7 +132,10 @@ void HostWindow::add_controllers() {
 // the menu bar.
 Point HostWindow::widget_point(GdkEvent* event) const {
     double x = 0, y = 0;
-    gdk_event_get_position(event, &x, &y);
+    // Wheel events of some devices (the X server's test pointer among them) carry no
+    // position: the wheel turns where the pointer last was.
+    if (!gdk_event_get_position(event, &x, &y) || std::isnan(x) || std::isnan(y))
+        return m_window.mouse_position();
     auto* native = gtk_widget_get_native(m_area);
     double sx = 0, sy = 0;
     gtk_native_get_surface_transform(native, &sx, &sy);
@@ -203,6 +208,8 @@ void HostWindow::pinch(TouchPhase phase, double scale) {
 }
 
 bool HostWindow::key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
+    if (im_filter(GTK_EVENT_CONTROLLER(keys)))
+        return true;
     if (is_modifier_key(keyval))
         return false;
     // The key's name is its unshifted value in the current layout; the physical code is
@@ -248,8 +255,10 @@ bool HostWindow::stray_key(GtkEventControllerKey* keys) {
     return gtk_event_controller_key_forward(keys, m_area);
 }
 
-void HostWindow::key_released(unsigned keyval, unsigned keycode, GdkModifierType state) {
+void HostWindow::key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
     m_held_keys.erase(keycode);
+    if (im_filter(GTK_EVENT_CONTROLLER(keys)))
+        return;
     auto name = key_name(keyval);
     if (name.empty())
         return;

@@ -1,23 +1,20 @@
 #include "gui/gtk/application.h"
+#include "gui/gtk/canvas.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace gui::gtk {
 
 namespace {
 
-void on_draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
-    static_cast<HostWindow*>(data)->draw(cr, width, height);
-}
-
 gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data) {
     static_cast<HostWindow*>(data)->frame();
     return G_SOURCE_REMOVE;
-}
-
-void on_resize(GtkDrawingArea*, int width, int height, gpointer data) {
-    static_cast<HostWindow*>(data)->resized(width, height);
 }
 
 void on_scale(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->scale_changed(); }
@@ -27,6 +24,35 @@ gboolean on_close(GtkWindow*, gpointer data) {
     // Closing the window quits through the framework, so its quit listeners run first.
     static_cast<App*>(data)->quit();
     return TRUE;
+}
+
+// GTK's GL renderer draws the whole window again on every frame when the GL driver cannot
+// say which pixels are still on screen; on a software GL (a virtual display, a machine
+// without a GPU driver) that is a full-window render on the CPU per caret blink, where
+// its Cairo renderer draws again only the tiles that changed. Chosen once, before the
+// first window makes its renderer, through GTK's own setting (which the programs this
+// one starts inherit); a GSK_RENDERER already set is kept.
+void choose_renderer() {
+    static bool chosen = false;
+    if (std::exchange(chosen, true) || g_getenv("GSK_RENDERER"))
+        return;
+    auto* display = gdk_display_get_default();
+    GError* error = nullptr;
+    GdkGLContext* gl = display ? gdk_display_create_gl_context(display, &error) : nullptr;
+    bool software = false;
+    if (gl && gdk_gl_context_realize(gl, &error)) {
+        gdk_gl_context_make_current(gl);
+        auto const* name = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
+        std::string renderer = name ? name : "";
+        for (char const* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+            software = software || renderer.find(soft) != std::string::npos;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (gl)
+        g_object_unref(gl);
+    if (software)
+        g_setenv("GSK_RENDERER", "cairo", TRUE);
 }
 
 // The default size, made to fit the monitor the window will show on (never below the minimum).
@@ -52,6 +78,7 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
       m_window(application.app, WindowOptions{.viewport = fitted_size(spec), .active = false}, application.shaper,
                std::move(root)),
       m_clicks(Duration::ms(400), 5) {
+    choose_renderer();
     auto size = m_window.viewport();
     m_gtk_window = GTK_WINDOW(gtk_application_window_new(application.gtk_app));
     gtk_window_set_title(m_gtk_window, spec.title.c_str());
@@ -60,15 +87,18 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     // GTK 4 lets a window place itself no more: the window manager places a new
     // toplevel (X11 and Wayland compositors centre or cascade new windows).
 
-    m_area = gtk_drawing_area_new();
+    m_area = canvas_new({[this] {
+                             if (m_tick)
+                                 gtk_widget_remove_tick_callback(m_area, std::exchange(m_tick, 0));
+                             frame();
+                         },
+                         [this](int width, int height) { resized(width, height); }});
     gtk_widget_set_size_request(m_area, static_cast<int>(spec.min_size.width), static_cast<int>(spec.min_size.height));
     gtk_widget_set_hexpand(m_area, TRUE);
     gtk_widget_set_vexpand(m_area, TRUE);
     gtk_widget_set_focusable(m_area, TRUE);
     gtk_widget_set_can_focus(m_area, TRUE);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_area), on_draw, this, nullptr);
     gtk_window_set_child(m_gtk_window, m_area);
-    connect(m_area, "resize", G_CALLBACK(on_resize));
     connect(m_area, "notify::scale-factor", G_CALLBACK(on_scale));
     connect(m_gtk_window, "notify::is-active", G_CALLBACK(on_active));
     g_signal_connect(m_gtk_window, "close-request", G_CALLBACK(on_close), &application.app);
@@ -108,36 +138,18 @@ void HostWindow::sync() {
 }
 
 // One framework frame on the frame clock: layout, prepaint and paint into a display list,
-// of which only what differs from the last frame is replayed onto the image surface of the
-// window's device pixels; the draw function blits it. A frame that draws what is already
-// there asks GTK for nothing.
+// of which only what differs from the last frame is replayed onto the image of the
+// window's device pixels; the canvas takes the tiles of that image the damage touched.
+// A frame that draws what is already there asks GTK for nothing.
 void HostWindow::frame() {
     m_tick = 0;
     m_window.draw();
-    if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()))
-        gtk_widget_queue_draw(m_area);
+    bool first = !canvas_has_pixels(m_area);
+    if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()) || first)
+        canvas_show(m_area, *m_painter.raster(), first ? std::nullopt : m_painter.last_damage(), m_window.scale_factor());
     sync_input_method();
     sync_cursor();
     m_application.wake();
-}
-
-void HostWindow::draw(cairo_t* cr, int, int) {
-    if (!m_painter.raster()) {
-        if (m_tick)
-            gtk_widget_remove_tick_callback(m_area, m_tick);
-        frame();
-    }
-    auto& r = *m_painter.raster();
-    // Cairo only reads the pixels here.
-    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(r.pixels.data())),
-                                                        CAIRO_FORMAT_ARGB32, r.width, r.height, r.width * 4);
-    float scale = m_window.scale_factor();
-    cairo_save(cr);
-    cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
 }
 
 void HostWindow::resized(int width, int height) {

@@ -1,6 +1,7 @@
 // The input method bridge: GtkIMContext signals as requests to the focused input handler.
-// The context is attached to the key controller only while a handler that takes text
-// is focused, so keys reach the input method first there and go straight to the
+// The context has focus only while a handler that takes text is focused. Each key event
+// is offered to it then, with the focus as it is at that event (it may have moved since
+// the last frame): keys reach the input method first there and go straight to the
 // framework everywhere else.
 #include "gui/gtk/application.h"
 #include "gui/gtk/text_offsets.h"
@@ -50,12 +51,9 @@ void HostWindow::sync_input_method() {
         if (m_im_attached) {
             gtk_im_context_focus_out(m_im);
             gtk_im_context_reset(m_im);
-            gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(m_keys), nullptr);
         }
-        if (takes_text) {
-            gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(m_keys), m_im);
+        if (takes_text)
             gtk_im_context_focus_in(m_im);
-        }
         m_im_attached = takes_text;
         m_im_focus = focus_id;
         m_preedit = false;
@@ -81,6 +79,14 @@ void HostWindow::sync_input_method() {
                        std::max(1, static_cast<int>(b->size.height))};
         gtk_im_context_set_cursor_location(m_im, &r);
     }
+}
+
+bool HostWindow::im_filter(GtkEventController* keys) {
+    auto* event = gtk_event_controller_get_current_event(keys);
+    if (!event)
+        return false;
+    sync_input_method();
+    return m_im_attached && gtk_im_context_filter_keypress(m_im, event);
 }
 
 void HostWindow::im_commit(char const* text) {

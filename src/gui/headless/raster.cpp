@@ -239,11 +239,20 @@ void draw_glyph_shapes(cairo_t* cr, GlyphRunPrimitive const& g) {
     if (g.font && g.font->scaled) {
         std::vector<cairo_glyph_t> glyphs;
         glyphs.reserve(g.glyphs.size());
-        for (auto const& glyph : g.glyphs)
+        bool unknown = false;
+        for (auto const& glyph : g.glyphs) {
             if (glyph.id < first_undrawn_glyph)
                 glyphs.push_back({glyph.id, g.origin.x + glyph.x, g.origin.y + glyph.dy});
+            unknown = unknown || (glyph.id & unknown_glyph_flag) != 0;
+        }
         cairo_set_scaled_font(cr, g.font->scaled);
         cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        if (unknown && g.font->draw_unknown)
+            for (auto const& glyph : g.glyphs)
+                if (glyph.id & unknown_glyph_flag) {
+                    cairo_move_to(cr, g.origin.x + glyph.x, g.origin.y + glyph.dy);
+                    g.font->draw_unknown(cr, glyph.id, glyph.advance);
+                }
         return;
     }
     float ink_top = g.origin.y - g.ascent * 0.7f;

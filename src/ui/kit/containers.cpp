@@ -98,7 +98,7 @@ gui::Div Page::render(gui::Window& window, gui::App& app) && {
 
     auto viewport = gui::div().flex().flex_col().flex_1().w(gui::percent(100)).min_h(gui::px(0));
     auto handle_now = kept_handle(id, handle, window);
-    auto scrolled = scrolling({id, handle_now, false, std::nullopt}, std::move(viewport), std::move(body), t.dark);
+    auto scrolled = scrolling({id, handle_now, false, std::nullopt}, std::move(viewport), std::move(body), t.dark, window);
     if (body_bounds_cell)
         scrolled = std::move(scrolled).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)))
                                                  .on_prepaint([cell = body_bounds_cell](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
@@ -233,7 +233,7 @@ gui::Div Scroll::render(gui::Window& window, gui::App& app) && {
     auto content = placing(layout).apply(gui::div(), t);
     for (auto& c : children)
         content = std::move(content).child(std::move(c));
-    return scrolling({id, handle, horizontal, std::move(follows)}, std::move(viewport), std::move(content), t.dark);
+    return scrolling({id, handle, horizontal, std::move(follows)}, std::move(viewport), std::move(content), t.dark, window);
 }
 
 }

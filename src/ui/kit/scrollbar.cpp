@@ -23,24 +23,104 @@ std::optional<Thumb> thumb(float size, float max, float offset) {
     return Thumb{length, position};
 }
 
-gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark) {
+std::optional<float> key_offset(std::string const& key, float size, float max, float offset) {
+    if (max <= 0.5f)
+        return std::nullopt;
+    float page = size * 0.9f;
+    if (key == "pageup")
+        return std::min(0.f, offset + page);
+    if (key == "pagedown")
+        return std::max(-max, offset - page);
+    if (key == "home")
+        return 0.f;
+    if (key == "end")
+        return -max;
+    return std::nullopt;
+}
+
+namespace {
+
+float along(gui::Point p, bool horizontal) { return horizontal ? p.x : p.y; }
+
+// Moves the view so the thumb's start sits at `thumb_start` (from the track's start).
+void place_thumb(gui::ScrollHandle handle, bool horizontal, float thumb_start) {
+    float size = horizontal ? handle.bounds().size.width : handle.bounds().size.height;
+    float max = along(handle.max_offset(), horizontal);
+    auto t = thumb(size, max, along(handle.offset(), horizontal));
+    if (!t)
+        return;
+    float room = std::max(size - 6 - t->length, 1.f);
+    float offset = -std::clamp((thumb_start - 3) / room, 0.f, 1.f) * max;
+    auto now = handle.offset();
+    handle.set_offset(horizontal ? gui::Point{offset, now.y} : gui::Point{now.x, offset});
+}
+
+}
+
+gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window) {
     // A control brought into view by keyboard focus keeps 12 px free beside it.
     auto handle = request.handle;
+    bool horizontal = request.horizontal;
     handle.state().reveal_margin = 12;
     auto scroll = std::move(content).id(request.id).track_scroll(handle).w(gui::percent(100)).h(gui::percent(100));
-    scroll = request.horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
+    scroll = horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
     if (request.follows)
-        scroll = followed(std::move(scroll), request.handle, *request.follows, request.horizontal);
+        scroll = followed(std::move(scroll), request.handle, *request.follows, horizontal);
     std::string group = "scroll-" + request.id;
-    auto box = std::move(viewport).relative().group(group).child(std::move(scroll));
+    // The view takes focus from a click on itself and keeps it from Tab; its keys move it.
+    auto focus = window.element_state<gui::FocusHandle>("kit-scroll-focus:" + request.id, [&] { return window.focus_handle(false); });
+    auto keys = [handle, horizontal](gui::KeyDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
+        if (e.keystroke.modifiers.any())
+            return;
+        auto h = handle;
+        float size = horizontal ? h.bounds().size.width : h.bounds().size.height;
+        auto to = key_offset(e.keystroke.key, size, along(h.max_offset(), horizontal), along(h.offset(), horizontal));
+        if (!to)
+            return;
+        auto now = h.offset();
+        h.set_offset(horizontal ? gui::Point{*to, now.y} : gui::Point{now.x, *to});
+        c.stop_propagation();
+        w.refresh();
+    };
+    auto box = std::move(viewport).relative().group(group).track_focus(focus).on_key_down(std::move(keys)).child(std::move(scroll));
     // The handle holds what the last frame laid out: the thumb trails a resize by a frame.
     auto const& state = request.handle;
-    float size = request.horizontal ? state.bounds().size.width : state.bounds().size.height;
-    float max = request.horizontal ? state.max_offset().x : state.max_offset().y;
-    float offset = request.horizontal ? state.offset().x : state.offset().y;
-    auto t = thumb(size, max, offset);
+    float size = horizontal ? state.bounds().size.width : state.bounds().size.height;
+    auto t = thumb(size, along(state.max_offset(), horizontal), along(state.offset(), horizontal));
     if (!t)
         return box;
+    // Where on the thumb the pointer holds it while the button is down.
+    auto grab = window.element_state<std::shared_ptr<std::optional<float>>>(
+        "kit-scroll-grab:" + request.id, [] { return std::make_shared<std::optional<float>>(); });
+    // Listened for while the thumb shows, so the moves right after the press (before a
+    // frame was drawn) drag it too.
+    window.on_mouse_event([grab, handle, horizontal](gui::MouseMoveEvent const& e, gui::Window& w, gui::App&) {
+        if (!*grab)
+            return;
+        if (e.pressed_button) {
+            float at = along(e.position, horizontal) - along(handle.bounds().origin, horizontal);
+            place_thumb(handle, horizontal, at - **grab);
+        } else {
+            grab->reset();  // the release happened where no one heard it
+        }
+        w.refresh();
+    });
+    window.on_mouse_up([grab](gui::MouseUpEvent const&, gui::Window& w, gui::App&) {
+        if (!*grab)
+            return;
+        grab->reset();
+        w.refresh();
+    });
+    auto press = [grab, handle, horizontal, t = *t](gui::MouseDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
+        float at = along(e.position, horizontal) - along(handle.bounds().origin, horizontal);
+        bool on_thumb = at >= t.position && at <= t.position + t.length;
+        *grab = on_thumb ? at - t.position : t.length / 2;
+        if (!on_thumb)
+            place_thumb(handle, horizontal, at - **grab);
+        c.stop_propagation();
+        c.prevent_default();
+        w.refresh();
+    };
     gui::StyleRefinement shown;
     shown.opacity = 1;
     auto bar = gui::div()
@@ -48,13 +128,18 @@ gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, 
                    .absolute()
                    .rounded(9999)
                    .bg(theme::with_opacity(dark ? gui::white() : gui::black(), 0.28f))
-                   .opacity(0)
+                   .opacity(*grab ? 1.f : 0.f)
                    .group_hover(group, shown);
-    if (request.horizontal)
+    // The strip along the edge is wider than the thumb, so the thumb is easy to catch.
+    auto strip = gui::div().id(request.id + "-strip").absolute().on_mouse_down(gui::MouseButton::Left, std::move(press));
+    if (horizontal) {
         bar = std::move(bar).h(6).w(t->length).bottom(gui::px(3)).left(gui::px(t->position));
-    else
+        strip = std::move(strip).left(gui::px(0)).right(gui::px(0)).bottom(gui::px(0)).h(12);
+    } else {
         bar = std::move(bar).w(6).h(t->length).right(gui::px(3)).top(gui::px(t->position));
-    return std::move(box).child(std::move(bar));
+        strip = std::move(strip).top(gui::px(0)).bottom(gui::px(0)).right(gui::px(0)).w(12);
+    }
+    return std::move(box).child(std::move(strip).child(std::move(bar)));
 }
 
 }

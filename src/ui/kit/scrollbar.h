@@ -1,7 +1,12 @@
 // scrollbar: how the kit makes an area scroll. A scroll handle is kept per element id;
 // scrolling() turns a viewport box and a content box into a scroll view with an overlay
-// thumb that shows while the pointer is over the area and takes no input (the wheel is
-// the framework's scrolling of the content box).
+// thumb that shows while the pointer is over the area. The wheel is the framework's
+// scrolling of the content box. The view also answers:
+//   - a press on the strip along its edge: on the thumb it grabs the thumb, elsewhere the
+//     thumb jumps under the pointer first; moves with the button held drag it;
+//   - Page Up and Page Down (nine tenths of the view), Home and End, while focus is in
+//     the view: a click on the view itself focuses it (it is no Tab stop), and a focused
+//     control inside that takes these keys (a text field's Home) keeps them.
 //
 // Bringing a control into view when keyboard focus moves onto it is the framework's: a
 // keyboard focus change asks for the focused element's bounds to be revealed, and every
@@ -37,6 +42,10 @@ struct Request {
     std::optional<Follows> follows;  // a Scroll that follows its end
 };
 
-gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark);
+gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window);
+
+// Where a key moves a view of `size` over content reaching `max` past it from `offset`
+// (the same signs as thumb()); none for keys the view leaves alone.
+std::optional<float> key_offset(std::string const& key, float size, float max, float offset);
 
 }

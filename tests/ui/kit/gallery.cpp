@@ -27,6 +27,8 @@ using zorv_ui::icons::IconName;
 
 namespace {
 
+constexpr char const* dialog_open_key = "gallery-dialog-open";
+
 gui::Div section(std::string title, kit::Theme const& theme, gui::Div content) {
     auto heading = kit::Text::make(std::move(title));
     heading.variant = kit::TextVariant::Heading;
@@ -72,11 +74,13 @@ gui::Div buttons(gui::Window& window, gui::App& app) {
             auto b = kit::Button::make("b" + std::to_string(n++)).label("Button");
             b.variant = v;
             b.size = s;
+            b.keyboard_reachable = true;
             row = std::move(row).child(std::move(b).render(window, app));
         }
         auto with_icon = kit::Button::make("b" + std::to_string(n++)).label("With icon");
         with_icon.variant = v;
         with_icon.icon = IconName::Plus;
+        with_icon.keyboard_reachable = true;
         auto off = kit::Button::make("b" + std::to_string(n++)).label("Disabled");
         off.variant = v;
         off.disabled = true;
@@ -85,6 +89,7 @@ gui::Div buttons(gui::Window& window, gui::App& app) {
             auto i = kit::IconButton::make("i" + std::to_string(n++), IconName::Trash).label("Remove");
             i.variant = v;
             i.size = s;
+            i.keyboard_reachable = true;
             row = std::move(row).child(std::move(i).render(window, app));
         }
         grid = std::move(grid).child(std::move(row));
@@ -196,12 +201,34 @@ gui::Div overlays(gui::Window& window, gui::App& app) {
     auto toast = zorv_ui::kit::overlay::ToastCard::make("gallery-toast", "t", "The file could not be saved.",
                                                       zorv_ui::kit::overlay::ToastTone::Bad)
                      .action("Retry", [](gui::Window&, gui::App&) {});
-    auto d = zorv_ui::kit::overlay::Dialog::make("gallery-dialog", "gallery", window.focus_handle(false));
-    d.title = "Discard changes?";
-    d.app = zorv_ui::kit::overlay::AppTile{IconName::Edit, "blue"};
-    d.actions = {{"Keep editing", kit::ButtonVariant::Secondary}, {"Discard", kit::ButtonVariant::Danger}};
-    d.width = 320;
-    d = std::move(d).child(gui::text("Your edits to this note will be lost."));
+    // The dialog opens from its button and closes on either action or Escape, focus going
+    // back to the button; while open it keeps focus inside (it is modal).
+    auto& open = window.element_state<bool>(dialog_open_key, [] { return false; });
+    auto card_focus = window.element_state<gui::FocusHandle>("gallery-dialog-focus", [&] { return window.focus_handle(false); });
+    auto close = [](gui::Window& w, gui::App&) {
+        w.element_state<bool>(dialog_open_key, [] { return false; }) = false;
+        w.focus(kit::controls::keyboard_focus(dialog_opener, w), w.last_input_source());
+        w.refresh();
+    };
+    auto opener = kit::Button::make(dialog_opener).label("Open dialog");
+    opener.keyboard_reachable = true;
+    opener = std::move(opener).on_press([card_focus](gui::Window& w, gui::App&) {
+        w.element_state<bool>(dialog_open_key, [] { return false; }) = true;
+        w.focus(card_focus, w.last_input_source());
+        w.refresh();
+    });
+    auto area = gui::div().relative().w(380).h(210).rounded(12).overflow_hidden();
+    if (open) {
+        auto d = zorv_ui::kit::overlay::Dialog::make("gallery-dialog", "gallery", card_focus);
+        d.title = "Discard changes?";
+        d.app = zorv_ui::kit::overlay::AppTile{IconName::Edit, "blue"};
+        d.actions = {{"Keep editing", kit::ButtonVariant::Secondary}, {"Discard", kit::ButtonVariant::Danger}};
+        d.width = 320;
+        d.on_action = [close](std::size_t, gui::Window& w, gui::App& a) { close(w, a); };
+        d.on_dismiss = close;
+        d = std::move(d).child(gui::text("Your edits to this note will be lost."));
+        area = std::move(area).child(std::move(d).render(window, app));
+    }
     return gui::div()
         .flex_row()
         .gap(16)
@@ -209,7 +236,8 @@ gui::Div overlays(gui::Window& window, gui::App& app) {
         .child(std::move(panel).render(window, app))
         .child(gui::div().flex_col().gap(16)
                    .child(std::move(toast).render(window, app))
-                   .child(gui::div().relative().w(380).h(210).rounded(12).overflow_hidden().child(std::move(d).render(window, app))));
+                   .child(gui::div().flex_row().child(std::move(opener).render(window, app)))
+                   .child(std::move(area)));
 }
 
 // A page header with its way back and actions over a body holding a drop zone and the
@@ -259,6 +287,8 @@ gui::Div pages(gui::Window& window, gui::App& app, kit::Theme const& theme) {
 
 }
 
+bool dialog_is_open(gui::Window& window) { return window.element_state<bool>(dialog_open_key, [] { return false; }); }
+
 gui::Element page(gui::Window& window, gui::App& app) {
     auto theme = kit::Theme::of(window, app);
     auto body = gui::div()
@@ -288,6 +318,8 @@ gui::Element page(gui::Window& window, gui::App& app) {
 }
 
 gui::Element page_in(bool dark, gui::Window& window, gui::App& app) {
+    // The pictures show the dialog open.
+    window.element_state<bool>(dialog_open_key, [] { return true; });
     auto theme = dark ? kit::Theme::built_in_dark() : kit::Theme::built_in_light();
     theme.radii = zorv_ui::theme::fixed_radii;
     theme.text_scale = zorv_ui::theme::fixed_text_scale;

@@ -6,9 +6,15 @@
 
 namespace kit_gallery {
 
-// The page in the theme in force, on its background.
+// The id of the button that opens the page's dialog.
+inline constexpr char const* dialog_opener = "gallery-open-dialog";
+
+bool dialog_is_open(gui::Window& window);
+
+// The page in the theme in force, on its background, its dialog closed until its button
+// opens it.
 gui::Element page(gui::Window& window, gui::App& app);
-// The page in the built-in light or dark theme.
+// The page in the built-in light or dark theme, its dialog open at first.
 gui::Element page_in(bool dark, gui::Window& window, gui::App& app);
 
 }

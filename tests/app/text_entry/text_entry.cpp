@@ -1,0 +1,38 @@
+// The keyboard smoke test's reference: a window titled "tallowin text entry" holding one
+// GtkEntry. It prints "ready" once shown and "entry: TEXT" after every change of the
+// entry's text, and ends when its window is closed or it is killed.
+//   tallowin-test-text-entry
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+namespace {
+
+void changed(GtkEditable* editable, gpointer) {
+    std::printf("entry: %s\n", gtk_editable_get_text(editable));
+    std::fflush(stdout);
+}
+
+void mapped(GtkWidget*, gpointer) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+}
+
+int main() {
+    gtk_init();
+    auto* window = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(window), "tallowin text entry");
+    gtk_window_set_default_size(GTK_WINDOW(window), 300, 60);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    auto* entry = gtk_entry_new();
+    g_signal_connect(entry, "changed", G_CALLBACK(changed), nullptr);
+    gtk_window_set_child(GTK_WINDOW(window), entry);
+    g_signal_connect(window, "map", G_CALLBACK(mapped), nullptr);
+    bool open = true;
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) { *static_cast<bool*>(data) = false; }), &open);
+    gtk_window_present(GTK_WINDOW(window));
+    while (open)
+        g_main_context_iteration(nullptr, TRUE);
+}
