@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/actions.h"
+#include "app/chat_loop/store.h"
 #include "app/data_root.h"
 #include "app/keys.h"
 #include "app/live/live.h"
@@ -144,6 +145,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     open.root = opening.root;
     open.program = opening.executable;
     open.mac = live_mac(opening.computer);
+    open.chats = chat_loop::record_store(open.mac.icon_known);
     open.pool = program->pool.get_executor();
     open.ui = program->ui->get_executor();
     program->live = ZORV_TRY(live::Live::open(std::move(open)));

@@ -1,0 +1,55 @@
+#include "app/chat/model.h"
+
+#include <algorithm>
+
+namespace zorv_mac::model::chat {
+
+std::optional<transcript::Step> Conversation::at_work() const {
+    using chat_loop::Phase;
+    std::string text;
+    switch (phase) {
+    case Phase::Idle: return std::nullopt;
+    case Phase::Starting: text = "Starting " + std::string(zorv_core::agent::name(agent)); break;
+    case Phase::Thinking: text = "Thinking"; break;
+    case Phase::Checking:
+    case Phase::WaitingForLayoutAnswer:
+    case Phase::Fixing: text = "Getting it ready"; break;
+    }
+    if (auto const* turn = transcript.last_turn()) {
+        if (turn->asking || turn->layout_question)
+            return std::nullopt;
+        auto running = [](transcript::Step const& step) { return step.status == transcript::ToolStatus::Running; };
+        if (std::any_of(turn->plan.begin(), turn->plan.end(), running))
+            return std::nullopt;
+        auto steps = turn->steps();
+        if (std::any_of(steps.begin(), steps.end(), running))
+            return std::nullopt;
+    }
+    return transcript::Step{std::move(text), {}, transcript::ToolStatus::Running};
+}
+
+void ChatModel::upsert(Conversation conversation) {
+    for (auto& known : conversations)
+        if (known.id == conversation.id) {
+            known = std::move(conversation);
+            return;
+        }
+    conversations.insert(conversations.begin(), std::move(conversation));
+}
+
+void ChatModel::brought(Conversation conversation) {
+    std::erase_if(conversations, [&](Conversation const& known) { return known.id == conversation.id; });
+    auto place = std::find_if(conversations.begin(), conversations.end(),
+                              [&](Conversation const& known) { return known.updated_ms < conversation.updated_ms; });
+    conversations.insert(place, std::move(conversation));
+}
+
+std::vector<std::string> ChatModel::drafts() const {
+    std::vector<std::string> out;
+    for (auto const& c : conversations)
+        if (c.draft)
+            out.push_back(*c.draft);
+    return out;
+}
+
+}

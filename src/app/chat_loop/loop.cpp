@@ -1,0 +1,680 @@
+#include "app/chat_loop/loop.h"
+
+#include "app/chat_loop/asking.h"
+#include "app/chat_loop/links.h"
+#include "app/log.h"
+#include "core/overloaded.h"
+#include "core/white_space.h"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include <chrono>
+
+// g++ 12 inlines Asio's coroutine frame allocation into the frame's deletion and then warns
+// that they do not match, although both are the frame's own operators.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace zorv_mac::chat_loop {
+
+namespace agent = zorv_core::agent;
+namespace net = boost::asio;
+namespace tr = model::chat::transcript;
+using namespace boost::asio::experimental::awaitable_operators;
+using zorv_agent::hub::Session;
+
+struct ChatLoop::Start {
+    enum Kind { Started, CouldNotStart, Abandoned, Closed } kind = Abandoned;
+    std::optional<Session> session;
+    std::string message;
+};
+
+ChatLoop::ChatLoop(net::any_io_executor executor, std::shared_ptr<Place> space, Reach reach, record::Record record,
+                   channel::Sender<model::chat::Conversation> snapshots, std::shared_ptr<kept::Conversations> cloud)
+    : m_executor(executor), m_space(std::move(space)), m_reach(std::move(reach)), m_record(std::move(record)),
+      m_snapshots(std::move(snapshots)), m_heard_bell(channel::make<channel::Unit>(executor)) {
+    m_transcript = m_record.rebuilt();
+    auto const* last = m_transcript.last_turn();
+    m_last_change_failed = last && last->ending && std::holds_alternative<tr::ending::GaveUp>(*last->ending);
+    m_keeper = kept::CloudKeeper::for_space(std::move(cloud));
+    auto bell = m_heard_bell.first;
+    m_server = std::make_unique<Server>([bell] { bell.send(channel::Unit{}); });
+}
+
+ChatLoop::~ChatLoop() = default;
+
+std::uint64_t ChatLoop::now() const {
+    if (m_reach.now_ms)
+        return m_reach.now_ms();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+void ChatLoop::emit() { m_snapshots.send(m_record.conversation(m_phase, m_transcript, m_reach.icon_known)); }
+
+void ChatLoop::set_phase(Phase phase) {
+    m_phase = phase;
+    emit();
+}
+
+void ChatLoop::host(tr::HostEvent event) {
+    m_record.push(record::entry::Host{event});
+    m_transcript.apply_host(event);
+    emit();
+}
+
+void ChatLoop::agent(agent::AgentEvent event) {
+    m_record.push(record::entry::Agent{event});
+    m_transcript.apply(event);
+    emit();
+}
+
+void ChatLoop::save() {
+    auto saved = m_record.save(m_space->folder());
+    if (!saved)
+        log::failed("a conversation could not be saved", saved.error());
+    if (m_keeper)
+        m_keeper->keep(m_record);
+}
+
+void ChatLoop::end_session(std::optional<Session> session) {
+    if (session)
+        session->handle.stop();
+    m_chat_access.reset();
+}
+
+void ChatLoop::use_agent(AgentKind kind) {
+    if (m_record.agent == kind)
+        return;
+    m_record.agent = kind;
+    m_record.session.reset();
+    auto session = std::move(m_session);
+    m_session.reset();
+    end_session(std::move(session));
+    save();
+    emit();
+}
+
+net::awaitable<void> ChatLoop::run(std::shared_ptr<ChatLoop> loop, channel::Receiver<Command> commands) {
+    auto& self = *loop;
+    self.emit();
+    for (;;) {
+        std::optional<Command> next;
+        if (!self.m_queued.empty()) {
+            next = command::Say{std::move(self.m_queued.front())};
+            self.m_queued.pop_front();
+        } else {
+            next = co_await commands.receive();
+            if (!next)
+                break;
+        }
+        bool closed = false;
+        if (auto* say = std::get_if<command::Say>(&*next)) {
+            Said said{std::string(zorv_core::white_space::trimmed(say->said.text)), say->said.pictures};
+            if (said.text.empty() && said.pictures.empty())
+                continue;
+            if (self.m_record.title.empty())
+                self.m_record.title = in_short(said, 60);
+            self.m_fault_fix_asked = false;
+            self.m_pending_fault.reset();
+            self.m_record.push(record::entry::You{said.text, said.pictures});
+            self.m_transcript.you_said(said);
+            closed = co_await self.ask(std::move(said), commands);
+        } else if (std::holds_alternative<command::TryAgain>(*next)) {
+            if (auto fault = std::move(self.m_pending_fault)) {
+                self.m_pending_fault.reset();
+                closed = co_await self.fix_fault(std::move(*fault), commands);
+            } else {
+                for (auto it = self.m_record.log.rbegin(); it != self.m_record.log.rend(); ++it)
+                    if (auto const* you = std::get_if<record::entry::You>(&*it)) {
+                        Said again{you->text, you->pictures};
+                        closed = co_await self.ask(std::move(again), commands);
+                        break;
+                    }
+            }
+        } else if (auto* fix = std::get_if<command::FixFault>(&*next)) {
+            if (!self.m_fault_fix_asked) {
+                self.m_fault_fix_asked = true;
+                // Named first: g++ 12 destroys a temporary argument of a coroutine call
+                // inside co_await twice.
+                Fault fault{fix->app, fix->error};
+                closed = co_await self.fix_fault(std::move(fault), commands);
+            }
+        } else if (auto* use = std::get_if<command::UseAgent>(&*next)) {
+            self.use_agent(use->kind);
+        } else if (std::holds_alternative<command::StopAllowingChanges>(*next)) {
+            self.m_record.allows_changes = false;
+            self.save();
+            self.emit();
+        }
+        if (closed)
+            break;
+    }
+    auto session = std::move(self.m_session);
+    self.m_session.reset();
+    self.end_session(std::move(session));
+}
+
+std::optional<std::string> ChatLoop::work() {
+    if (m_work_copy)
+        return m_work_copy;
+    auto made = m_space->work_copy(m_record.id);
+    if (!made) {
+        log::failed("a working copy could not be made", made.error());
+        return std::nullopt;
+    }
+    m_work_copy = m_record.id;
+    return m_work_copy;
+}
+
+void ChatLoop::catch_up() {
+    auto name = work();
+    if (!name)
+        return;
+    auto caught = m_space->catch_up(*name);
+    if (!caught)
+        log::failed("a working copy could not catch up", caught.error());
+}
+
+net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& commands) {
+    auto fallback = default_summary(said);
+    m_record.updated_ms = now();
+    save();
+    set_phase(Phase::Starting);
+    if (!said.pictures.empty())
+        if (auto failed = m_space->share_files(said.pictures))
+            log::failed("the pictures sent in Chat could not be kept in tallowin cloud", *failed);
+    catch_up();
+    auto started = co_await start(commands);
+    std::optional<Session> session;
+    bool closed = false;
+    switch (started.kind) {
+    case Start::Closed: co_return true;
+    case Start::CouldNotStart: host(tr::host::CouldNotStart{started.message}); break;
+    case Start::Abandoned: break;
+    case Start::Started: session = std::move(started.session); break;
+    }
+    if (session) {
+        PromptParts parts;
+        parts.text = said.text;
+        if (!m_reminded) {
+            m_reminded = true;
+            std::optional<AppFacts> about;
+            if (m_record.about)
+                about = m_space->app(*m_record.about);
+            parts.reminder = m_space->reminder(about);
+        }
+        parts.last_change_failed = m_last_change_failed;
+        m_last_change_failed = false;
+        parts.notes = std::move(m_notes);
+        m_notes.clear();
+        if (auto apps = m_space->apps()) {
+            std::vector<std::pair<std::string, std::string>> named;
+            for (auto const& app : *apps)
+                named.emplace_back(app.id, app.name);
+            auto targets = model::chat::pointing::targets_of(named, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
+                auto declared = m_space->pages(id);
+                if (!declared)
+                    return std::nullopt;
+                std::vector<std::string> names;
+                for (auto const& page : declared->pages)
+                    names.push_back(page.name);
+                return names;
+            });
+            parts.pointed = model::chat::pointing::told_to_agent(model::chat::pointing::pointed_at(said.text, targets));
+        }
+        parts.language = m_space->reply_language(said.text);
+        zorv_agent::hub::Prompt prompt{prompt_text(parts), {}, {}};
+        for (auto const& picture : said.pictures) {
+            if (auto copy = m_space->picture_for_agent(picture, picture_limits(m_record.agent)))
+                prompt.pictures.push_back(*copy);
+            else
+                log::failed("a picture sent in Chat could not be given to its agent", picture.hash.text());
+        }
+        session->handle.send(zorv_agent::link::PromptCommand{std::move(prompt)});
+        set_phase(Phase::Thinking);
+        auto ended = co_await turn(*session, commands, false);
+        bool keep = false;
+        switch (ended.end) {
+        case End::Ended:
+            agent(agent::TurnEnded{ended.reason});
+            keep = true;
+            if (ended.reason != agent::StopReason::Canceled) {
+                auto const* last = m_transcript.last_turn();
+                auto summary = last ? last->summary() : std::nullopt;
+                m_last_summary = summary ? *summary : fallback;
+                auto checked = co_await check(*session, commands, false);
+                closed = checked.closed;
+                keep = checked.keep;
+            }
+            break;
+        case End::Failed: agent(agent::Failed{ended.message}); break;
+        case End::Gone: agent(agent::Failed{""}); break;
+        case End::Closed: closed = true; break;
+        }
+        if (keep && !closed)
+            m_session = std::move(session);
+        else
+            end_session(std::move(session));
+        if (closed)
+            co_return true;
+    }
+    m_record.updated_ms = now();
+    save();
+    set_phase(Phase::Idle);
+    co_return false;
+}
+
+net::awaitable<ChatLoop::Start> ChatLoop::start(channel::Receiver<Command>& commands) {
+    Start out;
+    if (m_session) {
+        out.kind = Start::Started;
+        out.session = std::move(m_session);
+        m_session.reset();
+        co_return out;
+    }
+    auto name = work();
+    if (!name) {
+        out.kind = Start::CouldNotStart;
+        out.message = "tallowin couldn't prepare a place for this change. Try again.";
+        co_return out;
+    }
+    auto folder = m_space->work_copy(*name);
+    auto plan = m_reach.sessions(m_record.agent, folder ? *folder : std::filesystem::path()).isolated(m_reach.agents);
+    std::optional<ChatAccess> access;
+    if (m_reach.chat_mcp) {
+        auto opened = m_reach.chat_mcp(m_space->id(), m_record.agent, m_server->hands());
+        if (opened) {
+            access = std::move(opened).value();
+            plan = plan.offering(offered(access->address, access->token, access->port, m_reach.bridge));
+        } else {
+            log::failed("Chat's agent wasn't given tallowin's server", opened.error());
+        }
+    }
+    if (m_record.session)
+        plan.resume = m_record.session;
+    set_phase(Phase::Starting);
+    using StartResult = zorv_core::Result<Session, zorv_agent::hub::StartError>;
+    std::vector<Said> kept_messages;
+    // The pending start waits in a task of its own, which drops it (abandoning the start)
+    // when `abandon` fires; its reply comes back on a channel of ours, so that waiting for
+    // it beside the commands never takes it away.
+    auto executor = co_await net::this_coro::executor;
+    auto [abandon, abandoned] = channel::make<channel::Unit>(executor);
+    auto [reply_sender, reply] = channel::make<StartResult>(executor);
+    std::optional<channel::Sender<channel::Unit>> abandon_sender(std::move(abandon));
+    net::co_spawn(
+        executor,
+        [pending = m_reach.start(std::move(plan)), abandoned = std::move(abandoned),
+         sender = std::move(reply_sender)]() mutable -> net::awaitable<void> {
+            auto won = co_await (pending.wait() || channel::fired(abandoned));
+            if (won.index() == 0)
+                sender.send(std::move(std::get<0>(won)));
+        },
+        net::detached);
+    for (;;) {
+        auto polled = reply.poll();
+        if (auto* got = std::get_if<StartResult>(&polled)) {
+            if (*got) {
+                out.kind = Start::Started;
+                out.session = std::move(*got).value();
+            } else {
+                out.kind = Start::CouldNotStart;
+                out.message = got->error().message;
+            }
+            break;
+        }
+        if (std::holds_alternative<channel::Closed>(polled)) {
+            out.kind = Start::CouldNotStart;
+            out.message = "The agent couldn't start.";
+            break;
+        }
+        auto command = commands.poll();
+        if (std::holds_alternative<channel::Closed>(command)) {
+            abandon_sender.reset();
+            out.kind = Start::Closed;
+            break;
+        }
+        if (auto* got = std::get_if<Command>(&command)) {
+            if (auto* say = std::get_if<command::Say>(got))
+                kept_messages.push_back(std::move(say->said));
+            else if (std::holds_alternative<command::Cancel>(*got)) {
+                abandon_sender.reset();
+                out.kind = Start::Abandoned;
+                break;
+            }
+            continue;
+        }
+        co_await (reply.wait() || commands.wait());
+    }
+    for (auto& said : kept_messages)
+        m_queued.push_back(std::move(said));
+    if (out.kind == Start::Started) {
+        m_chat_access = std::move(access);
+        m_reminded = out.session->handle.info && out.session->handle.info->resumed;
+        if (out.session->handle.info)
+            m_record.session = out.session->handle.info->session;
+        save();
+    }
+    co_return out;
+}
+
+void ChatLoop::answer(command::Answer const& answer, Session& session) {
+    if (m_server->answered(answer.request, answer.option)) {
+        if (answer.option == tr::allow_for_conversation) {
+            m_record.allows_changes = true;
+            save();
+        }
+    } else {
+        session.handle.send(zorv_agent::link::Answer{answer.request, answer.option});
+    }
+    if (auto* last = m_transcript.last_turn(); last && last->asking && last->asking->request == answer.request)
+        last->asking.reset();
+    emit();
+}
+
+void ChatLoop::drain_heard_at_turn_end() {
+    m_server->refuse_waiting();
+    while (auto heard = m_server->hands()->take())
+        heard_from_the_server(std::move(*heard));
+    m_server->refuse_waiting();
+}
+
+net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Receiver<Command>& commands, bool quiet) {
+    TurnEnd out;
+    for (;;) {
+        auto event = session.events.poll();
+        if (std::holds_alternative<channel::Closed>(event)) {
+            out.end = End::Gone;
+            break;
+        }
+        if (auto* got = std::get_if<agent::AgentEvent>(&event)) {
+            bool done = false;
+            std::visit(zorv_core::Overloaded{
+                           [&](agent::ThoughtChunk const&) {},
+                           [&](agent::Permission const& ask) {
+                               m_transcript.apply(ask);
+                               emit();
+                           },
+                           [&](agent::WithoutAutoMode const& without) {
+                               log::failed("Chat's agent runs without its own auto mode", without.message);
+                           },
+                           [&](agent::TurnEnded const& ended) {
+                               out.end = End::Ended;
+                               out.reason = ended.reason;
+                               done = true;
+                           },
+                           [&](agent::Failed const& failed) {
+                               out.end = End::Failed;
+                               out.message = failed.message;
+                               done = true;
+                           },
+                           [&](auto const& shown) {
+                               if (!quiet)
+                                   agent(shown);
+                           },
+                       },
+                       *got);
+            if (done)
+                break;
+            continue;
+        }
+        auto polled = commands.poll();
+        if (std::holds_alternative<channel::Closed>(polled)) {
+            out.end = End::Closed;
+            break;
+        }
+        if (auto* got = std::get_if<Command>(&polled)) {
+            std::visit(zorv_core::Overloaded{
+                           [&](command::Say& say) { m_queued.push_back(std::move(say.said)); },
+                           [&](command::Answer const& a) { answer(a, session); },
+                           [&](command::Cancel const&) {
+                               m_server->refuse_waiting();
+                               session.handle.cancel();
+                           },
+                           [&](command::StopAllowingChanges const&) {
+                               m_record.allows_changes = false;
+                               save();
+                               emit();
+                           },
+                           [&](auto const&) {},
+                       },
+                       *got);
+            continue;
+        }
+        while (std::holds_alternative<channel::Unit>(m_heard_bell.second.poll())) {
+        }
+        if (auto heard = m_server->hands()->take()) {
+            heard_from_the_server(std::move(*heard));
+            continue;
+        }
+        co_await (session.events.wait() || commands.wait() || m_heard_bell.second.wait());
+    }
+    drain_heard_at_turn_end();
+    co_return out;
+}
+
+net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Receiver<Command>& commands, bool after_fault) {
+    int rounds = 0;
+    std::optional<bool> layout;
+    for (;;) {
+        set_phase(Phase::Checking);
+        zorv_core::Result<Outcome> finished = zorv_core::make_unexpected(zorv_core::Error::failed("the conversation has no working copy"));
+        if (m_work_copy)
+            finished = m_space->finish_turn(*m_work_copy, author_of(m_record.agent), m_last_summary, layout);
+        if (!finished) {
+            log::failed("the app could not be checked", finished.error());
+            host(tr::host::CheckFailed{finished.error().to_string()});
+            give_up();
+            co_return Checked{};
+        }
+        if (auto* landed = std::get_if<outcome::Landed>(&*finished)) {
+            applied(landed->apps, landed->own_layout);
+            co_return Checked{};
+        }
+        if (std::holds_alternative<outcome::NoChange>(*finished)) {
+            if (rounds == 0 && !after_fault)
+                applied({}, false);
+            else
+                give_up();
+            co_return Checked{};
+        }
+        if (auto* rejected = std::get_if<outcome::Rejected>(&*finished)) {
+            host(tr::host::Rejected{rejected->for_agent});
+            if (rounds == 2) {
+                give_up();
+                co_return Checked{};
+            }
+            ++rounds;
+            host(tr::host::Fixing{});
+            set_phase(Phase::Fixing);
+            session.handle.send(zorv_agent::link::PromptCommand{zorv_agent::hub::Prompt{rejected->for_agent, {}, {}}});
+            auto ended = co_await turn(session, commands, true);
+            if (ended.end == End::Ended && ended.reason == agent::StopReason::Canceled) {
+                agent(agent::TurnEnded{ended.reason});
+                co_return Checked{};
+            }
+            if (ended.end == End::Ended)
+                continue;
+            if (ended.end == End::Closed)
+                co_return Checked{true, false};
+            give_up();
+            co_return Checked{false, false};
+        }
+        // Who sees the changed layout of a shared space: the person says.
+        auto name = m_space->name().value_or("this space");
+        m_phase = Phase::WaitingForLayoutAnswer;
+        host(tr::host::AskedWhoSeesTheLayout{name});
+        for (;;) {
+            auto next = co_await commands.receive();
+            if (!next)
+                co_return Checked{true, false};
+            if (auto* answered = std::get_if<command::LayoutAnswer>(&*next)) {
+                if (auto* last = m_transcript.last_turn(); last && last->layout_question)
+                    last->layout_question.reset();
+                emit();
+                layout = answered->own;
+                break;
+            }
+            if (auto* say = std::get_if<command::Say>(&*next))
+                m_queued.push_back(std::move(say->said));
+            else if (std::holds_alternative<command::StopAllowingChanges>(*next)) {
+                m_record.allows_changes = false;
+                save();
+                emit();
+            } else if (std::holds_alternative<command::Cancel>(*next)) {
+                agent(agent::TurnEnded{agent::StopReason::Canceled});
+                co_return Checked{};
+            }
+        }
+    }
+}
+
+void ChatLoop::give_up() {
+    if (auto name = work()) {
+        auto reset = m_space->reset(*name);
+        if (!reset)
+            log::failed("a working copy could not be reset", reset.error());
+    }
+    m_last_change_failed = true;
+    host(tr::host::GaveUp{});
+}
+
+namespace {
+
+tr::AppCard card_of(AppFacts const& app) { return tr::AppCard{app.id, app.name, app.icon, app.color, app.description, {}, {}}; }
+
+}
+
+void ChatLoop::applied(std::vector<std::string> const& apps, bool own_layout) {
+    std::vector<links::Good> good;
+    if (auto const* last = m_transcript.last_turn()) {
+        links::Lookup lookup;
+        lookup.has_app = [&](std::string const& id) { return m_space->app(id).has_value(); };
+        lookup.pages = [&](std::string const& id) { return m_space->pages(id); };
+        auto checked = links::checked(last->text, lookup);
+        good = std::move(checked.good);
+        for (auto const& bad : checked.bad) {
+            log::failed("a link in the agent's reply was shown as plain text", bad.problem);
+            m_notes.push_back(m_space->link_not_shown(bad.target, bad.problem, bad.app));
+        }
+    }
+    for (auto const& id : apps) {
+        if (id == "themes") {
+            host(tr::host::Ready{{"themes", "New theme", "sun", "orange", "", {}, {}}});
+            continue;
+        }
+        auto app = m_space->app(id);
+        if (!app)
+            continue;
+        if (std::find(m_record.apps.begin(), m_record.apps.end(), id) == m_record.apps.end())
+            m_record.apps.push_back(id);
+        auto card = card_of(*app);
+        if (id == "default-layout") {
+            std::optional<std::string> shared;
+            if (m_space->cloud_id())
+                shared = m_space->name();
+            card.description = layout_description(own_layout, shared);
+            if (own_layout)
+                card.app = "default-layout@";
+        } else {
+            auto link = std::find_if(good.begin(), good.end(), [&](links::Good const& g) { return g.link.app == id; });
+            if (link != good.end()) {
+                card.page = link->link;
+                card.description = link->title;
+                good.erase(link);
+            }
+        }
+        host(tr::host::Ready{card});
+    }
+    for (auto const& left : good) {
+        auto app = m_space->app(left.link.app);
+        if (!app)
+            continue;
+        auto card = card_of(*app);
+        card.page = left.link;
+        card.description = left.title;
+        host(tr::host::Ready{card});
+    }
+}
+
+net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>& commands) {
+    auto app = m_space->app(fault.app);
+    if (!app)
+        co_return false;
+    host(tr::host::Fixing{});
+    catch_up();
+    auto started = co_await start(commands);
+    std::optional<Session> session;
+    switch (started.kind) {
+    case Start::Closed: co_return true;
+    case Start::Abandoned: agent(agent::TurnEnded{agent::StopReason::Canceled}); break;
+    case Start::CouldNotStart:
+        m_pending_fault = fault;
+        host(tr::host::CouldNotStart{started.message});
+        break;
+    case Start::Started: session = std::move(started.session); break;
+    }
+    bool closed = false;
+    if (session) {
+        set_phase(Phase::Fixing);
+        session->handle.send(
+            zorv_agent::link::PromptCommand{zorv_agent::hub::Prompt{fault_fix_prompt(app->name, app->id, fault.error), {}, {}}});
+        auto ended = co_await turn(*session, commands, true);
+        bool keep = false;
+        if (ended.end == End::Failed || ended.end == End::Gone) {
+            m_pending_fault = fault;
+            give_up();
+        } else if (ended.end == End::Closed) {
+            closed = true;
+        } else if (ended.reason == agent::StopReason::Canceled) {
+            agent(agent::TurnEnded{ended.reason});
+            keep = true;
+        } else {
+            m_last_summary = "Fixed a problem that made it stop";
+            auto checked = co_await check(*session, commands, true);
+            closed = checked.closed;
+            keep = checked.keep;
+            auto const* last = m_transcript.last_turn();
+            if (last && last->ending && std::holds_alternative<tr::ending::GaveUp>(*last->ending))
+                m_pending_fault = fault;
+        }
+        if (keep && !closed)
+            m_session = std::move(session);
+        else
+            end_session(std::move(session));
+        if (closed)
+            co_return true;
+    }
+    m_record.updated_ms = now();
+    save();
+    set_phase(Phase::Idle);
+    co_return false;
+}
+
+void ChatLoop::heard_from_the_server(Heard heard) {
+    if (auto* ask = std::get_if<heard::Ask>(&heard)) {
+        if (m_record.allows_changes) {
+            (*ask->answer)(true);
+            return;
+        }
+        auto id = m_server->waiting_for(ask->answer);
+        m_transcript.asked_first(id, question_text(ask->question.what));
+        emit();
+        return;
+    }
+    auto& changed = std::get<heard::Changed>(heard);
+    auto app = m_space->app(changed.app);
+    if (!app)
+        return;
+    auto card = card_of(*app);
+    card.description = changed.intent;
+    card.commit = changed.commit;
+    host(tr::host::DataChanged{card});
+}
+
+}

@@ -1,0 +1,213 @@
+// loop: one open conversation between the person, their coding agent and a space. The
+// loop alone owns the conversation's record, its transcript, the agent session, the
+// working copy and the chat MCP session; the window reaches it only through commands and
+// learns every effect from the snapshots it sends. One request at a time: the prompt with
+// its notes, the agent's turn, then the check that lands the change as one turn, asks the
+// agent to fix what was rejected (twice at most) or gives up.
+//
+// Runs as one coroutine on an executor of its own (a strand); the space's blocking work
+// goes through `Place`, which the caller runs on its worker pool.
+#pragma once
+
+#include "agent/channel.h"
+#include "agent/hub.h"
+#include "app/chat/model.h"
+#include "app/chat/pointing.h"
+#include "app/chat_loop/kept.h"
+#include "app/chat_loop/record.h"
+#include "app/chat_loop/steps.h"
+#include "core/pages.h"
+#include "host/data_host/pictures.h"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zorv_mac::chat_loop {
+
+using model::chat::transcript::Said;
+using zorv_core::agent::AgentKind;
+
+namespace command {
+struct Say {
+    Said said;
+};
+struct Answer {
+    std::uint64_t request = 0;
+    std::string option;
+};
+struct Cancel {};
+struct TryAgain {};
+struct UseAgent {
+    AgentKind kind = AgentKind::ClaudeCode;
+};
+struct FixFault {
+    std::string app;
+    std::string error;
+};
+struct LayoutAnswer {
+    bool own = false;
+};
+struct StopAllowingChanges {};
+}
+using Command = std::variant<command::Say, command::Answer, command::Cancel, command::TryAgain, command::UseAgent,
+                             command::FixFault, command::LayoutAnswer, command::StopAllowingChanges>;
+
+struct Fault {
+    std::string app;
+    std::string error;
+};
+
+// An app of the space as the loop shows and names it.
+struct AppFacts {
+    std::string id;
+    std::string name;
+    std::string icon;
+    std::string color;
+    std::string description;
+};
+
+namespace outcome {
+struct Landed {
+    std::vector<std::string> apps;  // with "themes" for the space's themes
+    bool own_layout = false;
+};
+struct NoChange {};
+struct Rejected {
+    std::string for_agent;  // the check's report as the agent reads it
+};
+struct AskWhoSeesLayout {};
+}
+using Outcome = std::variant<outcome::Landed, outcome::NoChange, outcome::Rejected, outcome::AskWhoSeesLayout>;
+
+// What the loop needs of its space. Every call may block; the loop makes them one at a
+// time from its own task.
+class Place {
+public:
+    virtual ~Place() = default;
+    virtual std::string id() const = 0;
+    virtual std::filesystem::path folder() const = 0;
+    virtual std::optional<std::string> cloud_id() const = 0;
+    virtual std::optional<AppFacts> app(std::string const& id) = 0;
+    virtual std::optional<std::vector<AppFacts>> apps() = 0;
+    virtual std::optional<zorv_core::pages::AppPages> pages(std::string const& id) = 0;
+    // The space's name as kept in its look; none when it can't be read.
+    virtual std::optional<std::string> name() = 0;
+    // The working copy named after the conversation: its folder, made when missing.
+    virtual zorv_core::Result<std::filesystem::path> work_copy(std::string const& name) = 0;
+    virtual zorv_core::Result<Outcome> finish_turn(std::string const& name, std::string const& author,
+                                                   std::string const& intent, std::optional<bool> own_layout) = 0;
+    virtual zorv_core::Result<void> reset(std::string const& name) = 0;
+    virtual zorv_core::Result<void> catch_up(std::string const& name) = 0;
+    // The reminder of AGENTS.md, about the app when one is given.
+    virtual std::string reminder(std::optional<AppFacts> const& about) = 0;
+    virtual std::optional<std::string> reply_language(std::string const& text) = 0;
+    // The note for a link shown as plain text.
+    virtual std::string link_not_shown(std::string const& target, std::string const& problem,
+                                       std::optional<std::string> const& app) = 0;
+    virtual std::optional<zorv_agent::hub::PromptPicture> picture_for_agent(zorv_core::files::FileRef const& picture,
+                                                                           zorv_host::data_host::PictureLimits const& limits) = 0;
+    // A failure text when the pictures could not be kept in the cloud.
+    virtual std::optional<std::string> share_files(std::vector<zorv_core::files::FileRef> const& pictures) = 0;
+};
+
+// The chat MCP session of one agent session.
+struct ChatAccess {
+    std::string address;
+    std::string token;
+    std::uint16_t port = 0;
+    std::shared_ptr<void> held;  // dropping it ends the session
+};
+
+// What the loop reaches outside its conversation.
+struct Reach {
+    std::filesystem::path agents;  // the agents' own configuration folder
+    std::filesystem::path bridge;  // the zorv-mcp program
+    std::function<zorv_agent::hub::SessionStart(AgentKind, std::filesystem::path const&)> sessions;
+    std::function<zorv_agent::hub::PendingStart(zorv_agent::hub::SessionStart)> start;
+    std::function<zorv_core::Result<ChatAccess>(std::string const& space, AgentKind,
+                                                std::shared_ptr<zorv_host::mcp::ChatSteps>)>
+        chat_mcp;
+    record::IconKnown icon_known;
+    std::function<std::uint64_t()> now_ms;
+};
+
+namespace channel = zorv_agent::channel;
+
+class ChatLoop {
+public:
+    ChatLoop(boost::asio::any_io_executor executor, std::shared_ptr<Place> space, Reach reach, record::Record record,
+             channel::Sender<model::chat::Conversation> snapshots, std::shared_ptr<kept::Conversations> cloud = nullptr);
+    ~ChatLoop();
+
+    // The loop's task: ends when the command channel closes and the work in flight is over.
+    static boost::asio::awaitable<void> run(std::shared_ptr<ChatLoop> loop, channel::Receiver<Command> commands);
+
+    record::Record const& record() const { return m_record; }
+
+private:
+    enum class End { Ended, Failed, Gone, Closed };
+    struct TurnEnd {
+        End end = End::Ended;
+        zorv_core::agent::StopReason reason = zorv_core::agent::StopReason::EndTurn;
+        std::string message;
+    };
+    struct Checked {
+        bool closed = false;
+        bool keep = true;
+    };
+
+    void emit();
+    void host(model::chat::transcript::HostEvent event);
+    void agent(zorv_core::agent::AgentEvent event);
+    void save();
+    void use_agent(AgentKind kind);
+    void set_phase(Phase phase);
+    std::uint64_t now() const;
+
+    boost::asio::awaitable<bool> ask(Said said, channel::Receiver<Command>& commands);
+    struct Start;
+    boost::asio::awaitable<Start> start(channel::Receiver<Command>& commands);
+    std::optional<std::string> work();
+    void catch_up();
+    boost::asio::awaitable<TurnEnd> turn(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands, bool quiet);
+    boost::asio::awaitable<Checked> check(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands,
+                                          bool after_fault);
+    void applied(std::vector<std::string> const& apps, bool own_layout);
+    void give_up();
+    boost::asio::awaitable<bool> fix_fault(Fault fault, channel::Receiver<Command>& commands);
+    void heard_from_the_server(Heard heard);
+    void answer(command::Answer const& answer, zorv_agent::hub::Session& session);
+    void end_session(std::optional<zorv_agent::hub::Session> session);
+    void drain_heard_at_turn_end();
+
+    boost::asio::any_io_executor m_executor;
+    std::shared_ptr<Place> m_space;
+    Reach m_reach;
+    record::Record m_record;
+    model::chat::transcript::Transcript m_transcript;
+    channel::Sender<model::chat::Conversation> m_snapshots;
+    std::deque<Said> m_queued;
+    std::string m_last_summary;
+    std::vector<std::string> m_notes;
+    std::optional<std::string> m_work_copy;  // the working copy's name, once made
+    std::optional<Fault> m_pending_fault;
+    std::pair<channel::Sender<channel::Unit>, channel::Receiver<channel::Unit>> m_heard_bell;
+    std::unique_ptr<Server> m_server;
+    std::unique_ptr<kept::CloudKeeper> m_keeper;
+    std::optional<zorv_agent::hub::Session> m_session;
+    std::optional<ChatAccess> m_chat_access;
+    bool m_reminded = false;
+    bool m_fault_fix_asked = false;
+    bool m_last_change_failed = false;
+    Phase m_phase = Phase::Idle;
+};
+
+}
