@@ -4,10 +4,11 @@
 // window) runs beside the bare GTK host opening the same window with the same view, each
 // a fresh process of this program. Run under a display:
 //   xvfb-run -a dbus-run-session -- build/default/bench/app/app_bench
-#include "app/placeholder_view.h"
 #include "app/start.h"
 
+#include "gui/element.h"
 #include "gui/gtk/host.h"
+#include "gui/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +34,18 @@ std::int64_t monotonic_ns() {
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The placeholder, which says on its first painted frame when that was and quits.
+// A small view of a name and a line on a plain background, the same in both runs.
+gui::Element simple_view() {
+    return gui::div().id("bench").flex().flex_col().items_center().justify(gui::Justify::Center).gap(12).size_full()
+        .bg(gui::rgb(0xf5f5f4)).text_color(gui::rgb(0x1c1c1e))
+        .child(gui::div().text_size(32).font_weight(600).child(gui::text("tallowin")))
+        .child(gui::div().text_size(15).child(gui::text("The window works.")));
+}
+
+// The view, which says on its first painted frame when that was and quits.
 gui::RootRender reporting_root() {
     auto reported = std::make_shared<bool>(false);
-    return [reported](gui::Window& window, gui::App& app) -> gui::Element {
+    return [reported](gui::Window& window, gui::App&) -> gui::Element {
         if (!*reported) {
             *reported = true;
             window.defer([](gui::Window&, gui::App& a) {
@@ -45,7 +54,7 @@ gui::RootRender reporting_root() {
                 a.quit();
             });
         }
-        return zorv_mac::placeholder_view(window, app);
+        return simple_view();
     };
 }
 

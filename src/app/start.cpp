@@ -8,7 +8,8 @@
 #include "app/links.h"
 #include "app/log.h"
 #include "app/menus.h"
-#include "app/placeholder_view.h"
+#include "app/shell/shell.h"
+#include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
 #include "app/window_actions.h"
 
@@ -21,6 +22,8 @@
 #include "ui/icons/icon_name.h"
 #include "ui/start.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <cstdlib>
@@ -62,22 +65,79 @@ live::Mac live_mac(services::Mac const& computer) {
     return mac;
 }
 
+// What the shell asks of the program: redraws and what the person looks at reach the
+// window and the space host; the other asks wait for the screens and flows that answer them.
+class ProgramOutside final : public shell::Outside {
+public:
+    ProgramOutside(gui::App& app, live::Live& live, shell::Shell const*& shell) : m_app(app), m_live(live), m_shell(shell) {}
+    gui::Window* window = nullptr;  // the window last drawn
+    void ask(shell::Ask asked) override {
+        if (std::holds_alternative<shell::ask::Redraw>(asked))
+            m_app.refresh_windows();
+        else if (std::holds_alternative<shell::ask::FocusShell>(asked) && window && m_shell && m_shell->focus)
+            window->focus(*m_shell->focus);
+        else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
+            m_live.host()->look_at(look->space, look->app);
+    }
+
+private:
+    gui::App& m_app;
+    live::Live& m_live;
+    shell::Shell const*& m_shell;
+};
+
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
-// executor, and the live state. The live state goes first (it closes the host), then the
-// pool finishes what it runs.
+// executor, the live state and the shell over it. The shell goes first, then the live
+// state (it closes the host), then the pool finishes what it runs.
 struct Program {
     boost::asio::thread_pool pool{4};
     std::unique_ptr<gui::UiContext> ui;
     std::unique_ptr<live::Live> live;
+    std::unique_ptr<ProgramOutside> outside;
+    std::unique_ptr<shell::Shell> shell;
+    shell::Shell const* shown = nullptr;  // the shell, once made
     ~Program() {
+        shown = nullptr;
+        shell.reset();
         live.reset();
         pool.join();
     }
 };
 
+// Approval requests of MCP clients go to the shell as they come, each shown to the person.
+void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<live::AskedOfThePerson> asking,
+                   gui::UiContext::executor_type ui) {
+    boost::asio::co_spawn(
+        ui,
+        [weak, asking = std::move(asking)]() mutable -> boost::asio::awaitable<void> {
+            for (;;) {
+                auto request = co_await asking.receive();
+                auto program = weak.lock();
+                if (!request || !program || !program->shell)
+                    co_return;
+                program->shell->asked(std::move(*request));
+            }
+        },
+        boost::asio::detached);
+}
+
+// Recordings left in the data root's captures folder by an earlier run are dropped: the
+// root's lock is held, so no other run uses them. The folder is made again for this run.
+void empty_captures(std::filesystem::path const& root) {
+    auto captures = root / "captures";
+    std::error_code ec;
+    std::filesystem::remove_all(captures, ec);  // what cannot be removed is left
+    ec.clear();
+    std::filesystem::create_directories(captures, ec);
+    if (!ec)
+        std::filesystem::permissions(captures, std::filesystem::perms::all, ec);
+    if (ec)
+        log::failed("the folder for recordings could not be made",
+                    zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
+}
+
 // The live state opens over the data root and the MCP server starts with it, on its kept
-// port. Until the shell exists the window shows the placeholder, and approval requests,
-// which nobody could answer yet, are refused at once instead of waiting their five minutes.
+// port; the shell is the window's root.
 zorv_core::Result<RootView> live_root(Opening& opening) {
     auto program = std::make_shared<Program>();
     program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
@@ -92,14 +152,26 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     if (opening.support_copy)
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
-    (void)program->live->take_asking();
+    auto& live = *program->live;
+    empty_captures(live.root());
+    shell::Start start;
+    start.data = ZORV_TRY(live.data());
+    start.space = live.preferences().space;
+    start.first_launch = live.is_first_launch();
+    start.sidebar_hidden = live.preferences().sidebar_hidden;
+    start.person = live.preferences().name.value_or(live.mac().full_name);
+    program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
+    program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
+    program->shown = program->shell.get();
     std::weak_ptr<Program> weak = program;
-    program->live->starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
+    follow_asking(weak, live.take_asking(), program->ui->get_executor());
+    live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
     });
-    return RootView{[program, render = gui::RootRender(placeholder_view)](gui::Window& window, gui::App& app) {
-                        return render(window, app);
+    return RootView{[program](gui::Window& window, gui::App& app) {
+                        program->outside->window = &window;
+                        return shell::render(*program->shell, window, app);
                     },
                     {}};
 }

@@ -8,7 +8,7 @@
 // application quits.
 //
 // The shipped program's root opens the live state over the data root (live/live.h) and
-// starts the MCP server with it; the window shows the placeholder until the shell exists.
+// starts the MCP server with it; the window shell (shell/shell.h) is the window's root.
 //
 // Opening the window, in this order: chooses the data root and keeps failures in its log
 // from then on, takes the root's lock (held until run() returns: a second program on the
@@ -62,7 +62,7 @@ std::optional<std::string> support_copy_from(char const* value);
 zorv_core::Result<std::filesystem::path> own_executable();
 
 // Returns the process's exit status when the application has quit. The shipped program
-// shows the placeholder; the test-views program passes the view it was asked for.
+// shows the window shell; the test-views program passes the view it was asked for.
 int run(int argc, char** argv);
 int run(int argc, char** argv, RootViewFactory root_view);
 

@@ -30,7 +30,11 @@ void register_all(gui::ActionRegistry& registry) {
     registry.register_unit<LeaveSpace>();
     registry.register_unit<RemoveSpace>();
     registry.register_data<OpenSpaceAt>();
+    registry.register_unit<ShowWhatsNew>();
     registry.register_data<OpenLinks>();
+    registry.register_data<RemoveApp>();
+    registry.register_data<WhoMayChangeApp>();
+    registry.register_data<WhoMayUseApp>();
 }
 
 }

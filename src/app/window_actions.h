@@ -1,6 +1,6 @@
 // window_actions: the main window's actions (namespace zorv), which the window shell
-// handles; key bindings and menu items only dispatch them. All but OpenSpaceAt and
-// OpenLinks carry no data; those two cannot be built from a name.
+// handles; key bindings and menu items only dispatch them. Five carry data (OpenSpaceAt,
+// OpenLinks and the three app actions); those cannot be built from a name.
 #pragma once
 
 #include "gui/action.h"
@@ -42,6 +42,7 @@ ZORV_WINDOW_ACTION(MoveSpace);
 ZORV_WINDOW_ACTION(SendSpaceToSupport);
 ZORV_WINDOW_ACTION(LeaveSpace);
 ZORV_WINDOW_ACTION(RemoveSpace);
+ZORV_WINDOW_ACTION(ShowWhatsNew);
 #undef ZORV_WINDOW_ACTION
 
 // Opens the space at this index of the window's list, when there is one.
@@ -57,6 +58,18 @@ struct OpenLinks {
     std::vector<std::string> links;
     bool operator==(OpenLinks const&) const = default;
 };
+
+// The app menu's actions, each for one app of the open space by its id.
+#define ZORV_APP_ACTION(Type)                               \
+    struct Type {                                           \
+        static constexpr char const* name = "zorv::" #Type; \
+        std::string app;                                    \
+        bool operator==(Type const&) const = default;       \
+    }
+ZORV_APP_ACTION(RemoveApp);
+ZORV_APP_ACTION(WhoMayChangeApp);
+ZORV_APP_ACTION(WhoMayUseApp);
+#undef ZORV_APP_ACTION
 
 void register_all(gui::ActionRegistry& registry);
 

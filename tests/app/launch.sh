@@ -5,7 +5,8 @@
 # Xvfb on a private session bus: tallowin starts on a data root that does not exist yet,
 # opens its 1440 × 900 window with the menu bar (a menu opens from it) and logs the support
 # copy it could not open, a second start
-# with "tallowin://invitations" hands the link to the first and ends, and Ctrl+Q quits.
+# with "tallowin://invitations" hands the link to the first and ends (leaving the first
+# one's captures folder as it is), and Ctrl+Q quits.
 #   launch.sh <path of tallowin>
 set -euo pipefail
 program=$1
@@ -57,8 +58,12 @@ until [ "$(shown)" -gt "$before" ]; do
 done
 xdotool key Escape
 
+# The running program made its captures folder; a second start leaves what is in it.
+[ -d "$ZORV_ROOT/captures" ] || fail "the captures folder was not made"
+echo recording >"$ZORV_ROOT/captures/kept.wav"
 timeout 10 "$program" tallowin://invitations >"$work/second.log" 2>&1 ||
   fail "a second start did not hand its link to the first and end"
+[ -e "$ZORV_ROOT/captures/kept.wav" ] || fail "a second start emptied the captures of the running one"
 kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended when the second started"
 
 quit_on_ctrl_q

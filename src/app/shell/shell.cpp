@@ -1,0 +1,550 @@
+#include "app/shell/shell.h"
+
+#include "host/cloud/members.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zorv_mac::shell {
+
+namespace {
+
+using live::workspace::SpaceRole;
+
+bool blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+bool owner_or_admin(live::workspace::Space const& space) {
+    return space.role == SpaceRole::Owner || space.role == SpaceRole::Admin;
+}
+
+bool is_page(nav::Screen const& screen, nav::SettingsPage page) {
+    auto const* settings = std::get_if<nav::Settings>(&screen);
+    return settings && settings->page == page;
+}
+
+std::optional<std::string> app_of(nav::Screen const& screen) {
+    if (auto const* app = std::get_if<nav::App>(&screen))
+        return app->id;
+    return std::nullopt;
+}
+
+// An app page of a running app: not Chat, which has no app screen of its own.
+std::optional<std::string> app_page(nav::Screen const& screen) {
+    auto app = app_of(screen);
+    if (app && *app == "chat")
+        return std::nullopt;
+    return app;
+}
+
+float quadratic_in_out(float t) {
+    return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+}
+
+}
+
+std::array<FieldSetup, field_count> field_setups() {
+    auto line = [](FieldId id, std::string placeholder) {
+        return FieldSetup{id, std::move(placeholder), 1, 1, std::nullopt, true};
+    };
+    return {{
+        FieldSetup{FieldId::Composer, "Ask for a change, or a new app", 1, 8, 14.0f, true},
+        FieldSetup{FieldId::Wish, "Describe the app you want, in your own words", 2, 6, 17.0f, true},
+        line(FieldId::Ask, "Ask or search"),
+        line(FieldId::PersonName, "Your name"),
+        line(FieldId::SpaceName, "Family, Work, Side project\xE2\x80\xA6"),
+        line(FieldId::SpaceLetter, ""),
+        line(FieldId::Rename, ""),
+        line(FieldId::CloudAddress, std::string(default_cloud_address)),
+        line(FieldId::SignInName, "Your name"),
+        line(FieldId::InvitationLink, "The link you were sent"),
+        line(FieldId::EmailDomain, "example.com"),
+        line(FieldId::McpPort, ""),
+        line(FieldId::McpClientName, "Claude Code, Claude Desktop\xE2\x80\xA6"),
+        line(FieldId::NewAppRole, "A new role, such as approver"),
+    }};
+}
+
+// ---- fold ----------------------------------------------------------------------------------
+
+std::pair<float, bool> Fold::progress(gui::Instant now) const {
+    float target = folded ? 1.0f : 0.0f;
+    if (!started)
+        return {target, false};
+    auto elapsed = (now - *started).nanos;
+    auto length = length_ms * 1'000'000;
+    if (elapsed >= length)
+        return {target, false};
+    float t = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed) / static_cast<float>(length);
+    return {from + (target - from) * quadratic_in_out(t), true};
+}
+
+void Fold::toggle(gui::Instant now) {
+    from = progress(now).first;
+    started = now;
+    folded = !folded;
+}
+
+// ---- construction and queries --------------------------------------------------------------
+
+Shell::Shell(Start start, Outside& outside)
+    : nav(nav::Nav::first(start.space, start.first_launch)), data(std::move(start.data)),
+      fold(Fold::at_rest(start.sidebar_hidden)), m_outside(outside) {
+    fields[FieldId::PersonName] = start.person;
+    fields[FieldId::SignInName] = start.person;
+    fields[FieldId::CloudAddress] = data.settings.cloud.address;
+    fields[FieldId::McpPort] = std::to_string(data.settings.mcp.port);
+    tell(ask::FocusShell{});
+    // The first screen shows no app.
+    tell(ask::LookAt{nav.space, std::nullopt});
+}
+
+bool Shell::signed_in() const {
+    return std::holds_alternative<live::account::signed_in::Account>(data.settings.cloud.signed_in);
+}
+
+bool Shell::shows_space() const {
+    return signed_in() && !std::holds_alternative<nav::Welcome>(nav.screen);
+}
+
+live::workspace::Space const* Shell::open_space() const {
+    return data.workspace.find(nav.space);
+}
+
+bool Shell::no_agent() const {
+    auto const& rows = data.settings.agents.rows;
+    return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](auto const& row) {
+        return row.state == live::settings::AgentRow::State::Missing;
+    });
+}
+
+Content Shell::content() const {
+    if (!signed_in() && !std::holds_alternative<nav::Settings>(nav.screen))
+        return Content::SignIn;
+    if (std::holds_alternative<nav::Welcome>(nav.screen))
+        return Content::Welcome;
+    auto const* space = open_space();
+    switch (space ? space->layout : live::LayoutPreset::Sidebar) {
+    case live::LayoutPreset::Dock: return Content::Dock;
+    case live::LayoutPreset::Focus: return Content::Focus;
+    case live::LayoutPreset::Sidebar: break;
+    }
+    return Content::Sidebar;
+}
+
+bool Shell::has_sidebar() const {
+    return content() == Content::Sidebar;
+}
+
+MenuState Shell::menu_state() const {
+    MenuState state;
+    for (auto const& space : data.workspace.spaces)
+        state.spaces.push_back({space.name, space.id == nav.space});
+    if (has_sidebar() && signed_in() && !std::holds_alternative<nav::Welcome>(nav.screen))
+        state.sidebar = fold.folded ? SidebarItem::Hidden : SidebarItem::Shown;
+    return state;
+}
+
+bool Shell::keep_menus_in_step() {
+    auto state = menu_state();
+    if (menus && *menus == state)
+        return false;
+    menus = std::move(state);
+    ++menu_builds;
+    return true;
+}
+
+// ---- overlay slot --------------------------------------------------------------------------
+
+std::optional<Overlay> Shell::overlay_shown() const {
+    auto content_now = content();
+    if (content_now == Content::SignIn || content_now == Content::Welcome) {
+        if (approvals.empty() && holds<overlay::WhatsNew>(overlay))
+            return overlay;
+        return std::nullopt;
+    }
+    if (!approvals.empty())
+        return Overlay(overlay::McpApproval{});
+    if (!overlay || holds<overlay::McpApproval>(overlay))
+        return std::nullopt;
+    return overlay;
+}
+
+void Shell::show(Overlay shown) {
+    if (auto const* edit = std::get_if<overlay::EditSpace>(&shown)) {
+        if (auto const* space = data.workspace.find(edit->space)) {
+            fields[FieldId::SpaceName] = space->name;
+            fields[FieldId::SpaceLetter] = space->letter;
+            space_sheet_color = space->color;
+            tell(ask::FocusSpaceName{});
+        }
+    } else if (std::holds_alternative<overlay::NewSpace>(shown)) {
+        fields[FieldId::SpaceName].clear();
+        fields[FieldId::SpaceLetter].clear();
+        space_sheet_color = "blue";
+        tell(ask::FocusSpaceName{});
+        new_space_in_cloud = false;
+        cloud_space_progress = Progress::Idle;
+    }
+    if (std::holds_alternative<overlay::RemoveApp>(shown) || std::holds_alternative<overlay::RemoveMember>(shown) ||
+        std::holds_alternative<overlay::LeaveSpace>(shown))
+        confirm_progress = Progress::Idle;
+    if (std::holds_alternative<overlay::MemberSheet>(shown) || std::holds_alternative<overlay::HandOn>(shown) ||
+        std::holds_alternative<overlay::AppChangers>(shown) || std::holds_alternative<overlay::AppUsers>(shown))
+        role_progress = Progress::Idle;
+    if (holds<overlay::Import>(overlay) && !std::holds_alternative<overlay::Import>(shown)) {
+        ++import_generation;
+        importing = false;
+    }
+    overlay = std::move(shown);
+    tell(ask::Redraw{});
+}
+
+void Shell::hide_overlay() {
+    if (holds<overlay::Carry>(overlay) && carrying)
+        return;
+    if (!approvals.empty()) {
+        answer_the_person_gave(false);
+        return;
+    }
+    auto was = std::exchange(overlay, std::nullopt);
+    if (was) {
+        if (std::holds_alternative<overlay::NewSpace>(*was) || std::holds_alternative<overlay::EditSpace>(*was) ||
+            std::holds_alternative<overlay::Palette>(*was)) {
+            tell(ask::FocusShell{});
+        } else if (std::holds_alternative<overlay::RenameApp>(*was)) {
+            finish_rename(std::nullopt);
+        } else if (std::holds_alternative<overlay::Join>(*was)) {
+            pending_invitation.reset();
+            tell(ask::OfferNext{});
+        } else if (std::holds_alternative<overlay::Import>(*was)) {
+            ++import_generation;
+            importing = false;
+        } else if (std::holds_alternative<overlay::DevicePermission>(*was)) {
+            // Refused with an empty message; the sheet's own button gives its sentence.
+            if (auto question = std::exchange(asking, std::nullopt))
+                refused_devices.push_back(question->space + "/" + question->app);
+        }
+    }
+    last_focused.reset();
+    tell(ask::Redraw{});
+}
+
+void Shell::asked(live::AskedOfThePerson request) {
+    approvals.push_back(std::move(request));
+    overlay = overlay::McpApproval{};
+    tell(ask::Redraw{});
+}
+
+void Shell::answer_the_person_gave(bool allowed) {
+    if (approvals.empty())
+        return;
+    auto front = std::move(approvals.front());
+    approvals.pop_front();
+    front.answer(allowed);
+    if (approvals.empty())
+        overlay.reset();
+    else
+        overlay = overlay::McpApproval{};
+    tell(ask::FocusShell{});
+    tell(ask::Redraw{});
+}
+
+// ---- navigation ----------------------------------------------------------------------------
+
+void Shell::after_navigation(nav::Nav const& before) {
+    bool screen_changed = !(before.screen == nav.screen);
+    bool view_changed = screen_changed || !(before.conversation == nav.conversation);
+    bool place_changed = screen_changed || before.space != nav.space;
+    if (view_changed) {
+        tell(ask::ScrollChatToBottom{});
+        aimed_at.reset();
+    }
+    if (place_changed)
+        tell(ask::LookAt{nav.space, app_of(nav.screen)});
+    if (is_page(nav.screen, nav::SettingsPage::Cloud) && !is_page(before.screen, nav::SettingsPage::Cloud)) {
+        tell(ask::RefreshCloudSettings{});
+        tell(ask::CheckCloud{});
+    }
+    if (is_page(nav.screen, nav::SettingsPage::Mcp)) {
+        tell(ask::RefreshMcp{});
+        if (!is_page(before.screen, nav::SettingsPage::Mcp))
+            tell(ask::ReloadCloudMcp{});
+    }
+    if (approvals.empty())
+        overlay.reset();
+    else
+        overlay = overlay::McpApproval{};
+    last_focused.reset();
+    tell(ask::Redraw{});
+}
+
+void Shell::open_space_by_id(std::string const& id) {
+    tell(ask::ChooseSpace{id});
+    navigate([&](nav::Nav& n) { n.open_space(id); });
+}
+
+void Shell::go_page(int step) {
+    if (auto app = app_page(nav.screen))
+        tell(ask::GoPage{nav.space, *app, step});
+}
+
+void Shell::zoom(std::uint8_t kind) {
+    if (auto app = app_page(nav.screen))
+        tell(ask::Zoom{nav.space, *app, kind});
+}
+
+// ---- rename and fields ---------------------------------------------------------------------
+
+void Shell::finish_rename(std::optional<std::string> name) {
+    auto app = std::exchange(renaming, std::nullopt);
+    if (!app)
+        return;
+    if (holds<overlay::RenameApp>(overlay))
+        overlay.reset();
+    // The space is taken now: the answer may come after the person moved on.
+    if (name && !blank(*name))
+        tell(ask::RenameApp{nav.space, *app, *name});
+    tell(ask::Redraw{});
+}
+
+void Shell::on_field(FieldId id, FieldEvent const& event) {
+    if (auto const* changed = std::get_if<field_event::Changed>(&event))
+        fields[id] = changed->text;
+    switch (id) {
+    case FieldId::Ask:
+        if (auto const* changed = std::get_if<field_event::Changed>(&event)) {
+            bool dropdown = has_sidebar() && !fold.folded;
+            if (auto* palette = overlay ? std::get_if<overlay::Palette>(&*overlay) : nullptr) {
+                if (dropdown && blank(changed->text))
+                    overlay.reset();
+                else
+                    palette->highlighted = 0;
+            } else if (dropdown && !blank(changed->text)) {
+                overlay = overlay::Palette{0};
+            } else {
+                return;
+            }
+            tell(ask::Redraw{});
+        }
+        return;
+    case FieldId::Rename:
+        if (auto const* submitted = std::get_if<field_event::Submitted>(&event))
+            finish_rename(submitted->text);
+        else if (std::holds_alternative<field_event::Blurred>(event) && !holds<overlay::RenameApp>(overlay))
+            finish_rename(fields[FieldId::Rename]);
+        return;
+    case FieldId::SpaceName:
+    case FieldId::SpaceLetter:
+    case FieldId::PersonName:
+    case FieldId::SignInName:
+    case FieldId::InvitationLink:
+    case FieldId::McpClientName:
+        if (std::holds_alternative<field_event::Changed>(event))
+            tell(ask::Redraw{});
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- window actions ------------------------------------------------------------------------
+
+namespace wa = window_actions;
+
+bool Shell::act(wa::OpenSettings const&) {
+    navigate([](nav::Nav& n) { n.open_settings(); });
+    return true;
+}
+
+bool Shell::act(wa::Dismiss const&) {
+    if (overlay) {
+        hide_overlay();
+    } else if (renaming) {
+        finish_rename(std::nullopt);
+    } else if (std::holds_alternative<nav::Settings>(nav.screen)) {
+        navigate([](nav::Nav& n) { n.screen = n.back; });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Shell::act(wa::FocusAsk const&) {
+    if (shows_space())
+        tell(ask::FocusAsk{});
+    return true;
+}
+
+bool Shell::act(wa::ToggleSidebar const&) {
+    tell(ask::ToggleSidebar{});
+    return true;
+}
+
+bool Shell::act(wa::NewSpace const&) {
+    if (shows_space())
+        show(overlay::NewSpace{});
+    return true;
+}
+
+bool Shell::act(wa::EditSpace const&) {
+    if (shows_space())
+        show(overlay::EditSpace{nav.space});
+    return true;
+}
+
+bool Shell::act(wa::RemoveSpace const&) {
+    if (shows_space())
+        show(overlay::RemoveSpace{nav.space});
+    return true;
+}
+
+bool Shell::act(wa::RemoveApp const& action) {
+    if (shows_space())
+        show(overlay::RemoveApp{action.app});
+    return true;
+}
+
+bool Shell::act(wa::OpenHome const&) {
+    if (shows_space())
+        navigate([](nav::Nav& n) { n.open_home(); });
+    return true;
+}
+
+bool Shell::act(wa::OpenChat const&) {
+    if (shows_space())
+        navigate([](nav::Nav& n) { n.screen = nav::App{"chat"}; });
+    return true;
+}
+
+bool Shell::act(wa::OpenSpaceAt const& action) {
+    if (action.index < data.workspace.spaces.size() && shows_space())
+        open_space_by_id(data.workspace.spaces[action.index].id);
+    return true;
+}
+
+bool Shell::act(wa::GoBack const&) { go_page(-1); return true; }
+bool Shell::act(wa::GoForward const&) { go_page(1); return true; }
+bool Shell::act(wa::ZoomIn const&) { zoom(0); return true; }
+bool Shell::act(wa::ZoomOut const&) { zoom(1); return true; }
+bool Shell::act(wa::ActualSize const&) { zoom(2); return true; }
+
+bool Shell::act(wa::OpenSharedSpace const&) {
+    if (!shows_space())
+        return true;
+    tell(ask::ListCloudSpaces{});
+    tell(ask::FocusShell{});
+    overlay = overlay::SharedSpaces{};
+    tell(ask::Redraw{});
+    return true;
+}
+
+bool Shell::act(wa::InviteToSpace const&) {
+    if (auto const* space = shows_space() ? open_space() : nullptr; space && space->in_cloud)
+        tell(ask::InviteTo{space->id});
+    return true;
+}
+
+bool Shell::act(wa::SpaceMembers const&) {
+    if (auto const* space = shows_space() ? open_space() : nullptr; space && space->in_cloud) {
+        auto id = space->id;
+        show(overlay::Members{id});
+        tell(ask::ListMembers{id});
+    }
+    return true;
+}
+
+bool Shell::act(wa::ChatAndData const&) {
+    if (auto const* space = shows_space() ? open_space() : nullptr; space && space->in_cloud)
+        show(overlay::ChatAndData{space->id});
+    return true;
+}
+
+bool Shell::act(wa::LeaveSpace const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && data.workspace.spaces.size() > 1 && space->in_cloud && space->role != SpaceRole::Owner)
+        show(overlay::LeaveSpace{space->id});
+    return true;
+}
+
+bool Shell::act(wa::MoveSpace const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && !space->support_copy && space->role == SpaceRole::Owner)
+        tell(ask::AskToCarry{space->id, space->in_cloud ? CarryKind::ToThisComputer : CarryKind::ToCloud});
+    return true;
+}
+
+bool Shell::act(wa::SendSpaceToSupport const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && !space->support_copy && owner_or_admin(*space))
+        tell(ask::AskToCarry{space->id, CarryKind::ToSupport});
+    return true;
+}
+
+bool Shell::act(wa::ExportSpaceData const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && (!space->in_cloud || owner_or_admin(*space)))
+        tell(ask::ShowExport{space->id});
+    return true;
+}
+
+bool Shell::act(wa::SpaceActivityLog const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && (!space->in_cloud || owner_or_admin(*space)))
+        tell(ask::ShowActivityLog{space->id});
+    return true;
+}
+
+bool Shell::act(wa::ImportSpaceData const&) {
+    auto const* space = shows_space() ? open_space() : nullptr;
+    if (space && space->reach == live::workspace::SpaceReach::There)
+        tell(ask::ShowImport{space->id});
+    return true;
+}
+
+bool Shell::act(wa::WhoMayChangeApp const& action) {
+    auto const* space = open_space();
+    if (space && space->in_cloud && owner_or_admin(*space) &&
+        std::any_of(space->apps.begin(), space->apps.end(),
+                    [&](auto const& entry) { return entry.manifest.id == action.app; }))
+        show(overlay::AppChangers{action.app});
+    return true;
+}
+
+bool Shell::act(wa::WhoMayUseApp const& action) {
+    tell(ask::ShowAppUsers{action.app});
+    return true;
+}
+
+bool Shell::act(wa::ShowWhatsNew const&) {
+    tell(ask::ShowWhatsNew{});
+    return true;
+}
+
+bool Shell::act(wa::OpenLinks const& action) {
+    bool found = false;
+    for (auto const& link : action.links) {
+        std::string text = link;
+        auto first = text.find_first_not_of(" \t\r\n");
+        auto last = text.find_last_not_of(" \t\r\n");
+        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        while (!text.empty() && text.back() == '/')
+            text.pop_back();
+        if (text == "tallowin://invitations") {
+            found = true;
+            continue;
+        }
+        if (text.find("://") == std::string::npos)
+            continue;
+        if (auto code = zorv_host::cloud::invitation_code_in(text)) {
+            tell(ask::OpenInvitation{*code});
+            return true;
+        }
+    }
+    if (found)
+        tell(ask::LookForWaitingInvitations{});
+    return true;
+}
+
+}

@@ -1,0 +1,180 @@
+// shell: the root of the main window and its controller. It owns what the window shows
+// (the navigation state, the view models, the overlay slot, the MCP approvals waiting for
+// the person, the rename under way and the sidebar's fold) and nothing stored: every
+// lasting effect is asked of the parts around it through `Outside`. Everything here runs
+// on the UI thread.
+#pragma once
+
+#include "app/live/live.h"
+#include "app/menus.h"
+#include "app/nav.h"
+#include "app/shell/outside.h"
+#include "app/shell/overlay.h"
+#include "app/window_actions.h"
+
+#include "gui/clock.h"
+#include "gui/focus.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zorv_mac::shell {
+
+// ---- text fields ---------------------------------------------------------------------------
+
+enum class FieldId : std::uint8_t {
+    Composer, Wish, Ask, PersonName, SpaceName, SpaceLetter, Rename, CloudAddress, SignInName,
+    InvitationLink, EmailDomain, McpPort, McpClientName, NewAppRole,
+};
+inline constexpr std::size_t field_count = 14;
+
+// How a field is made: one line unless `lines` says otherwise; the theme's size unless
+// `size` is set; Enter breaks the line in a multi-line field unless `enter_submits`.
+struct FieldSetup {
+    FieldId id;
+    std::string placeholder;
+    std::size_t min_lines = 1, max_lines = 1;
+    std::optional<float> size;
+    bool enter_submits = true;
+};
+
+// The default address of the cloud service, shown while the address field is empty.
+inline constexpr std::string_view default_cloud_address = "https://cloud.tallowin.app";
+
+std::array<FieldSetup, field_count> field_setups();
+
+// The fields' texts as the window holds them.
+struct Fields {
+    std::array<std::string, field_count> text;
+    std::string& operator[](FieldId id) { return text[static_cast<std::size_t>(id)]; }
+    std::string const& operator[](FieldId id) const { return text[static_cast<std::size_t>(id)]; }
+};
+
+namespace field_event {
+struct Changed { std::string text; };
+struct Submitted { std::string text; };
+struct Blurred {};
+}
+using FieldEvent = std::variant<field_event::Changed, field_event::Submitted, field_event::Blurred>;
+
+// ---- sidebar fold --------------------------------------------------------------------------
+
+// The sidebar's fold: 240 ms, quadratic in and out; 0 is shown, 1 folded away.
+struct Fold {
+    std::optional<gui::Instant> started;
+    float from = 0;
+    bool folded = false;
+
+    static constexpr std::int64_t length_ms = 240;
+    static Fold at_rest(bool folded) { return Fold{std::nullopt, folded ? 1.0f : 0.0f, folded}; }
+    // The progress now, and whether further frames are wanted.
+    std::pair<float, bool> progress(gui::Instant now) const;
+    void toggle(gui::Instant now);
+};
+
+// ---- the shell -----------------------------------------------------------------------------
+
+enum class Progress : std::uint8_t { Idle, UnderWay };
+
+struct Start {
+    live::ShellData data;
+    std::string space;  // the space kept in the preferences
+    bool first_launch = false;
+    bool sidebar_hidden = false;
+    std::string person;  // the person's name
+};
+
+// What fills the window this frame.
+enum class Content : std::uint8_t { SignIn, Welcome, Sidebar, Dock, Focus };
+using menus::MenuState;
+using SidebarItem = menus::Sidebar;
+
+class Shell {
+public:
+    Shell(Start start, Outside& outside);
+
+    // State the window draws (read freely; changed only through the operations below).
+    nav::Nav nav;
+    live::ShellData data;
+    Fields fields;
+    std::optional<Overlay> overlay;
+    std::deque<live::AskedOfThePerson> approvals;
+    std::optional<std::string> renaming;
+    std::optional<std::string> aimed_at;
+    Fold fold;
+    std::optional<MenuState> menus;
+    std::uint64_t menu_builds = 0;
+    std::string space_sheet_color = "blue";
+    bool new_space_in_cloud = false;
+    Progress cloud_space_progress = Progress::Idle, confirm_progress = Progress::Idle, role_progress = Progress::Idle;
+    bool carrying = false;  // a carry under way
+    std::optional<overlay::DevicePermission> asking;
+    std::optional<std::string> pending_invitation;
+    bool importing = false;
+    std::uint64_t import_generation = 0;
+    std::optional<std::pair<std::string, std::string>> last_focused;
+    std::vector<std::string> refused_devices;  // device questions refused, as "space/app"
+    // The shell's own focus: the window's bindings of the key context "Shell" work while it
+    // or anything inside holds the focus. Made and focused by the first frame.
+    std::optional<gui::FocusHandle> focus;
+
+    // Queries.
+    bool signed_in() const;
+    bool shows_space() const;  // signed in and not on Welcome
+    live::workspace::Space const* open_space() const;
+    bool has_sidebar() const;
+    bool no_agent() const;
+    Content content() const;
+    MenuState menu_state() const;
+    // The overlay drawn over the window this frame, or none.
+    std::optional<Overlay> overlay_shown() const;
+
+    // The overlay slot.
+    void show(Overlay shown);
+    void hide_overlay();
+    // An MCP approval request arrived for the person.
+    void asked(live::AskedOfThePerson request);
+    // The person answered the front request.
+    void answer_the_person_gave(bool allowed);
+
+    // Window actions; false when the action is not consumed (it goes on to other handlers).
+#define ZORV_SHELL_ACT(Type) bool act(window_actions::Type const& action);
+    ZORV_SHELL_ACT(OpenSettings) ZORV_SHELL_ACT(Dismiss) ZORV_SHELL_ACT(FocusAsk) ZORV_SHELL_ACT(NewSpace)
+    ZORV_SHELL_ACT(OpenHome) ZORV_SHELL_ACT(OpenChat) ZORV_SHELL_ACT(ToggleSidebar) ZORV_SHELL_ACT(ZoomIn)
+    ZORV_SHELL_ACT(ZoomOut) ZORV_SHELL_ACT(ActualSize) ZORV_SHELL_ACT(GoBack) ZORV_SHELL_ACT(GoForward)
+    ZORV_SHELL_ACT(OpenSharedSpace) ZORV_SHELL_ACT(InviteToSpace) ZORV_SHELL_ACT(SpaceMembers)
+    ZORV_SHELL_ACT(SpaceActivityLog) ZORV_SHELL_ACT(ExportSpaceData) ZORV_SHELL_ACT(ImportSpaceData)
+    ZORV_SHELL_ACT(ChatAndData) ZORV_SHELL_ACT(EditSpace) ZORV_SHELL_ACT(MoveSpace) ZORV_SHELL_ACT(SendSpaceToSupport)
+    ZORV_SHELL_ACT(LeaveSpace) ZORV_SHELL_ACT(RemoveSpace) ZORV_SHELL_ACT(ShowWhatsNew) ZORV_SHELL_ACT(OpenSpaceAt)
+    ZORV_SHELL_ACT(OpenLinks) ZORV_SHELL_ACT(RemoveApp) ZORV_SHELL_ACT(WhoMayChangeApp) ZORV_SHELL_ACT(WhoMayUseApp)
+#undef ZORV_SHELL_ACT
+
+    // Navigation (every change of `nav` goes through here).
+    template<class Change>
+    void navigate(Change&& change) {
+        auto before = nav;
+        change(nav);
+        after_navigation(before);
+    }
+    void open_space_by_id(std::string const& id);
+    void go_page(int step);
+    void zoom(std::uint8_t kind);
+
+    void finish_rename(std::optional<std::string> name);
+    void on_field(FieldId id, FieldEvent const& event);
+
+    // Rebuilds the menu bar when what it shows changed; true when it did.
+    bool keep_menus_in_step();
+
+private:
+    void after_navigation(nav::Nav const& before);
+    void tell(Ask asked) { m_outside.ask(std::move(asked)); }
+    Outside& m_outside;
+};
+
+}

@@ -1,0 +1,22 @@
+// view: the main window's element tree for one frame, built from the Shell. The root holds
+// the key context "Shell", the window actions' handlers and the page in its layout; the
+// overlay is its last child, so that it is drawn above everything else. The screens,
+// bars and sheets that other parts of the program draw are plain boxes here, each with
+// its element id, until they land.
+#pragma once
+
+#include "app/shell/shell.h"
+
+#include "gui/element.h"
+#include "gui/window.h"
+
+namespace zorv_mac::shell {
+
+// The dock's bar at the top, the panel's margins and the room kept at the foot of a dock page.
+inline constexpr float dock_bar_height = 46;
+inline constexpr float panel_margin = 8;
+inline constexpr float dock_room = 62;
+
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app);
+
+}

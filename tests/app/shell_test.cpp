@@ -1,0 +1,518 @@
+#include "app/shell/shell.h"
+
+#include "app/keys.h"
+#include "app/shell/view.h"
+#include "gui/headless/host.h"
+#include "host/mcp/caller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace zorv_mac::shell {
+namespace {
+
+namespace wa = window_actions;
+using live::workspace::SpaceReach;
+using live::workspace::SpaceRole;
+
+// The names of the asks, in the order of `Ask`.
+constexpr char const* ask_names[] = {
+    "Redraw", "FocusShell", "FocusSpaceName", "ScrollChatToBottom", "LookAt", "RefreshCloudSettings", "CheckCloud",
+    "RefreshMcp", "ReloadCloudMcp", "GoPage", "Zoom", "FocusAsk", "ToggleSidebar", "ChooseSpace", "ListCloudSpaces",
+    "InviteTo", "ListMembers", "AskToCarry", "ShowExport", "ShowActivityLog", "ShowImport", "ShowAppUsers",
+    "ShowWhatsNew", "OpenInvitation", "LookForWaitingInvitations", "OfferNext", "RenameApp", "OpenAt"};
+static_assert(std::size(ask_names) == std::variant_size_v<Ask>);
+
+struct Recorder final : Outside {
+    std::vector<Ask> asks;
+    void ask(Ask asked) override { asks.push_back(std::move(asked)); }
+    template<class Kind>
+    int count() const {
+        return static_cast<int>(std::count_if(asks.begin(), asks.end(), [](Ask const& a) { return std::holds_alternative<Kind>(a); }));
+    }
+    // What an action did besides redrawing and moving the focus.
+    std::string effects() const {
+        std::string out;
+        for (auto const& a : asks) {
+            if (std::holds_alternative<ask::Redraw>(a) || std::holds_alternative<ask::FocusShell>(a) ||
+                std::holds_alternative<ask::FocusSpaceName>(a) || std::holds_alternative<ask::ScrollChatToBottom>(a) ||
+                std::holds_alternative<ask::LookAt>(a))
+                continue;
+            out += (out.empty() ? "" : " ") + std::string(ask_names[a.index()]);
+            if (auto const* carry = std::get_if<ask::AskToCarry>(&a))
+                out += "(" + std::to_string(static_cast<int>(carry->kind)) + ")";
+        }
+        return out;
+    }
+};
+
+live::workspace::Space space(std::string id, std::string name, bool in_cloud = false, SpaceRole role = SpaceRole::Owner) {
+    live::workspace::Space s;
+    s.id = std::move(id);
+    s.name = std::move(name);
+    s.letter = s.name.substr(0, 1);
+    s.color = "green";
+    s.in_cloud = in_cloud;
+    s.role = role;
+    return s;
+}
+
+Start start_with(std::vector<live::workspace::Space> spaces, bool signed_in = true) {
+    Start start;
+    start.data.workspace.spaces = std::move(spaces);
+    if (signed_in)
+        start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    start.space = start.data.workspace.spaces.front().id;
+    start.person = "Ada";
+    return start;
+}
+
+std::string slot(Shell const& shell) {
+    return shell.overlay ? "overlay:" + std::to_string(tag(*shell.overlay)) : "";
+}
+
+TEST(ShellActions, GuardTable) {
+    using Act = std::function<void(Shell&)>;
+    struct Case {
+        char const* what;
+        live::workspace::Space open;
+        bool signed_in;
+        Act act;
+        std::string expected;  // asks, then the overlay
+    };
+    auto local = space("home", "Home");
+    auto cloud_member = space("team", "Team", true, SpaceRole::Member);
+    auto cloud_admin = space("team", "Team", true, SpaceRole::Admin);
+    auto cloud_owner = space("team", "Team", true, SpaceRole::Owner);
+    auto support = space("copy", "Copy", false, SpaceRole::Owner);
+    support.support_copy = true;
+    auto unreached = space("team", "Team", true, SpaceRole::Admin);
+    unreached.reach = SpaceReach::NotAMember;
+    auto with_notes = cloud_admin;
+    with_notes.apps.push_back({});
+    with_notes.apps.back().manifest.id = "notes";
+    auto a = [](auto action) { return Act([action](Shell& s) { s.act(action); }); };
+    std::vector<Case> cases = {
+        {"new space", local, true, a(wa::NewSpace{}), "overlay:2"},
+        {"new space signed out", local, false, a(wa::NewSpace{}), ""},
+        {"edit space", local, true, a(wa::EditSpace{}), "overlay:3"},
+        {"remove space", local, true, a(wa::RemoveSpace{}), "overlay:4"},
+        {"remove app, any id", local, true, a(wa::RemoveApp{"nope"}), "overlay:7"},
+        {"invite, local", local, true, a(wa::InviteToSpace{}), ""},
+        {"invite, cloud", cloud_member, true, a(wa::InviteToSpace{}), "InviteTo"},
+        {"members, cloud", cloud_member, true, a(wa::SpaceMembers{}), "ListMembers overlay:12"},
+        {"members, local", local, true, a(wa::SpaceMembers{}), ""},
+        {"chat and data, cloud", cloud_member, true, a(wa::ChatAndData{}), "overlay:14"},
+        {"leave, member of cloud space", cloud_member, true, a(wa::LeaveSpace{}), "overlay:22"},
+        {"leave, owner", cloud_owner, true, a(wa::LeaveSpace{}), ""},
+        {"leave, local", local, true, a(wa::LeaveSpace{}), ""},
+        {"move, local owner", local, true, a(wa::MoveSpace{}), "AskToCarry(0)"},
+        {"move, cloud owner", cloud_owner, true, a(wa::MoveSpace{}), "AskToCarry(1)"},
+        {"move, cloud admin", cloud_admin, true, a(wa::MoveSpace{}), ""},
+        {"move, support copy", support, true, a(wa::MoveSpace{}), ""},
+        {"support, admin", cloud_admin, true, a(wa::SendSpaceToSupport{}), "AskToCarry(2)"},
+        {"support, member", cloud_member, true, a(wa::SendSpaceToSupport{}), ""},
+        {"support, support copy", support, true, a(wa::SendSpaceToSupport{}), ""},
+        {"export, local", local, true, a(wa::ExportSpaceData{}), "ShowExport"},
+        {"export, cloud member", cloud_member, true, a(wa::ExportSpaceData{}), ""},
+        {"export, cloud admin", cloud_admin, true, a(wa::ExportSpaceData{}), "ShowExport"},
+        {"log, cloud member", cloud_member, true, a(wa::SpaceActivityLog{}), ""},
+        {"log, cloud owner", cloud_owner, true, a(wa::SpaceActivityLog{}), "ShowActivityLog"},
+        {"import, member that reaches it", cloud_member, true, a(wa::ImportSpaceData{}), "ShowImport"},
+        {"import, not reached", unreached, true, a(wa::ImportSpaceData{}), ""},
+        {"who may change, app of the space", with_notes, true, a(wa::WhoMayChangeApp{"notes"}), "overlay:20"},
+        {"who may change, other app", with_notes, true, a(wa::WhoMayChangeApp{"other"}), ""},
+        {"who may change, local", local, true, a(wa::WhoMayChangeApp{"notes"}), ""},
+        {"who may use", local, false, a(wa::WhoMayUseApp{"notes"}), "ShowAppUsers"},
+        {"ctrl+3 with two spaces", local, true, a(wa::OpenSpaceAt{2}), ""},
+        {"ctrl+2", local, true, a(wa::OpenSpaceAt{1}), "ChooseSpace"},
+        {"ctrl+1 signed out", local, false, a(wa::OpenSpaceAt{0}), ""},
+        {"home signed out", local, false, a(wa::OpenHome{}), ""},
+        {"chat signed out", local, false, a(wa::OpenChat{}), ""},
+        {"ask signed out", local, false, a(wa::FocusAsk{}), ""},
+        {"ask", local, true, a(wa::FocusAsk{}), "FocusAsk"},
+        {"shared spaces", local, true, a(wa::OpenSharedSpace{}), "ListCloudSpaces overlay:9"},
+        {"shared spaces signed out", local, false, a(wa::OpenSharedSpace{}), ""},
+        {"zoom on home", local, true, a(wa::ZoomIn{}), ""},
+        {"back on home", local, true, a(wa::GoBack{}), ""},
+    };
+    for (auto const& c : cases) {
+        auto other = c.open.id == "other" ? space("else", "Else") : space("other", "Other");
+        Recorder outside;
+        Shell shell(start_with({c.open, other}, c.signed_in), outside);
+        outside.asks.clear();
+        c.act(shell);
+        auto got = outside.effects();
+        auto overlay = slot(shell);
+        if (!overlay.empty())
+            got += (got.empty() ? "" : " ") + overlay;
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(ShellActions, SettingsStillOpensOnTheSignInScreen) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}, false), outside);
+    EXPECT_EQ(shell.content(), Content::SignIn);
+    shell.act(wa::OpenSettings{});
+    EXPECT_EQ(shell.nav.screen, nav::Screen{nav::Settings{}});
+    EXPECT_EQ(shell.content(), Content::Sidebar) << "Settings is drawn in the space's layout";
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
+}
+
+TEST(ShellActions, ZoomAndBackReachTheShownAppOnly) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    for (std::string app : {"chat", "notes"}) {
+        shell.navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
+        outside.asks.clear();
+        shell.act(wa::ZoomIn{});
+        shell.act(wa::GoForward{});
+        EXPECT_EQ(outside.effects(), app == "chat" ? "" : "Zoom GoPage") << app;
+    }
+}
+
+TEST(ShellActions, DismissGivesWayInOrder) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::General); });
+    shell.renaming = "notes";
+    shell.show(overlay::NewSpace{});
+    EXPECT_TRUE(shell.act(wa::Dismiss{}));
+    EXPECT_FALSE(shell.overlay);
+    EXPECT_EQ(shell.renaming, "notes");
+    EXPECT_TRUE(shell.act(wa::Dismiss{}));
+    EXPECT_FALSE(shell.renaming);
+    EXPECT_EQ(outside.count<ask::RenameApp>(), 0) << "a cancelled rename renames nothing";
+    EXPECT_TRUE(std::holds_alternative<nav::Settings>(shell.nav.screen));
+    EXPECT_TRUE(shell.act(wa::Dismiss{}));
+    EXPECT_EQ(shell.nav.screen, nav::Screen{nav::Home{}});
+    EXPECT_FALSE(shell.act(wa::Dismiss{})) << "with nothing to close the key goes on";
+}
+
+TEST(ShellActions, OpenLinks) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    outside.asks.clear();
+    shell.act(wa::OpenLinks{{" tallowin://invitations/ ", "tallowin://join/ABCD", "tallowin://join/EFGH"}});
+    ASSERT_EQ(outside.effects(), "OpenInvitation");
+    EXPECT_EQ(std::get<ask::OpenInvitation>(outside.asks.back()).code, "ABCD");
+    outside.asks.clear();
+    shell.act(wa::OpenLinks{{"tallowin://invitations", "ABCD", "mailto:x"}});
+    EXPECT_EQ(outside.effects(), "LookForWaitingInvitations");
+    outside.asks.clear();
+    shell.act(wa::OpenLinks{{"nothing"}});
+    EXPECT_EQ(outside.effects(), "");
+}
+
+TEST(ShellNavigate, McpPageRefreshesEveryTimeAndReloadsOnce) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    for (int i = 0; i < 2; ++i)
+        shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Mcp); });
+    EXPECT_EQ(outside.count<ask::RefreshMcp>(), 2);
+    EXPECT_EQ(outside.count<ask::ReloadCloudMcp>(), 1);
+    EXPECT_EQ(outside.count<ask::LookAt>(), 2) << "the start, then entering Settings; not the second time";
+    shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Cloud); });
+    shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Cloud); });
+    EXPECT_EQ(outside.count<ask::CheckCloud>(), 1);
+}
+
+TEST(ShellNavigate, WelcomeIsRememberedAsHome) {
+    Recorder outside;
+    auto start = start_with({space("home", "Home")});
+    start.first_launch = true;
+    Shell shell(std::move(start), outside);
+    EXPECT_EQ(shell.content(), Content::Welcome);
+    shell.act(wa::OpenSettings{});
+    shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Mcp); });
+    shell.act(wa::Dismiss{});
+    EXPECT_EQ(shell.nav.screen, nav::Screen{nav::Home{}});
+}
+
+TEST(ShellNavigate, EveryChangeResetsOverlayAndFocusMemory) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    shell.show(overlay::Members{"home"});
+    shell.last_focused = std::pair<std::string, std::string>("home", "notes");
+    shell.aimed_at = "notes";
+    outside.asks.clear();
+    shell.navigate([](nav::Nav&) {});
+    EXPECT_FALSE(shell.overlay);
+    EXPECT_FALSE(shell.last_focused);
+    EXPECT_EQ(shell.aimed_at, "notes") << "the view did not change";
+    EXPECT_EQ(outside.count<ask::LookAt>(), 0);
+    EXPECT_EQ(outside.count<ask::Redraw>(), 1);
+    // Another conversation: the view changed, the place did not.
+    shell.navigate([](nav::Nav& n) { n.conversation = std::string("c2"); });
+    EXPECT_FALSE(shell.aimed_at);
+    EXPECT_EQ(outside.count<ask::ScrollChatToBottom>(), 1);
+    EXPECT_EQ(outside.count<ask::LookAt>(), 0);
+}
+
+struct Question {
+    std::shared_ptr<zorv_host::mcp::OneAnswer> answer = zorv_host::mcp::one_answer();
+    live::AskedOfThePerson asked() { return {{"Client", "Home", "a change"}, zorv_host::mcp::Reply(answer)}; }
+    // true allowed, false refused, none unanswered.
+    std::optional<bool> given() {
+        auto result = zorv_host::mcp::awaited_answer(*answer, std::chrono::milliseconds(0));
+        if (result)
+            return true;
+        return result.error() == zorv_host::mcp::refused_by_person ? std::optional<bool>(false) : std::nullopt;
+    }
+};
+
+TEST(ShellOverlay, ThreeApprovalsAndEscape) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    Question questions[3];
+    for (auto& q : questions)
+        shell.asked(q.asked());
+    EXPECT_EQ(slot(shell), "overlay:25");
+    shell.show(overlay::Import{"home"});
+    shell.importing = true;
+    EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{})) << "the import sheet waits under the approval";
+    shell.act(wa::Dismiss{});
+    EXPECT_EQ(questions[0].given(), false);
+    EXPECT_EQ(slot(shell), "overlay:25") << "the import sheet is gone";
+    EXPECT_EQ(shell.import_generation, 0u);
+    EXPECT_TRUE(shell.importing);
+    EXPECT_EQ(shell.approvals.size(), 2u);
+    shell.act(wa::Dismiss{});
+    shell.act(wa::Dismiss{});
+    EXPECT_EQ(questions[1].given(), false);
+    EXPECT_EQ(questions[2].given(), false);
+    EXPECT_FALSE(shell.overlay);
+    EXPECT_FALSE(shell.overlay_shown());
+}
+
+TEST(ShellOverlay, ImportGenerationBumpsWhenTheSheetGoes) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    shell.show(overlay::Import{"home"});
+    shell.show(overlay::Import{"home"});
+    EXPECT_EQ(shell.import_generation, 0u);
+    shell.show(overlay::NewSpace{});
+    EXPECT_EQ(shell.import_generation, 1u);
+    shell.show(overlay::Import{"home"});
+    shell.hide_overlay();
+    EXPECT_EQ(shell.import_generation, 2u);
+}
+
+TEST(ShellOverlay, ShowPreparesTheSheets) {
+    Recorder outside;
+    auto team = space("team", "Team");
+    team.color = "orange";
+    Shell shell(start_with({team}), outside);
+    shell.show(overlay::EditSpace{"team"});
+    EXPECT_EQ(shell.fields[FieldId::SpaceName], "Team");
+    EXPECT_EQ(shell.fields[FieldId::SpaceLetter], "T");
+    EXPECT_EQ(shell.space_sheet_color, "orange");
+    shell.new_space_in_cloud = true;
+    shell.cloud_space_progress = Progress::UnderWay;
+    shell.show(overlay::NewSpace{});
+    EXPECT_EQ(shell.fields[FieldId::SpaceName], "");
+    EXPECT_EQ(shell.space_sheet_color, "blue");
+    EXPECT_FALSE(shell.new_space_in_cloud);
+    EXPECT_EQ(shell.cloud_space_progress, Progress::Idle);
+    EXPECT_EQ(outside.count<ask::FocusSpaceName>(), 2);
+}
+
+TEST(ShellOverlay, HideCleansUpByKind) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    shell.carrying = true;
+    shell.show(overlay::Carry{"home", CarryKind::ToCloud});
+    shell.hide_overlay();
+    EXPECT_EQ(slot(shell), "overlay:23") << "a carry under way cannot close";
+    shell.carrying = false;
+    shell.hide_overlay();
+    EXPECT_FALSE(shell.overlay);
+    shell.asking = overlay::DevicePermission{"home", "notes", Device::Camera};
+    shell.show(*shell.asking);
+    shell.hide_overlay();
+    EXPECT_FALSE(shell.asking);
+    EXPECT_EQ(shell.refused_devices, std::vector<std::string>{"home/notes"});
+    shell.pending_invitation = "ABCD";
+    shell.show(overlay::Join{});
+    shell.hide_overlay();
+    EXPECT_FALSE(shell.pending_invitation);
+    EXPECT_EQ(outside.count<ask::OfferNext>(), 1);
+}
+
+TEST(ShellRender, WhatIsDrawnOverSignInAndWelcome) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}, false), outside);
+    shell.show(overlay::WhatsNew{});
+    EXPECT_TRUE(shell.overlay_shown());
+    Question q;
+    shell.asked(q.asked());
+    EXPECT_FALSE(shell.overlay_shown()) << "no approval over the sign-in screen";
+    shell.show(overlay::WhatsNew{});
+    EXPECT_FALSE(shell.overlay_shown()) << "and no What's new while one waits";
+    shell.answer_the_person_gave(true);
+    EXPECT_EQ(q.given(), true);
+    shell.show(overlay::NewSpace{});
+    EXPECT_FALSE(shell.overlay_shown());
+}
+
+TEST(ShellRender, LayoutsAndTheMenuBar) {
+    Recorder outside;
+    auto dock = space("dock", "Dock");
+    dock.layout = live::LayoutPreset::Dock;
+    auto focus = space("focus", "Focus");
+    focus.layout = live::LayoutPreset::Focus;
+    Shell shell(start_with({space("home", "Home"), dock, focus}), outside);
+    EXPECT_EQ(shell.content(), Content::Sidebar);
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Shown);
+    shell.open_space_by_id("dock");
+    EXPECT_EQ(shell.content(), Content::Dock);
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
+    shell.open_space_by_id("focus");
+    EXPECT_EQ(shell.content(), Content::Focus);
+    shell.open_space_by_id("gone");
+    EXPECT_EQ(shell.content(), Content::Sidebar);
+
+    EXPECT_TRUE(shell.keep_menus_in_step());
+    EXPECT_FALSE(shell.keep_menus_in_step()) << "a redraw without change";
+    shell.data.workspace.spaces[0].name = "House";
+    EXPECT_TRUE(shell.keep_menus_in_step());
+    EXPECT_FALSE(shell.keep_menus_in_step());
+    EXPECT_EQ(shell.menu_builds, 2u);
+}
+
+TEST(ShellFields, AskOpensAndClosesThePalette) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home")}), outside);
+    auto type = [&](std::string text) { shell.on_field(FieldId::Ask, field_event::Changed{std::move(text)}); };
+    type("  ");
+    EXPECT_FALSE(shell.overlay);
+    type("n");
+    EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0}));
+    std::get<overlay::Palette>(*shell.overlay).highlighted = 3;
+    type("no");
+    EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0})) << "the highlight goes back to the first entry";
+    type(" ");
+    EXPECT_FALSE(shell.overlay);
+    shell.fold.folded = true;  // centred palette: it stays open on an empty text
+    shell.overlay = overlay::Palette{2};
+    type("");
+    EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0}));
+}
+
+TEST(ShellFields, RenameTakesTheSpaceAtTheCall) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home"), space("work", "Work")}), outside);
+    shell.renaming = "notes";
+    shell.on_field(FieldId::Rename, field_event::Changed{"Notes 2"});
+    shell.overlay = overlay::RenameApp{"notes"};
+    shell.on_field(FieldId::Rename, field_event::Blurred{});
+    EXPECT_EQ(shell.renaming, "notes") << "the rename sheet keeps the rename going";
+    shell.overlay.reset();
+    shell.on_field(FieldId::Rename, field_event::Blurred{});
+    ASSERT_EQ(outside.count<ask::RenameApp>(), 1);
+    EXPECT_EQ(std::get<ask::RenameApp>(outside.asks[outside.asks.size() - 2]), (ask::RenameApp{"home", "notes", "Notes 2"}));
+}
+
+TEST(ShellFold, ProgressOnTheFixedClock) {
+    gui::Instant t0{1'000'000'000};
+    auto ms = [&](std::int64_t n) { return t0 + gui::Duration::ms(n); };
+    Fold fold = Fold::at_rest(false);
+    EXPECT_EQ(fold.progress(t0), std::make_pair(0.0f, false));
+    fold.toggle(t0);
+    EXPECT_FLOAT_EQ(fold.progress(ms(120)).first, 0.5f);
+    EXPECT_TRUE(fold.progress(ms(239)).second);
+    EXPECT_EQ(fold.progress(ms(240)), std::make_pair(1.0f, false));
+    fold.toggle(ms(120));  // reversed half way
+    EXPECT_FLOAT_EQ(fold.progress(ms(120)).first, 0.5f);
+    EXPECT_FLOAT_EQ(fold.progress(ms(240)).first, 0.25f);
+    EXPECT_EQ(fold.progress(ms(360)), std::make_pair(0.0f, false));
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+struct Drawn {
+    gui::headless::Host host;
+    Recorder outside;
+    Shell shell;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    explicit Drawn(Start start) : shell(std::move(start), outside) {
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return render(shell, w, app); });
+        window->run_until_idle();
+    }
+};
+
+live::workspace::Space laid_out(live::LayoutPreset layout) {
+    auto s = space("home", "Home");
+    s.layout = layout;
+    return s;
+}
+
+TEST(ShellView, LayoutsFromElementBounds) {
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}));
+        auto bar = drawn.window->bounds("dock-bar");
+        auto panel = drawn.window->bounds("panel");
+        ASSERT_TRUE(bar && panel);
+        EXPECT_FLOAT_EQ(bar->size.height, dock_bar_height);
+        EXPECT_FLOAT_EQ(panel->origin.y, dock_bar_height);
+        EXPECT_FLOAT_EQ(panel->origin.x, 8);
+        EXPECT_FLOAT_EQ(panel->origin.x + panel->size.width, 1272);
+        EXPECT_FLOAT_EQ(panel->origin.y + panel->size.height, 792);
+        EXPECT_TRUE(drawn.window->bounds("dock"));
+        EXPECT_FALSE(drawn.window->bounds("sidebar"));
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Focus)}));
+        auto bar = drawn.window->bounds("focus-bar");
+        auto panel = drawn.window->bounds("panel");
+        ASSERT_TRUE(bar && panel);
+        EXPECT_LE(bar->origin.y + bar->size.height, panel->origin.y) << "the bar is above the panel";
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Sidebar)}));
+        EXPECT_TRUE(drawn.window->bounds("sidebar"));
+        EXPECT_TRUE(drawn.window->bounds("sidebar-toggle"));
+        EXPECT_FALSE(drawn.window->bounds("overlay#25"));
+        Question q;
+        drawn.shell.asked(q.asked());
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        EXPECT_TRUE(drawn.window->bounds("overlay#25")) << "a waiting approval is drawn over the space";
+    }
+    {
+        Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}, false));
+        EXPECT_TRUE(drawn.window->bounds("sign-in"));
+        EXPECT_FALSE(drawn.window->bounds("panel"));
+        EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::Absent);
+    }
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ShellView, KeysReachTheShell) {
+    Drawn drawn(start_with({space("home", "Home"), space("work", "Work")}));
+    drawn.host.app().keymap().bind_all(keys::key_bindings());
+    auto& w = *drawn.window;
+    EXPECT_TRUE(w.key("ctrl-3")) << "consumed, and nothing happens";
+    EXPECT_EQ(drawn.shell.nav.space, "home");
+    w.key("ctrl-2");
+    EXPECT_EQ(drawn.shell.nav.space, "work");
+    w.key("shift-ctrl-n");
+    w.run_until_idle();
+    EXPECT_EQ(slot(drawn.shell), "overlay:2");
+    w.key("escape");
+    EXPECT_FALSE(drawn.shell.overlay);
+}
+
+}
+}
