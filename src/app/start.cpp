@@ -104,7 +104,10 @@ struct Program {
     }
 };
 
-// Approval requests of MCP clients go to the shell as they come, each shown to the person.
+// Approval requests of MCP clients are answered as they come. The shell keeps them in its
+// overlay slot, but the sheet that shows a request and its Allow and Deny buttons is not
+// drawn yet, so a request waiting there would go unseen until the server's 300 s time-out:
+// until that sheet exists each one is refused at once, and the client hears so.
 void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<live::AskedOfThePerson> asking,
                    gui::UiContext::executor_type ui) {
     boost::asio::co_spawn(
@@ -115,7 +118,7 @@ void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<li
                 auto program = weak.lock();
                 if (!request || !program || !program->shell)
                     co_return;
-                program->shell->asked(std::move(*request));
+                request->answer(false);
             }
         },
         boost::asio::detached);
