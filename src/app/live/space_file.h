@@ -54,7 +54,7 @@ struct SpaceFile {
     bool operator==(SpaceFile const&) const = default;
 };
 
-// A theme file of a space: the spec read from it and its bytes as read.
+// A theme file of a space: the theme read from it and its bytes as read.
 struct ThemeFile {
     zorv_core::theme::ThemeSpec spec;
     std::string text;

@@ -69,7 +69,7 @@ TEST(CloudAccess, AddressAndSessionRules) {
     EXPECT_FALSE(access.session());
 }
 
-TEST(CloudLinkPieces, TargetsPathsBackOffAndNotes) {
+TEST(CloudLinkRules, TargetsPathsBackOffAndNotes) {
     auto const secure = target_of("https://cloud.example.org/base").value();
     EXPECT_TRUE(secure.secure);
     EXPECT_EQ(secure.host, "cloud.example.org");
