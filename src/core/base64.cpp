@@ -79,4 +79,17 @@ Result<std::string> decode(std::string_view text) {
     return out;
 }
 
+std::string encode_url(std::string_view bytes) {
+    auto text = encode(bytes);
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
+    for (auto& c : text) {
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
+    }
+    return text;
+}
+
 }

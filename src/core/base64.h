@@ -11,6 +11,9 @@
 namespace zorv_core::base64 {
 
 std::string encode(std::string_view bytes);
+// RFC 4648 section 5 without padding ("-" and "_" for "+" and "/"), as tokens, codes and
+// proof keys travel in addresses.
+std::string encode_url(std::string_view bytes);
 Result<std::string> decode(std::string_view text);
 
 }

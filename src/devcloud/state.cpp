@@ -36,19 +36,6 @@ std::string random_bytes(std::size_t count) {
     return bytes;
 }
 
-std::string base64url(std::string_view bytes) {
-    auto text = zorv_core::base64::encode(bytes);
-    while (!text.empty() && text.back() == '=')
-        text.pop_back();
-    for (auto& c : text) {
-        if (c == '+')
-            c = '-';
-        else if (c == '/')
-            c = '_';
-    }
-    return text;
-}
-
 std::string new_id(std::string_view prefix) {
     auto const bytes = random_bytes(10);
     return std::string(prefix) +
@@ -66,7 +53,7 @@ bool is_safe_id(std::string_view id) {
 
 bool pkce_matches(std::string_view verifier, std::string_view challenge) {
     auto const digest = zorv_core::sha256::of(verifier);
-    auto const made = base64url(std::string_view(reinterpret_cast<char const*>(digest.data()), digest.size()));
+    auto const made = zorv_core::base64::encode_url(std::string_view(reinterpret_cast<char const*>(digest.data()), digest.size()));
     return made.size() == challenge.size() && CRYPTO_memcmp(made.data(), challenge.data(), made.size()) == 0;
 }
 
@@ -219,7 +206,7 @@ Account& State::account_named(std::string const& name, std::optional<std::string
 }
 
 std::pair<std::string, Signed> State::new_session(Account const& account, std::string const& device) {
-    auto token = base64url(random_bytes(32));
+    auto token = zorv_core::base64::encode_url(random_bytes(32));
     auto digest = digest_of(token);
     m_sessions.push_back(Session{digest, account.id, device});
     save();
@@ -238,7 +225,7 @@ std::string State::begin_web_sign_in(std::string const& challenge, std::string c
                                      std::optional<std::string> email) {
     std::scoped_lock lock(m_mutex);
     auto const account = account_named(name, email);
-    auto code = base64url(random_bytes(24));
+    auto code = zorv_core::base64::encode_url(random_bytes(24));
     m_codes[code] = Code{challenge, account};
     save();
     return code;
@@ -353,7 +340,7 @@ void State::set_owner(std::string const& id, std::string const& owner) {
 Invitation State::invite(Invitation invitation) {
     std::scoped_lock lock(m_mutex);
     invitation.id = new_id("i");
-    invitation.code = base64url(random_bytes(12));
+    invitation.code = zorv_core::base64::encode_url(random_bytes(12));
     invitation.open = true;
     m_invitations.push_back(std::move(invitation));
     save();

@@ -69,8 +69,6 @@ struct McpClient {
 
 // Random bytes from the system; the service cannot run without them.
 std::string random_bytes(std::size_t count);
-// Unpadded base64url (RFC 4648 section 5).
-std::string base64url(std::string_view bytes);
 // A new id: `prefix` and 20 lower-case hex digits.
 std::string new_id(std::string_view prefix);
 // Lower-case ASCII letters, digits and "-", 1 to 64 bytes: the only ids that name files.

@@ -63,26 +63,13 @@ Cloud<std::array<std::uint8_t, 32>> random_bytes() {
 
 namespace pkce {
 
-std::string base64url(std::string_view bytes) {
-    auto text = zorv_core::base64::encode(bytes);
-    while (!text.empty() && text.back() == '=')
-        text.pop_back();
-    for (auto& c : text) {
-        if (c == '+')
-            c = '-';
-        else if (c == '/')
-            c = '_';
-    }
-    return text;
-}
-
 std::string verifier_of(std::array<std::uint8_t, 32> const& bytes) {
-    return base64url(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
+    return zorv_core::base64::encode_url(std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()));
 }
 
 std::string challenge_of(std::string_view verifier) {
     auto const digest = zorv_core::sha256::of(verifier);
-    return base64url(std::string_view(reinterpret_cast<char const*>(digest.data()), digest.size()));
+    return zorv_core::base64::encode_url(std::string_view(reinterpret_cast<char const*>(digest.data()), digest.size()));
 }
 
 }

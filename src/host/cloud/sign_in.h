@@ -32,8 +32,6 @@ struct GoogleSignIn {
 };
 
 namespace pkce {
-// Base64 with the URL-safe alphabet and no padding.
-std::string base64url(std::string_view bytes);
 std::string verifier_of(std::array<std::uint8_t, 32> const& bytes);
 std::string challenge_of(std::string_view verifier);
 }
