@@ -36,6 +36,16 @@ inline float half_px(float v) { return kit::round_half_away(v * 2) / 2; }
 // The body size scaled by num / 13, to the nearest half pixel (12.5 of 13 gives 12.5 px).
 inline float body_part(Theme const& theme, float num) { return half_px(theme.text_scale[2] * num / 13); }
 
+// The value for the theme's density: compact, regular or roomy.
+template <class T>
+T by_density(Theme const& theme, T compact, T regular, T roomy) {
+    switch (theme.density) {
+    case zorv_core::theme::Density::Compact: return compact;
+    case zorv_core::theme::Density::Roomy: return roomy;
+    default: return regular;
+    }
+}
+
 // from + (to - from) x t, channel by channel in straight RGBA.
 gui::Hsla blend(gui::Hsla from, gui::Hsla to, float t);
 
