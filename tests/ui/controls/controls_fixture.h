@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/controls/keys.h"
+#include "ui/field/actions.h"
 
 #include "gui/headless/host.h"
 
@@ -17,7 +18,9 @@ struct Page {
 
     explicit Page(std::function<gui::Element(gui::Window&, gui::App&)> draw, gui::Size size = {600, 400},
                   gui::WindowOptions options = {}) {
+        zorv_ui::field::register_actions(host.app().actions());
         zorv_ui::controls::register_actions(host.app().actions());
+        zorv_ui::field::bind_keys(host.app());
         zorv_ui::controls::bind_keys(host.app());
         options.viewport = size;
         window = host.open(size, std::move(draw), options);
