@@ -37,7 +37,8 @@ TEST(AppViewDraw, ControlsSendTheirValues) {
     // The third row: under the header, rows of equal height.
     auto header_and_rows = table.size.height / 4;
     s.window->click({table.left() + 10, table.top() + header_and_rows * 3.5f});
-    ASSERT_TRUE(s.window->click_element("node#2-option-1"));
+    ASSERT_TRUE(s.window->click_element("node#2"));  // opens the menu
+    ASSERT_TRUE(s.window->click_element("option#1"));
     ASSERT_TRUE(s.window->click_element("node#3"));
     EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, 2u), event(2, EventName::Change, "y"),
                                             event(3, EventName::Change, true)}));  // "true" as a string is unchecked
@@ -45,7 +46,7 @@ TEST(AppViewDraw, ControlsSendTheirValues) {
     // Tabs without "value" show the first; opening the second shows it and tells the app.
     EXPECT_TRUE(s.window->bounds("node#5"));
     EXPECT_FALSE(s.window->bounds("node#7"));
-    ASSERT_TRUE(s.window->click_element("node#4-tab-1"));
+    ASSERT_TRUE(s.window->click_element("tab#1"));
     EXPECT_TRUE(s.window->bounds("node#7"));
     EXPECT_EQ(s.take_events(), (std::vector{event(4, EventName::Change, "two")}));
 }
