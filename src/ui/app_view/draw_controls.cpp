@@ -6,6 +6,8 @@
 #include "ui/app_view/adapters.h"
 #include "ui/app_view/number_text.h"
 #include "ui/controls/choice.h"
+#include "ui/controls/color_picker.h"
+#include "ui/controls/date_picker.h"
 #include "ui/controls/number_field.h"
 #include "ui/controls/select.h"
 #include "ui/controls/slider.h"
@@ -310,18 +312,68 @@ gui::Element Drawing::slider(NodeId id, props::Reader const& read) {
 }
 
 gui::Element Drawing::picker(NodeId id, tree::Node const& node, props::Reader const& read) {
-    // Shows the value the app holds; choosing one comes with the form controls.
-    auto row = gui::div().id(element_id(id)).flex().flex_row().items_center().gap(6);
-    if (auto label = read.text("label"))
-        row = std::move(row).child(kit::Text::make(*label).render(paint.theme));
-    auto const text = read.text("value");
+    auto const area = view.m_area_bounds;
+    std::optional<gui::Bounds> const within = area && !area->is_empty() ? std::optional<gui::Bounds>(*area) : std::nullopt;
     if (node.kind == Kind::ColorPicker) {
-        if (auto colour = text ? zorv_core::theme::Color::parse(*text) : std::nullopt)
-            row = std::move(row).child(kit::Swatch{*colour, 16}.render(paint.theme));
+        controls::ColorPicker picker;
+        picker.id = element_id(id);
+        if (auto text = read.str("value"))
+            picker.value = controls::hsv::parse_hex(*text);
+        picker.disabled = read.flag("disabled");
+        picker.within = within;
+        if (auto const* given = read.value("swatches"); given && given->array()) {
+            std::vector<zorv_core::theme::Color> colours;
+            for (auto const& item : read.list("swatches"))
+                if (auto const* text = item.string())
+                    if (auto colour = controls::hsv::parse_hex(*text))
+                        colours.push_back(*colour);
+            if (!colours.empty())
+                picker.swatches = std::move(colours);
+        }
+        picker.label = read.text("label");
+        auto const report = [sink = view.m_sink, id](EventName name) {
+            return controls::handler<zorv_core::theme::Color>([sink, id, name](zorv_core::theme::Color const& c, gui::Window&,
+                                                                               gui::App& a) {
+                (*sink)(UiEvent{id, name, zorv_core::theme::Color::hex(c)}, a);
+            });
+        };
+        if (read.listens("onChange"))
+            picker.change = report(EventName::Change);
+        if (read.listens("onCommit"))
+            picker.commit = report(EventName::Commit);
+        return std::move(picker).into_any_element(window, app);
     }
-    if (text)
-        row = std::move(row).child(kit::Text::make(*text).render(paint.theme));
-    return row;
+    controls::DatePicker picker(element_id(id));
+    auto const type = read.str("type");
+    picker.mode = type == "datetime" ? controls::date::Mode::DateTime
+                  : type == "time"   ? controls::date::Mode::Time
+                                     : controls::date::Mode::Date;
+    picker.value = read.text("value");
+    picker.disabled = read.flag("disabled");
+    picker.bounds = within;
+    auto const day = [&](std::string_view prop) -> std::optional<controls::Day> {
+        auto text = read.str(prop);
+        if (!text)
+            return std::nullopt;
+        auto const chosen = controls::picker::chosen(controls::date::Mode::Date, *text, zorv_core::format::Zone::utc());
+        auto const* d = std::get_if<controls::Day>(&chosen);
+        if (!d || text->size() != 10)
+            return std::nullopt;
+        return *d;
+    };
+    picker.min = day("min");
+    picker.max = day("max");
+    if (auto zone = read.str("timeZone"))
+        std::move(picker).time_zone(*zone);
+    picker.placeholder = read.text("placeholder");
+    picker.label = read.text("label");
+    if (auto width = read.number("width")) {
+        picker.width = controls::DatePicker::Width::Pixels;
+        picker.pixels = static_cast<float>(*width);
+    }
+    if (read.listens("onChange"))
+        picker.change = change_of(view.m_sink, id);
+    return std::move(picker).into_any_element(window, app);
 }
 
 gui::Element Drawing::anchor(NodeId id, tree::Node const& node) {

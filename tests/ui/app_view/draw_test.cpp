@@ -441,3 +441,23 @@ TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
         EXPECT_NEAR(s.read().scroll_handle(1).offset().y, -s.read().scroll_handle(1).max_offset().y, 2.f);
     }
 }
+
+TEST(AppViewDraw, DateAndColourPickersSendWhatThePersonPicks) {
+    Scene s({700, 700});
+    tree::Batch batch;
+    add(batch, 1, Kind::DatePicker, R"({"onChange": true, "value": "2025-01-05", "min": "2025-01-03", "max": "nope"})");
+    add(batch, 2, Kind::ColorPicker, R"({"onChange": true, "onCommit": true, "value": "f00", "swatches": ["#00ff00", "nope", 3]})");
+    s.apply(std::move(batch));
+    ASSERT_TRUE(s.window->click_element("node#1"));
+    s.window->advance(gui::Duration::ms(200));
+    ASSERT_TRUE(s.window->click_element("2025-01-02"));  // before "min": not a pick
+    ASSERT_TRUE(s.window->click_element("2025-01-20"));
+    s.window->advance(gui::Duration::ms(200));
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Change, "2025-01-20")}));
+
+    ASSERT_TRUE(s.window->click_element("node#2"));
+    s.window->advance(gui::Duration::ms(200));
+    EXPECT_FALSE(s.window->bounds("swatch#1"));  // only the valid colour is a swatch
+    ASSERT_TRUE(s.window->click_element("swatch#0"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Change, "#00FF00"), event(2, EventName::Commit, "#00FF00")}));
+}
