@@ -6,6 +6,7 @@
 #include "ui/kit/text.h"
 
 #include "gui/image.h"
+#include "gui/uniform_list.h"
 
 #include <algorithm>
 
@@ -69,15 +70,15 @@ gui::Div row(std::size_t index, SelectOption const& option, Picking const& picki
 
 gui::Div menu_layer(Picking const& picking, double max_list, gui::Window& window, gui::App& app, Theme const& theme) {
     auto const& menu = picking.menu;
-    auto list = gui::div()
+    // Only the rows in view are built: a list of thousands costs what ten rows cost.
+    gui::UniformList rows{picking.options->size(), static_cast<float>(row_height), 2, {}};
+    if (menu->state.highlighted)
+        rows.kept.push_back(*menu->state.highlighted);
+    auto list = gui::uniform_list(window, rows, menu->scroll, [&](std::size_t i) {
+                    return gui::Element(row(i, (*picking.options)[i], picking, menu->state.highlighted == i, window, app, theme));
+                })
                     .id("rows")
-                    .flex()
-                    .flex_col()
-                    .max_h(gui::px(static_cast<float>(max_list)))
-                    .overflow_y_scroll()
-                    .track_scroll(menu->scroll);
-    for (std::size_t i = 0; i < picking.options->size(); ++i)
-        list = std::move(list).child(row(i, (*picking.options)[i], picking, menu->state.highlighted == i, window, app, theme));
+                    .max_h(gui::px(static_cast<float>(max_list)));
     float const min_width = (*menu->trigger) ? (*menu->trigger)->size.width : 0;
     auto panel = kit::sans(gui::div(), theme)
                      .id("menu")
@@ -142,7 +143,7 @@ std::shared_ptr<Menu> Menu::keyed(std::string const& id, gui::Window& window) {
 bool Picking::key(Key kind, gui::Window& window, gui::App& app) const {
     auto const result = select::key(menu->state, kind, chosen, options->size());
     if (result.reveal && menu->state.highlighted)
-        menu->scroll.scroll_to_child(*menu->state.highlighted);
+        gui::scroll_to_row({options->size(), static_cast<float>(row_height), 2, {}}, menu->scroll, *menu->state.highlighted);
     if (result.redraw || result.reveal)
         redraw(window);
     if (std::holds_alternative<Ignored>(result.outcome))

@@ -149,8 +149,9 @@ TEST(Select, OpeningScrollsTheChosenRowToTheMiddleOfTheList) {
         ASSERT_TRUE(f.open());
         EXPECT_EQ(f.page.bounds("rows").size.height, 280);
         auto const rows = f.page.bounds("rows");
-        auto const first = f.page.bounds("option#0");
-        EXPECT_EQ(rows.top() - first.top(), c.offset) << c.offset;
+        auto const chosen = f.page.bounds(c.value ? "option#" + c.value->substr(1) : "option#0");
+        float const index = c.value ? std::stof(c.value->substr(1)) : 0;
+        EXPECT_EQ(rows.top() + index * 28 - chosen.top(), c.offset) << c.offset;
     }
 }
 
