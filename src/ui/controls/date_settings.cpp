@@ -15,6 +15,7 @@ namespace {
 
 struct Installed {
     std::optional<Dates> dates;
+    std::optional<Dates> defaults;  // read from the system once, on first need
 };
 
 std::int64_t wall_seconds() {
@@ -39,8 +40,12 @@ void use_dates(Dates dates, gui::App& app) {
 }
 
 Dates dates_of(gui::App& app) {
-    auto const& installed = app.global<Installed>().dates;
-    return installed ? *installed : Dates::defaults();
+    auto& installed = app.global<Installed>();
+    if (installed.dates)
+        return *installed.dates;
+    if (!installed.defaults)
+        installed.defaults = Dates::defaults();
+    return *installed.defaults;
 }
 
 std::optional<zorv_core::format::Zone> system_zone() {

@@ -132,3 +132,28 @@ TEST(DatePickerControl, ATimeInTheSpringGapReportsTheInstantAnHourLater) {
     // value comes back as an instant read in Paris again, so the minutes go onto 03:xx.
     EXPECT_EQ(f.reports, (std::vector<std::string>{"2025-03-30T01:00:00Z", "2025-03-30T01:03:00Z", "2025-03-30T01:30:00Z"}));
 }
+
+TEST(DatePickerControl, DateSettingsDefaultToSundayAndEnglishUntilInstalled) {
+    gui::headless::Host host;
+    auto const defaults = date::dates_of(host.app());
+    EXPECT_EQ(defaults.first_weekday, 7);
+    EXPECT_EQ(defaults.locale, zorv_core::format::Locale::English);
+    Dates monday;
+    monday.first_weekday = 1;
+    date::use_dates(monday, host.app());
+    EXPECT_EQ(date::dates_of(host.app()).first_weekday, 1);
+    EXPECT_TRUE(date::dates_of(host.app()).now_seconds);  // the wall clock when none is given
+
+    // A new week start shows in the next frame of an open calendar.
+    Form f(date::Mode::Date, "2025-01-05");
+    f.page.window->click(f.page.centre("when"));
+    f.settle();
+    EXPECT_EQ(f.page.bounds("2024-12-29").top(), f.page.bounds("days").top());
+    Dates next;
+    next.first_weekday = 1;
+    next.now_seconds = [] { return std::int64_t{1736942400}; };
+    date::use_dates(next, f.page.host.app());
+    f.page.redraw();
+    EXPECT_EQ(f.page.bounds("2024-12-30").top(), f.page.bounds("days").top());
+    EXPECT_FALSE(f.page.window->bounds("2024-12-29"));
+}

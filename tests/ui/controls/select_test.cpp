@@ -166,3 +166,29 @@ TEST(Select, ATriggerNearTheBottomOpensAboveAndBlurCloses) {
     f.page.window->run_until_idle();
     EXPECT_FALSE(f.open());
 }
+
+TEST(Select, BecomingDisabledClosesTheMenuAndTakesNoPressOrKey) {
+    struct Disabling {
+        bool disabled = false;
+        int reports = 0;
+        Page page{[this](gui::Window& w, gui::App& app) {
+            select::Select s("pick", {{"a", "A", {}}, {"b", "B", {}}}, "a");
+            s.label = "Letter";
+            s.disabled = disabled;
+            return gui::Element(std::move(s).on_change([this](auto const&, gui::Window&, gui::App&) { ++reports; }).into_any_element(w, app));
+        }};
+    } d;
+    d.page.window->click(d.page.centre("pick"));
+    ASSERT_TRUE(d.page.window->bounds("menu"));
+    d.disabled = true;
+    d.page.redraw();
+    EXPECT_FALSE(d.page.window->bounds("menu"));
+    d.page.w().blur();
+    d.page.window->click(d.page.centre("pick"));
+    d.page.key("tab");
+    d.page.key("down");
+    EXPECT_FALSE(d.page.window->bounds("menu"));
+    EXPECT_FALSE(d.page.w().focused());
+    EXPECT_EQ(d.reports, 0);
+    EXPECT_EQ(d.page.bounds("pick").size.height, 34);  // labelled
+}
