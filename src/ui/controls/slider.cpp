@@ -1,6 +1,7 @@
 #include "ui/controls/slider.h"
 
 #include "ui/controls/keys.h"
+#include "ui/controls/number.h"
 #include "ui/kit/text.h"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ double value_at(Reports const& r, float x) {
 
 std::string value_text(SliderValue const& v) {
     if (auto const* one = std::get_if<double>(&v))
-        return std::to_string(*one);
+        return number_field::plain_number(*one);
     auto const& r = std::get<Range>(v);
-    return std::to_string(r.low) + " - " + std::to_string(r.high);
+    return number_field::plain_number(r.low) + " - " + number_field::plain_number(r.high);
 }
 
 }

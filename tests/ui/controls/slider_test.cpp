@@ -56,6 +56,7 @@ TEST(SliderControl, ThumbsAndFillSitOnTheirFractions) {
     EXPECT_EQ(f.page.bounds("vol/thumb").size, (gui::Size{18, 18}));
     EXPECT_EQ(f.centre_of("vol/thumb"), track_left + 141);
     EXPECT_EQ(f.page.bounds("fill").size.width, 141);
+    EXPECT_EQ(f.page.w().accessibility_of("vol/thumb")->value, "50");
 
     Form range(Range{20, 80});
     EXPECT_NEAR(range.centre_of("vol/low"), track_left + 282 * 0.2f, 0.01);
