@@ -244,11 +244,7 @@ gui::Element Drawing::choice(NodeId id, tree::Node const& node, props::Reader co
     auto label = read.text("label");
     if (!label)
         return drawn;
-    auto caption = kit::Text::make(*label);
-    caption.variant = kit::TextVariant::Small;
-    caption.weight = kit::Weight::Medium;
-    caption.tone = disabled ? kit::ToneName::Faint : kit::ToneName::Ink2;
-    return gui::div().flex().flex_col().gap(6 * paint.theme.scale).child(caption.render(paint.theme)).child(std::move(drawn));
+    return gui::div().flex().flex_col().gap(6 * paint.theme.scale).child(controls::caption(*label, disabled, paint.theme)).child(std::move(drawn));
 }
 
 gui::Element Drawing::tabs(NodeId id, props::Reader const& read) {

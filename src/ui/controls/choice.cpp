@@ -4,6 +4,7 @@
 #include "ui/kit/button.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 
 #include <algorithm>
 

@@ -10,6 +10,8 @@
 #include "ui/icons/icon_name.h"
 #include "ui/kit/layout.h"
 
+#include "gui/clock.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -8,6 +8,7 @@
 #include "core/theme/choice.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,18 +93,9 @@ void Reports::pick(Color color, gui::Window& window, gui::App& app) const {
 }
 
 void follow_pointer(Reports const& reports, gui::Window& window) {
-    window.on_mouse_event([reports](gui::MouseMoveEvent const& e, gui::Window& w, gui::App& app) {
-        if (e.pressed_button == gui::MouseButton::Left)
-            reports.drag(e.position, w, app);
-        else
-            reports.release(w, app);
-    });
-    window.on_mouse_up([reports](gui::MouseUpEvent const& e, gui::Window& w, gui::App& app) {
-        if (e.button != gui::MouseButton::Left)
-            return;
-        reports.drag(e.position, w, app);
-        reports.release(w, app);
-    });
+    follow_drag(
+        window, [reports](gui::Point at, gui::Window& w, gui::App& app) { reports.drag(at, w, app); },
+        [reports](gui::Window& w, gui::App& app) { reports.release(w, app); });
 }
 
 std::vector<Color> theme_swatches(std::optional<std::vector<Color>> const& given, Theme const& theme) {
@@ -348,11 +340,7 @@ gui::Div ColorPicker::into_any_element(gui::Window& window, gui::App& app) && {
     }
     auto root = gui::div().flex().flex_col().gap(6 * s);
     if (label) {
-        auto caption = kit::Text::make(*label);
-        caption.variant = kit::TextVariant::Small;
-        caption.weight = kit::Weight::Medium;
-        caption.tone = disabled ? kit::ToneName::Faint : kit::ToneName::Ink2;
-        root = std::move(root).child(caption.render(theme));
+        root = std::move(root).child(caption(*label, disabled, theme));
     }
     return std::move(root).child(std::move(row));
 }

@@ -7,6 +7,7 @@
 #include "core/format/moment_text.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 
 #include <algorithm>
 
@@ -467,11 +468,7 @@ gui::Div DatePicker::into_any_element(gui::Window& window, gui::App& app) && {
     }
     if (!label)
         return row;
-    auto caption = kit::Text::make(*label);
-    caption.variant = kit::TextVariant::Small;
-    caption.weight = kit::Weight::Medium;
-    caption.tone = disabled ? kit::ToneName::Faint : kit::ToneName::Ink2;
-    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption.render(theme)).child(std::move(row));
+    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption(*label, disabled, theme)).child(std::move(row));
     if (full)
         column = std::move(column).w(gui::percent(100));
     return column;

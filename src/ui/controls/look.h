@@ -5,10 +5,10 @@
 #include "ui/kit/style.h"
 
 #include "gui/element.h"
-#include "gui/window.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zorv_ui::controls {
 
@@ -24,9 +24,7 @@ Handler<Value> handler(F&& f) {
 }
 
 // The handle holds the window's focus and the last input came from the keyboard.
-inline bool keyboard_focused(gui::Window const& window, gui::FocusHandle handle) {
-    return window.is_focused(handle) && window.last_input_source() == gui::InputSource::Keyboard;
-}
+bool keyboard_focused(gui::Window const& window, gui::FocusHandle handle);
 
 inline gui::Shadow focus_ring(Theme const& theme) { return gui::Shadow{Theme::focus_ring(theme), {}, 0, 3, false}; }
 
@@ -45,6 +43,15 @@ T by_density(Theme const& theme, T compact, T regular, T roomy) {
     default: return regular;
     }
 }
+
+// The small medium-weight label above a control: `ink2`, or `faint` while disabled.
+gui::Div caption(std::string const& label, bool disabled, Theme const& theme);
+
+// For the next frame's input: pointer moves anywhere in the window go to `drag` while the
+// primary button is held, and end the gesture with `release` once it is not; the primary
+// button coming up drags to where it came up, then releases.
+void follow_drag(gui::Window& window, std::function<void(gui::Point, gui::Window&, gui::App&)> drag,
+                 std::function<void(gui::Window&, gui::App&)> release);
 
 // from + (to - from) x t, channel by channel in straight RGBA.
 gui::Hsla blend(gui::Hsla from, gui::Hsla to, float t);

@@ -5,6 +5,7 @@
 #include "ui/icons/icon_name.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 
 #include <algorithm>
 

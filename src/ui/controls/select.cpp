@@ -6,6 +6,7 @@
 #include "ui/kit/text.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 #include "gui/uniform_list.h"
 
 #include <algorithm>
@@ -276,11 +277,7 @@ gui::Div Select::into_any_element(gui::Window& window, gui::App& app) && {
         wrapper = std::move(wrapper).w(gui::percent(100));
     if (!label)
         return wrapper;
-    auto caption = kit::Text::make(*label);
-    caption.variant = kit::TextVariant::Small;
-    caption.weight = kit::Weight::Medium;
-    caption.tone = disabled ? kit::ToneName::Faint : kit::ToneName::Ink2;
-    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption.render(theme)).child(std::move(wrapper));
+    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption(*label, disabled, theme)).child(std::move(wrapper));
     if (rule == Width::Fill)
         column = std::move(column).w(gui::percent(100));
     return column;

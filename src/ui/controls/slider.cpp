@@ -4,6 +4,8 @@
 #include "ui/controls/number.h"
 #include "ui/kit/text.h"
 
+#include "gui/window.h"
+
 #include <algorithm>
 
 namespace zorv_ui::controls::slider {
@@ -87,18 +89,9 @@ void Reports::key(Thumb thumb, KeyStep step, gui::Window& window, gui::App& app)
 }
 
 void follow_pointer(Reports const& reports, gui::Window& window) {
-    window.on_mouse_event([reports](gui::MouseMoveEvent const& e, gui::Window& w, gui::App& app) {
-        if (e.pressed_button == gui::MouseButton::Left)
-            reports.drag(e.position.x, w, app);
-        else
-            reports.release(w, app);
-    });
-    window.on_mouse_up([reports](gui::MouseUpEvent const& e, gui::Window& w, gui::App& app) {
-        if (e.button != gui::MouseButton::Left)
-            return;
-        reports.drag(e.position.x, w, app);
-        reports.release(w, app);
-    });
+    follow_drag(
+        window, [reports](gui::Point at, gui::Window& w, gui::App& app) { reports.drag(at.x, w, app); },
+        [reports](gui::Window& w, gui::App& app) { reports.release(w, app); });
 }
 
 gui::Div Slider::into_any_element(gui::Window& window, gui::App& app) && {
@@ -207,11 +200,7 @@ gui::Div Slider::into_any_element(gui::Window& window, gui::App& app) && {
     auto outer = gui::div().flex().flex_col().gap(6 * s);
     outer = width ? std::move(outer).w(*width * s) : std::move(outer).w(gui::percent(100));
     if (label) {
-        auto caption = kit::Text::make(*label);
-        caption.variant = kit::TextVariant::Small;
-        caption.weight = kit::Weight::Medium;
-        caption.tone = disabled ? kit::ToneName::Faint : kit::ToneName::Ink2;
-        outer = std::move(outer).child(caption.render(theme));
+        outer = std::move(outer).child(caption(*label, disabled, theme));
     }
     return std::move(outer).child(std::move(box));
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/text.h"
 
 #include "gui/image.h"
+#include "gui/window.h"
 
 #include <algorithm>
 #include <cmath>

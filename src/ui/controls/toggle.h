@@ -7,6 +7,8 @@
 
 #include "ui/controls/look.h"
 
+#include "gui/clock.h"
+
 #include <optional>
 #include <string>
 
