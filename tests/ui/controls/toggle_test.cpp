@@ -47,6 +47,16 @@ TEST(Toggle, SizesAndTheKnobAtRestOnItsFirstFrame) {
     EXPECT_EQ(off.page.bounds("mark").size, (gui::Size{16, 16}));
     EXPECT_EQ(off.page.bounds("track").size, (gui::Size{34, 20}));
     EXPECT_EQ(off.knob(), 2);
+    // The box's corners: md radius x 5 / 9; its unticked border 1.5 px.
+    auto const mark = off.page.bounds("mark");
+    bool found = false;
+    for (auto const* q : off.page.window->display_list().all<gui::QuadPrimitive>())
+        if (q->bounds == mark) {
+            found = true;
+            EXPECT_EQ(q->radii, gui::Corners<float>::all(5));
+            EXPECT_EQ(q->border, gui::Edges<float>::all(1.5f));
+        }
+    EXPECT_TRUE(found);
     // A switch first drawn on rests at its far end: no glide, no further frame asked.
     Toggles on(true);
     EXPECT_EQ(on.knob(), 16);
