@@ -24,6 +24,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <cstdlib>
@@ -156,6 +157,14 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
     auto& live = *program->live;
+    // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
+    // spaces wait for it until it is read, found or not.
+    boost::asio::post(program->pool, [session = live.kept_session()]() mutable {
+        if (session.secrets)
+            (void)std::move(session).resume();
+        else
+            session.client->no_kept_session();
+    });
     empty_captures(live.root());
     shell::Start start;
     start.data = ZORV_TRY(live.data());

@@ -209,7 +209,8 @@ TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
     EXPECT_EQ(local.error(), live::cloud::failed("only a space in tallowin cloud takes invitations"));
     EXPECT_TRUE(setting.cloud->calls.empty());
 
-    live::cloud::Offered offered{"code1", {"c-team", "Team", "", "green"}, zorv_core::roles::SpaceRole::Member, "Ada"};
+    live::cloud::Offered offered{{"c-team", "Team", "", "green"}, "Ada", zorv_core::roles::SpaceRole::Member, std::nullopt,
+                                 std::variant<std::string, std::string>(std::in_place_index<0>, "code1")};
     auto accepted = setting.finish(setting.state->accept_cloud_offer(offered));
     ASSERT_TRUE(accepted) << live::cloud::trouble(accepted.error());
     EXPECT_EQ(*accepted, "team");

@@ -118,7 +118,11 @@ public:
     }
     cloud::Answer<cloud::Invitation> invite(std::string const& cloud_id, cloud::InvitationAsked const&) override {
         called("invite " + cloud_id);
-        return cloud::Invitation{"i1", "https://cloud/join/code1"};
+        cloud::Invitation made;
+        made.id = "i1";
+        made.code = "code1";
+        made.link = "https://cloud/join/code1";
+        return made;
     }
     cloud::Answer<std::vector<cloud::OpenInvitation>> invitations(std::string const& cloud_id) override {
         called("invitations " + cloud_id);
@@ -134,7 +138,7 @@ public:
         return tl::unexpected(cloud::Problem{cloud::Problem::Kind::InvitationNotOpen, {}});
     }
     cloud::Answer<cloud::CloudSpace> accept(cloud::Offered const& offered) override {
-        called("accept " + offered.code);
+        called("accept " + (offered.by_code() ? std::get<0>(offered.by) : std::get<1>(offered.by)));
         return offered.space;
     }
     cloud::Answer<std::vector<cloud::CloudMember>> members(std::string const& cloud_id) override {

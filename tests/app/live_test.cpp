@@ -88,6 +88,7 @@ struct Fixture {
         };
         opening.pool = pool.get_executor();
         opening.chats = records;
+        opening.cloud = live::cloud::offline();  // no cloud service in these tests
         opening.compiler = compiler();
         return opening;
     }

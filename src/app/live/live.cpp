@@ -150,7 +150,6 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     auto& root = opening.root;
     live->m_mac = std::move(opening.mac);
     live->m_pool = opening.pool;
-    live->m_cloud = opening.cloud ? std::move(opening.cloud) : cloud::offline();
     live->m_chats = opening.chats ? std::move(opening.chats) : conversations::none();
     live->m_approval_wait = opening.approval_wait;
     auto& preferences = live->m_preferences;
@@ -178,6 +177,8 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     services.frontend = opening.frontend ? opening.frontend
                                          : std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(services.compiler));
     auto host = zorv_host::Host::make(root, std::move(services));
+    // The cloud client: the host's own, over the cloud access just made, unless one is given.
+    live->m_cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
     // 6. Name this device.
     host->name_this_device(live->m_mac.computer_name);
     // 7. The spaces; a first start makes "home".
@@ -1205,7 +1206,8 @@ account::CloudModel Live::cloud() {
     account::CloudModel model;
     model.address = cloud_address();
     if (auto signed_in = m_cloud->account())
-        model.signed_in = account::signed_in::Account{signed_in->name, signed_in->email, std::nullopt, signed_in->device};
+        model.signed_in = account::signed_in::Account{signed_in->name, signed_in->email, m_cloud->kept_account_picture(),
+                                                      signed_in->device};
     for (auto const& [name, lives] : homes())
         if (lives == workspace::Lives::Cloud)
             model.spaces_there.push_back(name);

@@ -89,7 +89,7 @@ struct Opening {
     Mac mac;
     Pool pool;      // the blocking pool
     Pool ui;        // the UI loop, which wakes for approval requests
-    std::shared_ptr<cloud::Client> cloud;              // none: cloud::offline()
+    std::shared_ptr<cloud::Client> cloud;              // none: the host's own, cloud::of_host
     std::shared_ptr<conversations::Store> chats;       // none: conversations::none()
     // The compile service and the TypeScript front end; started here when absent.
     std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
