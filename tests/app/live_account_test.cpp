@@ -83,6 +83,10 @@ TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForg
     ASSERT_TRUE(kept);
     EXPECT_EQ(*kept, account::sign_in_text(*setting.cloud->session));
     EXPECT_TRUE(std::holds_alternative<account::signed_in::Account>(setting.state->cloud().signed_in));
+    // The model names the account's picture only once its file is on disk.
+    EXPECT_EQ(std::get<account::signed_in::Account>(setting.state->cloud().signed_in).picture, std::nullopt);
+    setting.cloud->picture_on_disk = setting.root.path / "account" / "picture-1";
+    EXPECT_EQ(std::get<account::signed_in::Account>(setting.state->cloud().signed_in).picture, setting.cloud->picture_on_disk);
 
     setting.cloud->session.reset();  // the next start
     auto resumed = setting.state->kept_session().resume();

@@ -5,6 +5,7 @@
 #include "app/live/live.h"
 
 #include "app/secrets/memory.h"
+#include "fixtures/command_output.h"
 #include "store_fixture.h"
 
 #include "runtime/compile/service.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 extern char** environ;
 
@@ -76,6 +78,8 @@ struct Root {
     boost::asio::io_context pool;
     std::shared_ptr<zorv_mac::secrets::Secrets> secrets;
     std::unique_ptr<live::Live> state;
+    // The browser of the web sign-in: the address it opens, and the callback it gives.
+    std::function<std::optional<std::string>(std::string const&)> browser;
 
     Root(std::string const& name, std::string const& address,
          std::shared_ptr<zorv_mac::secrets::Secrets> kept = std::make_shared<zorv_mac::secrets::Memory>())
@@ -89,6 +93,9 @@ struct Root {
         opening.program = "/nonexistent/tallowin";
         opening.mac.computer_name = "Studio";
         opening.mac.cloud_secrets = secrets;
+        opening.mac.web_sign_in = [this](std::string const& address, std::function<void(std::optional<std::string>)> done) {
+            done(browser ? browser(address) : std::nullopt);
+        };
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
         opening.pool = pool.get_executor();
         opening.compiler = compiler();
@@ -247,6 +254,42 @@ TEST_F(LiveCloud, TheNextOpeningResumesTheKeptSignInAndSigningOutForgetsIt) {
     EXPECT_TRUE(ada.finish(ada.state->sign_out_of_cloud()));
     EXPECT_EQ(secrets->read(entry).value(), std::nullopt);
     EXPECT_EQ(ada.finish(ada.state->cloud_spaces()).error().kind, live::cloud::Problem::Kind::SignedOut);
+}
+
+TEST_F(LiveCloud, AWebSignInFinishesWithTheProofKeyOfItsBeginning) {
+    Root lin("web", cloud->address);
+    std::string opened;
+    // The browser is curl: it loads the sign-in page and follows its button's link.
+    lin.browser = [&](std::string const& address) -> std::optional<std::string> {
+        opened = address;
+        auto page = zorv_test::command_output("curl -s '" + address + "&name=Lin&email=lin%40example.org'");
+        std::smatch link;
+        if (!std::regex_search(page, link, std::regex("href=\"(tallowin://signed-in\\?code=[^\"]+)\"")))
+            return std::nullopt;
+        return link[1].str();
+    };
+    auto signed_in = lin.finish(lin.state->sign_in_with_google());
+    ASSERT_TRUE(signed_in) << trouble_of(signed_in);
+    ASSERT_TRUE(*signed_in) << "no callback from the page at " << opened;
+    EXPECT_EQ(opened.rfind(cloud->address + "/sign-in/google?challenge=", 0), 0u) << opened;
+    EXPECT_EQ((*signed_in)->name, "Lin");
+    EXPECT_EQ((*signed_in)->email, "lin@example.org");
+    EXPECT_TRUE(lin.secrets->read(cloud->address + " for " + lin.root.path.string()).value());
+
+    // A callback with another code is refused and keeps the sign-in there is.
+    lin.browser = [](std::string const&) { return std::optional<std::string>("tallowin://signed-in?code=made-up"); };
+    auto refused = lin.finish(lin.state->sign_in_with_google());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, live::cloud::Problem::Kind::SignInRefused);
+    EXPECT_TRUE(std::holds_alternative<live::account::signed_in::Account>(lin.state->cloud().signed_in));
+
+    // The account's MCP clients: none yet, with this account's spaces to choose from.
+    ASSERT_TRUE(lin.finish(lin.state->create_cloud_space("Notes", "", "blue")));
+    auto mcp = lin.finish(lin.state->fetch_cloud_mcp());
+    ASSERT_TRUE(mcp) << trouble_of(mcp);
+    EXPECT_TRUE(mcp->clients.empty());
+    ASSERT_EQ(mcp->spaces.size(), 1u);
+    EXPECT_EQ(mcp->spaces[0].name, "Notes");
 }
 
 }

@@ -60,6 +60,10 @@ public:
         return *session;
     }
     std::optional<std::filesystem::path> account_picture() override { return std::nullopt; }
+    std::optional<std::filesystem::path> kept_account_picture() const override {
+        std::lock_guard lock(mutex);
+        return picture_on_disk;
+    }
     cloud::Answer<cloud::SignIn> sign_in_by_name(std::string const& name, std::string const& device) override {
         std::lock_guard lock(mutex);
         if (!reachable)
@@ -183,6 +187,7 @@ public:
     mutable std::mutex mutex;
     std::optional<std::string> kept_address;
     std::optional<cloud::SignIn> session;
+    std::optional<std::filesystem::path> picture_on_disk;
     bool waiting = false;
     bool reachable = true;
     bool session_known = true;
