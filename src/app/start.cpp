@@ -14,6 +14,7 @@
 #include "app/window_actions.h"
 
 #include "core/utf8.h"
+#include "host/cloud/link.h"
 #include "gui/asio_executor.h"
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
@@ -62,6 +63,7 @@ live::Mac live_mac(services::Mac const& computer) {
     mac.mcp_secrets = computer.mcp_secrets;
     mac.pictures = computer.pictures;
     mac.first_weekday = computer.facts.first_weekday;
+    mac.version = zorv_host::cloud::running_version();
     mac.icon_known = [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); };
     return mac;
 }

@@ -4,6 +4,9 @@
 // ZORV_DEVCLOUD_PROGRAM (ctest's app.live_cloud sets it); without it the tests are skipped.
 #include "app/live/live.h"
 
+#include "app/chat_loop/loop.h"
+#include "app/chat_loop/store.h"
+#include "app/live/kept_conversations.h"
 #include "app/secrets/memory.h"
 #include "fixtures/command_output.h"
 #include "store_fixture.h"
@@ -99,6 +102,7 @@ struct Root {
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
         opening.pool = pool.get_executor();
         opening.compiler = compiler();
+        opening.chats = zorv_mac::chat_loop::record_store({});
         state = std::move(live::Live::open(std::move(opening)).value());
         EXPECT_TRUE(state->set_cloud_address(address + "/"));
         EXPECT_EQ(state->cloud_address(), address);
@@ -224,6 +228,23 @@ TEST_F(LiveCloud, SignInMakeASpaceInviteASecondRootAndChangeItsMembers) {
     ASSERT_FALSE(slash);
     EXPECT_EQ(slash.error().kind, live::cloud::Problem::Kind::Refused);
     EXPECT_EQ(slash.error().text.rfind("400 ", 0), 0u) << slash.error().text;
+
+    // A conversation kept in the cloud by one root is brought to the other, but not while
+    // its loop runs there.
+    auto record = zorv_mac::chat_loop::record::Record::make(zorv_core::agent::AgentKind::ClaudeCode);
+    record.title = "Plan the week";
+    auto team = ada.state->host()->space("team").value();
+    ASSERT_TRUE(record.save(team.folder()));
+    zorv_mac::chat_loop::kept::keep_every_conversation_in_cloud(*live::conversations_in_cloud(team));
+    EXPECT_TRUE(grace.finish(grace.state->conversations_from_cloud("team", {record.id})).empty());
+    auto brought = grace.finish(grace.state->conversations_from_cloud("team", {}));
+    ASSERT_EQ(brought.size(), 1u);
+    EXPECT_EQ(brought[0], record);
+    EXPECT_EQ(grace.state->record("team", record.id).value().title, "Plan the week");
+    EXPECT_TRUE(grace.finish(grace.state->conversations_from_cloud("home", {})).empty());
+    auto [sender, receiver] = zorv_agent::channel::make<zorv_mac::model::chat::Conversation>(grace.pool.get_executor());
+    EXPECT_NE(grace.state->chat_loop("team", brought[0], sender, grace.pool.get_executor()), nullptr);
+    EXPECT_EQ(grace.state->chat_loop("nowhere", brought[0], sender, grace.pool.get_executor()), nullptr);
 
     // The owner stays; the member leaves.
     auto owner = ada.finish(ada.state->leave_cloud_space("team"));

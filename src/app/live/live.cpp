@@ -1,6 +1,8 @@
 #include "app/live/live.h"
 
+#include "app/chat_loop/live_loop.h"
 #include "app/json_file.h"
+#include "app/live/kept_conversations.h"
 #include "app/log.h"
 
 #include "check/syntax.h"
@@ -285,6 +287,9 @@ static workspace::Space entry_of(zorv_host::space::Space const& space, space_fil
     entry.themes = themes;
     entry.opened = true;
     entry.in_cloud = space.in_cloud();
+    // The store files a move to the cloud left here, kept until the person removes them.
+    std::error_code left;
+    entry.copy_left = fs::is_directory(space.folder() / "left-on-this-mac", left);
     entry.support_copy = std::holds_alternative<zorv_host::home::Support>(space.home());
     entry.layout_seen = zorv_host::space::layout_seen(space);
     auto const& link = space.link();
@@ -1071,6 +1076,9 @@ Task<cloud::Answer<bool>> Live::move_to_cloud(std::string const& space_id, Progr
         auto moved = client->move_to_cloud(*host, space_id, *look, progress_of(sender));
         if (!moved)
             return tl::unexpected(moved.error());
+        // The conversations go along; the move has succeeded whatever becomes of them.
+        if (auto there = host->space(space_id); there && there->link())
+            zorv_mac::chat_loop::kept::keep_every_conversation_in_cloud(*conversations_in_cloud(*there));
         return true;
     });
 }
@@ -1152,6 +1160,27 @@ std::optional<conversations::Record> Live::record(std::string const& space_id, s
         if (record.id == id)
             return record;
     return std::nullopt;
+}
+
+std::shared_ptr<zorv_mac::chat_loop::ChatLoop> Live::chat_loop(std::string const& space_id, zorv_mac::chat_loop::record::Record record,
+                                                               zorv_agent::channel::Sender<model::chat::Conversation> snapshots,
+                                                               Pool executor) {
+    auto space = m_host->space(space_id);
+    if (!space)
+        return nullptr;
+    auto cloud = space->link() ? conversations_in_cloud(*space) : nullptr;
+    return zorv_mac::chat_loop::for_live(*this, space_id, std::move(record), std::move(snapshots), std::move(executor), std::move(cloud));
+}
+
+Task<std::vector<zorv_mac::chat_loop::record::Record>> Live::conversations_from_cloud(std::string const& space_id,
+                                                                                      std::set<std::string> running) {
+    return spawn(m_pool, [host = m_host, space_id, running = std::move(running)]() -> std::vector<zorv_mac::chat_loop::record::Record> {
+        auto space = host->space(space_id);
+        if (!space || !space->link())
+            return {};
+        auto conversations = conversations_in_cloud(*space);
+        return zorv_mac::chat_loop::kept::brought_from_cloud(*conversations, [&running](std::string const& id) { return running.count(id) > 0; });
+    });
 }
 
 Result<ShellData> Live::data() {

@@ -13,6 +13,7 @@
 // Dropping the Live closes the host first: every open space closes, no space opens after.
 #pragma once
 
+#include "app/chat_loop/record.h"
 #include "app/feed.h"
 #include "app/live/account.h"
 #include "app/live/cloud.h"
@@ -58,6 +59,9 @@ class Frontend;
 }
 namespace zorv_host::mcp {
 class ChatMcp;
+}
+namespace zorv_mac::chat_loop {
+class ChatLoop;
 }
 
 namespace zorv_mac::live {
@@ -341,6 +345,17 @@ public:
     zorv_core::Result<ShellData> data();
     zorv_core::Result<std::map<std::string, ChatModel>> chats();
     std::optional<conversations::Record> record(std::string const& space, std::string const& id);
+    // The chat loop of a conversation of the space (its work started on `executor` by the
+    // window), or none when the space doesn't open. A cloud space's loop keeps every saved
+    // record in the cloud as well.
+    std::shared_ptr<zorv_mac::chat_loop::ChatLoop> chat_loop(std::string const& space, zorv_mac::chat_loop::record::Record record,
+                                                             zorv_agent::channel::Sender<model::chat::Conversation> snapshots,
+                                                             Pool executor);
+    // The conversations the cloud keeps for a cloud space that this computer lacks or holds
+    // older, saved here; those whose loops run (`running`) are left alone. Empty for a space
+    // that doesn't open or lives on this computer.
+    Task<std::vector<zorv_mac::chat_loop::record::Record>> conversations_from_cloud(std::string const& space,
+                                                                                    std::set<std::string> running);
     zorv_core::Result<void> keep_published(feed::Published const& published);
     std::optional<feed::Published> kept_published() const;
 
