@@ -4,6 +4,7 @@
 #include "app/json_file.h"
 #include "app/live/kept_conversations.h"
 #include "app/log.h"
+#include "app/time.h"
 
 #include "check/syntax.h"
 #include "core/atomic_file.h"
@@ -15,6 +16,8 @@
 #include "core/white_space.h"
 #include "host/cloud/access.h"
 #include "host/cloud/link.h"
+#include "host/export/import_prepared.h"
+#include "host/export/preview_export.h"
 #include "host/home.h"
 #include "host/identity.h"
 #include "host/mcp/chat.h"
@@ -1054,6 +1057,86 @@ Task<Result<void, zorv_host::turns::UndoFailure>> Live::undo_space_change(std::s
         if (unopened)
             return tl::unexpected(zorv_host::turns::UndoFailure{zorv_host::turns::undo_failure::Failed{*unopened}});
         return zorv_host::turns::try_undo_change(*space, change);
+    });
+}
+
+// ---- imports --------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<zorv_host::space::Space> opened_for_import(zorv_host::Host& host, std::string const& space_id) {
+    auto space = host.space(space_id);
+    if (space)
+        return std::move(*space);
+    log::failed("the space wasn't opened for importing", space.error());
+    return std::nullopt;
+}
+
+}
+
+Task<Result<safety::ImportFile, std::string>> Live::read_import_file(std::string const& space_id, std::filesystem::path path) {
+    using Answer = Result<safety::ImportFile, std::string>;
+    auto space = opened_for_import(*m_host, space_id);
+    return spawn(m_pool, [space = std::move(space), path = std::move(path)]() -> Answer {
+        if (!space)
+            return tl::unexpected(std::string(safety::unopened_for_import));
+        auto parsed = zorv_data::import::parse::parse_path(path.string());
+        if (!parsed)
+            return tl::unexpected(std::move(parsed.error()));
+        std::optional<std::filesystem::path> folder;
+        if (path.has_parent_path())
+            folder = path.parent_path();
+        auto files = zorv_host::exports::import_file_check(*space, folder);
+        return safety::ImportFile{path.filename().string(), std::move(folder), std::move(*parsed), std::move(files)};
+    });
+}
+
+Task<cloud::Answer<zorv_host::exports::ImportSchema>> Live::import_schema(std::string const& space_id) {
+    auto space = m_host->space(space_id);
+    std::optional<std::string> unopened;
+    if (!space)
+        unopened = outermost(space.error());
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt,
+                          unopened]() -> cloud::Answer<zorv_host::exports::ImportSchema> {
+        if (unopened)
+            return tl::unexpected(cloud::failed(*unopened));
+        auto schema = zorv_host::exports::import_schema(*space);
+        if (!schema)
+            return tl::unexpected(cloud::failed(outermost(schema.error())));
+        return std::move(*schema);
+    });
+}
+
+Task<Result<zorv_data::import::preview::ExportPreview, std::string>> Live::preview_import_export(std::string const& space_id,
+                                                                                                safety::ExportToPreview source,
+                                                                                                zorv_host::exports::ImportSchema schema,
+                                                                                                bool shared) {
+    using Answer = Result<zorv_data::import::preview::ExportPreview, std::string>;
+    auto space = opened_for_import(*m_host, space_id);
+    return spawn(m_pool, [space = std::move(space), source = std::move(source), schema = std::move(schema), shared]() -> Answer {
+        if (!space)
+            return tl::unexpected(std::string(safety::unopened_for_import));
+        zorv_data::import::values::ConversionSettings settings;
+        settings.zone = time::local_zone();
+        settings.shared = shared;
+        zorv_data::import::parse::Export exported{source.tables, source.space, source.exported_at};
+        return zorv_host::exports::preview_export(*space, source.folder, exported, schema, std::move(settings));
+    });
+}
+
+Task<Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>> Live::import_data(
+    std::string const& space_id, std::string request_id, std::optional<std::filesystem::path> files, std::string intent,
+    std::vector<zorv_data::import::preview::TablePreview> tables) {
+    using Answer = Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>;
+    auto space = m_host->space(space_id);
+    std::optional<std::string> unopened;
+    if (!space)
+        unopened = outermost(space.error());
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened, request_id = std::move(request_id),
+                          files = std::move(files), intent = std::move(intent), tables = std::move(tables)]() -> Answer {
+        if (unopened)
+            return tl::unexpected(zorv_host::exports::ImportProblem(Error::failed(*unopened)));
+        return zorv_host::exports::import_prepared(*space, request_id, files, intent, tables);
     });
 }
 
