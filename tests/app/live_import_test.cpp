@@ -3,6 +3,7 @@
 // a space that doesn't open.
 #include "app/live/live.h"
 
+#include "app/live/import_runs.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 
@@ -123,6 +124,7 @@ TEST_F(Importing, AnExportFileIsReadPreviewedAndImportedOnceUnderItsRequestId) {
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->rows, 2u);
     EXPECT_EQ(notes_rows(), 2u);
+    EXPECT_EQ(zorv_mac::live::imports::result_of(imported).value().rows, 2u);
     // The same request again is the same import: nothing more lands.
     ASSERT_TRUE(finish(state->import_data("home", "import-1", read->folder, "Import 2 notes", {ready->preview})));
     EXPECT_EQ(notes_rows(), 2u);
