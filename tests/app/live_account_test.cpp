@@ -246,7 +246,7 @@ TEST(CloudMcp, RemoteClientsBecomeRowsAndUndoAnswersInSentences) {
     remote.id = "r1";
     remote.client_id = "secret-client-id";
     remote.name = "Remote bot";
-    remote.changes = {{"c1", "Team", "add", 4, -3, false, true}};
+    remote.changes = {{"c1", "Team", 4, "add", -3, false, true}};
     setting.cloud->clients = {remote};
     auto fetched = setting.finish(setting.state->fetch_cloud_mcp());
     ASSERT_TRUE(fetched);

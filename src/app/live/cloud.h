@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/roles.h"
 #include "host/cloud/access.h"
+#include "host/cloud/account.h"
 #include "host/cloud/members.h"
 
 #include <cstdint>
@@ -49,33 +50,10 @@ using SignIn = zorv_host::cloud::CloudSignIn;  // the account and the session to
 using CloudSpace = zorv_host::cloud::CloudSpace;
 using CloudMember = zorv_host::cloud::CloudMember;
 
-struct McpChange {
-    std::string space, space_name, intent;
-    std::int64_t commit = 0;
-    std::int64_t at_ms = 0;
-    bool undone = false;
-    bool undoable = false;
-    bool operator==(McpChange const&) const = default;
-};
-
-struct McpClient {
-    std::string id, client_id, name, slug;
-    std::vector<std::string> spaces;
-    bool writes = false;
-    bool allows_writes = false;
-    bool token_writes = false;
-    std::uint64_t version = 0;
-    std::uint64_t created_at = 0;
-    std::optional<std::uint64_t> last_used_at;
-    std::vector<McpChange> changes;
-    bool changes_unavailable = false;
-};
-
-struct McpClientPatch {
-    std::optional<std::vector<std::string>> spaces;
-    std::optional<bool> writes;
-    std::uint64_t version = 0;
-};
+// The account's MCP clients of the cloud, their recent changes, and an edit of one.
+using McpChange = zorv_host::cloud::CloudMcpChange;
+using McpClient = zorv_host::cloud::CloudMcpClient;
+using McpClientPatch = zorv_host::cloud::CloudMcpClientPatch;
 
 // A web sign-in begun: the address to open in the browser, the cloud address of that
 // moment, and the verifier of the proof-key exchange.

@@ -67,21 +67,6 @@ Answer<T> answer(hc::Cloud<T> got) {
         return std::move(*got);
 }
 
-McpChange change_of(hc::CloudMcpChange const& change) {
-    return {change.space,  change.space_name, change.intent, static_cast<std::int64_t>(change.commit),
-            change.at_ms,  change.undone,     change.undoable};
-}
-
-McpClient client_of(hc::CloudMcpClient const& client) {
-    McpClient out{client.id,      client.client_id,     client.name,         client.slug,
-                  client.spaces,  client.writes,        client.allows_writes, client.token_writes,
-                  client.version, client.created_at,    client.last_used_at, {},
-                  client.changes_unavailable};
-    for (auto const& change : client.changes)
-        out.changes.push_back(change_of(change));
-    return out;
-}
-
 class OfHost final : public Client {
 public:
     explicit OfHost(std::shared_ptr<zorv_host::Host> host) : m_host(std::move(host)) {}
@@ -92,20 +77,9 @@ public:
     std::optional<Account> account() const override { return hc::cloud_account(*m_host); }
     Answer<std::vector<CloudSpace>> spaces() override { return answer(hc::cloud_spaces(*m_host)); }
 
-    Answer<std::vector<McpClient>> mcp_clients() override {
-        auto listed = hc::cloud_mcp_clients(*m_host);
-        if (!listed)
-            return tl::unexpected(problem_of(listed.error()));
-        std::vector<McpClient> clients;
-        for (auto const& client : *listed)
-            clients.push_back(client_of(client));
-        return clients;
-    }
+    Answer<std::vector<McpClient>> mcp_clients() override { return answer(hc::cloud_mcp_clients(*m_host)); }
     Answer<McpClient> update_mcp_client(std::string const& id, McpClientPatch const& patch) override {
-        auto updated = hc::update_cloud_mcp_client(*m_host, id, {patch.spaces, patch.writes, patch.version});
-        if (!updated)
-            return tl::unexpected(problem_of(updated.error()));
-        return client_of(*updated);
+        return answer(hc::update_cloud_mcp_client(*m_host, id, patch));
     }
     Answer<void> revoke_mcp_client(std::string const& id) override { return answer(hc::revoke_cloud_mcp_client(*m_host, id)); }
     Answer<std::optional<std::string>> undo_mcp_change(std::string const& space, std::int64_t commit) override {
