@@ -10,6 +10,7 @@
 #include "host/cloud/access.h"
 #include "host/cloud/account.h"
 #include "host/cloud/members.h"
+#include "host/cloud/problem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -160,6 +161,10 @@ public:
     // always read by it, so asking for one fails.
     virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;
 };
+
+// A problem of the space host's cloud client in the live state's terms (the domain of an
+// invitation for others, and the texts of a refusal or failure, kept).
+Problem problem_of(zorv_host::cloud::CloudProblem const& problem);
 
 // The program's client: the cloud client of the space host, over the host's own cloud
 // address and sign-in (which its cloud spaces and their links share).

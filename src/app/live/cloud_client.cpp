@@ -16,8 +16,6 @@
 
 namespace zorv_mac::live::cloud {
 
-namespace {
-
 namespace hc = zorv_host::cloud;
 
 Problem problem_of(hc::CloudProblem const& problem) {
@@ -55,6 +53,8 @@ Problem problem_of(hc::CloudProblem const& problem) {
         },
         problem.what);
 }
+
+namespace {
 
 // The host's answer as the live state's: the value, or the problem in its terms.
 template<class T>
