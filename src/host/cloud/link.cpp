@@ -1051,6 +1051,7 @@ void Link::heard(std::string_view text, Session&) {
         }
     }
     auto const& body = taken->body;
+    std::function<void()> newly_reached;
     if (auto const* news = std::get_if<protocol::SpaceNews>(&body)) {
         protocol::Snapshot copy;
         {
@@ -1077,8 +1078,11 @@ void Link::heard(std::string_view text, Session&) {
                 std::scoped_lock lock(m_kept_lock);
                 m_kept = std::move(copy);
             }
-            if (std::holds_alternative<protocol::Snapshot>(*news))
+            if (std::holds_alternative<protocol::Snapshot>(*news) && reach() != HomeReach::Reached) {
                 set_reach(HomeReach::Reached);
+                std::scoped_lock lock(m_hearers_lock);
+                newly_reached = m_on_reached;
+            }
             (void)keep_file();  // a failed write leaves the state in memory right; the next news writes again
         }
     } else if (std::holds_alternative<protocol::Remembered>(body)) {
@@ -1102,6 +1106,13 @@ void Link::heard(std::string_view text, Session&) {
     if (searched)
         searched(std::get<protocol::SearchNews>(body).found);
     tell_news(body);
+    if (newly_reached)
+        newly_reached();
+}
+
+void Link::on_reached(std::function<void()> reached) {
+    std::scoped_lock lock(m_hearers_lock);
+    m_on_reached = std::move(reached);
 }
 
 }

@@ -157,6 +157,10 @@ public:
     // refused query of id 0 carrying the note). For the space host and the tests.
     std::function<void()> hear_news(NewsHearer hearer);
 
+    // Called on the link thread when a snapshot makes the space reached after it was not
+    // (the person's presence goes out at once); replaces the one before.
+    void on_reached(std::function<void()> reached);
+
     // How many times the cloud asked the app to reload.
     std::uint64_t reloads(std::string const& app) const;
     void count_reload(std::string const& app);
@@ -216,6 +220,7 @@ private:
     std::uint64_t m_next_hearer = 0;
     std::map<std::uint64_t, LiveHearer> m_live_hearers;
     std::map<std::uint64_t, NewsHearer> m_news_hearers;
+    std::function<void()> m_on_reached;
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."

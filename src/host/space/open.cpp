@@ -146,12 +146,30 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
             bool const reach_changed = query && std::holds_alternative<protocol::query_news::Refused>(*query) &&
                                        std::get<protocol::query_news::Refused>(*query).id == 0;
             bool const shown = news && !std::holds_alternative<protocol::Welcome>(*news);
-            if (!reach_changed && !shown)
+            bool const stored = std::holds_alternative<protocol::Remembered>(body);
+            if (!reach_changed && !shown && !stored)
                 return;
-            if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
-                Space::of(held).notify(zorv_core::host::DataChange{{}, true});
+            auto held = weak.lock();
+            if (!held || held->closed.load(std::memory_order_acquire))
+                return;
+            auto space = Space::of(held);
+            if (stored) {
+                space.notify(zorv_core::host::DataChange{{}, false});  // apps read their kept values again
+                return;
+            }
+            space.notify(zorv_core::host::DataChange{{}, true});
+            // A snapshot or a new member list changes who the members are.
+            if (news && (std::holds_alternative<protocol::Snapshot>(*news) || std::holds_alternative<protocol::People>(*news))) {
+                if (auto members = read_members(space))
+                    space.people().keep_members(std::move(*members));
+            }
         });
     }
+    if (inner->link)
+        inner->link->on_reached([weak = std::weak_ptr<Inner>(inner)] {
+            if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
+                held->people.beat_now();
+        });
     inner->store = store;
     Space space(inner);
     auto fail = [&space](Error error, std::string_view text) {
