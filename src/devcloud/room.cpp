@@ -4,8 +4,10 @@
 #include "check/turn.h"
 #include "check/turn/take_back.h"
 #include "core/typing/wire_json.h"
+#include "devcloud/calls.h"
 #include "data/sql/plan.h"
 #include "core/app_json.h"
+#include "core/author.h"
 #include "core/atomic_file.h"
 #include "core/json/read.h"
 #include "core/overloaded.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace zorv_devcloud::room {
 
@@ -366,15 +370,7 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                    [&](protocol::TurnAsk const& ask) { turn(connection, ask); },
                    [&](protocol::QueryAsk const& ask) { query(connection, ask); },
                    [&](protocol::WriteAsk const& ask) { write(connection, ask); },
-                   [&](protocol::CallAsk const& ask) {
-                       if (m_call_hook) {
-                           send(connection, m_call_hook(ask, connection.member.id));
-                           return;
-                       }
-                       send(connection, protocol::CallNews{ask.id, protocol::called::Threw{
-                                                                       "Offered functions can't be called in the local cloud yet."},
-                                                           {}});
-                   },
+                   [&](protocol::CallAsk const& ask) { call(connection, ask); },
                    [&](protocol::Remember const& value) {
                        keep_stored(connection.member.id, value);
                        send(connection, protocol::Remembered{stored_of(connection.member.id)});
@@ -451,7 +447,11 @@ void Room::typed(store::Envelope const& envelope) {
 }
 
 void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
-    auto stamp = store::Stamp::make(person(connection.member.id), ask.write.intent)
+    // A write made for an outside client or the chat agent is theirs.
+    auto const by = ask.client  ? zorv_core::author::text(zorv_core::author::Mcp{*ask.client})
+                    : ask.agent ? zorv_core::author::text(zorv_core::author::Agent{*ask.agent})
+                                : person(connection.member.id);
+    auto stamp = store::Stamp::make(by, ask.write.intent)
                      .asked_by_member(connection.member.id)
                      .for_write(ask.id);
     auto written = m_store->write_edits(stamp, ask.write.app, ask.write.edits);
@@ -461,6 +461,33 @@ void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
     }
     send(connection, protocol::WriteNews(protocol::write_news::Landed{
                          ask.id, zorv_core::host::Commit{written->commit, written->rows}}));
+}
+
+void Room::call(Connection& connection, protocol::CallAsk const& ask) {
+    if (m_call_hook) {
+        send(connection, m_call_hook(ask, connection.member.id));
+        return;
+    }
+    calls::Call run;
+    run.store = m_store;
+    run.compiler = m_setup.compiler;
+    run.member = connection.member;
+    run.now_ms = m_setup.now_ms;
+    for (auto const& app : snapshot(connection.member.id).apps)
+        if (app.id == ask.app)
+            run.sources = std::map<std::string, std::string>(app.sources.files.begin(), app.sources.files.end());
+    // The function runs off the room's lock: its writes land through the store's watcher,
+    // which takes the lock to tell every connection.
+    try {
+        std::thread([self = shared_from_this(), outlet = connection.outlet, run = std::move(run), ask] {
+            auto news = calls::run(run, ask);
+            std::scoped_lock lock(self->m_mutex);
+            if (auto* asker = self->find(outlet.get()))
+                self->send(*asker, std::move(news));  // a connection gone meanwhile hears it again after its resend
+        }).detach();
+    } catch (std::system_error const&) {
+        send(connection, protocol::CallNews{ask.id, protocol::called::Threw{"the function could not start"}, {}});
+    }
 }
 
 void Room::rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query) {

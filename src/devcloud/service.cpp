@@ -168,9 +168,10 @@ public:
 
     Result<void> start() {
         m_state = ZORV_TRY(state::State::open(m_options.state));
-        if (m_options.turns)
-            m_frontend = std::make_shared<zorv_check::syntax::Frontend>(
-                std::make_shared<CheckEngine>(zorv_runtime::compile::CompileService::start({})));
+        if (m_options.turns) {
+            m_compiler = zorv_runtime::compile::CompileService::start({});
+            m_frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<CheckEngine>(m_compiler));
+        }
         m_sockets = std::make_unique<sockets::Sockets>();
         http::Setup setup;
         setup.address = m_options.address;
@@ -280,6 +281,7 @@ private:
         setup.id = id;
         setup.state = m_state.get();
         setup.frontend = m_frontend;
+        setup.compiler = m_compiler;
         setup.service_version = {0, 1, 0};
         setup.minimum_version = m_options.minimum;
         setup.now_ms = m_options.now_ms;
@@ -320,6 +322,7 @@ private:
 
     Options m_options;
     std::unique_ptr<state::State> m_state;
+    std::shared_ptr<zorv_runtime::compile::CompileService> m_compiler;
     std::shared_ptr<zorv_check::syntax::Frontend> m_frontend;
     std::unique_ptr<sockets::Sockets> m_sockets;
     std::unique_ptr<http::Server> m_server;

@@ -27,7 +27,7 @@ struct Options {
     std::string address = "127.0.0.1";    // or "::1"; nothing else is accepted
     std::uint16_t port = 0;               // 0: the system chooses
     zorv_core::version::Version minimum;  // a hello of an older program is closed with 4426
-    bool turns = true;                    // start the compile service that checks turns
+    bool turns = true;                    // start the compile service that checks turns and runs offered functions
     std::function<std::int64_t()> now_ms; // the clock; the system's when empty
 };
 

@@ -500,6 +500,17 @@ std::string Link::write(protocol::WriteAsk ask, WriteDone done) {
     return id;
 }
 
+std::string Link::call(protocol::CallAsk ask, CallDone done) {
+    std::string id;
+    {
+        std::scoped_lock lock(m_requests_lock);
+        id = m_protocol->call(std::move(ask));
+        m_calls[id] = std::move(done);
+    }
+    with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
+    return id;
+}
+
 void Link::remember(protocol::Remember value) {
     {
         std::scoped_lock lock(m_requests_lock);
@@ -1019,6 +1030,7 @@ void Link::heard(std::string_view text, Session&) {
     std::optional<protocol::Taken> taken;
     QueryDone query;
     WriteDone wrote;
+    CallDone called;
     SearchDone searched;
     {
         std::scoped_lock lock(m_requests_lock);
@@ -1042,6 +1054,11 @@ void Link::heard(std::string_view text, Session&) {
             if (auto found = m_writes.find(id); found != m_writes.end()) {
                 wrote = std::move(found->second);
                 m_writes.erase(found);
+            }
+        } else if (auto const* news = std::get_if<protocol::CallNews>(&body)) {
+            if (auto found = m_calls.find(news->id); found != m_calls.end()) {
+                called = std::move(found->second);
+                m_calls.erase(found);
             }
         } else if (auto const* news = std::get_if<protocol::SearchNews>(&body)) {
             if (auto found = m_searches.find(news->id); found != m_searches.end()) {
@@ -1103,6 +1120,8 @@ void Link::heard(std::string_view text, Session&) {
         query(std::get<protocol::QueryNews>(body));
     if (wrote)
         wrote(std::get<protocol::WriteNews>(body));
+    if (called)
+        called(std::get<protocol::CallNews>(body));
     if (searched)
         searched(std::get<protocol::SearchNews>(body).found);
     tell_news(body);

@@ -57,6 +57,7 @@ using Files = std::map<std::string, std::string>;
 using SearchDone = std::function<void(zorv_core::Result<std::vector<zorv_core::host::FoundRow>, std::string>)>;
 using QueryDone = std::function<void(zorv_core::protocol::QueryNews const&)>;
 using WriteDone = std::function<void(zorv_core::protocol::WriteNews const&)>;
+using CallDone = std::function<void(zorv_core::protocol::CallNews const&)>;
 using LiveHearer = std::function<void(zorv_core::protocol::LiveHeard const&)>;
 using NewsHearer = std::function<void(zorv_core::protocol::FromSpace const&)>;
 
@@ -138,6 +139,9 @@ public:
     void drop(std::uint64_t subscription);
     std::uint64_t read_once(zorv_core::protocol::OneOffRead read, QueryDone done);
     std::string write(zorv_core::protocol::WriteAsk ask, WriteDone done);
+    // A call of an app's offered function, its id made here; it waits (and is sent again
+    // after each welcome under that id) until the cloud answers it.
+    std::string call(zorv_core::protocol::CallAsk ask, CallDone done);
     // Kept at once (and in stored.json), sent now or after the next welcome.
     void remember(zorv_core::protocol::Remember value);
     std::vector<zorv_core::protocol::Remember> kept_values() const;
@@ -195,6 +199,7 @@ private:
     std::map<std::uint64_t, QueryDone> m_queries;
     std::map<std::uint64_t, QueryDone> m_reads;
     std::map<std::string, WriteDone> m_writes;
+    std::map<std::string, CallDone> m_calls;
     std::map<std::uint64_t, SearchDone> m_searches;
     struct TurnWait;
     std::map<std::string, std::shared_ptr<TurnWait>> m_turns;

@@ -2,6 +2,7 @@
 
 #include "core/white_space.h"
 #include "data/store/store.h"
+#include "host/cloud/calls.h"
 #include "host/cloud/link.h"
 #include "host/data_host/own_change.h"
 #include "host/data_host/space_files.h"
@@ -188,7 +189,7 @@ host::HeldRoles AppData::roles() {
 
 Result<host::Offering, Message> AppData::offering(std::string const& app) {
     if (m_space.in_cloud())
-        return tl::make_unexpected(unreached());  // the cloud runs the functions of its apps
+        return cloud::offering(m_space, m_app, app);  // the cloud runs the functions of its apps
     auto folder = space::app_dir(m_space, app);
     if (!folder)
         return tl::make_unexpected(host::not_in_space(app));
