@@ -363,7 +363,14 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                            landed.chat_reads_data = chat->allowed;
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
                        }
-                       // open, close and fault reports need no answer.
+                       // A device whose query of old sources was answered outdated asks to
+                       // open anew: it gets the whole state again, with the current sources.
+                       if (std::holds_alternative<protocol::space_ask::Open>(ask))
+                           send(connection, protocol::SpaceNews(snapshot(connection.member.id)));
+                       if (std::holds_alternative<protocol::space_ask::Close>(ask))
+                           connection.outlet->close(1000);
+                       if (auto const* fault = std::get_if<protocol::space_ask::ReportFault>(&ask))
+                           keep_fault(connection.member.id, *fault);
                    },
                    [&](protocol::LiveSent const& sent) { live(connection, sent); },
                    [&](protocol::SheetAnswer const&) {},
@@ -461,6 +468,23 @@ void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
     }
     send(connection, protocol::WriteNews(protocol::write_news::Landed{
                          ask.id, zorv_core::host::Commit{written->commit, written->rows}}));
+}
+
+void Room::keep_fault(std::string const& member, protocol::space_ask::ReportFault const& fault) {
+    // faults.json: every report of the space's apps, oldest first, with who sent it.
+    auto const path = m_setup.folder / "faults.json";
+    json::Array reports;
+    if (std::ifstream in{path, std::ios::binary}) {
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (auto kept = json::parse(bytes.str()); kept && kept->array())
+            reports = *kept->array();
+    }
+    reports.push_back(json::Object()
+                          .add("member", member)
+                          .add("at_ms", m_setup.now_ms())
+                          .add("report", protocol::to_json(protocol::SpaceAsk(fault))));
+    (void)zorv_core::atomic_file::write(path, json::pretty(reports));  // a report lost here is only a report
 }
 
 void Room::call(Connection& connection, protocol::CallAsk const& ask) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/protocol/frame.h"
+#include "core/protocol/from_device.h"
 #include "core/protocol/space_end.h"
 #include "core/result.h"
 #include "data/store/sqlite_store.h"
@@ -125,6 +126,7 @@ private:
     void query(Connection& connection, protocol::QueryAsk const& ask);
     void turn(Connection& connection, protocol::TurnAsk const& ask);
     void call(Connection& connection, protocol::CallAsk const& ask);
+    void keep_fault(std::string const& member, protocol::space_ask::ReportFault const& fault);
     void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
     void once(Connection& connection, protocol::query_ask::Once const& once);
     void typed(zorv_data::store::Envelope const& envelope);

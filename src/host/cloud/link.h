@@ -78,6 +78,10 @@ std::string connect_path(std::string_view cloud_id);
 // The back-off after `tries` failed attempts in a row (0 for the first wait).
 std::chrono::milliseconds back_off(unsigned tries);
 
+// The person's replaced own layout as an earlier state: id "default-layout@", the
+// manifest its app.json holds (or one with the id "default-layout" only).
+zorv_core::protocol::AppState earlier_own(zorv_core::protocol::OwnLayout const& own);
+
 // The sentence the person is told for a reach, none for Reached and Connecting.
 std::optional<std::string> note_of(home::HomeReach reach);
 
@@ -128,6 +132,8 @@ public:
     std::vector<zorv_core::protocol::AppState> earlier() const;
     void remember_earlier(std::vector<zorv_core::protocol::AppState> states);
     std::optional<std::uint64_t> applied() const;
+    // The ids of the kept apps the last snapshot no longer had.
+    std::vector<std::string> removed_by_last_snapshot() const;
 
     // ---- requests ----
     // Hands a message to the open connection; false (and dropped) when there is none.
@@ -205,9 +211,13 @@ private:
     std::map<std::string, std::shared_ptr<TurnWait>> m_turns;
     std::vector<Request> m_outbox;
     std::map<std::string, std::uint64_t> m_reloads;
+    std::map<std::uint64_t, std::string> m_query_apps;                    // subscription → its app
+    std::map<std::string, std::optional<std::uint64_t>> m_opened_at;      // app → its commit when asked to open anew
+    std::vector<std::string> m_to_reload;                                 // counted at the next snapshot
 
     mutable std::mutex m_kept_lock;  // before m_earlier_lock
     zorv_core::protocol::Snapshot m_kept;
+    std::vector<std::string> m_last_removed;
     mutable std::mutex m_earlier_lock;
     std::vector<zorv_core::protocol::AppState> m_earlier;
 

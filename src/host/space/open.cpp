@@ -8,6 +8,7 @@
 #include "data/sqlite/file.h"
 #include "data/store/sqlite_store.h"
 #include "host/cloud/link.h"
+#include "host/cloud/news.h"
 #include "host/disk.h"
 #include "host/files.h"
 #include "host/space/app_folders.h"
@@ -140,29 +141,8 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
         // window and the space's watchers read the space again.
         inner->stop_hearing_link = inner->link->hear_news([weak = std::weak_ptr<Inner>(inner)](
                                                               zorv_core::protocol::FromSpace const& body) {
-            namespace protocol = zorv_core::protocol;
-            auto const* news = std::get_if<protocol::SpaceNews>(&body);
-            auto const* query = std::get_if<protocol::QueryNews>(&body);
-            bool const reach_changed = query && std::holds_alternative<protocol::query_news::Refused>(*query) &&
-                                       std::get<protocol::query_news::Refused>(*query).id == 0;
-            bool const shown = news && !std::holds_alternative<protocol::Welcome>(*news);
-            bool const stored = std::holds_alternative<protocol::Remembered>(body);
-            if (!reach_changed && !shown && !stored)
-                return;
-            auto held = weak.lock();
-            if (!held || held->closed.load(std::memory_order_acquire))
-                return;
-            auto space = Space::of(held);
-            if (stored) {
-                space.notify(zorv_core::host::DataChange{{}, false});  // apps read their kept values again
-                return;
-            }
-            space.notify(zorv_core::host::DataChange{{}, true});
-            // A snapshot or a new member list changes who the members are.
-            if (news && (std::holds_alternative<protocol::Snapshot>(*news) || std::holds_alternative<protocol::People>(*news))) {
-                if (auto members = read_members(space))
-                    space.people().keep_members(std::move(*members));
-            }
+            if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
+                cloud::apply_news(Space::of(held), body);
         });
     }
     if (inner->link)

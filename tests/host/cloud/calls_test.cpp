@@ -2,6 +2,7 @@
 // reads, writes and calls made on behalf of others go through the link and wait a bounded
 // time for the cloud.
 #include "cloud_fixture.h"
+#include "core/fingerprint.h"
 #include "host/cloud/calls.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
@@ -158,6 +159,33 @@ TEST_F(CloudCalls, OnBehalfOfOthersTheCloudIsAskedAndTheWaitsAreBounded) {
     auto const unreached = write_on_behalf(*space, write, {std::string("c1"), std::nullopt}, std::chrono::hours(1));
     ASSERT_FALSE(unreached);
     EXPECT_EQ(unreached.error(), unreached_text());
+}
+
+using CloudNews = CloudCalls;
+
+TEST_F(CloudNews, LandingsPlaceTheAppsAndOutdatedQueriesReloadTheirAppOnce) {
+    auto& link = *space->link();
+    EXPECT_TRUE(cloud_test::wait_for(link, [&] { return std::filesystem::exists(space->apps_dir() / "notes" / "functions.ts"); },
+                                     std::chrono::seconds(5)));
+    EXPECT_EQ(link.reloads("notes"), 0u);
+    std::mutex lock;
+    int outdated = 0;
+    auto const old_sources = [&](zorv_core::protocol::QueryNews const& news) {
+        std::scoped_lock guard(lock);
+        outdated += std::holds_alternative<protocol::query_news::Outdated>(news);
+    };
+    zorv_core::Fingerprint none{};
+    auto const first = link.subscribe({"notes", none, {}}, old_sources);
+    auto const second = link.subscribe({"notes", none, {}}, old_sources);
+    // Both are answered outdated; the cloud is asked once to open anew, and its snapshot
+    // raises the app's reload count once.
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] {
+        std::scoped_lock guard(lock);
+        return outdated == 2 && link.reloads("notes") == 1;
+    }));
+    EXPECT_EQ(link.reloads("notes"), 1u);
+    link.drop(first);
+    link.drop(second);
 }
 
 }
