@@ -1189,6 +1189,16 @@ void Link::heard(std::string_view text, Session&) {
         newly_reached();
 }
 
+bool Link::begin_fetching(std::string const& hash) {
+    std::scoped_lock lock(m_fetching_lock);
+    return m_fetching.insert(hash).second;
+}
+
+void Link::end_fetching(std::string const& hash) {
+    std::scoped_lock lock(m_fetching_lock);
+    m_fetching.erase(hash);
+}
+
 void Link::on_reached(std::function<void()> reached) {
     std::scoped_lock lock(m_hearers_lock);
     m_on_reached = std::move(reached);

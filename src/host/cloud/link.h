@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -167,6 +168,10 @@ public:
     // refused query of id 0 carrying the note). For the space host and the tests.
     std::function<void()> hear_news(NewsHearer hearer);
 
+    // The kept files being fetched: begin is false when a download of the hash runs.
+    bool begin_fetching(std::string const& hash);
+    void end_fetching(std::string const& hash);
+
     // Called on the link thread when a snapshot makes the space reached after it was not
     // (the person's presence goes out at once); replaces the one before.
     void on_reached(std::function<void()> reached);
@@ -236,6 +241,9 @@ private:
     std::map<std::uint64_t, LiveHearer> m_live_hearers;
     std::map<std::uint64_t, NewsHearer> m_news_hearers;
     std::function<void()> m_on_reached;
+
+    std::mutex m_fetching_lock;  // guards m_fetching
+    std::set<std::string> m_fetching;
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."
