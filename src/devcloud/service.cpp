@@ -243,6 +243,10 @@ public:
         m_state->put_mcp_client(std::move(client));
     }
     std::optional<std::string> account_named(std::string const& name) override { return m_state->account_id_named(name); }
+    std::shared_ptr<zorv_data::store::SqliteStore> store_of(std::string const& space) override {
+        auto held = room(space);
+        return held ? (*held)->store() : nullptr;
+    }
 
 private:
     template<class F>

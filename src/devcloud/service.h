@@ -20,6 +20,10 @@
 #include <optional>
 #include <string>
 
+namespace zorv_data::store {
+class SqliteStore;
+}
+
 namespace zorv_devcloud {
 
 struct Options {
@@ -66,6 +70,9 @@ public:
     virtual void allow_mcp_client(std::string const& account, zorv_core::json::Value record) = 0;
     // The account's id by its name, for tests that signed in by name.
     virtual std::optional<std::string> account_named(std::string const& name) = 0;
+    // The store of a cloud space, for writes in process beside those over a connection;
+    // null for an unknown space.
+    virtual std::shared_ptr<zorv_data::store::SqliteStore> store_of(std::string const& space) = 0;
 };
 
 class Service {

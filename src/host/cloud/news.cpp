@@ -68,12 +68,17 @@ void apply_news(space::Space const& space, protocol::FromSpace const& body) {
     if (std::holds_alternative<protocol::Snapshot>(*news)) {
         place(space, link->snapshot().apps, link->removed_by_last_snapshot());
         space::place_seen_layout(space);
-    } else if (auto const* landed = std::get_if<protocol::Landed>(news)) {
-        place(space, landed->apps, landed->removed);
-        if (touches_layout(*landed))
+    } else if (auto const* landing = std::get_if<protocol::Landed>(news)) {
+        place(space, landing->apps, landing->removed);
+        if (touches_layout(*landing))
             space::place_seen_layout(space);
     }
-    if (!std::holds_alternative<protocol::People>(*news))
+    // The brief tells the apps and the chat setting: a landing of rows alone leaves it.
+    auto const* landed = std::get_if<protocol::Landed>(news);
+    bool const brief_changed = std::holds_alternative<protocol::Snapshot>(*news) ||
+                               (landed && (!landed->apps.empty() || !landed->removed.empty() || landed->own_layout ||
+                                           landed->chat_reads_data || landed->look));
+    if (brief_changed)
         (void)space::write_space_brief(space);  // the next news writes it again
     space.notify(zorv_core::host::DataChange{{}, true});
     // A snapshot or a new member list changes who the members are.
