@@ -15,6 +15,8 @@
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/from_space_json.h"
 #include "data/audit/log.h"
+#include "data/history/undo_history.h"
+#include "data/store/history_reads.h"
 
 #include <algorithm>
 #include <fstream>
@@ -65,6 +67,18 @@ protocol::AppState app_state(std::string const& app, store::Versioned<zorv_data:
         state.users = roles->users_of(app);
     }
     return state;
+}
+
+// The app's last turn to undo and last undo to redo, as the person's undo buttons take them.
+void add_steps(protocol::AppState& state, store::SqliteStore& store) {
+    auto const lister = store::lister_of(store);
+    auto const step_of = [](auto const& found) -> std::optional<protocol::StepBack> {
+        if (!found || !*found)
+            return std::nullopt;
+        return protocol::StepBack{(*found)->change.id, (*found)->intent};
+    };
+    state.undo = step_of(zorv_data::history::last_turn(lister, state.id));
+    state.redo = step_of(zorv_data::history::last_undo(lister, state.id));
 }
 
 zorv_data::catalog::TableId fresh_table_id() {
@@ -221,9 +235,9 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             if (!sources)
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            add_steps(state, *m_store);
             if (zorv_core::app::is_own_layout(app)) {
-                snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, std::nullopt,
-                                                          std::nullopt};
+                snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, state.undo, state.redo};
                 continue;
             }
             snapshot.apps.push_back(std::move(state));
@@ -603,6 +617,7 @@ void Room::changed(store::Changed const& changed) {
             if (!sources || zorv_core::app::is_own_layout(app))
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            add_steps(state, *m_store);
             if (sources->value.empty())
                 landed.removed.push_back(app);
             else
