@@ -196,14 +196,31 @@ CanvasPoint turned(CanvasPoint p, float cos_phi, float sin_phi) {
 }
 
 void flatten_arc(Arc const& arc, CanvasPoint current, Polyline& out) {
-    float const eps = std::numeric_limits<float>::epsilon();
     if (arc.to == current)
         return;
-    float rx = arc.rx, ry = arc.ry;
-    if (rx <= eps || ry <= eps) {
+    auto const g = arc_geometry(arc, current);
+    if (!g) {
         out.push_back(arc.to);
         return;
     }
+    float const c = std::cos(g->phi), s = std::sin(g->phi);
+    int const n = std::max(1, saturating_cast<int>(std::ceil(std::abs(g->delta) / (std::numbers::pi_v<float> / 16))));
+    for (int k = 1; k <= n; ++k) {
+        float const theta = g->theta1 + g->delta * static_cast<float>(k) / static_cast<float>(n);
+        out.push_back(add(g->centre, turned({g->rx * std::cos(theta), g->ry * std::sin(theta)}, c, s)));
+    }
+    out.back() = arc.to;
+}
+
+}
+
+std::optional<ArcGeometry> arc_geometry(Arc const& arc, CanvasPoint current) {
+    float const eps = std::numeric_limits<float>::epsilon();
+    if (arc.to == current)
+        return std::nullopt;
+    float rx = arc.rx, ry = arc.ry;
+    if (rx <= eps || ry <= eps)
+        return std::nullopt;
     float const phi = arc.rotation * std::numbers::pi_v<float> / 180;
     float const c = std::cos(phi), s = std::sin(phi);
     CanvasPoint const half{(current.x - arc.to.x) / 2, (current.y - arc.to.y) / 2};
@@ -220,22 +237,19 @@ void flatten_arc(Arc const& arc, CanvasPoint current, Polyline& out) {
     if (arc.large == arc.sweep)
         factor = -factor;
     CanvasPoint const cp{factor * rx * p1.y / ry, -factor * ry * p1.x / rx};
-    CanvasPoint const centre = add(turned(cp, c, s), {(current.x + arc.to.x) / 2, (current.y + arc.to.y) / 2});
-    float const theta1 = std::atan2((p1.y - cp.y) / ry, (p1.x - cp.x) / rx);
-    float delta = std::atan2((-p1.y - cp.y) / ry, (-p1.x - cp.x) / rx) - theta1;
+    ArcGeometry g;
+    g.centre = add(turned(cp, c, s), {(current.x + arc.to.x) / 2, (current.y + arc.to.y) / 2});
+    g.rx = rx;
+    g.ry = ry;
+    g.phi = phi;
+    g.theta1 = std::atan2((p1.y - cp.y) / ry, (p1.x - cp.x) / rx);
+    g.delta = std::atan2((-p1.y - cp.y) / ry, (-p1.x - cp.x) / rx) - g.theta1;
     float const two_pi = 2 * std::numbers::pi_v<float>;
-    if (arc.sweep && delta < 0)
-        delta += two_pi;
-    else if (!arc.sweep && delta > 0)
-        delta -= two_pi;
-    int const n = std::max(1, saturating_cast<int>(std::ceil(std::abs(delta) / (std::numbers::pi_v<float> / 16))));
-    for (int k = 1; k <= n; ++k) {
-        float const theta = theta1 + delta * static_cast<float>(k) / static_cast<float>(n);
-        out.push_back(add(centre, turned({rx * std::cos(theta), ry * std::sin(theta)}, c, s)));
-    }
-    out.back() = arc.to;
-}
-
+    if (arc.sweep && g.delta < 0)
+        g.delta += two_pi;
+    else if (!arc.sweep && g.delta > 0)
+        g.delta -= two_pi;
+    return g;
 }
 
 void Reader::skip_separators() {

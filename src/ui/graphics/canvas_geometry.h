@@ -114,6 +114,15 @@ struct Reader {
 };
 
 std::optional<std::vector<Segment>> parse(std::string_view text);
+
+// The ellipse an arc runs on, from the current point: centre, radii (scaled up when too
+// small to reach the end), rotation in radians, start angle and signed sweep. None when
+// the arc is drawn as nothing (it ends where it starts) or as a line (a radius of 0).
+struct ArcGeometry {
+    CanvasPoint centre;
+    float rx = 0, ry = 0, phi = 0, theta1 = 0, delta = 0;
+};
+std::optional<ArcGeometry> arc_geometry(Arc const& arc, CanvasPoint from);
 // One polyline per subpath of two or more points.
 std::vector<geometry::Polyline> flatten(std::span<Segment const> segments);
 

@@ -3,9 +3,13 @@
 #include "core/json.h"
 #include "core/json/read.h"
 
+#include "fixtures/folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using namespace zorv_ui::graphics;
 using geometry::CanvasPoint;
@@ -178,4 +182,86 @@ TEST(CanvasGeometry, ReachTouchedAlongADrag) {
     // A huge drag is sampled a bounded number of times and ends.
     std::vector<CanvasPoint> const huge{{-3e38f, 50}, {3e38f, 50}};
     EXPECT_FALSE(Reach::touched_along(Reach{{{{0, 0}}}, {}, 0}, huge, 4));
+}
+
+// Generated paths (tests/fixtures/graphics/path_oracle.py) as python3-svgelements reads
+// them: every segment's kind and points, and each arc's centre and signed sweep.
+TEST(CanvasGeometry, PathDataAgreesWithSvgelements) {
+    using namespace path_data;
+    std::ifstream in(zorv_fixtures::folder() + "/graphics/paths.txt");
+    ASSERT_TRUE(in);
+    std::vector<std::pair<std::string, std::vector<std::string>>> paths;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("d "))
+            paths.push_back({line.substr(2), {}});
+        else if (!paths.empty())
+            paths.back().second.push_back(line);
+    }
+    ASSERT_GE(paths.size(), 50u);
+    std::size_t arcs = 0;
+    for (auto const& [text, want] : paths) {
+        auto const segments = parse(text);
+        ASSERT_TRUE(segments) << text;
+        ASSERT_EQ(segments->size(), want.size()) << text;
+        CanvasPoint current, start;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            std::istringstream w(want[i]);
+            char kind = 0;
+            w >> kind;
+            std::vector<float> n;
+            for (float v; w >> v;)
+                n.push_back(v);
+            // Points within a thousandth; an arc's centre within a thousandth of 100 units, as
+            // a half ellipse's centre comes from the root of a difference close to 0.
+            auto near = [&](CanvasPoint p, std::size_t at, float least = 1) {
+                EXPECT_NEAR(p.x, n[at], 1e-3f * std::max(least, std::abs(n[at]))) << text << " segment " << i;
+                EXPECT_NEAR(p.y, n[at + 1], 1e-3f * std::max(least, std::abs(n[at + 1]))) << text << " segment " << i;
+            };
+            auto const& s = (*segments)[i];
+            switch (kind) {
+            case 'M':
+                ASSERT_TRUE(std::holds_alternative<Move>(s)) << text << " segment " << i;
+                near(std::get<Move>(s).to, 0);
+                current = start = std::get<Move>(s).to;
+                break;
+            case 'L':
+                ASSERT_TRUE(std::holds_alternative<Line>(s)) << text << " segment " << i;
+                near(std::get<Line>(s).to, 0);
+                current = std::get<Line>(s).to;
+                break;
+            case 'Q':
+                ASSERT_TRUE(std::holds_alternative<Quadratic>(s)) << text << " segment " << i;
+                near(std::get<Quadratic>(s).control, 0);
+                near(std::get<Quadratic>(s).to, 2);
+                current = std::get<Quadratic>(s).to;
+                break;
+            case 'C':
+                ASSERT_TRUE(std::holds_alternative<Cubic>(s)) << text << " segment " << i;
+                near(std::get<Cubic>(s).c1, 0);
+                near(std::get<Cubic>(s).c2, 2);
+                near(std::get<Cubic>(s).to, 4);
+                current = std::get<Cubic>(s).to;
+                break;
+            case 'A': {
+                ASSERT_TRUE(std::holds_alternative<Arc>(s)) << text << " segment " << i;
+                auto const& arc = std::get<Arc>(s);
+                near(arc.to, 3);
+                auto const g = arc_geometry(arc, current);
+                ASSERT_TRUE(g) << text << " segment " << i;
+                near(g->centre, 0, 100);
+                EXPECT_NEAR(g->delta, n[2], 1e-3) << text << " segment " << i;
+                current = arc.to;
+                ++arcs;
+                break;
+            }
+            case 'Z':
+                ASSERT_TRUE(std::holds_alternative<Close>(s)) << text << " segment " << i;
+                current = start;
+                break;
+            default:
+                FAIL() << want[i];
+            }
+        }
+    }
+    EXPECT_GE(arcs, 10u);
 }
