@@ -8,6 +8,8 @@
 #include "app/links.h"
 #include "app/log.h"
 #include "app/menus.h"
+#include "app/badges.h"
+#include "app/shell/app_area.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
@@ -78,13 +80,32 @@ public:
             window->focus(*m_shell->focus);
         else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
+        else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
+            apps->open_at(at->space, at->link);
+        else if (auto const* page = std::get_if<shell::ask::GoPage>(&asked); page && apps)
+            apps->go(page->space, page->app, page->step, m_app);
+        else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
+            apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
     }
+    std::shared_ptr<shell::app_area::LiveApps> apps;
 
 private:
     gui::App& m_app;
     live::Live& m_live;
     shell::Shell const*& m_shell;
 };
+
+std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Weekday system) {
+    if (start == preferences::WeekStart::System)
+        return static_cast<std::uint8_t>(system);
+    // Sunday … Saturday follow System in the enum; Sunday is 7, Monday 1.
+    auto index = static_cast<int>(start) - static_cast<int>(preferences::WeekStart::Sunday);
+    return static_cast<std::uint8_t>(index == 0 ? 7 : index);
+}
+
+// The running app screens over this computer's services.
+std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
+                                                     std::weak_ptr<struct Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
 // executor, the live state and the shell over it. The shell goes first, then the live
@@ -167,6 +188,9 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     std::weak_ptr<Program> weak = program;
+    program->outside->apps = live_apps(opening.computer, live, weak);
+    program->shell->running.apps = program->outside->apps;
+    program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
@@ -177,6 +201,49 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
+}
+
+std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
+                                                     std::weak_ptr<Program> weak) {
+    shell::app_area::TheMac mac;
+    mac.open_panel = computer.pick_files;
+    mac.media = computer.media;
+    mac.paper = computer.paper;
+    if (auto notices = computer.notices)
+        mac.notice = [notices](notices::Notice notice) { notices->post(notice); };
+    auto badges = std::make_shared<badges::Badges>(badges::Badges::load(live.root()));
+    mac.badge = [badges, weak](std::string const& space, std::string const& app, zorv_runtime::Badge const& badge) {
+        std::optional<badges::Shown> shown;
+        if (auto const* count = std::get_if<zorv_runtime::badge::Count>(&badge))
+            shown = badges::Shown(count->count);
+        else if (std::holds_alternative<zorv_runtime::badge::Dot>(badge))
+            shown = badges::Dot{};
+        auto changed = badges->set(space, app, shown);
+        if (!changed) {
+            log::failed("an app's badge could not be kept", changed.error());
+            return false;
+        }
+        if (*changed)
+            if (auto program = weak.lock(); program && program->outside)
+                program->outside->ask(shell::ask::Redraw{});
+        return *changed;
+    };
+    auto faults = std::make_shared<std::function<void(shell::app_area::AppFault)> const>([](shell::app_area::AppFault) {});
+    auto menu = std::make_shared<std::function<void(std::string const&, gui::Point, gui::Window&, gui::App&)> const>(
+        [weak](std::string const& app, gui::Point at, gui::Window&, gui::App&) {
+            if (auto program = weak.lock(); program && program->shell)
+                program->shell->show(shell::overlay::AppMenu{{at.x, at.y, 0}, app});
+        });
+    auto links = std::make_shared<std::function<void(std::string const&, zorv_core::pages::PageLink, gui::App&)> const>(
+        [weak](std::string const& space, zorv_core::pages::PageLink link, gui::App&) {
+            if (auto program = weak.lock(); program && program->shell)
+                program->shell->open_link(space, std::move(link));
+        });
+    auto locale = computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
+                                                                                      : zorv_runtime::Locale::English;
+    return std::make_shared<shell::app_area::LiveApps>(
+        locale, first_weekday(live.preferences().week_start, computer.facts.first_weekday), std::move(mac), std::move(faults),
+        std::move(menu), std::move(links));
 }
 
 // `held` keeps the data root's lock until run() returns.

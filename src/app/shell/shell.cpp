@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include "app/log.h"
+
 #include "host/cloud/members.h"
 
 #include <algorithm>
@@ -283,6 +285,22 @@ void Shell::after_navigation(nav::Nav const& before) {
 void Shell::open_space_by_id(std::string const& id) {
     tell(ask::ChooseSpace{id});
     navigate([&](nav::Nav& n) { n.open_space(id); });
+}
+
+void Shell::open_link(std::string const& space, zorv_core::pages::PageLink link) {
+    if (space != nav.space) {
+        tell(ask::OpenAt{space, std::move(link)});
+        return;
+    }
+    auto const* open = open_space();
+    if (!open || !open->app(link.app)) {
+        log::failed("a link to an app was left unopened", link.app + " is not an app of this space");
+        return;
+    }
+    auto app = link.app;
+    if (link.page)
+        tell(ask::OpenAt{space, std::move(link)});
+    navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
 }
 
 void Shell::go_page(int step) {

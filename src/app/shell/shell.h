@@ -12,18 +12,38 @@
 #include "app/shell/overlay.h"
 #include "app/window_actions.h"
 
+#include "core/pages/link.h"
+#include "core/result.h"
+
 #include "gui/clock.h"
 #include "gui/focus.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+namespace zorv_host::space {
+class Space;
+}
+
 namespace zorv_mac::shell {
+
+namespace app_area {
+class LiveApps;
+}
+
+// What the main panel draws running apps with: the running screens and the space host's
+// way of opening a space. Absent in a window that runs no apps.
+struct Running {
+    std::shared_ptr<app_area::LiveApps> apps;
+    std::function<zorv_core::Result<zorv_host::space::Space>(std::string const& id)> open_space;
+};
 
 // ---- text fields ---------------------------------------------------------------------------
 
@@ -122,6 +142,7 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    Running running;
 
     // Queries.
     bool signed_in() const;
@@ -162,6 +183,9 @@ public:
         after_navigation(before);
     }
     void open_space_by_id(std::string const& id);
+    // Opens a page an app of `space` asked for: in the open space the app's page is shown;
+    // a link from an app of another space waits there for that app.
+    void open_link(std::string const& space, zorv_core::pages::PageLink link);
     void go_page(int step);
     void zoom(std::uint8_t kind);
 

@@ -1,5 +1,7 @@
 #include "app/shell/view.h"
 
+#include "app/shell/app_area.h"
+
 #include "gui/menu.h"
 
 #include <utility>
@@ -24,11 +26,49 @@ gui::Div stub(char const* id) {
     return gui::div().id(id);
 }
 
-// The page of the open space, with the room a dock keeps at its foot.
-gui::Div main_panel(Shell const& shell, Colors const& colors, bool dock) {
+// The shown app's screen, or none when the page shows no app or the app cannot be drawn
+// (the space is not listed, the app is not among its apps, the host cannot open it).
+std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Window& window, gui::App& app) {
+    auto& running = shell.running;
+    if (!running.apps)
+        return std::nullopt;
+    auto const* screen = std::get_if<nav::App>(&shell.nav.screen);
+    std::optional<std::string> shown;
+    if (screen && screen->id != "chat")
+        shown = screen->id;
     auto const* space = shell.open_space();
-    auto panel = gui::div().id("panel").flex_1().flex().flex_col().bg(colors.panel).rounded(10).overflow_hidden()
+    auto const* entry = shown && space ? space->app(*shown) : nullptr;
+    std::optional<zorv_host::space::Space> opened;
+    if (entry && running.open_space)
+        if (auto found = running.open_space(shell.nav.space))
+            opened = std::move(*found);
+    if (!opened) {
+        running.apps->show_only(shell.nav.space, std::nullopt, app);
+        shell.last_focused.reset();
+        return std::nullopt;
+    }
+    running.apps->show_only(shell.nav.space, shown, app);
+    auto element = running.apps->screen(*opened, entry->manifest, bottom_room, window, app);
+    running.apps->set_may_change(shell.nav.space, *shown, space->may_change(*shown), app);
+    // A screen takes the keyboard focus once when it is shown, and again after a menu or
+    // sheet closed.
+    std::pair<std::string, std::string> pair{shell.nav.space, *shown};
+    if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay) {
+        running.apps->focus(pair.first, pair.second, window, app);
+        shell.last_focused = pair;
+    }
+    return element;
+}
+
+// The page of the open space, with the room a dock keeps at its foot.
+gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app) {
+    auto const* space = shell.open_space();
+    auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
+                     .bg(colors.panel).rounded(10).overflow_hidden()
                      .margin({gui::px(0), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+    // An app screen keeps the room itself (its toasts and notes stay clear of the dock).
+    if (auto screen = app_screen(shell, dock ? dock_room : 0, window, app))
+        return std::move(panel).child(std::move(*screen));
     if (dock)
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     if (space)
@@ -48,7 +88,7 @@ gui::Div handle(gui::Div root, Shell& shell) {
 
 }
 
-gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     // The menu bar is set once the current update is over.
     if (shell.keep_menus_in_step())
         window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
@@ -100,14 +140,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
     case Content::Dock:
         root = std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
-                   .child(main_panel(shell, colors, true))
+                   .child(main_panel(shell, colors, true, window, app))
                    .child(stub("dock"));
         break;
     case Content::Focus:
-        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false));
+        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false, window, app));
         break;
     case Content::Sidebar:
-        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false))
+        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false, window, app))
                    .child(stub("sidebar-toggle"));
         break;
     }
