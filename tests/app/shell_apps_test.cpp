@@ -362,3 +362,47 @@ TEST(ShellApps, AnAppFromAnotherSpaceOpensItsPageThere) {
 
 }
 }
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    ASSERT_TRUE(w.window->click_element("undo-last-change"));
+    w.window->run_until_idle();
+    EXPECT_EQ(w.screen("counter")->undo_note().state, app_area::UndoState::Asking);
+    EXPECT_TRUE(w.window->bounds("confirm-undo"));
+    ASSERT_TRUE(w.window->click_element("confirm-undo"));
+    auto state = [&] { return w.screen("counter")->undo_note().state; };
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Undone; })) << static_cast<int>(state());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Undid \xE2\x80\x9CMake an app\xE2\x80\x9D.") << "the landing turn";
+    ASSERT_TRUE(w.window->bounds("redo-change"));
+    // Redo twice brings back one change: the second finds the note redoing.
+    auto const& screen = w.apps().screens().at({"home", "counter"});
+    for (int i = 0; i < 2; ++i)
+        screen.update(w.host.app(), [](app_area::AppScreen& s, app_area::ScreenCx& cx) { s.redo(cx); });
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Told; })) << static_cast<int>(state());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+    EXPECT_FALSE(w.window->bounds("redo-change"));
+    ASSERT_TRUE(w.window->click_element("dismiss-undo-note"));
+    w.window->run_until_idle();
+    EXPECT_EQ(w.screen("counter")->undo_note().state, app_area::UndoState::None);
+    EXPECT_FALSE(w.window->bounds("undo-note"));
+
+    // Someone who may not change the app is not offered to undo its change.
+    auto& space = w.shell->data.workspace.spaces.front();
+    space.role = live::workspace::SpaceRole::Guest;
+    space.in_cloud = true;
+    for (auto& entry : space.apps)
+        entry.changers = zorv_core::roles::AppChangers::Owner;
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    EXPECT_FALSE(w.window->bounds("undo-last-change"));
+    EXPECT_TRUE(w.window->bounds("app-menu"));
+}
+
+}
+}
