@@ -9,7 +9,9 @@
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/badges.h"
+#include "app/chat_loop/live_loop.h"
 #include "app/shell/app_area.h"
+#include "app/shell/chat_controller.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
@@ -26,9 +28,13 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace zorv_mac::start {
@@ -106,6 +112,7 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 // The running app screens over this computer's services.
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
                                                      std::weak_ptr<struct Program> weak);
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
 // executor, the live state and the shell over it. The shell goes first, then the live
@@ -191,6 +198,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->outside->apps = live_apps(opening.computer, live, weak);
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
+    program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
@@ -201,6 +209,64 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
+}
+
+// Chat's loops run on the blocking pool, each on a strand of its own; their snapshots
+// come back on the UI loop.
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
+    shell::chat::Around around;
+    auto icon_known = program.live->mac().icon_known;
+    around.start = [weak, icon_known](std::string const& space, shell::chat::Record record, shell::chat::Snapshots snapshots)
+        -> std::optional<shell::chat::LoopStart> {
+        auto alive = weak.lock();
+        if (!alive)
+            return std::nullopt;
+        auto strand = boost::asio::make_strand(alive->pool.get_executor());
+        auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), icon_known);
+        auto loop = chat_loop::for_live(*alive->live, space, std::move(record), std::move(snapshots), strand);
+        if (!loop)
+            return std::nullopt;
+        return shell::chat::LoopStart{
+            [loop, strand](zorv_agent::channel::Receiver<chat_loop::Command> commands) {
+                boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(commands)), boost::asio::detached);
+            },
+            std::move(first)};
+    };
+    around.record = [weak](std::string const& space, std::string const& id) -> std::optional<shell::chat::Record> {
+        auto alive = weak.lock();
+        if (!alive)
+            return std::nullopt;
+        auto opened = alive->live->host()->space(space);
+        if (!opened || !chat_loop::record::is_safe_id(id))
+            return std::nullopt;
+        std::ifstream in(chat_loop::record::file_of(opened->folder() / "conversations", id), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto record = chat_loop::record::parse(text);
+        if (!record)
+            return std::nullopt;
+        return std::move(*record);
+    };
+    around.ui = program.ui->get_executor();
+    around.refresh_spaces = [weak] {
+        auto alive = weak.lock();
+        if (!alive || !alive->shell)
+            return;
+        auto data = alive->live->data();
+        if (!data) {
+            log::failed("the spaces could not be read", data.error());
+            return;
+        }
+        alive->shell->data.workspace = std::move(data->workspace);
+        alive->shell->data.homes = std::move(data->homes);
+        alive->shell->data.chats = std::move(data->chats);
+    };
+    around.now_ms = [] {
+        auto since = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+    };
+    return around;
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
@@ -228,7 +294,11 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
                 program->outside->ask(shell::ask::Redraw{});
         return *changed;
     };
-    auto faults = std::make_shared<std::function<void(shell::app_area::AppFault)> const>([](shell::app_area::AppFault) {});
+    // A faulting app is handed to the newest conversation of its space about it.
+    auto faults = std::make_shared<std::function<void(shell::app_area::AppFault)> const>([weak](shell::app_area::AppFault fault) {
+        if (auto program = weak.lock(); program && program->shell && program->shell->chat)
+            program->shell->chat->fix_fault(fault.space, fault.app, fault.message);
+    });
     auto menu = std::make_shared<std::function<void(std::string const&, gui::Point, gui::Window&, gui::App&)> const>(
         [weak](std::string const& app, gui::Point at, gui::Window&, gui::App&) {
             if (auto program = weak.lock(); program && program->shell)

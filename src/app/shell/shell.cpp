@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/log.h"
+#include "app/shell/chat_controller.h"
 
 #include "host/cloud/members.h"
 
@@ -101,6 +102,8 @@ Shell::Shell(Start start, Outside& outside)
     // The first screen shows no app.
     tell(ask::LookAt{nav.space, std::nullopt});
 }
+
+Shell::~Shell() = default;
 
 bool Shell::signed_in() const {
     return std::holds_alternative<live::account::signed_in::Account>(data.settings.cloud.signed_in);

@@ -37,6 +37,9 @@ namespace zorv_mac::shell {
 namespace app_area {
 class LiveApps;
 }
+namespace chat {
+class Controller;
+}
 
 // What the main panel draws running apps with: the running screens and the space host's
 // way of opening a space. Absent in a window that runs no apps.
@@ -117,6 +120,9 @@ using SidebarItem = menus::Sidebar;
 class Shell {
 public:
     Shell(Start start, Outside& outside);
+    ~Shell();
+    Shell(Shell const&) = delete;
+    Shell& operator=(Shell const&) = delete;
 
     // State the window draws (read freely; changed only through the operations below).
     nav::Nav nav;
@@ -143,6 +149,8 @@ public:
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
     Running running;
+    // Chat's conversations and the composer; absent in a window that talks to no agent.
+    std::unique_ptr<chat::Controller> chat;
 
     // Queries.
     bool signed_in() const;
@@ -195,9 +203,10 @@ public:
     // Rebuilds the menu bar when what it shows changed; true when it did.
     bool keep_menus_in_step();
 
+    void tell(Ask asked) { m_outside.ask(std::move(asked)); }
+
 private:
     void after_navigation(nav::Nav const& before);
-    void tell(Ask asked) { m_outside.ask(std::move(asked)); }
     Outside& m_outside;
 };
 
