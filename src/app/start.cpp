@@ -12,6 +12,7 @@
 #include "app/chat_loop/live_loop.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
@@ -94,6 +95,9 @@ public:
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
     }
     std::shared_ptr<shell::app_area::LiveApps> apps;
+    shell::app_area::FaultSender faults;
+    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
+    std::uint8_t first_weekday = 7;
 
 private:
     gui::App& m_app;
@@ -199,6 +203,10 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
+    program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
+    program->shell->running.faults = program->outside->faults;
+    program->shell->running.locale = program->outside->locale;
+    program->shell->running.first_weekday = program->outside->first_weekday;
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
@@ -311,9 +319,14 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
         });
     auto locale = computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
                                                                                       : zorv_runtime::Locale::English;
-    return std::make_shared<shell::app_area::LiveApps>(
-        locale, first_weekday(live.preferences().week_start, computer.facts.first_weekday), std::move(mac), std::move(faults),
-        std::move(menu), std::move(links));
+    auto weekday = first_weekday(live.preferences().week_start, computer.facts.first_weekday);
+    if (auto program = weak.lock(); program && program->outside) {
+        program->outside->faults = faults;
+        program->outside->locale = locale;
+        program->outside->first_weekday = weekday;
+    }
+    return std::make_shared<shell::app_area::LiveApps>(locale, weekday, std::move(mac), std::move(faults), std::move(menu),
+                                                       std::move(links));
 }
 
 // `held` keeps the data root's lock until run() returns.

@@ -406,3 +406,130 @@ TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
 
 }
 }
+
+#include "app/shell/layout_app.h"
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellLayout, LayoutData) {
+    live::workspace::Space space;
+    space.id = "home";
+    space.name = "Home";
+    space.letter = "H";
+    space.color = "blue";
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    notes.manifest.icon = "no-such-icon";
+    notes.manifest.color = "green";
+    space.apps.push_back(notes);
+    std::vector<layout::Listed> conversations;
+    for (int i = 0; i < 51; ++i)
+        conversations.push_back({"c" + std::to_string(i), "", "chat", "orange", false, i == 50 ? 1u : 7u});
+    conversations[3].updated_ms = 9;
+    nav::Nav nav;
+    nav.space = "home";
+    nav.screen = nav::App{"chat"};
+    auto known = [](std::string_view name) { return name == "list"; };
+    auto data = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    ASSERT_EQ(data.members.size(), 3u) << "no members when they can't be read";
+    EXPECT_EQ(data.members[0].key, "space");
+    EXPECT_EQ(data.members[1].key, "apps");
+    EXPECT_EQ(data.members[2].key, "conversations");
+    auto const& listed = *data.members[2].value.array();
+    ASSERT_EQ(listed.size(), 50u) << "the oldest of 51 is left out";
+    EXPECT_EQ(*listed[0].object()->find("id")->string(), "c3") << "newest first";
+    EXPECT_EQ(*listed[1].object()->find("id")->string(), "c0") << "equal times keep their order";
+    EXPECT_EQ(*listed[49].object()->find("id")->string(), "c49");
+    EXPECT_EQ(*listed[1].object()->find("open"), zorv_core::json::Value(true)) << "no choice on Chat: the model's first";
+    auto const& app = *(*data.members[1].value.array())[0].object();
+    EXPECT_EQ(*app.find("icon")->string(), "grid");
+    EXPECT_EQ(*app.find("open"), zorv_core::json::Value(false));
+
+    nav.conversation = nav::NewConversation{};
+    auto starting = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    for (auto const& c : *starting.members[2].value.array())
+        EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false));
+    nav.conversation = std::string("c5");
+    nav.screen = nav::App{"notes"};
+    auto elsewhere = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    EXPECT_EQ(*(*elsewhere.members[1].value.array())[0].object()->find("open"), zorv_core::json::Value(true));
+    for (auto const& c : *elsewhere.members[2].value.array())
+        EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false)) << "off Chat no conversation is open";
+    EXPECT_TRUE(layout::layout_data(nullptr, nav, conversations, std::nullopt, known).empty());
+}
+
+TEST(ShellLayout, SameJsonIgnoresKeyOrderAndNumberKinds) {
+    auto parse = [](std::string_view text) { return *zorv_core::json::parse(text); };
+    EXPECT_TRUE(layout::same_json(parse(R"({"a": 1, "b": [1, {"c": 2, "d": 3}]})"), parse(R"({"b": [1, {"d": 3, "c": 2}], "a": 1})")));
+    EXPECT_TRUE(layout::same_json(zorv_core::json::Value(std::uint64_t{3}), zorv_core::json::Value(std::int64_t{3})));
+    EXPECT_FALSE(layout::same_json(parse(R"([1, 2])"), parse(R"([2, 1])")));
+    EXPECT_FALSE(layout::same_json(parse(R"({"a": 1})"), parse(R"({"a": 1, "b": 2})")));
+    EXPECT_FALSE(layout::same_json(parse(R"("1")"), parse("1")));
+}
+
+TEST(ShellLayout, PartsAndActionsAreReadStrictly) {
+    auto props = [](std::string_view text) { return *zorv_core::json::parse(text)->object(); };
+    auto plain = layout::item_of(props(R"({"label": "Inbox", "selected": "true", "icon": "nope"})"));
+    EXPECT_EQ(plain.label, "Inbox");
+    EXPECT_FALSE(plain.selected) << "only a boolean selects";
+    EXPECT_FALSE(plain.icon);
+    EXPECT_EQ(plain.color, "graphite");
+    auto chosen = layout::item_of(props(R"({"selected": true, "icon": "list", "color": "teal"})"));
+    EXPECT_TRUE(chosen.selected);
+    EXPECT_TRUE(chosen.icon);
+    EXPECT_EQ(chosen.color, "teal");
+    EXPECT_EQ(layout::section_title(props(R"({"title": 4})")), "");
+
+    auto act = [](std::string name, std::string_view arguments) {
+        return layout::act_of(zorv_runtime::Action{std::move(name), *zorv_core::json::parse(arguments)});
+    };
+    EXPECT_TRUE(std::holds_alternative<layout::act::OpenApp>(*act("openApp", R"(["chat"])")));
+    EXPECT_FALSE(act("openApp", "[3]"));
+    EXPECT_EQ(std::get<layout::act::OpenConversation>(*act("openConversation", R"(["gone"])")).id, "gone");
+    EXPECT_TRUE(std::holds_alternative<layout::act::OpenSettings>(*act("openSettings", R"([1])")));
+    EXPECT_TRUE(std::holds_alternative<layout::act::FocusAsk>(*act("focusAsk", "[]")));
+    EXPECT_FALSE(act("flyAway", "[]"));
+
+    EXPECT_EQ(layout::drawn_window(true, true, false), layout::DrawnWindow::WithSidebar);
+    EXPECT_EQ(layout::drawn_window(true, false, false), layout::DrawnWindow::WithoutSidebar);
+    EXPECT_FALSE(layout::drawn_window(false, true, false)) << "a sidebar without the app area draws nothing";
+    EXPECT_FALSE(layout::drawn_window(true, true, true)) << "nothing while faulted";
+}
+
+TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    auto& layouts = w.shell->running.layouts->by_space;
+    ASSERT_EQ(layouts.size(), 1u);
+    auto const& layout = layouts.begin()->second;
+    ASSERT_TRUE(w.until([&] { return layout.read().drawn().has_value(); }));
+    EXPECT_EQ(layout.read().drawn(), layout::DrawnWindow::WithSidebar);
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    auto sidebar = w.window->bounds("layout-sidebar");
+    auto area = w.window->bounds("layout-app-area");
+    ASSERT_TRUE(sidebar && area);
+    EXPECT_LE(sidebar->origin.x + sidebar->size.width, area->origin.x)
+        << "the sidebar beside the app area: " << sidebar->origin.x << "," << sidebar->origin.y << " " << sidebar->size.width << "x"
+        << sidebar->size.height << " / " << area->origin.x << "," << area->origin.y << " " << area->size.width << "x" << area->size.height;
+    EXPECT_TRUE(w.window->bounds("panel"));
+    EXPECT_TRUE(w.window->bounds("sidebar-toggle"));
+    EXPECT_TRUE(w.shell->has_sidebar());
+
+    auto pushes = layout.read().pushes();
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    EXPECT_EQ(layout.read().pushes(), pushes) << "a frame with the same data pushes nothing";
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    EXPECT_EQ(layout.read().pushes(), pushes + 1) << "only \"apps\" changed";
+    EXPECT_EQ(layouts.size(), 1u) << "started once";
+}
+
+}
+}

@@ -139,7 +139,7 @@ Content Shell::content() const {
 }
 
 bool Shell::has_sidebar() const {
-    return content() == Content::Sidebar;
+    return content() == Content::Sidebar && !drawn_without_sidebar.count(nav.space);
 }
 
 MenuState Shell::menu_state() const {

@@ -14,6 +14,7 @@
 
 #include "core/pages/link.h"
 #include "core/result.h"
+#include "runtime/options.h"
 
 #include "gui/clock.h"
 #include "gui/focus.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,9 +38,14 @@ namespace zorv_mac::shell {
 
 namespace app_area {
 class LiveApps;
+struct AppFault;
+using FaultSender = std::shared_ptr<std::function<void(AppFault)> const>;
 }
 namespace chat {
 class Controller;
+}
+namespace layout {
+struct LayoutApps;
 }
 
 // What the main panel draws running apps with: the running screens and the space host's
@@ -46,6 +53,12 @@ class Controller;
 struct Running {
     std::shared_ptr<app_area::LiveApps> apps;
     std::function<zorv_core::Result<zorv_host::space::Space>(std::string const& id)> open_space;
+    // The spaces' own layout apps; none: the built-in sidebar always shows.
+    std::shared_ptr<layout::LayoutApps> layouts;
+    // What layout apps start with and report their faults to.
+    app_area::FaultSender faults;
+    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
+    std::uint8_t first_weekday = 7;
 };
 
 // ---- text fields ---------------------------------------------------------------------------
@@ -149,6 +162,10 @@ public:
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
     Running running;
+    // The spaces whose layout app draws the window without a sidebar.
+    std::set<std::string> drawn_without_sidebar;
+    // A handle that the window's callbacks hold weakly: they do nothing once the shell is gone.
+    std::shared_ptr<Shell*> const handle = std::make_shared<Shell*>(this);
     // Chat's conversations and the composer; absent in a window that talks to no agent.
     std::unique_ptr<chat::Controller> chat;
 
