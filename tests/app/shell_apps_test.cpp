@@ -6,16 +6,10 @@
 
 #include "app/live/live.h"
 #include "app/secrets/memory.h"
+#include "landed.h"
 #include "store_fixture.h"
 
-#include "check/syntax.h"
-#include "check/turn.h"
 #include "core/author.h"
-#include "host/space/inner.h"
-#include "host/space/person.h"
-#include "host/space/place.h"
-#include "host/space/sources.h"
-#include "host/system.h"
 #include "runtime/compile/service.h"
 #include "ui/field/actions.h"
 #include "ui/kit/overlay/keys.h"
@@ -113,16 +107,7 @@ std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     return started;
 }
 
-std::map<std::string, std::string> counter_app() {
-    return {{"app.json", R"({"id": "counter", "name": "Counter", "icon": "list", "color": "green"})"},
-            {"app.tsx", "import { Box, Button, Text, useState } from \"zorv\";\n\n"
-                        "export default function Counter() {\n"
-                        "  const [count, setCount] = useState(0);\n"
-                        "  return (\n    <Box gap={4} padding={4}>\n"
-                        "      <Text>{`${count} taps`}</Text>\n"
-                        "      <Button label=\"Tap\" onPress={() => setCount(count + 1)} />\n"
-                        "    </Box>\n  );\n}\n"}};
-}
+using zorv_test::counter_app;
 
 std::map<std::string, std::string> drop_app() {
     return {{"app.json", R"({"id": "inbox", "name": "Inbox", "icon": "download", "color": "blue"})"},
@@ -140,21 +125,9 @@ std::map<std::string, std::string> drop_app() {
                         "    </Box>\n  );\n}\n"}};
 }
 
-// Lands the app as one turn of the person and places its folder.
 void land(zorv_host::space::Space const& space, std::string const& id, std::map<std::string, std::string> const& files) {
-    namespace protocol = zorv_core::protocol;
-    auto store = space.store().value();
-    protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(space), "Make an app", {}};
-    protocol::TurnApp made;
-    made.id = id;
-    made.sources.files = files;
-    turn.apps.push_back(std::move(made));
-    zorv_check::turn::Gate gate{*space.services().frontend, *store, zorv_host::space::me(space).id,
-                                [] { return zorv_host::system::fresh_table_id(); }};
-    auto answered = zorv_check::turn::apply_turn(gate, std::move(turn));
-    ASSERT_TRUE(answered) << answered.error().diagnostic();
-    ASSERT_TRUE(zorv_host::space::place_app(space, space.apps_dir(), id, files));
-    zorv_host::space::forget_catalog(space.inner());
+    auto problem = zorv_test::land(space, id, files);
+    ASSERT_EQ(problem, "");
 }
 
 struct Recorder final : Outside {
