@@ -12,6 +12,7 @@
 #include "app/chat_loop/live_loop.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/devices.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
@@ -96,6 +97,7 @@ public:
     }
     std::shared_ptr<shell::app_area::LiveApps> apps;
     shell::app_area::FaultSender faults;
+    std::shared_ptr<shell::devices::DeviceAccess> devices;
     zorv_runtime::Locale locale = zorv_runtime::Locale::English;
     std::uint8_t first_weekday = 7;
 
@@ -115,7 +117,7 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 
 // The running app screens over this computer's services.
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<struct Program> weak);
+                                                     std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui);
 shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
@@ -199,11 +201,15 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     std::weak_ptr<Program> weak = program;
-    program->outside->apps = live_apps(opening.computer, live, weak);
+    program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground());
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
     program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
+    program->shell->device_sheet_gone = [devices = program->outside->devices] {
+        if (devices)
+            devices->sheet_closed();
+    };
     program->shell->running.faults = program->outside->faults;
     program->shell->running.locale = program->outside->locale;
     program->shell->running.first_weekday = program->outside->first_weekday;
@@ -278,13 +284,38 @@ shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<Program> weak) {
+                                                     std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui) {
     shell::app_area::TheMac mac;
     mac.open_panel = computer.pick_files;
     mac.media = computer.media;
     mac.paper = computer.paper;
-    if (auto notices = computer.notices)
-        mac.notice = [notices](notices::Notice notice) { notices->post(notice); };
+    // Devices and notices pass the person's grants first; their questions are the device sheet.
+    shell::devices::DeviceAccess::Around devices;
+    devices.captures = live.root() / "captures";
+    devices.capture = computer.capture;
+    devices.notices = computer.notices;
+    devices.show_sheet = [weak](shell::overlay::DevicePermission sheet) {
+        if (auto program = weak.lock(); program && program->shell) {
+            program->shell->asking = sheet;
+            program->shell->show(std::move(sheet));
+        }
+    };
+    devices.hide_sheet = [weak] {
+        if (auto program = weak.lock(); program && program->shell)
+            program->shell->hide_overlay();
+    };
+    devices.app_name = [weak](std::string const& space, std::string const& app) -> std::optional<std::string> {
+        auto program = weak.lock();
+        auto const* listed = program && program->shell ? program->shell->data.workspace.find(space) : nullptr;
+        auto const* entry = listed ? listed->app(app) : nullptr;
+        return entry ? std::optional<std::string>(entry->manifest.name) : std::nullopt;
+    };
+    devices.on_ui = [&ui](std::function<void()> work) { ui.post(std::move(work)); };
+    auto access = shell::devices::DeviceAccess::make(permissions::Permissions::load(live.root()), std::move(devices));
+    if (auto program = weak.lock(); program && program->outside)
+        program->outside->devices = access;
+    mac.devices = [access](std::string const& space, std::string const& app) { return access->devices_for(space, app); };
+    mac.notice = [access](notices::Notice notice) { access->notice(std::move(notice)); };
     auto badges = std::make_shared<badges::Badges>(badges::Badges::load(live.root()));
     mac.badge = [badges, weak](std::string const& space, std::string const& app, zorv_runtime::Badge const& badge) {
         std::optional<badges::Shown> shown;

@@ -329,7 +329,7 @@ struct Requests : std::enable_shared_from_this<Requests> {
             notice.app = s->read().manifest().id;
             notice.title = s->read().manifest().name;
             notice.subtitle = notify.title;
-            notice.body = notify.body.value_or("");
+            notice.body = notify.body;
             mac.notice(std::move(notice));
         }
         done();

@@ -198,6 +198,13 @@ void Shell::show(Overlay shown) {
     if (std::holds_alternative<overlay::MemberSheet>(shown) || std::holds_alternative<overlay::HandOn>(shown) ||
         std::holds_alternative<overlay::AppChangers>(shown) || std::holds_alternative<overlay::AppUsers>(shown))
         role_progress = Progress::Idle;
+    // A device question whose sheet another sheet replaces is refused: pending unseen, it
+    // would keep every app's notices away.
+    if (holds<overlay::DevicePermission>(overlay) && !(*overlay == shown)) {
+        asking.reset();
+        if (device_sheet_gone)
+            device_sheet_gone();
+    }
     if (holds<overlay::Import>(overlay) && !std::holds_alternative<overlay::Import>(shown)) {
         ++import_generation;
         importing = false;
@@ -230,6 +237,8 @@ void Shell::hide_overlay() {
             // Refused with an empty message; the sheet's own button gives its sentence.
             if (auto question = std::exchange(asking, std::nullopt))
                 refused_devices.push_back(question->space + "/" + question->app);
+            if (device_sheet_gone)
+                device_sheet_gone();
         }
     }
     last_focused.reset();

@@ -158,6 +158,8 @@ public:
     std::uint64_t import_generation = 0;
     std::optional<std::pair<std::string, std::string>> last_focused;
     std::vector<std::string> refused_devices;  // device questions refused, as "space/app"
+    // Told when the device sheet goes without the person's choice (closed or replaced).
+    std::function<void()> device_sheet_gone;
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
