@@ -10,10 +10,16 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace zorv_ui::graphics::chart {
 
 namespace {
+
+struct Widths {
+    theme::Theme theme;
+    std::unordered_map<std::string, float> of;
+};
 
 gui::TextRun axis_run(theme::Theme const& theme, std::size_t length, float fade) {
     gui::TextRun run;
@@ -84,6 +90,13 @@ gui::Element Chart::render(gui::Window& window, gui::App& app) && {
     bool const moving = animate && !app.reduce_motion();
     auto motion = window.element_state<std::shared_ptr<Motion>>(
         "chart-motion:" + id, [&] { return std::make_shared<Motion>(kind); });
+    // Label widths kept from frame to frame: a chart of many categories measures each
+    // label on every frame of its entry and glides. Kept per theme, as the font follows it.
+    auto widths = window.element_state<std::shared_ptr<Widths>>("chart-widths:" + id, [] { return std::make_shared<Widths>(); });
+    if (widths->theme != theme) {
+        widths->theme = theme;
+        widths->of.clear();
+    }
     Moment moment = motion->show(target, window.frame_instant(), moving);
     if (moment.running())
         window.request_animation_frame();
@@ -97,8 +110,13 @@ gui::Element Chart::render(gui::Window& window, gui::App& app) && {
     scene->theme = theme;
 
     auto surface = gui::div().w(gui::percent(100)).flex_1().min_h(gui::px(0)).on_paint(
-        [scene](gui::Bounds b, std::any&, gui::Window& w, gui::App&) {
-            auto measure = [&](std::string const& text) { return axis_label_width(w, scene->theme, text); };
+        [scene, widths](gui::Bounds b, std::any&, gui::Window& w, gui::App&) {
+            auto measure = [&](std::string const& text) {
+                auto [at, fresh] = widths->of.try_emplace(text, 0.0f);
+                if (fresh)
+                    at->second = axis_label_width(w, scene->theme, text);
+                return at->second;
+            };
             paint(Scene::draw(*scene, b, w.scale_factor(), measure), b, scene->theme, w);
         });
     auto column = gui::div().flex().flex_col().w(gui::percent(100)).h(height * k).flex_shrink_none().gap(10 * k).child(std::move(surface));
