@@ -64,6 +64,8 @@ public:
     virtual void reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) = 0;
     virtual void undo_mcp_change(std::string const& space, std::int64_t commit) = 0;
     virtual void forget_mcp_setup() = 0;  // Done: the kept setup goes, the model is read again
+    // The setup of the client just allowed as it is kept now (Copy reads it when pressed).
+    virtual std::optional<live::mcp_model::Setup> kept_mcp_setup() const = 0;
 
     // Remote MCP clients of the cloud account.
     virtual void reach_with_cloud_mcp_client(std::string const& id, std::string const& space, bool reach) = 0;
