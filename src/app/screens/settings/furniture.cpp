@@ -79,15 +79,17 @@ gui::Div notice_line(Theme const& theme, IconName name, std::string body) {
 }
 
 gui::Div SettingRow::render() && {
+    auto const id = "setting-" + label;
     auto main = gui::div().flex().flex_row().items_center().gap(16)
-                    .child(gui::div().w(150).flex_shrink_none().text_size(13).text_color(theme.ink2).child(gui::text(label)))
-                    .child(std::move(control).flex_1().min_w(gui::px(0)).flex().flex_row().items_center().gap(10));
-    auto row = gui::div().flex().flex_col().padding(edges(10, 16, 10, 16)).min_h(gui::px(52)).gap(4).justify(gui::Justify::Center)
+                    .child(gui::div().id(id + "-label").w(150).flex_shrink_none().text_size(13).text_color(theme.ink2)
+                               .child(gui::text(label)))
+                    .child(std::move(control).id(id + "-control").flex_1().min_w(gui::px(0)).flex().flex_row().items_center().gap(10));
+    auto row = gui::div().id(id).flex().flex_col().padding(edges(10, 16, 10, 16)).min_h(gui::px(52)).gap(4).justify(gui::Justify::Center)
                    .child(std::move(main));
     if (!first)
         row = std::move(row).border_widths({1, 0, 0, 0}, theme.line);
     if (hint)
-        row = std::move(row).child(gui::div().padding(edges(0, 0, 0, 166)).text_size(12).line_height(1.45f).text_color(theme.muted)
+        row = std::move(row).child(gui::div().id(id + "-hint").padding(edges(0, 0, 0, 166)).text_size(12).line_height(1.45f).text_color(theme.muted)
                                        .child(gui::text(*hint)));
     return row;
 }
