@@ -79,10 +79,8 @@ struct RecordingCalls final : Calls {
     void pick_custom_accent(zorv_core::theme::Color c) override { note("pick_custom_accent(" + zorv_core::theme::Color::hex(c) + ")"); }
     void reset_theme() override { note("reset_theme"); }
     void toggle_custom_accent() override { note("toggle_custom_accent"); }
-    void measured_width(float w) override {
-        measured.push_back(w);
-        note("measured_width");
-    }
+    // Kept apart from `calls`: every frame of an unanswered page measures again.
+    void measured_width(float w) override { measured.push_back(w); }
 };
 
 }
