@@ -26,12 +26,6 @@ struct AppearanceScreen : Screen {
         workspace.all_spaces.offered[1].space = "team";
         redraw();
     }
-    // The window's answer to the page's measurement.
-    void take_measurement() {
-        if (!calls->measured.empty())
-            editor.measured_width = calls->measured.back();
-        redraw();
-    }
 };
 
 int columns_drawn(Screen const& s) {

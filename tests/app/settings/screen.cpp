@@ -53,3 +53,13 @@ void Screen::redraw() {
 }
 
 }
+
+namespace zorv_mac::settings::testing {
+
+void Screen::take_measurement() {
+    if (!calls->measured.empty())
+        editor.measured_width = calls->measured.back();
+    redraw();
+}
+
+}

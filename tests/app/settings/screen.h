@@ -35,6 +35,8 @@ struct Screen {
     explicit Screen(gui::Size size = {1280, 800});
     // Draws again after a change of the models.
     void redraw();
+    // The window's answer to the Appearance page's measurement, and the frame after it.
+    void take_measurement();
     std::optional<gui::Bounds> bounds(std::string const& id) const { return window->bounds(id); }
     bool click(std::string const& id) { return window->click_element(id); }
     std::string last_call() const { return calls->calls.empty() ? "" : calls->calls.back(); }

@@ -120,7 +120,7 @@ gui::Element render(View const& view, nav::SettingsPage page, std::shared_ptr<Ca
     zorv_ui::kit::Scroll scroll;
     scroll.id = "settings-scroll-" + std::string(page_label(page));
     auto scrolled = std::move(scroll).child(std::move(body)).render(window, app).flex_1().min_w(gui::px(0)).h(gui::percent(100));
-    return gui::div().id("settings").flex().flex_row().size_full().child(navigation(page, theme, ref)).child(std::move(scrolled));
+    return gui::div().id("settings").flex().flex_row().size_full().bg(theme.panel).text_color(theme.ink).child(navigation(page, theme, ref)).child(std::move(scrolled));
 }
 
 }
