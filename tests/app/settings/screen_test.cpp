@@ -301,6 +301,37 @@ TEST(SettingsScreen, McpRemoteClients) {
     EXPECT_EQ(s.last_call(), "enqueue_cloud_mcp_op(r1,revoke)");
 }
 
+// What the page shows is what is kept: after a change that the file did not take, the
+// model still says "changes" and the page says so, with the note the flow left.
+TEST(SettingsScreen, McpControlsShowTheKeptValues) {
+    Screen s;
+    s.page = SettingsPage::Mcp;
+    s.model.mcp.spaces = {{"home", "Home"}, {"work", "Work"}};
+    s.model.mcp.clients = {client(true, true)};
+    s.model.mcp.port_problem = "The change wasn't kept, so the client may still change data.";
+    s.redraw();
+    auto const& window = s.window->window();
+    EXPECT_EQ(window.accessibility_of("mcp-c1-may-changes")->checked, true);
+    EXPECT_EQ(window.accessibility_of("mcp-c1-may-reads")->checked, false);
+    EXPECT_EQ(window.accessibility_of("mcp-c1-asks")->checked, true);
+    EXPECT_EQ(window.accessibility_of("mcp-c1-reaches-home")->checked, true);
+    EXPECT_EQ(window.accessibility_of("mcp-c1-reaches-work")->checked, false);
+    EXPECT_TRUE(s.bounds("mcp-note"));
+    // Only reading: the switch is off and disabled even though asking first was set.
+    s.model.mcp.clients = {client(false, true)};
+    s.redraw();
+    EXPECT_EQ(window.accessibility_of("mcp-c1-may-reads")->checked, true);
+    EXPECT_EQ(window.accessibility_of("mcp-c1-asks")->checked, false);
+    EXPECT_TRUE(window.accessibility_of("mcp-c1-asks")->disabled);
+    // The fault-report switch shows the kept value.
+    s.page = SettingsPage::General;
+    s.model.fault_reports = false;
+    s.redraw();
+    EXPECT_EQ(window.accessibility_of("fault-reports")->checked, false);
+    EXPECT_EQ(window.accessibility_of("week-start")->value, "macos");
+    EXPECT_EQ(window.accessibility_of("week-start")->label, "As the system has it (Monday)");
+}
+
 TEST(SettingsScreen, AHandlerOutlivingItsCallsDoesNothing) {
     Screen s;
     s.calls.reset();  // the window's operations are gone; the frame's handlers still hold them weakly

@@ -30,7 +30,8 @@ gui::Div Select::render(gui::Window& window, gui::App& app) && {
     for (auto const& o : options)
         if (o.value == value)
             shown = o.label;
-    auto trigger = gui::div().id(id).flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
+    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, shown, std::nullopt, *open, false, false, value})
+                       .flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
                        .bg(theme.panel).text_size(13).text_color(theme.ink)
                        .child(line(shown, theme.ink, 13).flex_1())
                        .child(icon(IconName::ChevronsUpDown, 13, theme.muted));
@@ -71,7 +72,9 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
     auto row = gui::div().id(id).flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
     for (auto const& o : options) {
         bool const chosen = o.value == value;
-        auto seg = gui::div().id(id + "-" + o.value).flex().flex_row().items_center().gap(6).h(26).px_(10).rounded(6).text_size(12.5f)
+        auto seg = gui::div().id(id + "-" + o.value)
+                       .accessible(gui::Accessibility{gui::Role::Radio, o.label, chosen, std::nullopt, disabled, chosen, std::nullopt})
+                       .flex().flex_row().items_center().gap(6).h(26).px_(10).rounded(6).text_size(12.5f)
                        .text_color(chosen ? theme.ink : theme.ink2);
         if (chosen)
             seg = std::move(seg).bg(theme.panel).shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.08f), {0, 1}, 2, 0, false}});
@@ -97,7 +100,8 @@ gui::Div Switch::render(gui::Window& window, gui::App& app) && {
     auto track = gui::div().flex().flex_row().items_center().w(30).h(18).p(2).rounded(9).flex_shrink_none()
                      .bg(on ? theme.accent : theme.line2).justify(on ? gui::Justify::End : gui::Justify::Start)
                      .child(std::move(knob));
-    auto row = gui::div().id(id).flex().flex_row().items_center().gap(8).child(std::move(track));
+    auto row = gui::div().id(id).accessible(gui::Accessibility{gui::Role::Switch, label, on, std::nullopt, disabled, false, std::nullopt})
+                   .flex().flex_row().items_center().gap(8).child(std::move(track));
     if (!label.empty())
         row = std::move(row).child(text(label, theme.ink, 13));
     if (disabled)
@@ -115,7 +119,8 @@ gui::Div Checkbox::render(gui::Window& window, gui::App& app) && {
         mark = std::move(mark).bg(theme.accent).child(icon(IconName::Check, 12, theme.on_accent, 2.4f));
     else
         mark = std::move(mark).bg(theme.panel).border(1.5f, theme.line2);
-    auto row = gui::div().id(id).flex().flex_row().items_center().gap(7).child(std::move(mark)).child(text(label, theme.ink, 13));
+    auto row = gui::div().id(id).accessible(gui::Accessibility{gui::Role::Checkbox, label, checked, std::nullopt, disabled, false, std::nullopt})
+                   .flex().flex_row().items_center().gap(7).child(std::move(mark)).child(text(label, theme.ink, 13));
     if (disabled)
         return std::move(row).opacity(0.5f);
     return clickable(std::move(row), [next = !checked, f = on_change](gui::Window& w, gui::App& a) {
