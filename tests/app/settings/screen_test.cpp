@@ -52,6 +52,22 @@ TEST(SettingsScreen, ClickingAnEntryOpensItsPage) {
     EXPECT_EQ(s.last_call(), "open_page(8)") << "a right click opens nothing";
 }
 
+TEST(SettingsScreen, EachPageKeepsItsScrollPosition) {
+    Screen s({1280, 500});
+    auto top = s.bounds("setting-Name")->origin.y;
+    s.window->scroll({700, 300}, {0, -200});
+    s.redraw();
+    auto scrolled = s.bounds("setting-Name")->origin.y;
+    ASSERT_LT(scrolled, top);
+    s.page = SettingsPage::AgentsAndClis;
+    s.redraw();
+    EXPECT_FLOAT_EQ(s.bounds("settings-page")->origin.y, s.bounds("settings-scroll-Agents and CLIs")->origin.y)
+        << "another page starts at its own top";
+    s.page = SettingsPage::General;
+    s.redraw();
+    EXPECT_FLOAT_EQ(s.bounds("setting-Name")->origin.y, scrolled) << "and General comes back where it was";
+}
+
 TEST(SettingsScreen, RowsLabelsAndHints) {
     Screen s;
     auto label = s.bounds("setting-Name-label");

@@ -5,6 +5,7 @@
 
 #include "ui/kit/containers.h"
 
+#include "gui/scroll.h"
 #include "gui/window.h"
 
 #include <array>
@@ -117,8 +118,13 @@ gui::Element render(View const& view, nav::SettingsPage page, std::shared_ptr<Ca
         default: return gui::div();
         }
     }();
+    // Each page keeps its own scroll position while the screen shows.
+    auto& offsets = window.element_state<std::array<gui::ScrollHandle, page_count>>("settings-scrolls", [] {
+        return std::array<gui::ScrollHandle, page_count>{};
+    });
     zorv_ui::kit::Scroll scroll;
     scroll.id = "settings-scroll-" + std::string(page_label(page));
+    scroll.handle = offsets[static_cast<std::size_t>(page)];
     auto scrolled = std::move(scroll).child(std::move(body)).render(window, app).flex_1().min_w(gui::px(0)).h(gui::percent(100));
     return gui::div().id("settings").flex().flex_row().size_full().bg(theme.panel).text_color(theme.ink).child(navigation(page, theme, ref)).child(std::move(scrolled));
 }
