@@ -44,27 +44,30 @@ int columns_drawn(Screen const& s) {
 
 TEST(SettingsAppearance, MeasuresItselfAfterTheFrameAndOnlyWhenTheWidthMoved) {
     AppearanceScreen s;
-    ASSERT_FALSE(s.calls->measured.empty()) << "the first frame hands its width over";
     auto const page = s.bounds("appearance-measure");
     ASSERT_TRUE(page);
-    EXPECT_FLOAT_EQ(s.calls->measured.back(), page->size.width);
-    s.take_measurement();
-    auto const count = s.calls->measured.size();
+    ASSERT_EQ(s.calls->measured, (std::vector<float>{page->size.width})) << "the first frame hands its width over, once";
     s.redraw();
-    EXPECT_EQ(s.calls->measured.size(), count) << "an unchanged width is not written again";
+    EXPECT_EQ(s.calls->measured.size(), 1u) << "an unchanged width is not written again";
     s.editor.measured_width = page->size.width - 0.4f;
     s.redraw();
-    EXPECT_EQ(s.calls->measured.size(), count) << "0.5 px or less leaves the kept width";
+    EXPECT_EQ(s.calls->measured.size(), 1u) << "0.5 px or less leaves the kept width";
     s.editor.measured_width = page->size.width - 0.6f;
     s.redraw();
-    EXPECT_EQ(s.calls->measured.size(), count + 1);
+    EXPECT_EQ(s.calls->measured.size(), 2u);
+    EXPECT_FLOAT_EQ(*s.editor.measured_width, page->size.width);
 }
 
 TEST(SettingsAppearance, CardColumnsAndArrangementAtTheThresholds) {
-    AppearanceScreen s;
-    // Nothing measured: five columns and the preview beside the controls.
-    EXPECT_EQ(columns_drawn(s), 5);
-    EXPECT_FLOAT_EQ(s.bounds("appearance-preview")->size.width, 340);
+    {
+        // Nothing measured yet: five columns and the preview beside the controls.
+        AppearanceScreen s;
+        s.calls->editor = nullptr;
+        s.editor.measured_width.reset();
+        s.redraw();
+        EXPECT_EQ(columns_drawn(s), 5);
+        EXPECT_FLOAT_EQ(s.bounds("appearance-preview")->size.width, 340);
+    }
     struct Case {
         float measured;
         int columns;
@@ -72,8 +75,10 @@ TEST(SettingsAppearance, CardColumnsAndArrangementAtTheThresholds) {
     };
     for (auto c : {Case{862, 5, true}, Case{861, 4, true}, Case{844, 4, true}, Case{843, 4, false}, Case{700, 4, false},
                    Case{699, 3, false}, Case{538, 3, false}, Case{537, 2, false}}) {
-        s.editor.measured_width = c.measured;
-        s.redraw();
+        // The window's width gives the page's: less the navigation (249) and the page's padding (2 × 36).
+        AppearanceScreen s({c.measured + 249 + 72, 2200});
+        ASSERT_TRUE(s.editor.measured_width);
+        ASSERT_FLOAT_EQ(*s.editor.measured_width, c.measured);
         EXPECT_EQ(columns_drawn(s), c.columns) << c.measured;
         auto left = s.bounds("appearance-left");
         auto preview = s.bounds("appearance-preview");

@@ -63,6 +63,19 @@ TEST(SettingsInShell, TheScreenFillsThePanelAndMovesTheShell) {
     w->run_until_idle();
     EXPECT_EQ(shell.fields[shell::FieldId::McpClientName], "laptop");
 
+    // The Appearance page: the custom dot opens the hue row and puts the caret in its field.
+    ASSERT_TRUE(w->click_element("settings-page-Appearance"));
+    w->run_until_idle();
+    EXPECT_FALSE(w->bounds("accent-hue"));
+    auto const before = w->window().focused();
+    ASSERT_TRUE(w->click_element("accent-custom"));
+    w->run_until_idle();
+    EXPECT_TRUE(w->bounds("accent-hue"));
+    EXPECT_NE(w->window().focused(), before) << "the hex field takes the focus";
+    ASSERT_TRUE(w->click_element("accent-custom"));
+    w->run_until_idle();
+    EXPECT_FALSE(w->bounds("accent-hue")) << "a second press hides the row";
+
     ASSERT_TRUE(w->key("escape"));
     w->run_until_idle();
     EXPECT_FALSE(std::holds_alternative<nav::Settings>(shell.nav.screen));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/screens/settings/calls.h"
+#include "app/screens/settings/settings.h"
 
 #include <string>
 #include <vector>
@@ -79,8 +80,13 @@ struct RecordingCalls final : Calls {
     void pick_custom_accent(zorv_core::theme::Color c) override { note("pick_custom_accent(" + zorv_core::theme::Color::hex(c) + ")"); }
     void reset_theme() override { note("reset_theme"); }
     void toggle_custom_accent() override { note("toggle_custom_accent"); }
-    // Kept apart from `calls`: every frame of an unanswered page measures again.
-    void measured_width(float w) override { measured.push_back(w); }
+    // Kept apart from `calls`; applied to the editor as the window does, when one is given.
+    ThemeEditor* editor = nullptr;
+    void measured_width(float w) override {
+        measured.push_back(w);
+        if (editor)
+            editor->measured_width = w;
+    }
 };
 
 }

@@ -33,6 +33,7 @@ live::SettingsModel sample_model() {
 }
 
 Screen::Screen(gui::Size size) {
+    calls->editor = &editor;
     window = host.open(size, [this](gui::Window& w, gui::App& app) {
         View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, false, {}};
         view.edited_space = edited ? workspace.find(*edited) : nullptr;

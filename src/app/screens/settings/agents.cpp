@@ -49,11 +49,12 @@ gui::Div agent_row(AgentRow const& row, bool chosen, bool later, Theme const& th
         out = std::move(out).child(dot(7, theme.ok));
     if (later)
         out = std::move(out).border_widths({1, 0, 0, 0}, theme.line);
-    return std::move(out).on_click([calls, kind = row.kind](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
+    return std::move(out).on_click([calls, kind = row.kind](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
         if (e.button != gui::MouseButton::Left)
             return;
         if (auto held = calls.lock())
             held->choose_default_agent(kind);
+        w.refresh();
     });
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/live/mcp_model.h"
+#include "app/live/space_file.h"
 #include "app/nav.h"
 #include "app/permissions.h"
 #include "app/preferences.h"
@@ -14,7 +15,7 @@
 #include "core/agent.h"
 #include "core/theme/choice.h"
 #include "core/theme/color.h"
-#include "app/live/space_file.h"
+#include "gui/window.h"
 #include "ui/theme/theme.h"
 
 #include <cstdint>
@@ -22,11 +23,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace gui {
-class Window;
-class App;
-}
 
 namespace zorv_mac::settings {
 
@@ -93,12 +89,13 @@ public:
 
 using CallsRef = std::weak_ptr<Calls>;
 
-// A press handler that runs `f` on the calls while they live.
+// A press handler that runs `f` on the calls while they live, then redraws the window.
 template<class F>
 auto on_calls(CallsRef calls, F f) {
-    return [calls = std::move(calls), f = std::move(f)](gui::Window&, gui::App&) {
+    return [calls = std::move(calls), f = std::move(f)](gui::Window& window, gui::App&) {
         if (auto held = calls.lock())
             f(*held);
+        window.refresh();
     };
 }
 

@@ -16,8 +16,10 @@ using zorv_ui::theme::with_opacity;
 gui::Div clickable(gui::Div box, std::function<void(gui::Window&, gui::App&)> f) {
     return std::move(box).cursor(gui::CursorStyle::Pointer)
         .on_click([f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
-            if (e.button == gui::MouseButton::Left)
-                f(w, a);
+            if (e.button != gui::MouseButton::Left)
+                return;
+            f(w, a);
+            w.refresh();  // the owner wrote back what the control shows
         });
 }
 

@@ -131,6 +131,28 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
         field_of(shell, FieldId::CloudAddress, "cloud", std::string(shell::default_cloud_address), window, app);
     view.fields.mcp_port = field_of(shell, FieldId::McpPort, "port", "", window, app);
     view.fields.mcp_client_name = field_of(shell, FieldId::McpClientName, "client", "Claude Code on this computer", window, app);
+    if (page == nav::SettingsPage::Appearance) {
+        // The custom accent's hex text and the description live with the page's editing
+        // state; what the fields do with their text is the theme editing's.
+        auto& custom = window.element_state<std::optional<zorv_ui::kit::Field>>("settings-field-accent", [&] {
+            auto made = zorv_ui::field::TextField::make(window);
+            made.placeholder = "#RRGGBB";
+            made.submit_on_enter = true;
+            return std::optional<zorv_ui::kit::Field>(app.create(std::move(made)));
+        });
+        auto& description = window.element_state<std::optional<zorv_ui::kit::Field>>("settings-field-description", [&] {
+            auto made = zorv_ui::field::TextField::make(window).multi_line(1, 4);
+            made.placeholder = "Like a paper notebook, with slightly larger text";
+            made.submit_on_enter = true;
+            return std::optional<zorv_ui::kit::Field>(app.create(std::move(made)));
+        });
+        view.fields.custom_accent = custom;
+        view.fields.description = description;
+        if (calls->custom_focus_due) {
+            calls->custom_focus_due = false;
+            window.focus(custom->read().focus_handle);
+        }
+    }
     return render(view, page, calls, window, app);
 }
 

@@ -95,6 +95,7 @@ gui::Div changed_rows(std::vector<mm::ChangeRow> const& changes, std::string con
                                     ButtonVariant::Ghost, IconName::Undo, false,
                                     [undo, space = change.space, commit = change.commit](gui::Window& w, gui::App& a) {
                                         undo(space, commit, w, a);
+                                        w.refresh();
                                     },
                                     window, app);
             return text("Undo in the app", theme.muted, 12);

@@ -66,11 +66,12 @@ gui::Div nav_item(SettingsPage page, bool selected, Theme const& theme, CallsRef
                                                       gui::Shadow{theme.line, {0, 0}, 0, 1, false}});
     else
         item = std::move(item).hover(gui::StyleRefinement{gui::Fill{hover_fill(theme), {}}, {}, {}, {}});
-    return std::move(item).on_click([calls, page](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
+    return std::move(item).on_click([calls, page](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
         if (e.button != gui::MouseButton::Left)
             return;
         if (auto held = calls.lock())
             held->open_page(page);
+        w.refresh();
     });
 }
 

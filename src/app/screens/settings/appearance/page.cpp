@@ -84,11 +84,12 @@ gui::Div card(Card const& c, std::size_t index, Edited const& edited, Theme cons
     return std::move(box).border(1, theme.line).cursor(gui::CursorStyle::Pointer)
         .hover(gui::StyleRefinement{std::nullopt, theme.line2, std::nullopt, std::nullopt})
         .child(std::move(strip)).child(std::move(bottom))
-        .on_click([calls, id = spec.id](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
+        .on_click([calls, id = spec.id](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
             if (e.button != gui::MouseButton::Left)
                 return;
             if (auto held = calls.lock())
                 held->choose_theme(id);
+            w.refresh();
         });
 }
 
@@ -283,9 +284,10 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
     auto measuring = gui::div().id("appearance-measure").w(gui::percent(100)).h(0).flex_shrink_none().on_prepaint(
         [calls, kept = view.editor.measured_width](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
             if (width_moved(kept, b.size.width))
-                w.defer([calls, width = b.size.width](gui::Window&, gui::App&) {
+                w.defer([calls, width = b.size.width](gui::Window& window, gui::App&) {
                     if (auto held = calls.lock())
                         held->measured_width(width);
+                    window.refresh();
                 });
             return {};
         });

@@ -1,5 +1,7 @@
 #include "app/screens/settings/appearance/slider.h"
 
+#include "gui/window.h"
+
 #include <any>
 #include <utility>
 
@@ -44,13 +46,16 @@ gui::Div Slider::over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue 
         .child(std::move(track))
         .child(std::move(thumb))
         .on_mouse_down(gui::MouseButton::Left,
-                       [shared, report](gui::MouseDownEvent const& e, gui::EventControl&, gui::Window&, gui::App& app) {
+                       [shared, report](gui::MouseDownEvent const& e, gui::EventControl&, gui::Window& w, gui::App& app) {
                            report(*shared, e.position.x, shared->bounds, app);
+                           w.refresh();
                        })
         .on_drag(Dragging{id}, [](gui::Point, gui::Window&, gui::App&) { return gui::Element(gui::div()); })
-        .on_drag_move<Dragging>([shared, report](Dragging const& payload, gui::DragMoveEvent const& e, gui::Window&, gui::App& app) {
-            if (payload.id == shared->slider.id)
-                report(*shared, e.position.x, e.bounds, app);
+        .on_drag_move<Dragging>([shared, report](Dragging const& payload, gui::DragMoveEvent const& e, gui::Window& w, gui::App& app) {
+            if (payload.id != shared->slider.id)
+                return;
+            report(*shared, e.position.x, e.bounds, app);
+            w.refresh();
         });
 }
 
