@@ -57,18 +57,23 @@ std::string page_name(SettingsPage page) {
     return names[static_cast<int>(page)];
 }
 
+// Each page at 1280 px and at 900 px wide, light and dark (the narrow Appearance page,
+// whose arrangement changes, is the test below).
 TEST(SettingsGolden, PagesLightAndDark) {
+    for (float width : {1280.f, 900.f})
     for (auto page : {SettingsPage::General, SettingsPage::Appearance, SettingsPage::AgentsAndClis, SettingsPage::Permissions,
                       SettingsPage::Cloud, SettingsPage::Mcp, SettingsPage::Backup})
         for (bool dark : {false, true}) {
-            Screen s({1280, page == SettingsPage::Mcp || page == SettingsPage::Appearance ? 1500.f : 900.f});
+            if (width < 1000 && page == SettingsPage::Appearance)
+                continue;
+            Screen s({width, page == SettingsPage::Mcp || page == SettingsPage::Appearance ? 1500.f : 900.f});
             fill(s);
             s.dark = dark;
             s.page = page;
             s.redraw();
             s.take_measurement();
-            zorv_fixtures::expect_golden_png(s.window->raster(),
-                                             "app/settings/" + page_name(page) + (dark ? "_dark" : "_light") + ".png");
+            zorv_fixtures::expect_golden_png(s.window->raster(), "app/settings/" + page_name(page) + (width < 1000 ? "_narrow" : "") +
+                                                                     (dark ? "_dark" : "_light") + ".png");
         }
 }
 
