@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int moves = 120;
 
 // The window's side of the page: the edited theme is the theme of all spaces.
-struct Keeping final : settings::Calls {
+struct Keeping final : settings::NoCalls {
     live::workspace::Workspace* workspace = nullptr;
     preferences::Preferences preferences;
     fs::path root;
@@ -47,43 +47,6 @@ struct Keeping final : settings::Calls {
     }
     void measured_width(float width) override { editor->measured_width = width; }
     settings::ThemeEditor* editor = nullptr;
-
-    void open_page(nav::SettingsPage) override {}
-    void start_weeks_on(preferences::WeekStart) override {}
-    void check_for_updates_automatically(bool) override {}
-    void send_fault_reports(bool) override {}
-    void check_now() override {}
-    void restart_to_update() override {}
-    void show_data_folder() override {}
-    void choose_default_agent(zorv_core::agent::AgentKind) override {}
-    void scan_again() override {}
-    void take_back(permissions::Grant) override {}
-    void sign_in_with_google() override {}
-    void sign_out_of_cloud() override {}
-    void allow_mcp_client() override {}
-    void revoke_mcp_client(std::string const&) override {}
-    void let_mcp_client_write(std::string const&, bool) override {}
-    void let_mcp_client_ask_first(std::string const&, bool) override {}
-    void reach_with_mcp_client(std::string const&, std::string const&, bool) override {}
-    void undo_mcp_change(std::string const&, std::int64_t) override {}
-    void forget_mcp_setup() override {}
-    std::optional<live::mcp_model::Setup> kept_mcp_setup() const override { return std::nullopt; }
-    void reach_with_cloud_mcp_client(std::string const&, std::string const&, bool) override {}
-    void enqueue_cloud_mcp_op(std::string const&, live::mcp_model::ClientOp) override {}
-    void undo_cloud_mcp_change(std::string const&, std::int64_t) override {}
-    void edit_theme_of(std::optional<std::string>) override {}
-    void set_appearance(zorv_ui::theme::Mode) override {}
-    void choose_theme(std::string const&) override {}
-    void use_theme_of_all_spaces(std::string const&) override {}
-    void lay_out_edited_space(settings::LayoutPreset) override {}
-    void use_own_layout_for_everyone(std::string const&) override {}
-    void use_space_layout(std::string const&) override {}
-    void use_official_layout(std::string const&) override {}
-    void undo_layout_step() override {}
-    void redo_layout_step() override {}
-    void pick_custom_accent(zorv_core::theme::Color) override {}
-    void reset_theme() override {}
-    void toggle_custom_accent() override {}
 };
 
 struct Page {

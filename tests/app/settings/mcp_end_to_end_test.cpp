@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The window's side: the model and the setup read from the live state, revocation run on it.
-struct LiveCalls final : Calls {
+struct LiveCalls final : NoCalls {
     live::Live* live = nullptr;
     boost::asio::io_context* pool = nullptr;
     std::vector<std::string> revoked;
@@ -40,43 +40,6 @@ struct LiveCalls final : Calls {
         EXPECT_EQ(finish(live->revoke_mcp_client(id)), std::nullopt);
         revoked.push_back(id);
     }
-
-    void open_page(nav::SettingsPage) override {}
-    void start_weeks_on(preferences::WeekStart) override {}
-    void check_for_updates_automatically(bool) override {}
-    void send_fault_reports(bool) override {}
-    void check_now() override {}
-    void restart_to_update() override {}
-    void show_data_folder() override {}
-    void choose_default_agent(zorv_core::agent::AgentKind) override {}
-    void scan_again() override {}
-    void take_back(permissions::Grant) override {}
-    void sign_in_with_google() override {}
-    void sign_out_of_cloud() override {}
-    void allow_mcp_client() override {}
-    void let_mcp_client_write(std::string const&, bool) override {}
-    void let_mcp_client_ask_first(std::string const&, bool) override {}
-    void reach_with_mcp_client(std::string const&, std::string const&, bool) override {}
-    void undo_mcp_change(std::string const&, std::int64_t) override {}
-    void forget_mcp_setup() override {}
-    void reach_with_cloud_mcp_client(std::string const&, std::string const&, bool) override {}
-    void enqueue_cloud_mcp_op(std::string const&, live::mcp_model::ClientOp) override {}
-    void undo_cloud_mcp_change(std::string const&, std::int64_t) override {}
-    void edit_theme_of(std::optional<std::string>) override {}
-    void set_appearance(zorv_ui::theme::Mode) override {}
-    void choose_theme(std::string const&) override {}
-    void use_theme_of_all_spaces(std::string const&) override {}
-    void lay_out_edited_space(LayoutPreset) override {}
-    void use_own_layout_for_everyone(std::string const&) override {}
-    void use_space_layout(std::string const&) override {}
-    void use_official_layout(std::string const&) override {}
-    void undo_layout_step() override {}
-    void redo_layout_step() override {}
-    void adjust_theme(std::function<void(zorv_core::theme::Adjustments&)> const&) override {}
-    void pick_custom_accent(zorv_core::theme::Color) override {}
-    void reset_theme() override {}
-    void toggle_custom_accent() override {}
-    void measured_width(float) override {}
 };
 
 // A folder where node finds the pinned client and what it loads, beside the script.
