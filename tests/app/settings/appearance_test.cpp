@@ -1,6 +1,8 @@
 #include "screen.h"
 
 #include "core/theme/contrast.h"
+#include "app/screens/settings/appearance/appearance.h"
+#include "app/screens/settings/logic.h"
 #include "core/theme/presets.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,27 @@ TEST(SettingsAppearance, SwatchesAndTheCustomAccent) {
     EXPECT_EQ(s.last_call(), "pick_custom_accent(#DF1616)");
     s.window->click({hue->right() + 30, centre(*hue).y});
     EXPECT_EQ(s.last_call(), "pick_custom_accent(#DF1616)");
+}
+
+TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
+    AppearanceScreen s;
+    s.editor.custom_open = true;
+    s.redraw();
+    auto const& window = s.window->window();
+    EXPECT_EQ(window.accessibility_of("accent-hue")->value, "0") << "the theme's own accent";
+    s.workspace.all_spaces.choice.forks["zorv"].accent = Accent::custom(hue_color(210));
+    s.redraw();
+    auto value = window.accessibility_of("accent-hue")->value;
+    ASSERT_TRUE(value);
+    EXPECT_NEAR(std::stof(*value), 210, 1) << *value;
+    EXPECT_EQ(window.accessibility_of("text-size")->value, "13");
+    // The fallback's note names the font Japanese text uses.
+    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::System), "Hiragino Sans");
+    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::HiraginoMincho), "Hiragino Mincho");
+    ASSERT_TRUE(s.click("fallback"));
+    s.redraw();
+    ASSERT_TRUE(s.click("fallback-option-3"));
+    EXPECT_EQ(s.calls->adjusted.fallback, zorv_core::theme::Fallback::HiraginoMincho);
 }
 
 TEST(SettingsAppearance, SliderFollowsThePointer) {
