@@ -4,6 +4,7 @@
 // working copy, and finishing its turn checks the app through a real type-check worker and
 // lands it in the space.
 #include "app/chat_loop/live_loop.h"
+#include "app/chat_loop/space_place.h"
 #include "app/live/live.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
@@ -29,8 +30,10 @@ namespace channel = zorv_agent::channel;
 using namespace std::chrono_literals;
 
 std::string const notes_app = R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})";
-std::string const notes_code = "import { Box, Text } from \"zorv\";\n\n"
-                               "export default function Notes() {\n  return <Box><Text>No notes yet</Text></Box>;\n}\n";
+std::string const notes_code = "import { Page, Text, definePages } from \"zorv\";\n\n"
+                               "function Notes() {\n  return <Page><Text>No notes yet</Text></Page>;\n}\n"
+                               "function Note() {\n  return <Page title=\"Note\" />;\n}\n\n"
+                               "export default definePages({ list: Notes, note: { page: Note, params: { id: \"number\" } } });\n";
 
 TEST(ChatWithAnAgent, ThePersonsWordsBecomeAnAppInTheSpace) {
     zorv_test::TempRoot root("chat-agent");
@@ -108,6 +111,11 @@ TEST(ChatWithAnAgent, ThePersonsWordsBecomeAnAppInTheSpace) {
     ASSERT_TRUE(space);
     EXPECT_TRUE(fs::exists(space->apps_dir() / "notes" / "app.tsx"));
     EXPECT_EQ(zorv_test::file_bytes(space->apps_dir() / "notes" / "app.tsx"), notes_code);
+    // The landed app's pages, as the loop checks the agent's links to them.
+    auto const pages = chat_loop::place_of(*space)->pages("notes");
+    ASSERT_TRUE(pages);
+    EXPECT_NE(pages->page("note"), nullptr);
+    EXPECT_EQ(chat_loop::place_of(*space)->pages("../notes"), std::nullopt);
 
     commands.reset();
     for (int i = 0; i < 100 && !ended; ++i) loop_context.run_for(50ms);
