@@ -2,6 +2,8 @@
 
 #include "app/screens/settings/furniture.h"
 
+#include "ui/controls/toggle.h"
+
 #include "gui/window.h"
 
 #include <memory>
@@ -95,40 +97,26 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
     return row;
 }
 
-gui::Div Switch::render(gui::Window& window, gui::App& app) && {
-    auto const theme = Theme::of(window, app);
-    auto knob = gui::div().w(14).h(14).rounded(7).bg(gui::rgb(0xffffff))
-                    .shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.25f), {0, 1}, 2, 0, false}});
-    auto track = gui::div().flex().flex_row().items_center().w(30).h(18).p(2).rounded(9).flex_shrink_none()
-                     .bg(on ? theme.accent : theme.line2).justify(on ? gui::Justify::End : gui::Justify::Start)
-                     .child(std::move(knob));
-    auto row = gui::div().id(id).accessible(gui::Accessibility{gui::Role::Switch, label, on, std::nullopt, disabled, false, std::nullopt})
-                   .flex().flex_row().items_center().gap(8).child(std::move(track));
+// The switch and the check box are the drawn form controls; their builders change in place.
+template<class Control>
+gui::Div drawn(Control control, std::string const& label, bool disabled, Toggled on_change, gui::Window& window, gui::App& app) {
     if (!label.empty())
-        row = std::move(row).child(text(label, theme.ink, 13));
-    if (disabled)
-        return std::move(row).opacity(0.5f);
-    return clickable(std::move(row), [next = !on, f = on_change](gui::Window& w, gui::App& a) {
+        (void)std::move(control).label(label);
+    (void)std::move(control).disabled(disabled);
+    (void)std::move(control).on_change([f = std::move(on_change)](bool const& next, gui::Window& w, gui::App& a) {
         if (f)
             f(next, w, a);
+        w.refresh();
     });
+    return std::move(control).into_any_element(window, app);
+}
+
+gui::Div Switch::render(gui::Window& window, gui::App& app) && {
+    return drawn(zorv_ui::controls::Switch(id, on), label, disabled, std::move(on_change), window, app);
 }
 
 gui::Div Checkbox::render(gui::Window& window, gui::App& app) && {
-    auto const theme = Theme::of(window, app);
-    auto mark = gui::div().flex().items_center().justify(gui::Justify::Center).w(16).h(16).rounded(4).flex_shrink_none();
-    if (checked)
-        mark = std::move(mark).bg(theme.accent).child(icon(IconName::Check, 12, theme.on_accent, 2.4f));
-    else
-        mark = std::move(mark).bg(theme.panel).border(1.5f, theme.line2);
-    auto row = gui::div().id(id).accessible(gui::Accessibility{gui::Role::Checkbox, label, checked, std::nullopt, disabled, false, std::nullopt})
-                   .flex().flex_row().items_center().gap(7).child(std::move(mark)).child(text(label, theme.ink, 13));
-    if (disabled)
-        return std::move(row).opacity(0.5f);
-    return clickable(std::move(row), [next = !checked, f = on_change](gui::Window& w, gui::App& a) {
-        if (f)
-            f(next, w, a);
-    });
+    return drawn(zorv_ui::controls::Checkbox(id, checked), label, disabled, std::move(on_change), window, app);
 }
 
 }

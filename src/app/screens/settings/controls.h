@@ -1,6 +1,7 @@
 // controls: the form controls the Settings pages use (a select, a segmented control, a
-// switch and a check box), drawn plainly with the kit until the drawn form controls take
-// their place. Each is a builder made anew every frame with an element id, the value in
+// switch and a check box). The switch and the check box are the drawn form controls; the
+// select and the segmented control are drawn plainly with the kit until theirs take the
+// same element ids. Each is a builder made anew every frame with an element id, the value in
 // force and a change handler; a disabled control does not change. The select keeps only
 // whether its list is open, under its element id.
 #pragma once
