@@ -2,9 +2,13 @@
 
 #include "core/json.h"
 
+#include "fixtures/folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using namespace zorv_ui::graphics;
 using ink::CanvasPoint;
@@ -49,4 +53,24 @@ TEST(Ink, StrokeRecordText) {
               R"({"points":[[0.0,0.0]],"color":"nonsense","width":20.0,"erase":true,"erased":[7,"a"]})");
     EXPECT_TRUE(ink::rounded(std::nanf("")).is_null());
     EXPECT_TRUE(ink::rounded(INFINITY).is_null());
+}
+
+// Generated paths simplified by python3-shapely (tests/fixtures/graphics/simplify_oracle.py).
+TEST(Ink, SimplificationAgreesWithShapely) {
+    std::ifstream in(zorv_fixtures::folder() + "/graphics/simplified.txt");
+    ASSERT_TRUE(in);
+    std::size_t compared = 0;
+    for (std::string path, want; std::getline(in, path) && std::getline(in, want);) {
+        std::istringstream p(path), w(want);
+        float tolerance = 0;
+        p >> tolerance;
+        Points points, expected;
+        for (float x, y; p >> x >> y;)
+            points.push_back({x, y});
+        for (float x, y; w >> x >> y;)
+            expected.push_back({x, y});
+        EXPECT_EQ(ink::simplified(points, tolerance), expected) << path;
+        ++compared;
+    }
+    EXPECT_GE(compared, 70u);
 }
