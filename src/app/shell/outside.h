@@ -4,6 +4,7 @@
 // wires them to the real services and tests record them.
 #pragma once
 
+#include "app/shell/chrome_asks.h"
 #include "app/shell/overlay.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ struct LookForWaitingInvitations { bool operator==(LookForWaitingInvitations con
 struct OfferNext { bool operator==(OfferNext const&) const = default; };
 struct RenameApp { std::string space, app, name; bool operator==(RenameApp const&) const = default; };
 struct OpenAt { std::string space, app, page; bool operator==(OpenAt const&) const = default; };
+// What the window's chrome asks (chrome_asks.h).
+struct Chrome { chrome::Ask what; bool operator==(Chrome const&) const = default; };
 }
 
 using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask::ScrollChatToBottom, ask::LookAt,
@@ -54,7 +57,7 @@ using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask:
                          ask::Zoom, ask::FocusAsk, ask::ToggleSidebar, ask::ChooseSpace, ask::ListCloudSpaces,
                          ask::InviteTo, ask::ListMembers, ask::AskToCarry, ask::ShowExport, ask::ShowActivityLog,
                          ask::ShowImport, ask::ShowAppUsers, ask::ShowWhatsNew, ask::OpenInvitation,
-                         ask::LookForWaitingInvitations, ask::OfferNext, ask::RenameApp, ask::OpenAt>;
+                         ask::LookForWaitingInvitations, ask::OfferNext, ask::RenameApp, ask::OpenAt, ask::Chrome>;
 
 class Outside {
 public:

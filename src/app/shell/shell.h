@@ -8,6 +8,7 @@
 #include "app/live/live.h"
 #include "app/menus.h"
 #include "app/nav.h"
+#include "app/shell/drag.h"
 #include "app/shell/outside.h"
 #include "app/shell/overlay.h"
 #include "app/window_actions.h"
@@ -122,6 +123,8 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // The space or app being dragged into a new order, if any.
+    std::optional<reorder::Drag> drag;
 
     // Queries.
     bool signed_in() const;
@@ -170,6 +173,9 @@ public:
 
     // Rebuilds the menu bar when what it shows changed; true when it did.
     bool keep_menus_in_step();
+
+    // Hands an ask to the parts around the window (for the chrome's own operations).
+    void tell_outside(Ask asked) { tell(std::move(asked)); }
 
 private:
     void after_navigation(nav::Nav const& before);

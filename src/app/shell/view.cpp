@@ -1,5 +1,10 @@
 #include "app/shell/view.h"
 
+#include "app/shell/layouts.h"
+#include "app/shell/overlays.h"
+#include "app/shell/sidebar.h"
+
+#include "gui/app.h"
 #include "gui/menu.h"
 
 #include <utility>
@@ -36,6 +41,17 @@ gui::Div main_panel(Shell const& shell, Colors const& colors, bool dock) {
     return panel;
 }
 
+reorder::Drag const* chrome_drag(Shell const& shell) {
+    return shell.drag ? &*shell.drag : nullptr;
+}
+
+gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& theme, gui::Window& window, gui::App& app) {
+    static badges::Map const no_badges;
+    sidebar::Inputs in{shell.data.workspace, no_badges, shell.nav, shell.fields[FieldId::Ask], shell.renaming,
+                       shell.fields[FieldId::Rename], chrome_drag(shell), fold};
+    return sidebar::render(in, theme, shell, window, app);
+}
+
 template<class Action>
 gui::Div handle(gui::Div root, Shell& shell) {
     return std::move(root).on_action<Action>([&shell](Action const& action, gui::ActionControl& control, gui::Window& window,
@@ -48,7 +64,7 @@ gui::Div handle(gui::Div root, Shell& shell) {
 
 }
 
-gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     // The menu bar is set once the current update is over.
     if (shell.keep_menus_in_step())
         window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
@@ -57,6 +73,11 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
         window.focus(*shell.focus);
     }
     auto colors = colors_of(window);
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    reorder::clear_stale(shell, window);
+    auto [fold, folding] = shell.fold.progress(app.now());
+    if (folding)
+        window.request_animation_frame();
     auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex().text_size(13)
                     .line_height(1.45f).text_color(colors.ink).bg(colors.background);
     root = handle<wa::OpenSettings>(std::move(root), shell);
@@ -101,18 +122,22 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
         root = std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
                    .child(main_panel(shell, colors, true))
-                   .child(stub("dock"));
+                   .child(shell.open_space() ? layouts::dock(*shell.open_space(), shell.nav, chrome_drag(shell), theme, shell)
+                                             : stub("dock"));
         break;
     case Content::Focus:
-        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false));
+        root = std::move(root).flex_col().child(layouts::focus_bar(shell.nav, shell.open_space(), theme, shell))
+                   .child(main_panel(shell, colors, false));
         break;
     case Content::Sidebar:
-        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false))
-                   .child(stub("sidebar-toggle"));
+        root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app)).child(main_panel(shell, colors, false))
+                   .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
+        if (fold > 0)
+            root = std::move(root).child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold));
         break;
     }
     if (auto shown = shell.overlay_shown())
-        root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))));
+        root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
     return root;
 }
 
