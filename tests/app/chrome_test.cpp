@@ -1,6 +1,7 @@
 // The window's chrome: the sidebar, dock, bars, overlays, palette and drag reordering,
 // drawn on the headless host from a Shell whose asks are recorded.
 #include "app/shell/drag.h"
+#include "app/shell/frames.h"
 #include "app/shell/layouts.h"
 #include "app/shell/marks.h"
 #include "app/shell/overlays.h"
@@ -77,9 +78,8 @@ struct Drawn {
     std::unique_ptr<gui::headless::TestWindow> window;
     explicit Drawn(Start start, bool dark = false) : shell(std::move(start), outside) {
         gui::WindowOptions options;
+        options.appearance = dark ? gui::Appearance::Dark : gui::Appearance::Light;
         window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return render(shell, w, app); }, options);
-        if (dark)
-            zorv_ui::theme::force_mode(window->window(), zorv_ui::theme::Mode::Dark, host.app());
         window->run_until_idle();
     }
     gui::Bounds at(std::string const& id) {
@@ -276,6 +276,354 @@ TEST(ChromeRules, EveryKindHasItsPlacement) {
         EXPECT_EQ(overlays::placement_of(kinds[i], false), expected) << i;
         if (i == 8) {
             EXPECT_EQ(overlays::placement_of(kinds[i], true), P::DropdownPalette);
+        }
+    }
+}
+
+// ---- drawn ---------------------------------------------------------------------------------
+
+TEST(ChromeSidebar, FoldCutsTheColumn) {
+    Drawn drawn(start_with(three_spaces()));
+    EXPECT_FLOAT_EQ(drawn.at("sidebar-column").size.width, 240);
+    EXPECT_FLOAT_EQ(drawn.at("rail").size.width, 60);
+    EXPECT_FLOAT_EQ(drawn.at("space-home").size.width, 36);
+    EXPECT_FALSE(drawn.window->bounds("folded-bar"));
+    drawn.shell.fold.toggle(drawn.host.app().now());
+    drawn.redraw();
+    drawn.window->advance(gui::Duration::ms(120));
+    EXPECT_NEAR(drawn.at("sidebar-column").size.width, 120, 1);
+    EXPECT_FLOAT_EQ(drawn.at("sidebar-column-content").size.width, 240) << "the content does not reflow";
+    EXPECT_TRUE(drawn.window->bounds("folded-bar"));
+    drawn.window->advance(gui::Duration::ms(200));
+    EXPECT_FALSE(drawn.window->bounds("space-header")) << "the rail alone";
+    EXPECT_TRUE(drawn.window->bounds("space-home"));
+}
+
+TEST(ChromeSidebar, RowsFollowTheSpaceAndTheNavigation) {
+    auto spaces = three_spaces();
+    spaces[0].locked = {app("payroll", "Payroll")};
+    Drawn drawn(start_with(spaces));
+    for (auto id : {"space-header", "ask-bar", "open-space-home", "open-chat", "app-notes", "app-tasks", "app-odd",
+                    "locked-app-payroll", "open-settings", "new-space", "space-work", "space-family", "new-app"})
+        EXPECT_TRUE(drawn.window->bounds(id)) << id;
+    EXPECT_FLOAT_EQ(drawn.at("app-notes").size.height, 32);
+    EXPECT_TRUE(drawn.window->bounds("space-ring")) << "the open space is marked";
+    EXPECT_LT(drawn.at("app-odd").origin.y, drawn.at("locked-app-payroll").origin.y);
+    EXPECT_GT(drawn.at("open-settings").origin.y, 700) << "Settings sits at the foot";
+    // The locked row opens who may use it, not the app.
+    ASSERT_TRUE(drawn.window->click_element("locked-app-payroll"));
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(drawn.shell.nav.screen));
+    EXPECT_EQ(std::count_if(drawn.outside.asks.begin(), drawn.outside.asks.end(),
+                            [](Ask const& a) { return std::holds_alternative<ask::ShowAppUsers>(a); }),
+              1);
+    ASSERT_TRUE(drawn.window->click_element("app-tasks"));
+    EXPECT_EQ(drawn.shell.nav.screen, nav::Screen(nav::App{"tasks"}));
+    // A space that is not there: only Settings, at the foot.
+    drawn.shell.nav.space = "vanished";
+    drawn.redraw();
+    EXPECT_FALSE(drawn.window->bounds("space-header"));
+    EXPECT_TRUE(drawn.window->bounds("open-settings"));
+}
+
+TEST(ChromeSidebar, SecondaryClicksOpenTheirMenus) {
+    Drawn drawn(start_with(three_spaces()));
+    drawn.window->click(drawn.centre("space-work"), gui::MouseButton::Right);
+    drawn.redraw();
+    ASSERT_TRUE(holds<overlay::SpaceMenu>(drawn.shell.overlay));
+    EXPECT_EQ(std::get<overlay::SpaceMenu>(*drawn.shell.overlay).space, "work") << "the tile's space, not the open one";
+    EXPECT_EQ(drawn.shell.nav.space, "home");
+    EXPECT_FLOAT_EQ(drawn.at("space-menu").size.width, 220);
+    EXPECT_FLOAT_EQ(drawn.at("menu-edit-space").size.height, 30);
+    // A right click inside the menu keeps it; outside it closes it.
+    drawn.window->click(drawn.centre("menu-edit-space"), gui::MouseButton::Right);
+    drawn.redraw();
+    EXPECT_TRUE(holds<overlay::SpaceMenu>(drawn.shell.overlay));
+    drawn.window->click({900, 600}, gui::MouseButton::Right);
+    drawn.redraw();
+    EXPECT_FALSE(drawn.shell.overlay);
+    drawn.window->click(drawn.centre("app-notes"), gui::MouseButton::Right);
+    drawn.redraw();
+    ASSERT_TRUE(holds<overlay::AppMenu>(drawn.shell.overlay));
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(drawn.shell.nav.screen)) << "the row is not opened";
+    // The header opens the spaces menu at its fixed point.
+    drawn.shell.hide_overlay();
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("space-header"));
+    drawn.redraw();
+    auto menu = drawn.at("spaces-menu");
+    EXPECT_FLOAT_EQ(menu.origin.x, 64);
+    EXPECT_FLOAT_EQ(menu.origin.y, 98);
+    EXPECT_TRUE(drawn.window->bounds("menu-space-family"));
+    EXPECT_TRUE(drawn.window->bounds("menu-remove-space")) << "the open space's actions follow";
+    ASSERT_TRUE(drawn.window->click_element("menu-space-work"));
+    EXPECT_EQ(drawn.shell.nav.space, "work");
+}
+
+TEST(ChromeOverlay, MenusStayInsideTheWindow) {
+    Drawn drawn(start_with(three_spaces()));
+    for (auto corner : {std::uint8_t{0}, std::uint8_t{2}}) {
+        drawn.shell.show(overlay::SpaceMenu{{1275, 795, corner}, "home"});
+        drawn.redraw();
+        auto menu = drawn.at("space-menu");
+        EXPECT_FLOAT_EQ(menu.origin.x + menu.size.width, 1272);
+        EXPECT_LE(menu.origin.y + menu.size.height, 792);
+        EXPECT_GE(menu.origin.y, 8);
+    }
+    drawn.shell.show(overlay::AppMenu{{300, 500, 2}, "notes"});
+    drawn.redraw();
+    auto menu = drawn.at("app-menu");
+    EXPECT_FLOAT_EQ(menu.origin.y + menu.size.height, 500) << "bottom-left corner at the point";
+    EXPECT_FLOAT_EQ(menu.size.width, 200);
+}
+
+TEST(ChromeOverlay, BareScrimWhenTheSpaceIsGone) {
+    Drawn drawn(start_with(three_spaces()));
+    for (Overlay shown : {Overlay(overlay::Members{"gone"}), Overlay(overlay::EditSpace{"gone"}),
+                          Overlay(overlay::RemoveSpace{"gone"}), Overlay(overlay::AppChangers{"gone"})}) {
+        drawn.shell.show(shown);
+        drawn.redraw();
+        EXPECT_TRUE(drawn.window->bounds("overlay-backdrop"));
+        EXPECT_FALSE(drawn.window->bounds("space-sheet")) << tag(shown);
+        EXPECT_FALSE(drawn.window->bounds("sheet#" + std::to_string(tag(shown))));
+        drawn.window->click({640, 400});
+        drawn.redraw();
+        EXPECT_FALSE(drawn.shell.overlay) << "the next click dismisses it";
+    }
+    // A locked app's who-may-use sheet finds the app among the unreachable ones.
+    drawn.shell.data.workspace.spaces[0].locked = {app("payroll", "Payroll")};
+    drawn.shell.show(overlay::AppUsers{"payroll", {}});
+    drawn.redraw();
+    EXPECT_TRUE(drawn.window->bounds("sheet#21"));
+    drawn.shell.show(overlay::EditSpace{"work"});
+    drawn.redraw();
+    EXPECT_TRUE(drawn.window->bounds("space-sheet"));
+    EXPECT_FALSE(drawn.window->bounds("new-space-home-cloud")) << "no where-it-lives for an edit";
+    // A rename sheet whose app is gone names it by its id.
+    drawn.shell.show(overlay::RenameApp{"gone-app"});
+    drawn.redraw();
+    EXPECT_TRUE(drawn.window->bounds("rename-app-sheet"));
+    EXPECT_EQ(overlays::app_name(drawn.shell.data.workspace.spaces, "home", "gone-app"), "gone-app");
+}
+
+TEST(ChromeOverlay, PaletteDropsDownOrCentres) {
+    Drawn drawn(start_with(three_spaces()));
+    drawn.shell.fields[FieldId::Ask] = "no";
+    drawn.shell.show(overlay::Palette{0});
+    drawn.redraw();
+    auto bar = drawn.at("ask-bar");
+    auto palette = drawn.at("palette");
+    EXPECT_FLOAT_EQ(palette.origin.x, bar.origin.x);
+    EXPECT_FLOAT_EQ(palette.origin.y, bar.origin.y + bar.size.height + 6);
+    EXPECT_FLOAT_EQ(palette.size.width, 420);
+    EXPECT_FALSE(drawn.window->bounds("ask-search"));
+    drawn.shell.fold.toggle(drawn.host.app().now());  // the fold target decides at once
+    drawn.redraw();
+    palette = drawn.at("palette");
+    EXPECT_FLOAT_EQ(palette.origin.y, 84);
+    EXPECT_FLOAT_EQ(palette.size.width, 580);
+    EXPECT_FLOAT_EQ(palette.origin.x, (1280 - 580) / 2.0f);
+    EXPECT_TRUE(drawn.window->bounds("ask-search"));
+}
+
+TEST(ChromePalette, HighlightMovesWithinTheEntries) {
+    auto spaces = three_spaces();
+    Drawn drawn(start_with(spaces));
+    drawn.shell.fold = Fold::at_rest(true);
+    drawn.shell.fields[FieldId::Ask] = "";
+    drawn.shell.show(overlay::Palette{0});
+    drawn.redraw();
+    auto entries = palette::entries_of(drawn.shell);
+    ASSERT_GE(entries.size(), 2u);
+    auto highlighted = [&] { return std::get<overlay::Palette>(*drawn.shell.overlay).highlighted; };
+    palette::move_in_palette(drawn.shell, -1, drawn.host.app());
+    EXPECT_EQ(highlighted(), 0u);
+    for (std::size_t i = 0; i < entries.size() + 2; ++i)
+        palette::move_in_palette(drawn.shell, 1, drawn.host.app());
+    EXPECT_EQ(highlighted(), entries.size() - 1);
+    EXPECT_LE(drawn.at("ask-entries").size.height, 440);
+    EXPECT_FLOAT_EQ(drawn.at("ask-entry#0").size.height, 38);
+    // Headers count as list children.
+    std::vector<live::palette::Entry> grouped(3);
+    grouped[0].group = 0;
+    grouped[1].group = 0;
+    grouped[2].group = 3;
+    EXPECT_EQ(palette::child_index(grouped, 2), 4u) << "the fifth child";
+    EXPECT_EQ(palette::child_index(grouped, 0), 1u);
+    // Choosing an app opens it and closes the palette.
+    auto notes = std::find_if(entries.begin(), entries.end(), [](auto const& e) {
+        auto const* p = std::get_if<live::palette::pick::App>(&e.pick);
+        return p && p->id == "notes";
+    });
+    ASSERT_NE(notes, entries.end());
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("ask-entry#" + std::to_string(notes - entries.begin())));
+    EXPECT_FALSE(drawn.shell.overlay);
+    EXPECT_EQ(drawn.shell.nav.screen, nav::Screen(nav::App{"notes"}));
+}
+
+TEST(ChromeLayouts, DockChildrenAndMarks) {
+    auto spaces = three_spaces();
+    for (auto& s : spaces)
+        s.layout = live::LayoutPreset::Dock;
+    Drawn drawn(start_with(spaces));
+    EXPECT_FLOAT_EQ(drawn.at("dock-app-notes").size.width, 42);
+    EXPECT_FLOAT_EQ(drawn.at("dock-app-notes").size.height, 46);
+    auto dock = drawn.at("dock-bar-items");
+    EXPECT_FLOAT_EQ(dock.origin.y + dock.size.height, 800 - 16);
+    EXPECT_FLOAT_EQ(dock.origin.x + dock.size.width / 2, 640);
+    auto with_apps = dock.size.width;
+    EXPECT_TRUE(drawn.window->bounds("dock-dot")) << "Home is active";
+    drawn.shell.open_space_by_id("work");
+    drawn.redraw();
+    // The three app items and one separator (1 + 2 * 5 px, and its gap) fewer.
+    EXPECT_FLOAT_EQ(drawn.at("dock-bar-items").size.width, with_apps - (3 * 42 + 2 * 2) - (11 + 2));
+    // A secondary press on the space item opens its menu growing upwards from the pointer.
+    auto space_item = drawn.centre("dock-space");
+    drawn.window->click(space_item, gui::MouseButton::Right);
+    drawn.redraw();
+    ASSERT_TRUE(holds<overlay::SpaceMenu>(drawn.shell.overlay));
+    auto menu = drawn.at("space-menu");
+    EXPECT_FLOAT_EQ(menu.origin.y + menu.size.height, space_item.y);
+}
+
+TEST(ChromeLayouts, FocusBar) {
+    auto spaces = three_spaces();
+    spaces[0].layout = live::LayoutPreset::Focus;
+    spaces[0].name = "A space with a name far too long to fit in the switcher of the bar";
+    Drawn drawn(start_with(spaces));
+    EXPECT_FLOAT_EQ(drawn.at("focus-bar").size.height, 46);
+    EXPECT_LE(drawn.at("focus-space-name").size.width, 180);
+    auto ask = drawn.at("focus-ask");
+    EXPECT_FLOAT_EQ(ask.origin.x + ask.size.width / 2, 640) << "centred over the whole bar";
+    EXPECT_FLOAT_EQ(drawn.at("focus-space").origin.x, 10);
+    ASSERT_TRUE(drawn.window->click_element("focus-space"));
+    drawn.redraw();
+    auto menu = drawn.at("spaces-menu");
+    EXPECT_FLOAT_EQ(menu.origin.x, layouts::switcher_menu_point.x);
+    EXPECT_FLOAT_EQ(menu.origin.y, layouts::switcher_menu_point.y);
+    drawn.shell.hide_overlay();
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("focus-ask"));
+    EXPECT_TRUE(holds<overlay::Palette>(drawn.shell.overlay));
+    // Without the open space the bar starts with Home.
+    auto bare = drawn.host.open({800, 46}, [&](gui::Window& w, gui::App& app) -> gui::Element {
+        return layouts::focus_bar(drawn.shell.nav, nullptr, zorv_ui::theme::Theme::of(w, app), drawn.shell);
+    });
+    bare->run_until_idle();
+    EXPECT_FALSE(bare->bounds("focus-space"));
+    ASSERT_TRUE(bare->bounds("focus-home"));
+    EXPECT_FLOAT_EQ(bare->bounds("focus-home")->origin.x, 10);
+}
+
+// ---- dragging ------------------------------------------------------------------------------
+
+struct Dragging : Drawn {
+    Dragging() : Drawn(start_with(three_spaces())) {}
+    // Press on the element, move in steps to the offset, release.
+    void drag(std::string const& id, gui::Point by, bool release = true) {
+        auto from = centre(id);
+        window->press(from);
+        window->run_until_idle();
+        for (int step = 1; step <= 4; ++step) {
+            window->move_to({from.x + by.x * step / 4, from.y + by.y * step / 4}, gui::MouseButton::Left);
+            window->run_until_idle();
+        }
+        if (release) {
+            window->release({from.x + by.x, from.y + by.y});
+            window->run_until_idle();
+        }
+    }
+};
+
+TEST(ChromeDrag, ShortPressOpensLongerDragReorders) {
+    Dragging d;
+    d.drag("space-work", {0, 3});
+    EXPECT_EQ(d.shell.nav.space, "work") << "a press that barely moved is a click";
+    EXPECT_TRUE(d.outside.chrome<chrome::ReorderSpaces>().empty());
+    // Work (y centre) onto the lower half of Family: after it.
+    auto family = d.at("space-family");
+    auto work = d.centre("space-work");
+    d.drag("space-work", {0, family.origin.y + family.size.height * 0.75f - work.y}, false);
+    ASSERT_TRUE(d.shell.drag);
+    EXPECT_TRUE(d.shell.drag->moved);
+    ASSERT_TRUE(d.shell.drag->gap);
+    EXPECT_EQ(d.shell.drag->gap->target, "family");
+    EXPECT_TRUE(d.window->bounds("drop-marker"));
+    auto marker = d.at("drop-marker");
+    EXPECT_FLOAT_EQ(marker.origin.y + marker.size.height, family.origin.y + family.size.height + 7) << "(gap + 2) / 2 beyond";
+    d.window->release(d.window->window().mouse_position());
+    d.window->run_until_idle();
+    auto kept = d.outside.chrome<chrome::ReorderSpaces>();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].order, (std::vector<std::string>{"home", "family", "work"}));
+    EXPECT_FALSE(d.shell.drag);
+}
+
+TEST(ChromeDrag, PlacesNeverMixAndStaleDragsClear) {
+    Dragging d;
+    // A space dragged over the app list marks no app row.
+    auto notes = d.centre("app-notes");
+    auto work = d.centre("space-work");
+    d.drag("space-work", {notes.x - work.x, notes.y - work.y}, false);
+    ASSERT_TRUE(d.shell.drag);
+    EXPECT_FALSE(d.shell.drag->gap);
+    EXPECT_FALSE(d.window->bounds("drop-marker"));
+    d.window->release(notes);
+    d.window->run_until_idle();
+    EXPECT_TRUE(d.outside.chrome<chrome::ReorderSpaces>().empty());
+    EXPECT_TRUE(d.outside.chrome<chrome::ReorderApps>().empty());
+    // An app row dragged below its neighbour keeps the new app order.
+    auto odd = d.at("app-odd");
+    d.drag("app-notes", {0, odd.origin.y + odd.size.height * 0.75f - notes.y});
+    auto apps = d.outside.chrome<chrome::ReorderApps>();
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].space, "home");
+    EXPECT_EQ(apps[0].order, (std::vector<std::string>{"tasks", "odd", "notes"}));
+    // A drag the framework no longer has is forgotten on the next frame.
+    d.shell.drag = reorder::Drag{"work", reorder::Place::Rail, reorder::Gap{"home", false}, {0, 0}, true};
+    d.redraw();
+    EXPECT_FALSE(d.shell.drag);
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST(ChromeGolden, SidebarMenusSheetsAndBars) {
+    for (bool dark : {false, true}) {
+        std::string mode = dark ? "dark" : "light";
+        auto spaces = three_spaces();
+        {
+            Drawn drawn(start_with(spaces), dark);
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/sidebar_" + mode + ".png");
+            drawn.shell.fold.toggle(drawn.host.app().now());
+            drawn.redraw();
+            drawn.window->advance(gui::Duration::ms(120));
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/sidebar_half_" + mode + ".png");
+        }
+        {
+            Drawn drawn(start_with(spaces), dark);
+            drawn.shell.show(overlay::SpaceMenu{{120, 140, 0}, "home"});
+            drawn.redraw();
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/space_menu_" + mode + ".png");
+            drawn.shell.show(overlay::NewSpace{});
+            drawn.shell.fields[FieldId::SpaceName] = "Garden";
+            drawn.redraw();
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/space_sheet_" + mode + ".png");
+        }
+        {
+            for (auto& s : spaces)
+                s.layout = live::LayoutPreset::Dock;
+            Drawn drawn(start_with(spaces), dark);
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/dock_" + mode + ".png");
+            drawn.shell.fields[FieldId::Ask] = "t";
+            drawn.shell.show(overlay::Palette{1});
+            drawn.redraw();
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/palette_" + mode + ".png");
+        }
+        {
+            for (auto& s : spaces)
+                s.layout = live::LayoutPreset::Focus;
+            Drawn drawn(start_with(spaces), dark);
+            zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/chrome/focus_bar_" + mode + ".png");
         }
     }
 }

@@ -434,7 +434,7 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
     auto content = content_of(shown, shell, theme, window, app);
     auto viewport = window.viewport();
     auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
-    auto backdrop = gui::div().id("overlay-backdrop").w(viewport.width).h(viewport.height).occlude()
+    auto backdrop = gui::div().id("overlay-backdrop").w(viewport.width).h(viewport.height).flex_shrink_none().occlude()
                         .on_mouse_down(gui::MouseButton::Left, close).on_mouse_down(gui::MouseButton::Right, close);
     if (!content)
         placement = Placement::Sheet;
@@ -443,7 +443,7 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
         auto at = *anchor_of(shown);
         if (content)
             backdrop = std::move(backdrop).child(
-                gui::div().anchored({corner_of(at.corner), {at.x, at.y}, 8}).child(std::move(*content)));
+                gui::div().absolute().anchored({corner_of(at.corner), {at.x, at.y}, 8}).child(std::move(*content)));
         break;
     }
     case Placement::Sheet:
@@ -458,12 +458,14 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
     case Placement::DropdownPalette:
         backdrop = std::move(backdrop).child(
             gui::div()
+                .absolute()
                 .anchored({gui::Anchor::Corner::TopLeft, {bar->origin.x, bar->origin.y + bar->size.height + 6}, 8})
                 .child(std::move(*content)));
         break;
     }
-    return gui::div().id("overlay", static_cast<std::int64_t>(tag(shown))).deferred(100)
-        .child(gui::div().anchored({gui::Anchor::Corner::TopLeft, {0, 0}, 0}).child(std::move(backdrop)));
+    return gui::div().id("overlay", static_cast<std::int64_t>(tag(shown))).deferred(100).absolute().left(px(0)).top(px(0))
+        .w(viewport.width).h(viewport.height)
+        .child(gui::div().absolute().anchored({gui::Anchor::Corner::TopLeft, {0, 0}, 0}).child(std::move(backdrop)));
 }
 
 }

@@ -185,16 +185,15 @@ gui::Div settings_link(nav::Nav const& nav, Theme const& theme, Shell& shell) {
 
 gui::Div ask_bar(std::string const& ask_text, Theme const& theme, Shell& shell) {
     bool empty = ask_text.empty();
-    auto canvas = gui::div().id("ask-bar-bounds").absolute().inset(gui::Edges<gui::Length>::all(px(0)))
-                      .on_prepaint([](gui::Bounds bounds, gui::Window&, gui::App& app) -> std::any {
-                          app.global<AskBarBounds>().bounds = bounds;
-                          return {};
-                      });
     return gui::div().id("ask-bar").relative().flex().flex_row().items_center().gap(8).h(36).flex_shrink_none()
         .padding({px(0), px(8), px(0), px(10)}).rounded(9).bg(theme.panel).border(1, theme.line)
         .shadow(Theme::shadow_control(theme)).cursor(gui::CursorStyle::Text)
         .on_click(on_left([&shell](gui::ClickEvent const&) { shell.act(window_actions::FocusAsk{}); }))
-        .child(std::move(canvas))
+        // Where the bar was laid out, for the palette that drops down from it.
+        .on_prepaint([](gui::Bounds bounds, gui::Window&, gui::App& app) -> std::any {
+            app.global<AskBarBounds>().bounds = bounds;
+            return {};
+        })
         .child(overlays::icon(IconName::Search, 15, theme.muted))
         .child(grows(empty ? std::string("Ask or search") : ask_text).id("ask-field")
                    .text_color(empty ? theme.muted : theme.ink))
@@ -281,7 +280,8 @@ gui::Div column(std::vector<gui::Element> children, float fold) {
     if (fold >= 1)
         return gui::div().id("sidebar-column");
     return gui::div().id("sidebar-column").w((1 - fold) * column_width).h(gui::percent(100)).flex_shrink_none().overflow_hidden()
-        .child(gui::div().id("sidebar-column-content").w(column_width).h(gui::percent(100)).opacity(1 - fold)
+        .flex().flex_row()
+        .child(gui::div().id("sidebar-column-content").w(column_width).h(gui::percent(100)).flex_shrink_none().opacity(1 - fold)
                    .padding({px(48), px(12), px(12), px(4)}).flex().flex_col().gap(12).children(std::move(children)));
 }
 

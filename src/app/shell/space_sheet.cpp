@@ -92,9 +92,9 @@ gui::Div space_sheet(Shell& shell, live::workspace::Space const* space, Theme co
                      .child(gui::div().flex().flex_row().items(gui::AlignItems::End).gap(12)
                                 .child(sidebar::letter_tile(letter_preview(letter, name), shell.space_sheet_color, theme, 44)
                                            .id("space-letter-preview"))
-                                .child(gui::div().flex_1().min_w(px(0))
+                                .child(gui::div().flex_1().min_w(px(0)).flex().flex_col()
                                            .child(field_stand_in("space-name", "Name", name, "Family, Work, Side project\xE2\x80\xA6", theme)))
-                                .child(gui::div().w(64).flex_shrink_none().child(field_stand_in("space-letter", "Letter", letter, "", theme))))
+                                .child(gui::div().w(64).flex_shrink_none().flex().flex_col().child(field_stand_in("space-letter", "Letter", letter, "", theme))))
                      .child(gui::div().flex().flex_col().gap(8).child(label("Color", theme.ink2, 12)).child(std::move(swatches)));
     if (new_space) {
         auto computer = shell.data.settings.computer_name.empty() ? std::string("This computer") : shell.data.settings.computer_name;
