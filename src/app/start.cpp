@@ -8,6 +8,7 @@
 #include "app/links.h"
 #include "app/log.h"
 #include "app/menus.h"
+#include "app/shell/chrome_answers.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
@@ -69,7 +70,7 @@ live::Mac live_mac(services::Mac const& computer) {
 // window and the space host; the other asks wait for the screens and flows that answer them.
 class ProgramOutside final : public shell::Outside {
 public:
-    ProgramOutside(gui::App& app, live::Live& live, shell::Shell const*& shell) : m_app(app), m_live(live), m_shell(shell) {}
+    ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     void ask(shell::Ask asked) override {
         if (std::holds_alternative<shell::ask::Redraw>(asked))
@@ -78,12 +79,14 @@ public:
             window->focus(*m_shell->focus);
         else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
+        else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
+            shell::chrome::answer(chrome->what, m_live, *m_shell);
     }
 
 private:
     gui::App& m_app;
     live::Live& m_live;
-    shell::Shell const*& m_shell;
+    shell::Shell*& m_shell;
 };
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
@@ -95,7 +98,7 @@ struct Program {
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
-    shell::Shell const* shown = nullptr;  // the shell, once made
+    shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
         shell.reset();

@@ -379,6 +379,26 @@ TEST(LiveSpaces, TheSnapshotPutsTheKeptAppOrderInLineOnceAndLeavesDraftsOut) {
     EXPECT_EQ(live::space_file::space_file(home).apps, (std::vector<std::string>{"c", "a", "b"}));
 }
 
+TEST(LiveSpaces, AnOrderOfSpacesThatCantBeKeptLeavesTheKeptOrder) {
+    Fixture fixture("space-order");
+    auto live = fixture.open();
+    ASSERT_TRUE(live->create_space("Zed", "", "blue"));
+    ASSERT_TRUE(live->reorder_spaces({"zed", "home"}));
+    EXPECT_EQ(ids_of(live->spaces({}).value().workspace), (std::vector<std::string>{"zed", "home"}));
+    auto preferences = live->root() / "settings.json";
+    fs::remove(preferences);
+    fs::create_directory(preferences);  // a folder: the write fails
+    EXPECT_FALSE(live->reorder_spaces({"home", "zed"}));
+    EXPECT_EQ(ids_of(live->spaces({}).value().workspace), (std::vector<std::string>{"zed", "home"}))
+        << "the reread shows the order that is kept";
+    fs::remove(preferences);
+    ASSERT_TRUE(live->reorder_spaces({"home", "zed"}));
+    live.reset();
+    auto again = fixture.open();
+    EXPECT_EQ(ids_of(again->spaces({}).value().workspace), (std::vector<std::string>{"home", "zed"}))
+        << "a new open keeps the order";
+}
+
 TEST(LiveSpaces, ASpaceWhoseFileCantBeRewrittenIsShownWithItsReasonAndTheRestStillBuild) {
     Fixture fixture("unwritable");
     auto live = fixture.open();
