@@ -630,3 +630,48 @@ TEST(ChromeGolden, SidebarMenusSheetsAndBars) {
 
 }
 }
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ChromeNotice, OffersButtonsAndDismiss) {
+    Drawn drawn(start_with(three_spaces()));
+    drawn.shell.notice = ShellNotice{"The import stopped.", std::nullopt, std::nullopt};
+    drawn.redraw();
+    EXPECT_TRUE(drawn.window->bounds("dismiss-notice"));
+    EXPECT_FALSE(drawn.window->bounds("notice-undo"));
+    EXPECT_FALSE(drawn.window->bounds("notice-retry-import"));
+    drawn.shell.notice = ShellNotice{std::string(400, 'x'), UndoOffer{"home", 7, false}, RetryOffer{"r1", false}};
+    drawn.redraw();
+    auto undo = drawn.at("notice-undo"), retry = drawn.at("notice-retry-import"), dismiss = drawn.at("dismiss-notice");
+    auto bar = drawn.at("notice");
+    EXPECT_LT(undo.origin.x, retry.origin.x) << "Undo before Retry";
+    EXPECT_LE(dismiss.origin.x + dismiss.size.width, bar.origin.x + bar.size.width) << "a long text leaves the buttons in the row";
+    ASSERT_TRUE(drawn.window->click_element("notice-undo"));
+    ASSERT_TRUE(drawn.shell.notice->undo->busy);
+    ASSERT_EQ(drawn.outside.chrome<chrome::UndoImport>().size(), 1u);
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("notice-undo"));
+    EXPECT_EQ(drawn.outside.chrome<chrome::UndoImport>().size(), 1u) << "busy: a second press does nothing";
+    auto generation = drawn.shell.import_generation;
+    ASSERT_TRUE(drawn.window->click_element("notice-retry-import"));
+    EXPECT_EQ(drawn.shell.import_generation, generation + 1);
+    EXPECT_TRUE(drawn.shell.notice->retry->busy);
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("dismiss-notice"));
+    EXPECT_FALSE(drawn.shell.notice);
+    drawn.redraw();
+    EXPECT_FALSE(drawn.window->bounds("notice"));
+}
+
+TEST(ChromeGolden, NoticeBar) {
+    for (bool dark : {false, true}) {
+        Drawn drawn(start_with(three_spaces()), dark);
+        drawn.shell.notice = ShellNotice{"Imported 12 rows into Notes.", UndoOffer{"home", 7, false}, std::nullopt};
+        drawn.redraw();
+        zorv_fixtures::expect_golden_png(drawn.window->raster(), std::string("app/chrome/notice_") + (dark ? "dark" : "light") + ".png");
+    }
+}
+
+}
+}

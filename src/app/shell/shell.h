@@ -9,6 +9,7 @@
 #include "app/menus.h"
 #include "app/nav.h"
 #include "app/shell/drag.h"
+#include "app/shell/notice.h"
 #include "app/shell/outside.h"
 #include "app/shell/overlay.h"
 #include "app/window_actions.h"
@@ -125,6 +126,8 @@ public:
     std::optional<gui::FocusHandle> focus;
     // The space or app being dragged into a new order, if any.
     std::optional<reorder::Drag> drag;
+    // The outcome of background work the window tells about, if any.
+    std::optional<ShellNotice> notice;
 
     // Queries.
     bool signed_in() const;

@@ -1,6 +1,7 @@
 #include "app/shell/view.h"
 
 #include "app/shell/layouts.h"
+#include "app/shell/notice_bar.h"
 #include "app/shell/overlays.h"
 #include "app/shell/sidebar.h"
 
@@ -136,6 +137,10 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
             root = std::move(root).child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold));
         break;
     }
+    if (shell.notice && shell.shows_space())
+        root = std::move(root).child(gui::div().id("notice-place").absolute().left(gui::px(0)).right(gui::px(0)).top(gui::px(12))
+                                         .flex().flex_row().justify(gui::Justify::Center)
+                                         .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
     if (auto shown = shell.overlay_shown())
         root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
     return root;
