@@ -675,3 +675,115 @@ TEST(ChromeGolden, NoticeBar) {
 
 }
 }
+
+#include "app/shell/theme_editor.h"
+
+namespace zorv_mac::shell {
+namespace {
+
+struct Keeping {
+    std::vector<std::string> kept;  // "space:<id>" or "all"
+    bool refuse = false;
+    int refreshed = 0;
+    ThemeKeeping make() {
+        auto answer = [this](std::string what) -> zorv_core::Result<void> {
+            if (refuse)
+                return tl::unexpected(zorv_core::Error::failed("the disk is full"));
+            kept.push_back(std::move(what));
+            return {};
+        };
+        return {[answer](std::string const& s, auto const&) { return answer("space:" + s); },
+                [answer](auto const&) { return answer("all"); },
+                [answer](std::string const& s, live::LayoutPreset) { return answer("layout:" + s); },
+                [answer](std::string const& s) { return answer("follow:" + s); },
+                [this] { ++refreshed; }};
+    }
+};
+
+TEST(ChromeTheme, FontsByNameAndTheCustomAccent) {
+    using zorv_core::theme::Adjustments;
+    Adjustments a;
+    ASSERT_TRUE(apply(a, adjust::Sans{"Georgia"}));
+    EXPECT_EQ(a.sans, zorv_core::theme::Sans::Georgia);
+    apply(a, adjust::Sans{"georgia"});
+    EXPECT_FALSE(a.sans) << "names match exactly";
+    EXPECT_EQ(mono_named("Courier New"), zorv_core::theme::Mono::CourierNew);
+    EXPECT_EQ(fallback_named("System, by language"), zorv_core::theme::Fallback::System);
+    EXPECT_FALSE(fallback_named("Hiragino"));
+
+    Recorder outside;
+    Shell shell(start_with(three_spaces()), outside);
+    ThemeEditor editor;
+    Keeping keeping;
+    auto keep = keeping.make();
+    accent_typed(shell, editor, keep, "#21");
+    EXPECT_TRUE(keeping.kept.empty()) << "not a colour: nothing happens";
+    EXPECT_FALSE(shell.data.workspace.spaces[0].theme);
+    accent_typed(shell, editor, keep, "#2160E8");
+    ASSERT_EQ(keeping.kept, std::vector<std::string>{"space:home"});
+    ASSERT_TRUE(shell.data.workspace.spaces[0].theme);
+    auto adjustments = zorv_core::theme::ThemeChoice::adjustments(*shell.data.workspace.spaces[0].theme);
+    EXPECT_EQ(adjustments.accent, zorv_core::theme::Accent::custom(*zorv_core::theme::Color::parse("#2160E8")));
+    pick_custom_accent(shell, editor, keep, zorv_core::theme::Color::from_rgb(0x112233));
+    EXPECT_EQ(editor.accent, "#112233");
+}
+
+TEST(ChromeTheme, TheEditedThemeAndItsKeeping) {
+    Recorder outside;
+    Shell shell(start_with(three_spaces()), outside);
+    ThemeEditor editor;
+    Keeping keeping;
+    auto keep = keeping.make();
+    // A named space that has gone: the open space takes the change.
+    editor.target = theme_target::Named{"gone"};
+    adjust_theme(shell, editor, keep, adjust::Corners{4});
+    EXPECT_EQ(keeping.kept.back(), "space:home");
+    // Reset removes only the chosen theme's adjustments.
+    choose_theme(shell, editor, keep, "paper");
+    adjust_theme(shell, editor, keep, adjust::TextSize{15});
+    reset_theme(shell, editor, keep);
+    auto choice = *shell.data.workspace.spaces[0].theme;
+    EXPECT_EQ(choice.id, "paper");
+    EXPECT_FALSE(choice.forks.count("paper"));
+    EXPECT_EQ(choice.forks.at("zorv").corners, 4.0f);
+    // A refused keep changes nothing on screen.
+    keeping.refuse = true;
+    adjust_theme(shell, editor, keep, adjust::Corners{9});
+    EXPECT_EQ(*shell.data.workspace.spaces[0].theme, choice);
+    keeping.refuse = false;
+    // All spaces: every own theme goes; another theme id rereads the spaces.
+    editor.target = theme_target::AllSpaces{};
+    adjust_theme(shell, editor, keep, adjust::AppColors{false});
+    EXPECT_EQ(keeping.kept.back(), "all");
+    EXPECT_FALSE(shell.data.workspace.spaces[0].theme);
+    EXPECT_EQ(shell.data.workspace.all_spaces.choice.forks.at("zorv").app_colors, false);
+    choose_theme(shell, editor, keep, "paper");
+    EXPECT_EQ(keeping.refreshed, 1);
+    // Laying out with all spaces as the target does nothing.
+    auto before = keeping.kept.size();
+    lay_out_edited_space(shell, editor, keep, live::LayoutPreset::Dock);
+    EXPECT_EQ(keeping.kept.size(), before);
+    editor.target = theme_target::OpenSpace{};
+    lay_out_edited_space(shell, editor, keep, live::LayoutPreset::Dock);
+    EXPECT_EQ(shell.data.workspace.spaces[0].layout, live::LayoutPreset::Dock);
+    // Describing a theme for a named space opens it and asks Chat there.
+    edit_theme_of(shell, editor, "work");
+    editor.description = "Warm paper";
+    description_submitted(shell, editor, "  Warm paper ");
+    EXPECT_EQ(shell.nav.space, "work");
+    EXPECT_TRUE(editor.description.empty());
+    auto asked = outside.chrome<chrome::StartConversation>();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].space, "work");
+    EXPECT_EQ(asked[0].text, "Make a theme: Warm paper");
+    description_submitted(shell, editor, "   ");
+    EXPECT_EQ(outside.chrome<chrome::StartConversation>().size(), 1u);
+    // No spaces at all: the theme of all spaces.
+    shell.data.workspace.spaces.clear();
+    editor.target = theme_target::OpenSpace{};
+    adjust_theme(shell, editor, keep, adjust::Corners{2});
+    EXPECT_EQ(keeping.kept.back(), "all");
+}
+
+}
+}

@@ -42,21 +42,7 @@ struct StartConversation {
     std::string space, text;
     bool operator==(StartConversation const&) const = default;
 };
-// Keep a theme choice: for one space, or (no space) for all spaces.
-struct KeepTheme {
-    std::optional<std::string> space;
-    zorv_core::theme::ThemeChoice choice;
-    bool operator==(KeepTheme const&) const = default;
-};
-struct KeepLayout {
-    std::string space;
-    live::LayoutPreset layout = live::LayoutPreset::Sidebar;
-    bool operator==(KeepLayout const&) const = default;
-};
-struct UseThemeOfAllSpaces { std::string space; bool operator==(UseThemeOfAllSpaces const&) const = default; };
-
 using Ask = std::variant<ReorderSpaces, ReorderApps, StartRename, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet,
-                         RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation, KeepTheme, KeepLayout,
-                         UseThemeOfAllSpaces>;
+                         RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation>;
 
 }
