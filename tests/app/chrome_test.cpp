@@ -8,6 +8,7 @@
 #include "app/shell/palette_view.h"
 #include "app/shell/sidebar.h"
 #include "app/shell/space_sheet.h"
+#include "app/shell/theme_editor.h"
 #include "app/shell/view.h"
 
 #include "fixtures/golden_png.h"
@@ -15,6 +16,9 @@
 #include "ui/theme/theme.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace zorv_mac::shell {
 namespace {
@@ -676,7 +680,6 @@ TEST(ChromeGolden, NoticeBar) {
 }
 }
 
-#include "app/shell/theme_editor.h"
 
 namespace zorv_mac::shell {
 namespace {
@@ -783,6 +786,65 @@ TEST(ChromeTheme, TheEditedThemeAndItsKeeping) {
     editor.target = theme_target::OpenSpace{};
     adjust_theme(shell, editor, keep, adjust::Corners{2});
     EXPECT_EQ(keeping.kept.back(), "all");
+}
+
+}
+}
+
+
+namespace zorv_mac::shell {
+namespace {
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string utf8_of(std::string const& hex_list) {
+    std::istringstream in(hex_list);
+    std::string out, one;
+    while (in >> one)
+        out += utf8(static_cast<char32_t>(std::stoul(one, nullptr, 16)));
+    return out;
+}
+
+// Every unconditional full upper-casing of Unicode's SpecialCasing.txt, as the letter field
+// and as the first letter of a name.
+TEST(ChromeRules, LetterPreviewFollowsSpecialCasing) {
+    std::ifstream file("/usr/share/unicode/SpecialCasing.txt");
+    if (!file)
+        GTEST_SKIP() << "unicode-data is not installed";
+    std::string line;
+    int checked = 0;
+    while (std::getline(file, line)) {
+        line = line.substr(0, line.find('#'));
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ';');)
+            fields.push_back(field);
+        if (fields.size() < 4 || (fields.size() > 4 && fields[4].find_first_not_of(' ') != std::string::npos))
+            continue;  // a comment, or a mapping under a condition
+        auto letter = utf8_of(fields[0]), upper = utf8_of(fields[3]);
+        EXPECT_EQ(overlays::letter_preview(letter, "Name"), upper) << fields[0];
+        EXPECT_EQ(overlays::letter_preview("", letter + "rest"), upper) << fields[0];
+        ++checked;
+    }
+    EXPECT_GT(checked, 90);
 }
 
 }
