@@ -133,8 +133,10 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     case Content::Sidebar:
         root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app)).child(main_panel(shell, colors, false))
                    .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
-        if (fold > 0)
-            root = std::move(root).child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold));
+        if (fold > 0)  // over the app area, right of the rail and what is left of the column
+            root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
+                                             .left(gui::px(sidebar::rail_width + (1 - fold) * sidebar::column_width))
+                                             .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
         break;
     }
     if (shell.notice && shell.shows_space())
