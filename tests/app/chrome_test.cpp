@@ -1,5 +1,6 @@
 // The window's chrome: the sidebar, dock, bars, overlays, palette and drag reordering,
 // drawn on the headless host from a Shell whose asks are recorded.
+#include "app/keys.h"
 #include "app/shell/drag.h"
 #include "app/shell/frames.h"
 #include "app/shell/layouts.h"
@@ -845,6 +846,35 @@ TEST(ChromeRules, LetterPreviewFollowsSpecialCasing) {
         ++checked;
     }
     EXPECT_GT(checked, 90);
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ChromeKeys, SheetsAndMenusThroughTheWindowsBindings) {
+    Drawn drawn(start_with(three_spaces()));
+    drawn.host.app().keymap().bind_all(keys::key_bindings());
+    drawn.window->key("shift-ctrl-n");
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->bounds("space-sheet"));
+    EXPECT_FLOAT_EQ(drawn.at("space-sheet").size.width, 420);
+    EXPECT_TRUE(drawn.window->bounds("new-space-home-this-mac"));
+    ASSERT_TRUE(drawn.window->click_element("new-space-home-cloud"));
+    EXPECT_TRUE(drawn.shell.new_space_in_cloud);
+    ASSERT_TRUE(drawn.window->click_element("space-color-teal"));
+    EXPECT_EQ(drawn.shell.space_sheet_color, "teal");
+    drawn.window->key("escape");
+    drawn.redraw();
+    EXPECT_FALSE(drawn.window->bounds("space-sheet"));
+    drawn.window->click(drawn.centre("space-home"), gui::MouseButton::Right);
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->bounds("space-menu"));
+    drawn.window->key("escape");
+    drawn.redraw();
+    EXPECT_FALSE(drawn.window->bounds("overlay-backdrop"));
 }
 
 }
