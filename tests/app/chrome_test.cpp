@@ -577,6 +577,24 @@ TEST(ChromeDrag, PlacesNeverMixAndStaleDragsClear) {
     d.window->run_until_idle();
     EXPECT_TRUE(d.outside.chrome<chrome::ReorderSpaces>().empty());
     EXPECT_TRUE(d.outside.chrome<chrome::ReorderApps>().empty());
+    // An app row over the upper half of the row after it: the order would not change, so no marker.
+    auto tasks = d.at("app-tasks");
+    d.drag("app-notes", {0, tasks.origin.y + tasks.size.height * 0.25f - notes.y}, false);
+    ASSERT_TRUE(d.shell.drag && d.shell.drag->moved);
+    EXPECT_FALSE(d.shell.drag->gap);
+    EXPECT_TRUE(d.window->bounds("drag")) << "the preview follows the pointer";
+    // Over its lower half the marker sits 2 px below the row (a 2 px gap).
+    d.window->move_to({notes.x, tasks.origin.y + tasks.size.height * 0.75f}, gui::MouseButton::Left);
+    d.window->run_until_idle();
+    ASSERT_TRUE(d.window->bounds("drop-marker"));
+    auto marker = d.at("drop-marker");
+    EXPECT_FLOAT_EQ(marker.origin.y + marker.size.height, tasks.origin.y + tasks.size.height + 2);
+    EXPECT_FLOAT_EQ(marker.origin.x, tasks.origin.x + 4);
+    d.window->release({2000, 2000});  // outside every drop area
+    d.window->run_until_idle();
+    EXPECT_TRUE(d.outside.chrome<chrome::ReorderApps>().empty());
+    d.redraw();
+    EXPECT_FALSE(d.shell.drag);
     // An app row dragged below its neighbour keeps the new app order.
     auto odd = d.at("app-odd");
     d.drag("app-notes", {0, odd.origin.y + odd.size.height * 0.75f - notes.y});
