@@ -897,3 +897,31 @@ TEST(ChromeKeys, SheetsAndMenusThroughTheWindowsBindings) {
 
 }
 }
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ChromeOverlay, RenameInPlaceOrInTheSheet) {
+    Drawn drawn(start_with(three_spaces()));
+    drawn.window->click(drawn.centre("app-tasks"), gui::MouseButton::Right);
+    drawn.redraw();
+    ASSERT_TRUE(drawn.window->click_element("menu-rename-app"));
+    drawn.redraw();
+    EXPECT_FALSE(drawn.shell.overlay) << "in place while the sidebar shows";
+    EXPECT_EQ(drawn.shell.renaming, std::optional<std::string>("tasks"));
+    EXPECT_TRUE(drawn.window->bounds("app-name-field"));
+    drawn.shell.finish_rename(std::nullopt);
+    drawn.shell.fold = Fold::at_rest(true);
+    drawn.redraw();
+    overlays::start_rename(drawn.shell, "tasks");
+    drawn.redraw();
+    EXPECT_TRUE(holds<overlay::RenameApp>(drawn.shell.overlay)) << "the sheet while the sidebar is folded";
+    EXPECT_EQ(drawn.shell.fields[FieldId::Rename], "Tasks");
+    EXPECT_TRUE(drawn.window->bounds("rename-app-sheet"));
+    drawn.shell.finish_rename(std::nullopt);
+    overlays::start_rename(drawn.shell, "gone");
+    EXPECT_FALSE(drawn.shell.renaming);
+}
+
+}
+}

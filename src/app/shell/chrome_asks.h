@@ -23,7 +23,6 @@ struct ReorderApps {
     std::vector<std::string> order;
     bool operator==(ReorderApps const&) const = default;
 };
-struct StartRename { std::string app; bool operator==(StartRename const&) const = default; };
 struct AskAbout { std::string app; bool operator==(AskAbout const&) const = default; };
 // Remove the app of the open space now (the sheet's confirm button).
 struct RemoveApp { std::string app; bool operator==(RemoveApp const&) const = default; };
@@ -42,7 +41,7 @@ struct StartConversation {
     std::string space, text;
     bool operator==(StartConversation const&) const = default;
 };
-using Ask = std::variant<ReorderSpaces, ReorderApps, StartRename, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet,
+using Ask = std::variant<ReorderSpaces, ReorderApps, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet,
                          RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation>;
 
 }

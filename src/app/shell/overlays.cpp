@@ -171,7 +171,7 @@ gui::Div app_menu(Shell& shell, std::string const& app, Theme const& theme) {
                                                .on_click(on_left([&shell, app] { shell.tell_outside(ask::Chrome{chrome::AskAbout{app}}); })));
         else if (id == "menu-rename-app")
             panel = std::move(panel).child(action_row(id, IconName::Edit, "Rename\xE2\x80\xA6", theme)
-                                               .on_click(on_left([&shell, app] { shell.tell_outside(ask::Chrome{chrome::StartRename{app}}); })));
+                                               .on_click(on_left([&shell, app] { start_rename(shell, app); })));
         else if (id == "menu-remove-app")
             panel = std::move(panel).child(action_row(id, IconName::Trash, "Remove\xE2\x80\xA6", theme, true)
                                                .on_click(on_left([&shell, app] { shell.act(wa::RemoveApp{app}); })));
@@ -411,6 +411,21 @@ std::pair<std::string, std::string> remove_space_texts(live::workspace::Space co
         break;
     }
     return {fill("Remove {} from this computer?", {space.name}), body};
+}
+
+void start_rename(Shell& shell, std::string const& app) {
+    auto const* space = shell.open_space();
+    auto const* entry = space ? space->app(app) : nullptr;
+    if (!entry)
+        return;
+    if (sidebar::palette_drops_down(shell))
+        shell.overlay.reset();
+    else
+        shell.overlay = overlay::RenameApp{app};
+    shell.renaming = app;
+    shell.fields[FieldId::Rename] = entry->manifest.name;
+    // The rename field takes the focus with its text selected once fields are bound.
+    shell.tell_outside(ask::Redraw{});
 }
 
 std::string remove_app_subtitle(live::workspace::Space const* space, std::string const& name, std::string const& app) {

@@ -41,6 +41,9 @@ struct AppMenuRows {
 AppMenuRows app_menu_rows(Shell const& shell, std::string const& app);
 // The title and body of the remove-space sheet.
 std::pair<std::string, std::string> remove_space_texts(live::workspace::Space const& space);
+// Starts renaming an app of the open space: in place in the sidebar's list while the sidebar
+// shows unfolded, else in the rename sheet; nothing when the space or app is missing.
+void start_rename(Shell& shell, std::string const& app);
 // The subtitle of the remove-app sheet.
 std::string remove_app_subtitle(live::workspace::Space const* space, std::string const& name, std::string const& app);
 
