@@ -12,6 +12,8 @@
 #include "app/shell/theme_editor.h"
 #include "app/shell/view.h"
 
+#include "core/utf8.h"
+
 #include "fixtures/golden_png.h"
 #include "gui/headless/host.h"
 #include "ui/theme/theme.h"
@@ -814,31 +816,11 @@ TEST(ChromeTheme, TheEditedThemeAndItsKeeping) {
 namespace zorv_mac::shell {
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 std::string utf8_of(std::string const& hex_list) {
     std::istringstream in(hex_list);
     std::string out, one;
     while (in >> one)
-        out += utf8(static_cast<char32_t>(std::stoul(one, nullptr, 16)));
+        zorv_core::utf8::append(out, static_cast<char32_t>(std::stoul(one, nullptr, 16)));
     return out;
 }
 

@@ -9,6 +9,12 @@ using gui::px;
 using zorv_ui::kit::Tone;
 }
 
+gui::StyleRefinement hover_fill(gui::Hsla color) {
+    gui::StyleRefinement r;
+    r.background = gui::Fill{color, {}};
+    return r;
+}
+
 gui::Div swallow(gui::Div element) {
     auto stop = [](gui::MouseDownEvent const&, gui::EventControl& control, gui::Window&, gui::App&) {
         control.stop_propagation();

@@ -11,6 +11,7 @@
 #include "gui/element.h"
 
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,22 @@ inline constexpr float space_menu_width = 220;
 inline constexpr float app_menu_width = 200;
 inline constexpr float menu_row_height = 30;
 inline constexpr float sheet_width = 420;
+
+// The fill of a box while the pointer is over it.
+gui::StyleRefinement hover_fill(gui::Hsla color);
+// A click listener that acts on the primary button only (a secondary release on the same
+// element is a click too).
+template<class F>
+gui::Listener<gui::ClickEvent> on_left(F f) {
+    return [f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
+        if (e.button != gui::MouseButton::Left)
+            return;
+        if constexpr (std::is_invocable_v<F const&, gui::ClickEvent const&>)
+            f(e);
+        else
+            f();
+    };
+}
 
 // Adds the left and right mouse-down listeners that stop the press where it landed.
 gui::Div swallow(gui::Div element);

@@ -17,19 +17,7 @@ using zorv_ui::theme::with_opacity;
 namespace kit = zorv_ui::kit;
 namespace mark = live::palette::mark;
 
-gui::StyleRefinement fill_on_hover(gui::Hsla color) {
-    gui::StyleRefinement r;
-    r.background = gui::Fill{color, {}};
-    return r;
-}
-
-template<class F>
-gui::Listener<gui::ClickEvent> on_left(F f) {
-    return [f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
-        if (e.button == gui::MouseButton::Left)
-            f(e);
-    };
-}
+using overlays::on_left;
 
 bool shows_app(nav::Nav const& nav, std::string_view id) {
     auto const* app = std::get_if<nav::App>(&nav.screen);
@@ -64,7 +52,7 @@ void open_palette(Shell& shell) {
 gui::Div item(std::string id, std::string tooltip, gui::Div content, bool active, Theme const& theme) {
     auto box = gui::div().id(std::move(id)).relative().w(42).h(46).flex_shrink_none().flex().flex_row()
                    .justify(gui::Justify::Center).padding({px(4), px(0), px(0), px(0)}).rounded(11)
-                   .cursor(gui::CursorStyle::Pointer).hover(fill_on_hover(with_opacity(theme.sel, 0.7f)))
+                   .cursor(gui::CursorStyle::Pointer).hover(overlays::hover_fill(with_opacity(theme.sel, 0.7f)))
                    .child(std::move(content));
     if (active)
         box = std::move(box).child(gui::div().absolute().left(px(0)).right(px(0)).bottom(px(2)).flex().flex_row()
@@ -126,7 +114,7 @@ gui::Div quiet_button(std::string id, IconName icon, std::string tooltip, bool s
     if (selected)
         box = std::move(box).bg(theme.sel);
     else
-        box = std::move(box).hover(fill_on_hover(with_opacity(theme.sel, 0.7f)));
+        box = std::move(box).hover(overlays::hover_fill(with_opacity(theme.sel, 0.7f)));
     box = std::move(box).child(overlays::icon(icon, 16, selected ? theme.ink : theme.ink2));
     return kit::button::tooltip(std::move(box), std::move(tooltip));
 }
@@ -159,7 +147,7 @@ gui::Div focus_bar(nav::Nav const& nav, live::workspace::Space const* space, The
     if (space) {
         auto switcher = gui::div().id("focus-space").h(28).flex_shrink_none().flex().flex_row().items_center().gap(7)
                             .padding({px(0), px(6), px(0), px(5)}).rounded(8).cursor(gui::CursorStyle::Pointer)
-                            .hover(fill_on_hover(with_opacity(theme.sel, 0.7f)))
+                            .hover(overlays::hover_fill(with_opacity(theme.sel, 0.7f)))
                             .on_click(on_left([&shell](gui::ClickEvent const&) {
                                 shell.show(overlay::SpacesMenu{{switcher_menu_point.x, switcher_menu_point.y, 0}});
                             }))

@@ -28,14 +28,6 @@ namespace wa = window_actions;
 
 constexpr char const* cloud_name = "tallowin cloud";
 
-template<class F>
-gui::Listener<gui::ClickEvent> on_left(F f) {
-    return [f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
-        if (e.button == gui::MouseButton::Left)
-            f();
-    };
-}
-
 bool owner_or_admin(live::workspace::Space const& space) {
     return space.role == SpaceRole::Owner || space.role == SpaceRole::Admin;
 }

@@ -19,19 +19,7 @@ using zorv_ui::icons::IconName;
 using zorv_ui::theme::with_opacity;
 namespace kit = zorv_ui::kit;
 
-gui::StyleRefinement fill_on_hover(gui::Hsla color) {
-    gui::StyleRefinement r;
-    r.background = gui::Fill{color, {}};
-    return r;
-}
-
-template<class F>
-gui::Listener<gui::ClickEvent> on_left(F f) {
-    return [f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
-        if (e.button == gui::MouseButton::Left)
-            f(e);
-    };
-}
+using overlays::on_left;
 
 bool is_app(nav::Nav const& nav, std::string_view id) {
     auto const* app = std::get_if<nav::App>(&nav.screen);
@@ -130,7 +118,7 @@ gui::Div row(std::string id, bool selected, Theme const& theme) {
                  .cursor(gui::CursorStyle::Pointer);
     if (selected)
         return std::move(r).bg(theme.sel).text_color(theme.ink).font_weight(560);
-    return std::move(r).text_color(theme.ink2).hover(fill_on_hover(with_opacity(theme.sel, 0.6f)));
+    return std::move(r).text_color(theme.ink2).hover(overlays::hover_fill(with_opacity(theme.sel, 0.6f)));
 }
 
 gui::Div item(Item const& it, Theme const& theme) {
@@ -212,7 +200,7 @@ gui::Div spaces(live::workspace::Workspace const& workspace, nav::Nav const& nav
                .child(kit::button::tooltip(
                    gui::div().id("new-space").w(36).h(36).flex_shrink_none().rounded(11).border(1.5f, theme.line2)
                        .border_dashed().flex().items_center().justify(gui::Justify::Center).cursor(gui::CursorStyle::Pointer)
-                       .hover(fill_on_hover(theme.sel))
+                       .hover(overlays::hover_fill(theme.sel))
                        .on_click(on_left([&shell](gui::ClickEvent const&) { shell.show(overlay::NewSpace{}); }))
                        .child(overlays::icon(IconName::Plus, 16, theme.muted)),
                    "New space"));
@@ -227,7 +215,7 @@ gui::Div space_header(live::workspace::Space const& space, Theme const& theme, S
     else if (space.in_cloud)
         reach_icon = IconName::Users;
     return gui::div().id("space-header").flex().flex_row().items_center().gap(10).py(6).px_(10).rounded(10).flex_shrink_none()
-        .cursor(gui::CursorStyle::Pointer).hover(fill_on_hover(with_opacity(theme.sel, 0.7f)))
+        .cursor(gui::CursorStyle::Pointer).hover(overlays::hover_fill(with_opacity(theme.sel, 0.7f)))
         .on_click(on_left([&shell](gui::ClickEvent const&) {
             shell.show(overlay::SpacesMenu{{spaces_menu_point.x, spaces_menu_point.y, 0}});
         }))
