@@ -12,7 +12,7 @@ void refresh_spaces(live::Live& live, Shell& shell) {
     }
     shell.data.workspace = std::move(spaces->workspace);
     shell.data.homes = std::move(spaces->homes);
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 bool answer(Ask const& asked, live::Live& live, Shell& shell) {

@@ -46,7 +46,7 @@ void open_palette(Shell& shell) {
     if (!shell.shows_space())
         return;
     shell.show(overlay::Palette{0});
-    shell.tell_outside(ask::FocusAsk{});
+    shell.tell(ask::FocusAsk{});
 }
 
 gui::Div item(std::string id, std::string tooltip, gui::Div content, bool active, Theme const& theme) {

@@ -20,16 +20,16 @@ void undo_import(Shell& shell, std::string const& space, std::uint64_t change) {
     if (offer.busy || offer.space != space || offer.change != change)
         return;
     offer.busy = true;
-    shell.tell_outside(ask::Chrome{chrome::UndoImport{space, change}});
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Chrome{chrome::UndoImport{space, change}});
+    shell.tell(ask::Redraw{});
 }
 
 void retry_import(Shell& shell, std::string const& request) {
     ++shell.import_generation;
     if (shell.notice && shell.notice->retry && shell.notice->retry->request == request)
         shell.notice->retry->busy = true;
-    shell.tell_outside(ask::Chrome{chrome::RetryImport{request}});
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Chrome{chrome::RetryImport{request}});
+    shell.tell(ask::Redraw{});
 }
 
 gui::Div notice(ShellNotice const& shown, Theme const& theme, Shell& shell, gui::Window& window, gui::App& app) {
@@ -66,7 +66,7 @@ gui::Div notice(ShellNotice const& shown, Theme const& theme, Shell& shell, gui:
                                .label("Dismiss")
                                .on_press([&shell](gui::Window&, gui::App&) {
                                    shell.notice.reset();
-                                   shell.tell_outside(ask::Redraw{});
+                                   shell.tell(ask::Redraw{});
                                })
                                .render(window, app);
     return swallow(std::move(bar).child(std::move(dismiss)));

@@ -7,6 +7,8 @@
 #include "app/shell/chrome_asks.h"
 #include "app/shell/overlay.h"
 
+#include "core/pages/link.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,7 +49,12 @@ struct OpenInvitation { std::string code; bool operator==(OpenInvitation const&)
 struct LookForWaitingInvitations { bool operator==(LookForWaitingInvitations const&) const = default; };
 struct OfferNext { bool operator==(OfferNext const&) const = default; };
 struct RenameApp { std::string space, app, name; bool operator==(RenameApp const&) const = default; };
-struct OpenAt { std::string space, app, page; bool operator==(OpenAt const&) const = default; };
+// A page of an app of a space to open, now or when the app starts.
+struct OpenAt {
+    std::string space;
+    zorv_core::pages::PageLink link;
+    bool operator==(OpenAt const&) const = default;
+};
 // What the window's chrome asks (chrome_asks.h).
 struct Chrome { chrome::Ask what; bool operator==(Chrome const&) const = default; };
 }

@@ -75,22 +75,22 @@ std::vector<ActionRow> action_rows(live::workspace::Space const& space, std::siz
     bool manager = owner_or_admin(space);
     rows.push_back({"menu-edit-space", IconName::Edit, "Edit space\xE2\x80\xA6", false, act([id](Shell& s) { s.show(overlay::EditSpace{id}); })});
     if (space.in_cloud && manager)
-        rows.push_back({"menu-invite", IconName::Users, "Invite\xE2\x80\xA6", false, act([id](Shell& s) { s.tell_outside(ask::InviteTo{id}); })});
+        rows.push_back({"menu-invite", IconName::Users, "Invite\xE2\x80\xA6", false, act([id](Shell& s) { s.tell(ask::InviteTo{id}); })});
     if (space.in_cloud) {
         rows.push_back({"menu-members", IconName::List, "Members\xE2\x80\xA6", false, act([id](Shell& s) {
                             s.show(overlay::Members{id});
-                            s.tell_outside(ask::ListMembers{id});
+                            s.tell(ask::ListMembers{id});
                         })});
         rows.push_back({"menu-chat-data", IconName::Chat, "Chat and data\xE2\x80\xA6", false,
                         act([id](Shell& s) { s.show(overlay::ChatAndData{id}); })});
     }
     if (!space.in_cloud || manager) {
         rows.push_back({"menu-activity-log", IconName::Clock, "Activity log\xE2\x80\xA6", false,
-                        act([id](Shell& s) { s.tell_outside(ask::ShowActivityLog{id}); })});
+                        act([id](Shell& s) { s.tell(ask::ShowActivityLog{id}); })});
         rows.push_back({"menu-export", IconName::Download, "Export data\xE2\x80\xA6", false,
-                        act([id](Shell& s) { s.tell_outside(ask::ShowExport{id}); })});
+                        act([id](Shell& s) { s.tell(ask::ShowExport{id}); })});
     }
-    rows.push_back({"menu-import", IconName::Upload, "Import data\xE2\x80\xA6", false, act([id](Shell& s) { s.tell_outside(ask::ShowImport{id}); })});
+    rows.push_back({"menu-import", IconName::Upload, "Import data\xE2\x80\xA6", false, act([id](Shell& s) { s.tell(ask::ShowImport{id}); })});
     if (!space.support_copy && space.role == SpaceRole::Owner) {
         bool cloud = space.in_cloud;
         rows.push_back({"menu-move-space", cloud ? IconName::Laptop : IconName::Cloud,
@@ -100,15 +100,15 @@ std::vector<ActionRow> action_rows(live::workspace::Space const& space, std::siz
                             auto const* now = s.data.workspace.find(id);
                             if (!now || now->support_copy || now->role != SpaceRole::Owner)
                                 return;
-                            s.tell_outside(ask::AskToCarry{id, cloud ? CarryKind::ToThisComputer : CarryKind::ToCloud});
+                            s.tell(ask::AskToCarry{id, cloud ? CarryKind::ToThisComputer : CarryKind::ToCloud});
                         })});
     }
     if (!space.support_copy && manager)
         rows.push_back({"menu-send-to-support", IconName::Help, "Send to support\xE2\x80\xA6", false,
-                        act([id](Shell& s) { s.tell_outside(ask::AskToCarry{id, CarryKind::ToSupport}); })});
+                        act([id](Shell& s) { s.tell(ask::AskToCarry{id, CarryKind::ToSupport}); })});
     if (space.copy_left)
         rows.push_back({"menu-remove-copy-left", IconName::Trash, "Move the old copy on this computer to the Trash", false,
-                        act([id](Shell& s) { s.tell_outside(ask::Chrome{chrome::RemoveCopyLeft{id}}); })});
+                        act([id](Shell& s) { s.tell(ask::Chrome{chrome::RemoveCopyLeft{id}}); })});
     if (space.in_cloud && space.role != SpaceRole::Owner && count > 1)
         rows.push_back({"menu-leave-space", IconName::External, "Leave space\xE2\x80\xA6", true,
                         act([id](Shell& s) { s.show(overlay::LeaveSpace{id}); })});
@@ -160,7 +160,7 @@ gui::Div app_menu(Shell& shell, std::string const& app, Theme const& theme) {
                                                .on_click(on_left([&shell, app] { shell.act(wa::WhoMayChangeApp{app}); })));
         else if (id == "menu-change-app")
             panel = std::move(panel).child(action_row(id, IconName::Chat, "Change this app\xE2\x80\xA6", theme)
-                                               .on_click(on_left([&shell, app] { shell.tell_outside(ask::Chrome{chrome::AskAbout{app}}); })));
+                                               .on_click(on_left([&shell, app] { shell.tell(ask::Chrome{chrome::AskAbout{app}}); })));
         else if (id == "menu-rename-app")
             panel = std::move(panel).child(action_row(id, IconName::Edit, "Rename\xE2\x80\xA6", theme)
                                                .on_click(on_left([&shell, app] { start_rename(shell, app); })));
@@ -204,7 +204,7 @@ gui::Div remove_app_sheet(Shell& shell, std::string const& app, Theme const& the
     bool removing = shell.confirm_progress == Progress::UnderWay;
     gui::Element keep = button("remove-app-keep", "Keep it", kit::ButtonVariant::Ghost, [&shell] { shell.hide_overlay(); }, window, gapp);
     gui::Element confirm = button("remove-app-confirm", removing ? "Removing\xE2\x80\xA6" : "Remove app", kit::ButtonVariant::Danger,
-                                  [&shell, app] { shell.tell_outside(ask::Chrome{chrome::RemoveApp{app}}); }, window, gapp,
+                                  [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{app}}); }, window, gapp,
                                   removing, IconName::Trash);
     gui::Element tile = kit::Tile{std::string("sand"), 36, IconName::Trash}.render(theme);
     return sheet(theme).id("remove-app-sheet")
@@ -228,7 +228,7 @@ gui::Div remove_space_sheet(Shell& shell, live::workspace::Space const& space, T
     gui::Element keep = button("remove-space-keep", "Keep it", kit::ButtonVariant::Ghost, [&shell] { shell.hide_overlay(); }, window, gapp);
     gui::Element confirm = button("remove-space-confirm", space.in_cloud ? "Remove from this computer" : "Remove space",
                                   kit::ButtonVariant::Danger,
-                                  [&shell, id = space.id] { shell.tell_outside(ask::Chrome{chrome::RemoveSpace{id}}); }, window, gapp,
+                                  [&shell, id = space.id] { shell.tell(ask::Chrome{chrome::RemoveSpace{id}}); }, window, gapp,
                                   false, IconName::Trash);
     return sheet(theme).id("remove-space-sheet")
         .child(gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(12)
@@ -417,7 +417,7 @@ void start_rename(Shell& shell, std::string const& app) {
     shell.renaming = app;
     shell.fields[FieldId::Rename] = entry->manifest.name;
     // The rename field takes the focus with its text selected once fields are bound.
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 std::string remove_app_subtitle(live::workspace::Space const* space, std::string const& name, std::string const& app) {

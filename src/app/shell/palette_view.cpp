@@ -160,7 +160,7 @@ void move_in_palette(Shell& shell, int delta, gui::App& app) {
     auto next = std::clamp(static_cast<std::int64_t>(shown->highlighted) + delta, std::int64_t{0}, last);
     shown->highlighted = static_cast<std::uint64_t>(next);
     app.global<PaletteScroll>().handle.scroll_to_child(child_index(entries, shown->highlighted));
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 void choose_in_palette(Shell& shell, std::size_t index) {
@@ -169,7 +169,7 @@ void choose_in_palette(Shell& shell, std::size_t index) {
         return;
     auto chosen = entries[index].pick;
     shell.hide_overlay();
-    shell.tell_outside(ask::FocusShell{});
+    shell.tell(ask::FocusShell{});
     std::visit(
         [&](auto const& p) {
             using P = std::decay_t<decltype(p)>;
@@ -191,7 +191,7 @@ void choose_in_palette(Shell& shell, std::size_t index) {
             else if constexpr (std::is_same_v<P, pick::Space>)
                 shell.open_space_by_id(p.id);
             else if constexpr (std::is_same_v<P, pick::ChatIn>)
-                shell.tell_outside(ask::Chrome{chrome::StartConversation{p.space, p.text}});
+                shell.tell(ask::Chrome{chrome::StartConversation{p.space, p.text}});
         },
         chosen);
 }

@@ -21,7 +21,7 @@ bool inside(gui::Point p, gui::Bounds const& b) {
 }
 
 void redraw(Shell& shell) {
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 // What the preview keeps for the length of one drag.
@@ -91,9 +91,9 @@ void drop_dragged(Shell& shell) {
     if (drag->gap) {
         auto order = moved(order_of(shell, drag->place), drag->id, drag->gap->target, drag->gap->after);
         if (drag->place == Place::Rail)
-            shell.tell_outside(ask::Chrome{chrome::ReorderSpaces{std::move(order)}});
+            shell.tell(ask::Chrome{chrome::ReorderSpaces{std::move(order)}});
         else
-            shell.tell_outside(ask::Chrome{chrome::ReorderApps{shell.nav.space, std::move(order)}});
+            shell.tell(ask::Chrome{chrome::ReorderApps{shell.nav.space, std::move(order)}});
     }
     redraw(shell);
 }

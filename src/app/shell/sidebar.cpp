@@ -246,7 +246,7 @@ gui::Div app_list(live::workspace::Space const& space, badges::Map const& badges
                                           n.screen = nav::App{"chat"};
                                           n.conversation = nav::NewConversation{};
                                       });
-                                      shell.tell_outside(ask::Chrome{chrome::FocusComposer{}});
+                                      shell.tell(ask::Chrome{chrome::FocusComposer{}});
                                   })
                                   .render(window, app);
         title = std::move(title).child(std::move(button));

@@ -34,7 +34,7 @@ gui::Div option_card(std::string const& id, std::string title, IconName mark, st
             if (e.button != gui::MouseButton::Left)
                 return;
             shell.new_space_in_cloud = cloud;
-            shell.tell_outside(ask::Redraw{});
+            shell.tell(ask::Redraw{});
         })
         .child(std::move(radio))
         .child(icon(mark, 14, theme.ink2))
@@ -65,7 +65,7 @@ gui::Div swatch(std::string const& name, bool chosen, Theme const& theme, Shell&
                        if (e.button != gui::MouseButton::Left)
                            return;
                        shell.space_sheet_color = name;
-                       shell.tell_outside(ask::Redraw{});
+                       shell.tell(ask::Redraw{});
                    });
     if (chosen)
         return std::move(box)
@@ -113,7 +113,7 @@ gui::Div space_sheet(Shell& shell, live::workspace::Space const* space, Theme co
     gui::Element cancel_element = std::move(cancel).on_press([&shell](gui::Window&, gui::App&) { shell.hide_overlay(); }).render(window, app);
     gui::Element create_element = std::move(create)
                                       .on_press([&shell](gui::Window&, gui::App&) {
-                                          shell.tell_outside(ask::Chrome{chrome::SaveSpaceSheet{}});
+                                          shell.tell(ask::Chrome{chrome::SaveSpaceSheet{}});
                                       })
                                       .render(window, app);
     return std::move(panel).child(

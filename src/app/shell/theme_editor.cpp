@@ -69,7 +69,7 @@ void change(Shell& shell, ThemeEditor const& editor, ThemeKeeping const& keeping
             keeping.refresh_spaces();
         }
     }
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 }
@@ -147,7 +147,7 @@ void edit_theme_of(Shell& shell, ThemeEditor& editor, std::string const& space) 
         editor.target = theme_target::OpenSpace{};
     else
         editor.target = theme_target::Named{space};
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 void describe_theme(Shell& shell, ThemeEditor& editor, std::string const& words) {
@@ -156,7 +156,7 @@ void describe_theme(Shell& shell, ThemeEditor& editor, std::string const& words)
         editor.target = theme_target::OpenSpace{};
         shell.open_space_by_id(space);
     }
-    shell.tell_outside(ask::Chrome{chrome::StartConversation{shell.nav.space, "Make a theme: " + words}});
+    shell.tell(ask::Chrome{chrome::StartConversation{shell.nav.space, "Make a theme: " + words}});
 }
 
 void lay_out_edited_space(Shell& shell, ThemeEditor const& editor, ThemeKeeping const& keeping, live::LayoutPreset layout) {
@@ -170,7 +170,7 @@ void lay_out_edited_space(Shell& shell, ThemeEditor const& editor, ThemeKeeping 
         return;
     }
     space->layout = layout;
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 void use_theme_of_all_spaces(Shell& shell, ThemeKeeping const& keeping, std::string const& id) {
@@ -180,7 +180,7 @@ void use_theme_of_all_spaces(Shell& shell, ThemeKeeping const& keeping, std::str
     }
     if (auto* space = space_mut(shell, id))
         space->theme.reset();
-    shell.tell_outside(ask::Redraw{});
+    shell.tell(ask::Redraw{});
 }
 
 void accent_typed(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, std::string const& text) {
