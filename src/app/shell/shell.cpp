@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include "app/flows/flows.h"
+
 #include "host/cloud/members.h"
 
 #include <algorithm>
@@ -197,6 +199,8 @@ void Shell::show(Overlay shown) {
         ++import_generation;
         importing = false;
     }
+    if (flows)
+        flows->shown(shown);
     overlay = std::move(shown);
     tell(ask::Redraw{});
 }

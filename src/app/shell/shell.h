@@ -23,6 +23,10 @@
 #include <string_view>
 #include <variant>
 
+namespace zorv_mac::flows {
+class Flows;
+}
+
 namespace zorv_mac::shell {
 
 // ---- text fields ---------------------------------------------------------------------------
@@ -122,6 +126,9 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // The sharing, cloud and MCP flows, once the program made them; their sheets draw from
+    // them and every sheet shown is told to them.
+    flows::Flows* flows = nullptr;
 
     // Queries.
     bool signed_in() const;

@@ -1,5 +1,7 @@
 #include "app/shell/view.h"
 
+#include "app/shell/flow_sheets.h"
+
 #include "gui/menu.h"
 
 #include <utility>
@@ -48,7 +50,7 @@ gui::Div handle(gui::Div root, Shell& shell) {
 
 }
 
-gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     // The menu bar is set once the current update is over.
     if (shell.keep_menus_in_step())
         window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
@@ -111,8 +113,12 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
                    .child(stub("sidebar-toggle"));
         break;
     }
-    if (auto shown = shell.overlay_shown())
-        root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))));
+    if (auto shown = shell.overlay_shown()) {
+        auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute().inset(gui::Edges<gui::Length>::all(gui::px(0)));
+        if (auto drawn = shell.flows ? flow_sheet(shell, *shell.flows, *shown, window, app) : std::nullopt)
+            layer = std::move(layer).child(std::move(*drawn));
+        root = std::move(root).child(std::move(layer));
+    }
     return root;
 }
 
