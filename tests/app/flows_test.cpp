@@ -1,6 +1,8 @@
 #include "app/flows/flows.h"
 
+#include "app/shell/flow_sheets.h"
 #include "app/shell/flows_window.h"
+#include "fixtures/golden_png.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
 #include "host/mcp/caller.h"
@@ -572,6 +574,217 @@ TEST(FlowRemoteMcp, ARevokeWaitingKeepsLaterChangesOut) {
     rig.ops.mcp_model.cloud.signed_in = false;
     rig.flows.reload_cloud_mcp(false);
     EXPECT_EQ(rig.ops.fetch.calls, 1) << "signed out: nothing is loaded";
+}
+
+
+// ---- the sheets on the headless host -------------------------------------------------------
+
+struct Drawn {
+    gui::headless::Host host;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    explicit Drawn(Rig& rig) {
+        window = host.open({1280, 800}, [&rig](gui::Window& w, gui::App& app) { return shell::render(rig.shell, w, app); });
+        window->run_until_idle();
+    }
+    void again() {
+        window->window().refresh();
+        window->run_until_idle();
+    }
+    bool has(std::string const& id) const { return window->bounds(id).has_value(); }
+    float width(std::string const& id) const { return window->bounds(id).value_or(gui::Bounds{}).size.width; }
+};
+
+shell::Start with_role(SpaceRole role) {
+    auto st = start();
+    st.data.workspace.spaces[0].role = role;
+    st.data.workspace.spaces[0].app_roles = {{"sales", {"m-gus"}}, {"review", {}}};
+    return st;
+}
+
+std::vector<Member> team() {
+    return {member("m-own", "Olga", SpaceRole::Owner), member("m-adm", "Adam", SpaceRole::Admin),
+            member("m-mem", "Mia", SpaceRole::Member), member("m-gus", "Gus", SpaceRole::Guest)};
+}
+
+TEST(FlowSheets, WhoSeesChangeOnTheMembersSheet) {
+    // Rows: owner, admin, member, guest; the person is one of them (marked as "you").
+    struct { SpaceRole person; char const* shown; } rows[] = {
+        {SpaceRole::Owner, "1111"}, {SpaceRole::Admin, "0111"}, {SpaceRole::Member, "0000"}, {SpaceRole::Guest, "0000"}};
+    for (auto const& row : rows) {
+        Rig rig(with_role(row.person));
+        auto listed = team();
+        for (auto& m : listed)
+            m.me = m.role == row.person;
+        rig.flows.show_members("team");
+        Drawn drawn(rig);
+        EXPECT_TRUE(drawn.has("members-asking"));
+        rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(listed));
+        drawn.again();
+        std::string shown;
+        for (auto const& m : listed)
+            shown += drawn.has("member-change-" + m.id) ? "1" : "0";
+        EXPECT_EQ(shown, row.shown) << static_cast<int>(row.person);
+        EXPECT_FLOAT_EQ(drawn.width("members-sheet"), shell::member_sheet_width);
+        bool manages = row.person == SpaceRole::Owner || row.person == SpaceRole::Admin;
+        EXPECT_EQ(drawn.has("members-invite"), manages);
+        EXPECT_EQ(drawn.has("members-app-roles"), manages);
+    }
+}
+
+TEST(FlowSheets, TheMemberSheetOffersWhatThePersonMayDo) {
+    struct { SpaceRole person; SpaceRole member; bool me; char const* roles; bool hand_on, remove; } rows[] = {
+        {SpaceRole::Owner, SpaceRole::Owner, true, "", false, false},
+        {SpaceRole::Owner, SpaceRole::Admin, false, "admin member guest", true, true},
+        {SpaceRole::Admin, SpaceRole::Guest, false, "member guest", false, true},
+        {SpaceRole::Admin, SpaceRole::Admin, false, "", false, false},
+    };
+    for (auto const& row : rows) {
+        Rig rig(with_role(row.person));
+        rig.flows.show_member("team", member("m-x", "Xia", row.member, row.me));
+        Drawn drawn(rig);
+        std::string roles;
+        for (char const* r : {"admin", "member", "guest"})
+            if (drawn.has(std::string("member-role-") + r))
+                roles += (roles.empty() ? "" : " ") + std::string(r);
+        EXPECT_EQ(roles, row.roles);
+        EXPECT_EQ(drawn.has("member-hand-on"), row.hand_on);
+        EXPECT_EQ(drawn.has("member-remove"), row.remove);
+        EXPECT_TRUE(drawn.has("member-app-role-1")) << "the second app role of the space";
+        EXPECT_TRUE(drawn.has("member-give-new-role"));
+        EXPECT_FLOAT_EQ(drawn.width("member-sheet"), shell::member_sheet_width);
+    }
+    // A click on a role chip gives it; the sheet's controls then wait.
+    Rig rig(with_role(SpaceRole::Owner));
+    rig.flows.show_member("team", member("m-x", "Xia", SpaceRole::Member));
+    Drawn drawn(rig);
+    EXPECT_TRUE(drawn.window->click_element("member-role-guest"));
+    EXPECT_EQ(rig.ops.log.back(), "role m-x guest");
+    drawn.again();
+    EXPECT_TRUE(drawn.window->click_element("member-role-admin"));
+    EXPECT_EQ(rig.ops.roles.calls, 1) << "disabled while the change is under way";
+}
+
+TEST(FlowSheets, AppUsersListGuestsForAPublicAppAndEveryoneForAPrivateOne) {
+    auto st = with_role(SpaceRole::Owner);
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    st.data.workspace.spaces[0].apps.push_back(notes);
+    Rig rig(std::move(st));
+    rig.flows.show_app_users("notes");
+    Drawn drawn(rig);
+    EXPECT_FALSE(drawn.has("app-users-picks")) << "no list while the members are read";
+    auto listed = team();
+    listed[0].me = true;
+    rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(listed));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("app-users-member-0"));
+    EXPECT_FALSE(drawn.has("app-users-member-1")) << "public: the guest alone";
+    EXPECT_FALSE(drawn.has("app-users-role-0"));
+    EXPECT_TRUE(drawn.window->click_element("app-users-save"));
+    EXPECT_EQ(rig.ops.roles.calls, 0) << "Save waits for a change";
+    EXPECT_TRUE(drawn.window->click_element("app-users-private"));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("app-users-member-3"));
+    EXPECT_TRUE(drawn.has("app-users-role-1"));
+    EXPECT_TRUE(drawn.has("app-users-lock")) << "the person is not picked";
+    EXPECT_TRUE(drawn.window->click_element("app-users-member-0"));
+    drawn.again();
+    EXPECT_FALSE(drawn.has("app-users-lock"));
+    EXPECT_FLOAT_EQ(drawn.width("app-users-sheet"), shell::users_sheet_width);
+    EXPECT_TRUE(drawn.window->click_element("app-users-save"));
+    EXPECT_EQ(rig.ops.log.back(), "users notes");
+}
+
+TEST(FlowSheets, TheInviteSheetScrollsItsOpenInvitations) {
+    Rig rig;
+    rig.flows.invite_to("team");
+    Drawn drawn(rig);
+    EXPECT_FLOAT_EQ(drawn.width("invite-sheet"), shell::invite_sheet_width);
+    std::vector<cloud::OpenInvitation> open;
+    for (int i = 0; i < 10; ++i)
+        open.push_back({"i" + std::to_string(i), {}, SpaceRole::Member, 0});
+    rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>(open));
+    drawn.again();
+    EXPECT_FLOAT_EQ(drawn.window->bounds("open-invitations")->size.height, 168);
+    EXPECT_FALSE(drawn.has("invite-copy"));
+    EXPECT_TRUE(drawn.window->click_element("invite-make"));
+    rig.give(rig.ops.invite, cloud::Answer<cloud::Invitation>(cloud::Invitation{"i10", "https://c/join/XYZ"}));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("invite-copy"));
+    EXPECT_TRUE(drawn.window->click_element("invite-lasts-30"));
+    drawn.again();
+    EXPECT_FALSE(drawn.has("invite-copy")) << "a changed choice forgets the link";
+    EXPECT_EQ(rig.flows.inviting.days, 30u);
+}
+
+TEST(FlowSheets, CarryButtonsByState) {
+    Rig rig;
+    rig.shell.data.workspace.spaces[1].copy_left = true;
+    rig.flows.ask_to_carry("home", shell::CarryKind::ToSupport);
+    Drawn drawn(rig);
+    EXPECT_FLOAT_EQ(drawn.width("carry-sheet"), shell::member_sheet_width);
+    EXPECT_TRUE(drawn.window->click_element("carry-go"));
+    EXPECT_EQ(rig.ops.support.calls, 0) << "disabled until consent";
+    EXPECT_TRUE(drawn.window->click_element("support-consent"));
+    drawn.again();
+    EXPECT_TRUE(drawn.window->click_element("carry-go"));
+    drawn.again();
+    EXPECT_EQ(rig.ops.support.calls, 1);
+    EXPECT_TRUE(drawn.has("carry-under-way"));
+    EXPECT_TRUE(drawn.has("carry-progress"));
+    EXPECT_FALSE(drawn.has("carry-close-Cancel"));
+    rig.give(rig.ops.support, refused<cloud::SentToSupport>(Kind::NoAnswer));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("carry-close-Close"));
+    EXPECT_TRUE(drawn.has("carry-go")) << "Try again";
+
+    rig.flows.ask_to_carry("home", shell::CarryKind::ToCloud);
+    drawn.again();
+    EXPECT_TRUE(drawn.window->click_element("carry-go"));
+    rig.give(rig.ops.move, cloud::Answer<bool>(true));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("carry-remove-left-copy"));
+    EXPECT_TRUE(drawn.has("carry-done"));
+    EXPECT_EQ(bytes_text(500), "0.5 KB");
+    EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"sending", 250, 1000}), 0.25f);
+    EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"sending", 5, 0}), 0.0f);
+    EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"finishing", 0, 0}), 1.0f);
+}
+
+// The sheets as pictures; ZORV_UPDATE_GOLDEN=1 writes them again (look at them first).
+TEST(FlowSheets, GoldenPictures) {
+    auto picture = [](Rig& rig, char const* name) {
+        gui::headless::Host host;
+        auto w = host.open({720, 560}, [&rig](gui::Window& win, gui::App& app) { return shell::render(rig.shell, win, app); });
+        w->run_until_idle();
+        zorv_fixtures::expect_golden_png(w->raster(), std::string("app/golden/") + name, {3, 60});
+    };
+    {
+        Rig rig(with_role(SpaceRole::Owner));
+        rig.flows.show_members("team");
+        auto listed = team();
+        listed[0].me = true;
+        rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(listed));
+        picture(rig, "members_sheet.png");
+    }
+    {
+        Rig rig;
+        rig.flows.invite_to("team");
+        rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({{"i1", "one", SpaceRole::Guest, 0}}));
+        picture(rig, "invite_sheet.png");
+    }
+    {
+        Rig rig;
+        rig.flows.ask_to_carry("home", shell::CarryKind::ToCloud);
+        picture(rig, "carry_sheet.png");
+    }
+    {
+        Rig rig;
+        auto answer = zorv_host::mcp::one_answer();
+        rig.shell.asked({{"Notes bot", "Team", "Add a row to Tasks: Lunch"}, zorv_host::mcp::Reply(answer)});
+        picture(rig, "mcp_approval_sheet.png");
+    }
 }
 
 }

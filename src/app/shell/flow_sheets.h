@@ -22,7 +22,6 @@ std::optional<gui::Element> flow_sheet(Shell& shell, flows::Flows& flows, Overla
                                        gui::App& app);
 
 namespace sheets {
-using Ctx = std::pair<gui::Window&, gui::App&>;
 gui::Element mcp_approval_sheet(Shell& shell, live::AskedOfThePerson const& front, gui::Window& window, gui::App& app);
 gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::Space const& space, gui::Window& window, gui::App& app);
 gui::Element leave_sheet(Shell& shell, flows::Flows& flows, live::workspace::Space const& space, gui::Window& window, gui::App& app);
@@ -41,6 +40,7 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                           gui::Window& window, gui::App& app);
 gui::Element join_sheet(flows::Flows& flows, gui::Window& window, gui::App& app);
 gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window& window, gui::App& app);
+float carry_fraction(live::cloud::Moving const& moving);
 gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Space const& space, CarryKind kind,
                          gui::Window& window, gui::App& app);
 }

@@ -76,4 +76,9 @@ gui::Div letter_tile(std::string const& letter, float size, Theme const& theme) 
         .justify(gui::Justify::Center).text_size(size / 2.2f).font_weight(600).child(gui::text(letter));
 }
 
+gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme) {
+    return gui::div().id(id).h(30).px_(10).flex().items_center().border(1, theme.line).rounded(8).bg(theme.bg).overflow_hidden()
+        .child(line(text.empty() ? placeholder : text, 13, text.empty() ? theme.muted : theme.ink));
+}
+
 }
