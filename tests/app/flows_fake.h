@@ -35,6 +35,31 @@ struct Held {
     }
 };
 
+inline std::string code_of(cloud::Offered const& offered) {
+    return offered.by_code() ? std::get<0>(offered.by) : "id " + std::get<1>(offered.by);
+}
+inline cloud::Offered offer(std::string code, std::string cloud_id, std::string name = "Team") {
+    cloud::Offered o;
+    o.space = {std::move(cloud_id), std::move(name), "T", "blue"};
+    o.inviter = "Bo";
+    o.by.emplace<0>(std::move(code));
+    return o;
+}
+inline cloud::OpenInvitation open_invitation(std::string id, Whom whom = Whom::Anyone, SpaceRole role = SpaceRole::Member) {
+    cloud::OpenInvitation o;
+    o.id = std::move(id);
+    o.whom = whom;
+    o.role = role;
+    o.made_by = "Ada";
+    return o;
+}
+inline cloud::Invitation invitation(std::string id, std::string link, Whom whom = Whom::Anyone) {
+    cloud::Invitation i;
+    i.id = std::move(id);
+    i.link = std::move(link);
+    i.whom = whom;
+    return i;
+}
 inline cloud::Problem problem(cloud::Problem::Kind kind, std::string text = "") { return {kind, std::move(text)}; }
 template<class T>
 cloud::Answer<T> refused(cloud::Problem::Kind kind, std::string text = "") {
@@ -115,7 +140,7 @@ struct FakeOps final : Ops {
     }
     Task<cloud::Answer<cloud::Invitation>> invite_to_cloud_space(std::string const& space, cloud::InvitationAsked const& asked) override {
         note("invite " + space + " " + std::to_string(asked.days) + " " + std::string(zorv_core::roles::text(asked.role)) + " " +
-             asked.whom.value_or("anyone") + " " + asked.domain.value_or("-"));
+             (asked.whom == Whom::One ? std::string("one") : std::string("anyone")) + " " + asked.domain.value_or("-"));
         return invite.make();
     }
     Task<cloud::Answer<std::vector<cloud::OpenInvitation>>> cloud_invitations(std::string const& space) override {
@@ -135,7 +160,7 @@ struct FakeOps final : Ops {
         return waiting.make();
     }
     Task<cloud::Answer<std::string>> accept_cloud_offer(cloud::Offered const& offered) override {
-        note("accept " + offered.code);
+        note("accept " + code_of(offered));
         return accept.make();
     }
     Task<cloud::Answer<std::vector<Member>>> cloud_space_members(std::string const& space) override {

@@ -15,6 +15,9 @@ namespace {
 
 using testing::FakeOps;
 using testing::refused;
+using testing::code_of;
+using testing::open_invitation;
+using testing::invitation;
 using Kind = cloud::Problem::Kind;
 namespace si = live::account::signed_in;
 namespace ov = shell::overlay;
@@ -272,7 +275,7 @@ TEST(FlowInvitations, MakingALink) {
     rig.flows.invite_to("team");
     EXPECT_EQ(rig.shell.fields[shell::FieldId::EmailDomain], "");
     EXPECT_EQ(rig.slot(), "10");
-    rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({{"i1", {}, SpaceRole::Member, 0}}));
+    rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({open_invitation("i1")}));
 
     rig.shell.fields[shell::FieldId::EmailDomain] = "ada@example.com";
     rig.flows.make_invitation("team");
@@ -290,7 +293,7 @@ TEST(FlowInvitations, MakingALink) {
     EXPECT_EQ(rig.flows.inviting.days, 30u) << "no choosing while a link is made";
     EXPECT_EQ(rig.ops.invite.calls, 1);
     EXPECT_EQ(rig.ops.log.back(), "invite team 30 guest anyone example.com");
-    rig.give(rig.ops.invite, cloud::Answer<cloud::Invitation>(cloud::Invitation{"i2", "https://c/join/XYZ"}));
+    rig.give(rig.ops.invite, cloud::Answer<cloud::Invitation>(invitation("i2", "https://c/join/XYZ")));
     EXPECT_EQ(rig.inner.copied, std::vector<std::string>{"https://c/join/XYZ"});
     EXPECT_TRUE(std::holds_alternative<made::Made>(rig.flows.inviting.link));
     EXPECT_EQ(rig.ops.invitations.calls, 2) << "listed again";
@@ -325,34 +328,32 @@ TEST(FlowInvitations, JoiningAndWaitingOffers) {
     rig.shell.fields[shell::FieldId::InvitationLink] = "tallowin://join/ABC";
     rig.flows.join_with_code();
     EXPECT_EQ(rig.ops.log.back(), "find ABC");
-    rig.give(rig.ops.find, cloud::Answer<cloud::Offered>(cloud::Offered{"ABC", {"c-team", "Team", "T", "blue"}, SpaceRole::Member, "Bo"}));
+    rig.give(rig.ops.find, cloud::Answer<cloud::Offered>(testing::offer("ABC", "c-team")));
     EXPECT_EQ(rig.window.opened, std::vector<std::string>{"team"});
 
     // Closing the sheet while looking up drops the answer.
     rig.flows.open_invitation("DEF");
     rig.shell.hide_overlay();
-    rig.give(rig.ops.find, cloud::Answer<cloud::Offered>(cloud::Offered{"DEF", {"c-x", "X", "X", "red"}, SpaceRole::Member, "Bo"}));
+    rig.give(rig.ops.find, cloud::Answer<cloud::Offered>(testing::offer("DEF", "c-x", "X")));
     EXPECT_EQ(rig.slot(), "none");
 
     // Three waiting, one of them here: the first shows, "Not now" shows the next, joining
     // it opens its space and shows the last.
-    auto offer = [](std::string code, std::string cloud_id) {
-        return cloud::Offered{code, {cloud_id, code, "S", "blue"}, SpaceRole::Member, "Bo"};
-    };
+    auto offer = [](std::string code, std::string cloud_id) { return testing::offer(code, cloud_id, code); };
     rig.flows.look_for_waiting_invitations();
     rig.give(rig.ops.waiting, cloud::Answer<std::vector<cloud::Offered>>(
                                   {offer("A", "c-a"), offer("T", "c-team"), offer("B", "c-b"), offer("C", "c-c")}));
     EXPECT_EQ(rig.slot(), "11");
-    EXPECT_EQ(std::get<join::Offered>(rig.flows.join).offer.code, "A");
+    EXPECT_EQ(code_of(std::get<join::Offered>(rig.flows.join).offer), "A");
     rig.flows.decline_offer();
-    EXPECT_EQ(std::get<join::Offered>(rig.flows.join).offer.code, "B");
+    EXPECT_EQ(code_of(std::get<join::Offered>(rig.flows.join).offer), "B");
     rig.flows.accept_offer();
     rig.flows.accept_offer();
     EXPECT_EQ(rig.ops.accept.calls, 1);
     rig.give(rig.ops.accept, cloud::Answer<std::string>("b"));
     EXPECT_EQ(rig.window.opened.back(), "b");
     EXPECT_EQ(rig.slot(), "11");
-    EXPECT_EQ(std::get<join::Offered>(rig.flows.join).offer.code, "C");
+    EXPECT_EQ(code_of(std::get<join::Offered>(rig.flows.join).offer), "C");
 }
 
 // ---- members and roles ---------------------------------------------------------------------
@@ -577,6 +578,36 @@ TEST(FlowRemoteMcp, ARevokeWaitingKeepsLaterChangesOut) {
 }
 
 
+// Whatever sheet is shown while requests wait, closing it answers the front request no,
+// once, and the next request shows.
+TEST(FlowApprovals, EachOverlayThatTakesTheSlotAnswersTheFrontRequestOnce) {
+    auto bo = member("m-bo", "Bo", SpaceRole::Member);
+    std::vector<shell::Overlay> kinds = {
+        ov::SharedSpaces{}, ov::Invite{"team"}, ov::Join{}, ov::Members{"team"}, ov::RemoveMember{"team", bo},
+        ov::MemberSheet{"team", bo}, ov::HandOn{"team", bo}, ov::AppChangers{"notes"}, ov::AppUsers{"notes", {}},
+        ov::LeaveSpace{"team"}, ov::Carry{"home", shell::CarryKind::ToCloud}, ov::NewSpace{}, ov::Palette{}};
+    for (auto const& kind : kinds) {
+        Rig rig;
+        auto first = zorv_host::mcp::one_answer(), second = zorv_host::mcp::one_answer();
+        rig.shell.asked({{"Bot", "Team", "a change"}, zorv_host::mcp::Reply(first)});
+        rig.shell.asked({{"Bot", "Team", "another"}, zorv_host::mcp::Reply(second)});
+        rig.shell.show(kind);
+        EXPECT_EQ(rig.shell.overlay_shown()->index(), shell::Overlay(ov::McpApproval{}).index()) << kind.index();
+        rig.shell.hide_overlay();
+        auto given = [](auto& answer) { return zorv_host::mcp::awaited_answer(*answer, std::chrono::milliseconds(0)); };
+        auto front = given(first);
+        EXPECT_FALSE(front) << kind.index();
+        if (!front)
+            EXPECT_EQ(front.error(), zorv_host::mcp::refused_by_person) << kind.index();
+        EXPECT_FALSE(given(second)) << "the second still waits";
+        EXPECT_EQ(rig.shell.approvals.size(), 1u);
+        EXPECT_TRUE(std::holds_alternative<ov::McpApproval>(*rig.shell.overlay_shown()));
+        rig.shell.answer_the_person_gave(true);
+        EXPECT_TRUE(given(second));
+        EXPECT_FALSE(rig.shell.overlay);
+    }
+}
+
 // ---- the sheets on the headless host -------------------------------------------------------
 
 struct Drawn {
@@ -703,13 +734,13 @@ TEST(FlowSheets, TheInviteSheetScrollsItsOpenInvitations) {
     EXPECT_FLOAT_EQ(drawn.width("invite-sheet"), shell::invite_sheet_width);
     std::vector<cloud::OpenInvitation> open;
     for (int i = 0; i < 10; ++i)
-        open.push_back({"i" + std::to_string(i), {}, SpaceRole::Member, 0});
+        open.push_back(open_invitation("i" + std::to_string(i)));
     rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>(open));
     drawn.again();
     EXPECT_FLOAT_EQ(drawn.window->bounds("open-invitations")->size.height, 168);
     EXPECT_FALSE(drawn.has("invite-copy"));
     EXPECT_TRUE(drawn.window->click_element("invite-make"));
-    rig.give(rig.ops.invite, cloud::Answer<cloud::Invitation>(cloud::Invitation{"i10", "https://c/join/XYZ"}));
+    rig.give(rig.ops.invite, cloud::Answer<cloud::Invitation>(invitation("i10", "https://c/join/XYZ")));
     drawn.again();
     EXPECT_TRUE(drawn.has("invite-copy"));
     EXPECT_TRUE(drawn.window->click_element("invite-lasts-30"));
@@ -771,7 +802,7 @@ TEST(FlowSheets, GoldenPictures) {
     {
         Rig rig;
         rig.flows.invite_to("team");
-        rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({{"i1", "one", SpaceRole::Guest, 0}}));
+        rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({open_invitation("i1", Whom::One, SpaceRole::Guest)}));
         picture(rig, "invite_sheet.png");
     }
     {

@@ -410,17 +410,16 @@ void Flows::make_invitation(std::string const& space) {
     }
     inviting.link = made::Making{};
     cloud::InvitationAsked asked;
-    if (inviting.whom == Whom::One)
-        asked.whom = "one";
+    asked.whom = inviting.whom;
     asked.days = inviting.days;
     asked.role = inviting.role;
     asked.domain = domain;
     after(m_ops.invite_to_cloud_space(space, asked),
-          [space, days = inviting.days, whom = inviting.whom](Flows& f, cloud::Answer<cloud::Invitation> made_one) {
+          [space](Flows& f, cloud::Answer<cloud::Invitation> made_one) {
               if (made_one) {
                   f.m_window.copy_text(made_one->link);
                   f.list_invitations(space);
-                  f.inviting.link = made::Made{*made_one, days, whom};
+                  f.inviting.link = made::Made{*made_one};
               } else {
                   f.failed("tallowin cloud made no invitation", made_one.error());
                   f.inviting.link = made::Failed{cloud::trouble(made_one.error())};

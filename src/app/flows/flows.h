@@ -59,11 +59,11 @@ struct CloudShelf {
 
 // ---- invitations ---------------------------------------------------------------------------
 
-enum class Whom : std::uint8_t { One, Anyone };
+using Whom = zorv_host::cloud::Whom;
 
 namespace listing {
 struct Reading { bool operator==(Reading const&) const = default; };
-struct Listed { std::vector<cloud::OpenInvitation> rows; bool operator==(Listed const&) const = default; };
+struct Listed { std::vector<cloud::OpenInvitation> rows; };
 struct Failed { std::string sentence; bool operator==(Failed const&) const = default; };
 }
 using OpenListing = std::variant<listing::Reading, listing::Listed, listing::Failed>;
@@ -71,12 +71,7 @@ using OpenListing = std::variant<listing::Reading, listing::Listed, listing::Fai
 namespace made {
 struct Nothing { bool operator==(Nothing const&) const = default; };
 struct Making { bool operator==(Making const&) const = default; };
-struct Made {
-    cloud::Invitation invitation;
-    std::uint32_t days = 7;
-    Whom whom = Whom::One;
-    bool operator==(Made const&) const = default;
-};
+struct Made { cloud::Invitation invitation; };
 struct Failed { std::string sentence; bool operator==(Failed const&) const = default; };
 }
 using MadeLink = std::variant<made::Nothing, made::Making, made::Made, made::Failed>;
@@ -93,8 +88,8 @@ enum class InviteChoice : std::uint8_t { Whom, Lasts, Role };
 
 namespace join {
 struct Opening { bool operator==(Opening const&) const = default; };
-struct Offered { cloud::Offered offer; bool operator==(Offered const&) const = default; };
-struct Joining { cloud::Offered offer; bool operator==(Joining const&) const = default; };
+struct Offered { cloud::Offered offer; };
+struct Joining { cloud::Offered offer; };
 struct Failed { std::string sentence; bool operator==(Failed const&) const = default; };
 }
 using JoinSheet = std::variant<join::Opening, join::Offered, join::Joining, join::Failed>;

@@ -18,13 +18,19 @@ gui::Div choice(std::string const& label, gui::Div control, std::optional<std::s
         .child(std::move(column));
 }
 
-std::string days_words(std::uint32_t days) { return days == 1 ? "a day" : std::to_string(days) + " days"; }
-
 gui::Div open_row(std::size_t index, std::string const& space, live::cloud::OpenInvitation const& invitation,
                   flows::Flows& flows, std::uint64_t now_ms, gui::Window& window, gui::App& app, Theme const& theme) {
     auto const& taking = flows.inviting.taking_back;
     std::string details = "Joins as a " + std::string(zorv_core::roles::text(invitation.role)) + " \xC2\xB7 " +
-                          flows::time_left(invitation.ends_at, now_ms) + " left";
+                          flows::time_left(invitation.expires_at, now_ms) + " left \xC2\xB7 Made by " + invitation.made_by;
+    if (invitation.uses > 0)
+        details += " \xC2\xB7 " + std::to_string(invitation.uses) + " joined";
+    bool one = invitation.whom == flows::Whom::One;
+    if (one && !invitation.waits_for.empty())
+        details += " \xC2\xB7 Kept for the account that signed in on its page";
+    std::string heading = one ? (invitation.domain ? "One person at " + *invitation.domain : std::string("One person"))
+                              : (invitation.domain ? "Anyone at " + *invitation.domain + " with the link"
+                                                   : std::string("Anyone with the link"));
     auto row = gui::div().id("open-invitation", static_cast<std::int64_t>(index)).flex().flex_row().items_center().gap(12)
                    .p(10);
     if (index > 0)
@@ -32,7 +38,7 @@ gui::Div open_row(std::size_t index, std::string const& space, live::cloud::Open
     auto* f = &flows;
     return std::move(row)
         .child(gui::div().flex().flex_col().flex_1().min_w(gui::px(0)).overflow_hidden()
-                   .child(line(invitation.whom ? "One person" : "Anyone with the link", 13, theme.ink, 600))
+                   .child(line(heading, 13, theme.ink, 600))
                    .child(line(details, 12, theme.muted)))
         .child(button(window, app, "invite-take-back-" + invitation.id,
                       taking == invitation.id ? "Taking back\xE2\x80\xA6" : "Take back", kit::ButtonVariant::Ghost,
@@ -54,11 +60,15 @@ gui::Div join_buttons(flows::Flows& flows, std::optional<std::pair<std::string, 
 gui::Div offered_sheet(live::cloud::Offered const& offer, Theme const& theme) {
     auto role = offer.role == SpaceRole::Guest ? "You join as a guest: you use its apps and never change them."
                                                : "You join as a member: you use its apps, change them and make new ones.";
-    return gui::div().flex().flex_row().gap(12).child(letter_tile(offer.space.letter, 36, theme))
-        .child(title(offer.from + " invites you to " + offer.space.name,
+    auto header = gui::div().flex().flex_row().gap(12).child(letter_tile(offer.space.letter, 36, theme))
+        .child(title(offer.inviter + " invites you to " + offer.space.name,
                      std::string(role) + " Everyone in " + offer.space.name +
                          " sees its apps and each other, and what changes shows everywhere at once.",
                      theme));
+    auto column = gui::div().flex().flex_col().gap(10).child(std::move(header));
+    if (offer.domain)
+        column = std::move(column).child(line("It's for accounts with an email at " + *offer.domain + ".", 12.5f, theme.ink2));
+    return column;
 }
 
 }
@@ -97,10 +107,10 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
         parts.push_back(gui::div().id("invite-link").h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)
                             .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink)));
     if (made) {
-        auto sentence = made->whom == flows::Whom::One
-                            ? "Copied. Send it to the person you invite. It works once, for " + days_words(made->days) + "."
-                            : "Copied. Send it to the people you invite. It works for " + days_words(made->days) +
-                                  ", for anyone who has it.";
+        auto left = flows::time_left(made->invitation.expires_at, now_ms);
+        auto sentence = made->invitation.whom == flows::Whom::One
+                            ? "Copied. Send it to the person you invite. It works once, for " + left + "."
+                            : "Copied. Send it to the people you invite. It works for " + left + ", for anyone who has it.";
         parts.push_back(line(sentence, 12.5f, theme.ink2).id("invite-notice"));
     } else if (auto const* failed = std::get_if<flows::made::Failed>(&inviting.link)) {
         parts.push_back(line(failed->sentence, 12.5f, theme.warn).id("invite-notice"));
