@@ -597,8 +597,9 @@ TEST(FlowApprovals, EachOverlayThatTakesTheSlotAnswersTheFrontRequestOnce) {
         auto given = [](auto& answer) { return zorv_host::mcp::awaited_answer(*answer, std::chrono::milliseconds(0)); };
         auto front = given(first);
         EXPECT_FALSE(front) << kind.index();
-        if (!front)
+        if (!front) {
             EXPECT_EQ(front.error(), zorv_host::mcp::refused_by_person) << kind.index();
+        }
         EXPECT_FALSE(given(second)) << "the second still waits";
         EXPECT_EQ(rig.shell.approvals.size(), 1u);
         EXPECT_TRUE(std::holds_alternative<ov::McpApproval>(*rig.shell.overlay_shown()));

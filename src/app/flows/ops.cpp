@@ -7,7 +7,13 @@ live::account::CloudModel LiveOps::cloud() {
 }
 
 Task<std::optional<cloud::Account>> LiveOps::resume_cloud_session() {
-    return live::spawn(m_pool, [kept = m_live.kept_session()]() mutable { return std::move(kept).resume(); });
+    return live::spawn(m_pool, [kept = m_live.kept_session()]() mutable -> std::optional<cloud::Account> {
+        if (!kept.secrets) {
+            kept.client->no_kept_session();
+            return std::nullopt;
+        }
+        return std::move(kept).resume();
+    });
 }
 
 Task<live::account::CloudReach> LiveOps::check_cloud() {
