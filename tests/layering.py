@@ -50,7 +50,7 @@ DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 # Inside the application layer, the live state and its view models are headless: nothing
 # under app/live (nor the chat model and the chat loop) reaches the UI framework or the UI layer, directly or through another
 # header of the application layer, nor the desktop's services.
-HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/")
+HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/flows/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -3,6 +3,7 @@
 #include "app/actions.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
+#include "app/flows/flows.h"
 #include "app/keys.h"
 #include "app/live/live.h"
 #include "app/links.h"
@@ -14,6 +15,7 @@
 #include "app/shell/chat_controller.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/devices.h"
+#include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
@@ -85,12 +87,14 @@ class ProgramOutside final : public shell::Outside {
 public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
+    flows::Flows* flows = nullptr;  // once made
     void ask(shell::Ask asked) override {
-        if (std::holds_alternative<shell::ask::Redraw>(asked))
+        namespace ask = shell::ask;
+        if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
-        else if (std::holds_alternative<shell::ask::FocusShell>(asked) && window && m_shell && m_shell->focus)
-            window->focus(*m_shell->focus);
-        else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
+        else if (std::holds_alternative<ask::FocusShell>(asked))
+            focus();
+        else if (auto const* look = std::get_if<ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
         else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
             apps->open_at(at->space, at->link);
@@ -100,14 +104,49 @@ public:
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
+        else if (flows)
+            to_flows(*flows, asked);
     }
     std::shared_ptr<shell::app_area::LiveApps> apps;
     shell::app_area::FaultSender faults;
     std::shared_ptr<shell::devices::DeviceAccess> devices;
     zorv_runtime::Locale locale = zorv_runtime::Locale::English;
     std::uint8_t first_weekday = 7;
+    void focus() {
+        if (window && m_shell && m_shell->focus)
+            window->focus(*m_shell->focus);
+    }
 
 private:
+    // The asks that the sharing, cloud and MCP flows answer.
+    static void to_flows(flows::Flows& f, shell::Ask const& asked) {
+        namespace ask = shell::ask;
+        if (std::holds_alternative<ask::RefreshCloudSettings>(asked))
+            f.refresh_cloud_settings();
+        else if (std::holds_alternative<ask::CheckCloud>(asked))
+            f.check_cloud();
+        else if (std::holds_alternative<ask::RefreshMcp>(asked))
+            f.refresh_mcp();
+        else if (std::holds_alternative<ask::ReloadCloudMcp>(asked))
+            f.reload_cloud_mcp(false);
+        else if (std::holds_alternative<ask::ListCloudSpaces>(asked))
+            f.list_cloud_spaces();
+        else if (auto const* invite = std::get_if<ask::InviteTo>(&asked))
+            f.invite_to(invite->space);
+        else if (auto const* members = std::get_if<ask::ListMembers>(&asked))
+            f.list_members(members->space);
+        else if (auto const* carry = std::get_if<ask::AskToCarry>(&asked))
+            f.ask_to_carry(carry->space, carry->kind);
+        else if (auto const* users = std::get_if<ask::ShowAppUsers>(&asked))
+            f.show_app_users(users->app);
+        else if (auto const* code = std::get_if<ask::OpenInvitation>(&asked))
+            f.open_invitation(code->code);
+        else if (std::holds_alternative<ask::LookForWaitingInvitations>(asked))
+            f.look_for_waiting_invitations();
+        else if (std::holds_alternative<ask::OfferNext>(asked))
+            f.offer_next();
+    }
+
     gui::App& m_app;
     live::Live& m_live;
     shell::Shell*& m_shell;
@@ -135,19 +174,28 @@ struct Program {
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
+    std::unique_ptr<flows::LiveOps> ops;
+    std::unique_ptr<shell::FlowsWindow> flows_window;
+    std::unique_ptr<flows::Flows> flows;
     shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
+        if (outside)
+            outside->flows = nullptr;
+        if (shell)
+            shell->flows = nullptr;
+        flows.reset();
+        flows_window.reset();
+        ops.reset();
         shell.reset();
         live.reset();
         pool.join();
     }
 };
 
-// Approval requests of MCP clients are answered as they come. The shell keeps them in its
-// overlay slot, but the sheet that shows a request and its Allow and Deny buttons is not
-// drawn yet, so a request waiting there would go unseen until the server's 300 s time-out:
-// until that sheet exists each one is refused at once, and the client hears so.
+// Approval requests of MCP clients go to the shell as they come, first in, first out; its
+// approval sheet shows the front one until the person answers it. A request that arrives
+// once the window is gone is dropped unanswered (the server ends the client's wait).
 void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<live::AskedOfThePerson> asking,
                    gui::UiContext::executor_type ui) {
     boost::asio::co_spawn(
@@ -158,7 +206,7 @@ void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<li
                 auto program = weak.lock();
                 if (!request || !program || !program->shell)
                     co_return;
-                request->answer(false);
+                program->shell->asked(std::move(*request));
             }
         },
         boost::asio::detached);
@@ -196,14 +244,6 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
     auto& live = *program->live;
-    // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
-    // spaces wait for it until it is read, found or not.
-    boost::asio::post(program->pool, [session = live.kept_session()]() mutable {
-        if (session.secrets)
-            (void)std::move(session).resume();
-        else
-            session.client->no_kept_session();
-    });
     empty_captures(live.root());
     shell::Start start;
     start.data = ZORV_TRY(live.data());
@@ -214,6 +254,16 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
+    program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
+    auto* outside = program->outside.get();
+    program->flows_window = std::make_unique<shell::FlowsWindow>(*program->shell, &live, opening.app,
+                                                                 [outside] { outside->focus(); });
+    program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, program->ui->get_executor());
+    program->shell->flows = program->flows.get();
+    program->outside->flows = program->flows.get();
+    // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
+    // spaces wait for it until it is read, found or not, and the window shows what it found.
+    program->flows->resume_cloud_session();
     std::weak_ptr<Program> weak = program;
     program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground());
     program->shell->running.apps = program->outside->apps;

@@ -181,6 +181,9 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     EXPECT_EQ(setting.state->space_from_cloud("c-team"), "team-2");
     EXPECT_EQ(setting.state->cloud().spaces_there, std::vector<std::string>{"Team"});
     EXPECT_EQ(setting.state->space_from_cloud("c-other"), std::nullopt);
+    // Opening a cloud space already here (its order not kept, say) gives that space again.
+    EXPECT_EQ(setting.finish(setting.state->open_cloud_space(team)).value(), "team-2");
+    EXPECT_EQ(setting.cloud->calls.size(), 1u);
 
     // Members: colours from the live members here, "me" only when signed in as them.
     zorv_core::protocol::Snapshot snapshot;

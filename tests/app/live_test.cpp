@@ -1,5 +1,11 @@
 #include "app/live/live.h"
 
+#include "app/flows/flows.h"
+#include "app/shell/flow_sheets.h"
+#include "app/shell/flows_window.h"
+#include "app/shell/view.h"
+#include "gui/headless/host.h"
+
 #include "app/secrets/memory.h"
 #include "app/services/this_computer.h"
 #include "app/shell/chrome_answers.h"
@@ -852,6 +858,92 @@ TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
     window = answering(std::nullopt);
     auto dropped = posted(port, insert, allowed->token);
     window.join();
+    EXPECT_NE(dropped.find("The person didn't answer in tallowin within five minutes"), std::string::npos) << dropped;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+
+// The same three answers given on the approval sheet the window draws: its buttons answer
+// the front request, and a request still waiting when the window goes is dropped.
+TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
+    Fixture fixture("approval-sheet");
+    auto live = fixture.open();
+    auto home = live->host()->home().value();
+    {
+        namespace protocol = zorv_core::protocol;
+        auto store = home.store().value();
+        protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(home), "Make apps", {}};
+        protocol::TurnApp app;
+        app.id = "todo";
+        app.sources.files = todo_files();
+        turn.apps.push_back(app);
+        zorv_check::turn::Gate gate{*home.services().frontend, *store, zorv_host::space::me(home).id,
+                                    [] { return zorv_host::system::fresh_table_id(); }};
+        ASSERT_TRUE(zorv_check::turn::apply_turn(gate, std::move(turn)));
+        ASSERT_TRUE(zorv_host::space::place_app(home, home.apps_dir(), "todo", todo_files()));
+        zorv_host::space::forget_catalog(home.inner());
+    }
+    auto receiver = live->take_asking();
+    auto server = fixture.finish(live->starting_mcp());
+    live->keep_mcp_server(server);
+    live->set_mcp_port(0);
+    auto allowed = fixture.finish(live->allow_mcp_client("Notes bot", {"home"}));
+    ASSERT_TRUE(allowed) << allowed.error();
+    ASSERT_TRUE(server.set_writes(allowed->client.id, true));
+    auto port = zorv_host::mcp::port_of(server.status());
+    std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
+                               R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+
+    struct Quiet final : zorv_mac::shell::Outside {
+        void ask(zorv_mac::shell::Ask) override {}
+    } outside;
+    zorv_mac::shell::Start start;
+    start.data = live->data().value();
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "Studio"};
+    start.space = "home";
+    auto shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
+    zorv_mac::flows::LiveOps ops(*live, fixture.pool.get_executor());
+    boost::asio::io_context ui;
+    zorv_mac::shell::FlowsWindow flows_window(*shell, live.get(), nullptr, {});
+    zorv_mac::flows::Flows flows(ops, flows_window, ui.get_executor());
+    shell->flows = &flows;
+    gui::headless::Host host;
+    auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return zorv_mac::shell::render(*shell, w, app); });
+    window->run_until_idle();
+
+    // The window's side: the request goes to the shell, whose sheet is then clicked.
+    auto ask_and = [&](std::optional<char const*> button) {
+        std::string answer;
+        std::thread client([&] { answer = posted(port, insert, allowed->token); });
+        auto polled = receiver.receive_for(std::chrono::seconds(60));
+        auto* item = std::get_if<live::AskedOfThePerson>(&polled);
+        EXPECT_TRUE(item);
+        if (item)
+            shell->asked(std::move(*item));
+        window->window().refresh();
+        window->run_until_idle();
+        auto sheet = window->bounds("mcp-approval");
+        EXPECT_TRUE(sheet) << "the sheet is drawn";
+        if (sheet) {
+            EXPECT_FLOAT_EQ(sheet->size.width, zorv_mac::shell::narrow_sheet);
+        }
+        if (button) {
+            EXPECT_TRUE(window->click_element(*button));
+        } else {
+            shell->approvals.clear();  // the window went with the request waiting
+        }
+        window->run_until_idle();
+        client.join();
+        EXPECT_TRUE(shell->approvals.empty());
+        return answer;
+    };
+    auto started = std::chrono::steady_clock::now();
+    auto yes = ask_and("approval-allow");
+    EXPECT_NE(yes.find(R"(\"rowsChanged\":1)"), std::string::npos) << yes;
+    EXPECT_FALSE(shell->overlay) << "the last answer closes the sheet";
+    auto no = ask_and("approval-refuse");
+    EXPECT_NE(no.find("The person didn't allow this in tallowin, so nothing changed."), std::string::npos) << no;
+    auto dropped = ask_and(std::nullopt);
     EXPECT_NE(dropped.find("The person didn't answer in tallowin within five minutes"), std::string::npos) << dropped;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }

@@ -670,6 +670,9 @@ Result<void> Live::keep_theme_of_all_spaces(zorv_core::theme::ThemeChoice const&
 }
 
 Task<cloud::Answer<std::string>> Live::open_cloud_space(cloud::CloudSpace const& cloud_space) {
+    // A space already here (opened before, its order not kept) is that space again.
+    if (auto here = space_from_cloud(cloud_space.id))
+        return ready(cloud::Answer<std::string>(*here));
     space_file::SpaceFile file;
     file.name = cloud_space.name;
     file.letter = space_file::letter_of(cloud_space.letter, cloud_space.name);
@@ -1342,9 +1345,13 @@ cloud::Answer<bool> Live::set_cloud_address(std::string const& text) {
     auto now = m_cloud->address().value_or(cloud::starting_address());
     if (m_preferences.cloud == now)
         return false;
-    m_preferences.cloud = now;
-    if (auto saved = m_preferences.save(root()); !saved)
+    auto before = std::exchange(m_preferences.cloud, now);
+    if (auto saved = m_preferences.save(root()); !saved) {
+        // The host goes back to the address the settings still hold.
+        m_preferences.cloud = before;
+        (void)m_cloud->reach_at(before.value_or(cloud::starting_address()));
         return tl::unexpected(problem_of(saved.error()));
+    }
     return true;
 }
 
@@ -1492,6 +1499,26 @@ std::optional<std::string> Live::reach_with_mcp_client(std::string const& client
     if (kept)
         return std::nullopt;
     log::failed("the spaces an MCP client reaches weren't kept", kept.error());
+    return kept.error();
+}
+
+std::optional<std::string> Live::let_mcp_client_write(std::string const& client, bool writes) {
+    if (!m_mcp_server)
+        return std::nullopt;
+    auto kept = m_mcp_server->set_writes(client, writes);
+    if (kept)
+        return std::nullopt;
+    log::failed("what an MCP client may do wasn't kept", kept.error());
+    return kept.error();
+}
+
+std::optional<std::string> Live::let_mcp_client_ask_first(std::string const& client, bool asks_first) {
+    if (!m_mcp_server)
+        return std::nullopt;
+    auto kept = m_mcp_server->set_asks_first(client, asks_first);
+    if (kept)
+        return std::nullopt;
+    log::failed("whether an MCP client asks first wasn't kept", kept.error());
     return kept.error();
 }
 

@@ -416,6 +416,9 @@ public:
     Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const& space, std::int64_t commit);
     // Nothing, or the sentence when the server didn't keep it (also logged).
     std::optional<std::string> reach_with_mcp_client(std::string const& client, std::string const& space, bool reach);
+    // Nothing, or the sentence when the server didn't keep it (also logged).
+    std::optional<std::string> let_mcp_client_write(std::string const& client, bool writes);
+    std::optional<std::string> let_mcp_client_ask_first(std::string const& client, bool asks_first);
     Task<zorv_core::Result<void, std::string>> let_chat_read_data(std::string const& space, bool allowed);
     struct CloudMcp {
         std::vector<mcp_model::SpaceChoice> spaces;

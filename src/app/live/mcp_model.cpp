@@ -76,7 +76,8 @@ std::optional<ClientRequest> CloudMcpSync::enqueue(std::string const& id, Client
     auto version = row->version;
     if (auto entry = pending.find(id); entry != pending.end()) {
         auto& queued = entry->second;
-        if (std::holds_alternative<Revoke>(queued.sent))
+        // Once a revoke is under way or waiting, later changes of that client are dropped.
+        if (std::holds_alternative<Revoke>(queued.sent) || (queued.waiting && std::holds_alternative<Revoke>(*queued.waiting)))
             return std::nullopt;
         auto* waiting = queued.waiting ? std::get_if<ClientPatch>(&*queued.waiting) : nullptr;
         if (!patch || !waiting) {

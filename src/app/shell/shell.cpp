@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
 
@@ -209,6 +210,8 @@ void Shell::show(Overlay shown) {
         ++import_generation;
         importing = false;
     }
+    if (flows)
+        flows->shown(shown);
     overlay = std::move(shown);
     tell(ask::Redraw{});
 }

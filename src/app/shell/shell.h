@@ -32,6 +32,9 @@
 #include <string_view>
 #include <variant>
 
+namespace zorv_mac::flows {
+class Flows;
+}
 namespace zorv_host::space {
 class Space;
 }
@@ -176,6 +179,9 @@ public:
     std::optional<reorder::Drag> drag;
     // The outcome of background work the window tells about, if any.
     std::optional<ShellNotice> notice;
+    // The sharing, cloud and MCP flows, once the program made them; their sheets draw from
+    // them and every sheet shown is told to them.
+    flows::Flows* flows = nullptr;
 
     // Queries.
     bool signed_in() const;

@@ -3,6 +3,7 @@
 #include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/flow_sheets.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/layouts.h"
 #include "app/shell/notice_bar.h"
@@ -319,8 +320,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         root = std::move(root).child(gui::div().id("notice-place").absolute().left(gui::px(0)).right(gui::px(0)).top(gui::px(12))
                                          .flex().flex_row().justify(gui::Justify::Center)
                                          .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
-    if (auto shown = shell.overlay_shown())
-        root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
+    if (auto shown = shell.overlay_shown()) {
+        // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
+        if (auto drawn = shell.flows ? flow_sheet(shell, *shell.flows, *shown, window, app) : std::nullopt)
+            root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
+                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).child(std::move(*drawn)));
+        else
+            root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
+    }
     return root;
 }
 

@@ -40,9 +40,15 @@ public:
     // are written in the order they were made.
     template<class Change>
     zorv_core::Result<void> change_settings(Change&& change) {
+        // The change takes effect only once the file holds it: a failed save leaves the
+        // server with what the file says, as the next start will read it.
         std::scoped_lock lock(m_settings_mutex);
-        change(m_settings);
-        return clients::save(host->root(), m_settings);
+        auto next = m_settings;
+        change(next);
+        auto saved = clients::save(host->root(), next);
+        if (saved)
+            m_settings = std::move(next);
+        return saved;
     }
     void add_token(std::string id, std::string token) {
         std::scoped_lock lock(m_tokens_mutex);

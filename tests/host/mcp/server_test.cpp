@@ -210,6 +210,21 @@ TEST(McpServer, WritesSettingsWholeAndKeepsTheOldFileWhenTheyCannotBeWritten) {
     EXPECT_EQ(files, (std::set<std::string>{"mcp.json", "mcp-port"}));
 }
 
+// A setting the file could not take is not in force either: the server holds what the
+// next start reads.
+TEST(McpServer, ChangesASettingOnlyOnceItsFileHoldsIt) {
+    Running running("unsaved");
+    auto const allowed = running.allow("Claude Code");
+    fs::remove(running.root / "mcp.json");
+    fs::create_directories(running.root / "mcp.json" / "inside");
+    EXPECT_FALSE(running.server->set_writes(allowed.client.id, true));
+    EXPECT_FALSE(running.server->set_asks_first(allowed.client.id, false));
+    auto const clients = running.server->clients();
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_FALSE(clients[0].writes);
+    EXPECT_TRUE(clients[0].asks_first);
+}
+
 TEST(McpServer, RecordsAPortTakenAndTriesAgainAtTheNextChange) {
     auto holder = http::listen(0, std::shared_ptr<http::Answers>());
     ASSERT_TRUE(holder);

@@ -1,0 +1,141 @@
+#include "app/flows/words.h"
+
+#include "app/live/text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zorv_mac::flows {
+
+using zorv_core::roles::SpaceRole;
+
+std::string time_left(std::uint64_t expires_at_ms, std::uint64_t now_ms) {
+    constexpr std::uint64_t hour = 3'600'000, day = 24 * hour;
+    auto left = expires_at_ms > now_ms ? expires_at_ms - now_ms : 0;
+    auto days = (left + 12 * hour) / day;
+    if (days < 2)
+        return "a day";
+    return std::to_string(days) + " days";
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    static constexpr char const* units[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1000;
+    std::size_t unit = 0;
+    while (value >= 1000 && unit + 1 < std::size(units)) {
+        value /= 1000;
+        ++unit;
+    }
+    char buffer[64];
+    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB".
+    if (value >= 10)
+        std::snprintf(buffer, sizeof buffer, "%.0f %s", value, units[unit]);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.1f %s", value, units[unit]);
+    return buffer;
+}
+
+std::string capitalized(std::string_view text) {
+    auto first = live::text::first_character(text);
+    if (first.empty())
+        return std::string(text);
+    return live::text::upper(first) + std::string(text.substr(first.size()));
+}
+
+std::string trimmed(std::string_view text) {
+    auto begin = text.find_first_not_of(" \t\r\n\f\v");
+    if (begin == std::string_view::npos)
+        return {};
+    auto end = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::vector<SpaceRole> role_choices(SpaceRole person, SpaceRole member) {
+    std::vector<SpaceRole> kept;
+    if (member == SpaceRole::Owner)
+        return kept;
+    for (auto role : {SpaceRole::Admin, SpaceRole::Member, SpaceRole::Guest}) {
+        bool keep = role == member;
+        if (person == SpaceRole::Owner)
+            keep = true;
+        if (person == SpaceRole::Admin && (member == SpaceRole::Member || member == SpaceRole::Guest))
+            keep = keep || role == SpaceRole::Member || role == SpaceRole::Guest;
+        if (keep)
+            kept.push_back(role);
+    }
+    return kept;
+}
+
+bool may_change_member(SpaceRole person, bool own_row, SpaceRole member) {
+    if (own_row)
+        return person == SpaceRole::Owner || person == SpaceRole::Admin;
+    if (person == SpaceRole::Owner)
+        return true;
+    return person == SpaceRole::Admin && (member == SpaceRole::Member || member == SpaceRole::Guest);
+}
+
+bool may_remove(SpaceRole person, bool own_row, SpaceRole member) {
+    if (own_row)
+        return false;
+    if (person == SpaceRole::Owner)
+        return member != SpaceRole::Owner;
+    return person == SpaceRole::Admin && (member == SpaceRole::Member || member == SpaceRole::Guest);
+}
+
+std::string_view role_label(SpaceRole role) {
+    switch (role) {
+    case SpaceRole::Owner: return "Owner";
+    case SpaceRole::Admin: return "Admin";
+    case SpaceRole::Member: return "Member";
+    case SpaceRole::Guest: break;
+    }
+    return "Guest";
+}
+
+std::string_view role_description(SpaceRole role) {
+    switch (role) {
+    case SpaceRole::Owner: return "Can do everything, and hands the space on";
+    case SpaceRole::Admin: return "Invites, gives roles, chooses who changes each app";
+    case SpaceRole::Member: return "Uses the apps, changes them and makes new ones";
+    case SpaceRole::Guest: break;
+    }
+    return "Uses the apps, never changes them";
+}
+
+std::string cloud_mcp_trouble(live::cloud::Problem const& problem, McpOp op) {
+    using Kind = live::cloud::Problem::Kind;
+    switch (problem.kind) {
+    case Kind::NotAnAddress:
+        return "Check the address under Settings \xE2\x80\xBA tallowin cloud, then try again.";
+    case Kind::SignedOut:
+        return "Sign in again under Settings \xE2\x80\xBA tallowin cloud, then try again.";
+    case Kind::ChangedElsewhere:
+        return "These settings changed on another device, so tallowin reloaded the latest permissions. Try your change "
+               "again.";
+    case Kind::NoAnswer:
+        switch (op) {
+        case McpOp::Load:
+            return "Couldn't reach tallowin cloud to load remote clients. Check your connection and try again.";
+        case McpOp::Change:
+            return "Couldn't reach tallowin cloud, so this change wasn't saved. Check your connection and try again.";
+        case McpOp::Revoke:
+            return "Couldn't reach tallowin cloud, so access wasn't revoked. Check your connection and try again.";
+        }
+        break;
+    default:
+        break;
+    }
+    switch (op) {
+    case McpOp::Load: return "tallowin cloud couldn't list remote clients just now. Try again in a moment.";
+    case McpOp::Change:
+        return "tallowin cloud didn't save that change, so the confirmed permissions were reloaded. Try again in a moment.";
+    case McpOp::Revoke: break;
+    }
+    return "tallowin cloud didn't revoke that client, so the confirmed list was reloaded. Try again in a moment.";
+}
+
+bool logged(live::cloud::Problem const& problem) {
+    return problem.kind == live::cloud::Problem::Kind::Refused || problem.kind == live::cloud::Problem::Kind::Failed;
+}
+
+}

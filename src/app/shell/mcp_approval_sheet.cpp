@@ -1,0 +1,25 @@
+#include "app/shell/flow_sheets.h"
+#include "app/shell/sheet_parts.h"
+
+namespace zorv_mac::shell::sheets {
+
+namespace kit = zorv_ui::kit;
+
+// The front request waiting for the person: who asks to change which space, and how.
+gui::Element mcp_approval_sheet(Shell& shell, live::AskedOfThePerson const& front, gui::Window& window, gui::App& app) {
+    auto theme = Theme::of(window, app);
+    auto change = gui::div().flex().flex_row().gap(10).items_center().p(12).bg(theme.sunk).border(1, theme.line).rounded(10)
+                      .child(line(front.asked.what, 13, theme.ink).flex_1());
+    Shell* s = &shell;
+    return sheet("mcp-approval", narrow_sheet,
+                 elements(title("Allow this change?", front.asked.client + " asks to change " + front.asked.space + ".", theme),
+                  std::move(change),
+                  line("tallowin keeps the change in the space's history, where you can undo it.", 12.5f, theme.ink2),
+                  buttons(elements(button(window, app, "approval-refuse", "Don't allow", kit::ButtonVariant::Ghost,
+                                  [s](gui::Window&, gui::App&) { s->answer_the_person_gave(false); }),
+                           button(window, app, "approval-allow", "Allow", kit::ButtonVariant::Primary,
+                                  [s](gui::Window&, gui::App&) { s->answer_the_person_gave(true); })))),
+                 theme);
+}
+
+}

@@ -1,0 +1,56 @@
+// sheet_parts: the pieces the sharing sheets are built from, drawn with the kit: the modal
+// card over a dimmed window, its title and subtitle, text lines in the theme's tones, a
+// row of buttons, a segmented choice and a check box (each option and box is a kit
+// button with its own element id).
+#pragma once
+
+#include "app/live/live.h"
+
+#include "ui/kit/button.h"
+#include "ui/kit/style.h"
+
+#include "gui/element.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_mac::shell::sheets {
+
+using Theme = zorv_ui::kit::Theme;
+using Handler = std::function<void(gui::Window&, gui::App&)>;
+
+// Elements are moved only: a list of them is made with this.
+template<class... E>
+std::vector<gui::Element> elements(E&&... items) {
+    std::vector<gui::Element> list;
+    (list.push_back(gui::Element(std::forward<E>(items))), ...);
+    return list;
+}
+
+// The card, `width` wide, centred over a dimmed window; its id is `id`.
+gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme);
+gui::Div title(std::string const& title, std::optional<std::string> const& subtitle, Theme const& theme);
+gui::Div line(std::string const& text, float size, gui::Hsla color, int weight = 400);
+gui::Div buttons(std::vector<gui::Element> buttons);
+gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
+                    zorv_ui::kit::ButtonVariant variant, Handler press, bool disabled = false,
+                    zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md);
+
+gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app);
+gui::Div letter_tile(std::string const& letter, float size, Theme const& theme);
+
+// The box of one of the window's text fields, showing its text (or its placeholder).
+gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme);
+
+struct Option {
+    std::string value, label;
+};
+// One button per option, "<id>-<value>"; the chosen one is drawn primary.
+gui::Div segmented(gui::Window& window, gui::App& app, std::string const& id, std::vector<Option> const& options,
+                   std::string const& chosen, bool disabled, std::function<void(std::string const&)> change);
+gui::Element checkbox(gui::Window& window, gui::App& app, std::string const& id, std::string const& label, bool checked,
+                      bool disabled, std::function<void(bool)> change);
+
+}
