@@ -136,8 +136,10 @@ std::variant<bool, std::string> write_saved(zorv_runtime::Saved const& content, 
         written = zorv_core::atomic_file::write(
             path, std::string_view(reinterpret_cast<char const*>(bytes->data()), bytes->size()));
     } else if (auto const* file = std::get_if<zorv_core::files::FileRef>(&content)) {
+        // A space on this computer names a path for every hash: the file must be there too.
         auto local = zorv_host::data_host::file_path(space, file->hash.text());
-        if (!local)
+        std::error_code missing;
+        if (!local || !std::filesystem::is_regular_file(*local, missing))
             return "\xE2\x80\x9C" + file->name + "\xE2\x80\x9D isn't kept in this space, so it couldn't be saved.";
         std::error_code ec;
         std::filesystem::copy_file(*local, path, std::filesystem::copy_options::overwrite_existing, ec);
