@@ -566,3 +566,24 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
 
 }
 }
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellApps, AnAgentsNewCodeReachesTheRunningApp) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    auto files = counter_app();
+    auto& tsx = files["app.tsx"];
+    tsx.replace(tsx.find("taps"), 4, "presses");
+    auto space = w.live->host()->home().value();
+    ASSERT_EQ(zorv_test::land(space, "counter", files, "agent:claude-code"), "");
+    // As the space host tells its listeners after a turn landed.
+    space.notify(zorv_core::host::DataChange{{}, true});
+    EXPECT_TRUE(w.shows("counter", "0 presses")) << "the screen reloaded the app";
+}
+
+}
+}
