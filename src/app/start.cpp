@@ -10,7 +10,6 @@
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/badges.h"
-#include "app/chat_loop/live_loop.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chrome_answers.h"
@@ -301,7 +300,7 @@ shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
             return std::nullopt;
         auto strand = boost::asio::make_strand(alive->pool.get_executor());
         auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), icon_known);
-        auto loop = chat_loop::for_live(*alive->live, space, std::move(record), std::move(snapshots), strand);
+        auto loop = alive->live->chat_loop(space, std::move(record), std::move(snapshots), strand);
         if (!loop)
             return std::nullopt;
         return shell::chat::LoopStart{

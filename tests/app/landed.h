@@ -12,20 +12,23 @@
 #include "host/system.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace zorv_test {
 
 // The gate's diagnostic when the turn did not land; empty on success.
 inline std::string land(zorv_host::space::Space const& space, std::string const& id,
-                        std::map<std::string, std::string> const& files) {
+                        std::map<std::string, std::string> const& files, std::optional<std::string> author = std::nullopt) {
     namespace protocol = zorv_core::protocol;
     auto store = space.store();
     if (!store)
         return store.error().to_string();
-    protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(space), "Make an app", {}};
+    protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt,
+                                   author.value_or(zorv_host::space::person(space)), "Make an app", {}};
     protocol::TurnApp made;
     made.id = id;
+    made.made_from = zorv_host::space::sources(space, id).value_or(zorv_host::space::Recorded{}).version;
     made.sources.files = files;
     turn.apps.push_back(std::move(made));
     zorv_check::turn::Gate gate{*space.services().frontend, **store, zorv_host::space::me(space).id,

@@ -26,6 +26,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 namespace zorv_mac::shell::apps_test {
 namespace {
 
@@ -502,6 +504,85 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     ASSERT_TRUE(w.shows("counter", "0 taps"));
     EXPECT_EQ(layout.read().pushes(), pushes + 1) << "only \"apps\" changed";
     EXPECT_EQ(layouts.size(), 1u) << "started once";
+}
+
+}
+}
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+// Sets HOME for one test and puts it back.
+struct Home {
+    std::optional<std::string> before;
+    explicit Home(fs::path const& path) {
+        if (char const* was = std::getenv("HOME"))
+            before = was;
+        ::setenv("HOME", path.c_str(), 1);
+    }
+    ~Home() {
+        if (before)
+            ::setenv("HOME", before->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+};
+
+TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto home = w.root.path / "home";
+    fs::create_directories(home);
+    {
+        Home set(home);
+        EXPECT_EQ(app_area::save_folder(), home) << "no Documents folder: the home folder";
+        fs::create_directories(home / "Documents");
+        EXPECT_EQ(app_area::save_folder(), home / "Documents");
+    }
+    auto space = w.live->host()->home().value();
+    auto saved = app_area::write_saved(std::string("a list"), home / "list.txt", space, nullptr);
+    EXPECT_EQ(saved, (std::variant<bool, std::string>(true)));
+    EXPECT_EQ(zorv_test::file_bytes(home / "list.txt"), "a list");
+    zorv_runtime::Bytes bytes{0, 1, 2, 255};
+    EXPECT_EQ(app_area::write_saved(bytes, home / "raw.bin", space, nullptr), (std::variant<bool, std::string>(true)));
+    EXPECT_EQ(fs::file_size(home / "raw.bin"), 4u);
+
+    zorv_core::files::FileRef missing{zorv_core::files::Hash::of_content("never kept"), "Photo.png", "image/png", 3, {}, {}, {}, {}};
+    EXPECT_EQ(app_area::write_saved(missing, home / "photo.png", space, nullptr),
+              (std::variant<bool, std::string>(std::string("\xE2\x80\x9CPhoto.png\xE2\x80\x9D isn't kept in this space, so it couldn't be saved."))));
+
+    auto locked = home / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    bool root_user = ::geteuid() == 0;  // root writes into a read-only folder all the same
+    auto refused = app_area::write_saved(std::string("x"), locked / "x.txt", space, nullptr);
+    if (!root_user) {
+        EXPECT_EQ(refused, (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
+    }
+    EXPECT_EQ(app_area::write_saved(std::string("x"), home / "no-folder" / "x.txt", space, nullptr),
+              (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+}
+}
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellApps, AnAgentsNewCodeReachesTheRunningApp) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    auto files = counter_app();
+    auto& tsx = files["app.tsx"];
+    tsx.replace(tsx.find("taps"), 4, "presses");
+    auto space = w.live->host()->home().value();
+    ASSERT_EQ(zorv_test::land(space, "counter", files, "agent:claude-code"), "");
+    // As the space host tells its listeners after a turn landed.
+    space.notify(zorv_core::host::DataChange{{}, true});
+    EXPECT_TRUE(w.shows("counter", "0 presses")) << "the screen reloaded the app";
 }
 
 }

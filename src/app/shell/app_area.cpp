@@ -136,8 +136,10 @@ std::variant<bool, std::string> write_saved(zorv_runtime::Saved const& content, 
         written = zorv_core::atomic_file::write(
             path, std::string_view(reinterpret_cast<char const*>(bytes->data()), bytes->size()));
     } else if (auto const* file = std::get_if<zorv_core::files::FileRef>(&content)) {
+        // A space on this computer names a path for every hash: the file must be there too.
         auto local = zorv_host::data_host::file_path(space, file->hash.text());
-        if (!local)
+        std::error_code missing;
+        if (!local || !std::filesystem::is_regular_file(*local, missing))
             return "\xE2\x80\x9C" + file->name + "\xE2\x80\x9D isn't kept in this space, so it couldn't be saved.";
         std::error_code ec;
         std::filesystem::copy_file(*local, path, std::filesystem::copy_options::overwrite_existing, ec);
@@ -574,6 +576,7 @@ gui::Element LiveApps::screen(zorv_host::space::Space const& space, zorv_core::a
             m_pending.erase(pending);
         }
         found = m_screens.emplace(key, start(space, manifest, std::move(link), window, app)).first;
+        follow(space, app);
     }
     found->second.read().view().update(app, [&](AppView& view, zorv_ui::app_view::Cx& cx) { view.set_bottom_room(bottom_room, cx); });
     return gui::view(found->second);
@@ -663,6 +666,23 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
     return entity;
 }
 
+void LiveApps::follow(zorv_host::space::Space const& space, gui::App& app) {
+    if (m_following.count(space.id()))
+        return;
+    std::weak_ptr<LiveApps*> weak = m_self;
+    auto* ui = &app.foreground();
+    auto* gui_app = &app;
+    // Called on the thread that changed the space; only the UI thread touches the screens.
+    m_following.emplace(space.id(), space.subscribe([weak, ui, gui_app, id = space.id()](zorv_core::host::DataChange const& change) {
+        if (!change.sources_changed)
+            return;
+        ui->post([weak, gui_app, id] {
+            if (auto self = weak.lock())
+                (*self)->space_changed(id, *gui_app);
+        });
+    }));
+}
+
 void LiveApps::show_only(std::string const& space, std::optional<std::string> const& app, gui::App& gui_app) {
     for (auto const& [key, screen] : m_screens) {
         bool on = app && key.first == space && key.second == *app;
@@ -703,6 +723,7 @@ void LiveApps::forget(std::string const& space, std::string const& app) {
 
 void LiveApps::forget_space(std::string const& space) {
     std::erase_if(m_screens, [&](auto const& entry) { return entry.first.first == space; });
+    m_following.erase(space);
 }
 
 void LiveApps::space_changed(std::string const& space, gui::App& app) {

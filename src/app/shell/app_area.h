@@ -221,8 +221,14 @@ private:
     gui::Entity<AppScreen> start(zorv_host::space::Space const& space, zorv_core::app::AppManifest const& manifest,
                                  std::optional<zorv_core::pages::PageLink> link, gui::Window& window, gui::App& app);
 
+    // Follows a space's changes once one of its apps runs: every change the space tells of
+    // reaches its screens on the UI thread (a reload when the rules say so).
+    void follow(zorv_host::space::Space const& space, gui::App& app);
+
     TheMac m_mac;
     FaultSender m_faults;
+    std::map<std::string, zorv_host::space::Subscription> m_following;
+    std::shared_ptr<LiveApps*> m_self = std::make_shared<LiveApps*>(this);
     AppMenu m_menu;
     LinkOpener m_links;
     std::map<Key, gui::Entity<AppScreen>> m_screens;

@@ -201,6 +201,16 @@ std::optional<gui::Entity<layout::LayoutApp>> layout_app(Shell& shell, gui::Wind
                     if (auto what = layout::act_of(action))
                         act_on(**alive, *what);
                 }));
+        // A change of the space's sources may reload the layout app (on the UI thread).
+        auto* ui = &app.foreground();
+        auto* gui_app = &app;
+        running.layouts->tasks.push_back(std::make_shared<zorv_host::space::Subscription>(space->subscribe(
+            [ui, gui_app, target = entity.downgrade()](zorv_core::host::DataChange const& change) {
+                if (change.sources_changed)
+                    ui->post([gui_app, target] {
+                        target.update(*gui_app, [](layout::LayoutApp& l, layout::LayoutCx& cx) { l.space_changed(cx); });
+                    });
+            })));
         found = apps.emplace(shell.nav.space, entity).first;
     }
     found->second.update(app, [&](layout::LayoutApp& l, layout::LayoutCx&) { l.sync(layout_data(shell)); });
