@@ -17,6 +17,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/system.h"
+#include "host/turns/work_copy.h"
 #include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -88,6 +89,7 @@ struct Fixture {
         };
         opening.pool = pool.get_executor();
         opening.chats = records;
+        opening.cloud = live::cloud::offline();  // no cloud service in these tests
         opening.compiler = compiler();
         return opening;
     }
@@ -288,6 +290,22 @@ TEST(LiveSpaces, MakingASpaceTakesAFreeIdWritesItsFileAndChoosesIt) {
     EXPECT_EQ(live->choose_space("nope").error().to_string(), "there is no space nope");
 }
 
+TEST(LiveSpaces, TheStoreFilesAMoveLeftHereShowAsACopyLeft) {
+    Fixture fixture("copy-left");
+    auto live = fixture.open();
+    auto copy_left = [&] {
+        auto built = live->spaces({});
+        EXPECT_TRUE(built);
+        return built && built->workspace.spaces.at(0).copy_left;
+    };
+    EXPECT_FALSE(copy_left());
+    put_file(fixture.space("home") / "left-on-this-mac", "not a folder");
+    EXPECT_FALSE(copy_left());
+    fs::remove(fixture.space("home") / "left-on-this-mac");
+    fs::create_directories(fixture.space("home") / "left-on-this-mac");
+    EXPECT_TRUE(copy_left());
+}
+
 TEST(LiveSpaces, RemovingChoosesTheOneBeforeAndTheLastMakesHomeAgain) {
     Fixture fixture("remove");
     auto live = fixture.open();
@@ -402,6 +420,8 @@ TEST(LiveSpaces, RemovingAnAppDeletesOnlyTheConversationsAboutItAlone) {
     land(home, {{"a", "Alpha"}, {"b", "Beta"}});
     fixture.records->kept["home"] = {record("only-a", {"a"}), record("a-and-b", {"a", "b"}), record("about-a", {}, "a"),
                                      record("drafts-b", {}, std::nullopt, "b")};
+    auto const copy = zorv_host::turns::work_copy(home, "only-a");
+    ASSERT_TRUE(copy) << copy.error().to_string();
     auto removed = fixture.finish(live->remove_app("home", "a"));
     ASSERT_TRUE(removed) << removed.error();
     std::vector<std::string> left;
@@ -409,6 +429,7 @@ TEST(LiveSpaces, RemovingAnAppDeletesOnlyTheConversationsAboutItAlone) {
         left.push_back(record.id);
     EXPECT_EQ(left, (std::vector<std::string>{"a-and-b", "drafts-b"}));
     EXPECT_FALSE(fs::exists(fixture.space("home") / "apps" / "a"));
+    EXPECT_FALSE(fs::exists(copy->dir));  // the removed conversation's working copy
 
     auto missing = fixture.finish(live->remove_app("nowhere", "zz"));
     ASSERT_FALSE(missing);

@@ -82,6 +82,9 @@ json::Array remembers_json(std::vector<protocol::Remember> const& values) {
 
 }
 
+zorv_core::version::Version running_version() { return program_version; }
+
+
 // One connection attempt and its conversations, from a join to a stop.
 struct Session {
     std::string address;

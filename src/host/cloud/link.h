@@ -21,6 +21,7 @@
 #include "core/protocol/from_device.h"
 #include "core/protocol/from_space.h"
 #include "core/protocol/state.h"
+#include "core/version.h"
 #include "host/cloud/access.h"
 #include "host/home.h"
 
@@ -61,6 +62,9 @@ using WriteDone = std::function<void(zorv_core::protocol::WriteNews const&)>;
 using CallDone = std::function<void(zorv_core::protocol::CallNews const&)>;
 using LiveHearer = std::function<void(zorv_core::protocol::LiveHeard const&)>;
 using NewsHearer = std::function<void(zorv_core::protocol::FromSpace const&)>;
+
+// The version of this program, which every hello gives the cloud.
+zorv_core::version::Version running_version();
 
 // Where the link connects, made from a cloud address.
 struct Target {
