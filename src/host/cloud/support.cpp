@@ -4,6 +4,7 @@
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/sending.h"
 #include "host/cloud/spaces.h"
 #include "host/home.h"
 #include "host/host.h"
@@ -76,7 +77,7 @@ Cloud<SentToSupport> send_to_support(Host& host, space::Space const& space) {
         return tl::make_unexpected(CloudProblem::failed("a copy sent to support can't be sent to support again"));
     auto const& link = space.link();
     if (!link)
-        return tl::make_unexpected(CloudProblem::failed("only a space in tallowin cloud is sent to support from here"));
+        return send_to_support(host, space.id());  // packed and uploaded from this computer
     auto const carrier = ZORV_TRY(signed_in_carrier(host, long_call));
     auto const answer = ZORV_TRY(carrier.post("/spaces/" + segment(link->cloud_id()) + "/support", {}, std::nullopt));
     return carrier.as(answer, read_sent);

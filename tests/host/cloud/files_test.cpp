@@ -45,9 +45,16 @@ TEST(CloudFiles, KeptFilesGoUpAndComeBackWhenAskedForOnceTheyAreHere) {
         }
         told.notify_all();
     });
-    auto const arrived = [&](int before) {
+    // Other news tells the space too: wait for the data change that brought the file.
+    auto const here_now = [&] { return fs::exists(here.path_of(hash)); };
+    auto const arrived = [&](int) {
         std::unique_lock guard(lock);
-        return told.wait_for(guard, std::chrono::seconds(20), [&] { return changes > before; });
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!here_now() && std::chrono::steady_clock::now() < until) {
+            auto const seen = changes;
+            told.wait_for(guard, std::chrono::milliseconds(50), [&] { return changes != seen; });
+        }
+        return here_now();
     };
 
     // Missing here: none, and a download starts.

@@ -1,6 +1,10 @@
 #include "cloud_fixture.h"
 #include "core/typing/wire_json.h"
+#include "host/cloud/calls.h"
 #include "host/cloud/live.h"
+#include "host/live/people.h"
+#include "host/space/person.h"
+#include "host/turns/answer.h"
 #include "host/cloud/members.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
@@ -97,6 +101,80 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     EXPECT_EQ(ours[1].topic, "board");
     EXPECT_EQ(ours[1].value, json::Value(json::Array{10.0, 20.0}));
     stop();
+}
+
+// Two roots share a space through the local cloud: what one shares reaches the other's
+// window as notes, through the real live layer of each space, and a typing ask comes back
+// as steps to both typists.
+TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto ann_space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto& ann_link = *ann_space.link();
+    ASSERT_TRUE(cloud_test::wait_for(ann_link, [&] { return ann_link.reach() == home::HomeReach::Reached; }));
+    Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+                   {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
+                   {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
+    auto const landed = turns::answer_turn(ann_space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
+    ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));
+    zorv_core::host::Write write{"notes", {zorv_core::host::Edit(zorv_core::host::Insert{"notes", json::Object().add("title", "milk")})}, "Add milk"};
+    ASSERT_TRUE(write_on_behalf(ann_space, write, {}));
+    auto const row = read_for_client(ann_space, {"notes", "select id from notes", {}, std::nullopt}).value();
+    ASSERT_EQ(row.size(), 1u);
+    auto const cell = "notes/" + json::compact(*row[0].find("id")) + "/title";
+
+    InvitationAsked asked;
+    asked.whom = Whom::Anyone;
+    auto const invitation = invite_to_cloud_space(ann, ann_link.cloud_id(), asked).value();
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
+    ASSERT_TRUE(accept_cloud_offer(ben, find_cloud_invitation(ben, invitation.code).value()));
+    auto ben_space = open_cloud_space(ben, "shared", ann_link.cloud_id()).value();
+    auto& ben_link = *ben_space.link();
+    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return ben_link.reach() == home::HomeReach::Reached; }));
+    auto ann_notes = space::NoteQueue::hearing(ann_space);
+    auto ben_notes = space::NoteQueue::hearing(ben_space);
+    std::vector<live::LiveNote> ann_heard, ben_heard;
+    auto const seen_by = [&](space::NoteQueue& queue, std::vector<live::LiveNote>& heard, auto&& holds) {
+        return cloud_test::wait_for(ben_link, [&] {
+            for (auto& note : queue.take())
+                heard.push_back(std::move(note));
+            return std::any_of(heard.begin(), heard.end(), holds);
+        });
+    };
+
+    // Ann looks at the notes app and shares her presence: Ben's window hears it.
+    space::look_at(ann_space, std::string("notes"));
+    ASSERT_TRUE(ann_space.people().share_presence("notes", "reading"));
+    ASSERT_TRUE(seen_by(*ben_notes, ben_heard, [](live::LiveNote const& n) {
+        auto const* p = std::get_if<live::note::Presence>(&n);
+        return p && p->app == "notes";
+    }));
+    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return !space::presence(ben_space, "notes").empty(); }));
+    EXPECT_EQ(space::presence(ben_space, "notes")[0].member.name, "Ann");
+    EXPECT_EQ(space::presence(ben_space, "notes")[0].state, json::Value("reading"));
+    auto const members = space::members(ben_space);
+    ASSERT_GE(members.size(), 2u);
+    EXPECT_TRUE(members[0].you);
+    EXPECT_TRUE(std::any_of(members.begin(), members.end(), [](auto const& m) { return m.member.name == "Ann" && m.here; }));
+
+    // A channel message of Ann's app reaches Ben's, with its sender.
+    ASSERT_TRUE(ann_space.people().send_live("notes", "moves", 3));
+    ASSERT_TRUE(seen_by(*ben_notes, ben_heard, [](live::LiveNote const& n) {
+        auto const* c = std::get_if<live::note::Channel>(&n);
+        return c && c->topic == "moves" && c->sender.name == "Ann" && c->value == json::Value(3);
+    }));
+
+    // Ann joins the typing of the cell: the cloud's steps reach both windows.
+    auto const me = ann.services().cloud->session()->account.id;
+    ASSERT_TRUE(space::share_typing(ann_space, "notes", cell, zorv_core::typing::Join{me}));
+    auto const typing = [&](live::LiveNote const& n) {
+        auto const* t = std::get_if<live::note::Typing>(&n);
+        return t && t->app == "notes" && t->cell == cell;
+    };
+    EXPECT_TRUE(seen_by(*ann_notes, ann_heard, typing));
+    EXPECT_TRUE(seen_by(*ben_notes, ben_heard, typing));
 }
 
 }
