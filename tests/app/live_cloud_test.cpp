@@ -313,4 +313,31 @@ TEST_F(LiveCloud, AWebSignInFinishesWithTheProofKeyOfItsBeginning) {
     EXPECT_EQ(mcp->spaces[0].name, "Notes");
 }
 
+TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) {
+    Root ada("move", cloud->address);
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    auto const made = ada.state->create_space("Trip", "", "blue");
+    ASSERT_TRUE(made);
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada.pool.get_executor());
+    auto moved = ada.finish(ada.state->move_to_cloud(*made, sender));
+    ASSERT_TRUE(moved) << trouble_of(moved);
+    auto listed = ada.finish(ada.state->cloud_spaces());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].name, "Trip");
+    EXPECT_EQ(ada.state->space_from_cloud((*listed)[0].id), *made);
+    auto spaces = ada.state->spaces({}).value();
+    auto trip = std::find_if(spaces.workspace.spaces.begin(), spaces.workspace.spaces.end(), [&](auto const& s) { return s.id == *made; });
+    ASSERT_NE(trip, spaces.workspace.spaces.end());
+    EXPECT_TRUE(trip->in_cloud);
+    EXPECT_TRUE(trip->copy_left);
+
+    auto brought = ada.finish(ada.state->bring_to_this_mac(*made, sender));
+    ASSERT_TRUE(brought) << trouble_of(brought);
+    EXPECT_NE(brought->id, *made);
+    EXPECT_EQ(brought->look.name, "Trip");
+    ASSERT_TRUE(ada.state->keep_brought_space(*brought));
+    EXPECT_FALSE(ada.state->host()->space(brought->id).value().in_cloud());
+}
+
 }
