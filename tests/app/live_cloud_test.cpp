@@ -11,6 +11,9 @@
 #include "fixtures/command_output.h"
 #include "store_fixture.h"
 
+#include "host/cloud/link.h"
+#include "host/home.h"
+
 #include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -75,9 +78,23 @@ std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     return started;
 }
 
+// A folder of the test, removed at the end; a cloud space's link that is ending may still
+// be writing its last file then, so what can't be removed is left.
+struct Folder {
+    std::filesystem::path path;
+    explicit Folder(std::string const& name) : path(zorv_test::temp_path(name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A data root with its live state over the real client, its pool run by hand.
 struct Root {
-    zorv_test::TempRoot root;
+    Folder root;
     boost::asio::io_context pool;
     std::shared_ptr<zorv_mac::secrets::Secrets> secrets;
     std::unique_ptr<live::Live> state;
@@ -126,7 +143,7 @@ protected:
     }
     void TearDown() override { cloud.reset(); }
 
-    zorv_test::TempRoot folder{"live-cloud-service"};
+    Folder folder{"live-cloud-service"};
     std::unique_ptr<DevCloud> cloud;
 };
 
@@ -332,6 +349,12 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     EXPECT_TRUE(trip->in_cloud);
     EXPECT_TRUE(trip->copy_left);
 
+    // Bringing reads the cloud space through its link: wait until the moved space reached it.
+    auto const link = ada.state->host()->space(*made).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(link->reach(), zorv_host::home::HomeReach::Reached);
     auto brought = ada.finish(ada.state->bring_to_this_mac(*made, sender));
     ASSERT_TRUE(brought) << trouble_of(brought);
     EXPECT_NE(brought->id, *made);
