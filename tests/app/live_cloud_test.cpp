@@ -11,6 +11,9 @@
 #include "fixtures/command_output.h"
 #include "store_fixture.h"
 
+#include "host/cloud/link.h"
+#include "host/home.h"
+
 #include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -75,9 +78,23 @@ std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     return started;
 }
 
+// A folder of the test, removed at the end; a cloud space's link that is ending may still
+// be writing its last file then, so what can't be removed is left.
+struct Folder {
+    std::filesystem::path path;
+    explicit Folder(std::string const& name) : path(zorv_test::temp_path(name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A data root with its live state over the real client, its pool run by hand.
 struct Root {
-    zorv_test::TempRoot root;
+    Folder root;
     boost::asio::io_context pool;
     std::shared_ptr<zorv_mac::secrets::Secrets> secrets;
     std::unique_ptr<live::Live> state;
@@ -126,7 +143,7 @@ protected:
     }
     void TearDown() override { cloud.reset(); }
 
-    zorv_test::TempRoot folder{"live-cloud-service"};
+    Folder folder{"live-cloud-service"};
     std::unique_ptr<DevCloud> cloud;
 };
 
@@ -311,6 +328,39 @@ TEST_F(LiveCloud, AWebSignInFinishesWithTheProofKeyOfItsBeginning) {
     EXPECT_TRUE(mcp->clients.empty());
     ASSERT_EQ(mcp->spaces.size(), 1u);
     EXPECT_EQ(mcp->spaces[0].name, "Notes");
+}
+
+TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) {
+    Root ada("move", cloud->address);
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    auto const made = ada.state->create_space("Trip", "", "blue");
+    ASSERT_TRUE(made);
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada.pool.get_executor());
+    auto moved = ada.finish(ada.state->move_to_cloud(*made, sender));
+    ASSERT_TRUE(moved) << trouble_of(moved);
+    auto listed = ada.finish(ada.state->cloud_spaces());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].name, "Trip");
+    EXPECT_EQ(ada.state->space_from_cloud((*listed)[0].id), *made);
+    auto spaces = ada.state->spaces({}).value();
+    auto trip = std::find_if(spaces.workspace.spaces.begin(), spaces.workspace.spaces.end(), [&](auto const& s) { return s.id == *made; });
+    ASSERT_NE(trip, spaces.workspace.spaces.end());
+    EXPECT_TRUE(trip->in_cloud);
+    EXPECT_TRUE(trip->copy_left);
+
+    // Bringing reads the cloud space through its link: wait until the moved space reached it.
+    auto const link = ada.state->host()->space(*made).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(link->reach(), zorv_host::home::HomeReach::Reached);
+    auto brought = ada.finish(ada.state->bring_to_this_mac(*made, sender));
+    ASSERT_TRUE(brought) << trouble_of(brought);
+    EXPECT_NE(brought->id, *made);
+    EXPECT_EQ(brought->look.name, "Trip");
+    ASSERT_TRUE(ada.state->keep_brought_space(*brought));
+    EXPECT_FALSE(ada.state->host()->space(brought->id).value().in_cloud());
 }
 
 }

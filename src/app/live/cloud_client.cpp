@@ -5,6 +5,7 @@
 #include "app/live/cloud.h"
 
 #include "host/cloud/account.h"
+#include "host/cloud/moving.h"
 #include "host/cloud/problem.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
@@ -67,6 +68,21 @@ Answer<T> answer(hc::Cloud<T> got) {
         return std::move(*got);
 }
 
+// The host's steps of a move as the window's progress: what is done, of how much.
+zorv_host::moving::Progress steps_of(Progress const& progress) {
+    return [progress](zorv_host::moving::Moving const& step) {
+        if (!progress)
+            return;
+        namespace s = zorv_host::moving::moving_step;
+        if (std::holds_alternative<s::Preparing>(step))
+            progress({"preparing", 0, 0});
+        else if (auto const* sending = std::get_if<s::Sending>(&step))
+            progress({"sending", sending->sent, sending->total});
+        else
+            progress({"finishing", 0, 0});
+    };
+}
+
 class OfHost final : public Client {
 public:
     explicit OfHost(std::shared_ptr<zorv_host::Host> host) : m_host(std::move(host)) {}
@@ -124,14 +140,15 @@ public:
             return tl::unexpected(problem_of(opened.error()));
         return opened->id();
     }
-    // Moving a whole space to the cloud and back needs the client's packing of a space,
-    // which it doesn't have yet: the person hears that it failed, and nothing changes.
-    Answer<void> move_to_cloud(zorv_host::Host&, std::string const& id, zorv_core::protocol::SpaceLook const&, Progress const&) override {
-        return tl::unexpected(failed("the space " + id + " can't be moved to tallowin cloud by this version"));
+    Answer<void> move_to_cloud(zorv_host::Host& host, std::string const& id, zorv_core::protocol::SpaceLook const& look,
+                               Progress const& progress) override {
+        if (auto moved = hc::move_to_cloud(host, id, look, steps_of(progress)); !moved)
+            return tl::unexpected(problem_of(moved.error()));
+        return {};
     }
-    Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host&, std::string const& id, std::string const&,
-                                                                            Progress const&) override {
-        return tl::unexpected(failed("the space " + id + " can't be brought to this computer by this version"));
+    Answer<std::optional<zorv_core::protocol::SpaceLook>> bring_to_this_mac(zorv_host::Host& host, std::string const& id,
+                                                                            std::string const& new_id, Progress const& progress) override {
+        return answer(hc::bring_to_this_mac(host, id, new_id, steps_of(progress)));
     }
     Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const&) override {
         auto space = host.space(id);
