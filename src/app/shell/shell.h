@@ -18,10 +18,15 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+namespace zorv_mac::screens {
+class Hands;
+}
 
 namespace zorv_mac::shell {
 
@@ -122,6 +127,10 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // What the screens' presses ask besides the Shell's own operations; none: dropped.
+    screens::Hands* hands = nullptr;
+    // The Shell's life: the screens' handlers hold it weakly and do nothing once it is gone.
+    std::shared_ptr<void const> const alive = std::make_shared<char const>(0);
 
     // Queries.
     bool signed_in() const;

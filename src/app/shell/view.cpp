@@ -1,5 +1,7 @@
 #include "app/shell/view.h"
 
+#include "app/screens/screens.h"
+
 #include "gui/menu.h"
 
 #include <utility>
@@ -25,14 +27,14 @@ gui::Div stub(char const* id) {
 }
 
 // The page of the open space, with the room a dock keeps at its foot.
-gui::Div main_panel(Shell const& shell, Colors const& colors, bool dock) {
+gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     auto panel = gui::div().id("panel").flex_1().flex().flex_col().bg(colors.panel).rounded(10).overflow_hidden()
                      .margin({gui::px(0), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
     if (dock)
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     if (space)
-        panel = std::move(panel).child(gui::div().id("page").p(16).child(gui::text(space->name)));
+        panel = std::move(panel).child(screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name))));
     return panel;
 }
 
@@ -48,7 +50,7 @@ gui::Div handle(gui::Div root, Shell& shell) {
 
 }
 
-gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     // The menu bar is set once the current update is over.
     if (shell.keep_menus_in_step())
         window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
@@ -92,22 +94,22 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App&) {
 
     switch (shell.content()) {
     case Content::SignIn:
-        root = std::move(root).child(stub("sign-in").flex_1());
+        root = std::move(root).child(screens::sign_in_screen(shell, window, app));
         break;
     case Content::Welcome:
-        root = std::move(root).child(stub("welcome").flex_1());
+        root = std::move(root).child(screens::welcome_screen(shell, window, app));
         break;
     case Content::Dock:
         root = std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
-                   .child(main_panel(shell, colors, true))
+                   .child(main_panel(shell, colors, true, window, app))
                    .child(stub("dock"));
         break;
     case Content::Focus:
-        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false));
+        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false, window, app));
         break;
     case Content::Sidebar:
-        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false))
+        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false, window, app))
                    .child(stub("sidebar-toggle"));
         break;
     }

@@ -1,0 +1,48 @@
+#include "app/screens/screens.h"
+
+#include "app/screens/home.h"
+#include "app/screens/sign_in.h"
+#include "app/screens/welcome.h"
+#include "app/shell/shell.h"
+
+#include "ui/theme/theme.h"
+
+namespace zorv_mac::screens {
+
+Reach reach_of(shell::Shell& shell) {
+    return Reach{shell.alive, &shell, shell.hands};
+}
+
+gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    sign_in::Input input;
+    input.cloud = &shell.data.settings.cloud;
+    input.invitation_pending = shell.pending_invitation.has_value();
+    return sign_in::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+}
+
+gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    welcome::Input input;
+    input.model = &shell.data.welcome;
+    input.needs_an_agent = shell.no_agent();
+    input.agent = shell.data.settings.agents.chosen;
+    if (auto const* space = shell.open_space())
+        input.layout = space->layout;
+    return welcome::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+}
+
+std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    auto const* space = shell.open_space();
+    if (!space)
+        return std::nullopt;
+    if (std::holds_alternative<nav::Home>(shell.nav.screen)) {
+        auto found = shell.data.homes.find(space->id);
+        if (found == shell.data.homes.end())
+            return gui::div().id("home");
+        // The shell's panel already keeps the dock's room at its foot.
+        home::Input input{&found->second, space->id, 0, 0};
+        return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    }
+    return std::nullopt;
+}
+
+}
