@@ -54,6 +54,13 @@ Press on_shell(Reach const& reach, std::function<void(shell::Shell&, gui::Window
     };
 }
 
+Press while_alive(Reach const& reach, Press f) {
+    return [alive = reach.alive, f = std::move(f)](gui::Window& window, gui::App& app) {
+        if (alive.lock())
+            f(window, app);
+    };
+}
+
 Press on_hands(Reach const& reach, std::function<void(Hands&)> f) {
     return [alive = reach.alive, hands = reach.hands, f = std::move(f)](gui::Window&, gui::App&) {
         auto held = alive.lock();

@@ -37,6 +37,8 @@ gui::Div icon(Theme const& theme, IconName name, float size, gui::Hsla color, st
 
 // A handler that runs `f` with the Shell while it lives.
 Press on_shell(Reach const& reach, std::function<void(shell::Shell&, gui::Window&, gui::App&)> f);
+// A handler that runs `f` while the Shell lives (for presses on what the screen was given).
+Press while_alive(Reach const& reach, Press f);
 // A handler that runs `f` with the window's hands while the Shell lives and hands are wired.
 Press on_hands(Reach const& reach, std::function<void(Hands&)> f);
 

@@ -40,7 +40,7 @@ gui::Div composer_card(Input const& input, kit::Theme const& t, Reach const& rea
     if (agent)
         row = std::move(row).child(ui::text(t.muted, words::return_to_build, 12).id("return-to-build").whitespace_nowrap());
     auto build = kit::IconButton::make("build", ui::IconName::ArrowUp).label(words::build_it)
-                     .on_press(ui::on_shell(reach, [composer = input.composer, hands = reach.hands](shell::Shell&, gui::Window&, gui::App& app) {
+                     .on_press(ui::while_alive(reach, [composer = input.composer, hands = reach.hands](gui::Window&, gui::App& app) {
                          if (!composer || !hands)
                              return;
                          auto text = std::string(composer->read().text.view());
@@ -53,7 +53,7 @@ gui::Div composer_card(Input const& input, kit::Theme const& t, Reach const& rea
     row = std::move(row).child(std::move(build).render(window, app));
     return gui::div().margin(top_margin(34)).rounded(18).bg(t.panel).border(1, t.line2)
         .shadow({gui::Shadow{with_opacity(gui::black(), 0.04f), {0, 1}, 2, 0}, gui::Shadow{with_opacity(gui::black(), 0.07f), {0, 12}, 40, 0}})
-        .padding(edges(18, 18, 12, 18)).child(std::move(field_box)).child(std::move(row));
+        .padding(edges(18, 18, 12, 18)).flex().flex_col().child(std::move(field_box)).child(std::move(row));
 }
 
 gui::Div suggestion_pill(std::size_t index, live::welcome::Suggestion const& s, Input const& input, kit::Theme const& t, Reach const& reach) {
@@ -63,7 +63,7 @@ gui::Div suggestion_pill(std::size_t index, live::welcome::Suggestion const& s, 
         .rounded(9999).border(1, t.line).bg(t.raised).text_size(12.5f).text_color(t.ink2).whitespace_nowrap()
         .cursor(gui::CursorStyle::Pointer).hover(hover)
         .child(ui::icon(t, ui::icon_named(s.icon), 14, t.muted)).child(gui::text(s.text))
-        .on_click([press = ui::on_shell(reach, [composer = input.composer, text = s.text](shell::Shell&, gui::Window& window, gui::App& app) {
+        .on_click([press = ui::while_alive(reach, [composer = input.composer, text = s.text](gui::Window& window, gui::App& app) {
                        if (!composer)
                            return;
                        composer->update(app, [&](zorv_ui::field::TextField& f, zorv_ui::field::Cx& cx) { f.set_text(text, cx); });
