@@ -86,3 +86,8 @@ void open_app(shell::Shell& shell, std::string const& app);
 void ask_to_remove_space(shell::Shell& shell, std::string const& space);
 
 }
+
+namespace zorv_mac::screens::to_shell {
+// Settings at its Appearance page.
+void open_appearance(shell::Shell& shell);
+}

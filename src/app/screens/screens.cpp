@@ -1,11 +1,14 @@
 #include "app/screens/screens.h"
 
+#include "app/screens/chat.h"
 #include "app/screens/home.h"
 #include "app/screens/sign_in.h"
 #include "app/screens/welcome.h"
 #include "app/shell/shell.h"
 
 #include "ui/theme/theme.h"
+
+#include "gui/window.h"
 
 namespace zorv_mac::screens {
 
@@ -41,6 +44,36 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
         // The shell's panel already keeps the dock's room at its foot.
         home::Input input{&found->second, space->id, 0, 0};
         return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    }
+    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
+        // Until the Shell keeps the loops' snapshots, the list is drawn from the summaries.
+        auto& kept = window.element_state<std::vector<chat::Conversation>>("chat-summaries", [] { return std::vector<chat::Conversation>(); });
+        kept.clear();
+        if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end())
+            for (auto const& summary : found->second.conversations) {
+                chat::Conversation c;
+                c.id = summary.id;
+                c.title = summary.title;
+                c.color = summary.color;
+                c.icon = summary.icon;
+                kept.push_back(std::move(c));
+            }
+        chat::ChatView view;
+        view.conversations = &kept;
+        view.space = space;
+        view.needs_an_agent = shell.no_agent();
+        view.agent = shell.data.settings.agents.chosen;
+        if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
+            if (!kept.empty())
+                view.open = &kept.front();
+        } else if (auto const* id = std::get_if<std::string>(&shell.nav.conversation)) {
+            for (auto const& c : kept)
+                if (c.id == *id)
+                    view.open = &c;
+        }
+        if (view.open)
+            view.agent = view.open->agent;
+        return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     return std::nullopt;
 }

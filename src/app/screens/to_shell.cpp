@@ -27,3 +27,11 @@ void ask_to_remove_space(shell::Shell& shell, std::string const& space) {
 }
 
 }
+
+namespace zorv_mac::screens::to_shell {
+
+void open_appearance(shell::Shell& shell) {
+    shell.navigate([](nav::Nav& nav) { nav.open_settings_page(nav::SettingsPage::Appearance); });
+}
+
+}

@@ -48,6 +48,11 @@ inline gui::Edges<gui::Length> edges(float top, float right, float bottom, float
 }
 inline gui::Edges<gui::Length> top_margin(float top) { return edges(top, 0, 0, 0); }
 
+// A click listener that runs the handler.
+inline gui::Listener<gui::ClickEvent> clicked(Press f) {
+    return [f = std::move(f)](gui::ClickEvent const&, gui::EventControl&, gui::Window& window, gui::App& app) { f(window, app); };
+}
+
 // An icon name given as text, or `fallback` when it is unknown.
 IconName icon_named(std::string const& name, IconName fallback = IconName::Grid);
 
