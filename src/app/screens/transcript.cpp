@@ -220,8 +220,8 @@ gui::Div agent_turn(Args const& args, std::size_t index, ct::AgentTurn const& tu
         content = std::move(content).child(layout_question(*turn.layout_question, c.id, t, reach, window, app));
     if (turn.ending)
         content = std::move(content).child(ending_note(*turn.ending, last, c.id, t, reach, window, app));
-    if (!text.empty())
-        content = std::move(content).child(copy_reply(row_id("copy", c.id, index), text, c.phase != Phase::Idle && last, t, window, app));
+    if (!text.empty() && !(c.phase != Phase::Idle && last))
+        content = std::move(content).child(copy_reply(row_id("copy", c.id, index), text, t, window, app));
     return agent_row(t, box_first, std::move(content));
 }
 

@@ -41,8 +41,9 @@ gui::Div spinner(gui::Hsla color);
 // The arc's angle at an instant, measured from the epoch (set by the first spinner drawn).
 float spinner_angle(gui::Instant now, gui::Instant epoch);
 
-// The copy control under a reply; its "Copied" mark lasts 1.5 s after the last press.
-gui::Div copy_reply(std::string const& id, std::string text, bool hidden, Theme const& theme, gui::Window& window, gui::App& app);
+// The copy control under a reply, shown while the pointer is over the agent's row; its
+// "Copied" mark lasts 1.5 s after the last press. A reply that may still grow has none.
+gui::Div copy_reply(std::string const& id, std::string text, Theme const& theme, gui::Window& window, gui::App& app);
 // The command of a permission question behind "Show the command".
 gui::Div command_disclosure(std::string const& id, std::string command, Theme const& theme, gui::Window& window, gui::App& app);
 

@@ -65,7 +65,7 @@ gui::Div spinner(gui::Hsla color) {
     });
 }
 
-gui::Div copy_reply(std::string const& id, std::string text, bool hidden, Theme const& t, gui::Window& window, gui::App& app) {
+gui::Div copy_reply(std::string const& id, std::string text, Theme const& t, gui::Window& window, gui::App& app) {
     auto state = window.element_state<std::shared_ptr<Copied>>(id + "-copied", [] { return std::make_shared<Copied>(); });
     float side = density_value(t, 22, 26, 30);
     auto button = kit::IconButton::make(id, state->shown ? IconName::Check : IconName::Copy).label(state->shown ? "Copied" : "Copy")
@@ -83,13 +83,10 @@ gui::Div copy_reply(std::string const& id, std::string text, bool hidden, Theme 
                               }
                           });
                       });
-    auto holder = gui::div().id(id + "-holder").flex().margin(ui::edges(-6, 0, 0, -(side * t.scale - 14) / 2)).opacity(0);
-    if (!hidden) {
-        gui::StyleRefinement shown;
-        shown.opacity = 1;
-        holder = std::move(holder).group_hover("agent-row", shown);
-    }
-    return std::move(holder).child(std::move(button).render(window, app));
+    gui::StyleRefinement shown;
+    shown.opacity = 1;
+    return gui::div().id(id + "-holder").flex().margin(ui::edges(-6, 0, 0, -(side * t.scale - 14) / 2)).opacity(0)
+        .group_hover("agent-row", shown).child(std::move(button).render(window, app));
 }
 
 gui::Div command_disclosure(std::string const& id, std::string command, Theme const& t, gui::Window& window, gui::App& app) {

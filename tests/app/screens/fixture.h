@@ -9,6 +9,7 @@
 #include "ui/theme/themed.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,19 @@ inline void collect_texts(gui::Element const& e, std::vector<std::string>& out) 
             collect_texts(c, out);
 }
 
+// The first box of a built tree with the id.
+inline gui::Div const* find_box(gui::Element const& e, std::string const& id) {
+    auto const* d = std::get_if<gui::Div>(&e.value);
+    if (!d)
+        return nullptr;
+    if (d->element_id() && d->element_id()->to_string() == id)
+        return d;
+    for (auto const& c : const_cast<gui::Div*>(d)->child_elements())
+        if (auto const* found = find_box(c, id))
+            return found;
+    return nullptr;
+}
+
 // The screen fills the window on the theme's background, with the theme pushed around it.
 struct Drawn {
     gui::headless::Host host;
@@ -83,6 +97,7 @@ struct Drawn {
     Draw draw;
     bool dark = false;
     std::vector<std::string> texts;  // of the last frame
+    std::map<std::string, gui::Edges<gui::Length>> paddings;  // of the boxes asked for, by id
     std::unique_ptr<gui::headless::TestWindow> window;
 
     explicit Drawn(Draw d, bool dark_mode = false, gui::Size size = {1280, 800}) : draw(std::move(d)), dark(dark_mode) {
@@ -93,6 +108,9 @@ struct Drawn {
                 gui::Element screen(draw(theme, reach, w, app));
                 texts.clear();
                 collect_texts(screen, texts);
+                for (auto& [id, padding] : paddings)
+                    if (auto const* box = find_box(screen, id))
+                        padding = box->style().layout.padding;
                 return gui::Element(gui::div().size_full().flex().bg(theme.bg).text_color(theme.ink).text_size(13).line_height(1.45f)
                                         .child(std::move(screen)));
             });
