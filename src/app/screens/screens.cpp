@@ -60,6 +60,7 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
             }
         chat::ChatView view;
         view.conversations = &kept;
+        view.name = shell.fields[shell::FieldId::PersonName];
         view.space = space;
         view.needs_an_agent = shell.no_agent();
         view.agent = shell.data.settings.agents.chosen;
