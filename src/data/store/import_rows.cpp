@@ -71,69 +71,70 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
         auto const roles = *ZORV_TRY(roles_held());
         auto const member_roles = access::member_roles(roles, member);
 
-        std::vector<Statement> statements;
-        std::vector<Guard> guards;
-        std::set<catalog::TableId> guarded;
-        std::map<catalog::TableId, std::set<std::int64_t>> kept_ids;
-        std::set<std::string> files;
-        for (auto const& table : tables) {
-            if (table.rows.empty())
-                continue;
-            ZORV_TRY(refused_unless_used(roles, table.app, member));
-            auto const view = view::AppView::alone(table.app, catalog);
-            auto const* target = view.table(table.table);
-            if (!target)
-                return refusal("There is no table " + table.table + " in " + table.app + ".");
-            if (guarded.insert(target->id).second) {
-                catalog::TableId const touched[] = {target->id};
-                for (auto& guard : ZORV_TRY(store::guards(view, touched, member)))
-                    guards.push_back(std::move(guard));
-            }
-            if (table.preserve_ids) {
-                if (!access::can_read_all_rows(*target, member_roles))
-                    return refusal("Row IDs can't be preserved for " + target->name +
-                                   " because you can't see every row in it. Review the preview again to import "
-                                   "with new IDs.");
-                if (table.ids.size() != table.rows.size())
-                    return refusal("Imported row IDs must match the number of rows.");
-                auto& seen = kept_ids[target->id];
-                std::vector<std::int64_t> present;
-                for (auto const& id : table.ids) {
-                    if (!id)
-                        continue;
-                    if (*id < 1)
-                        return refusal("Row IDs for " + target->name + " must be positive whole numbers.");
-                    if (!seen.insert(*id).second)
-                        return refusal("This import has duplicate row IDs for " + target->name +
-                                       ". Review the preview again before importing.");
-                    present.push_back(*id);
-                }
-                if (!present.empty() && ZORV_TRY(any_existing_id(m_file, target->physical, present)))
-                    return refusal("Some row IDs in " + target->name +
-                                   " are already taken because rows were added since the preview. Review the "
-                                   "preview again before importing.");
-            }
-            sql::ViewCatalog const names(view);
-            for (std::size_t r = 0; r < table.rows.size(); ++r) {
-                for (auto const& cell : table.rows[r].members)
-                    if (auto hash = file_hash(*target, cell.key, cell.value))
-                        files.insert(zorv_core::ascii::lowered(*hash));
-                auto const id = table.preserve_ids && r < table.ids.size() ? table.ids[r] : std::nullopt;
-                auto made = sql::insert_with_id(names, target->name, id, table.rows[r], member);
-                if (!made)
-                    return zorv_core::make_unexpected(sql::to_data_error(made.error()));
-                statements.push_back(Statement{std::move(made->sql), std::move(made->values)});
-            }
-            imported.tables.push_back({table.app + "/" + target->name, table.rows.size()});
-        }
-        if (files.size() > 500)
-            return refusal("This import refers to " + std::to_string(files.size()) +
-                           " files; tallowin imports up to 500 files at a time.");
-        imported.files = files.size();
-
-        audit::event::Imported what{imported.tables, imported.files};
+        // A resent import is answered from its kept receipt before anything is checked again:
+        // its rows are in the table by now, so the id checks would refuse it.
         committed = ZORV_TRY(commit(keyed, CommitKind::Write, std::nullopt, catalog.tables,
                                     [&](driver::Sql& sql, ChangeId id) -> Result<history::Made, DataError> {
+            std::vector<Statement> statements;
+            std::vector<Guard> guards;
+            std::set<catalog::TableId> guarded;
+            std::map<catalog::TableId, std::set<std::int64_t>> kept_ids;
+            std::set<std::string> files;
+            for (auto const& table : tables) {
+                if (table.rows.empty())
+                    continue;
+                ZORV_TRY(refused_unless_used(roles, table.app, member));
+                auto const view = view::AppView::alone(table.app, catalog);
+                auto const* target = view.table(table.table);
+                if (!target)
+                    return refusal("There is no table " + table.table + " in " + table.app + ".");
+                if (guarded.insert(target->id).second) {
+                    catalog::TableId const touched[] = {target->id};
+                    for (auto& guard : ZORV_TRY(store::guards(view, touched, member)))
+                        guards.push_back(std::move(guard));
+                }
+                if (table.preserve_ids) {
+                    if (!access::can_read_all_rows(*target, member_roles))
+                        return refusal("Row IDs can't be preserved for " + target->name +
+                                       " because you can't see every row in it. Review the preview again to import "
+                                       "with new IDs.");
+                    if (table.ids.size() != table.rows.size())
+                        return refusal("Imported row IDs must match the number of rows.");
+                    auto& seen = kept_ids[target->id];
+                    std::vector<std::int64_t> present;
+                    for (auto const& id : table.ids) {
+                        if (!id)
+                            continue;
+                        if (*id < 1)
+                            return refusal("Row IDs for " + target->name + " must be positive whole numbers.");
+                        if (!seen.insert(*id).second)
+                            return refusal("This import has duplicate row IDs for " + target->name +
+                                           ". Review the preview again before importing.");
+                        present.push_back(*id);
+                    }
+                    if (!present.empty() && ZORV_TRY(any_existing_id(sql, target->physical, present)))
+                        return refusal("Some row IDs in " + target->name +
+                                       " are already taken because rows were added since the preview. Review the "
+                                       "preview again before importing.");
+                }
+                sql::ViewCatalog const names(view);
+                for (std::size_t r = 0; r < table.rows.size(); ++r) {
+                    for (auto const& cell : table.rows[r].members)
+                        if (auto hash = file_hash(*target, cell.key, cell.value))
+                            files.insert(zorv_core::ascii::lowered(*hash));
+                    auto const id = table.preserve_ids && r < table.ids.size() ? table.ids[r] : std::nullopt;
+                    auto made = sql::insert_with_id(names, target->name, id, table.rows[r], member);
+                    if (!made)
+                        return zorv_core::make_unexpected(sql::to_data_error(made.error()));
+                    statements.push_back(Statement{std::move(made->sql), std::move(made->values)});
+                }
+                imported.tables.push_back({table.app + "/" + target->name, table.rows.size()});
+            }
+            if (files.size() > 500)
+                return refusal("This import refers to " + std::to_string(files.size()) +
+                               " files; tallowin imports up to 500 files at a time.");
+            imported.files = files.size();
+            audit::event::Imported what{imported.tables, imported.files};
             history::Made made;
             for (auto const& statement : statements) {
                 ZORV_TRY(execute(sql, statement, catalog.tables));
@@ -150,7 +151,12 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
         return zorv_core::make_unexpected(doing("import rows")(std::move(answer).error()));
     if (!committed)
         return refusal("There are no rows to import.");
-    if (!committed->resent) {
+    if (committed->resent) {
+        // The receipt keeps the commit and the rows; the tables are the ones asked for.
+        for (auto const& table : tables)
+            if (!table.rows.empty())
+                imported.tables.push_back({table.app + "/" + table.table, table.rows.size()});
+    } else {
         Changed changed;
         changed.change = committed->id;
         changed.tables = committed->tables;

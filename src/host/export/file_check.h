@@ -4,6 +4,7 @@
 // false), so a preview can always be shown.
 #pragma once
 
+#include "data/import/file_check.h"
 #include "host/space.h"
 
 #include <cstdint>
@@ -17,21 +18,12 @@
 
 namespace zorv_host::exports {
 
-struct PathFound {
-    std::uint64_t size = 0;
-    bool operator==(PathFound const&) const = default;
-};
-struct PathMissing {
-    bool operator==(PathMissing const&) const = default;
-};
-struct PathOutside {
-    bool operator==(PathOutside const&) const = default;
-};
-struct PathTooLarge {
-    std::uint64_t size = 0;
-    bool operator==(PathTooLarge const&) const = default;
-};
-using PathCheck = std::variant<PathFound, PathMissing, PathOutside, PathTooLarge>;
+// The answers are the data import's own, so a preview reads them unchanged.
+using zorv_data::import::PathCheck;
+using zorv_data::import::PathFound;
+using zorv_data::import::PathMissing;
+using zorv_data::import::PathOutside;
+using zorv_data::import::PathTooLarge;
 
 struct SpaceFileCheck {
     std::filesystem::path files;                 // the space's kept files
