@@ -9,6 +9,7 @@
 #include "ui/markdown/view.h"
 #include "ui/selection/text.h"
 
+#include "gui/variable_list.h"
 #include "gui/window.h"
 
 #include <algorithm>
@@ -50,6 +51,13 @@ std::string reply_text(std::string const& text) {
 }
 
 namespace {
+
+// What the transcript keeps between frames under its conversation's id: the rows' keys and
+// the heights the rows in view measured.
+struct Kept {
+    std::shared_ptr<std::vector<std::uint64_t> const> keys;
+    std::shared_ptr<gui::VariableRowsState> state = std::make_shared<gui::VariableRowsState>();
+};
 
 std::string trimmed(std::string const& text) {
     auto first = text.find_first_not_of(" \t\r\n");
@@ -257,16 +265,28 @@ gui::Div step_row(ct::Step const& step, Theme const& t) {
 gui::Div render(Args const& args, Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
     auto const& c = *args.conversation;
     auto const& rows = c.transcript.rows;
-    auto column = gui::div().id("transcript-rows").w(gui::percent(100)).max_w(gui::px(720)).flex().flex_col().gap(20);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (auto const* said = std::get_if<ct::Said>(&rows[i]))
-            column = std::move(column).child(you_said(*said, args.name, row_id("said", c.id, i), args.pictures, t, window, app));
-        else
-            column = std::move(column).child(agent_turn(args, i, *std::get<ct::TurnBox>(rows[i]), t, reach, window, app));
-    }
+    std::optional<ct::Step> working;
     if (!rows.empty() && std::holds_alternative<ct::Said>(rows.back()))
-        if (auto working = c.at_work())
-            column = std::move(column).child(agent_row(t, false, gui::div().id("working").child(step_row(*working, t))));
+        working = c.at_work();
+    // Only the rows in view are built: a row's key is its place, which stays while rows are
+    // only appended; the working line comes last.
+    auto count = rows.size() + (working ? 1 : 0);
+    auto& kept = window.element_state<Kept>("transcript-rows-" + c.id, [] { return Kept{}; });
+    if (!kept.keys || kept.keys->size() != count) {
+        auto keys = std::make_shared<std::vector<std::uint64_t>>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            (*keys)[i] = i;
+        kept.keys = std::move(keys);
+    }
+    auto column = gui::div().id("transcript-rows").w(gui::percent(100)).max_w(gui::px(720)).flex().flex_col();
+    column = gui::variable_rows(window, std::move(column), kept.keys, 120, 2, args.scroll, kept.state, [&](std::size_t i) -> gui::Element {
+        gui::Div row = i >= rows.size()                             ? agent_row(t, false, gui::div().id("working").child(step_row(*working, t)))
+                       : std::holds_alternative<ct::Said>(rows[i]) ? you_said(std::get<ct::Said>(rows[i]), args.name, row_id("said", c.id, i),
+                                                                              args.pictures, t, window, app)
+                                                                    : agent_turn(args, i, *std::get<ct::TurnBox>(rows[i]), t, reach, window, app);
+        // The rows' gap, kept inside each row so that a row's measured height holds it.
+        return i + 1 < count ? gui::div().flex().flex_col().padding(edges(0, 0, 20, 0)).child(std::move(row)) : std::move(row);
+    });
     auto outer = gui::div().id("transcript").flex_1().min_h(gui::px(0)).overflow_y_scroll().padding(edges(24, 20, 24, 20)).flex().flex_row()
                      .justify(gui::Justify::Center).items(gui::AlignItems::Start).child(std::move(column));
     if (args.scroll)

@@ -156,6 +156,15 @@ TEST(ChatScreen, DockRoomAndReach) {
     EXPECT_TRUE(drawn.has("chat-reach-icon#" + std::to_string(static_cast<int>(zorv_ui::icons::IconName::Warning))));
 }
 
+TEST(ChatScreen, DroppedFilesGoToTheComposer) {
+    Chat chat;
+    chat.open.reset();
+    auto drawn = chat.draw();
+    auto b = drawn.bounds("chat-empty");
+    drawn.window->drop_files({b.left() + 20, b.top() + 20}, {"/tmp/a.png", "/tmp/b.pdf"});
+    EXPECT_EQ(drawn.asked(), "attach(/tmp/a.png /tmp/b.pdf)");
+}
+
 TEST(ChatComposer, PicturesNoticesAndTheMentionMenu) {
     Chat chat;
     chat.conversations = {conversation("c1", "Groceries")};
