@@ -90,3 +90,16 @@ void TranscriptCairoReplay(benchmark::State& state) {
 
 BENCHMARK(TranscriptScrolledFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranscriptCairoReplay)->Unit(benchmark::kMillisecond);
+
+namespace {
+// A frame with nothing changed, the cost of the rows in view alone.
+void TranscriptFrameInPlace(benchmark::State& state) {
+    Scene scene;
+    scene.step();
+    for (auto _ : state) {
+        scene.window->window().draw();
+        benchmark::DoNotOptimize(scene.window->display_list());
+    }
+}
+}
+BENCHMARK(TranscriptFrameInPlace)->Unit(benchmark::kMillisecond);
