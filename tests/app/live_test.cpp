@@ -17,6 +17,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/system.h"
+#include "host/turns/work_copy.h"
 #include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -402,6 +403,8 @@ TEST(LiveSpaces, RemovingAnAppDeletesOnlyTheConversationsAboutItAlone) {
     land(home, {{"a", "Alpha"}, {"b", "Beta"}});
     fixture.records->kept["home"] = {record("only-a", {"a"}), record("a-and-b", {"a", "b"}), record("about-a", {}, "a"),
                                      record("drafts-b", {}, std::nullopt, "b")};
+    auto const copy = zorv_host::turns::work_copy(home, "only-a");
+    ASSERT_TRUE(copy) << copy.error().to_string();
     auto removed = fixture.finish(live->remove_app("home", "a"));
     ASSERT_TRUE(removed) << removed.error();
     std::vector<std::string> left;
@@ -409,6 +412,7 @@ TEST(LiveSpaces, RemovingAnAppDeletesOnlyTheConversationsAboutItAlone) {
         left.push_back(record.id);
     EXPECT_EQ(left, (std::vector<std::string>{"a-and-b", "drafts-b"}));
     EXPECT_FALSE(fs::exists(fixture.space("home") / "apps" / "a"));
+    EXPECT_FALSE(fs::exists(copy->dir));  // the removed conversation's working copy
 
     auto missing = fixture.finish(live->remove_app("nowhere", "zz"));
     ASSERT_FALSE(missing);

@@ -7,6 +7,7 @@
 #include "host/turns/finish.h"
 #include "host/turns/work_copy.h"
 #include "host/typing/brief.h"
+#include "host/typing/pages.h"
 
 #include <map>
 #include <mutex>
@@ -49,9 +50,14 @@ public:
             out.push_back(facts_of(m));
         return out;
     }
-    // The declared pages are read by the checker's front end, which this place does not
-    // hold: links to pages are then checked as links to apps without pages.
-    std::optional<zorv_core::pages::AppPages> pages(std::string const&) override { return std::nullopt; }
+    // The pages app.tsx declares, read by the space's TypeScript front end; none when the
+    // app declares none or its folder can't be read.
+    std::optional<zorv_core::pages::AppPages> pages(std::string const& id) override {
+        auto const& frontend = m_space.services().frontend;
+        if (!frontend || !zorv_core::app::is_app_id(id))
+            return std::nullopt;
+        return zorv_host::typing::pages::pages_in(*frontend, m_space.apps_dir() / id);
+    }
     std::optional<std::string> name() override {
         auto look = space::kept_look(m_space);
         if (!look)
@@ -99,8 +105,14 @@ public:
             return std::nullopt;
         return zorv_agent::hub::PromptPicture{copy->path, copy->type};
     }
-    // Kept files of a cloud space travel with the cloud client, which this place does not reach.
-    std::optional<std::string> share_files(std::vector<zorv_core::files::FileRef> const&) override { return std::nullopt; }
+    // A cloud space's pictures are uploaded before the agent is told of them; a space on
+    // this computer has nothing to share.
+    std::optional<std::string> share_files(std::vector<zorv_core::files::FileRef> const& pictures) override {
+        auto shared = zorv_host::data_host::share_files(m_space, pictures);
+        if (!shared)
+            return shared.error();
+        return std::nullopt;
+    }
 
 private:
     zorv_core::Result<turns::WorkCopy> copy_of(std::string const& name) {

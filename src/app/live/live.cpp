@@ -22,6 +22,7 @@
 #include "host/space/look.h"
 #include "host/space/unopened.h"
 #include "host/system.h"
+#include "host/turns/work_copy.h"
 #include "host/turns/answer.h"
 #include "runtime/compile/service.h"
 
@@ -734,8 +735,11 @@ Task<Result<void, std::string>> Live::remove_app(std::string const& space_id, st
         for (auto const& record : *records) {
             if (!conversations::about_only(record, app))
                 continue;
-            if (auto gone = chats->remove(space->folder(), record.id); !gone)
+            if (auto gone = chats->remove(space->folder(), record.id); !gone) {
                 log::failed("a conversation about a removed app stayed", gone.error());
+            } else if (auto copy = zorv_host::turns::remove_work_copy(*space, record.id); !copy) {
+                log::failed("the working copy of a removed conversation stayed", copy.error());
+            }
             if (space->link())
                 if (auto dropped = chats->drop_in_cloud(space->folder(), record.id); !dropped)
                     log::failed("a conversation about a removed app stayed in tallowin cloud", dropped.error());

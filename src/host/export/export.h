@@ -22,24 +22,6 @@ class FileStore;
 
 namespace zorv_host::exports {
 
-// For each given app the member may use, in order: its visible tables in catalog order,
-// their visible columns and the rows the member may see. Unless `leave_files_out`, every
-// kept file the rows refer to gets a path "files/<name>", written into its cells.
-zorv_core::Result<Exported, zorv_data::DataError> export_data(zorv_data::store::Store& store,
-                                                              std::vector<std::string> const& apps,
-                                                              std::string const& member, bool leave_files_out);
-
-// The kept files an export of these apps would hold, with their sizes.
-zorv_core::Result<std::vector<ExportedFile>, zorv_data::DataError> files_held(zorv_data::store::Store& store,
-                                                                             std::vector<std::string> const& apps,
-                                                                             std::string const& member);
-
-// Records the export in the activity log and the history: "Export the data of …".
-zorv_core::Result<void, zorv_data::DataError> record_export(zorv_data::store::Store& store,
-                                                            zorv_data::audit::Asker const& asker,
-                                                            Exported const& exported,
-                                                            std::vector<std::string> const& names);
-
 // Writes the CSV files and the description into `folder`, made when missing. Files written
 // before a failure stay; the caller removes the folder.
 zorv_core::Result<void> write_export(std::filesystem::path const& folder, std::string const& space_name,

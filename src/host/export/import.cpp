@@ -159,9 +159,10 @@ struct ImportPlan {
 zorv_core::Result<void, ImportProblem> plan_file_column(ExportedTable const& table, std::size_t t, std::size_t c,
                                                         ImportPlan& plan) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        auto const& cell = table.rows[r][c];
-        if (cell.is_null())
+        auto const* found = table.rows[r].find(table.columns[c]);
+        if (!found || found->is_null())
             continue;
+        auto const& cell = *found;
         auto file = zorv_core::files::read_file_ref(cell);
         if (!file)
             return refused("A file of " + curly(table.table) + " in this export is damaged, so nothing was imported.");
@@ -233,17 +234,13 @@ zorv_core::Result<std::map<std::string, Beside>, ImportProblem> read_files(Impor
 }
 
 // The id an exported row keeps: a positive whole number in its "id" cell.
-std::optional<std::int64_t> exported_id(ExportedTable const& table, json::Array const& row) {
-    for (std::size_t c = 0; c < table.columns.size() && c < row.size(); ++c) {
-        if (table.columns[c] != "id")
-            continue;
-        // Whole numbers from zero up read as unsigned; a negative one is no row's id.
-        auto const* whole = std::get_if<std::uint64_t>(&row[c].data);
-        if (!whole || *whole < 1 || *whole > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(*whole);
-    }
-    return std::nullopt;
+std::optional<std::int64_t> exported_id(json::Object const& row) {
+    auto const* id = row.find("id");
+    // Whole numbers from zero up read as unsigned; a negative one is no row's id.
+    auto const* whole = id ? std::get_if<std::uint64_t>(&id->data) : nullptr;
+    if (!whole || *whole < 1 || *whole > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int64_t>(*whole);
 }
 
 // The rows of every exported table for the store, in the export's order. Rows keep the ids
@@ -256,11 +253,15 @@ tables_of(zorv_data::store::Store& store, std::string const& member, Description
     if (!roles)
         return tl::make_unexpected(ImportProblem(Error::failed(roles.error().to_string())));
     auto const held = zorv_data::access::member_roles(*roles, member);
-    std::vector<std::vector<json::Array>> rows;
+    std::vector<std::vector<json::Object>> rows;
     for (auto const& table : description.exported.tables)
         rows.push_back(table.rows);
-    for (auto const& cell : plan.cells)
-        rows[cell.table][cell.row][cell.column] = kept_cell(files.at(cell.key).file);
+    for (auto const& cell : plan.cells) {
+        auto const& name = description.exported.tables[cell.table].columns[cell.column];
+        for (auto& member : rows[cell.table][cell.row].members)
+            if (member.key == name)
+                member.value = kept_cell(files.at(cell.key).file);
+    }
     std::vector<zorv_data::store::ImportTable> tables;
     std::map<zorv_data::catalog::TableId, std::set<std::int64_t>> taken;  // ids kept so far, per table
     for (std::size_t t = 0; t < description.exported.tables.size(); ++t) {
@@ -275,11 +276,14 @@ tables_of(zorv_data::store::Store& store, std::string const& member, Description
         bool twice = false;
         for (auto const& row : rows[t]) {
             json::Object values;
-            for (std::size_t c = 0; c < table.columns.size(); ++c)
-                if (table.columns[c] != "id" && table.columns[c] != "addedBy")
-                    values.add(target.visible_column(table.columns[c])->name, row[c]);
+            for (auto const& name : table.columns) {
+                if (name == "id" || name == "addedBy")
+                    continue;
+                if (auto const* cell = row.find(name))
+                    values.add(target.visible_column(name)->name, *cell);
+            }
             into.rows.push_back(std::move(values));
-            auto const id = exported_id(table, row);
+            auto const id = exported_id(row);
             into.ids.push_back(id);
             if (id) {
                 ids.push_back(*id);

@@ -131,7 +131,7 @@ TEST(ExportThenImport, ComparesEqualTableByTable) {
     auto without_ids = [](Exported e) {
         for (auto& table : e.tables)
             for (auto& row : table.rows)
-                row[0] = nullptr;
+                row.members[0].value = nullptr;
         return e;
     };
     EXPECT_EQ(without_ids(*again), without_ids(*exported));
@@ -158,7 +158,8 @@ TEST(ExportSave, LeavesNothingWhenAKeptFileIsMissing) {
     auto written = save_export(space, chosen, january_31, *left_out);
     ASSERT_TRUE(written);
     EXPECT_FALSE(fs::exists(*written / "files"));
-    EXPECT_EQ(host_test::read_file(*written / "notes.json").find("\"files\""), std::string::npos);
+    // The description still lists its files, none.
+    EXPECT_NE(host_test::read_file(*written / "notes.json").find("\"files\": []"), std::string::npos);
 }
 
 TEST(ActivityLog, ItsCsvOfNoEntriesIsTheHeaderAlone) {

@@ -72,7 +72,10 @@ Saved saved_export(host_test::Scratch& scratch) { return saved_export(scratch, f
 json::Object& receipt_cell(json::Value& description) {
     auto& tables = std::get<json::Array>(std::get<json::Object>(description.data).members[2].value.data);
     auto& rows = std::get<json::Array>(std::get<json::Object>(tables[0].data).members[3].value.data);
-    return std::get<json::Object>(std::get<json::Array>(rows[0].data)[4].data);
+    for (auto& member : std::get<json::Object>(rows[0].data).members)
+        if (member.key == "receipt")
+            return std::get<json::Object>(member.value.data);
+    throw std::logic_error("the first row has no receipt");
 }
 
 void set_member(json::Object& object, std::string const& key, json::Value value) {
@@ -140,7 +143,7 @@ TEST(ImportRefusals, LeaveTheSpaceAsItWas) {
              auto row = rows[0];
              for (int i = 0; i < 501; ++i) {
                  auto copy = row;
-                 auto& cell = std::get<json::Object>(std::get<json::Array>(copy.data)[4].data);
+                 auto& cell = std::get<json::Object>(std::get<json::Object>(copy.data).members[4].value.data);
                  set_member(cell, "path", "files/" + std::to_string(i) + ".png");
                  rows.push_back(copy);
              }
@@ -186,7 +189,7 @@ TEST(ImportRefusals, SayTheStoresSentenceWhenItRefuses) {
     auto& tables = std::get<json::Array>(std::get<json::Object>(saved.json.data).members[2].value.data);
     auto& rows = std::get<json::Array>(std::get<json::Object>(tables[0].data).members[3].value.data);
     for (auto& row : rows)
-        std::get<json::Array>(row.data)[2] = nullptr;
+        std::get<json::Object>(row.data).members[2].value = nullptr;
     host_test::write_file(saved.description, json::pretty(saved.json));
     auto imported = import_into(into, saved.description, "Import", std::nullopt);
     ASSERT_FALSE(imported);
@@ -213,12 +216,12 @@ fs::path written_export(host_test::Scratch& scratch, std::vector<std::pair<std::
     Description description{"from", "2026-01-02T03:04:05Z", {}};
     ExportedTable trips{"trips", "expenses", {"id", "addedBy", "title", "amount"}, {}, {}, {{"amount", "JPY"}}};
     for (auto const& [id, title] : expenses)
-        trips.rows.push_back(json::Array{json::Value(id), json::Value("m1"), json::Value(title), json::Value(100)});
+        trips.rows.push_back(json::Object{}.add("id", id).add("addedBy", "m1").add("title", title).add("amount", 100));
     description.exported.tables.push_back(trips);
     if (!tallies.empty()) {
         ExportedTable counts{"tallies", "tallies", {"id", "addedBy", "n"}, {}, {}, {}};
         for (auto const& [id, n] : tallies)
-            counts.rows.push_back(json::Array{json::Value(id), json::Value("m1"), n});
+            counts.rows.push_back(json::Object{}.add("id", id).add("addedBy", "m1").add("n", n));
         description.exported.tables.push_back(counts);
     }
     auto const file = scratch.root() / "chosen" / "export.json";
