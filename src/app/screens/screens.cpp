@@ -46,9 +46,9 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
         return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
-        // Until the Shell keeps the loops' snapshots, the list is drawn from the summaries.
-        auto& kept = window.element_state<std::vector<chat::Conversation>>("chat-summaries", [] { return std::vector<chat::Conversation>(); });
-        kept.clear();
+        // Until the Shell keeps the loops' snapshots, the list is drawn from the summaries
+        // (read only while the screen is built).
+        std::vector<chat::Conversation> kept;
         if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end())
             for (auto const& summary : found->second.conversations) {
                 chat::Conversation c;
