@@ -14,6 +14,7 @@
 #include "app/window_actions.h"
 
 #include "core/utf8.h"
+#include "host/cloud/link.h"
 #include "gui/asio_executor.h"
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
@@ -24,6 +25,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <cstdlib>
@@ -61,6 +63,7 @@ live::Mac live_mac(services::Mac const& computer) {
     mac.mcp_secrets = computer.mcp_secrets;
     mac.pictures = computer.pictures;
     mac.first_weekday = computer.facts.first_weekday;
+    mac.version = zorv_host::cloud::running_version();
     mac.icon_known = [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); };
     return mac;
 }
@@ -156,6 +159,14 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
     auto& live = *program->live;
+    // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
+    // spaces wait for it until it is read, found or not.
+    boost::asio::post(program->pool, [session = live.kept_session()]() mutable {
+        if (session.secrets)
+            (void)std::move(session).resume();
+        else
+            session.client->no_kept_session();
+    });
     empty_captures(live.root());
     shell::Start start;
     start.data = ZORV_TRY(live.data());

@@ -4,8 +4,10 @@
 #include "check/turn.h"
 #include "check/turn/take_back.h"
 #include "core/typing/wire_json.h"
+#include "devcloud/calls.h"
 #include "data/sql/plan.h"
 #include "core/app_json.h"
+#include "core/author.h"
 #include "core/atomic_file.h"
 #include "core/json/read.h"
 #include "core/overloaded.h"
@@ -13,10 +15,14 @@
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/from_space_json.h"
 #include "data/audit/log.h"
+#include "data/history/undo_history.h"
+#include "data/store/history_reads.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace zorv_devcloud::room {
 
@@ -61,6 +67,18 @@ protocol::AppState app_state(std::string const& app, store::Versioned<zorv_data:
         state.users = roles->users_of(app);
     }
     return state;
+}
+
+// The app's last turn to undo and last undo to redo, as the person's undo buttons take them.
+void add_steps(protocol::AppState& state, store::SqliteStore& store) {
+    auto const lister = store::lister_of(store);
+    auto const step_of = [](auto const& found) -> std::optional<protocol::StepBack> {
+        if (!found || !*found)
+            return std::nullopt;
+        return protocol::StepBack{(*found)->change.id, (*found)->intent};
+    };
+    state.undo = step_of(zorv_data::history::last_turn(lister, state.id));
+    state.redo = step_of(zorv_data::history::last_undo(lister, state.id));
 }
 
 zorv_data::catalog::TableId fresh_table_id() {
@@ -217,9 +235,9 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
             if (!sources)
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            add_steps(state, *m_store);
             if (zorv_core::app::is_own_layout(app)) {
-                snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, std::nullopt,
-                                                          std::nullopt};
+                snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, state.undo, state.redo};
                 continue;
             }
             snapshot.apps.push_back(std::move(state));
@@ -359,22 +377,21 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                            landed.chat_reads_data = chat->allowed;
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
                        }
-                       // open, close and fault reports need no answer.
+                       // A device whose query of old sources was answered outdated asks to
+                       // open anew: it gets the whole state again, with the current sources.
+                       if (std::holds_alternative<protocol::space_ask::Open>(ask))
+                           send(connection, protocol::SpaceNews(snapshot(connection.member.id)));
+                       if (std::holds_alternative<protocol::space_ask::Close>(ask))
+                           connection.outlet->close(1000);
+                       if (auto const* fault = std::get_if<protocol::space_ask::ReportFault>(&ask))
+                           keep_fault(connection.member.id, *fault);
                    },
                    [&](protocol::LiveSent const& sent) { live(connection, sent); },
                    [&](protocol::SheetAnswer const&) {},
                    [&](protocol::TurnAsk const& ask) { turn(connection, ask); },
                    [&](protocol::QueryAsk const& ask) { query(connection, ask); },
                    [&](protocol::WriteAsk const& ask) { write(connection, ask); },
-                   [&](protocol::CallAsk const& ask) {
-                       if (m_call_hook) {
-                           send(connection, m_call_hook(ask, connection.member.id));
-                           return;
-                       }
-                       send(connection, protocol::CallNews{ask.id, protocol::called::Threw{
-                                                                       "Offered functions can't be called in the local cloud yet."},
-                                                           {}});
-                   },
+                   [&](protocol::CallAsk const& ask) { call(connection, ask); },
                    [&](protocol::Remember const& value) {
                        keep_stored(connection.member.id, value);
                        send(connection, protocol::Remembered{stored_of(connection.member.id)});
@@ -451,7 +468,11 @@ void Room::typed(store::Envelope const& envelope) {
 }
 
 void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
-    auto stamp = store::Stamp::make(person(connection.member.id), ask.write.intent)
+    // A write made for an outside client or the chat agent is theirs.
+    auto const by = ask.client  ? zorv_core::author::text(zorv_core::author::Mcp{*ask.client})
+                    : ask.agent ? zorv_core::author::text(zorv_core::author::Agent{*ask.agent})
+                                : person(connection.member.id);
+    auto stamp = store::Stamp::make(by, ask.write.intent)
                      .asked_by_member(connection.member.id)
                      .for_write(ask.id);
     auto written = m_store->write_edits(stamp, ask.write.app, ask.write.edits);
@@ -461,6 +482,50 @@ void Room::write(Connection& connection, protocol::WriteAsk const& ask) {
     }
     send(connection, protocol::WriteNews(protocol::write_news::Landed{
                          ask.id, zorv_core::host::Commit{written->commit, written->rows}}));
+}
+
+void Room::keep_fault(std::string const& member, protocol::space_ask::ReportFault const& fault) {
+    // faults.json: every report of the space's apps, oldest first, with who sent it.
+    auto const path = m_setup.folder / "faults.json";
+    json::Array reports;
+    if (std::ifstream in{path, std::ios::binary}) {
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (auto kept = json::parse(bytes.str()); kept && kept->array())
+            reports = *kept->array();
+    }
+    reports.push_back(json::Object()
+                          .add("member", member)
+                          .add("at_ms", m_setup.now_ms())
+                          .add("report", protocol::to_json(protocol::SpaceAsk(fault))));
+    (void)zorv_core::atomic_file::write(path, json::pretty(reports));  // a report lost here is only a report
+}
+
+void Room::call(Connection& connection, protocol::CallAsk const& ask) {
+    if (m_call_hook) {
+        send(connection, m_call_hook(ask, connection.member.id));
+        return;
+    }
+    calls::Call run;
+    run.store = m_store;
+    run.compiler = m_setup.compiler;
+    run.member = connection.member;
+    run.now_ms = m_setup.now_ms;
+    for (auto const& app : snapshot(connection.member.id).apps)
+        if (app.id == ask.app)
+            run.sources = std::map<std::string, std::string>(app.sources.files.begin(), app.sources.files.end());
+    // The function runs off the room's lock: its writes land through the store's watcher,
+    // which takes the lock to tell every connection.
+    try {
+        std::thread([self = shared_from_this(), outlet = connection.outlet, run = std::move(run), ask] {
+            auto news = calls::run(run, ask);
+            std::scoped_lock lock(self->m_mutex);
+            if (auto* asker = self->find(outlet.get()))
+                self->send(*asker, std::move(news));  // a connection gone meanwhile hears it again after its resend
+        }).detach();
+    } catch (std::system_error const&) {
+        send(connection, protocol::CallNews{ask.id, protocol::called::Threw{"the function could not start"}, {}});
+    }
 }
 
 void Room::rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query) {
@@ -552,6 +617,7 @@ void Room::changed(store::Changed const& changed) {
             if (!sources || zorv_core::app::is_own_layout(app))
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
+            add_steps(state, *m_store);
             if (sources->value.empty())
                 landed.removed.push_back(app);
             else

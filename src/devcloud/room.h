@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/protocol/frame.h"
+#include "core/protocol/from_device.h"
 #include "core/protocol/space_end.h"
 #include "core/result.h"
 #include "data/store/sqlite_store.h"
@@ -25,6 +26,9 @@
 
 namespace zorv_check::syntax {
 class Frontend;
+}
+namespace zorv_runtime::compile {
+class CompileService;
 }
 
 namespace zorv_devcloud::room {
@@ -44,6 +48,8 @@ struct Setup {
     std::string id;
     state::State* state = nullptr;
     std::shared_ptr<zorv_check::syntax::Frontend> frontend;  // for turns; none refuses them
+    // Runs the offered functions of calls; none answers each call with a refusal.
+    std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
     zorv_core::version::Version service_version;
     zorv_core::version::Version minimum_version;  // hellos below it are closed with 4426
     std::function<std::int64_t()> now_ms;
@@ -119,6 +125,8 @@ private:
     void write(Connection& connection, protocol::WriteAsk const& ask);
     void query(Connection& connection, protocol::QueryAsk const& ask);
     void turn(Connection& connection, protocol::TurnAsk const& ask);
+    void call(Connection& connection, protocol::CallAsk const& ask);
+    void keep_fault(std::string const& member, protocol::space_ask::ReportFault const& fault);
     void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
     void once(Connection& connection, protocol::query_ask::Once const& once);
     void typed(zorv_data::store::Envelope const& envelope);

@@ -1,7 +1,9 @@
 #include "devcloud/service.h"
 
 #include "check/syntax.h"
+#include "check/turn/take_back.h"
 #include "core/atomic_file.h"
+#include "core/author.h"
 #include "core/json/read.h"
 #include "core/protocol/state_json.h"
 #include "core/roles_json.h"
@@ -168,9 +170,10 @@ public:
 
     Result<void> start() {
         m_state = ZORV_TRY(state::State::open(m_options.state));
-        if (m_options.turns)
-            m_frontend = std::make_shared<zorv_check::syntax::Frontend>(
-                std::make_shared<CheckEngine>(zorv_runtime::compile::CompileService::start({})));
+        if (m_options.turns) {
+            m_compiler = zorv_runtime::compile::CompileService::start({});
+            m_frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<CheckEngine>(m_compiler));
+        }
         m_sockets = std::make_unique<sockets::Sockets>();
         http::Setup setup;
         setup.address = m_options.address;
@@ -242,6 +245,10 @@ public:
         m_state->put_mcp_client(std::move(client));
     }
     std::optional<std::string> account_named(std::string const& name) override { return m_state->account_id_named(name); }
+    std::shared_ptr<zorv_data::store::SqliteStore> store_of(std::string const& space) override {
+        auto held = room(space);
+        return held ? (*held)->store() : nullptr;
+    }
 
 private:
     template<class F>
@@ -280,6 +287,7 @@ private:
         setup.id = id;
         setup.state = m_state.get();
         setup.frontend = m_frontend;
+        setup.compiler = m_compiler;
         setup.service_version = {0, 1, 0};
         setup.minimum_version = m_options.minimum;
         setup.now_ms = m_options.now_ms;
@@ -313,6 +321,9 @@ private:
     Response support(Request const& request, state::Signed const& who, std::vector<std::string> const& path);
     Response support_of_space(state::Signed const& who, std::shared_ptr<room::Room> const& room);
     Response departure(std::shared_ptr<room::Room> const& room);
+    Response undo_client_change(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& room);
+    // An outside MCP client the account allows, as a device of this computer makes one.
+    Response make_mcp_client(Request const& request, state::Signed const& who);
     Response part(Request const& request, state::Signed const& who, std::string const& id, std::string const& number);
     Result<std::string> joined_parts(Request const& request, state::Signed const& who, std::string const& id,
                                      json::Value const& body);
@@ -320,6 +331,7 @@ private:
 
     Options m_options;
     std::unique_ptr<state::State> m_state;
+    std::shared_ptr<zorv_runtime::compile::CompileService> m_compiler;
     std::shared_ptr<zorv_check::syntax::Frontend> m_frontend;
     std::unique_ptr<sockets::Sockets> m_sockets;
     std::unique_ptr<http::Server> m_server;
@@ -459,6 +471,8 @@ Response Cloud::route(Request const& request) {
         return invitations(request, *who, path);
     if (path[0] == "mcp")
         return mcp(request, *who, path);
+    if (path.size() == 3 && path[0] == "dev" && path[1] == "mcp" && path[2] == "clients" && method == "POST")
+        return make_mcp_client(request, *who);
     if (path[0] == "arrivals")
         return arrivals(request, *who, path);
     if (path[0] == "support")
@@ -663,8 +677,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
     if (path.size() == 3 && path[2] == "support" && method == "POST")
         return support_of_space(who, held);
     if (path.size() == 4 && path[2] == "mcp" && path[3] == "undo" && method == "POST")
-        return Response::json(403, json::Object().add(
-                                       "refused", "The local cloud can't take back changes made by outside clients."));
+        return undo_client_change(request, who, held);
     if ((path.size() == 3 && (path[2] == "exports" || path[2] == "imports") && method == "POST") ||
         (path.size() == 4 && path[2] == "exports" && path[3] == "measure" && method == "POST") ||
         (path.size() == 4 && path[2] == "imports" && path[3] == "check-ids" && method == "POST")) {
@@ -950,6 +963,76 @@ Response Cloud::mcp(Request const& request, state::Signed const& who, std::vecto
     kept->version += 1;
     m_state->put_mcp_client(*kept);
     return Response::json(200, kept->record);
+}
+
+Response Cloud::make_mcp_client(Request const& request, state::Signed const& who) {
+    auto body = json::parse(request.body);
+    auto const* object = body ? body->object() : nullptr;
+    auto const client_id = body ? text_of(*body, "client_id") : std::nullopt;
+    auto const name = body ? text_of(*body, "name") : std::nullopt;
+    if (!object || !client_id || !name || client_id->empty())
+        return bad("A client names its client_id and its name.");
+    auto const* spaces = object->find("spaces");
+    auto const* writes = object->find("writes");
+    auto const writing = writes && std::holds_alternative<bool>(writes->data) && std::get<bool>(writes->data);
+    auto const id = state::new_id("c");
+    json::Object record;
+    record.add("id", id)
+        .add("client_id", *client_id)
+        .add("name", *name)
+        .add("slug", text_of(*body, "slug").value_or(*client_id))
+        .add("spaces", spaces && spaces->array() ? *spaces : json::Value(json::Array{}))
+        .add("writes", writing)
+        .add("allows_writes", true)
+        .add("token_writes", writing)
+        .add("version", std::uint64_t{1})
+        .add("created_at", static_cast<std::uint64_t>(m_options.now_ms()))
+        .add("last_used_at", nullptr)
+        .add("changes", json::Array{})
+        .add("changes_unavailable", false);
+    allow_mcp_client(who.account.id, record);
+    return Response::json(200, std::move(record));
+}
+
+// Takes back one change an outside client of the account made in the space, as the person.
+Response Cloud::undo_client_change(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& held) {
+    auto body = json::parse(request.body);
+    auto const* object = body ? body->object() : nullptr;
+    auto const* commit = object ? object->find("commit") : nullptr;
+    auto const* number = commit ? std::get_if<std::uint64_t>(&commit->data) : nullptr;
+    if (!number)
+        return bad("The undo names no commit.");
+    auto const refused = [](std::string words) { return Response::json(403, json::Object().add("refused", std::move(words))); };
+    zorv_data::store::ChangeQuery query;
+    query.after = *number - 1;
+    query.limit = 1;
+    auto changes = held->store()->changes(query);
+    if (!changes || changes->empty() || changes->front().id != *number)
+        return refused("That change isn't in this space.");
+    // The author names the client directly, or as the asker of an app's function.
+    std::optional<std::string> client;
+    if (auto author = zorv_core::author::read(changes->front().author)) {
+        if (auto const* mcp = std::get_if<zorv_core::author::Mcp>(&*author))
+            client = mcp->client;
+        else if (auto const* app = std::get_if<zorv_core::author::App>(&*author); app && app->asker)
+            if (auto const* asker = std::get_if<zorv_core::author::asker::Mcp>(&*app->asker))
+                client = asker->client;
+    }
+    auto const allowed = m_state->mcp_clients(who.account.id);
+    bool const yours = client && std::any_of(allowed.begin(), allowed.end(), [&](state::McpClient const& c) {
+        return c.id == *client || text_of(c.record, "client_id") == *client;
+    });
+    if (!yours)
+        return refused("Only a change one of your outside clients made is taken back here.");
+    zorv_check::turn::TakeBack take{who.account.id, state::new_id("undo"), *number, false};
+    auto answered = zorv_check::turn::take_back(*held->store(), take);
+    if (!answered)
+        return refused(answered.error().to_string());
+    if (auto const* no = std::get_if<protocol::turn_answer::Refused>(&*answered))
+        return refused(no->words);
+    if (!std::holds_alternative<protocol::turn_answer::Landed>(*answered))
+        return refused("That change can't be taken back now.");
+    return Response::json(200, json::Object());
 }
 
 // ---- conversations and files --------------------------------------------------------------

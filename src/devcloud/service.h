@@ -20,6 +20,10 @@
 #include <optional>
 #include <string>
 
+namespace zorv_data::store {
+class SqliteStore;
+}
+
 namespace zorv_devcloud {
 
 struct Options {
@@ -27,7 +31,7 @@ struct Options {
     std::string address = "127.0.0.1";    // or "::1"; nothing else is accepted
     std::uint16_t port = 0;               // 0: the system chooses
     zorv_core::version::Version minimum;  // a hello of an older program is closed with 4426
-    bool turns = true;                    // start the compile service that checks turns
+    bool turns = true;                    // start the compile service that checks turns and runs offered functions
     std::function<std::int64_t()> now_ms; // the clock; the system's when empty
 };
 
@@ -66,6 +70,9 @@ public:
     virtual void allow_mcp_client(std::string const& account, zorv_core::json::Value record) = 0;
     // The account's id by its name, for tests that signed in by name.
     virtual std::optional<std::string> account_named(std::string const& name) = 0;
+    // The store of a cloud space, for writes in process beside those over a connection;
+    // null for an unknown space.
+    virtual std::shared_ptr<zorv_data::store::SqliteStore> store_of(std::string const& space) = 0;
 };
 
 class Service {

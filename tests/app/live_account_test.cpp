@@ -83,6 +83,10 @@ TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForg
     ASSERT_TRUE(kept);
     EXPECT_EQ(*kept, account::sign_in_text(*setting.cloud->session));
     EXPECT_TRUE(std::holds_alternative<account::signed_in::Account>(setting.state->cloud().signed_in));
+    // The model names the account's picture only once its file is on disk.
+    EXPECT_EQ(std::get<account::signed_in::Account>(setting.state->cloud().signed_in).picture, std::nullopt);
+    setting.cloud->picture_on_disk = setting.root.path / "account" / "picture-1";
+    EXPECT_EQ(std::get<account::signed_in::Account>(setting.state->cloud().signed_in).picture, setting.cloud->picture_on_disk);
 
     setting.cloud->session.reset();  // the next start
     auto resumed = setting.state->kept_session().resume();
@@ -209,7 +213,8 @@ TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
     EXPECT_EQ(local.error(), live::cloud::failed("only a space in tallowin cloud takes invitations"));
     EXPECT_TRUE(setting.cloud->calls.empty());
 
-    live::cloud::Offered offered{"code1", {"c-team", "Team", "", "green"}, zorv_core::roles::SpaceRole::Member, "Ada"};
+    live::cloud::Offered offered{{"c-team", "Team", "", "green"}, "Ada", zorv_core::roles::SpaceRole::Member, std::nullopt,
+                                 std::variant<std::string, std::string>(std::in_place_index<0>, "code1")};
     auto accepted = setting.finish(setting.state->accept_cloud_offer(offered));
     ASSERT_TRUE(accepted) << live::cloud::trouble(accepted.error());
     EXPECT_EQ(*accepted, "team");
@@ -241,7 +246,7 @@ TEST(CloudMcp, RemoteClientsBecomeRowsAndUndoAnswersInSentences) {
     remote.id = "r1";
     remote.client_id = "secret-client-id";
     remote.name = "Remote bot";
-    remote.changes = {{"c1", "Team", "add", 4, -3, false, true}};
+    remote.changes = {{"c1", "Team", 4, "add", -3, false, true}};
     setting.cloud->clients = {remote};
     auto fetched = setting.finish(setting.state->fetch_cloud_mcp());
     ASSERT_TRUE(fetched);

@@ -60,6 +60,10 @@ public:
         return *session;
     }
     std::optional<std::filesystem::path> account_picture() override { return std::nullopt; }
+    std::optional<std::filesystem::path> kept_account_picture() const override {
+        std::lock_guard lock(mutex);
+        return picture_on_disk;
+    }
     cloud::Answer<cloud::SignIn> sign_in_by_name(std::string const& name, std::string const& device) override {
         std::lock_guard lock(mutex);
         if (!reachable)
@@ -118,7 +122,11 @@ public:
     }
     cloud::Answer<cloud::Invitation> invite(std::string const& cloud_id, cloud::InvitationAsked const&) override {
         called("invite " + cloud_id);
-        return cloud::Invitation{"i1", "https://cloud/join/code1"};
+        cloud::Invitation made;
+        made.id = "i1";
+        made.code = "code1";
+        made.link = "https://cloud/join/code1";
+        return made;
     }
     cloud::Answer<std::vector<cloud::OpenInvitation>> invitations(std::string const& cloud_id) override {
         called("invitations " + cloud_id);
@@ -134,7 +142,7 @@ public:
         return tl::unexpected(cloud::Problem{cloud::Problem::Kind::InvitationNotOpen, {}});
     }
     cloud::Answer<cloud::CloudSpace> accept(cloud::Offered const& offered) override {
-        called("accept " + offered.code);
+        called("accept " + (offered.by_code() ? std::get<0>(offered.by) : std::get<1>(offered.by)));
         return offered.space;
     }
     cloud::Answer<std::vector<cloud::CloudMember>> members(std::string const& cloud_id) override {
@@ -179,6 +187,7 @@ public:
     mutable std::mutex mutex;
     std::optional<std::string> kept_address;
     std::optional<cloud::SignIn> session;
+    std::optional<std::filesystem::path> picture_on_disk;
     bool waiting = false;
     bool reachable = true;
     bool session_known = true;

@@ -1,5 +1,6 @@
 #include "app/live/import_runs.h"
 
+#include "core/files_json.h"
 #include "fixtures/command_output.h"
 #include "fixtures/temp_path.h"
 
@@ -109,6 +110,43 @@ TEST(ImportRuns, RetriesTakeTheWaitingImportAndKeysReuseItsRequestId) {
     (void)runs.finish(4, tl::unexpected(imports::ImportProblem{zorv_mac::live::cloud::Problem{K::Failed, "boom"}}));
     runs.start(pending(5, "imp-c"));  // drops the waiting one
     EXPECT_EQ(runs.begin_retry("imp-b", 6), std::nullopt);
+}
+
+}
+
+namespace {
+
+namespace preview = zorv_data::import::preview;
+
+TEST(ImportRecords, ThePreviewsRowsAndTheHostsAnswersAreKeptInTheirOwnForms) {
+    preview::TablePreview table;
+    table.app = "trips";
+    table.table = "expenses";
+    zorv_core::files::FileRef kept{zorv_core::files::Hash::of_content("r"), "r.png", "image/png", 1, {}, {}, {}, {}};
+    preview::PreparedRow row{7, zorv_core::json::Object{}.add("title", "Taxi"), {}};
+    row.files.emplace_back("receipt", preview::pending::Beside{"files/r.png", "r.png", std::string("ab"), true});
+    row.files.emplace_back("photo", preview::pending::Kept{kept});
+    table.rows = {row, preview::PreparedRow{std::nullopt, {}, {}}};
+    auto const out = imports::table_of(table);
+    EXPECT_EQ(out.app, "trips");
+    EXPECT_EQ(out.table, "expenses");
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_EQ(out.rows[0].id, 7);
+    EXPECT_EQ(zorv_core::json::compact(out.rows[0].values), R"({"title":"Taxi"})");
+    ASSERT_EQ(out.rows[0].files.size(), 2u);
+    EXPECT_EQ(out.rows[0].files[0], (std::pair<std::string, imports::RowFile>{"receipt", imports::FileToAdd{true, "files/r.png", "r.png", "ab"}}));
+    EXPECT_EQ(out.rows[0].files[1].second, imports::RowFile(imports::FileKept{zorv_core::files::to_json(kept)}));
+    EXPECT_EQ(out.rows[1].id, std::nullopt);
+    EXPECT_EQ(zorv_core::json::compact(out.rows[1].values), "{}");
+
+    using Answer = zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>;
+    EXPECT_EQ(imports::result_of(Answer(zorv_host::exports::Imported{{}, 1, 2, 3})).value(), (imports::Imported{1, 2, 3}));
+    auto refused = imports::result_of(Answer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_host::exports::ImportRefused{"No."}))));
+    EXPECT_EQ(refused.error(), imports::ImportProblem(imports::Refused{"No."}));
+    auto failed = imports::result_of(Answer(tl::unexpected(zorv_host::exports::ImportProblem(
+        zorv_core::Error::failed("disk full").context("write the rows")))));
+    EXPECT_EQ(failed.error(), imports::ImportProblem(zorv_mac::live::cloud::failed("write the rows")));
+    EXPECT_TRUE(imports::may_retry(failed.error()));
 }
 
 }

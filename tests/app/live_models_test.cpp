@@ -223,6 +223,30 @@ TEST(CloudWords, EveryProblemHasItsSentence) {
         EXPECT_EQ(live::cloud::trouble({c.kind, c.text}), c.sentence);
 }
 
+TEST(CloudWords, EveryProblemOfTheCloudClientHasItsKind) {
+    using K = live::cloud::Problem::Kind;
+    namespace p = zorv_host::cloud::problem;
+    using zorv_host::cloud::CloudProblem;
+    std::vector<std::pair<CloudProblem, live::cloud::Problem>> const cases{
+        {{p::NotAnAddress{}}, {K::NotAnAddress, ""}},
+        {{p::NoAnswer{}}, {K::NoAnswer, ""}},
+        {{p::SignedOut{}}, {K::SignedOut, ""}},
+        {{p::NotAMember{}}, {K::NotAMember, ""}},
+        {{p::InvitationNotOpen{}}, {K::InvitationNotOpen, ""}},
+        {{p::InvitationNotForYou{"example.org"}}, {K::InvitationNotForYou, "example.org"}},
+        {{p::InvitationNotForYou{std::nullopt}}, {K::InvitationNotForYou, ""}},
+        {{p::OwnerStays{}}, {K::OwnerStays, ""}},
+        {{p::NotYourRole{}}, {K::NotYourRole, ""}},
+        {{p::SignInRefused{}}, {K::SignInRefused, ""}},
+        {{p::SpaceGone{}}, {K::SpaceGone, ""}},
+        {{p::ChangedElsewhere{}}, {K::ChangedElsewhere, ""}},
+        {CloudProblem::refused("503 busy"), {K::Refused, "503 busy"}},
+        {CloudProblem::failed("disk full"), {K::Failed, "disk full"}},
+    };
+    for (auto const& [from, to] : cases)
+        EXPECT_EQ(live::cloud::problem_of(from), to) << zorv_host::cloud::debug(from);
+}
+
 TEST(CloudWords, AddressesNeedAScheme_AndPlainHttpOnlyForLoopback) {
     using live::cloud::checked_address;
     EXPECT_EQ(checked_address("  https://cloud.example.org//  "), "https://cloud.example.org");

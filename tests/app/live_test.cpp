@@ -89,6 +89,7 @@ struct Fixture {
         };
         opening.pool = pool.get_executor();
         opening.chats = records;
+        opening.cloud = live::cloud::offline();  // no cloud service in these tests
         opening.compiler = compiler();
         return opening;
     }
@@ -287,6 +288,22 @@ TEST(LiveSpaces, MakingASpaceTakesAFreeIdWritesItsFileAndChoosesIt) {
     ASSERT_FALSE(blank);
     EXPECT_EQ(blank.error().to_string(), "a space needs a name");
     EXPECT_EQ(live->choose_space("nope").error().to_string(), "there is no space nope");
+}
+
+TEST(LiveSpaces, TheStoreFilesAMoveLeftHereShowAsACopyLeft) {
+    Fixture fixture("copy-left");
+    auto live = fixture.open();
+    auto copy_left = [&] {
+        auto built = live->spaces({});
+        EXPECT_TRUE(built);
+        return built && built->workspace.spaces.at(0).copy_left;
+    };
+    EXPECT_FALSE(copy_left());
+    put_file(fixture.space("home") / "left-on-this-mac", "not a folder");
+    EXPECT_FALSE(copy_left());
+    fs::remove(fixture.space("home") / "left-on-this-mac");
+    fs::create_directories(fixture.space("home") / "left-on-this-mac");
+    EXPECT_TRUE(copy_left());
 }
 
 TEST(LiveSpaces, RemovingChoosesTheOneBeforeAndTheLastMakesHomeAgain) {

@@ -2,6 +2,7 @@
 #include "core/fingerprint.h"
 #include "core/json.h"
 #include "core/json/read.h"
+#include "core/protocol/from_device_json.h"
 #include "devcloud/service.h"
 #include "fixtures/folder.h"
 #include "fixtures/temp_path.h"
@@ -257,6 +258,37 @@ TEST_F(Frames, TheSpaceStreamCountsOnAcrossADevicesConnectionsAndTheOthersStartA
             break;
         }
     }
+}
+
+
+TEST_F(Frames, OpenAnewSendsTheStateAgainFaultsAreKeptAndCloseEnds) {
+    owner->send("space", R"("open")");
+    auto const again = owner->until("space", "snapshot");
+    EXPECT_TRUE(at(at(again, "snapshot"), "apps").array()) << json::compact(again);
+
+    protocol::space_ask::ReportFault fault;
+    fault.app = turn_commit;
+    fault.runtime = {0, 1, 0};
+    fault.fault.kind = zorv_core::fault::FaultKind::RangeError;
+    owner->send("space", json::compact(protocol::to_json(protocol::SpaceAsk(fault))));
+    owner->send("space", R"("close")");
+    bool ended = false;
+    try {
+        for (int i = 0; i < 100; ++i)
+            owner->next_text();
+    } catch (boost::system::system_error const& closed) {
+        ended = closed.code() == boost::beast::websocket::error::closed;
+    }
+    EXPECT_TRUE(ended);
+    std::ifstream in(folder / "spaces" / space / "faults.json", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto const kept = parsed(bytes.str());
+    ASSERT_TRUE(kept.array()) << bytes.str();
+    ASSERT_EQ(kept.array()->size(), 1u);
+    EXPECT_EQ(text(at(kept.array()->front(), "member")), *service->control().account_named("Ann"));
+    EXPECT_EQ(number(at(at(at(kept.array()->front(), "report"), "fault"), "app")), turn_commit);
+    EXPECT_NE(json::compact(at(kept.array()->front(), "report")).find("range_error"), std::string::npos) << bytes.str();
 }
 
 }

@@ -159,10 +159,12 @@ TEST(Listeners, EventsAndNotesReachTheirOwnListenersInOrder) {
     std::vector<std::string> heard;
     auto a = space.hear([&](host::AppEvent const& e) { heard.push_back("a:" + e.name); });
     auto b = space.hear([&](host::AppEvent const& e) { heard.push_back("b:" + e.name); });
-    auto c = space.hear_live([&](zorv_host::live::LiveNote const& n) { heard.push_back("live:" + n.what); });
+    auto c = space.hear_live([&](zorv_host::live::LiveNote const& n) {
+        heard.push_back("live:" + std::get<zorv_host::live::note::Presence>(n).app);
+    });
     space.send({"todo", "added", {}});
-    space.tell({"present", {}});
-    EXPECT_EQ(heard, (std::vector<std::string>{"a:added", "b:added", "live:present"}));
+    space.tell(zorv_host::live::note::Presence{"todo"});
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:added", "b:added", "live:todo"}));
 }
 
 }

@@ -7,7 +7,8 @@
 namespace zorv_mac::chat_loop {
 
 std::shared_ptr<ChatLoop> for_live(live::Live& live, std::string const& space_id, record::Record record,
-                                   channel::Sender<model::chat::Conversation> snapshots, boost::asio::any_io_executor executor) {
+                                   channel::Sender<model::chat::Conversation> snapshots, boost::asio::any_io_executor executor,
+                                   std::shared_ptr<kept::Conversations> cloud) {
     auto space = live.host()->space(space_id);
     if (!space)
         return nullptr;
@@ -30,7 +31,8 @@ std::shared_ptr<ChatLoop> for_live(live::Live& live, std::string const& space_id
         return ChatAccess{held->address(), held->token(), held->port(), held};
     };
     reach.icon_known = live.mac().icon_known;
-    return std::make_shared<ChatLoop>(executor, place_of(*space), std::move(reach), std::move(record), std::move(snapshots));
+    return std::make_shared<ChatLoop>(executor, place_of(*space), std::move(reach), std::move(record), std::move(snapshots),
+                                      std::move(cloud));
 }
 
 }

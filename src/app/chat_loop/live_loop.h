@@ -10,8 +10,10 @@
 
 namespace zorv_mac::chat_loop {
 
-// None when the space does not open. The caller starts ChatLoop::run on `executor`.
+// None when the space does not open. The caller starts ChatLoop::run on `executor`. `cloud`:
+// where the loop keeps its saved records in the cloud, if anywhere.
 std::shared_ptr<ChatLoop> for_live(live::Live& live, std::string const& space_id, record::Record record,
-                                   channel::Sender<model::chat::Conversation> snapshots, boost::asio::any_io_executor executor);
+                                   channel::Sender<model::chat::Conversation> snapshots, boost::asio::any_io_executor executor,
+                                   std::shared_ptr<kept::Conversations> cloud = nullptr);
 
 }

@@ -18,15 +18,9 @@ std::optional<std::string> keychain_entry(cloud::Client const& client, std::file
     return *address + " for " + root.string();
 }
 
-std::string sign_in_text(cloud::SignIn const& sign_in) {
-    auto const& a = sign_in.account;
-    json::Object account;
-    account.add("id", a.id).add("name", a.name).add("email", json::or_null(a.email)).add("picture", json::or_null(a.picture));
-    account.add("device", a.device);
-    json::Object object;
-    object.add("account", std::move(account)).add("token", sign_in.token);
-    return json::compact(json::Value(std::move(object)));
-}
+// The JSON form is the cloud client's own; the keyring's text adds the compact writing and
+// a stricter reading, where a key given twice (in either object) makes it unreadable.
+std::string sign_in_text(cloud::SignIn const& sign_in) { return json::compact(zorv_host::cloud::to_json(sign_in)); }
 
 namespace {
 
@@ -41,37 +35,19 @@ bool has_repeated_key(json::Value const& value) {
     return false;
 }
 
-json::Read<cloud::Account> read_account(json::Value const& value) {
-    if (has_repeated_key(value))
-        return tl::unexpected(json::custom(value, "a key given twice"));
-    auto fields = json::Fields::of(value, "struct Account");
-    if (!fields)
-        return tl::unexpected(fields.error());
-    cloud::Account account;
-    auto id = fields->required("id", json::read_string);
-    auto name = fields->required("name", json::read_string);
-    auto email = fields->optional("email", json::read_string);
-    auto picture = fields->optional("picture", json::read_string);
-    auto device = fields->required("device", json::read_string);
-    if (!id || !name || !email || !picture || !device)
-        return tl::unexpected(json::custom(value, "unreadable account"));
-    return cloud::Account{*id, *name, *email, *picture, *device};
-}
-
 }
 
 std::optional<cloud::SignIn> read_sign_in(std::string_view text) {
     auto value = json::parse(text);
     if (!value || has_repeated_key(*value))
         return std::nullopt;
-    auto fields = json::Fields::of(*value, "struct SignIn");
-    if (!fields)
+    if (auto const* object = value->object())
+        if (auto const* account = object->find("account"); account && has_repeated_key(*account))
+            return std::nullopt;
+    auto read = zorv_host::cloud::read_sign_in(*value);
+    if (!read)
         return std::nullopt;
-    auto account = fields->required("account", read_account);
-    auto token = fields->required("token", json::read_string);
-    if (!account || !token)
-        return std::nullopt;
-    return cloud::SignIn{std::move(*account), std::move(*token)};
+    return std::move(*read);
 }
 
 void kept_in_the_keychain(cloud::Client const& client, std::filesystem::path const& root, secrets::Secrets& secrets,

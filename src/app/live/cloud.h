@@ -7,6 +7,10 @@
 #include "core/protocol/state.h"
 #include "core/result.h"
 #include "core/roles.h"
+#include "host/cloud/access.h"
+#include "host/cloud/account.h"
+#include "host/cloud/members.h"
+#include "host/cloud/problem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,64 +45,16 @@ std::string trouble(Problem const& problem);
 template<class T>
 using Answer = zorv_core::Result<T, Problem>;
 
-// The signed-in account.
-struct Account {
-    std::string id;
-    std::string name;
-    std::optional<std::string> email;
-    std::optional<std::string> picture;  // the address of the account's picture
-    std::string device;                  // the device name given at sign-in
-    bool operator==(Account const&) const = default;
-};
+// The records of the cloud pass through unchanged: the client's own.
+using Account = zorv_host::cloud::CloudAccount;
+using SignIn = zorv_host::cloud::CloudSignIn;  // the account and the session token the cloud gave
+using CloudSpace = zorv_host::cloud::CloudSpace;
+using CloudMember = zorv_host::cloud::CloudMember;
 
-// A sign-in: the account and the session token the cloud gave.
-struct SignIn {
-    Account account;
-    std::string token;
-    bool operator==(SignIn const&) const = default;
-};
-
-// A space of the account in the cloud.
-struct CloudSpace {
-    std::string id, name, letter, color;
-    bool operator==(CloudSpace const&) const = default;
-};
-
-// A member of a cloud space as the cloud lists it.
-struct CloudMember {
-    std::string id, name;
-    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
-    std::uint64_t joined_at = 0;
-    bool operator==(CloudMember const&) const = default;
-};
-
-struct McpChange {
-    std::string space, space_name, intent;
-    std::int64_t commit = 0;
-    std::int64_t at_ms = 0;
-    bool undone = false;
-    bool undoable = false;
-    bool operator==(McpChange const&) const = default;
-};
-
-struct McpClient {
-    std::string id, client_id, name, slug;
-    std::vector<std::string> spaces;
-    bool writes = false;
-    bool allows_writes = false;
-    bool token_writes = false;
-    std::uint64_t version = 0;
-    std::uint64_t created_at = 0;
-    std::optional<std::uint64_t> last_used_at;
-    std::vector<McpChange> changes;
-    bool changes_unavailable = false;
-};
-
-struct McpClientPatch {
-    std::optional<std::vector<std::string>> spaces;
-    std::optional<bool> writes;
-    std::uint64_t version = 0;
-};
+// The account's MCP clients of the cloud, their recent changes, and an edit of one.
+using McpChange = zorv_host::cloud::CloudMcpChange;
+using McpClient = zorv_host::cloud::CloudMcpClient;
+using McpClientPatch = zorv_host::cloud::CloudMcpClientPatch;
 
 // A web sign-in begun: the address to open in the browser, the cloud address of that
 // moment, and the verifier of the proof-key exchange.
@@ -109,32 +65,11 @@ struct WebSignIn {
 };
 
 // Invitations to a cloud space: what the person asks for, what the cloud made, those still
-// open, and one waiting for this account.
-struct InvitationAsked {
-    std::optional<std::string> whom;  // an email address, or anyone with the link
-    std::uint32_t days = 7;
-    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
-    std::optional<std::string> domain;  // only accounts with an email there
-    bool operator==(InvitationAsked const&) const = default;
-};
-struct Invitation {
-    std::string id, link;
-    bool operator==(Invitation const&) const = default;
-};
-struct OpenInvitation {
-    std::string id;
-    std::optional<std::string> whom;
-    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
-    std::uint64_t ends_at = 0;
-    bool operator==(OpenInvitation const&) const = default;
-};
-struct Offered {
-    std::string code;
-    CloudSpace space;
-    zorv_core::roles::SpaceRole role = zorv_core::roles::SpaceRole::Member;
-    std::string from;
-    bool operator==(Offered const&) const = default;
-};
+// open, and one this account can accept (found by its code or waiting for it).
+using InvitationAsked = zorv_host::cloud::InvitationAsked;
+using Invitation = zorv_host::cloud::Invitation;
+using OpenInvitation = zorv_host::cloud::OpenInvitation;
+using Offered = zorv_host::cloud::Offered;
 
 // How far a space moving to or from the cloud has come.
 struct Moving {
@@ -177,6 +112,8 @@ public:
     virtual Answer<SignIn> finish_web_sign_in(WebSignIn const& begun, std::string const& callback, std::string const& device) = 0;
     // The signed-in account's picture, downloaded into the data root, or none.
     virtual std::optional<std::filesystem::path> account_picture() = 0;
+    // The picture already downloaded for the signed-in account, if its file is there.
+    virtual std::optional<std::filesystem::path> kept_account_picture() const { return std::nullopt; }
     // The development sign-in by name (loopback addresses and development builds only).
     virtual Answer<SignIn> sign_in_by_name(std::string const& name, std::string const& device) = 0;
     // Uses a kept sign-in; ends the wait for a kept session.
@@ -225,8 +162,16 @@ public:
     virtual Answer<void> let_chat_read_data(zorv_host::space::Space const& space, bool allowed) = 0;
 };
 
-// The client used until the cloud client lands: it checks and keeps the address, knows no
-// session and answers every call with SignedOut.
+// A problem of the space host's cloud client in the live state's terms (the domain of an
+// invitation for others, and the texts of a refusal or failure, kept).
+Problem problem_of(zorv_host::cloud::CloudProblem const& problem);
+
+// The program's client: the cloud client of the space host, over the host's own cloud
+// address and sign-in (which its cloud spaces and their links share).
+std::shared_ptr<Client> of_host(std::shared_ptr<zorv_host::Host> host);
+
+// A client for tests that need no cloud service: it checks and keeps the address, knows
+// no session and answers every call with SignedOut.
 std::shared_ptr<Client> offline();
 
 // The address shape every client accepts: trimmed, trailing "/" dropped, "https://" and

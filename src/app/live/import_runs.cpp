@@ -1,5 +1,6 @@
 #include "app/live/import_runs.h"
 
+#include "core/files_json.h"
 #include "core/sha256.h"
 #include "core/utf8.h"
 
@@ -55,6 +56,37 @@ std::string serialized(std::vector<ImportTable> const& tables) {
         }
     }
     return out;
+}
+
+ImportTable table_of(zorv_data::import::preview::TablePreview const& table) {
+    namespace pending = zorv_data::import::preview::pending;
+    ImportTable out{table.app, table.table, {}};
+    for (auto const& row : table.rows) {
+        PreparedRow kept{row.id, zorv_core::json::Value(row.values), {}};
+        for (auto const& [column, file] : row.files) {
+            if (auto const* beside = std::get_if<pending::Beside>(&file))
+                kept.files.emplace_back(column, FileToAdd{beside->in_export, beside->path, beside->name, beside->hash});
+            else
+                kept.files.emplace_back(column, FileKept{zorv_core::files::to_json(std::get<pending::Kept>(file).file)});
+        }
+        out.rows.push_back(std::move(kept));
+    }
+    return out;
+}
+
+Imported imported_of(zorv_host::exports::Imported const& imported) { return {imported.tables, imported.rows, imported.files}; }
+
+ImportProblem problem_of(zorv_host::exports::ImportProblem const& problem) {
+    if (auto const* refused = std::get_if<zorv_host::exports::ImportRefused>(&problem))
+        return Refused{refused->sentence};
+    auto text = std::get<zorv_core::Error>(problem).to_string();
+    return cloud::failed(text.substr(0, text.find(": ")));
+}
+
+zorv_core::Result<Imported, ImportProblem> result_of(zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem> const& result) {
+    if (!result)
+        return tl::unexpected(problem_of(result.error()));
+    return imported_of(*result);
 }
 
 ImportKey ImportKey::of(std::string const& space, std::optional<std::filesystem::path> const& folder, std::string const& name,

@@ -7,6 +7,8 @@
 #include "app/live/cloud.h"
 
 #include "core/json.h"
+#include "data/import/preview.h"
+#include "host/export/import.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -101,6 +103,15 @@ struct ImportRuns {
     std::optional<PendingImport> begin_retry(std::string const& request_id, std::uint64_t run);
     std::optional<std::string> request_id_for(ImportKey const& key) const;
 };
+
+// The records of the import layers in the forms kept here: a prepared table as its rows
+// (a file beside the import as one to add: whether it lies in an export's files folder,
+// its path, its name and the hash the export recorded), what the space host imported, and
+// its refusal or failure (a failure as the cloud's Failed, with its outermost phrase).
+ImportTable table_of(zorv_data::import::preview::TablePreview const& table);
+Imported imported_of(zorv_host::exports::Imported const& imported);
+ImportProblem problem_of(zorv_host::exports::ImportProblem const& problem);
+zorv_core::Result<Imported, ImportProblem> result_of(zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem> const& result);
 
 // Whether a failed import may succeed when tried again: the cloud didn't answer, failed, or
 // refused with anything but a 4xx status.

@@ -1,7 +1,10 @@
 #include "app/live/live.h"
 
+#include "app/chat_loop/live_loop.h"
 #include "app/json_file.h"
+#include "app/live/kept_conversations.h"
 #include "app/log.h"
+#include "app/time.h"
 
 #include "check/syntax.h"
 #include "core/atomic_file.h"
@@ -13,6 +16,8 @@
 #include "core/white_space.h"
 #include "host/cloud/access.h"
 #include "host/cloud/link.h"
+#include "host/export/import_prepared.h"
+#include "host/export/preview_export.h"
 #include "host/home.h"
 #include "host/identity.h"
 #include "host/mcp/chat.h"
@@ -151,7 +156,6 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     auto& root = opening.root;
     live->m_mac = std::move(opening.mac);
     live->m_pool = opening.pool;
-    live->m_cloud = opening.cloud ? std::move(opening.cloud) : cloud::offline();
     live->m_chats = opening.chats ? std::move(opening.chats) : conversations::none();
     live->m_approval_wait = opening.approval_wait;
     auto& preferences = live->m_preferences;
@@ -179,6 +183,8 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     services.frontend = opening.frontend ? opening.frontend
                                          : std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(services.compiler));
     auto host = zorv_host::Host::make(root, std::move(services));
+    // The cloud client: the host's own, over the cloud access just made, unless one is given.
+    live->m_cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
     // 6. Name this device.
     host->name_this_device(live->m_mac.computer_name);
     // 7. The spaces; a first start makes "home".
@@ -285,6 +291,9 @@ static workspace::Space entry_of(zorv_host::space::Space const& space, space_fil
     entry.themes = themes;
     entry.opened = true;
     entry.in_cloud = space.in_cloud();
+    // The store files a move to the cloud left here, kept until the person removes them.
+    std::error_code left;
+    entry.copy_left = fs::is_directory(space.folder() / "left-on-this-mac", left);
     entry.support_copy = std::holds_alternative<zorv_host::home::Support>(space.home());
     entry.layout_seen = zorv_host::space::layout_seen(space);
     auto const& link = space.link();
@@ -1055,6 +1064,86 @@ Task<Result<void, zorv_host::turns::UndoFailure>> Live::undo_space_change(std::s
     });
 }
 
+// ---- imports --------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<zorv_host::space::Space> opened_for_import(zorv_host::Host& host, std::string const& space_id) {
+    auto space = host.space(space_id);
+    if (space)
+        return std::move(*space);
+    log::failed("the space wasn't opened for importing", space.error());
+    return std::nullopt;
+}
+
+}
+
+Task<Result<safety::ImportFile, std::string>> Live::read_import_file(std::string const& space_id, std::filesystem::path path) {
+    using Answer = Result<safety::ImportFile, std::string>;
+    auto space = opened_for_import(*m_host, space_id);
+    return spawn(m_pool, [space = std::move(space), path = std::move(path)]() -> Answer {
+        if (!space)
+            return tl::unexpected(std::string(safety::unopened_for_import));
+        auto parsed = zorv_data::import::parse::parse_path(path.string());
+        if (!parsed)
+            return tl::unexpected(std::move(parsed.error()));
+        std::optional<std::filesystem::path> folder;
+        if (path.has_parent_path())
+            folder = path.parent_path();
+        auto files = zorv_host::exports::import_file_check(*space, folder);
+        return safety::ImportFile{path.filename().string(), std::move(folder), std::move(*parsed), std::move(files)};
+    });
+}
+
+Task<cloud::Answer<zorv_host::exports::ImportSchema>> Live::import_schema(std::string const& space_id) {
+    auto space = m_host->space(space_id);
+    std::optional<std::string> unopened;
+    if (!space)
+        unopened = outermost(space.error());
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt,
+                          unopened]() -> cloud::Answer<zorv_host::exports::ImportSchema> {
+        if (unopened)
+            return tl::unexpected(cloud::failed(*unopened));
+        auto schema = zorv_host::exports::import_schema(*space);
+        if (!schema)
+            return tl::unexpected(cloud::failed(outermost(schema.error())));
+        return std::move(*schema);
+    });
+}
+
+Task<Result<zorv_data::import::preview::ExportPreview, std::string>> Live::preview_import_export(std::string const& space_id,
+                                                                                                safety::ExportToPreview source,
+                                                                                                zorv_host::exports::ImportSchema schema,
+                                                                                                bool shared) {
+    using Answer = Result<zorv_data::import::preview::ExportPreview, std::string>;
+    auto space = opened_for_import(*m_host, space_id);
+    return spawn(m_pool, [space = std::move(space), source = std::move(source), schema = std::move(schema), shared]() -> Answer {
+        if (!space)
+            return tl::unexpected(std::string(safety::unopened_for_import));
+        zorv_data::import::values::ConversionSettings settings;
+        settings.zone = time::local_zone();
+        settings.shared = shared;
+        zorv_data::import::parse::Export exported{source.tables, source.space, source.exported_at};
+        return zorv_host::exports::preview_export(*space, source.folder, exported, schema, std::move(settings));
+    });
+}
+
+Task<Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>> Live::import_data(
+    std::string const& space_id, std::string request_id, std::optional<std::filesystem::path> files, std::string intent,
+    std::vector<zorv_data::import::preview::TablePreview> tables) {
+    using Answer = Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>;
+    auto space = m_host->space(space_id);
+    std::optional<std::string> unopened;
+    if (!space)
+        unopened = outermost(space.error());
+    return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened, request_id = std::move(request_id),
+                          files = std::move(files), intent = std::move(intent), tables = std::move(tables)]() -> Answer {
+        if (unopened)
+            return tl::unexpected(zorv_host::exports::ImportProblem(Error::failed(*unopened)));
+        return zorv_host::exports::import_prepared(*space, request_id, files, intent, tables);
+    });
+}
+
 namespace {
 cloud::Progress progress_of(Live::ProgressSender const& sender) {
     return [sender](cloud::Moving moving) { (void)sender.send(std::move(moving)); };
@@ -1074,6 +1163,9 @@ Task<cloud::Answer<bool>> Live::move_to_cloud(std::string const& space_id, Progr
         auto moved = client->move_to_cloud(*host, space_id, *look, progress_of(sender));
         if (!moved)
             return tl::unexpected(moved.error());
+        // The conversations go along; the move has succeeded whatever becomes of them.
+        if (auto there = host->space(space_id); there && there->link())
+            zorv_mac::chat_loop::kept::keep_every_conversation_in_cloud(*conversations_in_cloud(*there));
         return true;
     });
 }
@@ -1157,6 +1249,27 @@ std::optional<conversations::Record> Live::record(std::string const& space_id, s
     return std::nullopt;
 }
 
+std::shared_ptr<zorv_mac::chat_loop::ChatLoop> Live::chat_loop(std::string const& space_id, zorv_mac::chat_loop::record::Record record,
+                                                               zorv_agent::channel::Sender<model::chat::Conversation> snapshots,
+                                                               Pool executor) {
+    auto space = m_host->space(space_id);
+    if (!space)
+        return nullptr;
+    auto cloud = space->link() ? conversations_in_cloud(*space) : nullptr;
+    return zorv_mac::chat_loop::for_live(*this, space_id, std::move(record), std::move(snapshots), std::move(executor), std::move(cloud));
+}
+
+Task<std::vector<zorv_mac::chat_loop::record::Record>> Live::conversations_from_cloud(std::string const& space_id,
+                                                                                      std::set<std::string> running) {
+    return spawn(m_pool, [host = m_host, space_id, running = std::move(running)]() -> std::vector<zorv_mac::chat_loop::record::Record> {
+        auto space = host->space(space_id);
+        if (!space || !space->link())
+            return {};
+        auto conversations = conversations_in_cloud(*space);
+        return zorv_mac::chat_loop::kept::brought_from_cloud(*conversations, [&running](std::string const& id) { return running.count(id) > 0; });
+    });
+}
+
 Result<ShellData> Live::data() {
     using zorv_core::agent::AgentKind;
     auto rows = settings::AgentsSettings::looking({AgentKind::ClaudeCode, AgentKind::Codex, AgentKind::Antigravity});
@@ -1209,7 +1322,8 @@ account::CloudModel Live::cloud() {
     account::CloudModel model;
     model.address = cloud_address();
     if (auto signed_in = m_cloud->account())
-        model.signed_in = account::signed_in::Account{signed_in->name, signed_in->email, std::nullopt, signed_in->device};
+        model.signed_in = account::signed_in::Account{signed_in->name, signed_in->email, m_cloud->kept_account_picture(),
+                                                      signed_in->device};
     for (auto const& [name, lives] : homes())
         if (lives == workspace::Lives::Cloud)
             model.spaces_there.push_back(name);

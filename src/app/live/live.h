@@ -13,6 +13,7 @@
 // Dropping the Live closes the host first: every open space closes, no space opens after.
 #pragma once
 
+#include "app/chat_loop/record.h"
 #include "app/feed.h"
 #include "app/live/account.h"
 #include "app/live/cloud.h"
@@ -34,7 +35,12 @@
 #include "core/result.h"
 #include "core/version.h"
 #include "host/apps/person_changes.h"
+#include "data/import/export_preview.h"
+#include "data/import/parse.h"
 #include "host/export/export.h"
+#include "host/export/file_check.h"
+#include "host/export/import.h"
+#include "host/export/import_schema.h"
 #include "host/turns/answer.h"
 #include "host/host.h"
 #include "host/mcp/caller.h"
@@ -58,6 +64,9 @@ class Frontend;
 }
 namespace zorv_host::mcp {
 class ChatMcp;
+}
+namespace zorv_mac::chat_loop {
+class ChatLoop;
 }
 
 namespace zorv_mac::live {
@@ -89,7 +98,7 @@ struct Opening {
     Mac mac;
     Pool pool;      // the blocking pool
     Pool ui;        // the UI loop, which wakes for approval requests
-    std::shared_ptr<cloud::Client> cloud;              // none: cloud::offline()
+    std::shared_ptr<cloud::Client> cloud;              // none: the host's own, cloud::of_host
     std::shared_ptr<conversations::Store> chats;       // none: conversations::none()
     // The compile service and the TypeScript front end; started here when absent.
     std::shared_ptr<zorv_runtime::compile::CompileService> compiler;
@@ -206,6 +215,32 @@ struct SpacesBuild {
 };
 zorv_core::Result<Spaces> build_spaces(SpacesBuild const& in);
 
+// ---- imports --------------------------------------------------------------------------------
+
+namespace safety {
+
+// A file chosen to import, read and parsed: its name, the folder it lies in (none for a
+// path without one), what it holds, and the check of the files its rows name beside it.
+struct ImportFile {
+    std::string name;
+    std::optional<std::filesystem::path> folder;
+    zorv_data::import::parse::ParsedFile parsed;
+    zorv_host::exports::SpaceFileCheck files;
+};
+
+// What the window took from an export file to preview it.
+struct ExportToPreview {
+    std::vector<zorv_data::import::parse::ExportTableSource> tables;
+    std::optional<std::filesystem::path> folder;  // the folder read_import_file gave
+    std::optional<std::string> space;             // the export's own texts, passed on unchanged
+    std::optional<std::string> exported_at;
+};
+
+// The sentence for a space that didn't open to be imported into.
+inline constexpr char const* unopened_for_import = "tallowin couldn't open this space to import into.";
+
+}
+
 // ---- the live state ------------------------------------------------------------------------
 
 // The page history of an app in space.json; an equal one is not written again.
@@ -286,6 +321,18 @@ public:
     Task<cloud::Answer<std::pair<zorv_host::exports::Exported, std::filesystem::path>>> export_space(
         std::string const& space, std::vector<std::string> apps, bool with_files, std::filesystem::path folder);
     Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space, std::uint64_t change);
+    // Imports: a chosen file read and parsed, or a sentence for the person.
+    Task<zorv_core::Result<safety::ImportFile, std::string>> read_import_file(std::string const& space, std::filesystem::path path);
+    Task<cloud::Answer<zorv_host::exports::ImportSchema>> import_schema(std::string const& space);
+    // An export previewed against the space, its dates in this computer's zone (UTC when it
+    // is unknown); `shared` is the preview's own flag, passed on. A sentence on failure.
+    Task<zorv_core::Result<zorv_data::import::preview::ExportPreview, std::string>> preview_import_export(
+        std::string const& space, safety::ExportToPreview source, zorv_host::exports::ImportSchema schema, bool shared);
+    // The prepared rows imported as one change under the request id, which makes a repeated
+    // attempt recognisable to the space.
+    Task<zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>> import_data(
+        std::string const& space, std::string request_id, std::optional<std::filesystem::path> files, std::string intent,
+        std::vector<zorv_data::import::preview::TablePreview> tables);
 
     // Cloud spaces and their members. A space is named by its local id; one that lives on
     // this computer (or doesn't open) has no cloud id, and the task fails without a call.
@@ -341,6 +388,17 @@ public:
     zorv_core::Result<ShellData> data();
     zorv_core::Result<std::map<std::string, ChatModel>> chats();
     std::optional<conversations::Record> record(std::string const& space, std::string const& id);
+    // The chat loop of a conversation of the space (its work started on `executor` by the
+    // window), or none when the space doesn't open. A cloud space's loop keeps every saved
+    // record in the cloud as well.
+    std::shared_ptr<zorv_mac::chat_loop::ChatLoop> chat_loop(std::string const& space, zorv_mac::chat_loop::record::Record record,
+                                                             zorv_agent::channel::Sender<model::chat::Conversation> snapshots,
+                                                             Pool executor);
+    // The conversations the cloud keeps for a cloud space that this computer lacks or holds
+    // older, saved here; those whose loops run (`running`) are left alone. Empty for a space
+    // that doesn't open or lives on this computer.
+    Task<std::vector<zorv_mac::chat_loop::record::Record>> conversations_from_cloud(std::string const& space,
+                                                                                    std::set<std::string> running);
     zorv_core::Result<void> keep_published(feed::Published const& published);
     std::optional<feed::Published> kept_published() const;
 

@@ -60,7 +60,7 @@ CloudClientRow cloud_client_row(cloud::McpClient const& client) {
     row.created_at = client.created_at;
     row.last_used_at = client.last_used_at;
     for (auto const& change : client.changes)
-        row.changes.push_back({change.space, change.space_name, change.intent, change.commit, not_negative(change.at_ms),
+        row.changes.push_back({change.space, change.space_name, change.intent, static_cast<std::int64_t>(change.commit), not_negative(change.at_ms),
                                change.undone, change.undoable});
     row.changes_unavailable = client.changes_unavailable;
     return row;

@@ -1,11 +1,14 @@
 #include "host/cloud/link.h"
 
+#include "core/app.h"
+#include "core/app_json.h"
 #include "core/atomic_file.h"
 #include "core/files.h"
 #include "core/json.h"
 #include "core/overloaded.h"
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/link.h"
+#include "core/protocol/space_copy.h"
 #include "core/protocol/state_json.h"
 #include "host/cloud/address.h"
 #include "host/space.h"
@@ -78,6 +81,9 @@ json::Array remembers_json(std::vector<protocol::Remember> const& values) {
 }
 
 }
+
+zorv_core::version::Version running_version() { return program_version; }
+
 
 // One connection attempt and its conversations, from a join to a stop.
 struct Session {
@@ -177,6 +183,20 @@ std::optional<std::string> note_of(HomeReach reach) {
     case HomeReach::TooOld: return "This space needs a newer tallowin than this computer has. Update tallowin to open it again.";
     }
     return std::nullopt;
+}
+
+protocol::AppState earlier_own(protocol::OwnLayout const& own) {
+    protocol::AppState state;
+    state.id = std::string(zorv_core::app::layout_app) + "@";
+    state.manifest.id = std::string(zorv_core::app::layout_app);
+    if (auto const found = own.sources.files.find("app.json"); found != own.sources.files.end())
+        if (auto manifest = json::read_text(found->second, zorv_core::app::read_manifest))
+            state.manifest = std::move(*manifest);
+    state.sources = own.sources;
+    state.commit = own.commit;
+    state.undo = own.undo;
+    state.redo = own.redo;
+    return state;
 }
 
 std::string unreached_text() {
@@ -342,6 +362,11 @@ void Link::remember_earlier(std::vector<protocol::AppState> states) {
     }
 }
 
+std::vector<std::string> Link::removed_by_last_snapshot() const {
+    std::scoped_lock lock(m_kept_lock);
+    return m_last_removed;
+}
+
 std::optional<std::uint64_t> Link::applied() const {
     std::scoped_lock lock(m_requests_lock);
     return m_protocol->applied();
@@ -462,8 +487,10 @@ std::uint64_t Link::subscribe(protocol::Query query, QueryDone done) {
     std::uint64_t id = 0;
     {
         std::scoped_lock lock(m_requests_lock);
+        auto app = query.app;
         id = m_protocol->subscribe(std::move(query));
         m_queries[id] = std::move(done);
+        m_query_apps[id] = std::move(app);
     }
     with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
     return id;
@@ -473,6 +500,7 @@ void Link::drop(std::uint64_t subscription) {
     {
         std::scoped_lock lock(m_requests_lock);
         m_queries.erase(subscription);
+        m_query_apps.erase(subscription);
         m_protocol->drop(subscription);
     }
     with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
@@ -495,6 +523,17 @@ std::string Link::write(protocol::WriteAsk ask, WriteDone done) {
         std::scoped_lock lock(m_requests_lock);
         id = m_protocol->write(std::move(ask));
         m_writes[id] = std::move(done);
+    }
+    with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
+    return id;
+}
+
+std::string Link::call(protocol::CallAsk ask, CallDone done) {
+    std::string id;
+    {
+        std::scoped_lock lock(m_requests_lock);
+        id = m_protocol->call(std::move(ask));
+        m_calls[id] = std::move(done);
     }
     with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
     return id;
@@ -1019,6 +1058,7 @@ void Link::heard(std::string_view text, Session&) {
     std::optional<protocol::Taken> taken;
     QueryDone query;
     WriteDone wrote;
+    CallDone called;
     SearchDone searched;
     {
         std::scoped_lock lock(m_requests_lock);
@@ -1036,12 +1076,29 @@ void Link::heard(std::string_view text, Session&) {
                 }
             } else if (auto found = m_queries.find(id); found != m_queries.end()) {
                 query = found->second;
+                // Queries of old sources: the app reloads once the next snapshot brings
+                // its current sources, once for each commit of the app.
+                if (std::holds_alternative<protocol::query_news::Outdated>(*news)) {
+                    auto const& app = m_query_apps[id];
+                    auto const commit = protocol::sources_commit(m_protocol->copy(), app);
+                    auto const opened = m_opened_at.find(app);
+                    if (opened == m_opened_at.end() || opened->second != commit) {
+                        m_opened_at[app] = commit;
+                        if (std::find(m_to_reload.begin(), m_to_reload.end(), app) == m_to_reload.end())
+                            m_to_reload.push_back(app);
+                    }
+                }
             }
         } else if (auto const* news = std::get_if<protocol::WriteNews>(&body)) {
             auto const& id = std::visit([](auto const& n) -> std::string const& { return n.id; }, *news);
             if (auto found = m_writes.find(id); found != m_writes.end()) {
                 wrote = std::move(found->second);
                 m_writes.erase(found);
+            }
+        } else if (auto const* news = std::get_if<protocol::CallNews>(&body)) {
+            if (auto found = m_calls.find(news->id); found != m_calls.end()) {
+                called = std::move(found->second);
+                m_calls.erase(found);
             }
         } else if (auto const* news = std::get_if<protocol::SearchNews>(&body)) {
             if (auto found = m_searches.find(news->id); found != m_searches.end()) {
@@ -1051,11 +1108,35 @@ void Link::heard(std::string_view text, Session&) {
         }
     }
     auto const& body = taken->body;
+    std::function<void()> newly_reached;
     if (auto const* news = std::get_if<protocol::SpaceNews>(&body)) {
         protocol::Snapshot copy;
         {
             std::scoped_lock lock(m_requests_lock);
             copy = m_protocol->copy();
+        }
+        if (std::holds_alternative<protocol::Snapshot>(*news)) {
+            // Kept apps the snapshot replaces by another version or no longer has, and a
+            // replaced own layout, become earlier states.
+            std::vector<protocol::AppState> replaced;
+            {
+                std::scoped_lock lock(m_kept_lock);
+                m_last_removed.clear();
+                for (auto const& old : m_kept.apps) {
+                    bool const same = std::any_of(copy.apps.begin(), copy.apps.end(),
+                                                  [&](auto const& a) { return a.id == old.id && a.commit == old.commit; });
+                    if (!same)
+                        replaced.push_back(old);
+                    if (std::none_of(copy.apps.begin(), copy.apps.end(), [&](auto const& a) { return a.id == old.id; }))
+                        m_last_removed.push_back(old.id);
+                }
+                if (m_kept.own_layout && (!copy.own_layout || copy.own_layout->commit != m_kept.own_layout->commit))
+                    replaced.push_back(earlier_own(*m_kept.own_layout));
+            }
+            remember_earlier(std::move(replaced));
+            std::scoped_lock lock(m_requests_lock);
+            for (auto const& app : std::exchange(m_to_reload, {}))
+                ++m_reloads[app];
         }
         if (auto const* landed = std::get_if<protocol::Landed>(news)) {
             std::vector<protocol::AppState> replaced;
@@ -1077,8 +1158,11 @@ void Link::heard(std::string_view text, Session&) {
                 std::scoped_lock lock(m_kept_lock);
                 m_kept = std::move(copy);
             }
-            if (std::holds_alternative<protocol::Snapshot>(*news))
+            if (std::holds_alternative<protocol::Snapshot>(*news) && reach() != HomeReach::Reached) {
                 set_reach(HomeReach::Reached);
+                std::scoped_lock lock(m_hearers_lock);
+                newly_reached = m_on_reached;
+            }
             (void)keep_file();  // a failed write leaves the state in memory right; the next news writes again
         }
     } else if (std::holds_alternative<protocol::Remembered>(body)) {
@@ -1099,9 +1183,28 @@ void Link::heard(std::string_view text, Session&) {
         query(std::get<protocol::QueryNews>(body));
     if (wrote)
         wrote(std::get<protocol::WriteNews>(body));
+    if (called)
+        called(std::get<protocol::CallNews>(body));
     if (searched)
         searched(std::get<protocol::SearchNews>(body).found);
     tell_news(body);
+    if (newly_reached)
+        newly_reached();
+}
+
+bool Link::begin_fetching(std::string const& hash) {
+    std::scoped_lock lock(m_fetching_lock);
+    return m_fetching.insert(hash).second;
+}
+
+void Link::end_fetching(std::string const& hash) {
+    std::scoped_lock lock(m_fetching_lock);
+    m_fetching.erase(hash);
+}
+
+void Link::on_reached(std::function<void()> reached) {
+    std::scoped_lock lock(m_hearers_lock);
+    m_on_reached = std::move(reached);
 }
 
 }

@@ -21,6 +21,7 @@
 #include "core/protocol/from_device.h"
 #include "core/protocol/from_space.h"
 #include "core/protocol/state.h"
+#include "core/version.h"
 #include "host/cloud/access.h"
 #include "host/home.h"
 
@@ -33,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -57,8 +59,12 @@ using Files = std::map<std::string, std::string>;
 using SearchDone = std::function<void(zorv_core::Result<std::vector<zorv_core::host::FoundRow>, std::string>)>;
 using QueryDone = std::function<void(zorv_core::protocol::QueryNews const&)>;
 using WriteDone = std::function<void(zorv_core::protocol::WriteNews const&)>;
+using CallDone = std::function<void(zorv_core::protocol::CallNews const&)>;
 using LiveHearer = std::function<void(zorv_core::protocol::LiveHeard const&)>;
 using NewsHearer = std::function<void(zorv_core::protocol::FromSpace const&)>;
+
+// The version of this program, which every hello gives the cloud.
+zorv_core::version::Version running_version();
 
 // Where the link connects, made from a cloud address.
 struct Target {
@@ -76,6 +82,10 @@ std::string connect_path(std::string_view cloud_id);
 
 // The back-off after `tries` failed attempts in a row (0 for the first wait).
 std::chrono::milliseconds back_off(unsigned tries);
+
+// The person's replaced own layout as an earlier state: id "default-layout@", the
+// manifest its app.json holds (or one with the id "default-layout" only).
+zorv_core::protocol::AppState earlier_own(zorv_core::protocol::OwnLayout const& own);
 
 // The sentence the person is told for a reach, none for Reached and Connecting.
 std::optional<std::string> note_of(home::HomeReach reach);
@@ -127,6 +137,8 @@ public:
     std::vector<zorv_core::protocol::AppState> earlier() const;
     void remember_earlier(std::vector<zorv_core::protocol::AppState> states);
     std::optional<std::uint64_t> applied() const;
+    // The ids of the kept apps the last snapshot no longer had.
+    std::vector<std::string> removed_by_last_snapshot() const;
 
     // ---- requests ----
     // Hands a message to the open connection; false (and dropped) when there is none.
@@ -138,6 +150,9 @@ public:
     void drop(std::uint64_t subscription);
     std::uint64_t read_once(zorv_core::protocol::OneOffRead read, QueryDone done);
     std::string write(zorv_core::protocol::WriteAsk ask, WriteDone done);
+    // A call of an app's offered function, its id made here; it waits (and is sent again
+    // after each welcome under that id) until the cloud answers it.
+    std::string call(zorv_core::protocol::CallAsk ask, CallDone done);
     // Kept at once (and in stored.json), sent now or after the next welcome.
     void remember(zorv_core::protocol::Remember value);
     std::vector<zorv_core::protocol::Remember> kept_values() const;
@@ -156,6 +171,14 @@ public:
     // Every body heard, after the link handled it; and every change of reach (with a
     // refused query of id 0 carrying the note). For the space host and the tests.
     std::function<void()> hear_news(NewsHearer hearer);
+
+    // The kept files being fetched: begin is false when a download of the hash runs.
+    bool begin_fetching(std::string const& hash);
+    void end_fetching(std::string const& hash);
+
+    // Called on the link thread when a snapshot makes the space reached after it was not
+    // (the person's presence goes out at once); replaces the one before.
+    void on_reached(std::function<void()> reached);
 
     // How many times the cloud asked the app to reload.
     std::uint64_t reloads(std::string const& app) const;
@@ -191,14 +214,19 @@ private:
     std::map<std::uint64_t, QueryDone> m_queries;
     std::map<std::uint64_t, QueryDone> m_reads;
     std::map<std::string, WriteDone> m_writes;
+    std::map<std::string, CallDone> m_calls;
     std::map<std::uint64_t, SearchDone> m_searches;
     struct TurnWait;
     std::map<std::string, std::shared_ptr<TurnWait>> m_turns;
     std::vector<Request> m_outbox;
     std::map<std::string, std::uint64_t> m_reloads;
+    std::map<std::uint64_t, std::string> m_query_apps;                    // subscription → its app
+    std::map<std::string, std::optional<std::uint64_t>> m_opened_at;      // app → its commit when asked to open anew
+    std::vector<std::string> m_to_reload;                                 // counted at the next snapshot
 
     mutable std::mutex m_kept_lock;  // before m_earlier_lock
     zorv_core::protocol::Snapshot m_kept;
+    std::vector<std::string> m_last_removed;
     mutable std::mutex m_earlier_lock;
     std::vector<zorv_core::protocol::AppState> m_earlier;
 
@@ -216,6 +244,10 @@ private:
     std::uint64_t m_next_hearer = 0;
     std::map<std::uint64_t, LiveHearer> m_live_hearers;
     std::map<std::uint64_t, NewsHearer> m_news_hearers;
+    std::function<void()> m_on_reached;
+
+    std::mutex m_fetching_lock;  // guards m_fetching
+    std::set<std::string> m_fetching;
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."

@@ -2,7 +2,9 @@
 
 #include "core/white_space.h"
 #include "data/store/store.h"
+#include "host/cloud/calls.h"
 #include "host/cloud/link.h"
+#include "host/cloud/views.h"
 #include "host/data_host/own_change.h"
 #include "host/data_host/space_files.h"
 #include "host/live/people.h"
@@ -173,22 +175,11 @@ std::optional<std::string> AppData::note() {
 
 std::optional<host::Member> AppData::member() { return space::me(m_space); }
 
-host::HeldRoles AppData::roles() {
-    if (m_space.in_cloud())
-        return m_space.link()->held_roles();
-    auto store = m_space.store();
-    if (!store)
-        return {};
-    auto held = (*store)->roles();
-    if (!held)
-        return {};
-    auto const me = space::me(m_space).id;
-    return host::HeldRoles{held->held_by(me), held->role_of(me)};
-}
+host::HeldRoles AppData::roles() { return cloud::held_roles(m_space); }
 
 Result<host::Offering, Message> AppData::offering(std::string const& app) {
     if (m_space.in_cloud())
-        return tl::make_unexpected(unreached());  // the cloud runs the functions of its apps
+        return cloud::offering(m_space, m_app, app);  // the cloud runs the functions of its apps
     auto folder = space::app_dir(m_space, app);
     if (!folder)
         return tl::make_unexpected(host::not_in_space(app));

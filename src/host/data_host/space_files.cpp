@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/log.h"
 #include "data/files/local_files.h"
+#include "host/cloud/files.h"
 #include "host/disk.h"
 
 namespace zorv_host::data_host {
@@ -20,12 +21,7 @@ zorv_core::Result<std::vector<FileRef>, Refusal> keep_files(space::Space const& 
 }
 
 zorv_core::Result<void, Refusal> share_files(space::Space const& space, std::vector<FileRef> const& files) {
-    if (!space.in_cloud() || files.empty())
-        return {};
-    // Uploads go through the cloud client's carrier; without one connected, the cloud can't
-    // be reached and the files stay kept on this computer.
-    return tl::make_unexpected("“" + files.front().name +
-                               "” couldn't be added: tallowin cloud can't be reached right now. Try again once it's back.");
+    return cloud::share_files(space, files);
 }
 
 std::optional<fs::path> file_path(space::Space const& space, std::string const& hash) {
@@ -33,8 +29,10 @@ std::optional<fs::path> file_path(space::Space const& space, std::string const& 
     if (!parsed)
         return std::nullopt;
     auto path = zorv_data::files::LocalFiles(files_dir(space)).path_of(*parsed);
-    if (space.in_cloud() && !disk::is_regular_file(path))
+    if (space.in_cloud() && !disk::is_regular_file(path)) {
+        (void)cloud::fetch_from_cloud(space, *parsed);  // the space tells its readers when it came
         return std::nullopt;
+    }
     return path;
 }
 

@@ -9,6 +9,7 @@
 // thread waits at most 1 s between ticks.
 #pragma once
 
+#include "core/host.h"
 #include "core/json.h"
 
 #include <chrono>
@@ -47,6 +48,7 @@ struct Seen {
     std::optional<std::string> app;
     zorv_core::json::Value state;
     Instant at;
+    zorv_core::host::Member member;  // as the person's messages name them
 };
 
 struct Allowance {

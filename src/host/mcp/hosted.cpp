@@ -2,6 +2,7 @@
 
 #include "host/mcp/function_call.h"
 
+#include "host/cloud/calls.h"
 #include "host/cloud/link.h"
 #include "host/host.h"
 #include "host/space.h"
@@ -34,8 +35,12 @@ using zorv_core::make_unexpected;
 // How long one read of an outside client may run before it is stopped.
 constexpr std::chrono::seconds client_read_budget{5};
 
-constexpr char const* cloud_not_carried =
-    "tallowin doesn't carry reads and changes of a tallowin cloud space to MCP clients yet, so nothing was read or changed.";
+// Who the cloud is told a change or a call is for.
+zorv_host::cloud::Behalf behalf_of(OnBehalf const& who) {
+    if (auto const* client = std::get_if<ForClient>(&who))
+        return {client->client, std::nullopt};
+    return {std::nullopt, std::get<ForAgent>(who).kind};
+}
 
 template<class T>
 zorv_core::Result<T, Sentence> sentence_of(zorv_core::Result<T> result) {
@@ -143,7 +148,7 @@ public:
 
     zorv_core::Result<std::vector<json::Object>, Sentence> read_for_client(OneOffRead const& read) override {
         if (m_space.in_cloud())
-            return make_unexpected(Sentence(cloud_not_carried));
+            return cloud::read_for_client(m_space, {read.app, read.sql, read.values, read.client});
         auto kept = ZORV_TRY(sentence_of(m_space.store()));
         auto const member = space::me(m_space).id;
         auto const query = zorv_data::sql::Template::from_sql(read.sql);
@@ -171,7 +176,7 @@ public:
             return make_unexpected(Sentence(
                 "A change says why in intent: a few words the person would recognize, such as \"Add lunch at Mori\"."));
         if (m_space.in_cloud())
-            return make_unexpected(Sentence(cloud_not_carried));
+            return cloud::write_on_behalf(m_space, write, behalf_of(who));
         auto const stamp = store::Stamp::make(author_of(who), intent).asked_by_member(space::me(m_space).id);
         auto written = ZORV_TRY(sentence_of(m_space.write_edits(write.app, write.edits, stamp)));
         return written.value_or(zorv_core::host::Commit{std::nullopt, 0});
@@ -180,7 +185,8 @@ public:
     zorv_core::Result<json::Value, Sentence> call_on_behalf(std::string const& app, std::string const& function,
                                                            json::Array const& arguments, OnBehalf const& who) override {
         if (m_space.in_cloud())
-            return make_unexpected(Sentence(cloud_not_carried));
+            return cloud::call_on_behalf(m_space, app, function, std::vector<json::Value>(arguments.begin(), arguments.end()),
+                                         behalf_of(who));
         return call_function(m_space, app, function, arguments, who);
     }
 

@@ -8,6 +8,7 @@
 #include "data/sqlite/file.h"
 #include "data/store/sqlite_store.h"
 #include "host/cloud/link.h"
+#include "host/cloud/news.h"
 #include "host/disk.h"
 #include "host/files.h"
 #include "host/space/app_folders.h"
@@ -140,18 +141,15 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
         // window and the space's watchers read the space again.
         inner->stop_hearing_link = inner->link->hear_news([weak = std::weak_ptr<Inner>(inner)](
                                                               zorv_core::protocol::FromSpace const& body) {
-            namespace protocol = zorv_core::protocol;
-            auto const* news = std::get_if<protocol::SpaceNews>(&body);
-            auto const* query = std::get_if<protocol::QueryNews>(&body);
-            bool const reach_changed = query && std::holds_alternative<protocol::query_news::Refused>(*query) &&
-                                       std::get<protocol::query_news::Refused>(*query).id == 0;
-            bool const shown = news && !std::holds_alternative<protocol::Welcome>(*news);
-            if (!reach_changed && !shown)
-                return;
             if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
-                Space::of(held).notify(zorv_core::host::DataChange{{}, true});
+                cloud::apply_news(Space::of(held), body);
         });
     }
+    if (inner->link)
+        inner->link->on_reached([weak = std::weak_ptr<Inner>(inner)] {
+            if (auto held = weak.lock(); held && !held->closed.load(std::memory_order_acquire))
+                held->people.beat_now();
+        });
     inner->store = store;
     Space space(inner);
     auto fail = [&space](Error error, std::string_view text) {

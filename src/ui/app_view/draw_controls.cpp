@@ -1,13 +1,17 @@
-// Drawing control nodes: buttons, text and number fields, editors, toggles, choices and
-// tabs, focusable boxes, overlay anchors and layout parts.
-//
-// The kit does not have the form controls yet (checkbox, switch, select, segmented,
-// tabs, number field): until it does, each is drawn from kit buttons and boxes with the
-// same values and events, so that an app using them works end to end.
+// Drawing control nodes: buttons, text and number fields, editors, the form controls
+// (check boxes and switches, selects and segmented controls, tabs, sliders, date and
+// colour pickers), focusable boxes, overlay anchors and layout parts.
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/adapters.h"
 #include "ui/app_view/number_text.h"
+#include "ui/controls/choice.h"
+#include "ui/controls/color_picker.h"
+#include "ui/controls/date_picker.h"
+#include "ui/controls/number_field.h"
+#include "ui/controls/select.h"
+#include "ui/controls/slider.h"
+#include "ui/controls/toggle.h"
 #include "ui/keys/key_event.h"
 #include "ui/keys/paste_box.h"
 #include "ui/kit/button.h"
@@ -37,7 +41,6 @@ V named(props::Reader const& read, std::string_view prop, V fallback) {
     return kit::from_name<V>(*s).value_or(fallback);
 }
 
-kit::Tone tone_of(bool on) { return on ? kit::Tone(kit::ToneName::OnAccent) : kit::Tone(kit::ToneName::Ink); }
 
 }
 
@@ -159,40 +162,9 @@ gui::Element Drawing::number_field(NodeId id, props::Reader const& read) {
     auto it = view.m_numbers.find(id);
     if (it == view.m_numbers.end())
         return empty_box();
-    auto const limits = number_text::limits(read.all());
-    auto field = it->second.field;
-    auto const stepper = [&](char const* name, icons::IconName icon, double direction) {
-        auto b = kit::IconButton::make(element_id(id) + name, icon);
-        b.disabled = read.flag("disabled");
-        b.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(
-            [field, limits, direction](gui::Window&, gui::App& a) {
-                field.update(a, [&](field::TextField& f, field::Cx& fcx) {
-                    auto const shown = number_text::read(f.text);
-                    auto const* n = std::get_if<number_text::Number>(&shown);
-                    double next = (n ? n->value : limits.min.value_or(0)) + direction * limits.step;
-                    if (limits.min && next < *limits.min)
-                        next = *limits.min;
-                    if (limits.max && next > *limits.max)
-                        next = *limits.max;
-                    f.edit(0, f.text.size(), number_text::plain(next), field::StepKind::Other, fcx);
-                });
-            });
-        return std::move(b).render(window, app);
-    };
-    auto input = kit::Input::make(field);
-    input.label = read.text("label");
-    input.disabled = read.flag("disabled");
-    input.width = read.number("width");
-    input.kind = kit::InputKind::Number;
-    return gui::div()
-        .id(element_id(id))
-        .flex()
-        .flex_row()
-        .items(gui::AlignItems::End)
-        .gap(4)
-        .child(stepper("-less", icons::IconName::Minus, -1))
-        .child(std::move(input).render(window, app))
-        .child(stepper("-more", icons::IconName::Plus, 1));
+    controls::NumberField field{number_text::limits(read.all()), read.number("width"), element_id(id), read.text("label"),
+                                it->second.field, read.flag("disabled")};
+    return std::move(field).into_any_element(window, app);
 }
 
 gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader const& read) {
@@ -218,49 +190,61 @@ gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader co
 }
 
 gui::Element Drawing::toggle(NodeId id, tree::Node const& node, props::Reader const& read) {
-    bool const checked = read.flag("checked");
-    bool const disabled = read.flag("disabled");
-    auto const& theme = paint.theme;
-    auto mark = gui::div().flex().items_center().justify(gui::Justify::Center).rounded(node.kind == Kind::Switch ? 9 : 4);
-    mark = std::move(mark).w(node.kind == Kind::Switch ? 30.0f : 16.0f).h(16.0f);
-    mark = std::move(mark).bg(checked ? theme.accent : theme.sunk).border(1, theme.line2);
-    if (checked && node.kind == Kind::Checkbox)
-        mark = std::move(mark).child(kit::Icon{icons::IconName::Check, 12, tone_of(true), {}}.render(theme));
-    kit::Stack row;
-    row.element_id = element_id(id);
-    row.layout.direction = kit::Direction::Row;
-    row.layout.gap = 3;
-    row.layout.align = kit::Align::Center;
-    row.children.push_back(std::move(mark));
-    if (auto label = read.text("label"))
-        row.children.push_back(kit::Text::make(*label).render(theme));
-    if (read.listens("onChange") && !disabled) {
-        auto sink = view.m_sink;
-        row.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(
-            [sink, id, checked](gui::Window&, gui::App& a) { (*sink)(UiEvent{id, EventName::Change, !checked}, a); });
-    }
-    return std::move(row).render(window, app);
+    controls::toggle::Props props;
+    props.id = element_id(id);
+    props.checked = read.flag("checked");
+    props.label = read.text("label");
+    props.disabled = read.flag("disabled");
+    if (read.listens("onChange"))
+        props.on_change = controls::handler<bool>([sink = view.m_sink, id](bool on, gui::Window&, gui::App& a) {
+            (*sink)(UiEvent{id, EventName::Change, on}, a);
+        });
+    auto const look = node.kind == Kind::Switch ? controls::toggle::Look::Switch : controls::toggle::Look::Box;
+    return controls::toggle::render(std::move(props), look, window, app);
 }
 
-gui::Element Drawing::choice(NodeId id, tree::Node const&, props::Reader const& read) {
+namespace {
+
+controls::Handler<std::string> change_of(Sink const& sink, NodeId id) {
+    return controls::handler<std::string>([sink, id](std::string const& value, gui::Window&, gui::App& a) {
+        (*sink)(UiEvent{id, EventName::Change, value}, a);
+    });
+}
+
+}
+
+gui::Element Drawing::choice(NodeId id, tree::Node const& node, props::Reader const& read) {
     auto const options = adapters::options(read.list("options"));
     auto const chosen = read.text("value");
     bool const disabled = read.flag("disabled");
-    auto row = gui::div().id(element_id(id)).flex().flex_row().flex_wrap().gap(4).items_center();
-    if (auto label = read.text("label"))
-        row = std::move(row).child(kit::Text::make(*label).render(paint.theme));
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        auto const& option = options[i];
-        auto b = kit::Button::make(element_id(id) + "-option-" + std::to_string(i)).label(option.label);
-        b.icon = option.icon;
-        b.size = kit::ButtonSize::Sm;
-        b.variant = option.value == chosen ? kit::ButtonVariant::Primary : kit::ButtonVariant::Ghost;
-        b.disabled = disabled;
-        if (read.listens("onChange"))
-            b.press = view.press(id, EventName::Change, option.value);
-        row = std::move(row).child(std::move(b).render(window, app));
+    auto const change = read.listens("onChange") ? change_of(view.m_sink, id) : nullptr;
+    if (node.kind == Kind::Select) {
+        std::vector<controls::SelectOption> entries;
+        for (auto const& o : options)
+            entries.push_back({o.value, o.label, std::nullopt});
+        controls::select::Select select(element_id(id), std::move(entries), chosen);
+        select.placeholder = read.text("placeholder");
+        select.label = read.text("label");
+        if (auto width = read.number("width")) {
+            select.width = controls::select::Width::Fixed;
+            select.fixed_width = static_cast<float>(props::clamp(*width, 0, 4000));
+        }
+        select.disabled = disabled;
+        select.change = change;
+        return std::move(select).into_any_element(window, app);
     }
-    return row;
+    controls::Segmented segmented;
+    for (auto const& o : options)
+        segmented.options.push_back({o.value, o.label, o.icon});
+    segmented.id = element_id(id);
+    segmented.value = chosen;
+    segmented.disabled = disabled;
+    segmented.change = change;
+    auto drawn = std::move(segmented).into_any_element(window, app);
+    auto label = read.text("label");
+    if (!label)
+        return drawn;
+    return gui::div().flex().flex_col().gap(6 * paint.theme.scale).child(controls::caption(*label, disabled, paint.theme)).child(std::move(drawn));
 }
 
 gui::Element Drawing::tabs(NodeId id, props::Reader const& read) {
@@ -269,88 +253,123 @@ gui::Element Drawing::tabs(NodeId id, props::Reader const& read) {
         "open-tab#" + std::to_string(id), [] { return std::make_shared<std::optional<std::string>>(); });
     auto const controlled = read.text("value");
     auto const shown = adapters::shown_tab(options, controlled ? controlled : *open);
-    auto bar = gui::div().flex().flex_row().gap(4);
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        auto const& option = options[i];
-        auto b = kit::Button::make(element_id(id) + "-tab-" + std::to_string(i)).label(option.label);
-        b.icon = option.icon;
-        b.size = kit::ButtonSize::Sm;
-        b.variant = shown == i ? kit::ButtonVariant::Secondary : kit::ButtonVariant::Ghost;
-        b.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(
-            [open, sink = view.m_sink, listens = read.listens("onChange"), uncontrolled = !controlled, id,
-             value = option.value](gui::Window& w, gui::App& a) {
-                if (uncontrolled) {
-                    *open = value;
-                    w.refresh();
-                }
-                if (listens)
-                    (*sink)(UiEvent{id, EventName::Change, value}, a);
-            });
-        bar = std::move(bar).child(std::move(b).render(window, app));
-    }
-    auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).child(std::move(bar));
+    controls::Tabs tabs;
+    for (auto const& o : options)
+        tabs.options.push_back({o.value, o.label, o.icon});
+    tabs.id = element_id(id);
     if (shown)
-        box = std::move(box).child(element(options[*shown].node));
-    return box;
+        tabs.value = options[*shown].value;
+    tabs.layout = read.layout();
+    if (shown)
+        tabs.content = element(options[*shown].node);
+    tabs.change = controls::handler<std::string>([open, sink = view.m_sink, listens = read.listens("onChange"),
+                                                  uncontrolled = !controlled, id](std::string const& value, gui::Window& w,
+                                                                                  gui::App& a) {
+        if (uncontrolled) {
+            *open = value;
+            w.refresh();
+        }
+        if (listens)
+            (*sink)(UiEvent{id, EventName::Change, value}, a);
+    });
+    return std::move(tabs).into_any_element(window, app);
 }
 
 gui::Element Drawing::slider(NodeId id, props::Reader const& read) {
     auto const scale = adapters::slider_scale(read.all());
     auto const value = adapters::slider_value(read.all(), scale);
-    auto const& theme = paint.theme;
-    auto const fraction = [&](double v) {
-        return scale.max > scale.min ? static_cast<float>((v - scale.min) / (scale.max - scale.min)) : 0.0f;
-    };
-    auto bar = gui::div().flex_1().h(6.0f).rounded(3).bg(theme.sunk).relative();
-    float const from = value.high ? fraction(value.low) : 0.0f;
-    float const to = fraction(value.high.value_or(value.low));
-    bar = std::move(bar).child(gui::div().absolute().top(gui::px(0)).h(6.0f).rounded(3).bg(theme.accent)
-                                   .left(gui::percent(from * 100)).w(gui::percent((to - from) * 100)));
-    // Steps of the thumb (the high one of a range) by the scale's step, reported as the
-    // slider reports a move and its end.
-    auto const stepper = [&](char const* name, icons::IconName icon, double direction) {
-        auto b = kit::IconButton::make(element_id(id) + name, icon);
-        b.disabled = read.flag("disabled");
-        b.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(
-            [sink = view.m_sink, id, scale, value, direction, change = read.listens("onChange"),
-             commit = read.listens("onCommit")](gui::Window&, gui::App& a) {
-                auto next = value;
-                auto& moved = next.high ? *next.high : next.low;
-                moved = adapters::snapped(moved + direction * scale.step, scale);
-                if (next.high && *next.high < next.low)
-                    *next.high = next.low;
-                auto const json = adapters::slider_json(next);
-                if (change)
-                    (*sink)(UiEvent{id, EventName::Change, json}, a);
-                if (commit)
-                    (*sink)(UiEvent{id, EventName::Commit, json}, a);
+    controls::slider::SliderValue shown = value.low;
+    if (value.high)
+        shown = controls::slider::Range{value.low, *value.high};
+    controls::slider::Slider s(element_id(id), shown, {scale.min, scale.max, scale.step});
+    s.label = read.text("label");
+    if (auto width = read.number("width"))
+        s.width = static_cast<float>(props::clamp(*width, 0, 4000));
+    s.disabled = read.flag("disabled");
+    auto const report = [sink = view.m_sink, id](EventName name) {
+        return controls::handler<controls::slider::SliderValue>(
+            [sink, id, name](controls::slider::SliderValue const& v, gui::Window&, gui::App& a) {
+                adapters::SliderValue out;
+                if (auto const* one = std::get_if<double>(&v)) {
+                    out.low = *one;
+                } else {
+                    auto const& r = std::get<controls::slider::Range>(v);
+                    out.low = r.low;
+                    out.high = r.high;
+                }
+                (*sink)(UiEvent{id, name, adapters::slider_json(out)}, a);
             });
-        return std::move(b).render(window, app);
     };
-    return gui::div()
-        .id(element_id(id))
-        .flex()
-        .flex_row()
-        .items_center()
-        .gap(6)
-        .child(stepper("-less", icons::IconName::Minus, -1))
-        .child(std::move(bar))
-        .child(stepper("-more", icons::IconName::Plus, 1));
+    if (read.listens("onChange"))
+        s.change = report(EventName::Change);
+    if (read.listens("onCommit"))
+        s.commit = report(EventName::Commit);
+    return std::move(s).into_any_element(window, app);
 }
 
 gui::Element Drawing::picker(NodeId id, tree::Node const& node, props::Reader const& read) {
-    // Shows the value the app holds; choosing one comes with the form controls.
-    auto row = gui::div().id(element_id(id)).flex().flex_row().items_center().gap(6);
-    if (auto label = read.text("label"))
-        row = std::move(row).child(kit::Text::make(*label).render(paint.theme));
-    auto const text = read.text("value");
+    auto const area = view.m_area_bounds;
+    std::optional<gui::Bounds> const within = area && !area->is_empty() ? std::optional<gui::Bounds>(*area) : std::nullopt;
     if (node.kind == Kind::ColorPicker) {
-        if (auto colour = text ? zorv_core::theme::Color::parse(*text) : std::nullopt)
-            row = std::move(row).child(kit::Swatch{*colour, 16}.render(paint.theme));
+        controls::ColorPicker picker;
+        picker.id = element_id(id);
+        if (auto text = read.str("value"))
+            picker.value = controls::hsv::parse_hex(*text);
+        picker.disabled = read.flag("disabled");
+        picker.within = within;
+        if (auto const* given = read.value("swatches"); given && given->array()) {
+            std::vector<zorv_core::theme::Color> colours;
+            for (auto const& item : read.list("swatches"))
+                if (auto const* text = item.string())
+                    if (auto colour = controls::hsv::parse_hex(*text))
+                        colours.push_back(*colour);
+            if (!colours.empty())
+                picker.swatches = std::move(colours);
+        }
+        picker.label = read.text("label");
+        auto const report = [sink = view.m_sink, id](EventName name) {
+            return controls::handler<zorv_core::theme::Color>([sink, id, name](zorv_core::theme::Color const& c, gui::Window&,
+                                                                               gui::App& a) {
+                (*sink)(UiEvent{id, name, zorv_core::theme::Color::hex(c)}, a);
+            });
+        };
+        if (read.listens("onChange"))
+            picker.change = report(EventName::Change);
+        if (read.listens("onCommit"))
+            picker.commit = report(EventName::Commit);
+        return std::move(picker).into_any_element(window, app);
     }
-    if (text)
-        row = std::move(row).child(kit::Text::make(*text).render(paint.theme));
-    return row;
+    controls::DatePicker picker(element_id(id));
+    auto const type = read.str("type");
+    picker.mode = type == "datetime" ? controls::date::Mode::DateTime
+                  : type == "time"   ? controls::date::Mode::Time
+                                     : controls::date::Mode::Date;
+    picker.value = read.text("value");
+    picker.disabled = read.flag("disabled");
+    picker.bounds = within;
+    auto const day = [&](std::string_view prop) -> std::optional<controls::Day> {
+        auto text = read.str(prop);
+        if (!text)
+            return std::nullopt;
+        auto const chosen = controls::picker::chosen(controls::date::Mode::Date, *text, zorv_core::format::Zone::utc());
+        auto const* d = std::get_if<controls::Day>(&chosen);
+        if (!d || text->size() != 10)
+            return std::nullopt;
+        return *d;
+    };
+    picker.min = day("min");
+    picker.max = day("max");
+    if (auto zone = read.str("timeZone"))
+        std::move(picker).time_zone(*zone);
+    picker.placeholder = read.text("placeholder");
+    picker.label = read.text("label");
+    if (auto width = read.number("width")) {
+        picker.width = controls::DatePicker::Width::Pixels;
+        picker.pixels = static_cast<float>(*width);
+    }
+    if (read.listens("onChange"))
+        picker.change = change_of(view.m_sink, id);
+    return std::move(picker).into_any_element(window, app);
 }
 
 gui::Element Drawing::anchor(NodeId id, tree::Node const& node) {

@@ -1,6 +1,9 @@
 #include "canned.h"
 #include "cloud_fixture.h"
 #include "host/cloud/account.h"
+#include "host/cloud/calls.h"
+#include "host/cloud/spaces.h"
+#include "host/turns/answer.h"
 #include "host/cloud/sign_in.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,57 @@ TEST(CloudMcp, ClientsOfTheAccountAgainstTheLocalCloud) {
     auto const revoked = revoke_cloud_mcp_client(ann, "no/such");
     ASSERT_FALSE(revoked);
     EXPECT_TRUE(revoked.error().is<problem::Refused>()) << debug(revoked.error());
+}
+
+TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
+    namespace protocol = zorv_core::protocol;
+    namespace host = zorv_core::host;
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto& link = *space.link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
+    Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+                   {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
+                   {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
+    auto const landed = turns::answer_turn(space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
+    ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));
+
+    // The client is made through the cloud's own route, as the account allows it.
+    auto const carrier = signed_in_carrier(ann).value();
+    auto const made = carrier.post("/dev/mcp/clients", {},
+                                   json::Value(json::Object().add("client_id", "claude").add("name", "Claude")
+                                                   .add("spaces", json::Array{link.cloud_id()}).add("writes", true)));
+    ASSERT_TRUE(made) << debug(made.error());
+    auto const listed = cloud_mcp_clients(ann).value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].client_id, "claude");
+    EXPECT_EQ(listed[0].spaces, std::vector<std::string>{link.cloud_id()});
+    auto const updated = update_cloud_mcp_client(ann, listed[0].id, {std::nullopt, false, listed[0].version});
+    ASSERT_TRUE(updated) << debug(updated.error());
+    EXPECT_EQ(updated->version, listed[0].version + 1);
+    EXPECT_EQ(update_cloud_mcp_client(ann, listed[0].id, {std::nullopt, true, listed[0].version}).error(),
+              CloudProblem{problem::ChangedElsewhere{}});
+
+    host::Write write{"notes", {host::Edit(host::Insert{"notes", json::Object().add("title", "milk")})}, "Add milk"};
+    auto const theirs = write_on_behalf(space, write, {std::string("claude"), std::nullopt});
+    ASSERT_TRUE(theirs && theirs->id) << (theirs ? "no commit" : theirs.error());
+    auto const agents = write_on_behalf(space, write, {std::nullopt, std::string("codex")});
+    ASSERT_TRUE(agents && agents->id);
+
+    auto const undone = undo_cloud_mcp_change(ann, link.cloud_id(), *theirs->id);
+    ASSERT_TRUE(undone) << debug(undone.error());
+    EXPECT_FALSE(*undone);
+    auto const rows = read_for_client(space, {"notes", "select title from notes", {}, std::nullopt});
+    ASSERT_TRUE(rows) << rows.error();
+    EXPECT_EQ(rows->size(), 1u);  // the agent's row stays
+    auto const not_a_client = undo_cloud_mcp_change(ann, link.cloud_id(), *agents->id);
+    ASSERT_TRUE(not_a_client) << debug(not_a_client.error());
+    EXPECT_EQ(*not_a_client, "Only a change one of your outside clients made is taken back here.");
+    auto const unknown = undo_cloud_mcp_change(ann, link.cloud_id(), 999999);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(*unknown, "That change isn't in this space.");
 }
 
 TEST(CloudPicture, KeptOnceWholeAndNeverCut) {

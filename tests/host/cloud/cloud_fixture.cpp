@@ -12,23 +12,28 @@
 namespace cloud_test {
 
 bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::chrono::milliseconds limit) {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::uint64_t heard = 0;
-    auto stop = link.hear_news([&](auto const&) {
+    // The link calls its hearers after letting go of its lock, so one may still run after
+    // the stop: what it touches is shared, not on this stack.
+    struct Heard {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::uint64_t count = 0;
+    };
+    auto heard = std::make_shared<Heard>();
+    auto stop = link.hear_news([heard](auto const&) {
         {
-            std::scoped_lock guard(lock);
-            ++heard;
+            std::scoped_lock guard(heard->lock);
+            ++heard->count;
         }
-        changed.notify_all();
+        heard->changed.notify_all();
     });
     auto const until = std::chrono::steady_clock::now() + limit;
     bool held = ready();
     while (!held && std::chrono::steady_clock::now() < until) {
-        std::unique_lock guard(lock);
-        auto const seen = heard;
+        std::unique_lock guard(heard->lock);
+        auto const seen = heard->count;
         // News wakes the wait; the short bound also covers changes that bring no news.
-        changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return heard != seen; });
+        heard->changed.wait_for(guard, std::chrono::milliseconds(50), [&] { return heard->count != seen; });
         guard.unlock();
         held = ready();
     }

@@ -46,9 +46,9 @@ TEST(LivePace, BeatsWhileLookingAndNotAfter) {
 TEST(LivePace, PeopleAreForgottenAtFifteenSecondsExactly) {
     Pace pace;
     Clock clock;
-    pace.heard("m2", {std::nullopt, nullptr, clock.now});
-    pace.heard("m1", {std::nullopt, nullptr, clock.now});
-    pace.heard("m3", {std::nullopt, nullptr, clock + milliseconds(100)});
+    pace.heard("m2", {std::nullopt, nullptr, clock.now, {}});
+    pace.heard("m1", {std::nullopt, nullptr, clock.now, {}});
+    pace.heard("m3", {std::nullopt, nullptr, clock + milliseconds(100), {}});
     EXPECT_TRUE(pace.tick(clock + milliseconds(14999)).left.empty());
     EXPECT_EQ(pace.tick(clock + milliseconds(15000)).left, (std::vector<std::string>{"m1", "m2"}));
     EXPECT_EQ(pace.seen().size(), 1u);

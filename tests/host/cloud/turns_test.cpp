@@ -108,5 +108,39 @@ TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
     EXPECT_FALSE(*unreached);
 }
 
+TEST(CloudTurns, ThePersonsUndoAndRedoTakeTheStepsTheCloudSendsWithTheApp) {
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto& link = *space.link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
+    auto const apply = [&](std::string id, std::string title, std::string intent) {
+        auto app = notes_app(std::move(title));
+        if (auto kept = link.app("notes"))
+            app.made_from = kept->commit;
+        auto const answered = turns::answer_turn(space, protocol::turn_ask::Apply{std::move(id), std::nullopt, "zorv:host", std::move(intent), {app}});
+        ASSERT_TRUE(answered && *answered && std::holds_alternative<answer::Landed>(**answered));
+    };
+    apply("turn-apply-1", "First", "Make notes");
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.app("notes") && link.app("notes")->undo; }));
+    EXPECT_FALSE(link.app("notes")->redo);
+    apply("turn-apply-2", "Second", "Rename the notes");
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.app("notes")->undo && link.app("notes")->undo->summary == "Rename the notes"; }));
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return std::filesystem::exists(space.apps_dir() / "notes"); }));
+
+    auto const undone = turns::undo_last_change(space, "notes");
+    ASSERT_TRUE(undone) << undone.error().to_string();
+    EXPECT_EQ(*undone, turns::UndoOutcome{turns::take_back_outcome::Done{"Rename the notes"}});
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.app("notes")->redo.has_value(); }));
+    EXPECT_NE(link.app("notes")->sources.files.at("app.tsx").find("First"), std::string::npos);
+    auto const redone = turns::redo_last_undo(space, "notes");
+    ASSERT_TRUE(redone) << redone.error().to_string();
+    EXPECT_TRUE(std::holds_alternative<turns::take_back_outcome::Done>(*redone));
+    EXPECT_TRUE(cloud_test::wait_for(link, [&] {
+        return link.app("notes")->sources.files.at("app.tsx").find("Second") != std::string::npos;
+    }));
+}
+
 }
 }

@@ -187,8 +187,10 @@ TEST(McpOverTheSpaceHost, ACloudSpaceListsAClientsChangesFromItsKeptCopyAndRefus
     EXPECT_EQ(shared->newest_commit_by("app:todo asked by mcp:claude-code")->id, 7u);
     EXPECT_FALSE(shared->newest_commit_by("mcp:nobody"));
     auto const written = shared->write_on_behalf({"todo", {zorv_core::host::Remove{"tasks", 1}}, "Drop"}, ForClient{"claude-code"});
+    // Out of the cloud's reach the write waits for nothing: the link's words at once.
     ASSERT_FALSE(written);
-    EXPECT_NE(written.error().find("nothing was read or changed"), std::string::npos);
+    ASSERT_TRUE(space.link()->note());
+    EXPECT_EQ(written.error(), *space.link()->note());
 }
 
 }

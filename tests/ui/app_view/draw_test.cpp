@@ -37,7 +37,8 @@ TEST(AppViewDraw, ControlsSendTheirValues) {
     // The third row: under the header, rows of equal height.
     auto header_and_rows = table.size.height / 4;
     s.window->click({table.left() + 10, table.top() + header_and_rows * 3.5f});
-    ASSERT_TRUE(s.window->click_element("node#2-option-1"));
+    ASSERT_TRUE(s.window->click_element("node#2"));  // opens the menu
+    ASSERT_TRUE(s.window->click_element("option#1"));
     ASSERT_TRUE(s.window->click_element("node#3"));
     EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Press, 2u), event(2, EventName::Change, "y"),
                                             event(3, EventName::Change, true)}));  // "true" as a string is unchecked
@@ -45,7 +46,7 @@ TEST(AppViewDraw, ControlsSendTheirValues) {
     // Tabs without "value" show the first; opening the second shows it and tells the app.
     EXPECT_TRUE(s.window->bounds("node#5"));
     EXPECT_FALSE(s.window->bounds("node#7"));
-    ASSERT_TRUE(s.window->click_element("node#4-tab-1"));
+    ASSERT_TRUE(s.window->click_element("tab#1"));
     EXPECT_TRUE(s.window->bounds("node#7"));
     EXPECT_EQ(s.take_events(), (std::vector{event(4, EventName::Change, "two")}));
 }
@@ -439,4 +440,24 @@ TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
         // Rows measured on the way in may move the end by a fraction of a pixel after it was reached.
         EXPECT_NEAR(s.read().scroll_handle(1).offset().y, -s.read().scroll_handle(1).max_offset().y, 2.f);
     }
+}
+
+TEST(AppViewDraw, DateAndColourPickersSendWhatThePersonPicks) {
+    Scene s({700, 700});
+    tree::Batch batch;
+    add(batch, 1, Kind::DatePicker, R"({"onChange": true, "value": "2025-01-05", "min": "2025-01-03", "max": "nope"})");
+    add(batch, 2, Kind::ColorPicker, R"({"onChange": true, "onCommit": true, "value": "f00", "swatches": ["#00ff00", "nope", 3]})");
+    s.apply(std::move(batch));
+    ASSERT_TRUE(s.window->click_element("node#1"));
+    s.window->advance(gui::Duration::ms(200));
+    ASSERT_TRUE(s.window->click_element("2025-01-02"));  // before "min": not a pick
+    ASSERT_TRUE(s.window->click_element("2025-01-20"));
+    s.window->advance(gui::Duration::ms(200));
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Change, "2025-01-20")}));
+
+    ASSERT_TRUE(s.window->click_element("node#2"));
+    s.window->advance(gui::Duration::ms(200));
+    EXPECT_FALSE(s.window->bounds("swatch#1"));  // only the valid colour is a swatch
+    ASSERT_TRUE(s.window->click_element("swatch#0"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Change, "#00FF00"), event(2, EventName::Commit, "#00FF00")}));
 }

@@ -157,8 +157,14 @@ TEST(AppNumberText, GrammarLimitsAndJsonForms) {
     EXPECT_EQ(read(""), Read(Empty{}));
     EXPECT_EQ(read("12."), Read(Number{12}));
     EXPECT_EQ(read("-4.25"), Read(Number{-4.25}));
-    for (auto bad : {"-", ".5", "1.2.3", "1e5", "a"})
+    for (auto bad : {"-", ".", "-.", "1.2.3", "1e5", "a", " 1", "+1"})
         EXPECT_EQ(read(bad), Read(NotANumber{})) << bad;
+    // A point with no digits before it, and a fraction too small for a double's range,
+    // are numbers too.
+    EXPECT_EQ(read(".5"), Read(Number{0.5}));
+    EXPECT_EQ(read("-.25"), Read(Number{-0.25}));
+    EXPECT_EQ(read("0." + std::string(400, '0') + "1"), Read(Number{0}));
+    EXPECT_EQ(read("1" + std::string(400, '0')), Read(NotANumber{}));
 
     auto l = limits(object(R"({"min": 10, "max": 0, "step": 0})"));
     EXPECT_EQ(l.min, 0);
@@ -181,6 +187,9 @@ TEST(AppNumberText, GrammarLimitsAndJsonForms) {
     EXPECT_EQ(json::compact(to_json(std::nullopt)), "null");
     EXPECT_EQ(plain(0.1), "0.1");
     EXPECT_EQ(plain(1e21), "1000000000000000000000");
+    // Large whole numbers in their shortest digits, not the double's exact integer.
+    EXPECT_EQ(plain(12345678901234567890.0), "12345678901234567000");
+    EXPECT_EQ(settled(Limits{}, ".5", std::nullopt), "0.5");
 }
 
 TEST(AppPrintable, TablesEscapeCellsAndKeepRowsOnOneLine) {

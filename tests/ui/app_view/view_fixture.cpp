@@ -1,5 +1,6 @@
 #include "view_fixture.h"
 
+#include "ui/controls/keys.h"
 #include "ui/field/actions.h"
 #include "ui/keys/paste_box.h"
 #include "ui/kit/overlay/keys.h"
@@ -22,6 +23,8 @@ gui::Entity<AppView> Scene::make_view() {
     auto& app = host.app();
     zorv_ui::field::register_actions(app.actions());
     zorv_ui::field::bind_keys(app);
+    zorv_ui::controls::register_actions(app.actions());
+    zorv_ui::controls::bind_keys(app);
     zorv_ui::kit::overlay::register_actions(app.actions());
     zorv_ui::kit::overlay::bind_keys(app);
     app.actions().register_unit<zorv_ui::keys::PasteHere>();

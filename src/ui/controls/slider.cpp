@@ -1,0 +1,208 @@
+#include "ui/controls/slider.h"
+
+#include "ui/controls/keys.h"
+#include "ui/controls/number.h"
+#include "ui/kit/text.h"
+
+#include "gui/window.h"
+
+#include <algorithm>
+
+namespace zorv_ui::controls::slider {
+
+namespace {
+
+double value_at(Reports const& r, float x) {
+    auto const& track = *r.dragging->track;
+    double const t = (x - track.left()) / std::max(track.size.width, 1.0f);
+    return Scale::at(r.scale, std::clamp(t, 0.0, 1.0));
+}
+
+std::string value_text(SliderValue const& v) {
+    if (auto const* one = std::get_if<double>(&v))
+        return number_field::plain_number(*one);
+    auto const& r = std::get<Range>(v);
+    return number_field::plain_number(r.low) + " - " + number_field::plain_number(r.high);
+}
+
+}
+
+std::shared_ptr<Dragging> Dragging::keyed(std::string const& id, gui::Window& window) {
+    return window.element_state<std::shared_ptr<Dragging>>("slider-dragging:" + id, [&] {
+        auto d = std::make_shared<Dragging>();
+        d->focus = {window.focus_handle(true), window.focus_handle(true)};
+        return d;
+    });
+}
+
+void Reports::press(gui::MouseDownEvent const& event, gui::Window& window, gui::App&) const {
+    auto const p = pressed(value, value_at(*this, event.position.x));
+    auto& d = *dragging;
+    d.thumb = p.thumb;
+    d.start = value;
+    d.current = p.value;
+    d.live.begin(value);
+    if (on_change)
+        d.live.wait(p.value, on_change, window);
+    window.refresh();
+    window.focus(d.focus_of(p.thumb));
+}
+
+void Reports::drag(float x, gui::Window& window, gui::App&) const {
+    auto& d = *dragging;
+    if (!d.thumb || !d.current)
+        return;
+    double const v = value_at(*this, x);
+    SliderValue next = *d.thumb == Thumb::One ? SliderValue(v) : dragged(*d.current, *d.thumb, v);
+    if (next == *d.current)
+        return;
+    d.current = next;
+    if (on_change)
+        d.live.wait(next, on_change, window);
+    window.refresh();
+}
+
+void Reports::release(gui::Window& window, gui::App& app) const {
+    auto& d = *dragging;
+    d.thumb.reset();
+    window.refresh();
+    auto const start = std::exchange(d.start, std::nullopt);
+    auto const current = std::exchange(d.current, std::nullopt);
+    std::optional<SliderValue> commit_value;
+    if (current && !(start && *start == *current))
+        commit_value = current;
+    auto const flush = d.live.take();
+    if (flush && on_change)
+        (*on_change)(*flush, window, app);
+    if (commit_value && on_commit)
+        (*on_commit)(*commit_value, window, app);
+}
+
+void Reports::key(Thumb thumb, KeyStep step, gui::Window& window, gui::App& app) const {
+    auto const next = keyed(scale, value, thumb, step);
+    if (!next)
+        return;
+    if (on_change)
+        (*on_change)(*next, window, app);
+    if (on_commit)
+        (*on_commit)(*next, window, app);
+}
+
+void follow_pointer(Reports const& reports, gui::Window& window) {
+    follow_drag(
+        window, [reports](gui::Point at, gui::Window& w, gui::App& app) { reports.drag(at.x, w, app); },
+        [reports](gui::Window& w, gui::App& app) { reports.release(w, app); });
+}
+
+gui::Div Slider::into_any_element(gui::Window& window, gui::App& app) && {
+    auto const theme = Theme::of(window, app);
+    float const s = theme.scale;
+    bool const enabled = !disabled;
+    auto dragging = Dragging::keyed(id, window);
+    if (disabled && (dragging->thumb || dragging->current)) {
+        dragging->thumb.reset();
+        dragging->current.reset();
+        dragging->start.reset();
+    }
+    Reports reports{value, dragging, scale, change, commit};
+
+    auto const shown = dragging->current.value_or(value);
+    auto const target_fill = filled(scale, shown);
+    kit::Filled const target{target_fill.start, target_fill.end};
+    if (!dragging->filled)
+        dragging->filled.emplace(target, gui::Duration::ms(160));
+    auto const moment = dragging->filled->show(target, window.frame_instant(), !dragging->thumb && !app.reduce_motion());
+    if (moment.tween)
+        window.request_animation_frame();
+    auto const fill = dragging->filled->value(moment);
+
+    auto track = gui::div()
+                     .w(gui::percent(100))
+                     .h(4 * s)
+                     .rounded(9999)
+                     .bg(theme.line2)
+                     .relative()
+                     .child(gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full().on_prepaint(
+                         [cell = dragging->track](gui::Bounds b, gui::Window&, gui::App&) {
+                             *cell = b;
+                             return std::any();
+                         }))
+                     .child(gui::div()
+                                .id("fill")
+                                .absolute()
+                                .top(gui::px(0))
+                                .left(gui::percent(fill.start * 100))
+                                .w(gui::percent(std::max(fill.end - fill.start, 0.0f) * 100))
+                                .h(gui::percent(100))
+                                .rounded(9999)
+                                .bg(theme.accent));
+
+    auto const thumb_at = [&](Thumb t, float fraction) {
+        auto const focus = dragging->focus_of(t);
+        std::vector<gui::Shadow> shadows{gui::Shadow{gui::black().with_alpha(theme.dark ? 0.40f : 0.18f), {0, 1 * s}, 3 * s, 0, false}};
+        if (enabled && keyboard_focused(window, focus))
+            shadows.push_back(focus_ring(theme));
+        auto thumb = gui::div()
+                         .id(id + "/" + thumb_word(t))
+                         .absolute()
+                         .left(gui::px(-9 * s))
+                         .top(gui::px(0))
+                         .w(18 * s)
+                         .h(18 * s)
+                         .rounded(9999)
+                         .bg(theme.on_accent)
+                         .border(1, theme.line2)
+                         .shadow(std::move(shadows))
+                         .accessible({gui::Role::Slider, label.value_or(""), {}, {}, disabled, false, value_text(shown)});
+        if (enabled) {
+            auto act = [reports, t](KeyStep step) {
+                return [reports, t, step](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) { reports.key(t, step, w, a); };
+            };
+            thumb = std::move(thumb)
+                        .track_focus(focus)
+                        .key_context(slider_context)
+                        .on_action<Previous>(act(KeyStep::Previous))
+                        .on_action<Next>(act(KeyStep::Next))
+                        .on_action<PreviousPage>(act(KeyStep::PreviousPage))
+                        .on_action<NextPage>(act(KeyStep::NextPage))
+                        .on_action<First>(act(KeyStep::First))
+                        .on_action<Last>(act(KeyStep::Last));
+        }
+        // A point on the track at the fraction, holding the thumb centred on it.
+        return gui::div()
+            .absolute()
+            .left(gui::percent(std::clamp(fraction, 0.0f, 1.0f) * 100))
+            .top(gui::px(-7 * s))
+            .w(0)
+            .h(18 * s)
+            .child(std::move(thumb));
+    };
+    if (std::holds_alternative<double>(value))
+        track = std::move(track).child(thumb_at(Thumb::One, fill.end));
+    else
+        track = std::move(track).child(thumb_at(Thumb::Low, fill.start)).child(thumb_at(Thumb::High, fill.end));
+
+    auto box = gui::div().id(id).w(gui::percent(100)).h(20 * s).px_(9 * s).flex().items_center().child(std::move(track));
+    if (enabled) {
+        box = std::move(box).on_mouse_down(gui::MouseButton::Left,
+                                           [reports](gui::MouseDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App& a) {
+                                               reports.press(e, w, a);
+                                               c.prevent_default();
+                                               c.stop_propagation();
+                                           });
+        if (dragging->thumb)
+            box = std::move(box).child(gui::div().absolute().w(0).h(0).on_paint(
+                [reports](gui::Bounds, std::any&, gui::Window& w, gui::App&) { follow_pointer(reports, w); }));
+    } else {
+        box = std::move(box).opacity(0.5f);
+    }
+
+    auto outer = gui::div().flex().flex_col().gap(6 * s);
+    outer = width ? std::move(outer).w(*width * s) : std::move(outer).w(gui::percent(100));
+    if (label) {
+        outer = std::move(outer).child(caption(*label, disabled, theme));
+    }
+    return std::move(outer).child(std::move(box));
+}
+
+}

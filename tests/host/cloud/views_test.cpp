@@ -1,0 +1,77 @@
+// The cloud side of a space as the window reads it, from the snapshot its link keeps, and
+// the fixed answers of a space on this computer.
+#include "cloud_fixture.h"
+#include "host/cloud/views.h"
+#include "host/home.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv_host::cloud {
+namespace {
+
+namespace protocol = zorv_core::protocol;
+namespace roles = zorv_core::roles;
+using zorv_core::host::Member;
+
+protocol::AppState app(std::string id, std::string name, std::vector<std::string> declared) {
+    protocol::AppState state;
+    state.id = id;
+    state.manifest.id = std::move(id);
+    state.manifest.name = std::move(name);
+    state.manifest.roles = std::move(declared);
+    return state;
+}
+
+TEST(CloudViews, TheKeptSnapshotAnswersAndASpaceHereHasFixedAnswers) {
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    auto const folder = ann.space_dir("shared").value();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(home::write(home::Cloud{"c1"}, folder));
+    auto space = ann.space("shared").value();
+
+    protocol::Snapshot snapshot;
+    snapshot.look = protocol::SpaceLook{"Shared", "S", "teal"};
+    auto tasks = app("tasks", "Tasks", {"editor"});
+    tasks.locked = true;
+    tasks.made_by = "person:m2";
+    tasks.changers = roles::AppChangers::Admins;
+    tasks.users = roles::AppUsers{{"m2"}, {"editor"}, true};
+    auto notes = app("notes", "Notes", {"reader", "editor"});
+    snapshot.apps = {tasks, notes};
+    snapshot.members = {{Member::make("m2", "Ben"), 0, 0, false, roles::SpaceRole::Admin, {"editor", "auditor"}},
+                        {Member::make("m3", "Cy"), 0, 0, false, roles::SpaceRole::Member, {}}};
+    space.link()->keep(snapshot);
+
+    EXPECT_EQ(cloud_id(space), "c1");
+    EXPECT_EQ(cloud_look(space), snapshot.look);
+    EXPECT_FALSE(knows_my_roles(space));  // the person here isn't among the members
+    EXPECT_EQ(role(space), roles::SpaceRole::Member);
+    ASSERT_EQ(locked_apps(space).size(), 1u);
+    EXPECT_EQ(locked_apps(space)[0].id, "tasks");
+    EXPECT_EQ(app_changers(space, "tasks"), roles::AppChangers::Admins);
+    EXPECT_EQ(app_users(space, "tasks"), tasks.users);
+    EXPECT_EQ(app_maker(space, "tasks"), "person:m2");
+    // An app the snapshot doesn't have.
+    EXPECT_EQ(app_changers(space, "ghost"), roles::AppChangers::Members);
+    EXPECT_EQ(app_users(space, "ghost"), roles::AppUsers{});
+    EXPECT_FALSE(app_maker(space, "ghost"));
+
+    auto const named = app_roles(space);
+    EXPECT_EQ(named.named, (std::vector<AppRoleNamed>{{"auditor", {}}, {"editor", {"Tasks", "Notes"}}, {"reader", {"Notes"}}}));
+    EXPECT_EQ(named.held_by("m2"), (std::vector<std::string>{"editor", "auditor"}));
+    EXPECT_TRUE(named.held_by("m3").empty());
+    EXPECT_EQ(named.holders.size(), 1u);
+
+    auto const local = ann.open_space("alpha", true).value();
+    EXPECT_FALSE(cloud_id(local));
+    EXPECT_FALSE(cloud_look(local));
+    EXPECT_TRUE(knows_my_roles(local));
+    EXPECT_EQ(role(local), roles::SpaceRole::Owner);
+    EXPECT_TRUE(locked_apps(local).empty());
+    EXPECT_EQ(app_changers(local, "tasks"), roles::AppChangers::Members);
+    EXPECT_EQ(app_roles(local), AppRoles{});
+}
+
+}
+}
