@@ -3,7 +3,7 @@
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
 
-#include "ui/kit/button.h"
+#include "ui/controls/select.h"
 #include "ui/kit/mark.h"
 
 #include <string>
@@ -18,22 +18,18 @@ std::optional<AgentKind> agent_of_value(std::string_view value) {
 }
 
 gui::Div agent_picker(std::string const& id, AgentKind agent, bool disabled, Reach const& reach, gui::Window& window, gui::App& app) {
-    auto row = gui::div().id(id).flex().flex_row().flex_shrink_none().items_center().gap(2);
-    if (disabled)
-        row = std::move(row).opacity(0.5f);
-    for (auto kind : zorv_core::agent::agent_kinds) {
-        auto value = std::string(zorv_core::agent::id(kind));
-        auto button = kit::Button::make(id + "-" + value).label(std::string(zorv_core::agent::name(kind)))
-                          .on_press(ui::on_hands(reach, [value](Hands& hands) {
-                              if (auto chosen = agent_of_value(value))
-                                  hands.choose_agent(*chosen);
-                          }));
-        button.size = kit::ButtonSize::Sm;
-        button.variant = kind == agent ? kit::ButtonVariant::Primary : kit::ButtonVariant::Ghost;
-        button.disabled = disabled;
-        row = std::move(row).child(std::move(button).render(window, app));
-    }
-    return row;
+    std::vector<zorv_ui::controls::SelectOption> options;
+    for (auto kind : zorv_core::agent::agent_kinds)
+        options.push_back({std::string(zorv_core::agent::id(kind)), std::string(zorv_core::agent::name(kind)), std::nullopt});
+    auto select = zorv_ui::controls::select::Select(id, std::move(options), std::string(zorv_core::agent::id(agent)))
+                      .on_change([alive = reach.alive, hands = reach.hands](
+                                     std::string const& value, gui::Window&, gui::App&) {
+                          auto chosen = agent_of_value(value);
+                          if (chosen && alive.lock() && hands)
+                              hands->choose_agent(*chosen);
+                      });
+    select.disabled = disabled;
+    return std::move(select).into_any_element(window, app);
 }
 
 gui::Div needs_an_agent(kit::Theme const& t, gui::Window& window, gui::App& app) {

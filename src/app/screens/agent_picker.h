@@ -1,10 +1,6 @@
 // agent_picker: the choice of the coding agent (on the chat header and the welcome
-// screen), and the notice shown in its place when no coding agent can be used.
-//
-// Until the form controls' drawn select lands, the choice is drawn as a row of three small
-// buttons, one per agent, the chosen one in the primary look; its element ids are the
-// picker's id followed by "-" and the agent's key. Disabled, it draws at half opacity and
-// takes no press.
+// screen), a select of the three agents by key, and the notice shown in its place when no
+// coding agent can be used. A disabled select draws at half opacity and does not open.
 #pragma once
 
 #include "app/screens/hands.h"

@@ -99,7 +99,7 @@ TEST(ChatScreen, SendOrStopByActivity) {
         EXPECT_EQ(drawn.has("stop"), row.stop);
         EXPECT_EQ(drawn.has("send"), !row.stop);
         EXPECT_EQ(drawn.disabled(row.stop ? "stop" : "send"), row.disabled);
-        EXPECT_EQ(drawn.disabled("agent-picker-codex"), row.phase && *row.phase != Phase::Idle) << "the agent stays while a turn runs";
+        EXPECT_EQ(drawn.disabled("agent-picker"), row.phase && *row.phase != Phase::Idle) << "the agent stays while a turn runs";
         chat.field->update(drawn.host.app(), [](auto& f, auto& cx) { f.set_text("add milk", cx); });
         drawn.press(row.stop ? "stop" : "send");
         EXPECT_EQ(drawn.asked(), row.stop ? "command_here(c1, Cancel)" : row.disabled ? "" : "send_composed(add milk)");

@@ -52,7 +52,7 @@ TEST(WelcomeScreen, TextsStepsAndTheBuild) {
     auto drawn = welcome.draw();
     EXPECT_EQ(drawn.shown(),
               "tallowin | What should tallowin become first? | Describe it in your own words. tallowin builds it on this computer. "
-              "You can change anything later, this screen included. | Claude Code | Codex | Antigravity | Return to build | "
+              "You can change anything later, this screen included. | Claude Code | Return to build | "
               "Track my spending | A reading list | Clocks for my team’s cities | When to water my plants | Start with Default Layout | "
               "An official app. Switch presets any time in Settings, Appearance. | Sidebar | Preset | Spaces on the left, apps in a list | "
               "Dock | Preset | Apps along the bottom edge | Ctrl+K | Focus | Preset | One app at a time, switch with Ctrl+K | Start without an app | "
@@ -74,7 +74,8 @@ TEST(WelcomeScreen, TextsStepsAndTheBuild) {
     drawn.hands.asked.clear();
     drawn.press("layout#2");
     drawn.press("start-without-an-app");
-    drawn.press("welcome-agent-codex");
+    drawn.press("welcome-agent");  // opens the select's menu
+    drawn.press("option#1");
     EXPECT_EQ(drawn.asked(), "choose_layout(2); start_without_an_app; choose_agent(codex)");
 }
 
