@@ -8,6 +8,12 @@
 #include "app/links.h"
 #include "app/log.h"
 #include "app/menus.h"
+#include "app/badges.h"
+#include "app/chat_loop/live_loop.h"
+#include "app/shell/app_area.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/devices.h"
+#include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
@@ -26,9 +32,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace zorv_mac::start {
@@ -81,13 +91,37 @@ public:
             window->focus(*m_shell->focus);
         else if (auto const* look = std::get_if<shell::ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
+        else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
+            apps->open_at(at->space, at->link);
+        else if (auto const* page = std::get_if<shell::ask::GoPage>(&asked); page && apps)
+            apps->go(page->space, page->app, page->step, m_app);
+        else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
+            apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
     }
+    std::shared_ptr<shell::app_area::LiveApps> apps;
+    shell::app_area::FaultSender faults;
+    std::shared_ptr<shell::devices::DeviceAccess> devices;
+    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
+    std::uint8_t first_weekday = 7;
 
 private:
     gui::App& m_app;
     live::Live& m_live;
     shell::Shell const*& m_shell;
 };
+
+std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Weekday system) {
+    if (start == preferences::WeekStart::System)
+        return static_cast<std::uint8_t>(system);
+    // Sunday … Saturday follow System in the enum; Sunday is 7, Monday 1.
+    auto index = static_cast<int>(start) - static_cast<int>(preferences::WeekStart::Sunday);
+    return static_cast<std::uint8_t>(index == 0 ? 7 : index);
+}
+
+// The running app screens over this computer's services.
+std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
+                                                     std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui);
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
 // executor, the live state and the shell over it. The shell goes first, then the live
@@ -178,6 +212,18 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     std::weak_ptr<Program> weak = program;
+    program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground());
+    program->shell->running.apps = program->outside->apps;
+    program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
+    program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
+    program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
+    program->shell->device_sheet_gone = [devices = program->outside->devices] {
+        if (devices)
+            devices->sheet_closed();
+    };
+    program->shell->running.faults = program->outside->faults;
+    program->shell->running.locale = program->outside->locale;
+    program->shell->running.first_weekday = program->outside->first_weekday;
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
@@ -188,6 +234,141 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
+}
+
+// Chat's loops run on the blocking pool, each on a strand of its own; their snapshots
+// come back on the UI loop.
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
+    shell::chat::Around around;
+    auto icon_known = program.live->mac().icon_known;
+    around.start = [weak, icon_known](std::string const& space, shell::chat::Record record, shell::chat::Snapshots snapshots)
+        -> std::optional<shell::chat::LoopStart> {
+        auto alive = weak.lock();
+        if (!alive)
+            return std::nullopt;
+        auto strand = boost::asio::make_strand(alive->pool.get_executor());
+        auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), icon_known);
+        auto loop = chat_loop::for_live(*alive->live, space, std::move(record), std::move(snapshots), strand);
+        if (!loop)
+            return std::nullopt;
+        return shell::chat::LoopStart{
+            [loop, strand](zorv_agent::channel::Receiver<chat_loop::Command> commands) {
+                boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(commands)), boost::asio::detached);
+            },
+            std::move(first)};
+    };
+    around.record = [weak](std::string const& space, std::string const& id) -> std::optional<shell::chat::Record> {
+        auto alive = weak.lock();
+        if (!alive)
+            return std::nullopt;
+        auto opened = alive->live->host()->space(space);
+        if (!opened || !chat_loop::record::is_safe_id(id))
+            return std::nullopt;
+        std::ifstream in(chat_loop::record::file_of(opened->folder() / "conversations", id), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto record = chat_loop::record::parse(text);
+        if (!record)
+            return std::nullopt;
+        return std::move(*record);
+    };
+    around.ui = program.ui->get_executor();
+    around.refresh_spaces = [weak] {
+        auto alive = weak.lock();
+        if (!alive || !alive->shell)
+            return;
+        auto data = alive->live->data();
+        if (!data) {
+            log::failed("the spaces could not be read", data.error());
+            return;
+        }
+        alive->shell->data.workspace = std::move(data->workspace);
+        alive->shell->data.homes = std::move(data->homes);
+        alive->shell->data.chats = std::move(data->chats);
+    };
+    around.now_ms = [] {
+        auto since = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+    };
+    return around;
+}
+
+std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
+                                                     std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui) {
+    shell::app_area::TheMac mac;
+    mac.open_panel = computer.pick_files;
+    mac.media = computer.media;
+    mac.paper = computer.paper;
+    // Devices and notices pass the person's grants first; their questions are the device sheet.
+    shell::devices::DeviceAccess::Around devices;
+    devices.captures = live.root() / "captures";
+    devices.capture = computer.capture;
+    devices.notices = computer.notices;
+    devices.show_sheet = [weak](shell::overlay::DevicePermission sheet) {
+        if (auto program = weak.lock(); program && program->shell) {
+            program->shell->asking = sheet;
+            program->shell->show(std::move(sheet));
+        }
+    };
+    devices.hide_sheet = [weak] {
+        if (auto program = weak.lock(); program && program->shell)
+            program->shell->hide_overlay();
+    };
+    devices.app_name = [weak](std::string const& space, std::string const& app) -> std::optional<std::string> {
+        auto program = weak.lock();
+        auto const* listed = program && program->shell ? program->shell->data.workspace.find(space) : nullptr;
+        auto const* entry = listed ? listed->app(app) : nullptr;
+        return entry ? std::optional<std::string>(entry->manifest.name) : std::nullopt;
+    };
+    devices.on_ui = [&ui](std::function<void()> work) { ui.post(std::move(work)); };
+    auto access = shell::devices::DeviceAccess::make(permissions::Permissions::load(live.root()), std::move(devices));
+    if (auto program = weak.lock(); program && program->outside)
+        program->outside->devices = access;
+    mac.devices = [access](std::string const& space, std::string const& app) { return access->devices_for(space, app); };
+    mac.notice = [access](notices::Notice notice) { access->notice(std::move(notice)); };
+    auto badges = std::make_shared<badges::Badges>(badges::Badges::load(live.root()));
+    mac.badge = [badges, weak](std::string const& space, std::string const& app, zorv_runtime::Badge const& badge) {
+        std::optional<badges::Shown> shown;
+        if (auto const* count = std::get_if<zorv_runtime::badge::Count>(&badge))
+            shown = badges::Shown(count->count);
+        else if (std::holds_alternative<zorv_runtime::badge::Dot>(badge))
+            shown = badges::Dot{};
+        auto changed = badges->set(space, app, shown);
+        if (!changed) {
+            log::failed("an app's badge could not be kept", changed.error());
+            return false;
+        }
+        if (*changed)
+            if (auto program = weak.lock(); program && program->outside)
+                program->outside->ask(shell::ask::Redraw{});
+        return *changed;
+    };
+    // A faulting app is handed to the newest conversation of its space about it.
+    auto faults = std::make_shared<std::function<void(shell::app_area::AppFault)> const>([weak](shell::app_area::AppFault fault) {
+        if (auto program = weak.lock(); program && program->shell && program->shell->chat)
+            program->shell->chat->fix_fault(fault.space, fault.app, fault.message);
+    });
+    auto menu = std::make_shared<std::function<void(std::string const&, gui::Point, gui::Window&, gui::App&)> const>(
+        [weak](std::string const& app, gui::Point at, gui::Window&, gui::App&) {
+            if (auto program = weak.lock(); program && program->shell)
+                program->shell->show(shell::overlay::AppMenu{{at.x, at.y, 0}, app});
+        });
+    auto links = std::make_shared<std::function<void(std::string const&, zorv_core::pages::PageLink, gui::App&)> const>(
+        [weak](std::string const& space, zorv_core::pages::PageLink link, gui::App&) {
+            if (auto program = weak.lock(); program && program->shell)
+                program->shell->open_link(space, std::move(link));
+        });
+    auto locale = computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
+                                                                                      : zorv_runtime::Locale::English;
+    auto weekday = first_weekday(live.preferences().week_start, computer.facts.first_weekday);
+    if (auto program = weak.lock(); program && program->outside) {
+        program->outside->faults = faults;
+        program->outside->locale = locale;
+        program->outside->first_weekday = weekday;
+    }
+    return std::make_shared<shell::app_area::LiveApps>(locale, weekday, std::move(mac), std::move(faults), std::move(menu),
+                                                       std::move(links));
 }
 
 // `held` keeps the data root's lock until run() returns.

@@ -13,7 +13,7 @@
 namespace zorv_mac::screens {
 
 Reach reach_of(shell::Shell& shell) {
-    return Reach{shell.alive, &shell, shell.hands};
+    return Reach{shell.handle, &shell, shell.hands};
 }
 
 gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {

@@ -6,6 +6,8 @@
 
 #include "app/shell/overlay.h"
 
+#include "core/pages/link.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,7 +48,12 @@ struct OpenInvitation { std::string code; bool operator==(OpenInvitation const&)
 struct LookForWaitingInvitations { bool operator==(LookForWaitingInvitations const&) const = default; };
 struct OfferNext { bool operator==(OfferNext const&) const = default; };
 struct RenameApp { std::string space, app, name; bool operator==(RenameApp const&) const = default; };
-struct OpenAt { std::string space, app, page; bool operator==(OpenAt const&) const = default; };
+// A page of an app of a space to open, now or when the app starts.
+struct OpenAt {
+    std::string space;
+    zorv_core::pages::PageLink link;
+    bool operator==(OpenAt const&) const = default;
+};
 }
 
 using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask::ScrollChatToBottom, ask::LookAt,

@@ -1,5 +1,8 @@
 #include "app/shell/shell.h"
 
+#include "app/log.h"
+#include "app/shell/chat_controller.h"
+
 #include "host/cloud/members.h"
 
 #include <algorithm>
@@ -100,6 +103,8 @@ Shell::Shell(Start start, Outside& outside)
     tell(ask::LookAt{nav.space, std::nullopt});
 }
 
+Shell::~Shell() = default;
+
 bool Shell::signed_in() const {
     return std::holds_alternative<live::account::signed_in::Account>(data.settings.cloud.signed_in);
 }
@@ -134,7 +139,7 @@ Content Shell::content() const {
 }
 
 bool Shell::has_sidebar() const {
-    return content() == Content::Sidebar;
+    return content() == Content::Sidebar && !drawn_without_sidebar.count(nav.space);
 }
 
 MenuState Shell::menu_state() const {
@@ -193,6 +198,13 @@ void Shell::show(Overlay shown) {
     if (std::holds_alternative<overlay::MemberSheet>(shown) || std::holds_alternative<overlay::HandOn>(shown) ||
         std::holds_alternative<overlay::AppChangers>(shown) || std::holds_alternative<overlay::AppUsers>(shown))
         role_progress = Progress::Idle;
+    // A device question whose sheet another sheet replaces is refused: pending unseen, it
+    // would keep every app's notices away.
+    if (holds<overlay::DevicePermission>(overlay) && !(*overlay == shown)) {
+        asking.reset();
+        if (device_sheet_gone)
+            device_sheet_gone();
+    }
     if (holds<overlay::Import>(overlay) && !std::holds_alternative<overlay::Import>(shown)) {
         ++import_generation;
         importing = false;
@@ -225,6 +237,8 @@ void Shell::hide_overlay() {
             // Refused with an empty message; the sheet's own button gives its sentence.
             if (auto question = std::exchange(asking, std::nullopt))
                 refused_devices.push_back(question->space + "/" + question->app);
+            if (device_sheet_gone)
+                device_sheet_gone();
         }
     }
     last_focused.reset();
@@ -283,6 +297,22 @@ void Shell::after_navigation(nav::Nav const& before) {
 void Shell::open_space_by_id(std::string const& id) {
     tell(ask::ChooseSpace{id});
     navigate([&](nav::Nav& n) { n.open_space(id); });
+}
+
+void Shell::open_link(std::string const& space, zorv_core::pages::PageLink link) {
+    if (space != nav.space) {
+        tell(ask::OpenAt{space, std::move(link)});
+        return;
+    }
+    auto const* open = open_space();
+    if (!open || !open->app(link.app)) {
+        log::failed("a link to an app was left unopened", link.app + " is not an app of this space");
+        return;
+    }
+    auto app = link.app;
+    if (link.page)
+        tell(ask::OpenAt{space, std::move(link)});
+    navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
 }
 
 void Shell::go_page(int step) {

@@ -12,23 +12,58 @@
 #include "app/shell/overlay.h"
 #include "app/window_actions.h"
 
+#include "core/pages/link.h"
+#include "core/result.h"
+#include "runtime/options.h"
+
 #include "gui/clock.h"
 #include "gui/focus.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+
+namespace zorv_host::space {
+class Space;
+}
 
 namespace zorv_mac::screens {
 class Hands;
 }
 
 namespace zorv_mac::shell {
+
+namespace app_area {
+class LiveApps;
+struct AppFault;
+using FaultSender = std::shared_ptr<std::function<void(AppFault)> const>;
+}
+namespace chat {
+class Controller;
+}
+namespace layout {
+struct LayoutApps;
+}
+
+// What the main panel draws running apps with: the running screens and the space host's
+// way of opening a space. Absent in a window that runs no apps.
+struct Running {
+    std::shared_ptr<app_area::LiveApps> apps;
+    std::function<zorv_core::Result<zorv_host::space::Space>(std::string const& id)> open_space;
+    // The spaces' own layout apps; none: the built-in sidebar always shows.
+    std::shared_ptr<layout::LayoutApps> layouts;
+    // What layout apps start with and report their faults to.
+    app_area::FaultSender faults;
+    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
+    std::uint8_t first_weekday = 7;
+};
 
 // ---- text fields ---------------------------------------------------------------------------
 
@@ -102,6 +137,9 @@ using SidebarItem = menus::Sidebar;
 class Shell {
 public:
     Shell(Start start, Outside& outside);
+    ~Shell();
+    Shell(Shell const&) = delete;
+    Shell& operator=(Shell const&) = delete;
 
     // State the window draws (read freely; changed only through the operations below).
     nav::Nav nav;
@@ -124,13 +162,20 @@ public:
     std::uint64_t import_generation = 0;
     std::optional<std::pair<std::string, std::string>> last_focused;
     std::vector<std::string> refused_devices;  // device questions refused, as "space/app"
+    // Told when the device sheet goes without the person's choice (closed or replaced).
+    std::function<void()> device_sheet_gone;
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
     // What the screens' presses ask besides the Shell's own operations; none: dropped.
     screens::Hands* hands = nullptr;
-    // The Shell's life: the screens' handlers hold it weakly and do nothing once it is gone.
-    std::shared_ptr<void const> const alive = std::make_shared<char const>(0);
+    Running running;
+    // The spaces whose layout app draws the window without a sidebar.
+    std::set<std::string> drawn_without_sidebar;
+    // A handle that the window's callbacks hold weakly: they do nothing once the shell is gone.
+    std::shared_ptr<Shell*> const handle = std::make_shared<Shell*>(this);
+    // Chat's conversations and the composer; absent in a window that talks to no agent.
+    std::unique_ptr<chat::Controller> chat;
 
     // Queries.
     bool signed_in() const;
@@ -171,6 +216,9 @@ public:
         after_navigation(before);
     }
     void open_space_by_id(std::string const& id);
+    // Opens a page an app of `space` asked for: in the open space the app's page is shown;
+    // a link from an app of another space waits there for that app.
+    void open_link(std::string const& space, zorv_core::pages::PageLink link);
     void go_page(int step);
     void zoom(std::uint8_t kind);
 
@@ -180,9 +228,10 @@ public:
     // Rebuilds the menu bar when what it shows changed; true when it did.
     bool keep_menus_in_step();
 
+    void tell(Ask asked) { m_outside.ask(std::move(asked)); }
+
 private:
     void after_navigation(nav::Nav const& before);
-    void tell(Ask asked) { m_outside.ask(std::move(asked)); }
     Outside& m_outside;
 };
 

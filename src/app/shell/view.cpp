@@ -1,6 +1,10 @@
 #include "app/shell/view.h"
 
 #include "app/screens/screens.h"
+#include "app/shell/app_area.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/layout_app.h"
+#include "ui/icons/icon_name.h"
 
 #include "gui/menu.h"
 
@@ -26,16 +30,173 @@ gui::Div stub(char const* id) {
     return gui::div().id(id);
 }
 
+// The shown app's screen, or none when the page shows no app or the app cannot be drawn
+// (the space is not listed, the app is not among its apps, the host cannot open it).
+std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Window& window, gui::App& app) {
+    auto& running = shell.running;
+    if (!running.apps)
+        return std::nullopt;
+    auto const* screen = std::get_if<nav::App>(&shell.nav.screen);
+    std::optional<std::string> shown;
+    if (screen && screen->id != "chat")
+        shown = screen->id;
+    auto const* space = shell.open_space();
+    auto const* entry = shown && space ? space->app(*shown) : nullptr;
+    std::optional<zorv_host::space::Space> opened;
+    if (entry && running.open_space)
+        if (auto found = running.open_space(shell.nav.space))
+            opened = std::move(*found);
+    if (!opened) {
+        running.apps->show_only(shell.nav.space, std::nullopt, app);
+        shell.last_focused.reset();
+        return std::nullopt;
+    }
+    running.apps->show_only(shell.nav.space, shown, app);
+    auto element = running.apps->screen(*opened, entry->manifest, bottom_room, window, app);
+    running.apps->set_may_change(shell.nav.space, *shown, space->may_change(*shown), app);
+    // A screen takes the keyboard focus once when it is shown, and again after a menu or
+    // sheet closed.
+    std::pair<std::string, std::string> pair{shell.nav.space, *shown};
+    if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay) {
+        running.apps->focus(pair.first, pair.second, window, app);
+        shell.last_focused = pair;
+    }
+    return element;
+}
+
 // The page of the open space, with the room a dock keeps at its foot.
 gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
-    auto panel = gui::div().id("panel").flex_1().flex().flex_col().bg(colors.panel).rounded(10).overflow_hidden()
+    auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
+                     .bg(colors.panel).rounded(10).overflow_hidden()
                      .margin({gui::px(0), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+    // An app screen keeps the room itself (its toasts and notes stay clear of the dock).
+    if (auto screen = app_screen(shell, dock ? dock_room : 0, window, app))
+        return std::move(panel).child(std::move(*screen));
     if (dock)
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     if (space)
         panel = std::move(panel).child(screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name))));
     return panel;
+}
+
+// ---- the space's own layout app ------------------------------------------------------------
+
+std::vector<layout::Listed> listed_conversations(Shell const& shell) {
+    std::vector<layout::Listed> listed;
+    if (shell.chat) {
+        if (auto found = shell.chat->models.find(shell.nav.space); found != shell.chat->models.end())
+            for (auto const& c : found->second.conversations)
+                listed.push_back({c.id, c.title, c.icon, c.color, c.phase != chat_loop::Phase::Idle, c.updated_ms});
+    }
+    if (auto found = shell.data.chats.find(shell.nav.space); found != shell.data.chats.end())
+        for (auto const& c : found->second.conversations)
+            if (std::none_of(listed.begin(), listed.end(), [&](layout::Listed const& l) { return l.id == c.id; }))
+                listed.push_back({c.id, c.title, c.icon, c.color, false, 0});
+    return listed;
+}
+
+zorv_core::json::Object layout_data(Shell const& shell) {
+    return layout::layout_data(shell.open_space(), shell.nav, listed_conversations(shell), std::nullopt,
+                               [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); });
+}
+
+gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app);
+
+// One window part of a layout app, drawn by the shell. The pieces of the sidebar are
+// boxes with their ids until the sidebar's own drawing takes their place.
+gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::PartCall call, gui::Window& window, gui::App& app) {
+    auto alive = weak.lock();
+    if (!alive)
+        return gui::div();
+    auto& shell = **alive;
+    auto colors = colors_of(window);
+    using zorv_core::tree::Part;
+    switch (call.part) {
+    case Part::Sidebar:
+        return gui::div().id("layout-sidebar").w(240).flex_shrink_none().h(gui::percent(100)).flex().flex_col()
+            .children(std::move(call.children));
+    case Part::AppArea:
+        return gui::div().id("layout-app-area").flex_1().min_w(gui::px(0)).h(gui::percent(100)).flex().flex_col()
+            .padding({gui::px(panel_margin), gui::px(0), gui::px(0), gui::px(0)})
+            .child(main_panel(shell, colors, false, window, app));
+    default: break;
+    }
+    if (!shell.open_space())
+        return gui::div();
+    switch (call.part) {
+    case Part::SpaceHeader: return gui::div().id("space-header");
+    case Part::AskBar: return gui::div().id("ask-bar");
+    case Part::StandardMenu: return gui::div().id("standard-menu");
+    case Part::AppList: return gui::div().id("app-list");
+    case Part::SettingsLink: return gui::div().id("settings-link");
+    case Part::SidebarSection:
+        return gui::div().id("layout-section", static_cast<std::int64_t>(call.node)).flex().flex_col()
+            .child(gui::div().text_size(11.5f).child(gui::text(layout::section_title(call.props))))
+            .children(std::move(call.children));
+    case Part::SidebarItem: {
+        auto item = layout::item_of(call.props);
+        auto row = gui::div().id("layout-item", static_cast<std::int64_t>(call.node)).flex().flex_row().items_center().gap(8)
+                       .h(30).px_(8).rounded(6).child(gui::text(item.label));
+        if (item.selected)
+            row = std::move(row).bg(colors.panel);
+        if (call.press)
+            row = std::move(row).on_click([press = call.press](gui::ClickEvent const&, gui::EventControl&, gui::Window& w,
+                                                                gui::App& a) { (*press)(w, a); });
+        return row;
+    }
+    default: return gui::div();
+    }
+}
+
+void act_on(Shell& shell, layout::LayoutAct const& what) {
+    if (auto const* open = std::get_if<layout::act::OpenApp>(&what))
+        shell.navigate([&](nav::Nav& n) { n.screen = nav::App{open->id}; });
+    else if (auto const* chat = std::get_if<layout::act::OpenConversation>(&what))
+        shell.navigate([&](nav::Nav& n) {
+            n.screen = nav::App{"chat"};
+            n.conversation = chat->id;
+        });
+    else if (std::holds_alternative<layout::act::OpenSettings>(what))
+        shell.navigate([](nav::Nav& n) { n.open_settings(); });
+    else
+        shell.act(window_actions::FocusAsk{});
+}
+
+// The open space's layout app, started the first time its window is drawn; handed the
+// layout data of this frame. None when the space host cannot open the space.
+std::optional<gui::Entity<layout::LayoutApp>> layout_app(Shell& shell, gui::Window& window, gui::App& app) {
+    auto& running = shell.running;
+    if (!running.layouts || !running.open_space)
+        return std::nullopt;
+    auto& apps = running.layouts->by_space;
+    auto found = apps.find(shell.nav.space);
+    if (found == apps.end()) {
+        auto space = running.open_space(shell.nav.space);
+        if (!space)
+            return std::nullopt;
+        std::weak_ptr<Shell*> weak = shell.handle;
+        auto renderer = std::make_shared<std::function<gui::Element(zorv_ui::app_view::PartCall, gui::Window&, gui::App&)> const>(
+            [weak](zorv_ui::app_view::PartCall call, gui::Window& w, gui::App& a) { return render_part(weak, std::move(call), w, a); });
+        auto [entity, actions] = layout::LayoutApp::start(*space, layout_data(shell), std::move(renderer), running.faults,
+                                                           running.locale, running.first_weekday, window, app);
+        if (actions)
+            running.layouts->tasks.push_back(Relay::start<zorv_runtime::Action>(
+                std::move(*actions), app.foreground(), [weak](zorv_runtime::Action action) {
+                    auto alive = weak.lock();
+                    if (!alive)
+                        return;
+                    if (auto what = layout::act_of(action))
+                        act_on(**alive, *what);
+                }));
+        found = apps.emplace(shell.nav.space, entity).first;
+    }
+    found->second.update(app, [&](layout::LayoutApp& l, layout::LayoutCx&) { l.sync(layout_data(shell)); });
+    if (found->second.read().drawn() == layout::DrawnWindow::WithoutSidebar)
+        shell.drawn_without_sidebar.insert(shell.nav.space);
+    else
+        shell.drawn_without_sidebar.erase(shell.nav.space);
+    return found->second;
 }
 
 template<class Action>
@@ -109,6 +270,13 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false, window, app));
         break;
     case Content::Sidebar:
+        if (auto layout = layout_app(shell, window, app); layout && layout->read().drawn()) {
+            root = std::move(root).flex_row().child(stub("rail")).child(
+                gui::div().id("layout-window").flex_1().min_w(gui::px(0)).h(gui::percent(100)).child(gui::view(*layout)));
+            if (layout->read().drawn() == layout::DrawnWindow::WithSidebar)
+                root = std::move(root).child(stub("sidebar-toggle"));
+            break;
+        }
         root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false, window, app))
                    .child(stub("sidebar-toggle"));
         break;

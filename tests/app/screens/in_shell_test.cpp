@@ -113,7 +113,7 @@ TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
     {
         Quiet outside;
         shell::Shell shell(first_start(), outside);
-        reach = Reach{shell.alive, &shell, nullptr};
+        reach = Reach{shell.handle, &shell, nullptr};
     }
     bool ran = false;
     auto press = ui::on_shell(reach, [&ran](shell::Shell&, gui::Window&, gui::App&) { ran = true; });

@@ -3,6 +3,7 @@
 #include "app/views/field_view.h"
 #include "app/views/kit_view.h"
 #include "app/views/running_app_view.h"
+#include "app/views/shell_app_view.h"
 #include "app/views/typing_view.h"
 
 #include <vector>
@@ -27,6 +28,8 @@ std::span<View const> all() {
         {"drop", "an app with a container that takes files dropped from other programs, with its state on standard output",
          ignoring(running_drop_view)},
         {"table", "an app with a table of 100,000 rows, with how far it is scrolled on standard output", ignoring(running_table_view)},
+        {"shell", "the window shell signed in over a live state, showing a counter app, with its state on standard output",
+         shell_app_view},
     };
     return views;
 }

@@ -1,0 +1,264 @@
+#include "app/shell/chat_controller.h"
+
+#include "app/shell/shell.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include <algorithm>
+#include <utility>
+
+namespace zorv_mac::shell::chat {
+
+namespace {
+
+namespace channel = zorv_agent::channel;
+
+bool blank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+Conversation const* find(model::chat::ChatModel const* model, std::string const& id) {
+    if (!model)
+        return nullptr;
+    for (auto const& c : model->conversations)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+}
+
+std::size_t said_rows(Conversation const& conversation) {
+    return static_cast<std::size_t>(std::count_if(conversation.transcript.rows.begin(), conversation.transcript.rows.end(),
+                                                  [](auto const& row) { return std::holds_alternative<Said>(row); }));
+}
+
+Controller::Controller(Shell& shell, Around around) : m_shell(shell), m_around(std::move(around)) {}
+
+Controller::~Controller() {
+    *m_alive = false;
+}
+
+// ---- loops ---------------------------------------------------------------------------------
+
+std::optional<Commands> Controller::spawn_loop(std::string const& space, Record record) {
+    auto id = record.id;
+    auto [snapshot_in, snapshot_out] = channel::make<Conversation>(m_around.ui);
+    auto [command_in, command_out] = channel::make<Command>(m_around.ui);
+    auto started = m_around.start ? m_around.start(space, std::move(record), snapshot_in) : std::nullopt;
+    if (!started)
+        return std::nullopt;
+    models[space].upsert(std::move(started->first));
+    started->run(std::move(command_out));
+    auto generation = ++m_generation[id];
+    follow(space, id, generation, std::move(snapshot_out));
+    // A loop started earlier for the conversation loses its last sender here and ends.
+    loops.insert_or_assign(id, command_in);
+    return command_in;
+}
+
+void Controller::follow(std::string space, std::string id, std::uint64_t generation, channel::Receiver<Conversation> snapshots) {
+    boost::asio::co_spawn(
+        m_around.ui,
+        [this, alive = m_alive, space = std::move(space), id = std::move(id), generation,
+         snapshots = std::move(snapshots)]() mutable -> boost::asio::awaitable<void> {
+            for (;;) {
+                auto next = co_await snapshots.receive();
+                if (!*alive)
+                    co_return;
+                bool current = m_generation[id] == generation;
+                if (!next) {
+                    if (current)
+                        awaited.erase(id);
+                    co_return;
+                }
+                if (current)
+                    snapshot(space, std::move(*next));
+            }
+        },
+        boost::asio::detached);
+}
+
+void Controller::snapshot(std::string const& space, Conversation conversation) {
+    auto found = models.find(space);
+    auto const* model = found == models.end() ? nullptr : &found->second;
+    auto const* before = find(model, conversation.id);
+    bool reread = conversation.phase == chat_loop::Phase::Idle ||
+                  (!conversation.apps.empty() && (!before || before->apps != conversation.apps));
+    if (space == m_shell.nav.space) {
+        auto const* now_shown = shown();
+        if (now_shown && now_shown->id == conversation.id && m_around.transcript_at_end && m_around.transcript_at_end())
+            scroll_to_end();
+    }
+    if (auto waiting = awaited.find(conversation.id); waiting != awaited.end() && said_rows(conversation) >= waiting->second.said)
+        awaited.erase(waiting);
+    models[space].upsert(std::move(conversation));
+    if (reread && m_around.refresh_spaces)
+        m_around.refresh_spaces();
+    m_shell.tell(ask::Redraw{});
+}
+
+bool Controller::command(std::string const& space, std::string const& id, Command command) {
+    std::optional<Commands> sender;
+    if (auto found = loops.find(id); found != loops.end() && found->second.is_open())
+        sender = found->second;
+    if (!sender) {
+        auto record = m_around.record ? m_around.record(space, id) : std::nullopt;
+        if (!record)
+            return false;
+        sender = spawn_loop(space, std::move(*record));
+        if (!sender)
+            return false;
+    }
+    return sender->send(std::move(command));
+}
+
+bool Controller::command_here(std::string const& id, Command c) {
+    return command(m_shell.nav.space, id, std::move(c));
+}
+
+void Controller::await_said(std::string const& id) {
+    auto found = models.find(m_shell.nav.space);
+    auto const* conversation = find(found == models.end() ? nullptr : &found->second, id);
+    SaidAwaited waiting;
+    waiting.said = conversation ? said_rows(*conversation) + 1 : 1;
+    if (m_around.track_store_work)
+        waiting.work = m_around.track_store_work();
+    awaited.insert_or_assign(id, std::move(waiting));
+}
+
+Conversation const* Controller::shown() const {
+    auto found = models.find(m_shell.nav.space);
+    auto const* model = found == models.end() ? nullptr : &found->second;
+    auto const& choice = m_shell.nav.conversation;
+    if (std::holds_alternative<nav::NewConversation>(choice))
+        return nullptr;
+    if (auto const* id = std::get_if<std::string>(&choice))
+        return find(model, *id);
+    return model && !model->conversations.empty() ? &model->conversations.front() : nullptr;
+}
+
+void Controller::scroll_to_end() {
+    ++scrolls_to_end;
+    m_shell.tell(ask::ScrollChatToBottom{});
+}
+
+// ---- the composer --------------------------------------------------------------------------
+
+std::optional<std::string> Controller::pictures_refused() const {
+    if (attached_space != m_shell.nav.space || attached.empty())
+        return std::nullopt;
+    auto const* conversation = shown();
+    return m_shell.data.settings.agents.refuses_pictures(conversation ? conversation->agent : agent);
+}
+
+void Controller::composer_submitted(std::string const& text) {
+    if (m_shell.no_agent() || pictures_refused())
+        return;
+    if (send_composed(text)) {
+        m_shell.fields[FieldId::Composer].clear();
+        composer_note.reset();
+    } else if (!blank(text) || (attached_space == m_shell.nav.space && !attached.empty())) {
+        composer_note = not_delivered;
+    }
+    m_shell.tell(ask::Redraw{});
+}
+
+bool Controller::send_composed(std::string const& text) {
+    Said said{text, {}};
+    bool ours = attached_space == m_shell.nav.space;
+    if (ours)
+        said.pictures = attached;
+    if (blank(said.text) && said.pictures.empty())
+        return false;
+    auto const* conversation = shown();
+    bool delivered = false;
+    if (!conversation) {
+        delivered = start_conversation(std::move(said));
+    } else {
+        auto id = conversation->id;
+        scroll_to_end();
+        await_said(id);
+        delivered = command(m_shell.nav.space, id, chat_loop::command::Say{std::move(said)});
+        if (!delivered)
+            awaited.erase(id);
+    }
+    // The pictures leave the composer only with a message that reached Chat.
+    if (delivered && ours)
+        attached.clear();
+    return delivered;
+}
+
+bool Controller::start_conversation(Said said) {
+    if (blank(said.text) && said.pictures.empty())
+        return false;
+    auto record = Record::make(agent, m_around.now_ms ? m_around.now_ms() : 0);
+    record.about = m_shell.aimed_at;
+    auto id = record.id;
+    auto space = m_shell.nav.space;
+    auto sender = spawn_loop(space, std::move(record));
+    if (!sender)
+        return false;
+    await_said(id);
+    if (!sender->send(chat_loop::command::Say{std::move(said)})) {
+        awaited.erase(id);
+        return false;
+    }
+    ask_about_nothing();
+    m_shell.overlay.reset();
+    m_shell.navigate([&](nav::Nav& n) {
+        n.screen = nav::App{"chat"};
+        n.conversation = id;
+    });
+    scroll_to_end();
+    return true;
+}
+
+void Controller::ask_about(std::string const& app) {
+    auto const* space = m_shell.open_space();
+    auto const* entry = space ? space->app(app) : nullptr;
+    if (!entry)
+        return;
+    m_shell.navigate([](nav::Nav& n) {
+        n.screen = nav::App{"chat"};
+        n.conversation = nav::NewConversation{};
+    });
+    m_shell.aimed_at = app;
+}
+
+void Controller::ask_about_nothing() {
+    m_shell.aimed_at.reset();
+}
+
+std::string Controller::placeholder() const {
+    auto const* space = m_shell.aimed_at ? m_shell.open_space() : nullptr;
+    auto const* entry = space ? space->app(*m_shell.aimed_at) : nullptr;
+    return entry ? "What should change in " + entry->manifest.name + "?" : std::string(plain_placeholder);
+}
+
+void Controller::choose_agent(zorv_core::agent::AgentKind kind) {
+    auto const* app = std::get_if<nav::App>(&m_shell.nav.screen);
+    auto const* conversation = app && app->id == "chat" ? shown() : nullptr;
+    if (conversation)
+        command(m_shell.nav.space, conversation->id, chat_loop::command::UseAgent{kind});
+    else
+        agent = kind;
+    m_shell.tell(ask::Redraw{});
+}
+
+bool Controller::fix_fault(std::string const& space, std::string const& app, std::string const& error) {
+    auto found = models.find(space);
+    if (found == models.end())
+        return false;
+    for (auto const& conversation : found->second.conversations) {
+        bool holds = std::find(conversation.apps.begin(), conversation.apps.end(), app) != conversation.apps.end();
+        if (holds || conversation.about == app) {
+            auto id = conversation.id;
+            return command(space, id, chat_loop::command::FixFault{app, error});
+        }
+    }
+    return false;
+}
+
+}

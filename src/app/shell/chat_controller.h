@@ -1,0 +1,132 @@
+// chat_controller: the window's side of Chat. Each conversation the person talks to has
+// one chat loop running on the background executor, joined to the window by two channels:
+// commands in, snapshots of the conversation out. The controller starts loops on demand
+// (again from the stored record once a loop ended), delivers commands, folds snapshots
+// into the chat model of the conversation's space, and follows a sent message until the
+// transcript shows it. It also owns what the composer does with its text: send it into
+// the shown conversation or start a new one, aim at an app, choose the agent. Everything
+// here runs on the UI thread.
+#pragma once
+
+#include "agent/channel.h"
+#include "app/chat_loop/loop.h"
+#include "app/chat_loop/record.h"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_mac::shell {
+class Shell;
+}
+
+namespace zorv_mac::shell::chat {
+
+using chat_loop::Command;
+using chat_loop::record::Record;
+using model::chat::Conversation;
+using model::chat::transcript::Said;
+using Commands = zorv_agent::channel::Sender<Command>;
+using Snapshots = zorv_agent::channel::Sender<Conversation>;
+
+// A loop that could be made for a conversation: how to run it over its commands (on the
+// background executor), and the conversation as the new loop holds it.
+struct LoopStart {
+    std::function<void(zorv_agent::channel::Receiver<Command>)> run;
+    Conversation first;
+};
+
+// What the controller uses around it: the live state's loops and records, the UI
+// executor the snapshot tasks run on, and the window's effects.
+struct Around {
+    std::function<std::optional<LoopStart>(std::string const& space, Record record, Snapshots snapshots)> start;
+    std::function<std::optional<Record>(std::string const& space, std::string const& id)> record;
+    boost::asio::any_io_executor ui;
+    std::function<void()> refresh_spaces;
+    // Background work the window waits for before it closes; held while a message is on its way.
+    std::function<std::shared_ptr<void>()> track_store_work;
+    // Whether the transcript is scrolled to within 8 px of its end.
+    std::function<bool()> transcript_at_end;
+    std::function<std::uint64_t()> now_ms;
+};
+
+struct SaidAwaited {
+    std::shared_ptr<void> work;
+    std::size_t said = 1;  // the person's messages the transcript must show
+};
+
+// The sentence shown under the composer when a message could not be handed to Chat.
+inline constexpr char const* not_delivered = "Your message didn't reach Chat, so it's still here. Try sending it again.";
+inline constexpr char const* plain_placeholder = "Ask for a change, or a new app";
+
+// The person's messages among the transcript's rows.
+std::size_t said_rows(Conversation const& conversation);
+
+class Controller {
+public:
+    Controller(Shell& shell, Around around);
+    ~Controller();
+    Controller(Controller const&) = delete;
+    Controller& operator=(Controller const&) = delete;
+
+    std::optional<Commands> spawn_loop(std::string const& space, Record record);
+    // Delivers one command, starting the conversation's loop when none runs; true when queued.
+    bool command(std::string const& space, std::string const& id, Command command);
+    bool command_here(std::string const& id, Command command);
+    void await_said(std::string const& id);
+
+    // The conversation Chat shows in the open space, if any.
+    Conversation const* shown() const;
+
+    // The composer.
+    // Return in the composer: sends unless no agent is installed or the pictures would be
+    // refused. The text and pictures are cleared only once Chat took the message.
+    void composer_submitted(std::string const& text);
+    // Sends into the shown conversation or starts one; true when a loop took the message.
+    bool send_composed(std::string const& text);
+    bool start_conversation(Said said);
+    void ask_about(std::string const& app);
+    void ask_about_nothing();
+    void choose_agent(zorv_core::agent::AgentKind kind);
+    // Why the attached pictures cannot go to the agent in question, if they cannot.
+    std::optional<std::string> pictures_refused() const;
+    // An app faulted while the person used it: the newest conversation of its space that
+    // holds the app or is about it is asked to fix it.
+    bool fix_fault(std::string const& space, std::string const& app, std::string const& error);
+
+    // State (read by the chat screen and the tests).
+    // The conversations of each space, newest first, as their loops last showed them.
+    std::map<std::string, model::chat::ChatModel> models;
+    std::map<std::string, Commands> loops;
+    std::map<std::string, SaidAwaited> awaited;
+    zorv_core::agent::AgentKind agent = zorv_core::agent::AgentKind::ClaudeCode;
+    // The composer's placeholder: it names the app the composer is aimed at.
+    std::string placeholder() const;
+    // The pictures attached in the composer, and the space they belong to.
+    std::string attached_space;
+    std::vector<zorv_core::files::FileRef> attached;
+    // Said under the composer when the last message did not reach Chat.
+    std::optional<std::string> composer_note;
+    std::uint64_t scrolls_to_end = 0;  // how often the transcript was asked to scroll to its end
+
+private:
+    void follow(std::string space, std::string id, std::uint64_t generation,
+                zorv_agent::channel::Receiver<Conversation> snapshots);
+    void snapshot(std::string const& space, Conversation conversation);
+    void scroll_to_end();
+
+    Shell& m_shell;
+    Around m_around;
+    // Each start of a conversation's loop gets a new generation; snapshots and the stream
+    // end of a replaced loop are ignored.
+    std::map<std::string, std::uint64_t> m_generation;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}

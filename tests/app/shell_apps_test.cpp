@@ -1,0 +1,508 @@
+// Running apps in the window: the rules of the app screens, and real apps of a real space
+// run by the real runtime and drawn in the shell's main panel on the headless host.
+#include "app/shell/app_area.h"
+#include "app/shell/shell.h"
+#include "app/shell/view.h"
+
+#include "app/live/live.h"
+#include "app/secrets/memory.h"
+#include "landed.h"
+#include "store_fixture.h"
+
+#include "core/author.h"
+#include "runtime/compile/service.h"
+#include "ui/field/actions.h"
+#include "ui/kit/overlay/keys.h"
+
+#include "gui/headless/host.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = zorv_core::json;
+namespace tree = zorv_core::tree;
+using app_area::LiveApps;
+
+// ---- rules ---------------------------------------------------------------------------------
+
+TEST(ShellApps, ReloadDecisions) {
+    using V = std::optional<std::uint64_t>;
+    struct Case {
+        V before, now;
+        std::optional<std::string> author;
+        bool screen, layout;
+    };
+    std::optional<std::string> const person = "person:m1", agent = "agent:claude-code", mcp = "mcp:notes",
+                                     app = "app:todo", host = "zorv:housekeeping", none, junk = "someone";
+    Case const cases[] = {
+        {1, 1, person, false, true},  {1, 1, agent, true, true},   {1, 1, mcp, false, false}, {1, 1, app, false, false},
+        {1, 1, host, false, false},   {1, 1, none, false, false},  {1, 1, junk, false, false}, {1, 2, mcp, true, true},
+        {{}, 2, none, true, true},    {1, {}, none, true, true},   {{}, {}, none, false, false}, {{}, {}, agent, true, true},
+        {{}, {}, person, false, true},
+    };
+    for (auto const& c : cases) {
+        auto what = std::to_string(c.before.value_or(0)) + "->" + std::to_string(c.now.value_or(0)) + " " + c.author.value_or("-");
+        EXPECT_EQ(app_area::screen_reloads(c.before, c.now, c.author), c.screen) << what;
+        EXPECT_EQ(app_area::layout_reloads(c.before, c.now, c.author), c.layout) << what;
+    }
+}
+
+TEST(ShellApps, Sentences) {
+    EXPECT_EQ(app_area::sentence(""), "");
+    EXPECT_EQ(app_area::sentence("that change can't be taken back now"), "That change can't be taken back now.");
+    EXPECT_EQ(app_area::sentence("done."), "Done.");
+    EXPECT_EQ(app_area::sentence("\xC3\x9F" "eta"), "SSeta.") << "full upper-casing of the first letter";
+    EXPECT_EQ(app_area::sentence("\xC3\xA9t\xC3\xA9"), "\xC3\x89t\xC3\xA9.");
+}
+
+TEST(ShellApps, FilesHandedByEvents) {
+    auto event = [](tree::EventName name, std::string_view value) {
+        return tree::UiEvent{7, name, *json::parse(value)};
+    };
+    using Paths = app_area::Paths;
+    EXPECT_EQ(app_area::handed_paths(event(tree::EventName::Drop, R"(["/a/one.png", "/b/two.txt"])")),
+              (Paths{"/a/one.png", "/b/two.txt"}));
+    EXPECT_EQ(app_area::handed_paths(event(tree::EventName::Capture, R"("/captures/clip.m4a")")), (Paths{"/captures/clip.m4a"}));
+    EXPECT_EQ(app_area::handed_paths(event(tree::EventName::Paste, R"({"text": "/etc/passwd", "paths": ["/p/x.png"]})")),
+              (Paths{"/p/x.png"}))
+        << "a pasted text is no file";
+    EXPECT_TRUE(app_area::handed_paths(event(tree::EventName::Change, R"("/etc/passwd")")).empty()) << "typed text is no file";
+    EXPECT_TRUE(app_area::handed_paths(event(tree::EventName::Drop, R"({"id": "x", "kind": "file", "data": {}})")).empty())
+        << "a carried item names files, it does not hand them";
+}
+
+TEST(ShellApps, OpenAppActions) {
+    auto action = [](std::string name, std::string_view arguments) {
+        return zorv_runtime::Action{std::move(name), *json::parse(arguments)};
+    };
+    auto full = app_area::link_of(action("openApp", R"(["notes", "note", {"id": "4"}])"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->app, "notes");
+    EXPECT_EQ(full->page, "note");
+    EXPECT_EQ(json::compact(full->params), R"({"id":"4"})");
+    auto bare = app_area::link_of(action("openApp", R"(["notes", 3, 4])"));
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->page);
+    EXPECT_TRUE(bare->params.empty()) << "a number is no params object";
+    EXPECT_FALSE(app_area::link_of(action("openApp", R"([5])")));
+    EXPECT_FALSE(app_area::link_of(action("openApp", R"([])")));
+    EXPECT_FALSE(app_area::link_of(action("focusAsk", R"(["notes"])")));
+}
+
+// ---- a real space --------------------------------------------------------------------------
+
+std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
+    static auto started = zorv_runtime::compile::CompileService::start({});
+    return started;
+}
+
+using zorv_test::counter_app;
+
+std::map<std::string, std::string> drop_app() {
+    return {{"app.json", R"({"id": "inbox", "name": "Inbox", "icon": "download", "color": "blue"})"},
+            {"app.tsx", "import { Box, DropZone, Text, useState } from \"zorv\";\n\n"
+                        "export default function Inbox() {\n"
+                        "  const [names, setNames] = useState([]);\n"
+                        "  const [refused, setRefused] = useState(\"\");\n"
+                        "  return (\n    <Box gap={4} padding={4}>\n"
+                        "      <Text>{`kept ${names.join(\",\")}`}</Text>\n"
+                        "      <Text>{`refused ${refused}`}</Text>\n"
+                        "      <DropZone width={400} height={200} onDrop={(files) => setNames(files.map((f) => f.name))}\n"
+                        "                onRefuse={(why) => setRefused(why)}>\n"
+                        "        <Text>Drop here</Text>\n"
+                        "      </DropZone>\n"
+                        "    </Box>\n  );\n}\n"}};
+}
+
+void land(zorv_host::space::Space const& space, std::string const& id, std::map<std::string, std::string> const& files) {
+    auto problem = zorv_test::land(space, id, files);
+    ASSERT_EQ(problem, "");
+}
+
+struct Recorder final : Outside {
+    std::vector<Ask> asks;
+    void ask(Ask asked) override { asks.push_back(std::move(asked)); }
+};
+
+// A live state on a temporary root whose home space holds the counter and the inbox, and
+// the shell drawing it on the headless host with real app screens.
+struct Window {
+    zorv_test::TempRoot root{"shell-apps"};
+    boost::asio::io_context pool;
+    std::unique_ptr<live::Live> live;
+    gui::headless::Host host;
+    Recorder outside;
+    std::unique_ptr<Shell> shell;
+    std::vector<app_area::AppFault> faults;
+    std::vector<std::pair<std::string, zorv_core::pages::PageLink>> links;
+    std::unique_ptr<gui::headless::TestWindow> window;
+
+    Window() {
+        live::Opening opening;
+        opening.root = root.path;
+        opening.program = "/nonexistent/tallowin";
+        opening.mac.computer_name = "Studio";
+        opening.mac.full_name = "Ada";
+        opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
+        opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
+        opening.pool = pool.get_executor();
+        opening.compiler = compiler();
+        auto opened = live::Live::open(std::move(opening));
+        if (!opened) {
+            ADD_FAILURE() << opened.error().to_string();
+            return;
+        }
+        live = std::move(*opened);
+        auto home = live->host()->home().value();
+        land(home, "counter", counter_app());
+        land(home, "inbox", drop_app());
+        Start start;
+        start.data = live->data().value();
+        start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+        start.space = home.id();
+        shell = std::make_unique<Shell>(std::move(start), outside);
+        auto fault_sink = std::make_shared<std::function<void(app_area::AppFault)> const>(
+            [this](app_area::AppFault fault) { faults.push_back(std::move(fault)); });
+        auto link_sink = std::make_shared<std::function<void(std::string const&, zorv_core::pages::PageLink, gui::App&)> const>(
+            [this](std::string const& space, zorv_core::pages::PageLink link, gui::App&) { links.emplace_back(space, std::move(link)); });
+        shell->running.apps = std::make_shared<LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, fault_sink, nullptr, link_sink);
+        shell->running.open_space = [host = live->host()](std::string const& id) { return host->space(id); };
+        auto& app = host.app();
+        zorv_ui::field::register_actions(app.actions());
+        zorv_ui::kit::overlay::register_actions(app.actions());
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& a) { return render(*shell, w, a); });
+        window->run_until_idle();
+    }
+
+    LiveApps& apps() { return *shell->running.apps; }
+    app_area::AppScreen const* screen(std::string const& app) { return apps().find(shell->nav.space, app); }
+
+    void open(std::string const& app) {
+        shell->navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
+        window->window().refresh();
+        window->run_until_idle();
+    }
+
+    // The texts of the app's tree.
+    std::set<std::string> texts(std::string const& app) {
+        std::set<std::string> out;
+        if (auto const* s = screen(app))
+            for (auto const& [id, node] : s->view().read().mirror().nodes())
+                if (node.is_text())
+                    out.insert(node.text);
+        return out;
+    }
+
+    // Pumps the window until `done` holds, for at most 30 seconds of real time: the app's
+    // batches come from its own thread.
+    bool until(std::function<bool()> const& done) {
+        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            window->run_until_idle();
+        }
+        return true;
+    }
+    bool shows(std::string const& app, std::string const& text) {
+        return until([&] { return texts(app).count(text) > 0; });
+    }
+
+    std::optional<std::string> element_of(std::string const& app, tree::Kind kind) {
+        if (auto const* s = screen(app))
+            for (auto const& [id, node] : s->view().read().mirror().nodes())
+                if (node.kind == kind)
+                    return "node#" + std::to_string(id);
+        return std::nullopt;
+    }
+};
+
+TEST(ShellApps, AnAppRunsInTheMainPanelAndKeepsRunningWhenHidden) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    EXPECT_TRUE(w.apps().screens().empty()) << "nothing starts before it is shown";
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    ASSERT_EQ(w.apps().screens().size(), 1u);
+    auto id = w.apps().screens().begin()->second.id();
+
+    auto panel = w.window->bounds("panel");
+    auto header = w.window->bounds("app-header");
+    ASSERT_TRUE(panel && header);
+    EXPECT_FLOAT_EQ(header->size.height, 44);
+    EXPECT_FLOAT_EQ(header->origin.y, panel->origin.y) << "the header tops the panel";
+
+    auto button = w.element_of("counter", tree::Kind::Button);
+    ASSERT_TRUE(button);
+    w.window->run_until_idle();
+    ASSERT_TRUE(w.window->click_element(*button));
+    ASSERT_TRUE(w.shows("counter", "1 taps")) << "the click reached the app and its batch was drawn";
+
+    // Away and back: the same screen, still counting.
+    w.open("inbox");
+    w.open("counter");
+    EXPECT_EQ(w.apps().screens().size(), 2u);
+    EXPECT_EQ(w.apps().find("home", "counter") ? 1 : 0, 1);
+    EXPECT_EQ(w.apps().screens().at({w.shell->nav.space, "counter"}).id(), id) << "never started twice";
+    EXPECT_TRUE(w.texts("counter").count("1 taps"));
+    EXPECT_TRUE(w.faults.empty());
+}
+
+TEST(ShellApps, DroppedFilesAreHandedToTheAppOnce) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("inbox");
+    ASSERT_TRUE(w.shows("inbox", "kept "));
+    auto zone = w.element_of("inbox", tree::Kind::DropZone);
+    ASSERT_TRUE(zone);
+    w.window->run_until_idle();
+    auto bounds = w.window->bounds(*zone);
+    ASSERT_TRUE(bounds);
+    auto file = w.root.path / "photo.txt";
+    std::ofstream(file) << "a picture, as words";
+    gui::Point middle{bounds->origin.x + bounds->size.width / 2, bounds->origin.y + bounds->size.height / 2};
+    w.window->drop_files(middle, {file.string()});
+    ASSERT_TRUE(w.until([&] { return !w.texts("inbox").count("kept ") || !w.texts("inbox").count("refused "); }));
+    EXPECT_EQ(w.texts("inbox"), (std::set<std::string>{"kept photo.txt", "refused ", "Drop here"}))
+        << "the window handed the dropped file to the space";
+}
+
+TEST(ShellApps, LinksWaitForTheirAppAndANewerOneWins) {
+    LiveApps apps(zorv_runtime::Locale::English, 7, {}, nullptr, nullptr, nullptr);
+    zorv_core::pages::PageLink first{"notes", std::string("a"), {}};
+    zorv_core::pages::PageLink second{"notes", std::string("b"), {}};
+    apps.open_at("home", first);
+    apps.open_at("home", second);
+    apps.open_at("work", first);
+    ASSERT_EQ(apps.pending().size(), 2u);
+    EXPECT_EQ(apps.pending().at({"home", "notes"}).page, "b");
+    apps.forget_space("home");
+    EXPECT_EQ(apps.pending().size(), 2u) << "forgetting screens keeps the links";
+    gui::headless::Host host;
+    auto window = host.open({100, 100}, [](gui::Window&, gui::App&) { return gui::Element(gui::div()); });
+    EXPECT_FALSE(apps.go("home", "notes", -1, host.app()));
+    EXPECT_FALSE(apps.zoom("home", "notes", zorv_ui::app_view::canvas::ZoomStep::In, window->window(), host.app()));
+}
+
+TEST(ShellApps, AnAppFromAnotherSpaceOpensItsPageThere) {
+    Recorder outside;
+    Start start;
+    live::workspace::Space home, work;
+    home.id = "home";
+    work.id = "work";
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    home.apps.push_back(notes);
+    start.data.workspace.spaces = {home, work};
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    start.space = "home";
+    Shell shell(std::move(start), outside);
+    outside.asks.clear();
+    shell.open_link("work", {"notes", std::string("note"), {}});
+    ASSERT_EQ(outside.asks.size(), 1u);
+    auto const* at = std::get_if<ask::OpenAt>(&outside.asks[0]);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->space, "work");
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(shell.nav.screen)) << "the open space stays where it was";
+
+    outside.asks.clear();
+    shell.open_link("home", {"missing", std::string("x"), {}});
+    EXPECT_TRUE(outside.asks.empty()) << "an app not of this space is left unopened";
+
+    shell.open_link("home", {"notes", std::nullopt, {}});
+    EXPECT_EQ(std::get<nav::App>(shell.nav.screen).id, "notes");
+    EXPECT_TRUE(std::none_of(outside.asks.begin(), outside.asks.end(),
+                             [](Ask const& a) { return std::holds_alternative<ask::OpenAt>(a); }))
+        << "a link without a page only opens the app";
+    shell.open_link("home", {"notes", std::string("note"), {}});
+    EXPECT_TRUE(std::any_of(outside.asks.begin(), outside.asks.end(), [](Ask const& a) {
+        auto const* at = std::get_if<ask::OpenAt>(&a);
+        return at && at->space == "home" && at->link.page == "note";
+    }));
+}
+
+}
+}
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    ASSERT_TRUE(w.window->click_element("undo-last-change"));
+    w.window->run_until_idle();
+    EXPECT_EQ(w.screen("counter")->undo_note().state, app_area::UndoState::Asking);
+    EXPECT_TRUE(w.window->bounds("confirm-undo"));
+    ASSERT_TRUE(w.window->click_element("confirm-undo"));
+    auto state = [&] { return w.screen("counter")->undo_note().state; };
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Undone; })) << static_cast<int>(state());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Undid \xE2\x80\x9CMake an app\xE2\x80\x9D.") << "the landing turn";
+    ASSERT_TRUE(w.window->bounds("redo-change"));
+    // Redo twice brings back one change: the second finds the note redoing.
+    auto const& screen = w.apps().screens().at({"home", "counter"});
+    for (int i = 0; i < 2; ++i)
+        screen.update(w.host.app(), [](app_area::AppScreen& s, app_area::ScreenCx& cx) { s.redo(cx); });
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Told; })) << static_cast<int>(state());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+    EXPECT_FALSE(w.window->bounds("redo-change"));
+    ASSERT_TRUE(w.window->click_element("dismiss-undo-note"));
+    w.window->run_until_idle();
+    EXPECT_EQ(w.screen("counter")->undo_note().state, app_area::UndoState::None);
+    EXPECT_FALSE(w.window->bounds("undo-note"));
+
+    // Someone who may not change the app is not offered to undo its change.
+    auto& space = w.shell->data.workspace.spaces.front();
+    space.role = live::workspace::SpaceRole::Guest;
+    space.in_cloud = true;
+    for (auto& entry : space.apps)
+        entry.changers = zorv_core::roles::AppChangers::Owner;
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    EXPECT_FALSE(w.window->bounds("undo-last-change"));
+    EXPECT_TRUE(w.window->bounds("app-menu"));
+}
+
+}
+}
+
+#include "app/shell/layout_app.h"
+
+namespace zorv_mac::shell::apps_test {
+namespace {
+
+TEST(ShellLayout, LayoutData) {
+    live::workspace::Space space;
+    space.id = "home";
+    space.name = "Home";
+    space.letter = "H";
+    space.color = "blue";
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    notes.manifest.icon = "no-such-icon";
+    notes.manifest.color = "green";
+    space.apps.push_back(notes);
+    std::vector<layout::Listed> conversations;
+    for (int i = 0; i < 51; ++i)
+        conversations.push_back({"c" + std::to_string(i), "", "chat", "orange", false, i == 50 ? 1u : 7u});
+    conversations[3].updated_ms = 9;
+    nav::Nav nav;
+    nav.space = "home";
+    nav.screen = nav::App{"chat"};
+    auto known = [](std::string_view name) { return name == "list"; };
+    auto data = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    ASSERT_EQ(data.members.size(), 3u) << "no members when they can't be read";
+    EXPECT_EQ(data.members[0].key, "space");
+    EXPECT_EQ(data.members[1].key, "apps");
+    EXPECT_EQ(data.members[2].key, "conversations");
+    auto const& listed = *data.members[2].value.array();
+    ASSERT_EQ(listed.size(), 50u) << "the oldest of 51 is left out";
+    EXPECT_EQ(*listed[0].object()->find("id")->string(), "c3") << "newest first";
+    EXPECT_EQ(*listed[1].object()->find("id")->string(), "c0") << "equal times keep their order";
+    EXPECT_EQ(*listed[49].object()->find("id")->string(), "c49");
+    EXPECT_EQ(*listed[1].object()->find("open"), zorv_core::json::Value(true)) << "no choice on Chat: the model's first";
+    auto const& app = *(*data.members[1].value.array())[0].object();
+    EXPECT_EQ(*app.find("icon")->string(), "grid");
+    EXPECT_EQ(*app.find("open"), zorv_core::json::Value(false));
+
+    nav.conversation = nav::NewConversation{};
+    auto starting = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    for (auto const& c : *starting.members[2].value.array())
+        EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false));
+    nav.conversation = std::string("c5");
+    nav.screen = nav::App{"notes"};
+    auto elsewhere = layout::layout_data(&space, nav, conversations, std::nullopt, known);
+    EXPECT_EQ(*(*elsewhere.members[1].value.array())[0].object()->find("open"), zorv_core::json::Value(true));
+    for (auto const& c : *elsewhere.members[2].value.array())
+        EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false)) << "off Chat no conversation is open";
+    EXPECT_TRUE(layout::layout_data(nullptr, nav, conversations, std::nullopt, known).empty());
+}
+
+TEST(ShellLayout, SameJsonIgnoresKeyOrderAndNumberKinds) {
+    auto parse = [](std::string_view text) { return *zorv_core::json::parse(text); };
+    EXPECT_TRUE(layout::same_json(parse(R"({"a": 1, "b": [1, {"c": 2, "d": 3}]})"), parse(R"({"b": [1, {"d": 3, "c": 2}], "a": 1})")));
+    EXPECT_TRUE(layout::same_json(zorv_core::json::Value(std::uint64_t{3}), zorv_core::json::Value(std::int64_t{3})));
+    EXPECT_FALSE(layout::same_json(parse(R"([1, 2])"), parse(R"([2, 1])")));
+    EXPECT_FALSE(layout::same_json(parse(R"({"a": 1})"), parse(R"({"a": 1, "b": 2})")));
+    EXPECT_FALSE(layout::same_json(parse(R"("1")"), parse("1")));
+}
+
+TEST(ShellLayout, PartsAndActionsAreReadStrictly) {
+    auto props = [](std::string_view text) { return *zorv_core::json::parse(text)->object(); };
+    auto plain = layout::item_of(props(R"({"label": "Inbox", "selected": "true", "icon": "nope"})"));
+    EXPECT_EQ(plain.label, "Inbox");
+    EXPECT_FALSE(plain.selected) << "only a boolean selects";
+    EXPECT_FALSE(plain.icon);
+    EXPECT_EQ(plain.color, "graphite");
+    auto chosen = layout::item_of(props(R"({"selected": true, "icon": "list", "color": "teal"})"));
+    EXPECT_TRUE(chosen.selected);
+    EXPECT_TRUE(chosen.icon);
+    EXPECT_EQ(chosen.color, "teal");
+    EXPECT_EQ(layout::section_title(props(R"({"title": 4})")), "");
+
+    auto act = [](std::string name, std::string_view arguments) {
+        return layout::act_of(zorv_runtime::Action{std::move(name), *zorv_core::json::parse(arguments)});
+    };
+    EXPECT_TRUE(std::holds_alternative<layout::act::OpenApp>(*act("openApp", R"(["chat"])")));
+    EXPECT_FALSE(act("openApp", "[3]"));
+    EXPECT_EQ(std::get<layout::act::OpenConversation>(*act("openConversation", R"(["gone"])")).id, "gone");
+    EXPECT_TRUE(std::holds_alternative<layout::act::OpenSettings>(*act("openSettings", R"([1])")));
+    EXPECT_TRUE(std::holds_alternative<layout::act::FocusAsk>(*act("focusAsk", "[]")));
+    EXPECT_FALSE(act("flyAway", "[]"));
+
+    EXPECT_EQ(layout::drawn_window(true, true, false), layout::DrawnWindow::WithSidebar);
+    EXPECT_EQ(layout::drawn_window(true, false, false), layout::DrawnWindow::WithoutSidebar);
+    EXPECT_FALSE(layout::drawn_window(false, true, false)) << "a sidebar without the app area draws nothing";
+    EXPECT_FALSE(layout::drawn_window(true, true, true)) << "nothing while faulted";
+}
+
+TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    auto& layouts = w.shell->running.layouts->by_space;
+    ASSERT_EQ(layouts.size(), 1u);
+    auto const& layout = layouts.begin()->second;
+    ASSERT_TRUE(w.until([&] { return layout.read().drawn().has_value(); }));
+    EXPECT_EQ(layout.read().drawn(), layout::DrawnWindow::WithSidebar);
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    auto sidebar = w.window->bounds("layout-sidebar");
+    auto area = w.window->bounds("layout-app-area");
+    ASSERT_TRUE(sidebar && area);
+    EXPECT_LE(sidebar->origin.x + sidebar->size.width, area->origin.x)
+        << "the sidebar beside the app area: " << sidebar->origin.x << "," << sidebar->origin.y << " " << sidebar->size.width << "x"
+        << sidebar->size.height << " / " << area->origin.x << "," << area->origin.y << " " << area->size.width << "x" << area->size.height;
+    EXPECT_TRUE(w.window->bounds("panel"));
+    EXPECT_TRUE(w.window->bounds("sidebar-toggle"));
+    EXPECT_TRUE(w.shell->has_sidebar());
+
+    auto pushes = layout.read().pushes();
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    EXPECT_EQ(layout.read().pushes(), pushes) << "a frame with the same data pushes nothing";
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    EXPECT_EQ(layout.read().pushes(), pushes + 1) << "only \"apps\" changed";
+    EXPECT_EQ(layouts.size(), 1u) << "started once";
+}
+
+}
+}
