@@ -4,6 +4,7 @@
 #include "app/screens/home.h"
 #include "app/screens/sign_in.h"
 #include "app/screens/welcome.h"
+#include "app/shell/chat_controller.h"
 #include "app/shell/shell.h"
 
 #include "ui/theme/theme.h"
@@ -46,10 +47,14 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
         return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
-        // Until the Shell keeps the loops' snapshots, the list is drawn from the summaries
-        // (read only while the screen is built).
+        // The conversations as their loops last showed them; without a chat controller, the
+        // live summaries (read only while the screen is built).
         std::vector<chat::Conversation> kept;
-        if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end())
+        std::vector<chat::Conversation> const* conversations = &kept;
+        if (shell.chat) {
+            if (auto found = shell.chat->models.find(space->id); found != shell.chat->models.end())
+                conversations = &found->second.conversations;
+        } else if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end()) {
             for (auto const& summary : found->second.conversations) {
                 chat::Conversation c;
                 c.id = summary.id;
@@ -58,22 +63,30 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
                 c.icon = summary.icon;
                 kept.push_back(std::move(c));
             }
+        }
         chat::ChatView view;
-        view.conversations = &kept;
+        view.conversations = conversations;
         view.name = shell.fields[shell::FieldId::PersonName];
         view.space = space;
         view.needs_an_agent = shell.no_agent();
         view.agent = shell.data.settings.agents.chosen;
         if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
-            if (!kept.empty())
-                view.open = &kept.front();
+            if (!conversations->empty())
+                view.open = &conversations->front();
         } else if (auto const* id = std::get_if<std::string>(&shell.nav.conversation)) {
-            for (auto const& c : kept)
+            for (auto const& c : *conversations)
                 if (c.id == *id)
                     view.open = &c;
         }
         if (view.open)
             view.agent = view.open->agent;
+        else if (shell.chat)
+            view.agent = shell.chat->agent;
+        if (shell.chat) {
+            view.pictures.attached = shell.chat->attached_space == space->id ? shell.chat->attached : std::vector<zorv_core::files::FileRef>{};
+            view.pictures.note = shell.chat->composer_note;
+            view.pictures.refused = shell.chat->pictures_refused();
+        }
         return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     return std::nullopt;

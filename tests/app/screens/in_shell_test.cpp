@@ -1,5 +1,6 @@
 // The screens as the shell's view draws them, with a real Shell: what each press changes
 // in the Shell, and what it asks of the hands.
+#include "app/shell/chat_controller.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 
@@ -7,6 +8,7 @@
 
 #include "fixture.h"
 
+#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 namespace zorv_mac::screens {
@@ -106,6 +108,31 @@ TEST(ScreensInTheShell, HomeAndChatPressesMoveTheShell) {
     EXPECT_EQ(in.shell.nav.conversation, (nav::Conversation{std::string("c2")}));
     in.redraw();
     EXPECT_FALSE(in.window->bounds("conversation-new"));
+}
+
+TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    start.data.chats["home"].conversations = {{"old", "Only a summary", std::nullopt, "green", "heart"}};
+    InShell in(std::move(start));
+    boost::asio::io_context io;
+    shell::chat::Around around;
+    around.ui = io.get_executor();
+    around.transcript_at_end = [] { return true; };
+    around.now_ms = [] { return std::uint64_t{0}; };
+    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.title = "Groceries";
+    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
+    in.shell.chat->models["home"].conversations = {c};
+    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.redraw();
+    EXPECT_TRUE(in.window->bounds("conversation-c1"));
+    EXPECT_FALSE(in.window->bounds("conversation-old")) << "the loops' conversations, not the summaries";
+    EXPECT_TRUE(in.window->bounds("said-c1-0")) << "the newest conversation is open with its transcript";
+    in.shell.chat.reset();
 }
 
 TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
