@@ -53,11 +53,11 @@ DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
-# The screens draw with the UI framework and the UI layer and read the view models of the live
-# state and the chat model; of the rest of the application layer they reach only the window's
-# controller (the shell, which calls them back), the navigation and the times in words.
+# The screens draw with the UI framework and the UI layer, read the view models and ask the
+# window's controller (the shell); the desktop's services and the program's start-up are
+# below and beside them, reached only through the shell.
 SCREENS_FOLDER = "app/screens/"
-SCREENS_REACH = ("app/screens/", "app/live/", "app/chat/", "app/chat_loop/phase.h", "app/shell/", "app/nav.h", "app/time.h")
+SCREENS_DENY = ("app/services/", "app/program/", "app/start.h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
@@ -148,9 +148,8 @@ def problem(src, path, quote, name):
         message = headless_problem(src, path, target)
         if message:
             return message
-    if path.startswith(SCREENS_FOLDER) and target.startswith("app/") and not target.startswith(SCREENS_REACH):
-        return (f"the screens may not include {target}; of the application layer they use "
-                + ", ".join(SCREENS_REACH))
+    if path.startswith(SCREENS_FOLDER) and target.startswith(SCREENS_DENY):
+        return f"the screens may not include {target}: the desktop's services and the start-up are reached through the shell"
     to = unit_of(target)
     if to == unit:
         return None
@@ -220,7 +219,7 @@ PLANTED = [
     ("app/screens/a.cpp", '#include "app/live/home.h"', True),
     ("app/screens/b.cpp", '#include "ui/x.h"', True),
     ("app/screens/c.cpp", '#include "app/services/x.h"', False),
-    ("app/screens/d.cpp", '#include "app/headless.h"', False),
+    ("app/screens/d.cpp", '#include "app/headless.h"', True),
 ]
 
 

@@ -1,6 +1,7 @@
 #include "app/shell/view.h"
 
 #include "app/screens/screens.h"
+#include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/layout_app.h"
@@ -64,7 +65,7 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     return element;
 }
 
-// The page of the open space, with the room a dock keeps at its foot.
+// The page of the open space (or Settings), with the room a dock keeps at its foot.
 gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
@@ -73,6 +74,8 @@ gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& 
     // An app screen keeps the room itself (its toasts and notes stay clear of the dock).
     if (auto screen = app_screen(shell, dock ? dock_room : 0, window, app))
         return std::move(panel).child(std::move(*screen));
+    if (std::holds_alternative<nav::Settings>(shell.nav.screen))
+        return std::move(panel).child(zorv_mac::settings::render_in_shell(shell, window, app));
     if (dock)
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     if (space)

@@ -1,0 +1,218 @@
+// The adjustments panel: the accent (a swatch, or a custom colour by hue or hex), the
+// corners, the density, the text size, the fonts and whether apps keep a colour of their
+// own. Every change is kept at once through the window's operations.
+#include "app/screens/settings/appearance/appearance.h"
+#include "app/screens/settings/appearance/slider.h"
+#include "app/screens/settings/controls.h"
+#include "app/screens/settings/furniture.h"
+#include "app/screens/settings/logic.h"
+#include "app/screens/settings/pages.h"
+
+#include "ui/kit/button.h"
+
+#include <utility>
+
+namespace zorv_mac::settings::appearance {
+
+namespace {
+
+using zorv_core::theme::Accent;
+using zorv_core::theme::Adjustments;
+using zorv_core::theme::Color;
+using zorv_ui::theme::hsla;
+using zorv_ui::theme::with_opacity;
+
+gui::Hsla ui_color(Color c) { return hsla(c.rgba); }
+
+// A setter of one adjustment turned into a slider's change handler.
+slider::OnValue adjusting(CallsRef calls, std::function<void(Adjustments&, float)> set) {
+    return [calls = std::move(calls), set = std::move(set)](float value, gui::App&) {
+        if (auto held = calls.lock())
+            held->adjust_theme([&](Adjustments& a) { set(a, value); });
+    };
+}
+
+gui::Div swatch_dot(std::string const& id, std::int64_t index, gui::Hsla colour, bool selected, Theme const& theme,
+                    std::function<void(gui::Window&, gui::App&)> press) {
+    auto dot = gui::div().id(id, index).relative().w(24).h(24).rounded(12).bg(colour).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+                   .shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.10f), {0, 0}, 0, 1, true}});
+    if (selected)
+        dot = std::move(dot).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(-4))).rounded(16).border(2, colour)
+                                       .child(gui::div().size_full().rounded(14).border(2, theme.panel)));
+    return std::move(dot).on_click([press = std::move(press)](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
+        if (e.button == gui::MouseButton::Left)
+            press(w, a);
+    });
+}
+
+gui::Hsla swatch_colour(Accent const& accent, Edited const& edited) {
+    if (auto const* pair = std::get_if<Accent::Custom>(&accent.form))
+        return ui_color(edited.dark ? pair->dark : pair->light);
+    return edited.theme.ink;
+}
+
+gui::Div readout(float value, Theme const& theme) {
+    return gui::div().w(42).flex_shrink_none().text_size(12).text_color(theme.ink).font_family(std::string(theme.fonts.mono))
+        .text_align(gui::TextAlign::End).child(gui::text(px_text(std::round(value))));
+}
+
+gui::Div scale_line(Theme const& theme, gui::Div left, gui::Div slider_area, gui::Div right, float value) {
+    return gui::div().flex_1().flex().flex_row().items_center().gap(10)
+        .child(std::move(left).flex_shrink_none()).child(std::move(slider_area)).child(std::move(right).flex_shrink_none())
+        .child(readout(value, theme));
+}
+
+// A select over a list of labels; a picked label outside it clears the adjustment.
+template<class E, std::size_t N>
+gui::Div label_select(std::string id, std::array<std::string_view, N> const& labels, E current,
+                      std::function<void(Adjustments&, std::optional<E>)> set, std::optional<float> width, CallsRef calls,
+                      gui::Window& window, gui::App& app) {
+    std::vector<controls::Option> options;
+    for (auto label : labels)
+        options.push_back({std::string(label), std::string(label), std::nullopt});
+    controls::Select select{std::move(id), std::move(options), std::string(labels[static_cast<std::size_t>(current)]), width, !width,
+                            [calls, labels, set](std::string const& picked, gui::Window&, gui::App&) {
+                                std::optional<E> chosen;
+                                for (std::size_t i = 0; i < N; ++i)
+                                    if (labels[i] == picked)
+                                        chosen = static_cast<E>(i);
+                                if (auto held = calls.lock())
+                                    held->adjust_theme([&](Adjustments& a) { set(a, chosen); });
+                            }};
+    return std::move(select).render(window, app);
+}
+
+gui::Div hue_strip() {
+    auto strip = gui::div().flex().flex_row().w(gui::percent(100)).h(8).rounded(4).overflow_hidden();
+    for (int i = 0; i < 6; ++i)
+        strip = std::move(strip).child(gui::div().flex_1().h(8).bg(gui::LinearGradient{
+            90, ui_color(hue_color(static_cast<float>(i * 60))), ui_color(hue_color(static_cast<float>((i + 1) * 60)))}));
+    return strip;
+}
+
+}
+
+std::string_view japanese_font(zorv_core::theme::Fallback fallback) {
+    if (fallback == zorv_core::theme::Fallback::System)
+        return "Hiragino Sans";
+    return fallback_labels[static_cast<std::size_t>(fallback)];
+}
+
+gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window,
+                gui::App& app) {
+    auto const& resolved = edited.resolved;
+    auto const& spec = edited.look.spec;
+
+    // The heading, with Reset while there is something to reset.
+    auto right = gui::div().flex().flex_row().items_center().gap(8).min_w(gui::px(0))
+                     .child(icon(IconName::Fork, 12, theme.muted))
+                     .child(line("Changes save as your fork of this theme", theme.muted, 12));
+    if (!Adjustments::is_empty(edited.adjustments)) {
+        auto reset = zorv_ui::kit::Button::make("reset-theme").label("Reset").on_press(on_calls(calls, [](Calls& c) { c.reset_theme(); }));
+        reset.size = zorv_ui::kit::ButtonSize::Sm;
+        reset.variant = zorv_ui::kit::ButtonVariant::Ghost;
+        right = std::move(right).child(std::move(reset).render(window, app));
+    }
+    auto panel = section_box(theme).id("adjust").child(heading(theme, "Adjust " + spec.name, std::move(right)));
+
+    // Accent.
+    auto const selected = selected_swatch(spec.swatches, resolved.accent);
+    auto dots = gui::div().flex().flex_row().flex_wrap().items_center().gap(8);
+    for (std::size_t i = 0; i < spec.swatches.size(); ++i) {
+        auto const accent = spec.swatches[i];
+        dots = std::move(dots).child(swatch_dot(
+            "accent", static_cast<std::int64_t>(i), swatch_colour(accent, edited), selected == i, theme,
+            on_calls(calls, [i, accent](Calls& c) {
+                c.adjust_theme([&](Adjustments& a) { a.accent = i == 0 ? std::nullopt : std::optional<Accent>(accent); });
+            })));
+    }
+    auto toggle = on_calls(calls, [](Calls& c) { c.toggle_custom_accent(); });
+    if (selected) {
+        dots = std::move(dots).child(
+            gui::div().id("accent-custom").flex().items_center().justify(gui::Justify::Center).w(24).h(24).rounded(12)
+                .flex_shrink_none().border(1.5f, view.editor.custom_open ? theme.accent : theme.line2).border_dashed()
+                .cursor(gui::CursorStyle::Pointer).child(icon(IconName::Plus, 12, theme.muted))
+                .on_click([toggle](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
+                    if (e.button == gui::MouseButton::Left)
+                        toggle(w, a);
+                }));
+    } else if (resolved.accent) {
+        dots = std::move(dots).child(swatch_dot("accent", static_cast<std::int64_t>(spec.swatches.size()),
+                                                swatch_colour(*resolved.accent, edited), true, theme, toggle));
+    }
+    panel = std::move(panel).child(row(theme, "Accent", true, std::move(dots)));
+
+    // The custom colour: the hue strip and the hex field.
+    if (view.editor.custom_open) {
+        float hue = 0;
+        if (resolved.accent)
+            if (auto const* pair = std::get_if<Accent::Custom>(&resolved.accent->form))
+                hue = hue_of(pair->light);
+        slider::Slider s{"accent-hue", hue, 1, 0, 360};
+        auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
+            if (auto held = calls.lock())
+                held->pick_custom_accent(hue_color(v));
+        });
+        panel = std::move(panel).child(row(theme, "Custom", false,
+                                           gui::div().flex_1().flex().flex_row().items_center().gap(12).child(std::move(area))
+                                               .child(gui::div().w(110).flex_shrink_none()
+                                                          .child(field_input(view.fields.custom_accent, 110, window, app)))));
+    }
+
+    // Corners and text size.
+    slider::Slider corners{"corners", resolved.corners, 1, 0, 20};
+    panel = std::move(panel).child(row(
+        theme, "Corners", false,
+        scale_line(theme, text("Sharp", theme.muted, 11.5f),
+                   corners.over(corners.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.corners = v; })),
+                   text("Round", theme.muted, 11.5f), resolved.corners)));
+
+    std::vector<controls::Option> densities;
+    for (auto label : density_labels)
+        densities.push_back({std::string(label), std::string(label), std::nullopt});
+    controls::Segmented density{"density", std::move(densities),
+                                std::string(density_labels[static_cast<std::size_t>(resolved.density)]), false,
+                                [calls](std::string const& picked, gui::Window&, gui::App&) {
+                                    std::optional<zorv_core::theme::Density> chosen;
+                                    for (std::size_t i = 0; i < density_labels.size(); ++i)
+                                        if (density_labels[i] == picked)
+                                            chosen = static_cast<zorv_core::theme::Density>(i);
+                                    if (auto held = calls.lock())
+                                        held->adjust_theme([&](Adjustments& a) { a.density = chosen; });
+                                }};
+    panel = std::move(panel).child(row(theme, "Density", false, gui::div().child(std::move(density).render(window, app))));
+
+    slider::Slider size{"text-size", resolved.text_size, 1, 11, 17};
+    panel = std::move(panel).child(row(
+        theme, "Text size", false,
+        scale_line(theme, text("A", theme.muted, 11.5f),
+                   size.over(size.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.text_size = v; })),
+                   text("A", theme.muted, 15), resolved.text_size)));
+
+    // Fonts.
+    using zorv_core::theme::Fallback;
+    using zorv_core::theme::Mono;
+    using zorv_core::theme::Sans;
+    auto fonts = gui::div().flex_1().flex().flex_row().gap(10)
+                     .child(label_select<Sans>("sans", sans_labels, resolved.sans,
+                                               [](Adjustments& a, std::optional<Sans> v) { a.sans = v; }, std::nullopt, calls, window, app))
+                     .child(label_select<Mono>("mono", mono_labels, resolved.mono,
+                                               [](Adjustments& a, std::optional<Mono> v) { a.mono = v; }, std::nullopt, calls, window, app));
+    panel = std::move(panel).child(row(theme, "Text", false, std::move(fonts)));
+    auto fallback = gui::div().flex_1().flex().flex_row().items_center().gap(10)
+                        .child(label_select<Fallback>("fallback", fallback_labels, resolved.fallback,
+                                                      [](Adjustments& a, std::optional<Fallback> v) { a.fallback = v; }, 160.f, calls,
+                                                      window, app))
+                        .child(text("Japanese uses " + std::string(japanese_font(resolved.fallback)), theme.muted, 12).flex_1()
+                                   .id("japanese-note"));
+    panel = std::move(panel).child(row(theme, "Fallback", false, std::move(fallback)));
+
+    controls::Switch colours{"app-colors", "Let each app keep one color of its own", resolved.app_colors, false,
+                             [calls](bool on, gui::Window&, gui::App&) {
+                                 if (auto held = calls.lock())
+                                     held->adjust_theme([&](Adjustments& a) { a.app_colors = on; });
+                             }};
+    return std::move(panel).child(row(theme, "App colors", false, gui::div().child(std::move(colours).render(window, app))));
+}
+
+}

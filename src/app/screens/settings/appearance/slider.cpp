@@ -1,0 +1,62 @@
+#include "app/screens/settings/appearance/slider.h"
+
+#include "gui/window.h"
+
+#include <any>
+#include <utility>
+
+namespace zorv_mac::settings::appearance::slider {
+
+namespace {
+
+// What the frame's listeners share: the slider as built and its handler, and the area's
+// bounds as the measuring element last stored them (zero before the first layout).
+struct Shared {
+    Slider slider;
+    OnValue on_value;
+    gui::Bounds bounds;
+};
+
+}
+
+gui::Div Slider::bar(zorv_ui::kit::Theme const& theme) const {
+    return gui::div().w(gui::percent(100)).h(4).rounded(2).bg(theme.line2)
+        .child(gui::div().h(4).rounded(2).bg(theme.accent).w(gui::percent(fraction() * 100)));
+}
+
+gui::Div Slider::over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue on_value) const {
+    auto shared = std::make_shared<Shared>(Shared{*this, std::move(on_value), {}});
+    auto measuring = gui::div().absolute().top(gui::px(0)).left(gui::px(0)).w(gui::percent(100)).h(gui::percent(100))
+                         .on_prepaint([shared](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+                             shared->bounds = b;
+                             return {};
+                         });
+    auto thumb = gui::div().id(id + "-thumb").absolute().top(gui::px(0)).left(gui::percent(fraction() * 100))
+                     .margin({gui::px(0), gui::px(0), gui::px(0), gui::px(-9)}).w(18).h(18).rounded(9).bg(theme.panel)
+                     .shadow({gui::Shadow{zorv_ui::theme::with_opacity(gui::rgb(0), 0.25f), {0, 1}, 3, 0, false},
+                              gui::Shadow{theme.line2, {0, 0}, 0, 1, false}});
+    auto report = [](Shared const& s, float x, gui::Bounds const& b, gui::App& app) {
+        if (s.on_value)
+            s.on_value(slider_value(x, b.origin.x, b.size.width, s.slider.range()), app);
+    };
+    return gui::div().id(id).accessible(gui::Accessibility{gui::Role::Slider, id, std::nullopt, std::nullopt, false, false, [&] { auto t = px_text(value); return t.substr(0, t.size() - 2); }()})
+        .relative().flex().flex_row().items_center().grow(1).shrink(1).basis(gui::px(0)).min_w(gui::px(0))
+        .h(18).cursor(gui::CursorStyle::Pointer)
+        .child(std::move(measuring))
+        .child(std::move(track))
+        .child(std::move(thumb))
+        .on_mouse_down(gui::MouseButton::Left,
+                       [shared, report](gui::MouseDownEvent const& e, gui::EventControl&, gui::Window& w, gui::App& app) {
+                           report(*shared, e.position.x, shared->bounds, app);
+                           w.refresh();
+                       })
+        .on_drag(Dragging{id}, [](gui::Point, gui::Window&, gui::App&) { return gui::Element(gui::div()); })
+        .on_drag_move<Dragging>([shared, report](Dragging const& payload, gui::DragMoveEvent const& e, gui::Window& w, gui::App& app) {
+            if (payload.id != shared->slider.id)
+                return;
+            report(*shared, e.position.x, e.bounds, app);
+            w.refresh();
+        });
+}
+
+}

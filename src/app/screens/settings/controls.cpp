@@ -1,0 +1,122 @@
+#include "app/screens/settings/controls.h"
+
+#include "app/screens/settings/furniture.h"
+
+#include "ui/controls/toggle.h"
+
+#include "gui/window.h"
+
+#include <memory>
+#include <utility>
+
+namespace zorv_mac::settings::controls {
+
+namespace {
+
+using zorv_ui::theme::with_opacity;
+
+gui::Div clickable(gui::Div box, std::function<void(gui::Window&, gui::App&)> f) {
+    return std::move(box).cursor(gui::CursorStyle::Pointer)
+        .on_click([f = std::move(f)](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
+            if (e.button != gui::MouseButton::Left)
+                return;
+            f(w, a);
+            w.refresh();  // the owner wrote back what the control shows
+        });
+}
+
+}
+
+gui::Div Select::render(gui::Window& window, gui::App& app) && {
+    auto const theme = Theme::of(window, app);
+    auto open = window.element_state<std::shared_ptr<bool>>("select-open#" + id, [] { return std::make_shared<bool>(false); });
+    std::string shown = value;
+    for (auto const& o : options)
+        if (o.value == value)
+            shown = o.label;
+    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, shown, std::nullopt, *open, false, false, value})
+                       .flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
+                       .bg(theme.panel).text_size(13).text_color(theme.ink)
+                       .child(line(shown, theme.ink, 13).flex_1())
+                       .child(icon(IconName::ChevronsUpDown, 13, theme.muted));
+    trigger = clickable(std::move(trigger), [open](gui::Window& w, gui::App&) {
+        *open = !*open;
+        w.refresh();
+    });
+    auto box = gui::div().flex().flex_col().gap(4).child(std::move(trigger));
+    if (fill)
+        box = std::move(box).flex_1().min_w(gui::px(0));
+    else if (width)
+        box = std::move(box).w(*width * theme.scale).flex_shrink_none();
+    else
+        box = std::move(box).min_w(gui::px(150 * theme.scale));
+    if (*open) {
+        auto list = gui::div().flex().flex_col().p(4).rounded(8).border(1, theme.line).bg(theme.panel);
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            auto const& o = options[i];
+            auto item = gui::div().id(id + "-option-" + std::to_string(i)).px_(8).py(5).rounded(6).text_size(13)
+                            .text_color(o.value == value ? theme.accent : theme.ink)
+                            .hover(gui::StyleRefinement{gui::Fill{hover_fill(theme), {}}, {}, {}, {}})
+                            .child(gui::text(o.label));
+            item = clickable(std::move(item), [open, v = o.value, f = on_change](gui::Window& w, gui::App& a) {
+                *open = false;
+                w.refresh();
+                if (f)
+                    f(v, w, a);
+            });
+            list = std::move(list).child(std::move(item));
+        }
+        box = std::move(box).child(std::move(list));
+    }
+    return box;
+}
+
+gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
+    auto const theme = Theme::of(window, app);
+    auto row = gui::div().id(id).flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
+    for (auto const& o : options) {
+        bool const chosen = o.value == value;
+        auto seg = gui::div().id(id + "-" + o.value)
+                       .accessible(gui::Accessibility{gui::Role::Radio, o.label, chosen, std::nullopt, disabled, chosen, std::nullopt})
+                       .flex().flex_row().items_center().gap(6).h(26).px_(10).rounded(6).text_size(12.5f)
+                       .text_color(chosen ? theme.ink : theme.ink2);
+        if (chosen)
+            seg = std::move(seg).bg(theme.panel).shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.08f), {0, 1}, 2, 0, false}});
+        if (o.icon)
+            seg = std::move(seg).child(icon(*o.icon, 13, chosen ? theme.ink : theme.muted));
+        seg = std::move(seg).child(gui::text(o.label));
+        if (!disabled)
+            seg = clickable(std::move(seg), [v = o.value, f = on_change](gui::Window& w, gui::App& a) {
+                if (f)
+                    f(v, w, a);
+            });
+        row = std::move(row).child(std::move(seg));
+    }
+    if (disabled)
+        row = std::move(row).opacity(0.5f);
+    return row;
+}
+
+// The switch and the check box are the drawn form controls; their builders change in place.
+template<class Control>
+gui::Div drawn(Control control, std::string const& label, bool disabled, Toggled on_change, gui::Window& window, gui::App& app) {
+    if (!label.empty())
+        (void)std::move(control).label(label);
+    (void)std::move(control).disabled(disabled);
+    (void)std::move(control).on_change([f = std::move(on_change)](bool const& next, gui::Window& w, gui::App& a) {
+        if (f)
+            f(next, w, a);
+        w.refresh();
+    });
+    return std::move(control).into_any_element(window, app);
+}
+
+gui::Div Switch::render(gui::Window& window, gui::App& app) && {
+    return drawn(zorv_ui::controls::Switch(id, on), label, disabled, std::move(on_change), window, app);
+}
+
+gui::Div Checkbox::render(gui::Window& window, gui::App& app) && {
+    return drawn(zorv_ui::controls::Checkbox(id, checked), label, disabled, std::move(on_change), window, app);
+}
+
+}

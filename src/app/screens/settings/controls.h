@@ -1,0 +1,73 @@
+// controls: the form controls the Settings pages use (a select, a segmented control, a
+// switch and a check box). The switch and the check box are the drawn form controls; the
+// select and the segmented control are drawn plainly with the kit until theirs take the
+// same element ids. Each is a builder made anew every frame with an element id, the value in
+// force and a change handler; a disabled control does not change. The select keeps only
+// whether its list is open, under its element id.
+#pragma once
+
+#include "ui/icons/icon_name.h"
+#include "ui/kit/style.h"
+
+#include "gui/element.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorv_mac::settings::controls {
+
+using Changed = std::function<void(std::string const& value, gui::Window&, gui::App&)>;
+using Toggled = std::function<void(bool on, gui::Window&, gui::App&)>;
+
+struct Option {
+    std::string value, label;
+    std::optional<zorv_ui::icons::IconName> icon;
+};
+
+// A trigger showing the chosen label; pressing it opens the list of options under it, and
+// picking one closes the list and reports its value. Its options are "<id>-option-<i>".
+struct Select {
+    std::string id;
+    std::vector<Option> options;
+    std::string value;
+    std::optional<float> width;  // px; none: at least 150 px
+    bool fill = false;           // fills its parent
+    Changed on_change;
+
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+// One button per option, the one in force marked; its segments are "<id>-<value>".
+struct Segmented {
+    std::string id;
+    std::vector<Option> options;
+    std::string value;
+    bool disabled = false;
+    Changed on_change;
+
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+struct Switch {
+    std::string id;
+    std::string label;
+    bool on = false;
+    bool disabled = false;
+    Toggled on_change;
+
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+struct Checkbox {
+    std::string id;
+    std::string label;
+    bool checked = false;
+    bool disabled = false;
+    Toggled on_change;
+
+    gui::Div render(gui::Window& window, gui::App& app) &&;
+};
+
+}
