@@ -343,28 +343,31 @@ TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
 TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
     Scene s({480, 600});
     tree::Batch batch;
-    add(batch, 1, Kind::Chart, R"({"type": "sparkle", "height": 5000, "labels": ["a", 2, true, null],
-        "series": [{"values": [1, "x", 3], "color": "#C8371E"}, {"values": [4, 2, 0]}]})");
-    add(batch, 2, Kind::Chart, R"({"type": "bar", "labels": ["a", "b"], "series": [{"values": [2, -1], "tone": "ok"}]})");
+    add(batch, 1, Kind::Chart, R"({"type": "sparkle", "height": 5000, "animate": false, "labels": ["a", 2, true, null],
+        "series": [{"values": [1, "x", 3, 2], "color": "#C8371E"}, {"values": [4, 2, 0]}]})");
+    add(batch, 2, Kind::Chart, R"({"type": "bar", "animate": false, "labels": ["a", "b"],
+        "series": [{"values": [2, -1], "tone": "ok"}]})");
     s.apply(std::move(batch));
     auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
-    auto paths = s.window->display_list().all<gui::PathPrimitive>();
-    // An unknown type draws lines: the first series in two stretches (its second value is
-    // a gap), the second in the second colour of the chart's own turn; then two bars.
-    ASSERT_EQ(paths.size(), 4u);
-    auto moves = [](gui::PathPrimitive const& p) {
-        return std::count_if(p.verbs.begin(), p.verbs.end(), [](auto const& v) { return v.kind == gui::PathVerb::Kind::Move; });
-    };
+    auto const paths = s.window->display_list().all<gui::PathPrimitive>();
+    // An unknown type draws lines, one stroke per run of numbers: the first series' run
+    // after its gap (the run of one point before it draws nothing), then the second series
+    // in the second colour of the chart's own turn.
+    ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0]->stroke, gui::rgb(0xC8371E));
-    EXPECT_EQ(moves(*paths[0]), 2);
+    EXPECT_EQ(paths[0]->verbs.size(), 2u);
     EXPECT_EQ(paths[1]->stroke, theme.blue);
-    EXPECT_EQ(moves(*paths[1]), 1);
-    EXPECT_EQ(paths[2]->fill, theme.ok);
+    EXPECT_EQ(paths[1]->verbs.size(), 3u);
     // The bar of -1 hangs below the zero line the bar of 2 stands on.
-    EXPECT_EQ(paths[2]->verbs[2].points[0].y, paths[3]->verbs[0].points[0].y);
-    // Heights are held within 40 to 1200 px; three of the four labels are text.
-    EXPECT_GE(s.window->bounds("node#1")->size.height, 1200);
-    EXPECT_LT(s.window->bounds("node#1")->size.height, 1300);
+    auto const chart2 = *s.window->bounds("node#2");
+    std::vector<gui::QuadPrimitive const*> bars;
+    for (auto const* q : s.window->display_list().all<gui::QuadPrimitive>())
+        if (q->fill.solid == theme.ok && chart2.contains(q->bounds.origin))
+            bars.push_back(q);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->bounds.bottom(), bars[1]->bounds.top());
+    // Heights are held within 40 to 1200 px.
+    EXPECT_EQ(s.window->bounds("node#1")->size.height, 1200);
 }
 
 TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
