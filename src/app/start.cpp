@@ -12,6 +12,7 @@
 #include "app/chat_loop/live_loop.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chrome_answers.h"
 #include "app/shell/devices.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -82,7 +83,7 @@ live::Mac live_mac(services::Mac const& computer) {
 // window and the space host; the other asks wait for the screens and flows that answer them.
 class ProgramOutside final : public shell::Outside {
 public:
-    ProgramOutside(gui::App& app, live::Live& live, shell::Shell const*& shell) : m_app(app), m_live(live), m_shell(shell) {}
+    ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     void ask(shell::Ask asked) override {
         if (std::holds_alternative<shell::ask::Redraw>(asked))
@@ -97,6 +98,8 @@ public:
             apps->go(page->space, page->app, page->step, m_app);
         else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
+        else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
+            shell::chrome::answer(chrome->what, m_live, *m_shell);
     }
     std::shared_ptr<shell::app_area::LiveApps> apps;
     shell::app_area::FaultSender faults;
@@ -107,7 +110,7 @@ public:
 private:
     gui::App& m_app;
     live::Live& m_live;
-    shell::Shell const*& m_shell;
+    shell::Shell*& m_shell;
 };
 
 std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Weekday system) {
@@ -132,7 +135,7 @@ struct Program {
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
-    shell::Shell const* shown = nullptr;  // the shell, once made
+    shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
         shell.reset();

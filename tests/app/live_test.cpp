@@ -2,12 +2,15 @@
 
 #include "app/secrets/memory.h"
 #include "app/services/this_computer.h"
+#include "app/shell/chrome_answers.h"
+#include "app/shell/view.h"
 #include "store_fixture.h"
 
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "core/mcp_settings.h"
 #include "data/store/store.h"
+#include "gui/headless/host.h"
 #include "host/export/export.h"
 #include "host/home.h"
 #include "host/mcp/caller.h"
@@ -395,6 +398,73 @@ TEST(LiveSpaces, TheSnapshotPutsTheKeptAppOrderInLineOnceAndLeavesDraftsOut) {
 
     ASSERT_TRUE(live->reorder_apps("home", {"c"}));
     EXPECT_EQ(live::space_file::space_file(home).apps, (std::vector<std::string>{"c", "a", "b"}));
+}
+
+TEST(LiveSpaces, AnOrderOfSpacesThatCantBeKeptLeavesTheKeptOrder) {
+    Fixture fixture("space-order");
+    auto live = fixture.open();
+    ASSERT_TRUE(live->create_space("Zed", "", "blue"));
+    ASSERT_TRUE(live->reorder_spaces({"zed", "home"}));
+    EXPECT_EQ(ids_of(live->spaces({}).value().workspace), (std::vector<std::string>{"zed", "home"}));
+    auto preferences = live->root() / "settings.json";
+    fs::remove(preferences);
+    fs::create_directory(preferences);  // a folder: the write fails
+    EXPECT_FALSE(live->reorder_spaces({"home", "zed"}));
+    EXPECT_EQ(ids_of(live->spaces({}).value().workspace), (std::vector<std::string>{"zed", "home"}))
+        << "the reread shows the order that is kept";
+    fs::remove(preferences);
+    ASSERT_TRUE(live->reorder_spaces({"home", "zed"}));
+    live.reset();
+    auto again = fixture.open();
+    EXPECT_EQ(ids_of(again->spaces({}).value().workspace), (std::vector<std::string>{"home", "zed"}))
+        << "a new open keeps the order";
+}
+
+// The window's shell over a live state: its chrome's asks answered as the program does.
+struct LiveWindow final : zorv_mac::shell::Outside {
+    live::Live& live;
+    std::optional<zorv_mac::shell::Shell> shell;
+    gui::headless::Host host;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    explicit LiveWindow(live::Live& l) : live(l) {
+        zorv_mac::shell::Start start;
+        start.data = live.data().value();
+        start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+        start.space = live.preferences().space;
+        shell.emplace(std::move(start), *this);
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return render(*shell, w, app); });
+        window->run_until_idle();
+    }
+    void ask(zorv_mac::shell::Ask asked) override {
+        if (auto const* chrome = std::get_if<zorv_mac::shell::ask::Chrome>(&asked))
+            zorv_mac::shell::chrome::answer(chrome->what, live, *shell);
+    }
+    gui::Point centre(std::string const& id) {
+        auto b = window->bounds(id).value();
+        return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
+    }
+};
+
+TEST(LiveSpaces, ATileDraggedInTheWindowKeepsItsPlaceAtTheNextOpen) {
+    Fixture fixture("dragged");
+    auto live = fixture.open();
+    ASSERT_TRUE(live->create_space("Zed", "", "blue"));
+    {
+        LiveWindow drawn(*live);
+        ASSERT_TRUE(drawn.window->bounds("space-zed"));
+        auto from = drawn.centre("space-zed");
+        auto home = drawn.window->bounds("space-home").value();
+        drawn.window->press(from);
+        for (float y = from.y; y >= home.origin.y + 4; y -= 8)
+            drawn.window->move_to({from.x, y}, gui::MouseButton::Left);
+        drawn.window->release({from.x, home.origin.y + 4});
+        drawn.window->run_until_idle();
+        EXPECT_EQ(ids_of(drawn.shell->data.workspace), (std::vector<std::string>{"zed", "home"})) << "the lists show the kept order";
+        EXPECT_LT(drawn.window->bounds("space-zed")->origin.y, drawn.window->bounds("space-home")->origin.y);
+    }
+    live.reset();
+    auto again = fixture.open();
+    EXPECT_EQ(ids_of(again->spaces({}).value().workspace), (std::vector<std::string>{"zed", "home"}));
 }
 
 TEST(LiveSpaces, ASpaceWhoseFileCantBeRewrittenIsShownWithItsReasonAndTheRestStillBuild) {

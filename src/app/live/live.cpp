@@ -583,8 +583,14 @@ Result<void> Live::reorder_spaces(std::vector<std::string> const& ids) {
     auto listed = m_host->spaces();
     if (!listed)
         return tl::unexpected(listed.error());
+    // When the order cannot be written the one in memory stays the one on disk, so that
+    // the window never shows an order the next start would not have.
+    auto before = m_preferences.spaces;
     m_preferences.spaces = space_file::in_order(ids, *listed);
-    return m_preferences.save(root());
+    auto saved = m_preferences.save(root());
+    if (!saved)
+        m_preferences.spaces = std::move(before);
+    return saved;
 }
 
 Result<void> Live::keep_opened_space(std::string const& id) {

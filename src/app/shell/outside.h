@@ -4,6 +4,7 @@
 // wires them to the real services and tests record them.
 #pragma once
 
+#include "app/shell/chrome_asks.h"
 #include "app/shell/overlay.h"
 
 #include "core/pages/link.h"
@@ -54,6 +55,8 @@ struct OpenAt {
     zorv_core::pages::PageLink link;
     bool operator==(OpenAt const&) const = default;
 };
+// What the window's chrome asks (chrome_asks.h).
+struct Chrome { chrome::Ask what; bool operator==(Chrome const&) const = default; };
 }
 
 using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask::ScrollChatToBottom, ask::LookAt,
@@ -61,7 +64,7 @@ using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask:
                          ask::Zoom, ask::FocusAsk, ask::ToggleSidebar, ask::ChooseSpace, ask::ListCloudSpaces,
                          ask::InviteTo, ask::ListMembers, ask::AskToCarry, ask::ShowExport, ask::ShowActivityLog,
                          ask::ShowImport, ask::ShowAppUsers, ask::ShowWhatsNew, ask::OpenInvitation,
-                         ask::LookForWaitingInvitations, ask::OfferNext, ask::RenameApp, ask::OpenAt>;
+                         ask::LookForWaitingInvitations, ask::OfferNext, ask::RenameApp, ask::OpenAt, ask::Chrome>;
 
 class Outside {
 public:

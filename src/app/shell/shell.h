@@ -8,6 +8,8 @@
 #include "app/live/live.h"
 #include "app/menus.h"
 #include "app/nav.h"
+#include "app/shell/drag.h"
+#include "app/shell/notice.h"
 #include "app/shell/outside.h"
 #include "app/shell/overlay.h"
 #include "app/window_actions.h"
@@ -176,6 +178,10 @@ public:
     std::shared_ptr<Shell*> const handle = std::make_shared<Shell*>(this);
     // Chat's conversations and the composer; absent in a window that talks to no agent.
     std::unique_ptr<chat::Controller> chat;
+    // The space or app being dragged into a new order, if any.
+    std::optional<reorder::Drag> drag;
+    // The outcome of background work the window tells about, if any.
+    std::optional<ShellNotice> notice;
 
     // Queries.
     bool signed_in() const;

@@ -5,8 +5,13 @@
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/layout_app.h"
+#include "app/shell/layouts.h"
+#include "app/shell/notice_bar.h"
+#include "app/shell/overlays.h"
+#include "app/shell/sidebar.h"
 #include "ui/icons/icon_name.h"
 
+#include "gui/app.h"
 #include "gui/menu.h"
 
 #include <utility>
@@ -106,8 +111,7 @@ zorv_core::json::Object layout_data(Shell const& shell) {
 
 gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app);
 
-// One window part of a layout app, drawn by the shell. The pieces of the sidebar are
-// boxes with their ids until the sidebar's own drawing takes their place.
+// One window part of a layout app, drawn by the shell with the sidebar's own pieces.
 gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::PartCall call, gui::Window& window, gui::App& app) {
     auto alive = weak.lock();
     if (!alive)
@@ -127,12 +131,17 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
     }
     if (!shell.open_space())
         return gui::div();
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    auto const& space = *shell.open_space();
+    static badges::Map const no_badges;
     switch (call.part) {
-    case Part::SpaceHeader: return gui::div().id("space-header");
-    case Part::AskBar: return gui::div().id("ask-bar");
-    case Part::StandardMenu: return gui::div().id("standard-menu");
-    case Part::AppList: return gui::div().id("app-list");
-    case Part::SettingsLink: return gui::div().id("settings-link");
+    case Part::SpaceHeader: return sidebar::space_header(space, theme, shell);
+    case Part::AskBar: return sidebar::ask_bar(shell.fields[FieldId::Ask], theme, shell);
+    case Part::StandardMenu: return sidebar::standard_menu(space, no_badges, shell.nav, theme, shell);
+    case Part::AppList:
+        return sidebar::app_list(space, no_badges, shell.nav, shell.fields[FieldId::Rename], shell.renaming,
+                                 shell.drag ? &*shell.drag : nullptr, theme, shell, window, app);
+    case Part::SettingsLink: return sidebar::settings_link(shell.nav, theme, shell);
     case Part::SidebarSection:
         return gui::div().id("layout-section", static_cast<std::int64_t>(call.node)).flex().flex_col()
             .child(gui::div().text_size(11.5f).child(gui::text(layout::section_title(call.props))))
@@ -202,6 +211,17 @@ std::optional<gui::Entity<layout::LayoutApp>> layout_app(Shell& shell, gui::Wind
     return found->second;
 }
 
+reorder::Drag const* chrome_drag(Shell const& shell) {
+    return shell.drag ? &*shell.drag : nullptr;
+}
+
+gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& theme, gui::Window& window, gui::App& app) {
+    static badges::Map const no_badges;
+    sidebar::Inputs in{shell.data.workspace, no_badges, shell.nav, shell.fields[FieldId::Ask], shell.renaming,
+                       shell.fields[FieldId::Rename], chrome_drag(shell), fold};
+    return sidebar::render(in, theme, shell, window, app);
+}
+
 template<class Action>
 gui::Div handle(gui::Div root, Shell& shell) {
     return std::move(root).on_action<Action>([&shell](Action const& action, gui::ActionControl& control, gui::Window& window,
@@ -223,6 +243,11 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         window.focus(*shell.focus);
     }
     auto colors = colors_of(window);
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    reorder::clear_stale(shell, window);
+    auto [fold, folding] = shell.fold.progress(app.now());
+    if (folding)
+        window.request_animation_frame();
     auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex().text_size(13)
                     .line_height(1.45f).text_color(colors.ink).bg(colors.background);
     root = handle<wa::OpenSettings>(std::move(root), shell);
@@ -267,25 +292,36 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         root = std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
                    .child(main_panel(shell, colors, true, window, app))
-                   .child(stub("dock"));
+                   .child(shell.open_space() ? layouts::dock(*shell.open_space(), shell.nav, chrome_drag(shell), theme, shell)
+                                             : stub("dock"));
         break;
     case Content::Focus:
-        root = std::move(root).flex_col().child(stub("focus-bar")).child(main_panel(shell, colors, false, window, app));
+        root = std::move(root).flex_col().child(layouts::focus_bar(shell.nav, shell.open_space(), theme, shell))
+                   .child(main_panel(shell, colors, false, window, app));
         break;
     case Content::Sidebar:
         if (auto layout = layout_app(shell, window, app); layout && layout->read().drawn()) {
-            root = std::move(root).flex_row().child(stub("rail")).child(
-                gui::div().id("layout-window").flex_1().min_w(gui::px(0)).h(gui::percent(100)).child(gui::view(*layout)));
+            root = std::move(root).flex_row().child(sidebar::spaces(shell.data.workspace, shell.nav, chrome_drag(shell), theme, shell))
+                       .child(gui::div().id("layout-window").flex_1().min_w(gui::px(0)).h(gui::percent(100)).child(gui::view(*layout)));
             if (layout->read().drawn() == layout::DrawnWindow::WithSidebar)
-                root = std::move(root).child(stub("sidebar-toggle"));
+                root = std::move(root).child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
             break;
         }
-        root = std::move(root).flex_row().child(stub("sidebar")).child(main_panel(shell, colors, false, window, app))
-                   .child(stub("sidebar-toggle"));
+        root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app))
+                   .child(main_panel(shell, colors, false, window, app))
+                   .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
+        if (fold > 0)  // over the app area, right of the rail and what is left of the column
+            root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
+                                             .left(gui::px(sidebar::rail_width + (1 - fold) * sidebar::column_width))
+                                             .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
         break;
     }
+    if (shell.notice && shell.shows_space())
+        root = std::move(root).child(gui::div().id("notice-place").absolute().left(gui::px(0)).right(gui::px(0)).top(gui::px(12))
+                                         .flex().flex_row().justify(gui::Justify::Center)
+                                         .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
     if (auto shown = shell.overlay_shown())
-        root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))));
+        root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include "app/views/views.h"
 
+#include "app/views/chrome_view.h"
 #include "app/views/field_view.h"
 #include "app/views/kit_view.h"
 #include "app/views/running_app_view.h"
@@ -30,6 +31,8 @@ std::span<View const> all() {
         {"table", "an app with a table of 100,000 rows, with how far it is scrolled on standard output", ignoring(running_table_view)},
         {"shell", "the window shell signed in over a live state, showing a counter app, with its state on standard output",
          shell_app_view},
+        {"chrome", "the shell's sidebar over three spaces, with its tiles' bounds and kept orders on standard output",
+         ignoring(chrome_view)},
     };
     return views;
 }

@@ -1,0 +1,31 @@
+// notice: the one notice the window shows about the outcome of background work, with at
+// most an offer to undo the change just made and one to retry an import that failed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zorv_mac::shell {
+
+struct UndoOffer {
+    std::string space;
+    std::uint64_t change = 0;
+    bool busy = false;
+    bool operator==(UndoOffer const&) const = default;
+};
+
+struct RetryOffer {
+    std::string request;
+    bool busy = false;
+    bool operator==(RetryOffer const&) const = default;
+};
+
+struct ShellNotice {
+    std::string text;
+    std::optional<UndoOffer> undo;
+    std::optional<RetryOffer> retry;
+    bool operator==(ShellNotice const&) const = default;
+};
+
+}

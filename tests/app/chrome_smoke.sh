@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A space tile dragged to a new place in the sidebar's rail, in the real window under Xvfb:
+# the test-views program shows the shell over three spaces, xdotool presses on the last
+# tile, moves the pointer in steps above the first one and lets go; the view must print
+# the new order, and the tiles must then stand in it. A short press on a tile is a click:
+# no order is kept.
+#   chrome_smoke.sh <path of tallowin-test-views>
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+test_name="chrome smoke test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
+on_display ZORV_SMOKE_DISPLAY --bus "$@"
+make_work
+failed_shot=${TMPDIR:-/tmp}/tallowin-chrome-smoke-failed.ppm
+fail_logs=("$work/out" "$work/log")
+trap 'end_work' EXIT
+
+export ZORV_ROOT="$work/root" GTK_A11Y=none
+"$program" chrome >"$work/out" 2>"$work/log" &
+pid=$!
+
+shoot() { import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+find_window_origin
+
+wait_for_line '^bounds space-family' "$work/out" "the tiles' bounds"
+tile() { grep "^bounds space-$1 " "$work/out" | tail -1 | cut -d' ' -f3-; }
+read -r fx fy fw fh < <(tile family)
+read -r hx hy _ _ < <(tile home)
+sx=$((x0 + fx + fw / 2)) sy=$((y0 + fy + fh / 2))
+
+# A press that barely moves opens the space and keeps no order.
+xdotool mousemove "$sx" "$sy" mousedown 1
+sleep 0.1
+xdotool mousemove "$sx" $((sy + 2))
+sleep 0.1
+xdotool mouseup 1
+sleep 0.5
+grep -q '^order' "$work/out" && fail "a click kept an order"
+
+# The drag: up in steps to the upper part of the first tile.
+ty=$((y0 + hy + 6))
+xdotool mousemove "$sx" "$sy" mousedown 1
+sleep 0.1
+for step in $(seq 1 12); do
+  xdotool mousemove "$sx" $((sy + (ty - sy) * step / 12))
+  sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+wait_for_line '^order family home work$' "$work/out" "the kept order"
+
+# The tiles stand in the new order.
+deadline=$((SECONDS + 10))
+until read -r _ nfy _ _ < <(tile family) && read -r _ nhy _ _ < <(tile home) && [ "$nfy" -lt "$nhy" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the tiles never moved to the kept order"
+  sleep 0.1
+done
+
+xdotool mousemove $((x0 + 700)) $((y0 + 400)) click 1
+sleep 0.2
+quit_on_ctrl_q
+echo "chrome smoke test passed"
