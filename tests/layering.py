@@ -53,6 +53,12 @@ DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/flows/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
+# The screens draw with the UI framework and the UI layer, read the view models and ask the
+# window's controller (the shell); the desktop's services and the program's start-up are
+# below and beside them, reached only through the shell.
+SCREENS_FOLDER = "app/screens/"
+SCREENS_DENY = ("app/services/", "app/program/", "app/start.h")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 
@@ -142,6 +148,8 @@ def problem(src, path, quote, name):
         message = headless_problem(src, path, target)
         if message:
             return message
+    if path.startswith(SCREENS_FOLDER) and target.startswith(SCREENS_DENY):
+        return f"the screens may not include {target}: the desktop's services and the start-up are reached through the shell"
     to = unit_of(target)
     if to == unit:
         return None
@@ -208,6 +216,10 @@ PLANTED = [
     ("app/live/c.cpp", '#include "ui/x.h"', False),
     ("app/live/d.cpp", '#include "app/draws.h"', False),  # reaches ui through app/draws.h
     ("app/live/e.cpp", '#include "app/services/x.h"', False),
+    ("app/screens/a.cpp", '#include "app/live/home.h"', True),
+    ("app/screens/b.cpp", '#include "ui/x.h"', True),
+    ("app/screens/c.cpp", '#include "app/services/x.h"', False),
+    ("app/screens/d.cpp", '#include "app/headless.h"', True),
 ]
 
 
@@ -217,7 +229,7 @@ def self_test():
     with tempfile.TemporaryDirectory() as src:
         helpers = {"ui/x.h": "", "data/values.h": "", "data/sub/b.h": "", "app/headless.h": '#include "data/values.h"\n',
                    "app/draws.h": '#include "app/middle.h"\n', "app/middle.h": '#include "ui/x.h"\n',
-                   "app/services/x.h": ""}
+                   "app/services/x.h": "", "app/live/home.h": ""}
         for helper, text in helpers.items():
             os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
             with open(os.path.join(src, helper), "w") as f:

@@ -3,7 +3,7 @@
 # the process the type-check worker (no application, nothing in the data root), and any
 # other value starts the application, which says that it could not open its window. Under
 # Xvfb on a private session bus: tallowin starts on a data root that does not exist yet,
-# opens its 1440 × 900 window with the menu bar (a menu opens from it) and logs the support
+# opens its 1440 × 900 window on the sign-in screen with the menu bar (a menu opens from it) and logs the support
 # copy it could not open, a second start
 # with "tallowin://invitations" hands the link to the first and ends (leaving the first
 # one's captures folder as it is), and Ctrl+Q quits.
@@ -13,7 +13,7 @@ program=$1
 test_name="launch test"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool
+require_tools xvfb-run xauth dbus-run-session xdotool import python3
 make_work
 fail_logs=("$work/worker.log" "$work/first.log" "$work/second.log")
 
@@ -43,6 +43,20 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | he
 [ -n "$window" ] || fail "the window never showed"
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = 1440x900 ] || fail "the window is $geometry, not 1440x900"
+# A new data root is signed out of the cloud: the window opens on the sign-in screen, whose
+# mark and "Continue with Google" button (the accent, ff4f00) sit in a column centred across it.
+centre=
+deadline=$((SECONDS + 30))
+while [ -z "$centre" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  if import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; then
+    centre=$(python3 "$(dirname "${BASH_SOURCE[0]}")/screenshot_check.py" "$work/shot.ppm" --centre-of ff4f00 || true)
+  fi
+  [ -n "$centre" ] || sleep 0.1
+done
+read -r centre_x centre_y <<<"${centre:-}"
+[ -n "${centre_y:-}" ] || fail "the window never showed the sign-in screen's accent"
+[ "$centre_x" -ge 710 ] && [ "$centre_x" -le 730 ] || fail "the sign-in column is not centred (its accent at x $centre_x)"
+[ "$centre_y" -ge 300 ] && [ "$centre_y" -le 600 ] || fail "the sign-in column is not in the middle (its accent at y $centre_y)"
 [ -e "$ZORV_ROOT/zorv.lock" ] || fail "the data root was not made and held"
 grep -q "the copy sent to support didn't open" "$ZORV_ROOT/logs/zorv.log" 2>/dev/null ||
   fail "the support copy that did not open was not logged"

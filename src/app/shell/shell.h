@@ -39,6 +39,10 @@ namespace zorv_host::space {
 class Space;
 }
 
+namespace zorv_mac::screens {
+class Hands;
+}
+
 namespace zorv_mac::shell {
 
 namespace app_area {
@@ -168,6 +172,8 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // What the screens' presses ask besides the Shell's own operations; none: dropped.
+    screens::Hands* hands = nullptr;
     Running running;
     // The spaces whose layout app draws the window without a sidebar.
     std::set<std::string> drawn_without_sidebar;

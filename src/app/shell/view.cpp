@@ -1,5 +1,6 @@
 #include "app/shell/view.h"
 
+#include "app/screens/screens.h"
 #include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
@@ -84,7 +85,7 @@ gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& 
     if (dock)
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     if (space)
-        panel = std::move(panel).child(gui::div().id("page").p(16).child(gui::text(space->name)));
+        panel = std::move(panel).child(screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name))));
     return panel;
 }
 
@@ -293,10 +294,10 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
 
     switch (shell.content()) {
     case Content::SignIn:
-        root = std::move(root).child(stub("sign-in").flex_1());
+        root = std::move(root).child(screens::sign_in_screen(shell, window, app));
         break;
     case Content::Welcome:
-        root = std::move(root).child(stub("welcome").flex_1());
+        root = std::move(root).child(screens::welcome_screen(shell, window, app));
         break;
     case Content::Dock:
         root = std::move(root).flex_col()

@@ -1,6 +1,7 @@
 #include "ui/selection/selection.h"
 
 #include "ui/selection/region.h"
+#include "ui/selection/text.h"
 
 #include "core/log.h"
 #include "gui/headless/host.h"
@@ -240,4 +241,26 @@ TEST(Links, ARefusedAddressIsLoggedByItsSchemeAlone) {
                                                 "selection: a link without a scheme" + refused}));
 }
 
+}
+
+// A selectable text keeps its layout between frames; a new text is laid out anew, never
+// drawn with the lines of the old one.
+TEST(SelectableTextLayout, FollowsItsText) {
+    gui::headless::Host host;
+    std::string text = "one";
+    auto window = host.open({400, 100}, [&](gui::Window& w, gui::App& app) {
+        return gui::Element(gui::div().w(300).flex().flex_col().child(zorv_ui::selection::render({"said", shared(text)}, w, app)));
+    });
+    auto frame = [&] {
+        window->window().refresh();
+        window->run_until_idle();
+        return window->raster().pixels;
+    };
+    auto one = frame();
+    EXPECT_EQ(frame(), one) << "the same text draws the same";
+    text = "two words";
+    auto two = frame();
+    EXPECT_NE(two, one);
+    text = "one";
+    EXPECT_EQ(frame(), one);
 }

@@ -1,0 +1,96 @@
+// chat: the chat screen: the space's conversations on the left, the open conversation on
+// the right with its header, its transcript (or an empty state) and the composer. Drawn
+// each frame from a ChatView the Shell assembles; it keeps nothing between frames.
+#pragma once
+
+#include "app/chat/model.h"
+#include "app/live/workspace.h"
+#include "app/screens/hands.h"
+
+#include "core/files.h"
+#include "ui/icons/icon_name.h"
+#include "ui/kit/input.h"
+#include "ui/kit/style.h"
+
+#include "gui/element.h"
+#include "gui/scroll.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zorv_mac::screens::chat {
+
+using zorv_core::files::FileRef;
+using Conversation = model::chat::Conversation;
+using zorv_ui::kit::Theme;
+
+// The undo state of one chat card.
+namespace card_undo {
+struct Working { bool operator==(Working const&) const = default; };
+struct Undone {
+    std::string text;
+    // The commit the undo took back, so that Redo brings back exactly that change.
+    std::optional<std::uint64_t> commit;
+    bool operator==(Undone const&) const = default;
+};
+struct Redoing { std::string text; bool operator==(Redoing const&) const = default; };
+struct Failed { std::string text; bool operator==(Failed const&) const = default; };
+}
+using CardUndo = std::variant<card_undo::Working, card_undo::Undone, card_undo::Redoing, card_undo::Failed>;
+// By (conversation id, card key).
+using CardUndos = std::map<std::pair<std::string, std::string>, CardUndo>;
+
+struct PointRow {
+    std::string name, color;
+    zorv_ui::icons::IconName icon = zorv_ui::icons::IconName::Grid;
+};
+struct PointMenu {
+    std::vector<PointRow> rows;
+    std::size_t selected = 0;
+};
+
+// Resolves a kept file's hash to its path on this computer, or none.
+using FilePath = std::function<std::optional<std::string>(zorv_core::files::Hash const&)>;
+
+struct ChatPictures {
+    std::vector<FileRef> attached;
+    std::optional<std::string> note;
+    std::optional<std::string> refused;
+    FilePath file_path;  // none: no open space, no pictures
+};
+
+struct ChatView {
+    std::vector<std::string> cannot_change;
+    std::optional<PointMenu> point_menu;
+    ChatPictures pictures;
+    std::vector<Conversation> const* conversations = nullptr;  // newest first
+    std::string name;
+    std::optional<zorv_ui::kit::Field> composer;
+    std::optional<gui::ScrollHandle> scroll;
+    CardUndos const* undo = nullptr;
+    Conversation const* open = nullptr;
+    live::workspace::Space const* space = nullptr;
+    float bottom_room = 0;
+    bool needs_an_agent = false;
+    AgentKind agent = AgentKind::ClaudeCode;
+    std::int64_t now_ms = 0;  // 0: the clock's
+};
+
+inline constexpr float list_width = 261;
+
+// Send or Stop by the open conversation's activity: Stop while the agent starts, works,
+// asks about a layout or fixes.
+bool shows_stop(Conversation const* open);
+
+gui::Div render(ChatView const& view, Theme const& theme, Reach const& reach, gui::Window& window, gui::App& app);
+gui::Div composer(ChatView const& view, Theme const& theme, Reach const& reach, gui::Window& window, gui::App& app);
+gui::Div row_content(zorv_ui::icons::IconName icon, std::string const& color, std::string const& title,
+                     std::optional<gui::Div> trailing, bool selected, Theme const& theme);
+
+}

@@ -1,0 +1,93 @@
+// hands: what a press on a screen asks of the window. The screens call the Shell's own
+// operations where it has them (navigation, the overlay slot); the others are asked of
+// `Hands`, which the window wires to the parts that carry them out and tests record.
+//
+// A screen's handlers hold a `Reach`: a weak handle of the Shell's life and the two
+// pointers. Once the Shell is gone a handler does nothing, silently.
+#pragma once
+
+#include "app/live/space_file.h"
+
+#include "core/agent.h"
+#include "core/pages/link.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zorv_mac::shell {
+class Shell;
+}
+
+namespace zorv_mac::screens {
+
+using zorv_core::agent::AgentKind;
+
+// What a screen tells one conversation's chat loop.
+namespace command {
+struct Cancel { bool operator==(Cancel const&) const = default; };
+struct StopAllowingChanges { bool operator==(StopAllowingChanges const&) const = default; };
+struct Answer {
+    std::uint64_t request = 0;
+    std::string option;
+    bool operator==(Answer const&) const = default;
+};
+struct TryAgain { bool operator==(TryAgain const&) const = default; };
+struct LayoutAnswer {
+    bool own = false;  // true: the person keeps the layout to themselves
+    bool operator==(LayoutAnswer const&) const = default;
+};
+}
+using Command = std::variant<command::Cancel, command::StopAllowingChanges, command::Answer, command::TryAgain, command::LayoutAnswer>;
+
+class Hands {
+public:
+    virtual ~Hands() = default;
+    // Sign-in and welcome.
+    virtual void sign_in_with_google() = 0;
+    virtual void build_first_app(std::string text) = 0;
+    virtual void start_without_an_app() = 0;
+    virtual void choose_layout(live::LayoutPreset preset) = 0;
+    virtual void choose_agent(AgentKind kind) = 0;
+    // The chat composer.
+    virtual void focus_composer() = 0;
+    // Sends the text; the composer is emptied once the loop confirms it.
+    virtual void send_composed(std::string text) = 0;
+    virtual void command_here(std::string conversation, Command command) = 0;
+    virtual void attach(std::vector<std::string> paths) = 0;
+    virtual void remove_picture(std::string hash) = 0;
+    virtual void choose_mention(std::size_t index) = 0;
+    virtual bool paste_pictures() = 0;
+    virtual void move_in_mention(bool down) = 0;
+    // Chat cards.
+    virtual void open_link(zorv_core::pages::PageLink link) = 0;
+    virtual void undo_chat_change(std::string conversation, std::uint64_t commit, std::string description) = 0;
+    virtual void undo_change(std::string conversation, std::string key) = 0;
+    virtual void redo_change(std::string conversation, std::string key) = 0;
+};
+
+struct Reach {
+    std::weak_ptr<void const> alive;  // the Shell's life
+    shell::Shell* shell = nullptr;
+    Hands* hands = nullptr;  // none: presses that need it are dropped
+};
+
+}
+
+namespace zorv_mac::screens::to_shell {
+
+// The Shell's own operations as the screens call them.
+void open_new_conversation(shell::Shell& shell);
+void open_conversation(shell::Shell& shell, std::string const& id);
+void open_app(shell::Shell& shell, std::string const& app);
+void ask_to_remove_space(shell::Shell& shell, std::string const& space);
+
+}
+
+namespace zorv_mac::screens::to_shell {
+// Settings at its Appearance page.
+void open_appearance(shell::Shell& shell);
+}

@@ -1,0 +1,95 @@
+#include "app/screens/screens.h"
+
+#include "app/screens/chat.h"
+#include "app/screens/home.h"
+#include "app/screens/sign_in.h"
+#include "app/screens/welcome.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/shell.h"
+
+#include "ui/theme/theme.h"
+
+#include "gui/window.h"
+
+namespace zorv_mac::screens {
+
+Reach reach_of(shell::Shell& shell) {
+    return Reach{shell.handle, &shell, shell.hands};
+}
+
+gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    sign_in::Input input;
+    input.cloud = &shell.data.settings.cloud;
+    input.invitation_pending = shell.pending_invitation.has_value();
+    return sign_in::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+}
+
+gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    welcome::Input input;
+    input.model = &shell.data.welcome;
+    input.needs_an_agent = shell.no_agent();
+    input.agent = shell.data.settings.agents.chosen;
+    if (auto const* space = shell.open_space())
+        input.layout = space->layout;
+    return welcome::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+}
+
+std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui::App& app) {
+    auto const* space = shell.open_space();
+    if (!space)
+        return std::nullopt;
+    if (std::holds_alternative<nav::Home>(shell.nav.screen)) {
+        auto found = shell.data.homes.find(space->id);
+        if (found == shell.data.homes.end())
+            return gui::div().id("home");
+        // The shell's panel already keeps the dock's room at its foot.
+        home::Input input{&found->second, space->id, 0, 0};
+        return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    }
+    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
+        // The conversations as their loops last showed them; without a chat controller, the
+        // live summaries (read only while the screen is built).
+        std::vector<chat::Conversation> kept;
+        std::vector<chat::Conversation> const* conversations = &kept;
+        if (shell.chat) {
+            if (auto found = shell.chat->models.find(space->id); found != shell.chat->models.end())
+                conversations = &found->second.conversations;
+        } else if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end()) {
+            for (auto const& summary : found->second.conversations) {
+                chat::Conversation c;
+                c.id = summary.id;
+                c.title = summary.title;
+                c.color = summary.color;
+                c.icon = summary.icon;
+                kept.push_back(std::move(c));
+            }
+        }
+        chat::ChatView view;
+        view.conversations = conversations;
+        view.name = shell.fields[shell::FieldId::PersonName];
+        view.space = space;
+        view.needs_an_agent = shell.no_agent();
+        view.agent = shell.data.settings.agents.chosen;
+        if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
+            if (!conversations->empty())
+                view.open = &conversations->front();
+        } else if (auto const* id = std::get_if<std::string>(&shell.nav.conversation)) {
+            for (auto const& c : *conversations)
+                if (c.id == *id)
+                    view.open = &c;
+        }
+        if (view.open)
+            view.agent = view.open->agent;
+        else if (shell.chat)
+            view.agent = shell.chat->agent;
+        if (shell.chat) {
+            view.pictures.attached = shell.chat->attached_space == space->id ? shell.chat->attached : std::vector<zorv_core::files::FileRef>{};
+            view.pictures.note = shell.chat->composer_note;
+            view.pictures.refused = shell.chat->pictures_refused();
+        }
+        return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    }
+    return std::nullopt;
+}
+
+}

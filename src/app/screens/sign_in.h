@@ -1,0 +1,31 @@
+// sign_in: the screen that fills the window while the person is not signed in to the
+// cloud service: the mark, a title, what the account is for, a line when an invitation
+// waits, and "Continue with Google". A stateless render over the cloud model.
+#pragma once
+
+#include "app/live/account.h"
+#include "app/screens/hands.h"
+
+#include "ui/kit/style.h"
+
+#include "gui/element.h"
+
+#include <optional>
+
+namespace zorv_mac::screens::sign_in {
+
+struct Input {
+    std::optional<gui::Element> update_notice;
+    live::account::CloudModel const* cloud = nullptr;
+    bool invitation_pending = false;
+};
+
+// The column's width.
+inline constexpr float column_width = 380;
+
+gui::Div render(Input input, zorv_ui::kit::Theme const& theme, Reach const& reach, gui::Window& window, gui::App& app);
+
+// Lays a full-window screen's update notice over it, `room` px above its bottom edge.
+gui::Div notice_over_screen(gui::Div screen, std::optional<gui::Element> notice, float room);
+
+}

@@ -1,0 +1,155 @@
+// The screens as the shell's view draws them, with a real Shell: what each press changes
+// in the Shell, and what it asks of the hands.
+#include "app/shell/chat_controller.h"
+#include "app/shell/shell.h"
+#include "app/shell/view.h"
+
+#include "app/screens/ui.h"
+
+#include "fixture.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace zorv_mac::screens {
+namespace {
+
+struct Quiet final : shell::Outside {
+    void ask(shell::Ask) override {}
+};
+
+live::workspace::Space a_space(live::LayoutPreset layout) {
+    live::workspace::Space s;
+    s.id = "home";
+    s.name = "Home";
+    s.letter = "H";
+    s.color = "green";
+    s.layout = layout;
+    return s;
+}
+
+struct InShell {
+    gui::headless::Host host;
+    Quiet outside;
+    testing::Recorded hands;
+    shell::Shell shell;
+    std::unique_ptr<gui::headless::TestWindow> window;
+
+    explicit InShell(shell::Start start) : shell(std::move(start), outside) {
+        shell.hands = &hands;
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return shell::render(shell, w, app); });
+        window->run_until_idle();
+    }
+    void redraw() {
+        window->window().refresh();
+        window->run_until_idle();
+    }
+    bool press(std::string const& id) {
+        bool found = window->click_element(id);
+        window->run_until_idle();
+        return found;
+    }
+};
+
+shell::Start first_start(live::LayoutPreset layout = live::LayoutPreset::Dock) {
+    shell::Start start;
+    start.data.workspace.spaces = {a_space(layout)};
+    start.space = "home";
+    start.first_launch = true;
+    start.person = "Ada";
+    start.data.welcome = live::welcome::WelcomeModel::of({});
+    return start;
+}
+
+TEST(ScreensInTheShell, SignInThenTheWelcome) {
+    InShell in(first_start());
+    EXPECT_TRUE(in.window->bounds("sign-in-column")) << "the sign-in screen gates every space";
+    EXPECT_FALSE(in.window->bounds("welcome"));
+    EXPECT_TRUE(in.press("sign-in-with-google"));
+    EXPECT_EQ(in.hands.asked, (std::vector<std::string>{"sign_in_with_google"}));
+
+    in.shell.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    in.redraw();
+    EXPECT_FALSE(in.window->bounds("sign-in"));
+    ASSERT_TRUE(in.window->bounds("welcome"));
+    EXPECT_TRUE(in.window->bounds("layout-ring"));
+    EXPECT_FLOAT_EQ(in.window->bounds("layout-ring")->left(), in.window->bounds("layout#1")->left() - 2) << "the space's Dock is chosen";
+    in.press("layout#2");
+    in.press("start-without-an-app");
+    EXPECT_EQ(in.hands.asked.back(), "start_without_an_app");
+    EXPECT_EQ(in.hands.asked[1], "choose_layout(2)");
+}
+
+TEST(ScreensInTheShell, HomeAndChatPressesMoveTheShell) {
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    live::home::SpaceHome home;
+    home.name = "Home";
+    home.apps = {{"groceries", "Groceries", "orange", "list", "Made by you", "What to buy"}};
+    start.data.homes["home"] = home;
+    start.data.chats["home"].conversations = {{"c1", "Plants", std::nullopt, "green", "heart"}, {"c2", "Clocks", std::nullopt, "blue", "clock"}};
+    InShell in(std::move(start));
+    ASSERT_TRUE(in.window->bounds("home-app-groceries")) << "the home fills the panel";
+    in.press("home-app-groceries");
+    EXPECT_EQ(in.shell.nav.screen, (nav::Screen{nav::App{"groceries"}}));
+
+    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::Home{}; });
+    in.redraw();
+    in.press("home-new-app");
+    EXPECT_EQ(in.shell.nav.screen, (nav::Screen{nav::App{"chat"}}));
+    EXPECT_EQ(in.shell.nav.conversation, (nav::Conversation{nav::NewConversation{}}));
+    EXPECT_EQ(in.hands.asked, (std::vector<std::string>{"focus_composer"}));
+
+    in.redraw();
+    ASSERT_TRUE(in.window->bounds("chat-list"));
+    EXPECT_TRUE(in.window->bounds("conversation-new"));
+    in.press("conversation-c2");
+    EXPECT_EQ(in.shell.nav.conversation, (nav::Conversation{std::string("c2")}));
+    in.redraw();
+    EXPECT_FALSE(in.window->bounds("conversation-new"));
+}
+
+TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    start.data.chats["home"].conversations = {{"old", "Only a summary", std::nullopt, "green", "heart"}};
+    InShell in(std::move(start));
+    boost::asio::io_context io;
+    shell::chat::Around around;
+    around.ui = io.get_executor();
+    around.transcript_at_end = [] { return true; };
+    around.now_ms = [] { return std::uint64_t{0}; };
+    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.title = "Groceries";
+    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
+    in.shell.chat->models["home"].conversations = {c};
+    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.redraw();
+    EXPECT_TRUE(in.window->bounds("conversation-c1"));
+    EXPECT_FALSE(in.window->bounds("conversation-old")) << "the loops' conversations, not the summaries";
+    EXPECT_TRUE(in.window->bounds("said-c1-0")) << "the newest conversation is open with its transcript";
+    in.shell.chat.reset();
+}
+
+TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
+    Reach reach;
+    {
+        Quiet outside;
+        shell::Shell shell(first_start(), outside);
+        reach = Reach{shell.handle, &shell, nullptr};
+    }
+    bool ran = false;
+    auto press = ui::on_shell(reach, [&ran](shell::Shell&, gui::Window&, gui::App&) { ran = true; });
+    gui::headless::Host host;
+    auto window = host.open({100, 100}, [](gui::Window&, gui::App&) { return gui::Element(gui::div()); });
+    press(window->window(), host.app());
+    press(window->window(), host.app());
+    EXPECT_FALSE(ran) << "the released Shell is never reached";
+}
+
+}
+}
