@@ -27,6 +27,7 @@
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
+#include "ui/controls/date_settings.h"
 #include "ui/fonts/fonts.h"
 #include "ui/icons/icon_name.h"
 #include "ui/start.h"
@@ -276,6 +277,12 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell->running.faults = program->outside->faults;
     program->shell->running.locale = program->outside->locale;
     program->shell->running.first_weekday = program->outside->first_weekday;
+    // Every date picker and calendar in the window reads the week's first day and the
+    // locale from here, as the apps' own dates do.
+    auto dates = zorv_ui::controls::Dates::defaults();
+    dates.first_weekday = program->outside->first_weekday;
+    dates.locale = opening.computer.facts.locale;
+    zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
