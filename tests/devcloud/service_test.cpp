@@ -184,7 +184,9 @@ TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {
 }
 
 TEST_F(DevCloud, SessionsEndAndTokensAreKeptOnlyAsDigests) {
-    EXPECT_EQ(call({"GET", "/session", "x" + ann.token.substr(1)}).status, 401);
+    // Another first character: a random token may begin with "x" itself.
+    auto const other = std::string(1, ann.token[0] == 'x' ? 'y' : 'x') + ann.token.substr(1);
+    EXPECT_EQ(call({"GET", "/session", other}).status, 401);
     EXPECT_EQ(call({"DELETE", "/session", ann.token}).status, 204);
     EXPECT_EQ(call({"GET", "/session", ann.token}).status, 401);
     EXPECT_EQ(call({"GET", "/session", ben.token}).status, 200);

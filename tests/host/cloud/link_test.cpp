@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace zorv_host::cloud {
 namespace {
@@ -55,7 +57,13 @@ TEST(CloudSpaces, SignInByNameListAndMakeAgainstTheLocalCloud) {
 
     // The snapshot is kept in cloud.json and read back by a new link.
     ASSERT_TRUE(space.link()->snapshot().look);
-    auto const again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    // The link's thread writes cloud.json after it took the snapshot: read until it is there.
+    auto again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !again->look() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    }
     EXPECT_EQ(again->look(), space.link()->look());  // later news may still change the members
 
     sign_out_of_cloud(*ann);
