@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace json = zorv_core::json;
 namespace protocol = zorv_core::protocol;
 using moving::Progress;
+using moving::report;
 using zorv_data::DataError;
 
 namespace {
@@ -39,11 +40,6 @@ CloudProblem io_failed(fs::path const& path, std::string const& what) {
 }
 
 bool is_conflict(DataError const& error) { return std::holds_alternative<DataError::Conflict>(error.kind); }
-
-void report(Progress const& progress, moving::Moving const& step) {
-    if (progress)
-        progress(step);
-}
 
 struct Begun {
     std::string id;

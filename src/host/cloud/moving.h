@@ -40,6 +40,11 @@ struct Finishing {
 }
 using Moving = std::variant<moving_step::Preparing, moving_step::Sending, moving_step::Finishing>;
 using Progress = std::function<void(Moving const&)>;
+// Tells the step to a caller that asked for progress; nothing when none did.
+inline void report(Progress const& progress, Moving const& step) {
+    if (progress)
+        progress(step);
+}
 
 }
 

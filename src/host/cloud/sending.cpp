@@ -16,12 +16,9 @@ namespace fs = std::filesystem;
 namespace json = zorv_core::json;
 namespace step = moving::moving_step;
 
-namespace {
+using moving::report;
 
-void report(moving::Progress const& progress, moving::Moving const& m) {
-    if (progress)
-        progress(m);
-}
+namespace {
 
 struct ToSupport {
     std::string reference;
