@@ -151,9 +151,12 @@ TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
         auto const* p = std::get_if<live::note::Presence>(&n);
         return p && p->app == "notes";
     }));
-    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return !space::presence(ben_space, "notes").empty(); }));
+    // Looking at the app shares a presence without a state first; the shared one follows.
+    ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] {
+        auto const here = space::presence(ben_space, "notes");
+        return !here.empty() && here[0].state == json::Value("reading");
+    }));
     EXPECT_EQ(space::presence(ben_space, "notes")[0].member.name, "Ann");
-    EXPECT_EQ(space::presence(ben_space, "notes")[0].state, json::Value("reading"));
     auto const members = space::members(ben_space);
     ASSERT_GE(members.size(), 2u);
     EXPECT_TRUE(members[0].you);

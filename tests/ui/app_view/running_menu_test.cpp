@@ -59,5 +59,7 @@ TEST(AppViewRunningApp, AMenuChoiceAndAToastActionReachTheApp) {
     for (int i = 0; i < 100 && data->writes().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(data->writes().size(), 1u);
-    EXPECT_FALSE(scene.read().toasts()[0].showing);
+    // The pressed toast leaves: hiding, or already gone once its exit has been drawn.
+    auto const& toasts = scene.read().toasts();
+    EXPECT_TRUE(toasts.empty() || !toasts[0].showing);
 }
