@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 
 namespace zorv_runtime::quickjs {
 
@@ -64,8 +65,28 @@ void* reallocate(JSMallocState* s, void* ptr, std::size_t size) {
 
 JSMallocFunctions const functions{&allocate, &release, &reallocate, &usable};
 
+// A render of a long list frees megabytes at its end (the last screen's operations, the
+// engine's garbage) and allocates as much again at the next one. The allocator stands in
+// for malloc in the whole process; by default it hands freed spans back to the system
+// after 25 ms, so that every such render faulted each page in anew, a cost that grew
+// faster than the list. Freed memory now stays for a second before it goes back.
+constexpr long keep_freed_ms = 1000;
+
+void keep_freed_memory() {
+#if !defined(__SANITIZE_ADDRESS__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (mi_option_get(mi_option_decommit_delay) < keep_freed_ms)
+            mi_option_set(mi_option_decommit_delay, keep_freed_ms);
+    });
+#endif
 }
 
-JSMallocFunctions const& allocator() { return functions; }
+}
+
+JSMallocFunctions const& allocator() {
+    keep_freed_memory();
+    return functions;
+}
 
 }

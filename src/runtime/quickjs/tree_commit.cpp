@@ -253,32 +253,28 @@ JSValue Tree::commit(Pass& pass) {
             mark(container_of(pending.fiber));
     }
     pass.pending.clear();
-    commit.creates.reserve(pass.created.size());
-    for (Fiber* fiber : pass.created) {
-        if (fiber->tag == Tag::Text) {
-            commit.creates.push_back(op::CreateText{fiber->node, fiber->text});
-        } else if (fiber->tag == Tag::Host) {
-            commit.creates.push_back(op::Create{fiber->node, fiber->kind, tree::without_nulls(fiber->props)});
-            m_nodes[fiber->node] = fiber;
-            if (!fiber->children.empty())
-                mark(fiber);  // a new host without children has nothing to place
-        } else if (fiber->tag == Tag::Component) {
-            note_hooks(commit, false, fiber, fiber->hooks);
-        }
-    }
+    // The operations go straight into the list the loop takes, its room reserved once:
+    // a first render of a long list writes hundreds of thousands of them, and each list
+    // more of that size is memory the system must hand over page by page. Removals come
+    // first; they touch only fibers older than the pass, creations only newer ones.
+    std::size_t new_nodes = 0;
+    for (Fiber const* fiber : pass.created)
+        new_nodes += fiber->tag == Tag::Host || fiber->tag == Tag::Text;
+    m_ops.reserve(m_ops.size() + commit.removals.size() + new_nodes + commit.updates.size() + new_nodes);
     // Containers that lost nodes, each with the set of them, in the order first met.
     std::vector<std::pair<Fiber*, std::unordered_set<std::uint64_t>>> emptied;
     std::unordered_map<Fiber*, std::size_t> emptied_at;
+    std::vector<std::uint64_t> top;
     for (auto [child, old_parent] : commit.removals) {
         Fiber* container = container_of(old_parent);
         auto [entry, added] = emptied_at.emplace(container, emptied.size());
         if (added)
             emptied.emplace_back(container, std::unordered_set<std::uint64_t>{});
         auto& removed = emptied[entry->second].second;
-        std::vector<std::uint64_t> top;
+        top.clear();
         top_nodes(child, top);
         for (auto node : top) {
-            commit.removes.push_back(op::Remove{node_of(container), node});
+            m_ops.push_back(op::Remove{node_of(container), node});
             removed.insert(node);
         }
         drop_subtree(child, commit);
@@ -288,6 +284,20 @@ JSValue Tree::commit(Pass& pass) {
         nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](std::uint64_t n) { return removed.contains(n); }),
                     nodes.end());
     }
+    for (Fiber* fiber : pass.created) {
+        if (fiber->tag == Tag::Text) {
+            m_ops.push_back(op::CreateText{fiber->node, fiber->text});
+        } else if (fiber->tag == Tag::Host) {
+            m_ops.push_back(op::Create{fiber->node, fiber->kind, tree::without_nulls(fiber->props)});
+            m_nodes[fiber->node] = fiber;
+            if (!fiber->children.empty())
+                mark(fiber);  // a new host without children has nothing to place
+        } else if (fiber->tag == Tag::Component) {
+            note_hooks(commit, false, fiber, fiber->hooks);
+        }
+    }
+    for (auto& each : commit.updates)
+        m_ops.push_back(std::move(each));
     std::vector<Fiber*> placing;
     placing.reserve(commit.marked.size());
     for (Fiber* container : commit.marked)
@@ -297,16 +307,7 @@ JSValue Tree::commit(Pass& pass) {
         return a->depth != b->depth ? a->depth > b->depth : a->id < b->id;
     });
     for (Fiber* container : placing)
-        place(container, commit.places);
-    // A first render writes thousands of creations: their list becomes the operations
-    // when nothing comes before it.
-    if (m_ops.empty() && commit.removes.empty())
-        m_ops.swap(commit.creates);
-    m_ops.reserve(m_ops.size() + commit.removes.size() + commit.creates.size() + commit.updates.size() +
-                  commit.places.size());
-    for (auto* list : {&commit.removes, &commit.creates, &commit.updates, &commit.places})
-        for (auto& each : *list)
-            m_ops.push_back(std::move(each));
+        place(container, m_ops);
     for (auto& fiber : m_dropped)
         free_fiber(fiber.get());
     m_dropped.clear();

@@ -44,7 +44,7 @@ enum class HookEvent : int { Dropped = 0, Registered = 1 };
 
 struct Tree::Commit {
     std::uint32_t stamp = 0;
-    std::vector<zorv_core::tree::Op> removes, creates, updates, places;
+    std::vector<zorv_core::tree::Op> updates;  // written after the creations
     std::vector<std::pair<Fiber*, Fiber*>> removals;  // a removed child and its old parent
     std::vector<Fiber*> marked;                       // containers to place
     std::vector<std::tuple<HookEvent, std::uint64_t, JSValue>> hooks;  // owned lists
