@@ -199,8 +199,9 @@ public:
         refill(executable);
     }
 
-    // The ready worker of `executable`, and a new one started in its place; nothing when
-    // none was asked for or the one kept has ended.
+    // The ready worker of `executable`; nothing when none was asked for or the one kept
+    // has ended. The next one starts once the check that took it is done (replace()):
+    // loading the checker is seconds of work, which would slow that very check down.
     std::optional<Started> take(std::filesystem::path const& executable) {
         std::scoped_lock lock(m_mutex);
         std::optional<Started> taken;
@@ -212,8 +213,13 @@ public:
             m_ready.erase(it);
             break;
         }
-        refill(executable);
         return taken;
+    }
+
+    // Starts a ready worker of `executable` again when one was asked for and none waits.
+    void replace(std::filesystem::path const& executable) {
+        std::scoped_lock lock(m_mutex);
+        refill(executable);
     }
 
     ~ReadyWorkers() {
@@ -281,6 +287,11 @@ zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const&
     *encoded = encode_request(request);
 
     auto ready = ready_workers().take(checker.executable);
+    // However the check ends, a worker is made ready for the next one.
+    struct Replace {
+        std::filesystem::path const& executable;
+        ~Replace() { ready_workers().replace(executable); }
+    } const replace{checker.executable};
     if (!ready) {
         auto started = start_worker(checker.executable);
         if (!started)

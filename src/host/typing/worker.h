@@ -31,7 +31,8 @@ struct WorkerLimits {
 
 // Keeps one worker of this checker started ahead of its check: it loads the checker and
 // parses what every check shares while it waits for its request. The check that takes it
-// starts the next one. Each worker still answers one request and ends.
+// starts the next one when it is done, so that the two never compete for the processor.
+// Each worker still answers one request and ends.
 void keep_worker_ready(Checker const& checker);
 
 // Runs one check and gives the worker's diagnostics unchanged, in its order. Blocks the
