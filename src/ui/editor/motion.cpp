@@ -41,6 +41,15 @@ field::VisualRow row_holding(field::Geometry const& g, std::size_t d) {
     return g.rows.back();
 }
 
+// A display offset strictly inside an atomic piece (a chip) moved to the piece's edge in
+// the direction of travel, so a step crosses the chip whole.
+std::size_t out_of_atoms(view::Block const& b, std::size_t d, bool forward) {
+    for (auto const& s : b.segments)
+        if (s.atomic && s.display.start < d && d < s.display.end)
+            return forward ? s.display.end : s.display.start;
+    return d;
+}
+
 // The source offset a hit at the local point of a painted block gives.
 std::size_t hit(view::Block const& b, Painted const& p, float x, float y) {
     auto c = p.geometry->caret_at(x, y);
@@ -61,14 +70,14 @@ std::size_t Editor::step(std::size_t p, bool forward) const {
             auto next = next_caret_block(*this, *i);
             return next ? blocks[*next].to_source(0, true) : p;
         }
-        return b.to_source(text::next_grapheme(b.text, d), false);
+        return b.to_source(out_of_atoms(b, text::next_grapheme(b.text, d), true), false);
     }
     std::size_t const d = no_pieces ? 0 : b.to_display(p);
     if (d == 0) {
         auto previous = previous_caret_block(*this, *i);
         return previous ? blocks[*previous].to_source(blocks[*previous].text.size(), true) : p;
     }
-    return b.to_source(text::previous_grapheme(b.text, d), true);
+    return b.to_source(out_of_atoms(b, text::previous_grapheme(b.text, d), false), true);
 }
 
 std::size_t Editor::word_step(std::size_t p, bool forward) const {

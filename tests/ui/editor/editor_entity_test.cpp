@@ -93,8 +93,9 @@ TEST(EditorEntity, SnapMovesOutOfAChipToItsNearerEndATieToItsEnd) {
     std::size_t const s = 2, e = 2 + chip.size();
     EXPECT_EQ(h.e().snap(s + 1), s);
     EXPECT_EQ(h.e().snap(e - 1), e);
-    if ((e - s) % 2 == 0)
+    if ((e - s) % 2 == 0) {
         EXPECT_EQ(h.e().snap(s + (e - s) / 2), e);
+    }
 }
 
 TEST(EditorEntity, TwoKeystrokesInOneFrameGiveOneChange) {
@@ -227,15 +228,15 @@ TEST(EditorEntity, UndoInASharedEditorAsksTheOwnerAfterThePendingReport) {
 TEST(EditorEntity, PicturesLandWhereTheFilesWereDroppedEvenAfterEditsBefore) {
     Harness h;
     h.set_text("first\n\nsecond");
-    h.update([](Editor& e, Cx&) { e.drop_at = 7; });  // the start of "second"
+    h.update([](Editor& e, Cx&) { e.drop_at = 5; });  // the end of "first"
     h.select(0, 0);
     h.focus();
     h.type("new ");
-    EXPECT_EQ(h.e().drop_at, 11u);
+    EXPECT_EQ(h.e().drop_at, 9u);
     auto hash = zorv_core::files::Hash::of_content("x");
     zorv_core::files::FileRef file{hash, "p.png", "image/png", 1, 1, 1, {}, {}};
     h.update([&](Editor& e, Cx& cx) { e.insert_pictures({file}, cx); });
-    auto at = h.e().source.find("p.png");
+    auto at = h.e().source.find("zorv-file:");
     ASSERT_NE(at, std::string::npos);
     EXPECT_GT(at, h.e().source.find("first"));
     EXPECT_LT(at, h.e().source.find("second"));
@@ -248,12 +249,13 @@ TEST(EditorEntity, SetTextDuringACompositionTellsTheInputMethod) {
     auto* handler = h.win().input_handler();
     handler->replace_and_mark_text_in_range(std::nullopt, "k", std::nullopt);
     h.window->run_until_idle();
-    EXPECT_TRUE(handler->marked_range());
+    EXPECT_TRUE(h.win().input_handler()->marked_range());
     bool told = false;
     auto sub = h.win().observe_input_positions([&](gui::Window&, gui::App&) { told = true; });
     h.set_text("from the app");
     h.win().draw();
     h.window->run_until_idle();
     EXPECT_TRUE(told);
+    ASSERT_NE(h.win().input_handler(), nullptr);
     EXPECT_FALSE(h.win().input_handler()->marked_range());
 }

@@ -1,5 +1,7 @@
 #include "editor_harness.h"
 
+#include "ui/editor/input.h"
+
 #include "gui/window.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +87,13 @@ TEST(EditorInputMethod, RangesCountUtf16AndClampInsideASurrogatePair) {
     std::string const emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
     h.set_text("a" + emoji + "b");
     h.focus();
-    auto* handler = h.win().input_handler();
-    EXPECT_EQ(handler->text_length(), 4u);
-    handler->select_range({0, 2});  // ends between the emoji's halves
+    InputMethod im{h};
+    EXPECT_EQ(im.handler().text_length(), 4u);
+    im.handler().select_range({0, 2});  // ends between the emoji's halves
     h.window->run_until_idle();
     EXPECT_EQ(h.e().start, 0u);
     EXPECT_EQ(h.e().end, 1u);
-    auto text = handler->text_for_range({1, 3});
+    auto text = im.handler().text_for_range({1, 3});
     ASSERT_TRUE(text);
     EXPECT_EQ(text->first, emoji);
 }
@@ -102,15 +104,18 @@ TEST(EditorInputMethod, ControlCharactersAreDroppedAndADisabledEditorTakesNothin
     InputMethod im{h};
     im.commit("a\tb\nc");
     EXPECT_EQ(h.e().source, "ab\nc");
-    im.mark("x\ny");
-    EXPECT_EQ(h.e().source, "ab\ncx y");
+    im.mark("x\ny");  // composed text keeps no line feed
+    EXPECT_EQ(h.e().source, "ab\ncxy");
     im.commit("x\ny");
     EXPECT_EQ(h.e().source, "ab\ncxy");
     h.update([](Editor& e, zorv_ui::editor::Cx& cx) { e.set_disabled(true, cx); });
-    im.commit("z");
-    im.mark("z");
+    zorv_ui::editor::EditorInput input(h.editor->downgrade(), h.win());
+    input.replace_text_in_range(std::nullopt, "z");
+    input.replace_and_mark_text_in_range(std::nullopt, "z", std::nullopt);
+    input.paste();
     EXPECT_EQ(h.e().source, "ab\ncxy");
-    EXPECT_FALSE(im.handler().accepts_text_input());
+    EXPECT_FALSE(input.accepts_text_input());
+    EXPECT_FALSE(input.selected_range(false));
 }
 
 TEST(EditorInputMethod, TheCandidateWindowGoesUnderTheMarkedText) {

@@ -59,17 +59,18 @@ TEST(EditorInsertMenu, TheQueryNarrowsAndClosesTheMenu) {
     EXPECT_FALSE(h.e().picker);  // the block menu takes no white space
 
     Harness pages;
-    pages.update([](Editor& e, Cx& cx) { e.set_pages(some_pages(), cx); });
+    pages.update([](Editor& e, Cx& cx) { e.set_pages({{"New notes", "notes", {}, std::nullopt}}, cx); });
     pages.focus();
     pages.type("@");
-    pages.type(std::string(40, 'o'));
-    EXPECT_TRUE(pages.e().picker) << "40 characters keep it open while entries match";
+    pages.type("new");
+    pages.type(" ");
+    EXPECT_TRUE(pages.e().picker) << "the page menu keeps spaces in its query";
+    pages.type("x");
+    EXPECT_FALSE(pages.e().picker) << "no page matches any more";
     pages.set_text("");
     pages.type("@");
-    pages.type("no");
-    EXPECT_TRUE(pages.e().picker);
-    pages.type(" ");  // the page menu keeps spaces while entries match: "no " matches nothing
-    EXPECT_FALSE(pages.e().picker);
+    pages.update([](Editor& e, Cx& cx) { e.apply({"@" + std::string(41, 'n'), 42, 42}, zorv_ui::editor::StepKind::Typing, cx); });
+    EXPECT_FALSE(pages.e().picker) << "a query of 41 characters closes the menu";
 }
 
 TEST(EditorInsertMenu, DownWrapsAndEnterTurnsTheBlockAsOneUndoStep) {
@@ -77,7 +78,9 @@ TEST(EditorInsertMenu, DownWrapsAndEnterTurnsTheBlockAsOneUndoStep) {
     h.set_text("text");
     h.focus();
     h.select(4, 4);
-    h.type(" /");
+    h.type(" ");
+    h.type("/");
+    ASSERT_TRUE(h.e().picker);
     std::size_t const n = h.e().picker_choices().size();
     h.key("up");
     EXPECT_EQ(h.e().picker->highlighted, n - 1);
@@ -157,12 +160,16 @@ TEST(EditorFind, RichTextHasNoFindBarAndAShrunkListSaysFound) {
     EXPECT_EQ(h.e().find_status(), "1 found");
 }
 
-TEST(EditorFind, AQueryWhoseLowerCaseChangesLengthMatchesExactly) {
+TEST(EditorFind, ATextWhoseLowerCaseIsLongerStillFindsInItsOwnBytes) {
     Harness h(std::string("text"));
     std::string const dotted = "\xC4\xB0";  // capital I with a dot above
     h.set_text(dotted + "x ix");
     h.focus();
     h.key("ctrl-f");
     h.type("IX");
-    EXPECT_EQ(h.e().find_status(), "No matches");
+    // Lowering the capital dotted I makes it longer; the match found is still the one in
+    // the text's own bytes.
+    EXPECT_EQ(h.e().find_status(), "1 of 1");
+    EXPECT_EQ(h.e().start, dotted.size() + 2);
+    EXPECT_EQ(h.e().end, dotted.size() + 4);
 }

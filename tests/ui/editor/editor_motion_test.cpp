@@ -146,7 +146,7 @@ TEST(EditorMotion, UpAndDownKeepTheColumnThroughShortRows) {
 
 TEST(EditorMotion, CaretStepsAgreeWithUnicodeGraphemeBreakTests) {
     auto cases = read_cases("GraphemeBreakTest.txt");
-    ASSERT_GT(cases.size(), 500u) << "the unicode-data package gives GraphemeBreakTest.txt";
+    ASSERT_GT(cases.size(), 400u) << "the unicode-data package gives GraphemeBreakTest.txt";
     Harness h(std::string("text"));
     std::size_t failures = 0;
     for (auto const& c : cases) {

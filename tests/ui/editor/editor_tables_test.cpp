@@ -99,10 +99,9 @@ TEST(EditorTables, ACommittedPipeStaysInItsCell) {
     h.set_text(two_by_two);
     h.focus();
     h.select(3, 3);
-    auto* handler = h.win().input_handler();
-    handler->replace_and_mark_text_in_range(std::nullopt, "|", std::nullopt);
+    h.win().input_handler()->replace_and_mark_text_in_range(std::nullopt, "|", std::nullopt);
     h.window->run_until_idle();
-    handler->replace_text_in_range(std::nullopt, "|");
+    h.win().input_handler()->replace_text_in_range(std::nullopt, "|");
     h.window->run_until_idle();
     EXPECT_NE(h.e().source.find("a\\|"), std::string::npos) << h.e().source;
     EXPECT_EQ(h.e().source.substr(0, h.e().source.find('\n')).find("| b"), h.e().source.find("| b"));

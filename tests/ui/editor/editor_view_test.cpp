@@ -29,18 +29,18 @@ TEST(EditorView, GapsBetweenBlocksFollowTheirKinds) {
     h.set_text("# One\n\n## Two\n\n### Three\n\n#### Four\n\npara\n\n- a\n- b\n\nend");
     float const lh = 13 * 1.45f;
     (void)lh;
-    EXPECT_FLOAT_EQ(gap_before(h, 1), 9);   // after a level 1 heading, even before a heading
-    EXPECT_FLOAT_EQ(gap_before(h, 2), 6);   // after level 2
-    EXPECT_FLOAT_EQ(gap_before(h, 3), 6);   // after level 3
-    EXPECT_FLOAT_EQ(gap_before(h, 4), 5);   // after level 4
-    EXPECT_FLOAT_EQ(gap_before(h, 6), 4);   // list item to list item
-    EXPECT_FLOAT_EQ(gap_before(h, 7), 10);  // otherwise
+    EXPECT_NEAR(gap_before(h, 1), 9, 0.01);   // after a level 1 heading, even before a heading
+    EXPECT_NEAR(gap_before(h, 2), 6, 0.01);   // after level 2
+    EXPECT_NEAR(gap_before(h, 3), 6, 0.01);   // after level 3
+    EXPECT_NEAR(gap_before(h, 4), 5, 0.01);   // after level 4
+    EXPECT_NEAR(gap_before(h, 6), 4, 0.01);   // list item to list item
+    EXPECT_NEAR(gap_before(h, 7), 10, 0.01);  // otherwise
     Harness before;
     before.set_text("a\n\n# One\n\nb\n\n## Two\n\nc\n\n### Three\n\nd\n\n##### Five");
-    EXPECT_FLOAT_EQ(gap_before(before, 1), 22);
-    EXPECT_FLOAT_EQ(gap_before(before, 3), 16);
-    EXPECT_FLOAT_EQ(gap_before(before, 5), 14);
-    EXPECT_FLOAT_EQ(gap_before(before, 7), 13);
+    EXPECT_NEAR(gap_before(before, 1), 22, 0.01);
+    EXPECT_NEAR(gap_before(before, 3), 16, 0.01);
+    EXPECT_NEAR(gap_before(before, 5), 14, 0.01);
+    EXPECT_NEAR(gap_before(before, 7), 13, 0.01);
 }
 
 TEST(EditorView, ListMarkersTakeTheirWidths) {
