@@ -17,6 +17,7 @@
 #include "store_fixture.h"
 
 #include "host/cloud/link.h"
+#include "host/cloud/members.h"
 #include "host/home.h"
 
 #include "runtime/compile/service.h"
@@ -212,7 +213,8 @@ TEST_F(LiveCloud, SignInMakeASpaceInviteASecondRootAndChangeItsMembers) {
     // A second data root: another account finds the invitation by its link and accepts it.
     Root grace("grace", cloud->address);
     ASSERT_TRUE(grace.finish(grace.state->sign_in_by_name("Grace")));
-    // By its code: the service's codes may hold "_", which a link's code may not.
+    // The code is one a link may carry, so that the link can be pasted back.
+    EXPECT_EQ(zorv_host::cloud::invitation_code_in(invitation->link), invitation->code) << invitation->link;
     auto offered = grace.finish(grace.state->find_cloud_invitation(invitation->code));
     ASSERT_TRUE(offered) << trouble_of(offered) << " " << invitation->code;
     EXPECT_EQ(offered->space.name, "Team");
