@@ -458,6 +458,10 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
         live.preferences() = std::move(next);
         return {};
     };
+    keeping.set_person = [weak](std::string const& name) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->set_person(name) : zorv_core::Result<void>{};
+    };
     auto system_weekday = computer.facts.first_weekday;
     keeping.weeks_start_on = [weak, system_weekday, &app](preferences::WeekStart start) {
         auto program = weak.lock();

@@ -111,6 +111,10 @@ struct Wired {
             preferences = next;
             return {};
         };
+        keeping.set_person = [this](std::string const& name) -> zorv_core::Result<void> {
+            kept.push_back("name " + name);
+            return {};
+        };
         keeping.weeks_start_on = [this](preferences::WeekStart start) { kept.push_back("weeks " + std::string(preferences::name(start))); };
         keeping.show_folder = [this](std::filesystem::path const& folder) { kept.push_back("show " + folder.string()); };
         keeping.grants = [this] { return grants; };
@@ -120,7 +124,7 @@ struct Wired {
             return {};
         };
         host.app().set_global(std::move(keeping));
-        w = host.open({1280, 1000}, [this](gui::Window& window, gui::App& app) { return shell::render(shell, window, app); });
+        w = host.open({1280, 1600}, [this](gui::Window& window, gui::App& app) { return shell::render(shell, window, app); });
     }
     void page(nav::SettingsPage shown) {
         shell.navigate([&](nav::Nav& n) { n.open_settings_page(shown); });
@@ -175,6 +179,14 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     r.page(nav::SettingsPage::General);
     ASSERT_TRUE(r.press("reveal-data-folder"));
     EXPECT_EQ(r.kept, (std::vector<std::string>{"show /data/root"}));
+    // The name is kept as it is typed.
+    auto name = r.w->bounds("setting-Name-control");
+    ASSERT_TRUE(name);
+    r.w->click({name->origin.x + 40, name->origin.y + name->size.height / 2});
+    r.w->type("Al");
+    r.w->run_until_idle();
+    EXPECT_EQ(r.kept.back(), "name Al");
+    r.kept.clear();
 
     // A refusal of fault reports that could not be saved: the switch keeps the kept value.
     r.saves = false;
@@ -192,7 +204,7 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     r.shell.data.workspace.spaces[0].apps = {notes};
     r.page(nav::SettingsPage::Permissions);
     ASSERT_TRUE(r.press("take-back-permission-0"));
-    EXPECT_EQ(r.kept.back(), "take back notes");
+    EXPECT_EQ(r.kept, (std::vector<std::string>{"take back notes"}));
     r.w->run_until_idle();
     EXPECT_FALSE(r.w->bounds("take-back-permission-0"));
 }

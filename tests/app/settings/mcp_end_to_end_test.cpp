@@ -154,6 +154,7 @@ TEST(SettingsMcpEndToEnd, TheCopiedSetupConnectsUntilAccessIsTakenBack) {
     ASSERT_TRUE(w->click_element("mcp-setup-done"));
     flows.refresh_mcp();
     EXPECT_FALSE(shell.data.settings.mcp.setup);
+    w->run_until_idle();
 
     ASSERT_TRUE(w->click_element("mcp-revoke-" + laptop));
     settle();

@@ -228,6 +228,15 @@ private:
     gui::App& m_app;
 };
 
+// The name as typed is kept at once; what could not be saved is logged.
+void keep_person(std::string const& name, gui::App& app) {
+    auto const& keeping = app.global<Keeping>();
+    if (!keeping.set_person)
+        return;
+    if (auto kept = keeping.set_person(name); !kept)
+        log::failed("your name could not be saved", kept.error());
+}
+
 struct KeptField {
     zorv_ui::kit::Field field;
     gui::Subscription events;
@@ -243,11 +252,13 @@ zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, std::string const&
         made.text = zorv_ui::field::FieldText(shell.fields[id]);
         auto field = app.create(std::move(made));
         auto events = app.subscribe<zorv_ui::field::FieldEvent>(
-            field.id(), [&shell, id, &window](zorv_ui::field::FieldEvent const& event, gui::App&) {
+            field.id(), [&shell, id, &window](zorv_ui::field::FieldEvent const& event, gui::App& app) {
                 namespace fe = zorv_ui::field::field_event;
-                if (auto const* changed = std::get_if<fe::Changed>(&event))
+                if (auto const* changed = std::get_if<fe::Changed>(&event)) {
                     shell.on_field(id, shell::field_event::Changed{changed->text.str()});
-                else if (auto const* submitted = std::get_if<fe::Submitted>(&event))
+                    if (id == FieldId::PersonName)
+                        keep_person(shell.fields[id], app);
+                } else if (auto const* submitted = std::get_if<fe::Submitted>(&event))
                     shell.on_field(id, shell::field_event::Submitted{submitted->text});
                 else if (std::holds_alternative<fe::Blurred>(event))
                     shell.on_field(id, shell::field_event::Blurred{});

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zorv_mac::settings {
@@ -22,6 +23,8 @@ struct Keeping {
     // Saves the preferences as `change` leaves them; when the file wasn't written the kept
     // preferences stay as they were, and the failure is returned.
     std::function<zorv_core::Result<void>(std::function<void(preferences::Preferences&)> const& change)> change_preferences;
+    // Keeps the person's name as typed.
+    std::function<zorv_core::Result<void>(std::string const& name)> set_person;
     // The week start was kept: the date controls and the running apps follow it.
     std::function<void(preferences::WeekStart)> weeks_start_on;
     std::function<void(std::filesystem::path const&)> show_folder;
