@@ -242,8 +242,8 @@ private:
     friend struct Shared;
 
     // The navigations in search order, and the one the mouse is over (canvas_views.cpp).
-    std::vector<std::shared_ptr<canvas::Navigation>> navigations() const;
-    std::shared_ptr<canvas::Navigation> hovered_navigation(gui::Window const& window) const;
+    std::vector<canvas::Navigator> navigations() const;
+    canvas::Navigator hovered_navigation(gui::Window const& window) const;
 
     // Applying (apply.cpp).
     void after_apply(tree::Applied applied, gui::Window& window, Cx& cx);
@@ -341,7 +341,7 @@ private:
     MediaShape media_shape(tree::NodeId node) const;
     CaptureShape capture_shape(tree::NodeId node) const;
     void media_created(tree::NodeId node, tree::Kind kind, Cx& cx);
-    void capture_created(tree::NodeId node, tree::Kind kind);
+    void capture_created(tree::NodeId node, tree::Kind kind, Cx& cx);
     void stop_media_of(std::vector<tree::NodeId> const& ids);
 
     // Cleared while the app is faulted: every handler sends through m_sink, which asks it.
@@ -358,11 +358,11 @@ private:
     std::unordered_map<tree::NodeId, NumberBinding> m_numbers;
     std::unordered_map<tree::NodeId, EditorBinding> m_editors;
     std::unordered_map<tree::NodeId, SharedText> m_shared;
-    std::unordered_map<tree::NodeId, std::size_t> m_strokes;  // unanswered strokes per canvas
     // Per Canvas node, then per Zoom node; ordered so that target searches walk them alike
-    // every time.
-    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_canvas_navigations;
-    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_zoom_navigations;
+    // every time. A Zoom's placement is kept from the frame that drew it.
+    std::map<tree::NodeId, std::shared_ptr<canvas::CanvasNode>> m_canvases;
+    std::map<tree::NodeId, canvas::Navigator> m_zoom_navigations;
+    mutable std::unordered_map<tree::NodeId, graphics::navigate::Placement> m_zoom_placements;
     std::unordered_map<tree::NodeId, MediaPlayer> m_players;
     std::unordered_map<tree::NodeId, CaptureView> m_captures;
     std::unordered_map<tree::NodeId, Overlay> m_overlays;

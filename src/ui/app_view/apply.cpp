@@ -167,11 +167,12 @@ void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
                 window.refresh();
         },
         [&](tree::applied::StrokeAnswered& s) {
-            auto it = m_strokes.find(s.node);
-            if (it == m_strokes.end())
+            auto it = m_canvases.find(s.node);
+            if (it == m_canvases.end())
                 return;
-            if (it->second > 0)
-                --it->second;
+            auto& count = it->second->unanswered->count;
+            if (count > 0)
+                --count;
             cx.notify();
         },
         [&](tree::applied::Pages& p) { pages_sent(std::move(p.pages), cx); },
@@ -208,15 +209,13 @@ void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window
         return;
     case Kind::Camera:
     case Kind::Microphone:
-        capture_created(node, *kind);
+        capture_created(node, *kind, cx);
         return;
     default:
         break;
     }
-    if (*kind == Kind::Canvas) {
-        m_strokes[node] = 0;
-        m_canvas_navigations[node] = std::make_shared<canvas::Navigation>();
-    }
+    if (*kind == Kind::Canvas)
+        m_canvases[node] = std::make_shared<canvas::CanvasNode>();
     if (*kind == Kind::Zoom)
         m_zoom_navigations[node] = std::make_shared<canvas::Navigation>();
     if (is_overlay_kind(*kind)) {
@@ -256,13 +255,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
     if (auto it = m_players.find(node); it != m_players.end())
         it->second.reshape(media_shape(node));
     if (auto it = m_captures.find(node); it != m_captures.end()) {
-        auto next = capture_shape(node);
-        bool const mode_changed = next.video_mode != it->second.shape.video_mode;
-        it->second.shape = next;
-        if (mode_changed && it->second.camera) {
-            it->second.camera.reset();
-            it->second.start();
-        }
+        it->second.reshape(capture_shape(node));
         cx.notify();
     }
     if (m_editors.count(node)) {
@@ -318,9 +311,9 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_long_lists.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
-        m_strokes.erase(id);
-        m_canvas_navigations.erase(id);
+        m_canvases.erase(id);
         m_zoom_navigations.erase(id);
+        m_zoom_placements.erase(id);
         m_editors.erase(id);
         m_shared.erase(id);
     }

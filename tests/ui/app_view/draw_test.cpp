@@ -184,6 +184,7 @@ namespace {
 struct Navigable {
     Scene s{{600, 400}};
     Navigable() {
+        s.host.app().set_reduce_motion(true);  // zoom steps apply in one frame
         tree::Batch batch;
         add(batch, 1, Kind::Box, R"({"direction": "row"})");
         add(batch, 2, Kind::Canvas, R"({"width": 150, "height": 100})", 1);
@@ -212,7 +213,10 @@ struct Navigable {
             return down ? v.canvas_key_down(gui::KeyDownEvent{key, " ", "Space"}, s.w(), cx) : v.canvas_key_up(gui::KeyUpEvent{key}, cx);
         });
     }
-    float zoom_of(tree::NodeId node) { return s.read().navigation(node)->zoom; }
+    float zoom_of(tree::NodeId node) {
+        auto const& shown = s.read().navigation(node)->shown;
+        return shown ? shown->scale / shown->base_scale : 0;
+    }
 };
 
 }
@@ -301,8 +305,9 @@ TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
     EXPECT_FALSE(n.s.read().navigation(2)->space_held);
 }
 
-TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
+TEST(AppViewCanvas, ShapesDrawInTheCanvasAtItsZoom) {
     Scene s({480, 360});
+    s.host.app().set_reduce_motion(true);
     tree::Batch batch;
     add(batch, 1, Kind::Canvas, R"({"width": 300, "height": 200, "shapes": [
         {"type": "rect", "x": 10, "y": 20, "width": 40, "height": 30, "fill": "#C8371E"},
@@ -318,26 +323,31 @@ TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
     s.w().refresh();
     s.draw();
     auto const canvas = *s.window->bounds("node#1");
-    auto paths = s.window->display_list().all<gui::PathPrimitive>();
-    // The red rect, the zero-width rect filled with ink, the ellipse's outline (its "#abc"
-    // fill is no colour) and the dot of the one-point stroke; the rest are unreadable.
-    ASSERT_EQ(paths.size(), 4u);
     auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
-    EXPECT_EQ(paths[0]->fill, gui::rgb(0xC8371E));
-    EXPECT_EQ(paths[0]->verbs[0].points[0], (gui::Point{canvas.left() + 10, canvas.top() + 20}));
-    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 50, canvas.top() + 50}));
-    EXPECT_EQ(paths[1]->fill, theme.ink);
-    EXPECT_TRUE(paths[2]->stroke_width);
-    EXPECT_EQ(paths[2]->stroke, theme.accent);
-    EXPECT_EQ(paths[3]->fill, theme.ink);  // an unreadable stroke colour draws in ink
+    auto quads = [&] {
+        std::vector<gui::QuadPrimitive const*> out;
+        for (auto const* q : s.window->display_list().all<gui::QuadPrimitive>())
+            if (q->fill.solid == gui::rgb(0xC8371E))
+                out.push_back(q);
+        return out;
+    };
+    // Rects draw as quads: the red one, and the zero-width one filled with ink.
+    ASSERT_EQ(quads().size(), 1u);
+    EXPECT_EQ(quads()[0]->bounds, (gui::Bounds{{canvas.left() + 10, canvas.top() + 20}, {40, 30}}));
+    // The ellipse's outline (its "#abc" fill is no colour) and the dot of the one-point
+    // stroke; the rest are unreadable.
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_TRUE(paths[0]->stroke_width);
+    EXPECT_EQ(paths[0]->stroke, theme.accent);
+    EXPECT_EQ(paths[1]->fill, theme.ink);  // an unreadable stroke colour draws in ink
 
-    // Zoomed in, the shapes grow from the canvas's top left.
+    // Zoomed in about the canvas's centre (150, 100).
     s.window->move_to({canvas.left() + 5, canvas.top() + 5});
     ASSERT_TRUE(s.with([&](AppView& v, auto& cx) { return v.zoom(zorv_ui::app_view::canvas::ZoomStep::In, s.w(), cx); }));
     s.draw();
-    paths = s.window->display_list().all<gui::PathPrimitive>();
-    ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 62.5f, canvas.top() + 62.5f}));
+    ASSERT_EQ(quads().size(), 1u);
+    EXPECT_EQ(quads()[0]->bounds.origin, (gui::Point{canvas.left() + 150 - 140 * 1.25f, canvas.top() + 100 - 80 * 1.25f}));
 }
 
 TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
