@@ -4,6 +4,7 @@
 #include "app/agents.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
+#include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
 #include "app/keys.h"
 #include "app/live/live.h"
@@ -15,6 +16,7 @@
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chrome_answers.h"
+#include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
@@ -93,7 +95,10 @@ public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     flows::Flows* flows = nullptr;  // once made
+    dataflows::DataFlows* data_flows = nullptr;
     void ask(shell::Ask asked) override {
+        if (data_flows && to_data_flows(*data_flows, asked))
+            return;
         namespace ask = shell::ask;
         if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
@@ -123,6 +128,26 @@ public:
     }
 
 private:
+    // The asks that the import, export and activity log flows answer.
+    static bool to_data_flows(dataflows::DataFlows& f, shell::Ask const& asked) {
+        namespace ask = shell::ask;
+        if (auto const* shown = std::get_if<ask::ShowImport>(&asked))
+            f.show_import(shown->space);
+        else if (auto const* exported = std::get_if<ask::ShowExport>(&asked))
+            f.show_export(exported->space);
+        else if (auto const* log = std::get_if<ask::ShowActivityLog>(&asked))
+            f.show_activity_log(log->space);
+        else if (auto const* chrome = std::get_if<ask::Chrome>(&asked)) {
+            if (auto const* undo = std::get_if<shell::chrome::UndoImport>(&chrome->what))
+                f.undo_started(undo->space, undo->change);
+            else if (auto const* retry = std::get_if<shell::chrome::RetryImport>(&chrome->what))
+                f.retry_import(retry->request);
+            else
+                return false;
+        } else
+            return false;
+        return true;
+    }
     // The asks that the sharing, cloud and MCP flows answer.
     static void to_flows(flows::Flows& f, shell::Ask const& asked) {
         namespace ask = shell::ask;
@@ -182,13 +207,20 @@ struct Program {
     std::unique_ptr<flows::LiveOps> ops;
     std::unique_ptr<shell::FlowsWindow> flows_window;
     std::unique_ptr<flows::Flows> flows;
+    dataflows::DesktopDialogs dialogs;
+    std::unique_ptr<dataflows::LiveDataOps> data_ops;
+    std::unique_ptr<dataflows::DataFlows> data_flows;
     shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
-        if (outside)
+        if (outside) {
             outside->flows = nullptr;
+            outside->data_flows = nullptr;
+        }
         if (shell)
             shell->flows = nullptr;
+        data_flows.reset();
+        data_ops.reset();
         flows.reset();
         flows_window.reset();
         ops.reset();
@@ -270,6 +302,13 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, program->ui->get_executor());
     program->shell->flows = program->flows.get();
     program->outside->flows = program->flows.get();
+    auto* shell_of = program->shell.get();
+    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, program->pool.get_executor(), [&live, shell_of] {
+        shell::chrome::refresh_spaces(live, *shell_of);
+    });
+    program->data_flows = std::make_unique<dataflows::DataFlows>(*program->shell, *program->data_ops, program->dialogs,
+                                                                 program->ui->get_executor());
+    program->outside->data_flows = program->data_flows.get();
     // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
     // spaces wait for it until it is read, found or not, and the window shows what it found.
     program->flows->resume_cloud_session();
@@ -301,6 +340,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
