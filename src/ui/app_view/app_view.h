@@ -285,9 +285,15 @@ private:
         std::uint64_t version = 0;
         gui::RowKeys keys;
         std::shared_ptr<gui::VariableRowsState> rows = std::make_shared<gui::VariableRowsState>();
+        std::vector<std::size_t> tab_rows;  // the rows that hold a Tab stop, in order
+        mutable std::vector<std::size_t> kept;  // built last frame wherever they were
     };
     // The List's rows when they are drawn only where they can be seen; none otherwise.
     LongList const* long_list(tree::NodeId list) const;
+    // The rows of a long list built wherever they are, so that Tab and Shift+Tab reach
+    // the rows they would reach with every row built: the first and last rows with a Tab
+    // stop, the row that holds focus and the rows with a Tab stop on either side of it.
+    std::vector<std::size_t> rows_kept_built(LongList const& rows, gui::Window const& window) const;
     // Neighbouring rows fading out in one batch close their rooms as one block.
     void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
