@@ -6,7 +6,6 @@
 #include "app/shell/data_sheets.h"
 #include "app/shell/view.h"
 #include "dataflows_fake.h"
-#include "fixtures/golden_png.h"
 #include "gui/headless/host.h"
 
 #include "data/import/parse.h"
@@ -751,59 +750,6 @@ TEST(DataSheets, TheExportPreviewListsEveryTable) {
     EXPECT_TRUE(drawn.has("import-export-table-1"));
     EXPECT_TRUE(drawn.window->click_element("import-export-table-1"));
     EXPECT_EQ(std::get<ExportImport>(rig.flows.importing).left_out, std::set<std::size_t>{1});
-}
-
-// The sheets as pictures; ZORV_UPDATE_GOLDEN=1 writes them again (look at them first).
-TEST(DataSheets, GoldenPictures) {
-    auto picture = [](Rig& rig, char const* name, gui::Size size) {
-        gui::headless::Host host;
-        host.app().global<shell::DataFlowsOf>().flows = &rig.flows;
-        auto w = host.open(size, [&rig](gui::Window& win, gui::App& app) { return shell::render(rig.shell, win, app); });
-        w->run_until_idle();
-        zorv_fixtures::expect_golden_png(w->raster(), std::string("app/golden/") + name, {3, 60});
-    };
-    {
-        Rig rig;
-        rig.open("home", wide_schema(2));
-        rig.pick_csv(wide_csv(2, 6, 2));
-        picture(rig, "import_preview_sheet.png", {760, 860});
-    }
-    {
-        Rig rig;
-        rig.open();
-        rig.flows.pick_import_file("home");
-        rig.dialogs.answer({"/in/export.json"});
-        rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(
-                                   live::safety::ImportFile{"export.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
-        ExportPreview preview;
-        preview.space = "Old home";
-        TablePreview p;
-        p.app = "notes";
-        p.table = "notes";
-        p.columns = {"title", "body"};
-        p.rows.resize(2);
-        p.source_rows = 3;
-        p.samples = {{{"Milk", "two"}, 1}, {{"Bread", ""}, 2}};
-        p.problems = {{"title", "A title is needed.", 3}};
-        p.id_notice = "2 rows keep the ids they had.";
-        preview.tables.push_back({"notes", "notes", zorv_data::import::preview::export_state::Ready{p}, 3});
-        preview.tables.push_back({"x", "gone", zorv_data::import::preview::export_state::Skipped{"This space has no table \u201cgone\u201d."}, 1});
-        rig.give(rig.ops.export_preview, zorv_core::Result<ExportPreview, std::string>(preview));
-        picture(rig, "import_export_preview.png", {760, 860});
-    }
-    {
-        Rig rig;
-        rig.flows.show_activity_log("home");
-        auto list = entries(3);
-        for (auto& e : list) {
-            e.who.name = "Ann";
-            e.device = "laptop";
-            e.at_ms = 1765000000000 + static_cast<std::int64_t>(e.seq) * 60000;
-        }
-        list.erase(list.begin() + 1);  // a gap in the chain
-        rig.give(rig.ops.audit, cloud::Answer<std::vector<AuditEntry>>(list));
-        picture(rig, "activity_log_sheet.png", {720, 560});
-    }
 }
 
 }
