@@ -14,6 +14,7 @@
 #include "app/shell/chat_controller.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/devices.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -88,12 +89,18 @@ public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     flows::Flows* flows = nullptr;  // once made
+    live::Pool ui;                  // the window's loop, where answers come back
     void ask(shell::Ask asked) override {
         namespace ask = shell::ask;
         if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
-        else if (std::holds_alternative<ask::FocusShell>(asked))
-            focus();
+        else if (window && m_shell && shell::answer_in_window(asked, *m_shell, *window, m_app))
+            return;
+        else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
+            if (auto kept = m_live.choose_space(chosen->space); !kept)
+                log::failed("the open space could not be kept", kept.error());
+        } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
+            rename_app(*rename);
         else if (auto const* look = std::get_if<ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
         else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
@@ -118,6 +125,24 @@ public:
     }
 
 private:
+    // The space is the one of the call: the answer may come after the person moved on.
+    void rename_app(shell::ask::RenameApp const& rename) {
+        auto* shell = m_shell;
+        if (!shell)
+            return;
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.rename_app(rename.space, rename.app, rename.name)
+            .then(ui, [weak, live = &m_live](zorv_core::Result<void, std::string> renamed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                if (!renamed)
+                    shell.notice = shell::ShellNotice{renamed.error(), std::nullopt, std::nullopt};
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
     // The asks that the sharing, cloud and MCP flows answer.
     static void to_flows(flows::Flows& f, shell::Ask const& asked) {
         namespace ask = shell::ask;
@@ -252,6 +277,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.sidebar_hidden = live.preferences().sidebar_hidden;
     start.person = live.preferences().name.value_or(live.mac().full_name);
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
+    program->outside->ui = program->ui->get_executor();
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
@@ -454,6 +480,8 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
 }
 
 }
+
+zorv_core::Result<RootView> shell_root(Opening& opening) { return live_root(opening); }
 
 std::optional<std::string> support_copy_from(char const* value) {
     if (!value || !*value || !zorv_core::utf8::is_valid(value))
