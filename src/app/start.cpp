@@ -109,6 +109,8 @@ public:
             apps->go(page->space, page->app, page->step, m_app);
         else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
+        else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
+            remove_app(*removal);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
         else if (flows)
@@ -125,6 +127,44 @@ public:
     }
 
 private:
+    template<class Kind>
+    static Kind const* chrome_ask(shell::Ask const& asked) {
+        auto const* chrome = std::get_if<shell::ask::Chrome>(&asked);
+        return chrome ? std::get_if<Kind>(&chrome->what) : nullptr;
+    }
+
+    // Every step after the answer acts on the space of the press, wherever the person is now.
+    void remove_app(shell::chrome::RemoveApp const& removal) {
+        auto* shell = m_shell;
+        if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
+            return;
+        shell->confirm_progress = shell::Progress::UnderWay;
+        m_app.refresh_windows();
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.remove_app(removal.space, removal.app)
+            .then(ui, [weak, live = &m_live, removal](zorv_core::Result<void, std::string> removed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                shell.confirm_progress = shell::Progress::Idle;
+                if (!removed) {
+                    shell.notice = shell::ShellNotice{removed.error(), std::nullopt, std::nullopt};
+                    shell.tell(shell::ask::Redraw{});
+                    return;
+                }
+                if (shell.overlay == shell::Overlay(shell::overlay::RemoveApp{removal.app}))
+                    shell.overlay.reset();
+                if (shell.running.apps)
+                    shell.running.apps->forget(removal.space, removal.app);
+                if (shell.nav.space == removal.space && shell.nav.screen == nav::Screen(nav::App{removal.app})) {
+                    shell.nav.screen = nav::Home{};
+                    shell.tell(shell::ask::LookAt{removal.space, std::nullopt});
+                }
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
     // The space is the one of the call: the answer may come after the person moved on.
     void rename_app(shell::ask::RenameApp const& rename) {
         auto* shell = m_shell;

@@ -205,7 +205,7 @@ gui::Div remove_app_sheet(Shell& shell, std::string const& app, Theme const& the
     bool removing = shell.confirm_progress == Progress::UnderWay;
     gui::Element keep = button("remove-app-keep", "Keep it", kit::ButtonVariant::Ghost, [&shell] { shell.hide_overlay(); }, window, gapp);
     gui::Element confirm = button("remove-app-confirm", removing ? "Removing\xE2\x80\xA6" : "Remove app", kit::ButtonVariant::Danger,
-                                  [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{app}}); }, window, gapp,
+                                  [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{shell.nav.space, app}}); }, window, gapp,
                                   removing, IconName::Trash);
     gui::Element tile = kit::Tile{std::string("sand"), 36, IconName::Trash}.render(theme);
     return sheet(theme).id("remove-app-sheet")
