@@ -187,7 +187,7 @@ TEST(ShellFieldsWindow, TheNameFieldShowsOnlyWhereTheCloudTakesANameAlone) {
         EXPECT_EQ(rig.window->bounds("sign-in-name").has_value(), offered);
         EXPECT_EQ(rig.window->bounds("sign-in-by-name").has_value(), offered);
         EXPECT_TRUE(rig.window->bounds("sign-in-with-google"));
-        rig.shell.on_field(FieldId::SignInName, field_event::Submitted{"Grace"});
+        rig.shell.sign_in_by_name();
         EXPECT_EQ(rig.ops.by_name.calls, offered ? 1 : 0);
     }
 }
@@ -351,8 +351,6 @@ TEST(ShellFieldsWindow, FieldsCommitAsTheirRowsSay) {
         << "leaving the field commits it as Enter does";
     rig.shell.on_field(FieldId::EmailDomain, field_event::Submitted{"example.org"});
     EXPECT_EQ(rig.ops.invite.calls, 0) << "no invite sheet: nothing";
-    rig.shell.on_field(FieldId::PersonName, field_event::Changed{"Ada L."});
-    EXPECT_EQ(rig.outside.chrome<chrome::KeepPersonName>(), std::vector<chrome::KeepPersonName>{{"Ada L."}});
 }
 
 }

@@ -96,11 +96,6 @@ bool answer(Ask const& asked, live::Live& live, Shell& shell) {
         remove_space(live, shell, removed->space);
         return true;
     }
-    if (auto const* person = std::get_if<KeepPersonName>(&asked)) {
-        if (auto kept = live.set_person(person->name); !kept)
-            log::failed("your name could not be saved", kept.error());
-        return true;
-    }
     zorv_core::Result<void> kept;
     if (auto const* spaces = std::get_if<ReorderSpaces>(&asked))
         kept = live.reorder_spaces(spaces->order);

@@ -1,7 +1,6 @@
 // chrome_answers: the chrome's asks that the live state answers at once on the UI thread:
 // keeping a new order of spaces or apps, then rereading the spaces so that the window
-// shows the order that was kept; saving the space sheet; removing a space; keeping the
-// person's name.
+// shows the order that was kept; saving the space sheet; removing a space.
 #pragma once
 
 #include "app/live/live.h"

@@ -33,8 +33,7 @@ struct RemoveApp {
 struct RemoveSpace { std::string space; bool operator==(RemoveSpace const&) const = default; };
 // Save what the space sheet holds: a new space or the changed one.
 struct SaveSpaceSheet { bool operator==(SaveSpaceSheet const&) const = default; };
-// Keep the person's name as typed in Settings (`Live::set_person`).
-struct KeepPersonName { std::string name; bool operator==(KeepPersonName const&) const = default; };
+
 struct RemoveCopyLeft { std::string space; bool operator==(RemoveCopyLeft const&) const = default; };
 struct FocusComposer { bool operator==(FocusComposer const&) const = default; };
 struct UndoImport {
@@ -48,7 +47,7 @@ struct StartConversation {
     std::string space, text;
     bool operator==(StartConversation const&) const = default;
 };
-using Ask = std::variant<ReorderSpaces, ReorderApps, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet, KeepPersonName,
+using Ask = std::variant<ReorderSpaces, ReorderApps, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet,
                          RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation>;
 
 }

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
+#include "app/shell/flows_window.h"
 #include "app/shell/palette_view.h"
 
 #include "host/cloud/address.h"
@@ -371,6 +372,7 @@ void Shell::on_field(FieldId id, FieldEvent const& event) {
     bool const blurred = std::holds_alternative<field_event::Blurred>(event);
     if (changed)
         fields[id] = changed->text;
+    flow_field(*this, id, event);
     switch (id) {
     case FieldId::Composer:
     case FieldId::Wish:
@@ -382,8 +384,6 @@ void Shell::on_field(FieldId id, FieldEvent const& event) {
             ask_submitted(submitted->text);
         return;
     case FieldId::PersonName:
-        if (changed)
-            tell(ask::Chrome{chrome::KeepPersonName{changed->text}});
         tell(ask::Redraw{});
         return;
     case FieldId::SpaceName:
@@ -399,33 +399,15 @@ void Shell::on_field(FieldId id, FieldEvent const& event) {
         else if (blurred && !holds<overlay::RenameApp>(overlay))
             finish_rename(fields[FieldId::Rename]);
         return;
-    case FieldId::CloudAddress:
-        if ((submitted || blurred) && flows)
-            flows->commit_cloud_address();
-        return;
-    case FieldId::McpPort:
-        if ((submitted || blurred) && flows)
-            flows->commit_mcp_port();
-        return;
     case FieldId::SignInName:
     case FieldId::InvitationLink:
     case FieldId::McpClientName:
         if (changed)
             tell(ask::Redraw{});
-        else if (submitted && id == FieldId::SignInName)
-            sign_in_by_name();
-        else if (submitted && flows && id == FieldId::InvitationLink)
-            flows->join_with_code();
-        else if (submitted && flows)
-            flows->allow_mcp_client();
         return;
-    case FieldId::EmailDomain:
-        if (auto const* invite = overlay ? std::get_if<overlay::Invite>(&*overlay) : nullptr; submitted && invite && flows)
-            flows->make_invitation(invite->space);
-        return;
-    case FieldId::NewAppRole:
-        if (submitted && flows)
-            flows->give_new_app_role();
+    default:
+        // The cloud address, the MCP port and the sharing sheets' fields act through their
+        // flows (flow_field above).
         return;
     }
 }
