@@ -18,6 +18,7 @@
 #include "app/shell/chrome_answers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -95,6 +96,7 @@ public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     flows::Flows* flows = nullptr;  // once made
+    live::Pool ui;                  // the window's loop, where answers come back
     dataflows::DataFlows* data_flows = nullptr;
     void ask(shell::Ask asked) override {
         if (data_flows && to_data_flows(*data_flows, asked))
@@ -102,8 +104,13 @@ public:
         namespace ask = shell::ask;
         if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
-        else if (std::holds_alternative<ask::FocusShell>(asked))
-            focus();
+        else if (window && m_shell && shell::answer_in_window(asked, *m_shell, *window, m_app))
+            return;
+        else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
+            if (auto kept = m_live.choose_space(chosen->space); !kept)
+                log::failed("the open space could not be kept", kept.error());
+        } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
+            rename_app(*rename);
         else if (auto const* look = std::get_if<ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
         else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
@@ -112,6 +119,8 @@ public:
             apps->go(page->space, page->app, page->step, m_app);
         else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
+        else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
+            remove_app(*removal);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
         else if (flows)
@@ -128,6 +137,62 @@ public:
     }
 
 private:
+    template<class Kind>
+    static Kind const* chrome_ask(shell::Ask const& asked) {
+        auto const* chrome = std::get_if<shell::ask::Chrome>(&asked);
+        return chrome ? std::get_if<Kind>(&chrome->what) : nullptr;
+    }
+
+    // Every step after the answer acts on the space of the press, wherever the person is now.
+    void remove_app(shell::chrome::RemoveApp const& removal) {
+        auto* shell = m_shell;
+        if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
+            return;
+        shell->confirm_progress = shell::Progress::UnderWay;
+        m_app.refresh_windows();
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.remove_app(removal.space, removal.app)
+            .then(ui, [weak, live = &m_live, removal](zorv_core::Result<void, std::string> removed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                shell.confirm_progress = shell::Progress::Idle;
+                if (!removed) {
+                    shell.notice = shell::ShellNotice{removed.error(), std::nullopt, std::nullopt};
+                    shell.tell(shell::ask::Redraw{});
+                    return;
+                }
+                if (shell.overlay == shell::Overlay(shell::overlay::RemoveApp{removal.app}))
+                    shell.overlay.reset();
+                if (shell.running.apps)
+                    shell.running.apps->forget(removal.space, removal.app);
+                if (shell.nav.space == removal.space && shell.nav.screen == nav::Screen(nav::App{removal.app})) {
+                    shell.nav.screen = nav::Home{};
+                    shell.tell(shell::ask::LookAt{removal.space, std::nullopt});
+                }
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
+    // The space is the one of the call: the answer may come after the person moved on.
+    void rename_app(shell::ask::RenameApp const& rename) {
+        auto* shell = m_shell;
+        if (!shell)
+            return;
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.rename_app(rename.space, rename.app, rename.name)
+            .then(ui, [weak, live = &m_live](zorv_core::Result<void, std::string> renamed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                if (!renamed)
+                    shell.notice = shell::ShellNotice{renamed.error(), std::nullopt, std::nullopt};
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
     // The asks that the import, export and activity log flows answer.
     static bool to_data_flows(dataflows::DataFlows& f, shell::Ask const& asked) {
         namespace ask = shell::ask;
@@ -293,6 +358,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.sidebar_hidden = live.preferences().sidebar_hidden;
     start.person = live.preferences().name.value_or(live.mac().full_name);
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
+    program->outside->ui = program->ui->get_executor();
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
@@ -615,6 +681,8 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
 }
 
 }
+
+zorv_core::Result<RootView> shell_root(Opening& opening) { return live_root(opening); }
 
 std::optional<std::string> support_copy_from(char const* value) {
     if (!value || !*value || !zorv_core::utf8::is_valid(value))

@@ -13,6 +13,7 @@
 #include "app/chat_loop/store.h"
 #include "app/live/kept_conversations.h"
 #include "app/secrets/memory.h"
+#include "devcloud.h"
 #include "fixtures/command_output.h"
 #include "store_fixture.h"
 
@@ -25,59 +26,17 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 namespace live = zorv_mac::live;
+using zorv_test::DevCloud;
 using zorv_core::roles::SpaceRole;
-
-// The cloud service program with its state in a folder of the test.
-class DevCloud {
-public:
-    explicit DevCloud(fs::path const& folder) {
-        auto const program = std::string(std::getenv("ZORV_DEVCLOUD_PROGRAM"));
-        auto const state = (folder / "state").string();
-        auto const port_file = (folder / "port").string();
-        std::vector<std::string> args{program, "--state", state, "--port-file", port_file};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        // Waits for the service to say its port (written whole, once it answers).
-        for (int i = 0; m_pid && i < 2000 && !fs::exists(port_file); ++i)
-            ::usleep(10000);
-        std::ifstream in(port_file);
-        std::string port;
-        in >> port;
-        if (!port.empty())
-            address = "http://127.0.0.1:" + port;
-    }
-    ~DevCloud() {
-        if (m_pid) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    std::string address;
-
-private:
-    pid_t m_pid = 0;
-};
 
 std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     static auto started = zorv_runtime::compile::CompileService::start({});

@@ -5,12 +5,15 @@
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/data_sheets.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/layouts.h"
 #include "app/shell/notice_bar.h"
 #include "app/shell/overlays.h"
+#include "app/shell/palette_view.h"
 #include "app/shell/sidebar.h"
+#include "ui/field/actions.h"
 #include "ui/icons/icon_name.h"
 
 #include "gui/app.h"
@@ -244,6 +247,18 @@ gui::Div handle(gui::Div root, Shell& shell) {
     });
 }
 
+// Up and down in the sidebar's ask field move the highlight of the palette hung under it;
+// anywhere else they go on to the field.
+template<class Key>
+gui::Div move_in_dropped_palette(gui::Div root, Shell& shell, int delta) {
+    return std::move(root).capture_action<Key>([&shell, delta](Key const&, gui::ActionControl& control, gui::Window&, gui::App& app) {
+        if (holds<overlay::Palette>(shell.overlay) && sidebar::palette_drops_down(shell))
+            palette::move_in_palette(shell, delta, app);
+        else
+            control.propagate();
+    });
+}
+
 }
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
@@ -254,6 +269,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         shell.focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
+    FieldEntities::of(shell, window, app).follow(shell, app);
     auto colors = colors_of(window);
     auto theme = zorv_ui::theme::Theme::of(window, app);
     reorder::clear_stale(shell, window);
@@ -266,6 +282,8 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     root = handle<wa::Dismiss>(std::move(root), shell);
     root = handle<wa::ShowWhatsNew>(std::move(root), shell);
     root = handle<wa::FocusAsk>(std::move(root), shell);
+    root = move_in_dropped_palette<zorv_ui::field::MoveUp>(std::move(root), shell, -1);
+    root = move_in_dropped_palette<zorv_ui::field::MoveDown>(std::move(root), shell, 1);
     root = handle<wa::NewSpace>(std::move(root), shell);
     root = handle<wa::EditSpace>(std::move(root), shell);
     root = handle<wa::RemoveSpace>(std::move(root), shell);

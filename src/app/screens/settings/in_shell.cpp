@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/screens/settings/keeping.h"
 #include "app/screens/settings/settings.h"
+#include "app/shell/field_entities.h"
 #include "app/time.h"
 
 #include "gui/app.h"
@@ -237,36 +238,19 @@ void keep_person(std::string const& name, gui::App& app) {
         log::failed("your name could not be saved", kept.error());
 }
 
-struct KeptField {
-    zorv_ui::kit::Field field;
-    gui::Subscription events;
-};
-
-// The field of the shell's text, made once while the screen is drawn.
-zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, std::string const& key, std::string placeholder, gui::Window& window,
-                             gui::App& app) {
-    auto& kept = window.element_state<std::shared_ptr<KeptField>>("settings-field-" + key, [&] {
-        auto made = zorv_ui::field::TextField::make(window);
-        made.placeholder = std::move(placeholder);
-        made.submit_on_enter = true;
-        made.text = zorv_ui::field::FieldText(shell.fields[id]);
-        auto field = app.create(std::move(made));
-        auto events = app.subscribe<zorv_ui::field::FieldEvent>(
-            field.id(), [&shell, id, &window](zorv_ui::field::FieldEvent const& event, gui::App& app) {
-                namespace fe = zorv_ui::field::field_event;
-                if (auto const* changed = std::get_if<fe::Changed>(&event)) {
-                    shell.on_field(id, shell::field_event::Changed{changed->text.str()});
-                    if (id == FieldId::PersonName)
-                        keep_person(shell.fields[id], app);
-                } else if (auto const* submitted = std::get_if<fe::Submitted>(&event))
-                    shell.on_field(id, shell::field_event::Submitted{submitted->text});
-                else if (std::holds_alternative<fe::Blurred>(event))
-                    shell.on_field(id, shell::field_event::Blurred{});
-                window.refresh();
-            });
-        return std::make_shared<KeptField>(KeptField{field, std::move(events)});
-    });
-    return kept->field;
+// The Shell's own field: the page draws it, and its events reach the Shell. The person's
+// name is also kept as it is typed, for as long as the page is drawn.
+zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, gui::Window& window, gui::App& app) {
+    auto const& field = shell::FieldEntities::of(shell, window, app)[id];
+    if (id == FieldId::PersonName)
+        window.element_state<std::shared_ptr<gui::Subscription>>("settings-person-kept", [&] {
+            return std::make_shared<gui::Subscription>(app.subscribe<zorv_ui::field::FieldEvent>(
+                field.id(), [](zorv_ui::field::FieldEvent const& event, gui::App& app) {
+                    if (auto const* changed = std::get_if<zorv_ui::field::field_event::Changed>(&event))
+                        keep_person(changed->text.str(), app);
+                }));
+        });
+    return field;
 }
 
 }
@@ -293,11 +277,10 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
     view.mcp_client_name = shell.fields[FieldId::McpClientName];
     view.cloud_mcp_loaded = !shell.data.settings.mcp.cloud.clients.empty();
     view.when = [](std::int64_t moment) { return zorv_mac::time::when(moment); };
-    view.fields.name = field_of(shell, FieldId::PersonName, "name", "Your name", window, app);
-    view.fields.cloud_address =
-        field_of(shell, FieldId::CloudAddress, "cloud", std::string(shell::default_cloud_address), window, app);
-    view.fields.mcp_port = field_of(shell, FieldId::McpPort, "port", "", window, app);
-    view.fields.mcp_client_name = field_of(shell, FieldId::McpClientName, "client", "Claude Code on this computer", window, app);
+    view.fields.name = field_of(shell, FieldId::PersonName, window, app);
+    view.fields.cloud_address = field_of(shell, FieldId::CloudAddress, window, app);
+    view.fields.mcp_port = field_of(shell, FieldId::McpPort, window, app);
+    view.fields.mcp_client_name = field_of(shell, FieldId::McpClientName, window, app);
     if (page == nav::SettingsPage::Appearance) {
         // The custom accent's hex text and the description live with the page's editing
         // state; what the fields do with their text is the theme editing's.
