@@ -1,6 +1,7 @@
 #include "app/shell/chrome_answers.h"
 
 #include "app/log.h"
+#include "app/shell/chat_fields.h"
 
 namespace zorv_mac::shell::chrome {
 
@@ -16,6 +17,8 @@ void refresh_spaces(live::Live& live, Shell& shell) {
 }
 
 bool answer(Ask const& asked, live::Live& live, Shell& shell) {
+    if (chat_fields::answer(shell, asked))
+        return true;
     zorv_core::Result<void> kept;
     if (auto const* spaces = std::get_if<ReorderSpaces>(&asked))
         kept = live.reorder_spaces(spaces->order);

@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_fields.h"
 
 #include "host/cloud/members.h"
 
@@ -345,6 +346,8 @@ void Shell::finish_rename(std::optional<std::string> name) {
 void Shell::on_field(FieldId id, FieldEvent const& event) {
     if (auto const* changed = std::get_if<field_event::Changed>(&event))
         fields[id] = changed->text;
+    if (chat_fields::on_field(*this, id, event))
+        return;
     switch (id) {
     case FieldId::Ask:
         if (auto const* changed = std::get_if<field_event::Changed>(&event)) {
