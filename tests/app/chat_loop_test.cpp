@@ -247,33 +247,37 @@ TEST(ChatLoop, PromptsOfAFreshSessionAndTheNextMessage) {
 TEST(ChatLoop, TheSpacesBlockingWorkRunsOnThePool) {
     boost::asio::io_context pool;
     Harness h(pool.get_executor());
-    auto run_pool = [&] {
-        pool.restart();
-        pool.poll();
-        h.pump();
-    };
+    // Until neither the pool nor the loop has anything left to do (also when the test
+    // stops early: no work of the pool may outlive the loop's executor).
+    struct Drain {
+        boost::asio::io_context& pool;
+        Harness& h;
+        void operator()() const {
+            for (;;) {
+                pool.restart();
+                h.context.restart();
+                if (pool.poll() + h.context.poll() == 0)
+                    return;
+            }
+        }
+        ~Drain() { (*this)(); }
+    } drain{pool, h};
     h.say("Make a tracker");
     EXPECT_TRUE(h.sessions.empty()) << "no agent before its working copy is made";
     EXPECT_EQ(h.latest().phase, chat_loop::Phase::Starting);
-    run_pool();
+    drain();
     ASSERT_EQ(h.sessions.size(), 1u);
     h.started(0, "s-1");
-    run_pool();
-    ASSERT_EQ(h.prompts(0).size(), 1u) << "the prompt's notes come from the pool";
+    EXPECT_TRUE(h.prompts(0).empty()) << "the prompt's notes come from the pool";
+    drain();
+    ASSERT_EQ(h.prompts(0), (std::vector<std::string>{"Make a tracker\n\n(R)"}));
     h.place->outcomes.push_back(chat_loop::outcome::Landed{{"tracker"}, false});
     h.end_turn(0);
     EXPECT_TRUE(h.place->intents.empty()) << "the check waits for the pool";
     EXPECT_EQ(h.latest().phase, chat_loop::Phase::Checking);
     h.say("And sort it");
-    run_pool();
+    drain();
     EXPECT_EQ(h.place->intents.size(), 1u);
-    // Until neither the pool nor the loop has anything left to do.
-    for (;;) {
-        pool.restart();
-        h.context.restart();
-        if (pool.poll() + h.context.poll() == 0)
-            break;
-    }
     EXPECT_EQ(h.rec().apps, (std::vector<std::string>{"tracker"}));
     EXPECT_EQ(h.hosts(), (std::vector<std::string>{"ready"}));
     // The message sent during the check is the next request, on the kept session.

@@ -243,8 +243,6 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     ASSERT_EQ(turn->cards.size(), 1u);
     EXPECT_EQ(turn->cards[0].app, "notes");
     EXPECT_EQ(turn->cards[0].name, "Notes");
-    auto const log = zorv_test::file_bytes(road.root.path / "agent.stdin");
-    EXPECT_NE(log.find("app.tsx"), std::string::npos) << "the check's report went back to the agent";
 
     // The space holds the mended app, and the record on disk reads back as the loop holds it.
     auto space = road.live->host()->space("home");
@@ -255,6 +253,15 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     auto record = chat_loop::record::parse(text);
     ASSERT_TRUE(record) << text;
     EXPECT_EQ(record->apps, std::vector<std::string>{"notes"});
+    // The type error was sent back once, and its report went to the agent as its next prompt.
+    std::vector<std::string> rejected;
+    for (auto const& entry : record->log)
+        if (auto const* host = std::get_if<chat_loop::record::entry::Host>(&entry))
+            if (auto const* problems = std::get_if<tr::host::Rejected>(&host->event))
+                rejected.push_back(problems->problems);
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_NE(rejected[0].find("app.tsx"), std::string::npos) << rejected[0];
+    EXPECT_NE(zorv_test::file_bytes(road.root.path / "agent.stdin").find("number"), std::string::npos);
     auto const reread = record->conversation(chat_loop::Phase::Idle, record->rebuilt(), {});
     EXPECT_EQ(reread.transcript.rows.size(), conversation.transcript.rows.size());
 
