@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_fields.h"
+#include "app/shell/flows_window.h"
 
 #include "host/cloud/members.h"
 
@@ -346,6 +347,7 @@ void Shell::finish_rename(std::optional<std::string> name) {
 void Shell::on_field(FieldId id, FieldEvent const& event) {
     if (auto const* changed = std::get_if<field_event::Changed>(&event))
         fields[id] = changed->text;
+    flow_field(*this, id, event);
     if (chat_fields::on_field(*this, id, event))
         return;
     switch (id) {
