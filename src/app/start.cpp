@@ -15,6 +15,8 @@
 #include "app/screens/settings/keeping.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_live.h"
+#include "app/shell/window_hands.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
@@ -259,12 +261,15 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
                                                      std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui);
 shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
+shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
 // executor, the live state and the shell over it. The shell goes first, then the live
 // state (it closes the host), then the pool finishes what it runs.
 struct Program {
     boost::asio::thread_pool pool{4};
+    // Where Chat's loops run; they wait here, and their blocking work goes to `pool`.
+    boost::asio::thread_pool background{2};
     std::unique_ptr<gui::UiContext> ui;
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
@@ -272,6 +277,7 @@ struct Program {
     std::unique_ptr<flows::LiveOps> ops;
     std::unique_ptr<shell::FlowsWindow> flows_window;
     std::unique_ptr<flows::Flows> flows;
+    std::unique_ptr<shell::WindowHands> hands;
     dataflows::DesktopDialogs dialogs;
     std::unique_ptr<dataflows::LiveDataOps> data_ops;
     std::unique_ptr<dataflows::DataFlows> data_flows;
@@ -282,8 +288,11 @@ struct Program {
             outside->flows = nullptr;
             outside->data_flows = nullptr;
         }
-        if (shell)
+        if (shell) {
             shell->flows = nullptr;
+            shell->hands = nullptr;
+        }
+        hands.reset();
         data_flows.reset();
         data_ops.reset();
         flows.reset();
@@ -291,6 +300,8 @@ struct Program {
         ops.reset();
         shell.reset();
         live.reset();
+        // The loops end once their commands stop, finishing what they hand the pool.
+        background.join();
         pool.join();
     }
 };
@@ -383,6 +394,8 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
+    program->hands = std::make_unique<shell::WindowHands>(*program->shell, window_hands(*program, weak));
+    program->shell->hands = program->hands.get();
     program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
     program->shell->device_sheet_gone = [devices = program->outside->devices] {
         if (devices)
@@ -412,62 +425,36 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
                     {}};
 }
 
-// Chat's loops run on the blocking pool, each on a strand of its own; their snapshots
-// come back on the UI loop.
-shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
-    shell::chat::Around around;
-    auto icon_known = program.live->mac().icon_known;
-    around.start = [weak, icon_known](std::string const& space, shell::chat::Record record, shell::chat::Snapshots snapshots)
-        -> std::optional<shell::chat::LoopStart> {
+// The screens' presses reach the live state while the program lasts.
+shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak) {
+    shell::WindowHands::Around around;
+    around.live = [weak]() -> live::Live* {
         auto alive = weak.lock();
-        if (!alive)
-            return std::nullopt;
-        auto strand = boost::asio::make_strand(alive->pool.get_executor());
-        auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), icon_known);
-        auto loop = alive->live->chat_loop(space, std::move(record), std::move(snapshots), strand);
-        if (!loop)
-            return std::nullopt;
-        return shell::chat::LoopStart{
-            [loop, strand](zorv_agent::channel::Receiver<chat_loop::Command> commands) {
-                boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(commands)), boost::asio::detached);
-            },
-            std::move(first)};
-    };
-    around.record = [weak](std::string const& space, std::string const& id) -> std::optional<shell::chat::Record> {
-        auto alive = weak.lock();
-        if (!alive)
-            return std::nullopt;
-        auto opened = alive->live->host()->space(space);
-        if (!opened || !chat_loop::record::is_safe_id(id))
-            return std::nullopt;
-        std::ifstream in(chat_loop::record::file_of(opened->folder() / "conversations", id), std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto record = chat_loop::record::parse(text);
-        if (!record)
-            return std::nullopt;
-        return std::move(*record);
+        return alive ? alive->live.get() : nullptr;
     };
     around.ui = program.ui->get_executor();
     around.refresh_spaces = [weak] {
-        auto alive = weak.lock();
-        if (!alive || !alive->shell)
-            return;
-        auto data = alive->live->data();
-        if (!data) {
-            log::failed("the spaces could not be read", data.error());
-            return;
-        }
-        alive->shell->data.workspace = std::move(data->workspace);
-        alive->shell->data.homes = std::move(data->homes);
-        alive->shell->data.chats = std::move(data->chats);
-    };
-    around.now_ms = [] {
-        auto since = std::chrono::system_clock::now().time_since_epoch();
-        return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+        if (auto alive = weak.lock(); alive && alive->shell)
+            shell::chrome::refresh_spaces(*alive->live, *alive->shell);
     };
     return around;
+}
+
+// Chat's loops run on the background executor, each on a strand of its own, and hand their
+// blocking space work to the pool; their snapshots come back on the UI loop.
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
+    shell::chat::LiveChat reach;
+    reach.live = [weak]() -> live::Live* {
+        auto alive = weak.lock();
+        return alive ? alive->live.get() : nullptr;
+    };
+    reach.shell = [weak]() -> shell::Shell* {
+        auto alive = weak.lock();
+        return alive ? alive->shell.get() : nullptr;
+    };
+    reach.background = program.background.get_executor();
+    reach.ui = program.ui->get_executor();
+    return shell::chat::live_around(std::move(reach));
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,

@@ -271,6 +271,8 @@ public:
     Mac const& mac() const { return m_mac; }
     zorv_agent::hub::AgentHub const& agents() const { return *m_agents; }
     std::shared_ptr<zorv_host::mcp::ChatMcp> const& chat_mcp() const { return m_chat_mcp; }
+    // The blocking pool the live state's tasks run on.
+    Pool const& pool() const { return m_pool; }
     // The receiving end of the approval requests, for the window to take once.
     zorv_agent::channel::Receiver<AskedOfThePerson> take_asking();
     // A sending end of the same channel, as every MCP server's approvals hold one.

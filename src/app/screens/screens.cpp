@@ -2,6 +2,7 @@
 
 #include "app/screens/chat.h"
 #include "app/screens/home.h"
+#include "app/screens/ui.h"
 #include "app/screens/sign_in.h"
 #include "app/screens/welcome.h"
 #include "app/shell/chat_controller.h"
@@ -94,6 +95,17 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
             view.pictures.attached = shell.chat->attached_space == space->id ? shell.chat->attached : std::vector<zorv_core::files::FileRef>{};
             view.pictures.note = shell.chat->composer_note;
             view.pictures.refused = shell.chat->pictures_refused();
+            view.undo = &shell.chat->card_undos;
+            if (auto rows = shell.chat->mention_rows(); !rows.empty()) {
+                chat::PointMenu menu;
+                for (auto const& row : rows) {
+                    auto const* entry = space->app(row.app);
+                    menu.rows.push_back({row.name, entry ? entry->manifest.color : std::string("blue"),
+                                         ui::icon_named(entry ? entry->manifest.icon : std::string())});
+                }
+                menu.selected = std::min(shell.chat->mention->highlighted, menu.rows.size() - 1);
+                view.point_menu = std::move(menu);
+            }
         }
         return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }

@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/app_area.h"
+#include "app/shell/chat_fields.h"
 #include "app/shell/layout_app.h"
 
 namespace zorv_mac::shell::chrome {
@@ -88,6 +89,8 @@ void refresh_spaces(live::Live& live, Shell& shell) {
 }
 
 bool answer(Ask const& asked, live::Live& live, Shell& shell) {
+    if (chat_fields::answer(shell, asked))
+        return true;
     if (std::holds_alternative<SaveSpaceSheet>(asked)) {
         save_space_sheet(live, shell);
         return true;

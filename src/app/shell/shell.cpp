@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_fields.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/palette_view.h"
@@ -373,15 +374,16 @@ void Shell::on_field(FieldId id, FieldEvent const& event) {
     if (changed)
         fields[id] = changed->text;
     flow_field(*this, id, event);
+    if (chat_fields::on_field(*this, id, event))
+        return;
     switch (id) {
     case FieldId::Composer:
     case FieldId::Wish:
         return;
     case FieldId::Ask:
+        // Return in the ask field is the chat's (chat_fields).
         if (changed)
             ask_changed(changed->text);
-        else if (submitted)
-            ask_submitted(submitted->text);
         return;
     case FieldId::PersonName:
         tell(ask::Redraw{});
@@ -426,18 +428,6 @@ void Shell::ask_changed(std::string const& text) {
     } else {
         return;
     }
-    tell(ask::Redraw{});
-}
-
-void Shell::ask_submitted(std::string const& text) {
-    if (auto const* palette = overlay ? std::get_if<overlay::Palette>(&*overlay) : nullptr) {
-        palette::choose_in_palette(*this, static_cast<std::size_t>(palette->highlighted));
-        return;
-    }
-    if (no_agent())
-        return;
-    fields[FieldId::Ask].clear();
-    tell(ask::Chrome{chrome::StartConversation{nav.space, text}});
     tell(ask::Redraw{});
 }
 

@@ -250,7 +250,6 @@ public:
 private:
     void after_navigation(nav::Nav const& before);
     void ask_changed(std::string const& text);
-    void ask_submitted(std::string const& text);
     Outside& m_outside;
 };
 
