@@ -1,8 +1,10 @@
 #include "app/start.h"
 
 #include "app/actions.h"
+#include "app/agents.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
+#include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
 #include "app/keys.h"
 #include "app/live/live.h"
@@ -10,10 +12,15 @@
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/badges.h"
+#include "app/screens/settings/keeping.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_live.h"
+#include "app/shell/window_hands.h"
 #include "app/shell/chrome_answers.h"
+#include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -27,10 +34,13 @@
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
+#include "gui/url_opener.h"
 #include "ui/controls/date_settings.h"
 #include "ui/fonts/fonts.h"
 #include "ui/icons/icon_name.h"
 #include "ui/start.h"
+
+#include <glib.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -88,12 +98,21 @@ public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     flows::Flows* flows = nullptr;  // once made
+    live::Pool ui;                  // the window's loop, where answers come back
+    dataflows::DataFlows* data_flows = nullptr;
     void ask(shell::Ask asked) override {
+        if (data_flows && to_data_flows(*data_flows, asked))
+            return;
         namespace ask = shell::ask;
         if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
-        else if (std::holds_alternative<ask::FocusShell>(asked))
-            focus();
+        else if (window && m_shell && shell::answer_in_window(asked, *m_shell, *window, m_app))
+            return;
+        else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
+            if (auto kept = m_live.choose_space(chosen->space); !kept)
+                log::failed("the open space could not be kept", kept.error());
+        } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
+            rename_app(*rename);
         else if (auto const* look = std::get_if<ask::LookAt>(&asked))
             m_live.host()->look_at(look->space, look->app);
         else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
@@ -102,6 +121,8 @@ public:
             apps->go(page->space, page->app, page->step, m_app);
         else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
+        else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
+            remove_app(*removal);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
         else if (flows)
@@ -118,6 +139,82 @@ public:
     }
 
 private:
+    template<class Kind>
+    static Kind const* chrome_ask(shell::Ask const& asked) {
+        auto const* chrome = std::get_if<shell::ask::Chrome>(&asked);
+        return chrome ? std::get_if<Kind>(&chrome->what) : nullptr;
+    }
+
+    // Every step after the answer acts on the space of the press, wherever the person is now.
+    void remove_app(shell::chrome::RemoveApp const& removal) {
+        auto* shell = m_shell;
+        if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
+            return;
+        shell->confirm_progress = shell::Progress::UnderWay;
+        m_app.refresh_windows();
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.remove_app(removal.space, removal.app)
+            .then(ui, [weak, live = &m_live, removal](zorv_core::Result<void, std::string> removed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                shell.confirm_progress = shell::Progress::Idle;
+                if (!removed) {
+                    shell.notice = shell::ShellNotice{removed.error(), std::nullopt, std::nullopt};
+                    shell.tell(shell::ask::Redraw{});
+                    return;
+                }
+                if (shell.overlay == shell::Overlay(shell::overlay::RemoveApp{removal.app}))
+                    shell.overlay.reset();
+                if (shell.running.apps)
+                    shell.running.apps->forget(removal.space, removal.app);
+                if (shell.nav.space == removal.space && shell.nav.screen == nav::Screen(nav::App{removal.app})) {
+                    shell.nav.screen = nav::Home{};
+                    shell.tell(shell::ask::LookAt{removal.space, std::nullopt});
+                }
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
+    // The space is the one of the call: the answer may come after the person moved on.
+    void rename_app(shell::ask::RenameApp const& rename) {
+        auto* shell = m_shell;
+        if (!shell)
+            return;
+        std::weak_ptr<shell::Shell*> weak = shell->handle;
+        m_live.rename_app(rename.space, rename.app, rename.name)
+            .then(ui, [weak, live = &m_live](zorv_core::Result<void, std::string> renamed) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& shell = **alive;
+                if (!renamed)
+                    shell.notice = shell::ShellNotice{renamed.error(), std::nullopt, std::nullopt};
+                shell::chrome::refresh_spaces(*live, shell);
+            });
+    }
+
+    // The asks that the import, export and activity log flows answer.
+    static bool to_data_flows(dataflows::DataFlows& f, shell::Ask const& asked) {
+        namespace ask = shell::ask;
+        if (auto const* shown = std::get_if<ask::ShowImport>(&asked))
+            f.show_import(shown->space);
+        else if (auto const* exported = std::get_if<ask::ShowExport>(&asked))
+            f.show_export(exported->space);
+        else if (auto const* log = std::get_if<ask::ShowActivityLog>(&asked))
+            f.show_activity_log(log->space);
+        else if (auto const* chrome = std::get_if<ask::Chrome>(&asked)) {
+            if (auto const* undo = std::get_if<shell::chrome::UndoImport>(&chrome->what))
+                f.undo_started(undo->space, undo->change);
+            else if (auto const* retry = std::get_if<shell::chrome::RetryImport>(&chrome->what))
+                f.retry_import(retry->request);
+            else
+                return false;
+        } else
+            return false;
+        return true;
+    }
     // The asks that the sharing, cloud and MCP flows answer.
     static void to_flows(flows::Flows& f, shell::Ask const& asked) {
         namespace ask = shell::ask;
@@ -164,12 +261,15 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
                                                      std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui);
 shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
+shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
 // executor, the live state and the shell over it. The shell goes first, then the live
 // state (it closes the host), then the pool finishes what it runs.
 struct Program {
     boost::asio::thread_pool pool{4};
+    // Where Chat's loops run; they wait here, and their blocking work goes to `pool`.
+    boost::asio::thread_pool background{2};
     std::unique_ptr<gui::UiContext> ui;
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
@@ -177,18 +277,31 @@ struct Program {
     std::unique_ptr<flows::LiveOps> ops;
     std::unique_ptr<shell::FlowsWindow> flows_window;
     std::unique_ptr<flows::Flows> flows;
+    std::unique_ptr<shell::WindowHands> hands;
+    dataflows::DesktopDialogs dialogs;
+    std::unique_ptr<dataflows::LiveDataOps> data_ops;
+    std::unique_ptr<dataflows::DataFlows> data_flows;
     shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
-        if (outside)
+        if (outside) {
             outside->flows = nullptr;
-        if (shell)
+            outside->data_flows = nullptr;
+        }
+        if (shell) {
             shell->flows = nullptr;
+            shell->hands = nullptr;
+        }
+        hands.reset();
+        data_flows.reset();
+        data_ops.reset();
         flows.reset();
         flows_window.reset();
         ops.reset();
         shell.reset();
         live.reset();
+        // The loops end once their commands stop, finishing what they hand the pool.
+        background.join();
         pool.join();
     }
 };
@@ -227,6 +340,10 @@ void empty_captures(std::filesystem::path const& root) {
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
 }
 
+using DetectAgents = std::function<agents::Detection(zorv_agent::hub::AgentHub const&)>;
+void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect);
+settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
+
 // The live state opens over the data root and the MCP server starts with it, on its kept
 // port; the shell is the window's root.
 zorv_core::Result<RootView> live_root(Opening& opening) {
@@ -252,6 +369,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.sidebar_hidden = live.preferences().sidebar_hidden;
     start.person = live.preferences().name.value_or(live.mac().full_name);
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
+    program->outside->ui = program->ui->get_executor();
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     program->shown = program->shell.get();
     program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
@@ -261,6 +379,13 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, program->ui->get_executor());
     program->shell->flows = program->flows.get();
     program->outside->flows = program->flows.get();
+    auto* shell_of = program->shell.get();
+    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, program->pool.get_executor(), [&live, shell_of] {
+        shell::chrome::refresh_spaces(live, *shell_of);
+    });
+    program->data_flows = std::make_unique<dataflows::DataFlows>(*program->shell, *program->data_ops, program->dialogs,
+                                                                 program->ui->get_executor());
+    program->outside->data_flows = program->data_flows.get();
     // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
     // spaces wait for it until it is read, found or not, and the window shows what it found.
     program->flows->resume_cloud_session();
@@ -269,6 +394,8 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
+    program->hands = std::make_unique<shell::WindowHands>(*program->shell, window_hands(*program, weak));
+    program->shell->hands = program->hands.get();
     program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
     program->shell->device_sheet_gone = [devices = program->outside->devices] {
         if (devices)
@@ -284,73 +411,50 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     dates.locale = opening.computer.facts.locale;
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
+    opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
+    survey_agents(weak, opening.computer.detect_agents);
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
 }
 
-// Chat's loops run on the blocking pool, each on a strand of its own; their snapshots
-// come back on the UI loop.
-shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
-    shell::chat::Around around;
-    auto icon_known = program.live->mac().icon_known;
-    around.start = [weak, icon_known](std::string const& space, shell::chat::Record record, shell::chat::Snapshots snapshots)
-        -> std::optional<shell::chat::LoopStart> {
+// The screens' presses reach the live state while the program lasts.
+shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak) {
+    shell::WindowHands::Around around;
+    around.live = [weak]() -> live::Live* {
         auto alive = weak.lock();
-        if (!alive)
-            return std::nullopt;
-        auto strand = boost::asio::make_strand(alive->pool.get_executor());
-        auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), icon_known);
-        auto loop = alive->live->chat_loop(space, std::move(record), std::move(snapshots), strand);
-        if (!loop)
-            return std::nullopt;
-        return shell::chat::LoopStart{
-            [loop, strand](zorv_agent::channel::Receiver<chat_loop::Command> commands) {
-                boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(commands)), boost::asio::detached);
-            },
-            std::move(first)};
-    };
-    around.record = [weak](std::string const& space, std::string const& id) -> std::optional<shell::chat::Record> {
-        auto alive = weak.lock();
-        if (!alive)
-            return std::nullopt;
-        auto opened = alive->live->host()->space(space);
-        if (!opened || !chat_loop::record::is_safe_id(id))
-            return std::nullopt;
-        std::ifstream in(chat_loop::record::file_of(opened->folder() / "conversations", id), std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto record = chat_loop::record::parse(text);
-        if (!record)
-            return std::nullopt;
-        return std::move(*record);
+        return alive ? alive->live.get() : nullptr;
     };
     around.ui = program.ui->get_executor();
     around.refresh_spaces = [weak] {
-        auto alive = weak.lock();
-        if (!alive || !alive->shell)
-            return;
-        auto data = alive->live->data();
-        if (!data) {
-            log::failed("the spaces could not be read", data.error());
-            return;
-        }
-        alive->shell->data.workspace = std::move(data->workspace);
-        alive->shell->data.homes = std::move(data->homes);
-        alive->shell->data.chats = std::move(data->chats);
-    };
-    around.now_ms = [] {
-        auto since = std::chrono::system_clock::now().time_since_epoch();
-        return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+        if (auto alive = weak.lock(); alive && alive->shell)
+            shell::chrome::refresh_spaces(*alive->live, *alive->shell);
     };
     return around;
+}
+
+// Chat's loops run on the background executor, each on a strand of its own, and hand their
+// blocking space work to the pool; their snapshots come back on the UI loop.
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
+    shell::chat::LiveChat reach;
+    reach.live = [weak]() -> live::Live* {
+        auto alive = weak.lock();
+        return alive ? alive->live.get() : nullptr;
+    };
+    reach.shell = [weak]() -> shell::Shell* {
+        auto alive = weak.lock();
+        return alive ? alive->shell.get() : nullptr;
+    };
+    reach.background = program.background.get_executor();
+    reach.ui = program.ui->get_executor();
+    return shell::chat::live_around(std::move(reach));
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
@@ -430,6 +534,116 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
                                                        std::move(links));
 }
 
+// The Settings screen's keeping over the live state and this computer: preferences saved
+// whole (the kept ones stay when the file wasn't written), the week start handed to the
+// date controls and running apps, the data folder shown in the file manager, the device
+// grants and the agent survey.
+settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app) {
+    settings::Keeping keeping;
+    keeping.change_preferences = [weak](std::function<void(preferences::Preferences&)> const& change) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        if (!program)
+            return {};
+        auto& live = *program->live;
+        auto next = live.preferences();
+        change(next);
+        ZORV_TRY(next.save(live.root()));
+        live.preferences() = std::move(next);
+        return {};
+    };
+    keeping.set_person = [weak](std::string const& name) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->set_person(name) : zorv_core::Result<void>{};
+    };
+    auto system_weekday = computer.facts.first_weekday;
+    keeping.weeks_start_on = [weak, system_weekday, &app](preferences::WeekStart start) {
+        auto program = weak.lock();
+        if (!program)
+            return;
+        auto weekday = first_weekday(start, system_weekday);
+        auto dates = zorv_ui::controls::date::dates_of(app);
+        dates.first_weekday = weekday;
+        zorv_ui::controls::date::use_dates(std::move(dates), app);
+        if (program->outside) {
+            program->outside->first_weekday = weekday;
+            if (program->outside->apps)
+                program->outside->apps->start_weeks_on(weekday);
+        }
+        if (program->shell)
+            program->shell->running.first_weekday = weekday;
+        app.refresh_windows();
+    };
+    keeping.show_folder = [&app](std::filesystem::path const& folder) {
+        GError* error = nullptr;
+        gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+        if (!uri) {
+            log::failed("the data folder could not be shown", error ? error->message : folder.string());
+            g_clear_error(&error);
+            return;
+        }
+        gui::open_url(app, uri);
+        g_free(uri);
+    };
+    keeping.grants = [weak]() -> std::vector<permissions::Grant> {
+        auto program = weak.lock();
+        if (!program || !program->outside || !program->outside->devices)
+            return {};
+        return program->outside->devices->permissions().grants();
+    };
+    keeping.take_back = [weak](permissions::Grant const& grant) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        if (!program || !program->outside || !program->outside->devices)
+            return {};
+        return program->outside->devices->permissions().take_back(grant);
+    };
+    keeping.scan_again = [weak, detect = computer.detect_agents] { survey_agents(weak, detect); };
+    keeping.themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
+    };
+    keeping.themes.keep_theme_of_all_spaces = [weak](zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme_of_all_spaces(choice) : zorv_core::Result<void>{};
+    };
+    keeping.themes.choose_layout = [weak](std::string const& space, live::LayoutPreset preset) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->choose_layout(space, preset) : zorv_core::Result<void>{};
+    };
+    keeping.themes.use_theme_of_all_spaces = [weak](std::string const& space) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? zorv_mac::live::Live::set_own_theme(*program->live->host(), space, std::nullopt) : zorv_core::Result<void>{};
+    };
+    keeping.themes.refresh_spaces = [weak] {
+        auto program = weak.lock();
+        if (program && program->flows_window)
+            program->flows_window->refresh_spaces();
+    };
+    return keeping;
+}
+
+// Looks for the coding agents and the tools on the hub; the answer is written into the
+// Shell's settings and the window redrawn. The agent rows keep their state until then.
+void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect) {
+    auto program = weak.lock();
+    if (!program || !detect)
+        return;
+    auto detection = std::make_shared<agents::Detection>(detect(program->live->agents()));
+    boost::asio::co_spawn(
+        program->ui->get_executor(),
+        [weak, detection]() -> boost::asio::awaitable<void> {
+            auto found = co_await detection->wait();
+            auto alive = weak.lock();
+            if (!found || !alive || !alive->shell)
+                co_return;
+            auto& settings = alive->shell->data.settings;
+            settings.agents.rows = live::settings::AgentsSettings::detected(found->agents);
+            settings.tools = std::move(found->tools);
+            alive->shell->data.welcome = live::welcome::WelcomeModel::of(settings.agents);
+            alive->outside->ask(shell::ask::Redraw{});
+        },
+        boost::asio::detached);
+}
+
 // `held` keeps the data root's lock until run() returns.
 zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootViewFactory const& root_view,
                                                  std::optional<zorv_core::root_lock::Lock>& held) {
@@ -454,6 +668,8 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
 }
 
 }
+
+zorv_core::Result<RootView> shell_root(Opening& opening) { return live_root(opening); }
 
 std::optional<std::string> support_copy_from(char const* value) {
     if (!value || !*value || !zorv_core::utf8::is_valid(value))

@@ -55,6 +55,10 @@ struct RootView {
 // Makes the root once the interface is ready, just before the window opens.
 using RootViewFactory = std::function<zorv_core::Result<RootView>(Opening&)>;
 
+// The shipped program's root: the live state over the data root, with the MCP server, and
+// the window shell over it.
+zorv_core::Result<RootView> shell_root(Opening& opening);
+
 // ZORV_SUPPORT_COPY as the window reads it: set, valid UTF-8 and not empty, taken as it is.
 std::optional<std::string> support_copy_from(char const* value);
 

@@ -103,7 +103,8 @@ struct Harness {
     std::shared_ptr<zorv_host::mcp::ChatSteps> steps;
     bool finished = false;
 
-    Harness() {
+    // `blocking`: where the space's blocking calls go; none: on the loop's own executor.
+    explicit Harness(boost::asio::any_io_executor blocking = {}) {
         place->dir = fs::temp_directory_path() / ("chat-loop-" + std::to_string(::getpid()) + "-" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(place->dir);
@@ -135,6 +136,7 @@ struct Harness {
         };
         reach.icon_known = [](std::string_view) { return true; };
         reach.now_ms = [] { return std::uint64_t(1000); };
+        reach.blocking = blocking;
         auto [commands_tx, commands_rx] = channel::make<Command>(context.get_executor());
         auto [snap_tx, snap_rx] = channel::make<zorv_mac::model::chat::Conversation>(context.get_executor());
         commands = std::move(commands_tx);
@@ -238,6 +240,48 @@ TEST(ChatLoop, PromptsOfAFreshSessionAndTheNextMessage) {
     auto loaded = record::Record::load_all(h.place->dir);
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0], h.rec());
+}
+
+// The working copy and the check wait for the worker pool; the loop goes on where it runs
+// once the pool has done them.
+TEST(ChatLoop, TheSpacesBlockingWorkRunsOnThePool) {
+    boost::asio::io_context pool;
+    Harness h(pool.get_executor());
+    // Until neither the pool nor the loop has anything left to do (also when the test
+    // stops early: no work of the pool may outlive the loop's executor).
+    struct Drain {
+        boost::asio::io_context& pool;
+        Harness& h;
+        void operator()() const {
+            for (;;) {
+                pool.restart();
+                h.context.restart();
+                if (pool.poll() + h.context.poll() == 0)
+                    return;
+            }
+        }
+        ~Drain() { (*this)(); }
+    } drain{pool, h};
+    h.say("Make a tracker");
+    EXPECT_TRUE(h.sessions.empty()) << "no agent before its working copy is made";
+    EXPECT_EQ(h.latest().phase, chat_loop::Phase::Starting);
+    drain();
+    ASSERT_EQ(h.sessions.size(), 1u);
+    h.started(0, "s-1");
+    EXPECT_TRUE(h.prompts(0).empty()) << "the prompt's notes come from the pool";
+    drain();
+    ASSERT_EQ(h.prompts(0), (std::vector<std::string>{"Make a tracker\n\n(R)"}));
+    h.place->outcomes.push_back(chat_loop::outcome::Landed{{"tracker"}, false});
+    h.end_turn(0);
+    EXPECT_TRUE(h.place->intents.empty()) << "the check waits for the pool";
+    EXPECT_EQ(h.latest().phase, chat_loop::Phase::Checking);
+    h.say("And sort it");
+    drain();
+    EXPECT_EQ(h.place->intents.size(), 1u);
+    EXPECT_EQ(h.rec().apps, (std::vector<std::string>{"tracker"}));
+    EXPECT_EQ(h.hosts(), (std::vector<std::string>{"ready"}));
+    // The message sent during the check is the next request, on the kept session.
+    EXPECT_EQ(h.prompts(0), (std::vector<std::string>{"And sort it"}));
 }
 
 TEST(ChatLoop, ThreeRejectionsGiveUpAndTheNextPromptSaysSo) {

@@ -1,7 +1,9 @@
 // The window's side of Chat over stand-in loops: each loop answers the person's messages
 // with a snapshot showing them, on the same executor as the window.
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_fields.h"
 #include "app/shell/shell.h"
+#include "screens/fixture.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -244,6 +246,103 @@ TEST(ShellChat, AimingAndChoosingTheAgent) {
     chat.shell.navigate([](nav::Nav& n) { n.open_home(); });
     chat.controller.choose_agent(zorv_core::agent::AgentKind::Codex);
     EXPECT_EQ(chat.controller.agent, zorv_core::agent::AgentKind::Codex);
+}
+
+// Return in the fields that talk to Chat, through the shell's field events.
+TEST(ShellChat, ReturnInTheChatFields) {
+    Chat chat;
+    screens::testing::Recorded hands;
+    chat.shell.hands = &hands;
+
+    // The chat composer sends its text; the field empties once the loop took it.
+    chat.shell.on_field(FieldId::Composer, field_event::Changed{"Make a reading list"});
+    chat.shell.on_field(FieldId::Composer, field_event::Submitted{"Make a reading list"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Composer], "");
+    chat.settle();
+    ASSERT_TRUE(chat.shown());
+    EXPECT_EQ(chat::said_rows(*chat.shown()), 1u);
+
+    // The welcome composer builds the first app, emptied at once.
+    chat.shell.on_field(FieldId::Wish, field_event::Changed{"A plant diary"});
+    chat.shell.on_field(FieldId::Wish, field_event::Submitted{"A plant diary"});
+    EXPECT_EQ(hands.asked, std::vector<std::string>{"build_first_app(A plant diary)"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Wish], "");
+
+    // The ask field with the palette closed starts a conversation with its text.
+    chat.shell.navigate([](nav::Nav& n) { n.open_home(); });
+    chat.shell.fields[FieldId::Ask] = "Track my spending";
+    chat.shell.on_field(FieldId::Ask, field_event::Submitted{"Track my spending"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Ask], "");
+    chat.settle();
+    EXPECT_EQ(chat.loops.started, 2);
+    ASSERT_TRUE(chat.shown());
+    EXPECT_EQ(std::get<chat_loop::command::Say>(chat.loops.heard.back().second).said.text, "Track my spending");
+
+    // With the palette open, Return chooses its highlighted entry: the Chat page here.
+    chat.shell.navigate([](nav::Nav& n) { n.open_home(); });
+    chat.shell.fields[FieldId::Ask] = "chat";
+    chat.shell.overlay = overlay::Palette{0};
+    chat.shell.on_field(FieldId::Ask, field_event::Submitted{"chat"});
+    EXPECT_FALSE(chat.shell.overlay);
+    EXPECT_EQ(chat.loops.started, 2) << "no conversation started";
+
+    // Without a usable agent, Return in the welcome and ask fields does nothing.
+    live::settings::AgentRow missing;
+    missing.state = live::settings::AgentRow::State::Missing;
+    chat.shell.data.settings.agents.rows = {missing};
+    hands.asked.clear();
+    chat.shell.fields[FieldId::Wish] = "Clocks";
+    chat.shell.on_field(FieldId::Wish, field_event::Submitted{"Clocks"});
+    chat.shell.fields[FieldId::Ask] = "Clocks";
+    chat.shell.on_field(FieldId::Ask, field_event::Submitted{"Clocks"});
+    EXPECT_TRUE(hands.asked.empty());
+    EXPECT_EQ(chat.shell.fields[FieldId::Wish], "Clocks");
+    EXPECT_EQ(chat.shell.fields[FieldId::Ask], "Clocks");
+    EXPECT_EQ(chat.loops.started, 2);
+    chat.shell.hands = nullptr;
+}
+
+TEST(ShellChat, TheChromeStartsAndAimsConversations) {
+    Chat chat;
+    EXPECT_TRUE(chat_fields::answer(chat.shell, chrome::StartConversation{"work", "Make a theme: calm"}));
+    EXPECT_EQ(chat.shell.nav.space, "work") << "the space of the ask opens first";
+    chat.settle();
+    ASSERT_TRUE(chat.shown());
+    EXPECT_EQ(chat.loops.started, 1);
+    chat.shell.open_space_by_id("home");
+    EXPECT_TRUE(chat_fields::answer(chat.shell, chrome::AskAbout{"todo"}));
+    EXPECT_EQ(chat.shell.aimed_at, "todo");
+    EXPECT_FALSE(chat_fields::answer(chat.shell, chrome::FocusComposer{}));
+}
+
+// Typing "@" and part of an app's name in the composer offers the apps; Return takes one.
+TEST(ShellChat, MentionsInTheComposer) {
+    Chat chat;
+    auto type = [&](std::string const& text) { chat.shell.on_field(FieldId::Composer, field_event::Changed{text}); };
+    type("mail a@t");
+    EXPECT_FALSE(chat.controller.mention_open()) << "an @ inside a word is no mention";
+    type("Sort @");
+    ASSERT_EQ(chat.controller.mention_rows().size(), 2u) << "every app";
+    type("Sort @T");
+    EXPECT_EQ(chat.controller.mention_rows().size(), 2u) << "both names hold a t";
+    type("Sort @The t");
+    ASSERT_EQ(chat.controller.mention_rows().size(), 1u);
+    EXPECT_EQ(chat.controller.mention_rows()[0].app, "todo");
+    type("Sort @The ");
+    EXPECT_FALSE(chat.controller.mention_open()) << "white space at the end closes it";
+    type("Sort @");
+    chat.controller.move_in_mention(false);
+    EXPECT_EQ(chat.controller.mention->highlighted, 1u) << "up from the first row goes to the last";
+    chat.controller.move_in_mention(true);
+    EXPECT_EQ(chat.controller.mention->highlighted, 0u);
+    chat.controller.move_in_mention(true);
+    chat.shell.on_field(FieldId::Composer, field_event::Submitted{"Sort @"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Composer], "Sort @The todo ") << "Return chose the highlighted row";
+    EXPECT_FALSE(chat.controller.mention);
+    EXPECT_EQ(chat.loops.started, 0) << "nothing was sent";
+    type("Sort @x");
+    EXPECT_FALSE(chat.controller.choose_mention(0)) << "no row matches";
+    EXPECT_EQ(chat.shell.fields[FieldId::Composer], "Sort @x");
 }
 
 }

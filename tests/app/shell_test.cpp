@@ -18,7 +18,7 @@ using live::workspace::SpaceRole;
 
 // The names of the asks, in the order of `Ask`.
 constexpr char const* ask_names[] = {
-    "Redraw", "FocusShell", "FocusSpaceName", "ScrollChatToBottom", "LookAt", "RefreshCloudSettings", "CheckCloud",
+    "Redraw", "FocusShell", "FocusSpaceName", "FocusRename", "ScrollChatToBottom", "LookAt", "RefreshCloudSettings", "CheckCloud",
     "RefreshMcp", "ReloadCloudMcp", "GoPage", "Zoom", "FocusAsk", "ToggleSidebar", "ChooseSpace", "ListCloudSpaces",
     "InviteTo", "ListMembers", "AskToCarry", "ShowExport", "ShowActivityLog", "ShowImport", "ShowAppUsers",
     "ShowWhatsNew", "OpenInvitation", "LookForWaitingInvitations", "OfferNext", "RenameApp", "OpenAt", "Chrome"};
@@ -412,7 +412,8 @@ TEST(ShellFields, RenameTakesTheSpaceAtTheCall) {
     shell.overlay.reset();
     shell.on_field(FieldId::Rename, field_event::Blurred{});
     ASSERT_EQ(outside.count<ask::RenameApp>(), 1);
-    EXPECT_EQ(std::get<ask::RenameApp>(outside.asks[outside.asks.size() - 2]), (ask::RenameApp{"home", "notes", "Notes 2"}));
+    auto renamed = std::find_if(outside.asks.begin(), outside.asks.end(), [](Ask const& a) { return std::holds_alternative<ask::RenameApp>(a); });
+    EXPECT_EQ(std::get<ask::RenameApp>(*renamed), (ask::RenameApp{"home", "notes", "Notes 2"}));
 }
 
 TEST(ShellFold, ProgressOnTheFixedClock) {

@@ -31,6 +31,7 @@ std::shared_ptr<ChatLoop> for_live(live::Live& live, std::string const& space_id
         return ChatAccess{held->address(), held->token(), held->port(), held};
     };
     reach.icon_known = live.mac().icon_known;
+    reach.blocking = live.pool();
     return std::make_shared<ChatLoop>(executor, place_of(*space), std::move(reach), std::move(record), std::move(snapshots),
                                       std::move(cloud));
 }

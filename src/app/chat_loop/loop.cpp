@@ -2,6 +2,7 @@
 
 #include "app/chat_loop/asking.h"
 #include "app/chat_loop/links.h"
+#include "app/chat_loop/on_pool.h"
 #include "app/log.h"
 #include "core/overloaded.h"
 #include "core/white_space.h"
@@ -9,6 +10,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <chrono>
@@ -26,6 +28,13 @@ namespace net = boost::asio;
 namespace tr = model::chat::transcript;
 using namespace boost::asio::experimental::awaitable_operators;
 using zorv_agent::hub::Session;
+
+namespace {
+
+// What a blocking call gives when the worker pool dropped it unrun.
+zorv_core::Error unrun() { return zorv_core::Error::failed("the worker pool is shutting down"); }
+
+}
 
 struct ChatLoop::Start {
     enum Kind { Started, CouldNotStart, Abandoned, Closed } kind = Abandoned;
@@ -157,27 +166,33 @@ net::awaitable<void> ChatLoop::run(std::shared_ptr<ChatLoop> loop, channel::Rece
     auto session = std::move(self.m_session);
     self.m_session.reset();
     self.end_session(std::move(session));
+    // Dropping the keeper waits for its last upload: that wait belongs on the pool, never
+    // on the executor the loops share.
+    if (self.m_keeper && self.m_reach.blocking)
+        net::post(self.m_reach.blocking, [keeper = std::move(self.m_keeper)]() mutable { keeper.reset(); });
 }
 
-std::optional<std::string> ChatLoop::work() {
+net::awaitable<std::optional<std::string>> ChatLoop::work() {
     if (m_work_copy)
-        return m_work_copy;
-    auto made = m_space->work_copy(m_record.id);
-    if (!made) {
-        log::failed("a working copy could not be made", made.error());
-        return std::nullopt;
+        co_return m_work_copy;
+    auto job = [space = m_space, id = m_record.id] { return space->work_copy(id); };
+    auto made = co_await on_pool(m_reach.blocking, std::move(job));
+    if (!made || !*made) {
+        log::failed("a working copy could not be made", made ? made->error() : unrun());
+        co_return std::nullopt;
     }
     m_work_copy = m_record.id;
-    return m_work_copy;
+    co_return m_work_copy;
 }
 
-void ChatLoop::catch_up() {
-    auto name = work();
+net::awaitable<void> ChatLoop::catch_up() {
+    auto name = co_await work();
     if (!name)
-        return;
-    auto caught = m_space->catch_up(*name);
-    if (!caught)
-        log::failed("a working copy could not catch up", caught.error());
+        co_return;
+    auto job = [space = m_space, name = *name] { return space->catch_up(name); };
+    auto caught = co_await on_pool(m_reach.blocking, std::move(job));
+    if (!caught || !*caught)
+        log::failed("a working copy could not catch up", caught ? caught->error() : unrun());
 }
 
 net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& commands) {
@@ -185,10 +200,13 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
     m_record.updated_ms = now();
     save();
     set_phase(Phase::Starting);
-    if (!said.pictures.empty())
-        if (auto failed = m_space->share_files(said.pictures))
-            log::failed("the pictures sent in Chat could not be kept in tallowin cloud", *failed);
-    catch_up();
+    if (!said.pictures.empty()) {
+        auto job = [space = m_space, pictures = said.pictures] { return space->share_files(pictures); };
+        auto failed = co_await on_pool(m_reach.blocking, std::move(job));
+        if (failed && *failed)
+            log::failed("the pictures sent in Chat could not be kept in tallowin cloud", **failed);
+    }
+    co_await catch_up();
     auto started = co_await start(commands);
     std::optional<Session> session;
     bool closed = false;
@@ -199,41 +217,53 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
     case Start::Started: session = std::move(started.session); break;
     }
     if (session) {
-        PromptParts parts;
-        parts.text = said.text;
-        if (!m_reminded) {
-            m_reminded = true;
-            std::optional<AppFacts> about;
-            if (m_record.about)
-                about = m_space->app(*m_record.about);
-            parts.reminder = m_space->reminder(about);
-        }
+        // The prompt's notes and the pictures' copies read the space's files: on the pool.
+        bool remind = !m_reminded;
+        m_reminded = true;
+        auto job = [space = m_space, remind, about = m_record.about, said, limits = picture_limits(m_record.agent)] {
+            PromptParts parts;
+            parts.text = said.text;
+            if (remind) {
+                std::optional<AppFacts> facts;
+                if (about)
+                    facts = space->app(*about);
+                parts.reminder = space->reminder(facts);
+            }
+            if (auto apps = space->apps()) {
+                std::vector<std::pair<std::string, std::string>> named;
+                for (auto const& app : *apps)
+                    named.emplace_back(app.id, app.name);
+                auto targets = model::chat::pointing::targets_of(named, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
+                    auto declared = space->pages(id);
+                    if (!declared)
+                        return std::nullopt;
+                    std::vector<std::string> names;
+                    for (auto const& page : declared->pages)
+                        names.push_back(page.name);
+                    return names;
+                });
+                parts.pointed = model::chat::pointing::told_to_agent(model::chat::pointing::pointed_at(said.text, targets));
+            }
+            parts.language = space->reply_language(said.text);
+            std::vector<std::optional<zorv_agent::hub::PromptPicture>> pictures;
+            for (auto const& picture : said.pictures)
+                pictures.push_back(space->picture_for_agent(picture, limits));
+            return std::pair{std::move(parts), std::move(pictures)};
+        };
+        auto facts = co_await on_pool(m_reach.blocking, std::move(job));
+        if (!facts)
+            facts.emplace(PromptParts{said.text, {}, false, {}, {}, {}}, std::vector<std::optional<zorv_agent::hub::PromptPicture>>(said.pictures.size()));
+        auto& parts = facts->first;
         parts.last_change_failed = m_last_change_failed;
         m_last_change_failed = false;
         parts.notes = std::move(m_notes);
         m_notes.clear();
-        if (auto apps = m_space->apps()) {
-            std::vector<std::pair<std::string, std::string>> named;
-            for (auto const& app : *apps)
-                named.emplace_back(app.id, app.name);
-            auto targets = model::chat::pointing::targets_of(named, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
-                auto declared = m_space->pages(id);
-                if (!declared)
-                    return std::nullopt;
-                std::vector<std::string> names;
-                for (auto const& page : declared->pages)
-                    names.push_back(page.name);
-                return names;
-            });
-            parts.pointed = model::chat::pointing::told_to_agent(model::chat::pointing::pointed_at(said.text, targets));
-        }
-        parts.language = m_space->reply_language(said.text);
         zorv_agent::hub::Prompt prompt{prompt_text(parts), {}, {}};
-        for (auto const& picture : said.pictures) {
-            if (auto copy = m_space->picture_for_agent(picture, picture_limits(m_record.agent)))
+        for (std::size_t i = 0; i < said.pictures.size(); ++i) {
+            if (auto const& copy = facts->second[i])
                 prompt.pictures.push_back(*copy);
             else
-                log::failed("a picture sent in Chat could not be given to its agent", picture.hash.text());
+                log::failed("a picture sent in Chat could not be given to its agent", said.pictures[i].hash.text());
         }
         session->handle.send(zorv_agent::link::PromptCommand{std::move(prompt)});
         set_phase(Phase::Thinking);
@@ -277,14 +307,15 @@ net::awaitable<ChatLoop::Start> ChatLoop::start(channel::Receiver<Command>& comm
         m_session.reset();
         co_return out;
     }
-    auto name = work();
+    auto name = co_await work();
     if (!name) {
         out.kind = Start::CouldNotStart;
         out.message = "tallowin couldn't prepare a place for this change. Try again.";
         co_return out;
     }
-    auto folder = m_space->work_copy(*name);
-    auto plan = m_reach.sessions(m_record.agent, folder ? *folder : std::filesystem::path()).isolated(m_reach.agents);
+    auto job = [space = m_space, name = *name] { return space->work_copy(name); };
+    auto folder = co_await on_pool(m_reach.blocking, std::move(job));
+    auto plan = m_reach.sessions(m_record.agent, folder && *folder ? **folder : std::filesystem::path()).isolated(m_reach.agents);
     std::optional<ChatAccess> access;
     if (m_reach.chat_mcp) {
         auto opened = m_reach.chat_mcp(m_space->id(), m_record.agent, m_server->hands());
@@ -464,29 +495,42 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
     for (;;) {
         set_phase(Phase::Checking);
         zorv_core::Result<Outcome> finished = zorv_core::make_unexpected(zorv_core::Error::failed("the conversation has no working copy"));
-        if (m_work_copy)
-            finished = m_space->finish_turn(*m_work_copy, author_of(m_record.agent), m_last_summary, layout);
+        if (m_work_copy) {
+            // The check and the landing run on the pool: the type check alone takes seconds.
+            auto job = [space = m_space, name = *m_work_copy, author = author_of(m_record.agent), intent = m_last_summary, layout] {
+                return space->finish_turn(name, author, intent, layout);
+            };
+            auto got = co_await on_pool(m_reach.blocking, std::move(job));
+            if (got)
+                finished = std::move(*got);
+            else
+                finished = zorv_core::make_unexpected(unrun());
+        }
         if (!finished) {
             log::failed("the app could not be checked", finished.error());
             host(tr::host::CheckFailed{finished.error().to_string()});
-            give_up();
+            co_await give_up();
             co_return Checked{};
         }
         if (auto* landed = std::get_if<outcome::Landed>(&*finished)) {
-            applied(landed->apps, landed->own_layout);
+            auto apps = landed->apps;
+            co_await applied(std::move(apps), landed->own_layout);
             co_return Checked{};
         }
         if (std::holds_alternative<outcome::NoChange>(*finished)) {
             if (rounds == 0 && !after_fault)
-                applied({}, false);
+            {
+                std::vector<std::string> none;  // named: see FixFault in run
+                co_await applied(std::move(none), false);
+            }
             else
-                give_up();
+                co_await give_up();
             co_return Checked{};
         }
         if (auto* rejected = std::get_if<outcome::Rejected>(&*finished)) {
             host(tr::host::Rejected{rejected->for_agent});
             if (rounds == 2) {
-                give_up();
+                co_await give_up();
                 co_return Checked{};
             }
             ++rounds;
@@ -502,7 +546,7 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
                 continue;
             if (ended.end == End::Closed)
                 co_return Checked{true, false};
-            give_up();
+            co_await give_up();
             co_return Checked{false, false};
         }
         // Who sees the changed layout of a shared space: the person says.
@@ -534,11 +578,13 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
     }
 }
 
-void ChatLoop::give_up() {
-    if (auto name = work()) {
-        auto reset = m_space->reset(*name);
-        if (!reset)
-            log::failed("a working copy could not be reset", reset.error());
+net::awaitable<void> ChatLoop::give_up() {
+    auto name = co_await work();
+    if (name) {
+        auto job = [space = m_space, name = *name] { return space->reset(name); };
+        auto reset = co_await on_pool(m_reach.blocking, std::move(job));
+        if (!reset || !*reset)
+            log::failed("a working copy could not be reset", reset ? reset->error() : unrun());
     }
     m_last_change_failed = true;
     host(tr::host::GaveUp{});
@@ -548,36 +594,43 @@ namespace {
 
 tr::AppCard card_of(AppFacts const& app) { return tr::AppCard{app.id, app.name, app.icon, app.color, app.description, {}, {}}; }
 
-}
+// The cards of a landed turn in order, the apps the conversation now holds, and the links
+// of the reply that are shown as plain text (their problems, and the notes for the agent).
+struct Landing {
+    std::vector<tr::AppCard> cards;
+    std::vector<std::string> held;
+    std::vector<std::string> problems;
+    std::vector<std::string> notes;
+};
 
-void ChatLoop::applied(std::vector<std::string> const& apps, bool own_layout) {
+Landing landing_of(Place& space, std::optional<std::string> const& reply, std::vector<std::string> const& apps, bool own_layout) {
+    Landing out;
     std::vector<links::Good> good;
-    if (auto const* last = m_transcript.last_turn()) {
+    if (reply) {
         links::Lookup lookup;
-        lookup.has_app = [&](std::string const& id) { return m_space->app(id).has_value(); };
-        lookup.pages = [&](std::string const& id) { return m_space->pages(id); };
-        auto checked = links::checked(last->text, lookup);
+        lookup.has_app = [&](std::string const& id) { return space.app(id).has_value(); };
+        lookup.pages = [&](std::string const& id) { return space.pages(id); };
+        auto checked = links::checked(*reply, lookup);
         good = std::move(checked.good);
         for (auto const& bad : checked.bad) {
-            log::failed("a link in the agent's reply was shown as plain text", bad.problem);
-            m_notes.push_back(m_space->link_not_shown(bad.target, bad.problem, bad.app));
+            out.problems.push_back(bad.problem);
+            out.notes.push_back(space.link_not_shown(bad.target, bad.problem, bad.app));
         }
     }
     for (auto const& id : apps) {
         if (id == "themes") {
-            host(tr::host::Ready{{"themes", "New theme", "sun", "orange", "", {}, {}}});
+            out.cards.push_back({"themes", "New theme", "sun", "orange", "", {}, {}});
             continue;
         }
-        auto app = m_space->app(id);
+        auto app = space.app(id);
         if (!app)
             continue;
-        if (std::find(m_record.apps.begin(), m_record.apps.end(), id) == m_record.apps.end())
-            m_record.apps.push_back(id);
+        out.held.push_back(id);
         auto card = card_of(*app);
         if (id == "default-layout") {
             std::optional<std::string> shared;
-            if (m_space->cloud_id())
-                shared = m_space->name();
+            if (space.cloud_id())
+                shared = space.name();
             card.description = layout_description(own_layout, shared);
             if (own_layout)
                 card.app = "default-layout@";
@@ -589,17 +642,41 @@ void ChatLoop::applied(std::vector<std::string> const& apps, bool own_layout) {
                 good.erase(link);
             }
         }
-        host(tr::host::Ready{card});
+        out.cards.push_back(std::move(card));
     }
     for (auto const& left : good) {
-        auto app = m_space->app(left.link.app);
+        auto app = space.app(left.link.app);
         if (!app)
             continue;
         auto card = card_of(*app);
         card.page = left.link;
         card.description = left.title;
-        host(tr::host::Ready{card});
+        out.cards.push_back(std::move(card));
     }
+    return out;
+}
+
+}
+
+net::awaitable<void> ChatLoop::applied(std::vector<std::string> apps, bool own_layout) {
+    std::optional<std::string> reply;
+    if (auto const* last = m_transcript.last_turn())
+        reply = last->text;
+    auto job = [space = m_space, reply = std::move(reply), apps = std::move(apps), own_layout] {
+        return landing_of(*space, reply, apps, own_layout);
+    };
+    auto landing = co_await on_pool(m_reach.blocking, std::move(job));
+    if (!landing)
+        co_return;
+    for (auto const& problem : landing->problems)
+        log::failed("a link in the agent's reply was shown as plain text", problem);
+    for (auto& note : landing->notes)
+        m_notes.push_back(std::move(note));
+    for (auto const& id : landing->held)
+        if (std::find(m_record.apps.begin(), m_record.apps.end(), id) == m_record.apps.end())
+            m_record.apps.push_back(id);
+    for (auto& card : landing->cards)
+        host(tr::host::Ready{std::move(card)});
 }
 
 net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>& commands) {
@@ -607,7 +684,7 @@ net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>
     if (!app)
         co_return false;
     host(tr::host::Fixing{});
-    catch_up();
+    co_await catch_up();
     auto started = co_await start(commands);
     std::optional<Session> session;
     switch (started.kind) {
@@ -628,7 +705,7 @@ net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>
         bool keep = false;
         if (ended.end == End::Failed || ended.end == End::Gone) {
             m_pending_fault = fault;
-            give_up();
+            co_await give_up();
         } else if (ended.end == End::Closed) {
             closed = true;
         } else if (ended.reason == agent::StopReason::Canceled) {

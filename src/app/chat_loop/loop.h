@@ -6,7 +6,8 @@
 // agent to fix what was rejected (twice at most) or gives up.
 //
 // Runs as one coroutine on an executor of its own (a strand); the space's blocking work
-// goes through `Place`, which the caller runs on its worker pool.
+// (working copies, checks, pictures) goes through `Place` on the worker pool of `Reach`,
+// and the loop resumes on its strand with the result.
 #pragma once
 
 #include "agent/channel.h"
@@ -19,6 +20,7 @@
 #include "core/pages.h"
 #include "host/data_host/pictures.h"
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
 #include <deque>
@@ -137,6 +139,8 @@ struct Reach {
         chat_mcp;
     record::IconKnown icon_known;
     std::function<std::uint64_t()> now_ms;
+    // Where the space's blocking calls run; none: on the loop's own executor.
+    boost::asio::any_io_executor blocking;
 };
 
 namespace channel = zorv_agent::channel;
@@ -175,13 +179,13 @@ private:
     boost::asio::awaitable<bool> ask(Said said, channel::Receiver<Command>& commands);
     struct Start;
     boost::asio::awaitable<Start> start(channel::Receiver<Command>& commands);
-    std::optional<std::string> work();
-    void catch_up();
+    boost::asio::awaitable<std::optional<std::string>> work();
+    boost::asio::awaitable<void> catch_up();
     boost::asio::awaitable<TurnEnd> turn(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands, bool quiet);
     boost::asio::awaitable<Checked> check(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands,
                                           bool after_fault);
-    void applied(std::vector<std::string> const& apps, bool own_layout);
-    void give_up();
+    boost::asio::awaitable<void> applied(std::vector<std::string> apps, bool own_layout);
+    boost::asio::awaitable<void> give_up();
     boost::asio::awaitable<bool> fix_fault(Fault fault, channel::Receiver<Command>& commands);
     void heard_from_the_server(Heard heard);
     void answer(command::Answer const& answer, zorv_agent::hub::Session& session);

@@ -271,6 +271,8 @@ public:
     Mac const& mac() const { return m_mac; }
     zorv_agent::hub::AgentHub const& agents() const { return *m_agents; }
     std::shared_ptr<zorv_host::mcp::ChatMcp> const& chat_mcp() const { return m_chat_mcp; }
+    // The blocking pool the live state's tasks run on.
+    Pool const& pool() const { return m_pool; }
     // The receiving end of the approval requests, for the window to take once.
     zorv_agent::channel::Receiver<AskedOfThePerson> take_asking();
     // A sending end of the same channel, as every MCP server's approvals hold one.
@@ -409,6 +411,8 @@ public:
     bool mcp_started() const { return m_mcp_server != nullptr; }
     void set_mcp_port(std::uint16_t port);
     void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed);
+    // The setup of the client just allowed is shown no more: its texts (and token) go.
+    void forget_mcp_setup() { m_mcp_setup.reset(); }
     Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(std::string const& name,
                                                                                          std::vector<std::string> spaces);
     // Nothing, or the sentence when the token stayed (also logged).

@@ -5,6 +5,7 @@
 
 #include "app/chat/model.h"
 #include "app/live/workspace.h"
+#include "app/screens/card_undo.h"
 #include "app/screens/hands.h"
 
 #include "core/files.h"
@@ -29,22 +30,6 @@ namespace zorv_mac::screens::chat {
 using zorv_core::files::FileRef;
 using Conversation = model::chat::Conversation;
 using zorv_ui::kit::Theme;
-
-// The undo state of one chat card.
-namespace card_undo {
-struct Working { bool operator==(Working const&) const = default; };
-struct Undone {
-    std::string text;
-    // The commit the undo took back, so that Redo brings back exactly that change.
-    std::optional<std::uint64_t> commit;
-    bool operator==(Undone const&) const = default;
-};
-struct Redoing { std::string text; bool operator==(Redoing const&) const = default; };
-struct Failed { std::string text; bool operator==(Failed const&) const = default; };
-}
-using CardUndo = std::variant<card_undo::Working, card_undo::Undone, card_undo::Redoing, card_undo::Failed>;
-// By (conversation id, card key).
-using CardUndos = std::map<std::pair<std::string, std::string>, CardUndo>;
 
 struct PointRow {
     std::string name, color;

@@ -2,11 +2,14 @@
 
 #include "app/screens/chat.h"
 #include "app/screens/home.h"
+#include "app/screens/ui.h"
 #include "app/screens/sign_in.h"
 #include "app/screens/welcome.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
 
+#include "host/cloud/address.h"
 #include "ui/theme/theme.h"
 
 #include "gui/window.h"
@@ -21,6 +24,8 @@ gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app)
     sign_in::Input input;
     input.cloud = &shell.data.settings.cloud;
     input.invitation_pending = shell.pending_invitation.has_value();
+    if (shell.entities && zorv_host::cloud::offers_sign_in_by_name(shell.data.settings.cloud.address))
+        input.name = (*shell.entities)[shell::FieldId::SignInName];
     return sign_in::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
 }
 
@@ -29,6 +34,8 @@ gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app)
     input.model = &shell.data.welcome;
     input.needs_an_agent = shell.no_agent();
     input.agent = shell.data.settings.agents.chosen;
+    if (shell.entities)
+        input.composer = (*shell.entities)[shell::FieldId::Wish];
     if (auto const* space = shell.open_space())
         input.layout = space->layout;
     return welcome::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
@@ -70,6 +77,8 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
         view.space = space;
         view.needs_an_agent = shell.no_agent();
         view.agent = shell.data.settings.agents.chosen;
+        if (shell.entities)
+            view.composer = (*shell.entities)[shell::FieldId::Composer];
         if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
             if (!conversations->empty())
                 view.open = &conversations->front();
@@ -86,6 +95,17 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
             view.pictures.attached = shell.chat->attached_space == space->id ? shell.chat->attached : std::vector<zorv_core::files::FileRef>{};
             view.pictures.note = shell.chat->composer_note;
             view.pictures.refused = shell.chat->pictures_refused();
+            view.undo = &shell.chat->card_undos;
+            if (auto rows = shell.chat->mention_rows(); !rows.empty()) {
+                chat::PointMenu menu;
+                for (auto const& row : rows) {
+                    auto const* entry = space->app(row.app);
+                    menu.rows.push_back({row.name, entry ? entry->manifest.color : std::string("blue"),
+                                         ui::icon_named(entry ? entry->manifest.icon : std::string())});
+                }
+                menu.selected = std::min(shell.chat->mention->highlighted, menu.rows.size() - 1);
+                view.point_menu = std::move(menu);
+            }
         }
         return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }

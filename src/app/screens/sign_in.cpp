@@ -3,6 +3,7 @@
 #include "app/screens/pictures.h"
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
+#include "app/shell/shell.h"
 
 #include "ui/kit/button.h"
 
@@ -19,6 +20,24 @@ gui::Div notice_over_screen(gui::Div screen, std::optional<gui::Element> notice,
         return screen;
     return std::move(screen).child(gui::div().absolute().left(gui::px(0)).right(gui::px(0)).bottom(gui::px(room)).flex()
                                        .justify(gui::Justify::Center).child(std::move(*notice)));
+}
+
+namespace {
+
+// The name field and its button; Enter in the field signs in as the button does.
+gui::Div by_name(kit::Field const& name, bool waiting, kit::Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
+    auto field = kit::Input::make(name);
+    field.disabled = waiting;
+    auto button = kit::Button::make("sign-in-by-name").label(words::sign_in_by_name)
+                      .on_press(ui::on_shell(reach, [](shell::Shell& shell, gui::Window&, gui::App&) { shell.sign_in_by_name(); }));
+    button.disabled = waiting || name.read().text.view().find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return gui::div().id("sign-in-by-name-row").w(gui::percent(100)).margin(top_margin(22)).flex().flex_col().gap(8)
+        .child(ui::text(t.muted, words::sign_in_by_name_about, 12.5f).text_align(gui::TextAlign::Center))
+        .child(gui::div().flex().flex_row().items_center().gap(8)
+                   .child(gui::div().id("sign-in-name").flex_1().min_w(gui::px(0)).child(std::move(field).render(window, app)))
+                   .child(std::move(button).render(window, app)));
+}
+
 }
 
 gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
@@ -46,6 +65,8 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
     column = std::move(column).child(gui::div().margin(top_margin(26)).child(std::move(button).render(window, app)));
     if (waiting)
         column = std::move(column).child(ui::text(t.muted, words::finish_signing_in, 12.5f).id("sign-in-waiting").margin(top_margin(10)));
+    if (input.name)
+        column = std::move(column).child(by_name(*input.name, waiting, t, reach, window, app));
     if (auto const& trouble = input.cloud->sign_in_trouble)
         column = std::move(column).child(ui::notice_line(ui::icon(t, ui::IconName::Warning, 14, t.warn), ui::text(t.ink2, *trouble, 12.5f))
                                              .id("sign-in-trouble").w(gui::percent(100)).margin(top_margin(14)));

@@ -1,11 +1,14 @@
 // sign_in: the screen that fills the window while the person is not signed in to the
 // cloud service: the mark, a title, what the account is for, a line when an invitation
-// waits, and "Continue with Google". A stateless render over the cloud model.
+// waits, and "Continue with Google"; where the cloud takes a name alone (a cloud on this
+// computer, or a development build), a name field and its button too. A stateless render
+// over the cloud model; the name field is the Shell's.
 #pragma once
 
 #include "app/live/account.h"
 #include "app/screens/hands.h"
 
+#include "ui/kit/input.h"
 #include "ui/kit/style.h"
 
 #include "gui/element.h"
@@ -18,6 +21,8 @@ struct Input {
     std::optional<gui::Element> update_notice;
     live::account::CloudModel const* cloud = nullptr;
     bool invitation_pending = false;
+    // The sign-in by name alone, where the cloud offers it.
+    std::optional<zorv_ui::kit::Field> name;
 };
 
 // The column's width.

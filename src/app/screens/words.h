@@ -9,6 +9,8 @@ inline constexpr char const* sign_in_about =
     "Your account keeps your spaces with you, and lets you share them with the people you choose. "
     "This computer remembers you after this.";
 inline constexpr char const* sign_in_invitation = "Sign in, and the invitation you were sent opens right after.";
+inline constexpr char const* sign_in_by_name = "Sign in";
+inline constexpr char const* sign_in_by_name_about = "Or sign in with just a name:";
 inline constexpr char const* continue_with_google = "Continue with Google";
 inline constexpr char const* waiting_for_google = "Waiting for Google…";
 inline constexpr char const* finish_signing_in = "Finish signing in in the window that opened.";

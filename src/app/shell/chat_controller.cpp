@@ -261,4 +261,52 @@ bool Controller::fix_fault(std::string const& space, std::string const& app, std
     return false;
 }
 
+// ---- the mention menu ----------------------------------------------------------------------
+
+void Controller::composer_changed(std::string const& text) {
+    auto typed = model::chat::pointing::typed_after_at(text);
+    if (typed)
+        mention = Mention{*typed, 0};
+    else
+        mention.reset();
+    m_shell.tell(ask::Redraw{});
+}
+
+std::vector<model::chat::pointing::Target> Controller::mention_rows() const {
+    auto const* space = mention ? m_shell.open_space() : nullptr;
+    if (!space)
+        return {};
+    std::vector<std::pair<std::string, std::string>> apps;
+    for (auto const& entry : space->apps)
+        apps.emplace_back(entry.manifest.id, entry.manifest.name);
+    // The menu offers the apps; their pages would need each app's code read here.
+    auto targets = model::chat::pointing::targets_of(apps, {});
+    return model::chat::pointing::matching(targets, mention->typed);
+}
+
+bool Controller::mention_open() const { return !mention_rows().empty(); }
+
+void Controller::move_in_mention(bool down) {
+    auto count = mention_rows().size();
+    if (count == 0)
+        return;
+    auto& at = mention->highlighted;
+    at = down ? (at + 1) % count : (at == 0 ? count - 1 : std::min(at, count) - 1);
+    m_shell.tell(ask::Redraw{});
+}
+
+bool Controller::choose_mention(std::optional<std::size_t> row) {
+    auto rows = mention_rows();
+    auto index = row.value_or(mention ? mention->highlighted : 0);
+    if (index >= rows.size())
+        return false;
+    auto& text = m_shell.fields[FieldId::Composer];
+    auto at = text.rfind('@');
+    if (at != std::string::npos)
+        text = text.substr(0, at) + "@" + rows[index].name + " ";
+    mention.reset();
+    m_shell.tell(ask::Redraw{});
+    return true;
+}
+
 }

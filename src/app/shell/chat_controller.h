@@ -10,7 +10,9 @@
 
 #include "agent/channel.h"
 #include "app/chat_loop/loop.h"
+#include "app/chat/pointing.h"
 #include "app/chat_loop/record.h"
+#include "app/screens/card_undo.h"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -96,6 +98,20 @@ public:
     void choose_agent(zorv_core::agent::AgentKind kind);
     // Why the attached pictures cannot go to the agent in question, if they cannot.
     std::optional<std::string> pictures_refused() const;
+    // The mention menu: what is typed after an "@" in the composer picks an app of the space.
+    struct Mention {
+        std::string typed;
+        std::size_t highlighted = 0;
+    };
+    std::optional<Mention> mention;
+    void composer_changed(std::string const& text);
+    // The apps of the open space matching what is typed after the "@", in their order.
+    std::vector<model::chat::pointing::Target> mention_rows() const;
+    bool mention_open() const;
+    void move_in_mention(bool down);
+    // Puts the row's name after the "@" (the highlighted row when none is given); false
+    // when there is no such row.
+    bool choose_mention(std::optional<std::size_t> row = std::nullopt);
     // An app faulted while the person used it: the newest conversation of its space that
     // holds the app or is about it is asked to fix it.
     bool fix_fault(std::string const& space, std::string const& app, std::string const& error);
@@ -114,6 +130,8 @@ public:
     // Said under the composer when the last message did not reach Chat.
     std::optional<std::string> composer_note;
     std::uint64_t scrolls_to_end = 0;  // how often the transcript was asked to scroll to its end
+    // The undo state of the chat cards, by (conversation id, card key).
+    screens::chat::CardUndos card_undos;
 
 private:
     void follow(std::string space, std::string id, std::uint64_t generation,

@@ -1,8 +1,81 @@
 #include "app/shell/chrome_answers.h"
 
+#include "app/flows/flows.h"
 #include "app/log.h"
+#include "app/shell/app_area.h"
+#include "app/shell/chat_fields.h"
+#include "app/shell/layout_app.h"
 
 namespace zorv_mac::shell::chrome {
+
+namespace {
+
+std::string trimmed(std::string const& text) {
+    auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}
+
+void remove_space(live::Live& live, Shell& shell, std::string const& id) {
+    shell.overlay.reset();
+    auto const* listed = shell.data.workspace.find(id);
+    auto name = listed ? listed->name : id;
+    auto next = live.remove_space(id);
+    if (!next) {
+        // The live state opened the space again: its screens and listeners stay, and the
+        // person reads why it stayed.
+        log::failed("the space could not be removed", next.error());
+        shell.notice = ShellNotice{name + " stays on this computer: " + next.error().to_string(), std::nullopt, std::nullopt};
+        shell.tell(ask::Redraw{});
+        return;
+    }
+    if (shell.running.apps)
+        shell.running.apps->forget_space(id);
+    if (shell.running.layouts)
+        shell.running.layouts->by_space.erase(id);
+    shell.data.chats.erase(id);
+    refresh_spaces(live, shell);
+    if (shell.nav.space == id)
+        shell.open_space_by_id(*next);
+}
+
+void save_space_sheet(live::Live& live, Shell& shell) {
+    auto name = trimmed(shell.fields[FieldId::SpaceName]);
+    if (name.empty() || !shell.overlay)
+        return;
+    auto const& letter = shell.fields[FieldId::SpaceLetter];
+    auto const& color = shell.space_sheet_color;
+    if (auto const* edit = std::get_if<overlay::EditSpace>(&*shell.overlay)) {
+        if (auto kept = live.edit_space(edit->space, name, letter, color); !kept) {
+            log::failed("the space could not be changed", kept.error());
+            return;
+        }
+        shell.overlay.reset();
+        refresh_spaces(live, shell);
+        shell.tell(ask::FocusShell{});
+        return;
+    }
+    if (!std::holds_alternative<overlay::NewSpace>(*shell.overlay))
+        return;
+    if (shell.new_space_in_cloud) {
+        if (shell.flows)
+            shell.flows->make_cloud_space(name, letter, color);
+        return;
+    }
+    auto made = live.create_space(name, letter, color);
+    if (!made) {
+        log::failed("the space could not be made", made.error());
+        return;
+    }
+    shell.overlay.reset();
+    refresh_spaces(live, shell);
+    shell.data.chat_mut(*made);
+    shell.open_space_by_id(*made);
+    shell.tell(ask::FocusShell{});
+}
 
 void refresh_spaces(live::Live& live, Shell& shell) {
     auto spaces = live.spaces(shell.data.drafts());
@@ -16,6 +89,16 @@ void refresh_spaces(live::Live& live, Shell& shell) {
 }
 
 bool answer(Ask const& asked, live::Live& live, Shell& shell) {
+    if (chat_fields::answer(shell, asked))
+        return true;
+    if (std::holds_alternative<SaveSpaceSheet>(asked)) {
+        save_space_sheet(live, shell);
+        return true;
+    }
+    if (auto const* removed = std::get_if<RemoveSpace>(&asked)) {
+        remove_space(live, shell, removed->space);
+        return true;
+    }
     zorv_core::Result<void> kept;
     if (auto const* spaces = std::get_if<ReorderSpaces>(&asked))
         kept = live.reorder_spaces(spaces->order);

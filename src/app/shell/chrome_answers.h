@@ -1,6 +1,6 @@
 // chrome_answers: the chrome's asks that the live state answers at once on the UI thread:
 // keeping a new order of spaces or apps, then rereading the spaces so that the window
-// shows the order that was kept.
+// shows the order that was kept; saving the space sheet; removing a space.
 #pragma once
 
 #include "app/live/live.h"
@@ -10,6 +10,15 @@ namespace zorv_mac::shell::chrome {
 
 // True when the ask was answered here.
 bool answer(Ask const& asked, live::Live& live, Shell& shell);
+
+// The space sheet's save: a blank name does nothing and keeps the sheet; a space changed
+// or made on this computer closes it (a new one opens); a new space in the cloud is the
+// flows' to make.
+void save_space_sheet(live::Live& live, Shell& shell);
+
+// Removes a space from this computer (to the Trash). When the Trash refuses it, the space
+// stays open with its screens and the notice bar says why.
+void remove_space(live::Live& live, Shell& shell, std::string const& id);
 
 // The spaces read again into the shell (the lists then show what is kept).
 void refresh_spaces(live::Live& live, Shell& shell);

@@ -24,10 +24,16 @@ struct ReorderApps {
     bool operator==(ReorderApps const&) const = default;
 };
 struct AskAbout { std::string app; bool operator==(AskAbout const&) const = default; };
-// Remove the app of the open space now (the sheet's confirm button).
-struct RemoveApp { std::string app; bool operator==(RemoveApp const&) const = default; };
+// Remove the app now (the sheet's confirm button). The space is the one open at the press:
+// the answer may come after the person moved on.
+struct RemoveApp {
+    std::string space, app;
+    bool operator==(RemoveApp const&) const = default;
+};
 struct RemoveSpace { std::string space; bool operator==(RemoveSpace const&) const = default; };
+// Save what the space sheet holds: a new space or the changed one.
 struct SaveSpaceSheet { bool operator==(SaveSpaceSheet const&) const = default; };
+
 struct RemoveCopyLeft { std::string space; bool operator==(RemoveCopyLeft const&) const = default; };
 struct FocusComposer { bool operator==(FocusComposer const&) const = default; };
 struct UndoImport {

@@ -74,14 +74,18 @@ gui::Div icon(zorv_ui::icons::IconName name, float size, gui::Hsla color, std::o
 }
 
 gui::Div field_stand_in(std::string id, std::string title, std::string const& text, std::string const& placeholder,
-                        Theme const& theme) {
+                        Theme const& theme, std::optional<gui::Element> field) {
     bool empty = text.empty();
+    auto inside = gui::div().flex_1().min_w(px(0)).overflow_x_hidden();
+    if (field)
+        inside = std::move(inside).child(std::move(*field));
+    else
+        inside = std::move(inside).text_ellipsis().child(gui::text(empty ? placeholder : text));
     return gui::div().flex().flex_col().gap(6)
         .child(label(std::move(title), theme.ink2, 12, 500))
         .child(gui::div().id(std::move(id)).h(32).px_(10).flex().items_center().rounded(8).bg(theme.panel).border(1, theme.line)
-                   .shadow(Theme::shadow_control(theme)).text_size(13).text_color(empty ? theme.faint : theme.ink)
-                   .child(gui::div().flex_1().min_w(px(0)).overflow_x_hidden().text_ellipsis()
-                              .child(gui::text(empty ? placeholder : text))));
+                   .shadow(Theme::shadow_control(theme)).text_size(13).text_color(empty && !field ? theme.faint : theme.ink)
+                   .child(std::move(inside)));
 }
 
 std::string app_name(std::vector<live::workspace::Space> const& spaces, std::string_view open_space, std::string_view app_id) {

@@ -21,6 +21,7 @@ namespace ask {
 struct Redraw { bool operator==(Redraw const&) const = default; };
 struct FocusShell { bool operator==(FocusShell const&) const = default; };
 struct FocusSpaceName { bool operator==(FocusSpaceName const&) const = default; };  // with all its text selected
+struct FocusRename { bool operator==(FocusRename const&) const = default; };        // with all its text selected
 struct ScrollChatToBottom { bool operator==(ScrollChatToBottom const&) const = default; };
 struct LookAt {
     std::string space;
@@ -59,8 +60,8 @@ struct OpenAt {
 struct Chrome { chrome::Ask what; bool operator==(Chrome const&) const = default; };
 }
 
-using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask::ScrollChatToBottom, ask::LookAt,
-                         ask::RefreshCloudSettings, ask::CheckCloud, ask::RefreshMcp, ask::ReloadCloudMcp, ask::GoPage,
+using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask::FocusRename, ask::ScrollChatToBottom,
+                         ask::LookAt, ask::RefreshCloudSettings, ask::CheckCloud, ask::RefreshMcp, ask::ReloadCloudMcp, ask::GoPage,
                          ask::Zoom, ask::FocusAsk, ask::ToggleSidebar, ask::ChooseSpace, ask::ListCloudSpaces,
                          ask::InviteTo, ask::ListMembers, ask::AskToCarry, ask::ShowExport, ask::ShowActivityLog,
                          ask::ShowImport, ask::ShowAppUsers, ask::ShowWhatsNew, ask::OpenInvitation,

@@ -1,6 +1,7 @@
 #include "app/shell/overlays.h"
 
 #include "app/live/text.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "app/shell/other_sheets.h"
@@ -195,7 +196,7 @@ gui::Div rename_sheet(Shell& shell, std::string const& app, Theme const& theme, 
                                   [&shell] { shell.finish_rename(shell.fields[FieldId::Rename]); }, window, gapp);
     return sheet(theme).id("rename-app-sheet")
         .child(sheet_title(theme, "Rename " + name, "The new name shows wherever the app does. Its data stays as it is."))
-        .child(field_stand_in("rename-app-name", "Name", shell.fields[FieldId::Rename], "", theme))
+        .child(field_stand_in("rename-app-name", "Name", shell.fields[FieldId::Rename], "", theme, field_view(shell, FieldId::Rename)))
         .child(buttons_row().child(std::move(cancel)).child(std::move(confirm)));
 }
 
@@ -204,7 +205,7 @@ gui::Div remove_app_sheet(Shell& shell, std::string const& app, Theme const& the
     bool removing = shell.confirm_progress == Progress::UnderWay;
     gui::Element keep = button("remove-app-keep", "Keep it", kit::ButtonVariant::Ghost, [&shell] { shell.hide_overlay(); }, window, gapp);
     gui::Element confirm = button("remove-app-confirm", removing ? "Removing\xE2\x80\xA6" : "Remove app", kit::ButtonVariant::Danger,
-                                  [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{app}}); }, window, gapp,
+                                  [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{shell.nav.space, app}}); }, window, gapp,
                                   removing, IconName::Trash);
     gui::Element tile = kit::Tile{std::string("sand"), 36, IconName::Trash}.render(theme);
     return sheet(theme).id("remove-app-sheet")
@@ -416,7 +417,7 @@ void start_rename(Shell& shell, std::string const& app) {
         shell.overlay = overlay::RenameApp{app};
     shell.renaming = app;
     shell.fields[FieldId::Rename] = entry->manifest.name;
-    // The rename field takes the focus with its text selected once fields are bound.
+    shell.tell(ask::FocusRename{});
     shell.tell(ask::Redraw{});
 }
 

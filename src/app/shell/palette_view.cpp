@@ -1,5 +1,6 @@
 #include "app/shell/palette_view.h"
 
+#include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "ui/field/actions.h"
@@ -119,6 +120,18 @@ std::size_t child_index(std::vector<live::palette::Entry> const& entries, std::s
     return index + headers;
 }
 
+namespace {
+
+gui::Div ask_field(Shell const& shell, std::string const& text, Theme const& theme) {
+    auto box = gui::div().id("ask-field").flex_1().min_w(px(0)).overflow_x_hidden();
+    if (auto field = field_view(shell, FieldId::Ask))
+        return std::move(box).text_color(theme.ink).child(std::move(*field));
+    return std::move(box).text_ellipsis().text_color(text.empty() ? theme.muted : theme.ink)
+        .child(gui::text(text.empty() ? std::string("Ask or search") : text));
+}
+
+}
+
 gui::Div panel(Theme const& theme, bool dropdown) {
     return overlays::swallow(gui::div().id("palette").flex().flex_col().w(dropdown ? dropdown_width : centred_width).rounded(14)
                                  .bg(theme.panel).border(1, theme.dark ? theme.line2 : theme.line)
@@ -139,9 +152,7 @@ gui::Div panel_for(Shell& shell, std::uint64_t highlighted, bool dropdown, Theme
                 .child(gui::div().id("ask-search").h(52).flex_shrink_none().flex().flex_row().items_center().px_(16).gap(10)
                            .border_widths({0, 0, 1, 0}, theme.line).text_size(15)
                            .child(overlays::icon(IconName::Search, 17, theme.muted))
-                           .child(gui::div().id("ask-field").flex_1().min_w(px(0)).overflow_x_hidden().text_ellipsis()
-                                      .text_color(text.empty() ? theme.muted : theme.ink)
-                                      .child(gui::text(text.empty() ? std::string("Ask or search") : text)))
+                           .child(ask_field(shell, text, theme))
                            .child(overlays::kbd("esc", theme)));
     }
     return std::move(p).child(list(entries, agents, static_cast<std::size_t>(highlighted), theme, shell, app)).child(hints(agents, theme));

@@ -1,3 +1,4 @@
+#include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/sheet_parts.h"
 
@@ -54,7 +55,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
     parts.push_back(line("Join with an invitation", 12, theme.ink2, 600));
     auto const& typed = shell.fields[FieldId::InvitationLink];
     parts.push_back(gui::div().flex().flex_row().gap(8).items_center()
-                        .child(field_box("join-field", typed, "The link you were sent", theme).flex_1())
+                        .child(field_box("join-field", typed, "The link you were sent", theme, field_view(shell, FieldId::InvitationLink)).flex_1())
                         .child(button(window, app, "join-with-code", "Open", kit::ButtonVariant::Primary,
                                       [f](gui::Window&, gui::App&) { f->join_with_code(); }, flows::trimmed(typed).empty())));
     if (shelf.join_trouble)

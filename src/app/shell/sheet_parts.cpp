@@ -76,9 +76,12 @@ gui::Div letter_tile(std::string const& letter, float size, Theme const& theme) 
         .justify(gui::Justify::Center).text_size(size / 2.2f).font_weight(600).child(gui::text(letter));
 }
 
-gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme) {
-    return gui::div().id(id).h(30).px_(10).flex().items_center().border(1, theme.line).rounded(8).bg(theme.bg).overflow_hidden()
-        .child(line(text.empty() ? placeholder : text, 13, text.empty() ? theme.muted : theme.ink));
+gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme,
+                   std::optional<gui::Element> field) {
+    auto box = gui::div().id(id).h(30).px_(10).flex().items_center().border(1, theme.line).rounded(8).bg(theme.bg).overflow_hidden();
+    if (field)
+        return std::move(box).text_size(13).text_color(theme.ink).child(gui::div().flex_1().min_w(gui::px(0)).child(std::move(*field)));
+    return std::move(box).child(line(text.empty() ? placeholder : text, 13, text.empty() ? theme.muted : theme.ink));
 }
 
 }

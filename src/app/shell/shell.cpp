@@ -3,7 +3,12 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_fields.h"
+#include "app/shell/field_entities.h"
+#include "app/shell/flows_window.h"
+#include "app/shell/palette_view.h"
 
+#include "host/cloud/address.h"
 #include "host/cloud/members.h"
 
 #include <algorithm>
@@ -336,50 +341,94 @@ void Shell::finish_rename(std::optional<std::string> name) {
         return;
     if (holds<overlay::RenameApp>(overlay))
         overlay.reset();
-    // The space is taken now: the answer may come after the person moved on.
-    if (name && !blank(*name))
-        tell(ask::RenameApp{nav.space, *app, *name});
+    if (name && !blank(*name)) {
+        auto first = name->find_first_not_of(" \t\r\n");
+        auto given = name->substr(first, name->find_last_not_of(" \t\r\n") - first + 1);
+        live::workspace::AppEntry* listed = nullptr;
+        for (auto& space : data.workspace.spaces)
+            if (space.id == nav.space)
+                for (auto& entry : space.apps)
+                    if (entry.manifest.id == *app)
+                        listed = &entry;
+        if (!listed || listed->manifest.name != given) {
+            // The list shows the new name until the answer rereads it. The space is taken
+            // now: the answer may come after the person moved on.
+            if (listed)
+                listed->manifest.name = given;
+            tell(ask::RenameApp{nav.space, *app, given});
+        }
+    }
+    tell(ask::FocusShell{});
     tell(ask::Redraw{});
 }
 
+void Shell::sign_in_by_name() {
+    if (flows && zorv_host::cloud::offers_sign_in_by_name(data.settings.cloud.address))
+        flows->sign_in_by_name();
+}
+
 void Shell::on_field(FieldId id, FieldEvent const& event) {
-    if (auto const* changed = std::get_if<field_event::Changed>(&event))
+    auto const* changed = std::get_if<field_event::Changed>(&event);
+    auto const* submitted = std::get_if<field_event::Submitted>(&event);
+    bool const blurred = std::holds_alternative<field_event::Blurred>(event);
+    if (changed)
         fields[id] = changed->text;
-    switch (id) {
-    case FieldId::Ask:
-        if (auto const* changed = std::get_if<field_event::Changed>(&event)) {
-            bool dropdown = has_sidebar() && !fold.folded;
-            if (auto* palette = overlay ? std::get_if<overlay::Palette>(&*overlay) : nullptr) {
-                if (dropdown && blank(changed->text))
-                    overlay.reset();
-                else
-                    palette->highlighted = 0;
-            } else if (dropdown && !blank(changed->text)) {
-                overlay = overlay::Palette{0};
-            } else {
-                return;
-            }
-            tell(ask::Redraw{});
-        }
+    flow_field(*this, id, event);
+    if (chat_fields::on_field(*this, id, event))
         return;
-    case FieldId::Rename:
-        if (auto const* submitted = std::get_if<field_event::Submitted>(&event))
-            finish_rename(submitted->text);
-        else if (std::holds_alternative<field_event::Blurred>(event) && !holds<overlay::RenameApp>(overlay))
-            finish_rename(fields[FieldId::Rename]);
+    switch (id) {
+    case FieldId::Composer:
+    case FieldId::Wish:
+        return;
+    case FieldId::Ask:
+        // Return in the ask field is the chat's (chat_fields).
+        if (changed)
+            ask_changed(changed->text);
+        return;
+    case FieldId::PersonName:
+        tell(ask::Redraw{});
         return;
     case FieldId::SpaceName:
     case FieldId::SpaceLetter:
-    case FieldId::PersonName:
+        if (changed)
+            tell(ask::Redraw{});
+        else if (submitted)
+            tell(ask::Chrome{chrome::SaveSpaceSheet{}});
+        return;
+    case FieldId::Rename:
+        if (submitted)
+            finish_rename(submitted->text);
+        else if (blurred && !holds<overlay::RenameApp>(overlay))
+            finish_rename(fields[FieldId::Rename]);
+        return;
     case FieldId::SignInName:
     case FieldId::InvitationLink:
     case FieldId::McpClientName:
-        if (std::holds_alternative<field_event::Changed>(event))
+        if (changed)
             tell(ask::Redraw{});
         return;
     default:
+        // The cloud address, the MCP port and the sharing sheets' fields act through their
+        // flows (flow_field above).
         return;
     }
+}
+
+// Typing opens the palette under the sidebar's ask bar, and clearing the text closes it;
+// the centred palette stays open on an empty text.
+void Shell::ask_changed(std::string const& text) {
+    bool dropdown = has_sidebar() && !fold.folded;
+    if (auto* palette = overlay ? std::get_if<overlay::Palette>(&*overlay) : nullptr) {
+        if (dropdown && blank(text))
+            overlay.reset();
+        else
+            palette->highlighted = 0;
+    } else if (dropdown && !blank(text)) {
+        overlay = overlay::Palette{0};
+    } else {
+        return;
+    }
+    tell(ask::Redraw{});
 }
 
 // ---- window actions ------------------------------------------------------------------------
@@ -405,8 +454,15 @@ bool Shell::act(wa::Dismiss const&) {
 }
 
 bool Shell::act(wa::FocusAsk const&) {
-    if (shows_space())
-        tell(ask::FocusAsk{});
+    if (!shows_space())
+        return true;
+    // Without a sidebar to hold the field the palette opens centred, with the field in it.
+    if (!has_sidebar() || fold.folded)
+        show(overlay::Palette{0});
+    else
+        overlay.reset();
+    tell(ask::FocusAsk{});
+    tell(ask::Redraw{});
     return true;
 }
 

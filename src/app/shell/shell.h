@@ -53,6 +53,7 @@ using FaultSender = std::shared_ptr<std::function<void(AppFault)> const>;
 namespace chat {
 class Controller;
 }
+class FieldEntities;
 namespace layout {
 struct LayoutApps;
 }
@@ -150,6 +151,8 @@ public:
     nav::Nav nav;
     live::ShellData data;
     Fields fields;
+    // The fields as the window's editable text fields, made with the first frame.
+    std::shared_ptr<FieldEntities> entities;
     std::optional<Overlay> overlay;
     std::deque<live::AskedOfThePerson> approvals;
     std::optional<std::string> renaming;
@@ -235,6 +238,8 @@ public:
     void zoom(std::uint8_t kind);
 
     void finish_rename(std::optional<std::string> name);
+    // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
+    void sign_in_by_name();
     void on_field(FieldId id, FieldEvent const& event);
 
     // Rebuilds the menu bar when what it shows changed; true when it did.
@@ -244,6 +249,7 @@ public:
 
 private:
     void after_navigation(nav::Nav const& before);
+    void ask_changed(std::string const& text);
     Outside& m_outside;
 };
 

@@ -1,5 +1,6 @@
 #include "app/shell/sidebar.h"
 
+#include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "ui/kit/button.h"
@@ -79,11 +80,16 @@ gui::Div app_row(live::workspace::Space const& space, live::workspace::AppEntry 
     return reorder::reorderable(std::move(r), std::move(slot), theme, shell);
 }
 
-gui::Div named_row(live::workspace::AppEntry const& app, std::string const& name_text, Theme const& theme) {
+gui::Div named_row(live::workspace::AppEntry const& app, std::string const& name_text, Theme const& theme, Shell const& shell) {
+    auto inside = gui::div().flex_1().min_w(px(0)).overflow_x_hidden();
+    if (auto editing = holds<overlay::RenameApp>(shell.overlay) ? std::nullopt : field_view(shell, FieldId::Rename))
+        inside = std::move(inside).child(std::move(*editing));
+    else
+        inside = std::move(inside).text_ellipsis().child(gui::text(name_text));
     auto field = gui::div().id("app-name-field").flex_1().min_w(px(0)).h(24).px_(6)
                      .margin({px(0), px(0), px(0), px(-6)}).flex().items_center().rounded(6).bg(theme.panel)
                      .shadow({gui::Shadow{Theme::focus_ring(theme), {}, 0, 2}})
-                     .child(gui::div().flex_1().min_w(px(0)).overflow_x_hidden().text_ellipsis().child(gui::text(name_text)));
+                     .child(std::move(inside));
     return row("app-" + app.manifest.id, true, theme)
         .child(kit::Tile{app.manifest.color, 20, icon_or_grid(app.manifest.icon)}.render(theme))
         .child(std::move(field));
@@ -171,8 +177,20 @@ gui::Div settings_link(nav::Nav const& nav, Theme const& theme, Shell& shell) {
         .child(grows("Settings"));
 }
 
-gui::Div ask_bar(std::string const& ask_text, Theme const& theme, Shell& shell) {
+namespace {
+
+// The ask-or-search field itself; the centred palette holds it while the sidebar folds away.
+gui::Div ask_field(std::string const& ask_text, Theme const& theme, Shell const& shell) {
+    bool centred_palette = holds<overlay::Palette>(shell.overlay) && !palette_drops_down(shell);
+    if (auto field = centred_palette ? std::nullopt : field_view(shell, FieldId::Ask))
+        return gui::div().id("ask-field").flex_1().min_w(px(0)).text_color(theme.ink).child(std::move(*field));
     bool empty = ask_text.empty();
+    return grows(empty ? std::string("Ask or search") : ask_text).id("ask-field").text_color(empty ? theme.muted : theme.ink);
+}
+
+}
+
+gui::Div ask_bar(std::string const& ask_text, Theme const& theme, Shell& shell) {
     return gui::div().id("ask-bar").relative().flex().flex_row().items_center().gap(8).h(36).flex_shrink_none()
         .padding({px(0), px(8), px(0), px(10)}).rounded(9).bg(theme.panel).border(1, theme.line)
         .shadow(Theme::shadow_control(theme)).cursor(gui::CursorStyle::Text)
@@ -183,8 +201,7 @@ gui::Div ask_bar(std::string const& ask_text, Theme const& theme, Shell& shell) 
             return {};
         })
         .child(overlays::icon(IconName::Search, 15, theme.muted))
-        .child(grows(empty ? std::string("Ask or search") : ask_text).id("ask-field")
-                   .text_color(empty ? theme.muted : theme.ink))
+        .child(ask_field(ask_text, theme, shell))
         .child(overlays::kbd("Ctrl+K", theme));
 }
 
@@ -255,7 +272,7 @@ gui::Div app_list(live::workspace::Space const& space, badges::Map const& badges
                     .flex_col().gap(2).child(std::move(title));
     for (auto const& app : space.apps) {
         if (app_being_named && *app_being_named == app.manifest.id)
-            list = std::move(list).child(named_row(app, name_text, theme));
+            list = std::move(list).child(named_row(app, name_text, theme, shell));
         else
             list = std::move(list).child(app_row(space, app, badges, nav, drag, theme, shell));
     }

@@ -1,6 +1,7 @@
 #include "app/shell/space_sheet.h"
 
 #include "app/live/space_file.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "core/theme/choice.h"
@@ -93,8 +94,9 @@ gui::Div space_sheet(Shell& shell, live::workspace::Space const* space, Theme co
                                 .child(sidebar::letter_tile(letter_preview(letter, name), shell.space_sheet_color, theme, 44)
                                            .id("space-letter-preview"))
                                 .child(gui::div().flex_1().min_w(px(0)).flex().flex_col()
-                                           .child(field_stand_in("space-name", "Name", name, "Family, Work, Side project\xE2\x80\xA6", theme)))
-                                .child(gui::div().w(64).flex_shrink_none().flex().flex_col().child(field_stand_in("space-letter", "Letter", letter, "", theme))))
+                                           .child(field_stand_in("space-name", "Name", name, "Family, Work, Side project\xE2\x80\xA6", theme,
+                                                                         field_view(shell, FieldId::SpaceName))))
+                                .child(gui::div().w(64).flex_shrink_none().flex().flex_col().child(field_stand_in("space-letter", "Letter", letter, "", theme, field_view(shell, FieldId::SpaceLetter)))))
                      .child(gui::div().flex().flex_col().gap(8).child(label("Color", theme.ink2, 12)).child(std::move(swatches)));
     if (new_space) {
         auto computer = shell.data.settings.computer_name.empty() ? std::string("This computer") : shell.data.settings.computer_name;

@@ -4,12 +4,16 @@
 #include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/data_sheets.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/layouts.h"
 #include "app/shell/notice_bar.h"
 #include "app/shell/overlays.h"
+#include "app/shell/palette_view.h"
 #include "app/shell/sidebar.h"
+#include "ui/field/actions.h"
 #include "ui/icons/icon_name.h"
 
 #include "gui/app.h"
@@ -243,6 +247,18 @@ gui::Div handle(gui::Div root, Shell& shell) {
     });
 }
 
+// Up and down in the sidebar's ask field move the highlight of the palette hung under it;
+// anywhere else they go on to the field.
+template<class Key>
+gui::Div move_in_dropped_palette(gui::Div root, Shell& shell, int delta) {
+    return std::move(root).capture_action<Key>([&shell, delta](Key const&, gui::ActionControl& control, gui::Window&, gui::App& app) {
+        if (holds<overlay::Palette>(shell.overlay) && sidebar::palette_drops_down(shell))
+            palette::move_in_palette(shell, delta, app);
+        else
+            control.propagate();
+    });
+}
+
 }
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
@@ -253,6 +269,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         shell.focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
+    FieldEntities::of(shell, window, app).follow(shell, app);
     auto colors = colors_of(window);
     auto theme = zorv_ui::theme::Theme::of(window, app);
     reorder::clear_stale(shell, window);
@@ -265,6 +282,8 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     root = handle<wa::Dismiss>(std::move(root), shell);
     root = handle<wa::ShowWhatsNew>(std::move(root), shell);
     root = handle<wa::FocusAsk>(std::move(root), shell);
+    root = move_in_dropped_palette<zorv_ui::field::MoveUp>(std::move(root), shell, -1);
+    root = move_in_dropped_palette<zorv_ui::field::MoveDown>(std::move(root), shell, 1);
     root = handle<wa::NewSpace>(std::move(root), shell);
     root = handle<wa::EditSpace>(std::move(root), shell);
     root = handle<wa::RemoveSpace>(std::move(root), shell);
@@ -333,7 +352,11 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
                                          .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
     if (auto shown = shell.overlay_shown()) {
         // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
-        if (auto drawn = shell.flows ? flow_sheet(shell, *shell.flows, *shown, window, app) : std::nullopt)
+        auto* data_flows = app.global<DataFlowsOf>().flows;
+        auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
+        if (!drawn && shell.flows)
+            drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
+        if (drawn)
             root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
                                              .inset(gui::Edges<gui::Length>::all(gui::px(0))).child(std::move(*drawn)));
         else

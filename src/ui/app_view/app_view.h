@@ -223,6 +223,7 @@ public:
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
+    std::optional<gui::Entity<editor::Editor>> editor_of(tree::NodeId node) const;
     std::optional<gui::FocusHandle> box_focus(tree::NodeId node) const;
     std::optional<Overlay> overlay(tree::NodeId node) const;
     MediaPlayer const* media_player(tree::NodeId node) const;
@@ -241,8 +242,8 @@ private:
     friend struct Shared;
 
     // The navigations in search order, and the one the mouse is over (canvas_views.cpp).
-    std::vector<std::shared_ptr<canvas::Navigation>> navigations() const;
-    std::shared_ptr<canvas::Navigation> hovered_navigation(gui::Window const& window) const;
+    std::vector<canvas::Navigator> navigations() const;
+    canvas::Navigator hovered_navigation(gui::Window const& window) const;
 
     // Applying (apply.cpp).
     void after_apply(tree::Applied applied, gui::Window& window, Cx& cx);
@@ -284,9 +285,15 @@ private:
         std::uint64_t version = 0;
         gui::RowKeys keys;
         std::shared_ptr<gui::VariableRowsState> rows = std::make_shared<gui::VariableRowsState>();
+        std::vector<std::size_t> tab_rows;  // the rows that hold a Tab stop, in order
+        mutable std::vector<std::size_t> kept;  // built last frame wherever they were
     };
     // The List's rows when they are drawn only where they can be seen; none otherwise.
     LongList const* long_list(tree::NodeId list) const;
+    // The rows of a long list built wherever they are, so that Tab and Shift+Tab reach
+    // the rows they would reach with every row built: the first and last rows with a Tab
+    // stop, the row that holds focus and the rows with a Tab stop on either side of it.
+    std::vector<std::size_t> rows_kept_built(LongList const& rows, gui::Window const& window) const;
     // Neighbouring rows fading out in one batch close their rooms as one block.
     void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
@@ -316,13 +323,16 @@ private:
     void bind_editor(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
     void configure_editor(tree::NodeId node, Cx& cx);
     void take_editor_value(tree::NodeId node, std::string text, Cx& cx);
-    void on_editor_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
+    void on_editor_event(tree::NodeId node, editor::EditorEvent const& event, Cx& cx);
     void commit_editor(tree::NodeId node, Cx& cx);
     // Commits typing not yet sent of nodes that are about to be forgotten.
     void commit_before_forgetting(std::vector<tree::NodeId> const& ids, Cx& cx);
 
     // Shared texts (shared.cpp).
-    std::optional<Field> holder(tree::NodeId node) const;
+    // The text a shared node's field or editor holds, and putting one into it (`merge`: an
+    // outside change merged in under the person's selection).
+    std::optional<std::string> held_text(tree::NodeId node) const;
+    void hold_text(tree::NodeId node, std::string const& text, bool merge, Cx& cx);
     bool is_shared(tree::NodeId node) const;
     void shared_value(tree::NodeId node, std::string text, Cx& cx);
     void sync_from_holder(tree::NodeId node, Cx& cx);
@@ -337,7 +347,7 @@ private:
     MediaShape media_shape(tree::NodeId node) const;
     CaptureShape capture_shape(tree::NodeId node) const;
     void media_created(tree::NodeId node, tree::Kind kind, Cx& cx);
-    void capture_created(tree::NodeId node, tree::Kind kind);
+    void capture_created(tree::NodeId node, tree::Kind kind, Cx& cx);
     void stop_media_of(std::vector<tree::NodeId> const& ids);
 
     // Cleared while the app is faulted: every handler sends through m_sink, which asks it.
@@ -354,11 +364,11 @@ private:
     std::unordered_map<tree::NodeId, NumberBinding> m_numbers;
     std::unordered_map<tree::NodeId, EditorBinding> m_editors;
     std::unordered_map<tree::NodeId, SharedText> m_shared;
-    std::unordered_map<tree::NodeId, std::size_t> m_strokes;  // unanswered strokes per canvas
     // Per Canvas node, then per Zoom node; ordered so that target searches walk them alike
-    // every time.
-    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_canvas_navigations;
-    std::map<tree::NodeId, std::shared_ptr<canvas::Navigation>> m_zoom_navigations;
+    // every time. A Zoom's placement is kept from the frame that drew it.
+    std::map<tree::NodeId, std::shared_ptr<canvas::CanvasNode>> m_canvases;
+    std::map<tree::NodeId, canvas::Navigator> m_zoom_navigations;
+    mutable std::unordered_map<tree::NodeId, graphics::navigate::Placement> m_zoom_placements;
     std::unordered_map<tree::NodeId, MediaPlayer> m_players;
     std::unordered_map<tree::NodeId, CaptureView> m_captures;
     std::unordered_map<tree::NodeId, Overlay> m_overlays;

@@ -167,26 +167,21 @@ void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
                 window.refresh();
         },
         [&](tree::applied::StrokeAnswered& s) {
-            auto it = m_strokes.find(s.node);
-            if (it == m_strokes.end())
+            auto it = m_canvases.find(s.node);
+            if (it == m_canvases.end())
                 return;
-            if (it->second > 0)
-                --it->second;
+            auto& count = it->second->unanswered->count;
+            if (count > 0)
+                --count;
             cx.notify();
         },
         [&](tree::applied::Pages& p) { pages_sent(std::move(p.pages), cx); },
         [&](tree::applied::KeptFiles& k) {
-            // The text-field stand-in of an editor shows no pictures: kept files are
-            // written into it as file links, each on a line of its own.
+            // Kept files go into the editor as picture or file links, where they were dropped.
             auto it = m_editors.find(k.kept.node);
             if (it == m_editors.end())
                 return;
-            it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
-                std::string links;
-                for (auto const& file : k.kept.files)
-                    links += "\n[" + file.name + "](zorv-file:" + file.hash.text() + ")";
-                f.edit(f.caret(), f.caret(), links, field::StepKind::Other, fcx);
-            });
+            it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) { e.insert_pictures(k.kept.files, ecx); });
         },
         [](auto&) {},
     }, applied);
@@ -214,15 +209,13 @@ void AppView::created(NodeId node, std::optional<Kind> kind, gui::Window& window
         return;
     case Kind::Camera:
     case Kind::Microphone:
-        capture_created(node, *kind);
+        capture_created(node, *kind, cx);
         return;
     default:
         break;
     }
-    if (*kind == Kind::Canvas) {
-        m_strokes[node] = 0;
-        m_canvas_navigations[node] = std::make_shared<canvas::Navigation>();
-    }
+    if (*kind == Kind::Canvas)
+        m_canvases[node] = std::make_shared<canvas::CanvasNode>();
     if (*kind == Kind::Zoom)
         m_zoom_navigations[node] = std::make_shared<canvas::Navigation>();
     if (is_overlay_kind(*kind)) {
@@ -262,13 +255,7 @@ void AppView::props_set(tree::applied::PropsSet const& set, Cx& cx) {
     if (auto it = m_players.find(node); it != m_players.end())
         it->second.reshape(media_shape(node));
     if (auto it = m_captures.find(node); it != m_captures.end()) {
-        auto next = capture_shape(node);
-        bool const mode_changed = next.video_mode != it->second.shape.video_mode;
-        it->second.shape = next;
-        if (mode_changed && it->second.camera) {
-            it->second.camera.reset();
-            it->second.start();
-        }
+        it->second.reshape(capture_shape(node));
         cx.notify();
     }
     if (m_editors.count(node)) {
@@ -324,9 +311,9 @@ void AppView::forget(std::vector<NodeId> const& ids, gui::App&) {
         m_long_lists.erase(id);
         m_fields.erase(id);
         m_numbers.erase(id);
-        m_strokes.erase(id);
-        m_canvas_navigations.erase(id);
+        m_canvases.erase(id);
         m_zoom_navigations.erase(id);
+        m_zoom_placements.erase(id);
         m_editors.erase(id);
         m_shared.erase(id);
     }

@@ -15,9 +15,10 @@ std::optional<Ink> ink_of(Value const* value) {
         return std::nullopt;
     Ink ink;
     if (auto const* c = o->find("color"); c && c->string())
-        ink.colour = *c->string();
-    if (auto w = props::finite(o->find("width")); w && *w > 0)
-        ink.width = static_cast<float>(props::clamp(*w, 0, 1e6));
+        ink.color = *c->string();
+    if (auto const* w = o->find("width"))
+        if (auto f = graphics::geometry::finite(*w); f && *f > 0)
+            ink.width = *f;
     if (auto const* e = o->find("erase"))
         if (auto const* b = std::get_if<bool>(&e->data))
             ink.erase = *b;
@@ -34,18 +35,16 @@ std::optional<std::string> cursors_key(Value const* value) {
     return std::nullopt;
 }
 
-void settle(Navigation& navigation) {
-    auto const step = std::exchange(navigation.pending, std::nullopt);
-    if (!step)
-        return;
-    switch (*step) {
-    case ZoomStep::In: navigation.zoom = std::clamp(navigation.zoom * 1.25f, 0.1f, 10.0f); break;
-    case ZoomStep::Out: navigation.zoom = std::clamp(navigation.zoom * 0.8f, 0.1f, 10.0f); break;
-    case ZoomStep::ActualSize:
-        navigation.zoom = 1;
-        navigation.offset = {};
-        break;
-    }
+graphics::shapes::Shapes const& CanvasNode::shapes_for(Value const* prop, std::uint64_t tree_version) {
+    if (read_at == tree_version)
+        return shapes;
+    read_at = tree_version;
+    bool const same = prop ? shapes_prop && *shapes_prop == *prop : !shapes_prop;
+    if (same)
+        return shapes;
+    shapes_prop = prop ? std::optional<Value>(*prop) : std::nullopt;
+    shapes = graphics::shapes::read_all(prop);
+    return shapes;
 }
 
 }

@@ -1,30 +1,34 @@
 // Canvas and Zoom nodes' navigation: the shell's zoom command and the space bar go to the
-// canvas or zoom view under the mouse (the zoom command, failing that, to the one used
-// last); a Zoom node draws its children moved by its pan, and a press while the space bar
-// is held over it drags the pan instead of reaching the children.
+// canvas or Zoom under the mouse (the zoom command, failing that, to the one used last).
+// A Zoom lays its children out again at every zoom, under a theme whose lengths and text
+// sizes are multiplied by it, so its text stays sharp and its controls keep working.
 #include "ui/app_view/app_view.h"
-#include "ui/app_view/canvas_shapes.h"
+#include "ui/app_view/canvas_events.h"
 #include "ui/app_view/drawing.h"
 
+#include "ui/theme/themed.h"
+
 #include "gui/app.h"
-#include "gui/path.h"
 #include "gui/window.h"
 
+#include <limits>
 #include <memory>
 
 namespace zorv_ui::app_view {
 
+namespace g = graphics;
 using tree::NodeId;
 
-std::vector<std::shared_ptr<canvas::Navigation>> AppView::navigations() const {
-    std::vector<std::shared_ptr<canvas::Navigation>> out;
-    for (auto const* map : {&m_canvas_navigations, &m_zoom_navigations})
-        for (auto const& [id, navigation] : *map)
-            out.push_back(navigation);
+std::vector<canvas::Navigator> AppView::navigations() const {
+    std::vector<canvas::Navigator> out;
+    for (auto const& [id, node] : m_canvases)
+        out.push_back(node->navigator);
+    for (auto const& [id, navigator] : m_zoom_navigations)
+        out.push_back(navigator);
     return out;
 }
 
-std::shared_ptr<canvas::Navigation> AppView::hovered_navigation(gui::Window const& window) const {
+canvas::Navigator AppView::hovered_navigation(gui::Window const& window) const {
     auto const mouse = window.mouse_position();
     for (auto const& navigation : navigations())
         if (!navigation->still && navigation->hitbox && navigation->hitbox->contains(mouse))
@@ -33,9 +37,10 @@ std::shared_ptr<canvas::Navigation> AppView::hovered_navigation(gui::Window cons
 }
 
 std::shared_ptr<canvas::Navigation const> AppView::navigation(NodeId node) const {
-    for (auto const* map : {&m_canvas_navigations, &m_zoom_navigations})
-        if (auto it = map->find(node); it != map->end())
-            return it->second;
+    if (auto it = m_canvases.find(node); it != m_canvases.end())
+        return it->second->navigator;
+    if (auto it = m_zoom_navigations.find(node); it != m_zoom_navigations.end())
+        return it->second;
     return nullptr;
 }
 
@@ -86,150 +91,126 @@ bool AppView::canvas_key_up(gui::KeyUpEvent const& event, Cx& cx) {
     return any;
 }
 
-namespace {
-
-// Where the node was laid out in the last frame, its "still", and the zoom step waiting.
-void prepare(canvas::Navigation& navigation, gui::Window& window, std::string const& element, props::Reader const& read) {
-    navigation.hitbox = window.bounds_of(element);
-    navigation.still = read.boolean("still") == true;
-    canvas::settle(navigation);
-}
-
-// A press marks the navigation used; with the space bar held it starts a pan, which the
-// pointer drags until the button is let go.
-gui::Div navigable(gui::Div box, std::shared_ptr<canvas::Navigation> const& navigation) {
-    box = std::move(box).capture_mouse_down(gui::MouseButton::Left, [navigation](gui::MouseDownEvent const& e, gui::EventControl& control,
-                                                                              gui::Window& window, gui::App& app) {
-        navigation->last_used = app.now();
-        if (navigation->space_held && !navigation->still) {
-            navigation->drag = e.position;
-            control.stop_propagation();
-            window.refresh();
-        }
-    });
-    box = std::move(box).on_mouse_move([navigation](gui::MouseMoveEvent const& e, gui::EventControl&, gui::Window& window, gui::App&) {
-        if (!navigation->drag)
-            return;
-        navigation->offset.x += e.position.x - navigation->drag->x;
-        navigation->offset.y += e.position.y - navigation->drag->y;
-        navigation->drag = e.position;
-        window.refresh();
-    });
-    return std::move(box).on_mouse_up(gui::MouseButton::Left, [navigation](gui::MouseUpEvent const&, gui::EventControl&,
-                                                                          gui::Window&, gui::App&) { navigation->drag.reset(); });
-}
-
-}
-
-namespace {
-
-// An ellipse as four quarter curves.
-void ellipse(gui::PathBuilder& path, gui::Point c, float rx, float ry) {
-    float const k = 0.5522848f;
-    path.move_to({c.x + rx, c.y});
-    path.cubic_to({c.x + rx, c.y + ry * k}, {c.x + rx * k, c.y + ry}, {c.x, c.y + ry});
-    path.cubic_to({c.x - rx * k, c.y + ry}, {c.x - rx, c.y + ry * k}, {c.x - rx, c.y});
-    path.cubic_to({c.x - rx, c.y - ry * k}, {c.x - rx * k, c.y - ry}, {c.x, c.y - ry});
-    path.cubic_to({c.x + rx * k, c.y - ry}, {c.x + rx, c.y - ry * k}, {c.x + rx, c.y});
-    path.close();
-}
-
-struct ShapePainter {
-    gui::Window& window;
-    theme::Theme const& theme;
-    gui::Hsla app_colour;
-    gui::Point origin;
-    float zoom;
-
-    gui::Point at(float x, float y) const { return {origin.x + x * zoom, origin.y + y * zoom}; }
-
-    std::optional<gui::Hsla> colour(std::optional<std::string> const& name, float opacity) const {
-        if (!name)
-            return std::nullopt;
-        auto c = canvas::colour_of(*name, theme, app_colour);
-        if (c)
-            c->a *= opacity;
-        return c;
-    }
-
-    // Lines draw in ink when their colour can't be read; closed shapes leave an unreadable
-    // fill or outline out, and fill with ink when neither is left.
-    void operator()(canvas::Shape const& shape) const {
-        auto fill = colour(shape.fill, shape.opacity);
-        auto stroke = colour(shape.stroke, shape.opacity);
-        auto ink = theme.ink;
-        ink.a *= shape.opacity;
-        if (std::holds_alternative<canvas::LineShape>(shape.form) && !stroke)
-            stroke = ink;
-        else if (!fill && !stroke)
-            fill = ink;
-        gui::StrokeStyle style;
-        style.width = shape.stroke_width * zoom;
-        gui::PathBuilder path;
-        if (auto const* r = std::get_if<canvas::RectShape>(&shape.form)) {
-            path.move_to(at(r->x, r->y)).line_to(at(r->x + r->width, r->y)).line_to(at(r->x + r->width, r->y + r->height));
-            path.line_to(at(r->x, r->y + r->height)).close();
-        } else if (auto const* e = std::get_if<canvas::EllipseShape>(&shape.form)) {
-            ellipse(path, at(e->cx, e->cy), e->rx * zoom, e->ry * zoom);
-        } else if (auto const* l = std::get_if<canvas::LineShape>(&shape.form)) {
-            if (l->points.size() == 1 && stroke) {
-                // A stroke of one point is a dot of its width.
-                ellipse(path, at(l->points[0].x, l->points[0].y), style.width / 2, style.width / 2);
-                window.paint(path.fill(*stroke));
-                return;
-            }
-            path.move_to(at(l->points[0].x, l->points[0].y));
-            for (std::size_t i = 1; i < l->points.size(); ++i)
-                path.line_to(at(l->points[i].x, l->points[i].y));
-            if (l->round) {
-                style.cap = gui::LineCap::Round;
-                style.join = gui::LineJoin::Round;
-            }
-            if (stroke)
-                window.paint(path.stroke(*stroke, style));
-            return;
-        }
-        if (fill)
-            window.paint(path.fill(*fill));
-        if (stroke && style.width > 0)
-            window.paint(path.stroke(*stroke, style));
-    }
-};
-
-}
-
-gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
-    auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).overflow_hidden();
-    auto shapes = std::make_shared<std::vector<canvas::Shape> const>(canvas::read_shapes(read.value("shapes")));
-    auto it = view.m_canvas_navigations.find(id);
-    auto const navigation = it == view.m_canvas_navigations.end() ? std::make_shared<canvas::Navigation>() : it->second;
-    prepare(*navigation, window, element_id(id), read);
-    box = std::move(box).on_paint([shapes, navigation, theme = paint.theme, app_colour = paint.app_colour](
-                                      gui::Bounds bounds, std::any&, gui::Window& w, gui::App&) {
-        ShapePainter const painter{w, theme, app_colour, {bounds.left() + navigation->offset.x, bounds.top() + navigation->offset.y},
-                                   navigation->zoom};
-        for (auto const& shape : *shapes)
-            painter(shape);
-    });
-    return navigable(std::move(box), navigation);
+theme::Theme zoomed_theme(theme::Theme theme, float scale) {
+    theme.radii.sm *= scale;
+    theme.radii.md *= scale;
+    theme.radii.lg *= scale;
+    theme.radii.xl *= scale;
+    for (auto& size : theme.text_scale)
+        size *= scale;
+    theme.scale *= scale;
+    return theme;
 }
 
 gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
-    auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).overflow_hidden();
-    auto content = gui::div().relative().flex().flex_col();
     auto it = view.m_zoom_navigations.find(id);
-    if (it != view.m_zoom_navigations.end()) {
-        prepare(*it->second, window, element_id(id), read);
-        content = std::move(content).left(gui::px(it->second->offset.x)).top(gui::px(it->second->offset.y));
-        box = navigable(std::move(box), it->second);
-        // While the space bar is held the content hears no pointer: presses pan it.
-        if (it->second->space_held && !it->second->still)
-            return std::move(box)
-                .relative()
-                .child(std::move(content).children(children(id)))
-                .child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude());
+    if (it == view.m_zoom_navigations.end())
+        return empty_box();
+    auto const navigator = it->second;
+    bool const still = read.boolean("still") == true;
+    g::navigate::ask(*navigator, read.value("view"), still);
+    auto const place = g::navigate::zoomed(*navigator, app.now(), app.reduce_motion());
+    if (place.gliding)
+        window.request_animation_frame();
+    auto const element = element_id(id);
+
+    // What the children covered in the last frame, in px at actual size.
+    if (navigator->area) {
+        float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+        for (auto child : view.m_tree.node(id) ? view.m_tree.node(id)->children : std::vector<NodeId>{})
+            if (auto b = window.bounds_of(element_id(child))) {
+                lo_x = std::min(lo_x, b->left());
+                lo_y = std::min(lo_y, b->top());
+                hi_x = std::max(hi_x, b->right());
+                hi_y = std::max(hi_y, b->bottom());
+            }
+        if (lo_x <= hi_x) {
+            auto const& last = view.m_zoom_placements[id];
+            float const k = std::max(last.scale, std::numeric_limits<float>::epsilon());
+            auto const origin = navigator->area->origin;
+            float const tiny = std::numeric_limits<float>::epsilon();
+            navigator->content_bounds = g::navigate::PlaneRect{(lo_x - (last.content_offset.x + origin.x)) / k,
+                                                               (lo_y - (last.content_offset.y + origin.y)) / k,
+                                                               std::max((hi_x - lo_x) / k, tiny), std::max((hi_y - lo_y) / k, tiny)};
+        }
     }
-    return std::move(box).child(std::move(content).children(children(id)));
+    view.m_zoom_placements[id] = place;
+
+    Paint zoomed = paint;
+    zoomed.theme = zoomed_theme(paint.theme, place.scale);
+    Drawing inner{view, zoomed, window, app, depth, {}, inert};
+
+    // The frame takes the size and look props; the content box the arrangement ones.
+    auto layout = read.layout();
+    auto arrangement = kit::Layout{};
+    arrangement.direction = layout.direction;
+    arrangement.gap = layout.gap;
+    arrangement.padding_top = layout.padding_top;
+    arrangement.padding_right = layout.padding_right;
+    arrangement.padding_bottom = layout.padding_bottom;
+    arrangement.padding_left = layout.padding_left;
+    arrangement.align = layout.align;
+    arrangement.justify = layout.justify;
+    arrangement.wrap = layout.wrap;
+    arrangement.columns = layout.columns;
+    auto look = layout;
+    look.gap.reset();
+    look.padding_top = look.padding_right = look.padding_bottom = look.padding_left = std::nullopt;
+    look.columns.reset();
+    if (!look.grow) {
+        if (look.width.kind == kit::SizeSpec::Kind::None)
+            look.width = kit::SizeSpec::fill();
+        if (look.height.kind == kit::SizeSpec::Kind::None)
+            look.height = kit::SizeSpec::of_px(320);
+    }
+    auto const& zt = zoomed.theme;
+    auto content = arrangement.apply(gui::div(), zt)
+                       .absolute()
+                       .left(gui::px(place.content_offset.x))
+                       .top(gui::px(place.content_offset.y))
+                       .w(gui::percent(100 * place.scale))
+                       .h(gui::percent(100 * place.scale))
+                       .font_family(theme::Theme::sans_font(zt).family)
+                       .text_size(zt.text_scale[2])
+                       .line_height(1.45f)
+                       .font_weight(400)
+                       .text_color(zt.ink)
+                       .children(inner.children(id));
+
+    auto overlay = gui::div().absolute().left(gui::px(0)).top(gui::px(0)).size_full();
+    std::optional<canvas_events::Handler> on_view;
+    if (read.listens("onView"))
+        on_view = canvas_events::handlers(view.m_sink, id, read).view;
+    overlay = std::move(overlay).on_prepaint([navigator, on_view](gui::Bounds bounds, gui::Window& w, gui::App&) -> std::any {
+        if (!navigator->area || !(*navigator->area == bounds) || navigator->pending)
+            w.request_animation_frame();
+        navigator->area = bounds;
+        navigator->hitbox = bounds;
+        if (on_view && *on_view)
+            if (auto report = g::navigate::report(*navigator))
+                w.defer([handler = *on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*handler)(report, a); });
+        return {};
+    });
+    auto frame = look.apply(gui::div().id(element), paint.theme).relative().overflow_hidden();
+    if (auto focus = view.m_area_focus)
+        frame = std::move(frame).capture_mouse_down(gui::MouseButton::Left, [focus = *focus](auto const&, auto&, gui::Window& w, gui::App&) {
+            w.focus(focus);
+        });
+    if (!still) {
+        if (navigator->drag)
+            frame = std::move(frame).cursor(gui::CursorStyle::Grabbing);
+        else if (navigator->space_held)
+            frame = std::move(frame).cursor(gui::CursorStyle::Grab);
+        frame = canvas_events::pan_and_zoom(std::move(frame), navigator);
+        overlay = std::move(overlay).on_paint([navigator](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
+            canvas_events::follow_drag(navigator, w);
+        });
+    }
+    frame = std::move(frame).child(std::move(overlay)).child(theme::themed(std::move(content), zt));
+    // While Space is held a press pans: the children hear no pointer at all.
+    if (!still && navigator->space_held)
+        frame = std::move(frame).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude());
+    return frame;
 }
 
 }

@@ -10,7 +10,10 @@
 #include "ui/kit/overlay/presence.h"
 
 #include "ui/app_view/tree.h"
+#include "ui/editor/editor.h"
 #include "ui/field/text_field.h"
+#include "ui/graphics/capture_view.h"
+#include "ui/graphics/media_player.h"
 #include "ui/media/media.h"
 
 #include "core/typing/live_text.h"
@@ -67,13 +70,13 @@ struct NumberBinding {
     gui::Subscription subscription;
 };
 
-// An editor node, shown with a multi-line text field: the editor's own binding, with its
+// An editor node (rich text, Markdown or code), drawn by the editor: its binding, with the
 // commit 1 s after the last change or at once when the person leaves.
 struct EditorBinding {
     EchoQueue<std::string> echoes;
     std::string committed;
     gui::Task pending_commit;
-    Field field;
+    gui::Entity<editor::Editor> editor;
     gui::Subscription subscription;
 };
 
@@ -98,22 +101,30 @@ struct MediaShape {
     bool operator==(MediaShape const&) const = default;
 };
 
-// The player of an Audio or Video node, until the media component draws its own: it
-// opens the file with the media service it was made with, opens it again when the path
-// changes, and follows "playing"; stop() pauses it and lets the medium go.
+// What a video's controls keep between frames: the bar's fade, and whether the pointer
+// moved over the video lately (a task redraws 2 s after the last move, so the bar of a
+// playing video fades out).
+struct MediaControls {
+    float opacity = 1, fade_from = 1, fade_to = 1;
+    std::optional<gui::Instant> fade_start;
+    bool pointer_moved = false;
+    std::optional<gui::Instant> moved_at;
+    gui::Task idle;
+};
+
+// The player of an Audio or Video node: it opens the node's file with the media service,
+// follows "playing", "muted" and "loop", and tells the app what the person does with it.
 struct MediaPlayer {
     bool video = false;
     MediaShape shape;
-    std::shared_ptr<media::Media> service;
-    Sender<media::Ended> ended;  // hands the medium's end to the UI thread
-    std::shared_ptr<media::Playback> playback;
+    std::shared_ptr<graphics::media::Player> player;
+    std::shared_ptr<MediaControls> controls = std::make_shared<MediaControls>();
     void reshape(MediaShape next);
     void stop();
 };
 
-// {"time", "duration"} of a playback, as the player's events tell the app; the duration
-// is null while unknown.
-zorv_core::json::Value playback_times(media::PlaybackState const& state);
+// The player's own record of a node's shape.
+graphics::media::MediaShape player_shape(MediaShape const& shape);
 
 struct CaptureShape {
     bool video_mode = false;
@@ -123,19 +134,20 @@ struct CaptureShape {
     bool operator==(CaptureShape const&) const = default;
 };
 
-// The capture view of a Camera or Microphone node, until the capture component draws its
-// own: it runs the device while on screen and allowed; turn_off() lets it go.
+// The capture view of a Camera or Microphone node: the device turned on for the app or
+// not, its live feed, and the photos, clips and recordings handed to the app. The window
+// it was last drawn in is where the person is asked for access.
 struct CaptureView {
     capture::Device device = capture::Device::Camera;
     CaptureShape shape;
-    std::shared_ptr<capture::Devices> devices;
-    std::shared_ptr<capture::CameraFeed> camera;
-    std::shared_ptr<capture::MicrophoneFeed> microphone;
-    bool on_screen = true;
-    void start();
+    std::unique_ptr<graphics::capture::CaptureView> core;
+    std::shared_ptr<gui::Window*> window = std::make_shared<gui::Window*>(nullptr);
+    void reshape(CaptureShape next);
     void turn_off();
     void set_on_screen(bool on);
 };
+
+graphics::capture::CaptureProps capture_props(CaptureShape const& shape);
 
 // Focus moved into an overlay that opened, or given back from one that closed.
 enum class FocusMove : std::uint8_t { Into, Back };

@@ -3,7 +3,7 @@
 // (entries that are not numbers become gaps), "color" ("#RRGGBB") or "tone" ("app" for
 // the app's colour); "height" in px (200, within 40 to 1200); "animate" (true) for the
 // entry and glides.
-#include "ui/app_view/canvas_shapes.h"
+#include "ui/graphics/canvas_shapes.h"
 #include "ui/app_view/drawing.h"
 
 #include "ui/graphics/chart.h"
@@ -36,11 +36,11 @@ gui::Element Drawing::chart(NodeId id, props::Reader const& read) {
         auto const* colour = o->find("color");
         auto const* tone = o->find("tone");
         if (colour && colour->string() && colour->string()->size() == 7 && colour->string()->starts_with('#')) {
-            if (auto c2 = canvas::colour_of(*colour->string(), theme, paint.app_colour))
-                s.paint = kit::Tone::of_color(*c2);
+            if (auto c2 = graphics::shapes::CanvasColor::read(*colour->string()))
+                s.paint = kit::Tone::of_color(graphics::shapes::CanvasColor::resolve(*c2, theme, paint.app_colour));
         } else if (tone && tone->string()) {
-            if (auto c2 = canvas::colour_of(*tone->string(), theme, paint.app_colour))
-                s.paint = kit::Tone::of_color(*c2);
+            if (auto c2 = graphics::shapes::CanvasColor::read(*tone->string()))
+                s.paint = kit::Tone::of_color(graphics::shapes::CanvasColor::resolve(*c2, theme, paint.app_colour));
         }
         c.series.push_back(std::move(s));
     }

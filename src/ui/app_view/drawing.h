@@ -68,6 +68,7 @@ struct Drawing {
     gui::Element table(tree::NodeId id, props::Reader const& read);
     gui::Element image(tree::NodeId id, props::Reader const& read);
     gui::Element media(tree::NodeId id);
+    gui::Div media_bar(tree::NodeId id, MediaPlayer const& record, media::PlaybackState const& state, gui::Hsla ground);
     gui::Element canvas(tree::NodeId id, props::Reader const& read);
     gui::Element chart(tree::NodeId id, props::Reader const& read);
     gui::Element zoom(tree::NodeId id, props::Reader const& read);
@@ -91,6 +92,9 @@ struct Drawing {
     // A press handler when the prop is JSON true at this draw, else none.
     kit::PressHandler press_if(tree::NodeId id, props::Reader const& read, std::string_view prop) const;
 };
+
+// The height of a media player's control bar: 29, 34 or 39 px by the theme's density.
+float media_bar_height(theme::Theme const& theme);
 
 // Any element without content and without a size of its own.
 gui::Element empty_box();

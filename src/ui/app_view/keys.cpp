@@ -73,7 +73,7 @@ bool AppView::text_focused(gui::Window const& window) const {
         if (window.is_focused(binding.field.read().focus_handle))
             return true;
     for (auto const& [id, binding] : m_editors)
-        if (window.is_focused(binding.field.read().focus_handle))
+        if (window.is_focused(binding.editor.read().focus))
             return true;
     return false;
 }
@@ -255,8 +255,8 @@ gui::ScrollHandle AppView::scroll_handle(NodeId node) const { return m_scrolls[n
 kit::Following AppView::following(NodeId node) const { return m_followings[node]; }
 
 std::size_t AppView::pending_strokes(NodeId node) const {
-    auto it = m_strokes.find(node);
-    return it == m_strokes.end() ? 0 : it->second;
+    auto it = m_canvases.find(node);
+    return it == m_canvases.end() ? 0 : it->second->unanswered->count;
 }
 
 void AppView::show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx) {

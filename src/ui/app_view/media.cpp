@@ -15,58 +15,50 @@ using tree::Kind;
 using tree::NodeId;
 using zorv_core::json::Value;
 
-Value playback_times(media::PlaybackState const& state) {
-    zorv_core::json::Object out;
-    out.add("time", state.time);
-    out.add("duration", state.duration ? Value(*state.duration) : Value(nullptr));
-    return Value(std::move(out));
+graphics::media::MediaShape player_shape(MediaShape const& shape) {
+    graphics::media::MediaShape out;
+    out.start_at = shape.start_at;
+    out.file = shape.path;
+    out.on_play = shape.on_play;
+    out.on_pause = shape.on_pause;
+    out.on_ended = shape.on_ended;
+    out.on_time = shape.on_time;
+    out.loop = shape.loop;
+    out.muted = shape.muted;
+    out.playing = shape.playing;
+    return out;
 }
 
 void MediaPlayer::reshape(MediaShape next) {
-    bool const path_changed = next.path != shape.path;
     shape = std::move(next);
-    if (path_changed) {
-        if (playback)
-            playback->pause();
-        playback = service && shape.path ? service->open(*shape.path, ended ? ended : [](media::Ended) {}) : nullptr;
-    }
-    if (!playback)
-        return;
-    playback->set_muted(shape.muted);
-    if (shape.playing == true)
-        playback->play();
-    else if (shape.playing == false)
-        playback->pause();
+    if (player)
+        player->reshape(player_shape(shape));
 }
 
 void MediaPlayer::stop() {
-    if (playback)
-        playback->pause();
-    playback.reset();
+    if (player)
+        player->stop();
+    player.reset();
 }
 
-void CaptureView::start() {
-    if (!devices || !on_screen || !devices->allowed(device))
-        return;
-    if (device == capture::Device::Camera && !camera)
-        camera = devices->camera(shape.video_mode);
-    if (device == capture::Device::Microphone && !microphone)
-        microphone = devices->microphone();
+graphics::capture::CaptureProps capture_props(CaptureShape const& shape) {
+    return {shape.width, shape.height, shape.on_capture, shape.on_refuse, shape.video_mode, shape.radius};
+}
+
+void CaptureView::reshape(CaptureShape next) {
+    shape = std::move(next);
+    if (core)
+        core->reshape(capture_props(shape));
 }
 
 void CaptureView::turn_off() {
-    camera.reset();
-    if (microphone)
-        microphone->stop();
-    microphone.reset();
+    if (core)
+        core->turn_off();
 }
 
 void CaptureView::set_on_screen(bool on) {
-    on_screen = on;
-    if (on)
-        start();
-    else
-        turn_off();
+    if (core)
+        core->set_on_screen(on);
 }
 
 MediaShape AppView::media_shape(NodeId node) const {
@@ -135,35 +127,62 @@ CaptureShape AppView::capture_shape(NodeId node) const {
 }
 
 void AppView::media_created(NodeId node, Kind kind, Cx& cx) {
-    MediaPlayer player;
-    player.video = kind == Kind::Video;
-    player.service = m_media;
-    // The end comes from the medium's thread; on the UI thread the app hears it when the
-    // node still plays that medium and listens.
-    player.ended = [&app = cx.app(), weak = cx.weak_entity(), node](media::Ended) {
+    MediaPlayer record;
+    record.video = kind == Kind::Video;
+    record.shape = media_shape(node);
+    auto& app = cx.app();
+    auto report = [&app, sink = m_sink, node](graphics::media::Event event, Value value) {
+        EventName const name = event == graphics::media::Event::Play    ? EventName::Play
+                               : event == graphics::media::Event::Pause ? EventName::Pause
+                               : event == graphics::media::Event::Ended ? EventName::Ended
+                                                                        : EventName::Time;
+        (*sink)(UiEvent{node, name, std::move(value)}, app);
+    };
+    // The end comes from the medium's thread; on the UI thread the player hears it while
+    // the node still plays that medium.
+    auto ended = [&app, weak = cx.weak_entity(), node](media::Ended) {
         app.foreground().post([&app, weak, node] {
             auto view = weak.upgrade();
             if (!view)
                 return;
-            auto const* player = view->read().media_player(node);
-            if (!player || !player->playback || !player->shape.on_ended)
-                return;
-            (*view->read().m_sink)(UiEvent{node, EventName::Ended, playback_times(player->playback->state())}, app);
+            view->update(app, [&](AppView& v, Cx& vcx) {
+                if (auto it = v.m_players.find(node); it != v.m_players.end() && it->second.player) {
+                    it->second.player->ended();
+                    vcx.notify();
+                }
+            });
         });
     };
-    // The player starts without a path, so the first shape opens the file.
-    player.reshape(media_shape(node));
-    m_players[node] = std::move(player);
+    record.player = std::make_shared<graphics::media::Player>(player_shape(record.shape), m_media, std::move(report), std::move(ended));
+    m_players[node] = std::move(record);
 }
 
-void AppView::capture_created(NodeId node, Kind kind) {
+void AppView::capture_created(NodeId node, Kind kind, Cx& cx) {
     CaptureView view;
     view.device = kind == Kind::Camera ? capture::Device::Camera : capture::Device::Microphone;
     view.shape = capture_shape(node);
-    view.devices = m_devices;
-    view.on_screen = m_on_screen;
-    if (view.device == capture::Device::Camera)
-        view.start();
+    auto& app = cx.app();
+    auto sink = [&app, sink = m_sink, node](graphics::capture::Report report, std::string text) {
+        (*sink)(UiEvent{node, report == graphics::capture::Report::Capture ? EventName::Capture : EventName::Refuse, Value(std::move(text))},
+                app);
+    };
+    // Answers come from the device layer's threads; the view redraws once one is applied.
+    auto post = [&app, weak = cx.weak_entity()](std::function<void()> work) {
+        app.foreground().post([&app, weak, work = std::move(work)] {
+            auto v = weak.upgrade();
+            if (!v)
+                return;
+            work();
+            v->update(app, [](AppView&, Cx& vcx) { vcx.notify(); });
+        });
+    };
+    auto ask = [&app, devices = m_devices, window = view.window](capture::Device device, Sender<capture::Access> answer) {
+        if (devices && *window)
+            devices->ask(device, std::move(answer), **window, app);
+    };
+    view.core = std::make_unique<graphics::capture::CaptureView>(view.device == capture::Device::Microphone, capture_props(view.shape),
+                                                                  m_devices, m_on_screen, std::move(sink), std::move(post), std::move(ask),
+                                                                  [&app] { return app.now(); });
     m_captures[node] = std::move(view);
 }
 

@@ -56,6 +56,7 @@ public:
     MediaShape const& shape() const { return m_shape; }
     bool playing() const { return m_playing; }
     bool scrubbing() const { return m_scrub.has_value(); }
+    std::optional<float> scrub_fraction() const { return m_scrub ? std::optional<float>(m_scrub->fraction) : std::nullopt; }
     zorv_ui::media::Playback* playback() const { return m_playback.get(); }
 
 private:

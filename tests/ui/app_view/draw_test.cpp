@@ -184,6 +184,7 @@ namespace {
 struct Navigable {
     Scene s{{600, 400}};
     Navigable() {
+        s.host.app().set_reduce_motion(true);  // zoom steps apply in one frame
         tree::Batch batch;
         add(batch, 1, Kind::Box, R"({"direction": "row"})");
         add(batch, 2, Kind::Canvas, R"({"width": 150, "height": 100})", 1);
@@ -212,7 +213,10 @@ struct Navigable {
             return down ? v.canvas_key_down(gui::KeyDownEvent{key, " ", "Space"}, s.w(), cx) : v.canvas_key_up(gui::KeyUpEvent{key}, cx);
         });
     }
-    float zoom_of(tree::NodeId node) { return s.read().navigation(node)->zoom; }
+    float zoom_of(tree::NodeId node) {
+        auto const& shown = s.read().navigation(node)->shown;
+        return shown ? shown->scale / shown->base_scale : 0;
+    }
 };
 
 }
@@ -301,8 +305,9 @@ TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
     EXPECT_FALSE(n.s.read().navigation(2)->space_held);
 }
 
-TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
+TEST(AppViewCanvas, ShapesDrawInTheCanvasAtItsZoom) {
     Scene s({480, 360});
+    s.host.app().set_reduce_motion(true);
     tree::Batch batch;
     add(batch, 1, Kind::Canvas, R"({"width": 300, "height": 200, "shapes": [
         {"type": "rect", "x": 10, "y": 20, "width": 40, "height": 30, "fill": "#C8371E"},
@@ -318,26 +323,31 @@ TEST(AppViewCanvas, ShapesDrawAsPathsInTheCanvasAtItsZoom) {
     s.w().refresh();
     s.draw();
     auto const canvas = *s.window->bounds("node#1");
-    auto paths = s.window->display_list().all<gui::PathPrimitive>();
-    // The red rect, the zero-width rect filled with ink, the ellipse's outline (its "#abc"
-    // fill is no colour) and the dot of the one-point stroke; the rest are unreadable.
-    ASSERT_EQ(paths.size(), 4u);
     auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
-    EXPECT_EQ(paths[0]->fill, gui::rgb(0xC8371E));
-    EXPECT_EQ(paths[0]->verbs[0].points[0], (gui::Point{canvas.left() + 10, canvas.top() + 20}));
-    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 50, canvas.top() + 50}));
-    EXPECT_EQ(paths[1]->fill, theme.ink);
-    EXPECT_TRUE(paths[2]->stroke_width);
-    EXPECT_EQ(paths[2]->stroke, theme.accent);
-    EXPECT_EQ(paths[3]->fill, theme.ink);  // an unreadable stroke colour draws in ink
+    auto quads = [&] {
+        std::vector<gui::QuadPrimitive const*> out;
+        for (auto const* q : s.window->display_list().all<gui::QuadPrimitive>())
+            if (q->fill.solid == gui::rgb(0xC8371E))
+                out.push_back(q);
+        return out;
+    };
+    // Rects draw as quads: the red one, and the zero-width one filled with ink.
+    ASSERT_EQ(quads().size(), 1u);
+    EXPECT_EQ(quads()[0]->bounds, (gui::Bounds{{canvas.left() + 10, canvas.top() + 20}, {40, 30}}));
+    // The ellipse's outline (its "#abc" fill is no colour) and the dot of the one-point
+    // stroke; the rest are unreadable.
+    auto paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_TRUE(paths[0]->stroke_width);
+    EXPECT_EQ(paths[0]->stroke, theme.accent);
+    EXPECT_EQ(paths[1]->fill, theme.ink);  // an unreadable stroke colour draws in ink
 
-    // Zoomed in, the shapes grow from the canvas's top left.
+    // Zoomed in about the canvas's centre (150, 100).
     s.window->move_to({canvas.left() + 5, canvas.top() + 5});
     ASSERT_TRUE(s.with([&](AppView& v, auto& cx) { return v.zoom(zorv_ui::app_view::canvas::ZoomStep::In, s.w(), cx); }));
     s.draw();
-    paths = s.window->display_list().all<gui::PathPrimitive>();
-    ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0]->verbs[2].points[0], (gui::Point{canvas.left() + 62.5f, canvas.top() + 62.5f}));
+    ASSERT_EQ(quads().size(), 1u);
+    EXPECT_EQ(quads()[0]->bounds.origin, (gui::Point{canvas.left() + 150 - 140 * 1.25f, canvas.top() + 100 - 80 * 1.25f}));
 }
 
 TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
@@ -442,6 +452,95 @@ TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
         }
         // Rows measured on the way in may move the end by a fraction of a pixel after it was reached.
         EXPECT_NEAR(s.read().scroll_handle(1).offset().y, -s.read().scroll_handle(1).max_offset().y, 2.f);
+    }
+}
+
+namespace {
+
+// A Page holding a List of `count` boxes, each a text and a button "Open" (row i's button
+// is node 12 + 4i), with `row_props` on every box.
+tree::Batch list_of_rows(int count, std::string_view row_props = "{}") {
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Tasks"})");
+    add(batch, 2, Kind::List, "{}", 1);
+    for (int i = 0; i < count; ++i) {
+        tree::NodeId const box = 10 + 4 * i;
+        add(batch, box, Kind::Box, row_props, 2);
+        add_text(batch, box + 1, "task " + std::to_string(i), box);
+        add(batch, box + 2, Kind::Button, R"({"label": "Open", "onPress": true})", box);
+    }
+    return batch;
+}
+
+tree::NodeId button_of_row(int i) { return 12 + 4 * static_cast<tree::NodeId>(i); }
+
+std::size_t buttons_built(Scene& s, int count) {
+    std::size_t n = 0;
+    for (int i = 0; i < count; ++i)
+        n += s.window->bounds("node#" + std::to_string(button_of_row(i))).has_value();
+    return n;
+}
+
+}
+
+TEST(AppViewDraw, ALongListOfBoxesBuildsTheRowsItsPageShowsAndTabGoesRowByRow) {
+    int const count = 2'000;
+    Scene s({800, 600});
+    s.apply(list_of_rows(count));
+    EXPECT_LT(buttons_built(s, count), 60u);
+    EXPECT_GT(s.read().scroll_handle(1).max_offset().y, count * 20.f) << "the page scrolls over every row";
+
+    // Tab reaches each row's button in turn, far past the first screen, and Enter presses it.
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(s.window->key("tab"));
+        s.draw();
+    }
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(59), EventName::Press, nullptr)}));
+    ASSERT_TRUE(s.window->bounds("node#" + std::to_string(button_of_row(59))));
+    EXPECT_LT(buttons_built(s, count), 70u);
+
+    // The focused row stays built while the wheel takes it out of view, and Tab goes on from it.
+    s.window->scroll({400, 400}, {0, -40.f * 500});
+    s.draw();
+    EXPECT_TRUE(s.window->bounds("node#" + std::to_string(button_of_row(59))));
+    s.window->key("tab");
+    s.draw();
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(60), EventName::Press, nullptr)}));
+
+    // Shift+Tab from nowhere comes to the last row's button, which the page then shows.
+    s.w().blur();
+    s.draw();
+    s.window->key("shift-tab");
+    s.draw();
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(count - 1), EventName::Press, nullptr)}));
+    auto const page = *s.w().bounds_of("node#1");
+    auto const last = *s.window->bounds("node#" + std::to_string(button_of_row(count - 1)));
+    EXPECT_LE(last.bottom(), page.bottom() + 0.5f);
+}
+
+TEST(AppViewDraw, ARowOfALongListLiesWhereItLiesInAListDrawnWhole) {
+    // 63 rows are drawn whole, 64 only where they can be seen.
+    std::vector<std::vector<gui::Bounds>> rows;
+    for (int count : {63, 64}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(count));
+        auto& out = rows.emplace_back();
+        for (tree::NodeId id : {10, 12, 14, 16, 50, 52})
+            out.push_back(s.window->bounds("node#" + std::to_string(id)).value_or(gui::Bounds{}));
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_GT(rows[0][1].size.width, 0);
+}
+
+TEST(AppViewDraw, ALongListOfRowsThatMoveOrAreDraggedIsDrawnWhole) {
+    for (std::string_view row_props : {R"({"layout": true})", R"({"dragItem": {"id": "x", "type": "task"}})",
+                                       R"({"animate": {"opacity": 1}})"}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(100, row_props));
+        EXPECT_EQ(buttons_built(s, 100), 100u) << row_props;
     }
 }
 

@@ -1,0 +1,116 @@
+#include "app/shell/field_entities.h"
+
+#include "gui/app.h"
+#include "gui/window.h"
+
+#include <utility>
+
+namespace zorv_mac::shell {
+
+namespace {
+
+namespace fe = zorv_ui::field::field_event;
+using zorv_ui::field::TextField;
+
+std::size_t index_of(FieldId id) { return static_cast<std::size_t>(id); }
+
+TextField made(FieldSetup const& setup, std::string const& text, gui::Window& window) {
+    auto field = TextField::make(window);
+    if (setup.max_lines > 1)
+        field = std::move(field).multi_line(setup.min_lines, setup.max_lines);
+    field.placeholder = setup.placeholder;
+    field.text_size = setup.size;
+    // Enter submits a one-line field always, a multi-line one where its setup says so.
+    field.submit_on_enter = setup.enter_submits;
+    field.text = zorv_ui::field::FieldText(text);
+    field.start = field.end = field.text.size();
+    return field;
+}
+
+}
+
+FieldEntities& FieldEntities::of(Shell& shell, gui::Window& window, gui::App& app) {
+    if (!shell.entities)
+        shell.entities = std::make_shared<FieldEntities>(shell, window, app);
+    return *shell.entities;
+}
+
+FieldEntities::FieldEntities(Shell& shell, gui::Window& window, gui::App& app) {
+    std::weak_ptr<Shell*> weak = shell.handle;
+    for (auto const& setup : field_setups()) {
+        auto i = index_of(setup.id);
+        m_seen[i] = shell.fields[setup.id];
+        auto field = app.create(made(setup, m_seen[i], window));
+        m_events.push_back(app.subscribe<zorv_ui::field::FieldEvent>(
+            field.id(), [this, weak, id = setup.id](zorv_ui::field::FieldEvent const& event, gui::App&) {
+                auto alive = weak.lock();
+                if (!alive)
+                    return;
+                auto& to = **alive;
+                if (auto const* changed = std::get_if<fe::Changed>(&event)) {
+                    // The field shows this text already; only a later change of the Shell's goes back to it.
+                    m_seen[index_of(id)] = changed->text.str();
+                    to.on_field(id, field_event::Changed{m_seen[index_of(id)]});
+                } else if (auto const* submitted = std::get_if<fe::Submitted>(&event)) {
+                    to.on_field(id, field_event::Submitted{submitted->text});
+                } else if (std::holds_alternative<fe::Blurred>(event)) {
+                    to.on_field(id, field_event::Blurred{});
+                }
+            }));
+        m_fields.push_back(std::move(field));
+    }
+}
+
+void FieldEntities::follow(Shell& shell, gui::App& app) {
+    for (auto const& setup : field_setups()) {
+        auto i = index_of(setup.id);
+        auto const& kept = shell.fields[setup.id];
+        auto const& field = m_fields[i];
+        if (kept != m_seen[i]) {
+            m_seen[i] = kept;
+            field.update(app, [&](TextField& f, zorv_ui::field::Cx& cx) { f.set_text(kept, cx); });
+        }
+        // A field keeps its text to its own rules (one line, Unix line ends), and a press
+        // may have emptied it without an event: the Shell's copy follows the field.
+        if (auto shown = field.read().text.view(); shown != kept) {
+            m_seen[i] = std::string(shown);
+            shell.fields[setup.id] = m_seen[i];
+        }
+    }
+}
+
+void FieldEntities::focus(FieldId id, gui::Window& window) const { m_fields[index_of(id)].read().focus(window); }
+
+bool FieldEntities::focused(FieldId id, gui::Window const& window) const {
+    return window.is_focused(m_fields[index_of(id)].read().focus_handle);
+}
+
+std::optional<gui::Element> field_view(Shell const& shell, FieldId id) {
+    if (!shell.entities)
+        return std::nullopt;
+    return gui::Element(gui::view((*shell.entities)[id]));
+}
+
+bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::App& app) {
+    if (std::holds_alternative<ask::FocusShell>(asked)) {
+        if (shell.focus)
+            window.focus(*shell.focus);
+        return true;
+    }
+    std::optional<FieldId> field;
+    if (std::holds_alternative<ask::FocusSpaceName>(asked))
+        field = FieldId::SpaceName;
+    else if (std::holds_alternative<ask::FocusAsk>(asked))
+        field = FieldId::Ask;
+    else if (std::holds_alternative<ask::FocusRename>(asked))
+        field = FieldId::Rename;
+    if (!field)
+        return false;
+    auto& fields = FieldEntities::of(shell, window, app);
+    // The text the Shell just set is in the field before it takes the focus and selects it.
+    fields.follow(shell, app);
+    fields.focus(*field, window);
+    return true;
+}
+
+}

@@ -1,0 +1,104 @@
+// The shipped window end to end on the headless host: the program's own root (the live
+// state over a new data root with the real space host, the MCP server, the window shell)
+// against the local cloud service program, driven by keys as a person would. The service's
+// path comes in ZORV_DEVCLOUD_PROGRAM (ctest's app.shell_end_to_end sets it); without it the
+// test is skipped.
+#include "app/start.h"
+
+#include "app/keys.h"
+#include "app/secrets/memory.h"
+#include "devcloud.h"
+#include "store_fixture.h"
+
+#include "gui/headless/host.h"
+#include "gui/menu.h"
+#include "ui/start.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace zorv_mac::start {
+namespace {
+
+bool names_space(std::vector<gui::Menu> const& menus, std::string const& name) {
+    for (auto const& menu : menus)
+        for (auto const& item : menu.items)
+            if (auto const* action = std::get_if<gui::MenuAction>(&item); action && action->title == name)
+                return true;
+    return false;
+}
+
+TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
+    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
+        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
+    zorv_test::TempRoot folder("shell-end-to-end");
+    std::filesystem::create_directories(folder.path / "cloud");
+    zorv_test::DevCloud cloud(folder.path / "cloud");
+    ASSERT_FALSE(cloud.address.empty()) << "tallowin-devcloud didn't start";
+    // The cloud address a new data root starts with, as `scripts/run` hands it over.
+    ::setenv("ZORV_CLOUD", cloud.address.c_str(), 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("ZORV_CLOUD"); }
+    } unset;
+
+    gui::headless::Host host;
+    ASSERT_TRUE(zorv_ui::start::install(host.app()));
+    host.app().keymap().bind_all(keys::key_bindings());
+    Opening opening;
+    opening.app = &host.app();
+    opening.root = folder.path / "root";
+    opening.executable = "/nonexistent/tallowin";
+    opening.computer.facts.computer_name = "Studio";
+    opening.computer.facts.full_name = "Ada Lovelace";
+    opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
+    opening.computer.mcp_secrets = std::make_shared<secrets::Memory>();
+    auto root = shell_root(opening);
+    ASSERT_TRUE(root) << root.error().to_string();
+    auto window = host.open({1280, 800}, root->render);
+    // Work on the blocking pool comes back to the window's loop; wait for what it shows.
+    auto shows = [&](std::string const& id) {
+        for (int i = 0; i < 1500; ++i) {
+            window->window().refresh();
+            window->run_until_idle();
+            if (window->bounds(id))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    auto click = [&](std::string const& id) {
+        auto b = window->bounds(id).value();
+        window->click({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+        window->run_until_idle();
+    };
+
+    // A new data root is signed out: the sign-in screen, with the name field for this cloud.
+    ASSERT_TRUE(shows("sign-in-name"));
+    click("sign-in-name");
+    window->key("ctrl-a");
+    window->type("Ada");
+    window->key("enter");
+    // Signed in, the first start welcomes the person.
+    ASSERT_TRUE(shows("welcome-composer"));
+    EXPECT_FALSE(window->bounds("sign-in"));
+
+    // From Settings, Escape goes back to the space's home: Welcome is remembered as home.
+    window->key("ctrl-,");
+    window->key("escape");
+    ASSERT_TRUE(shows("rail"));
+    window->key("shift-ctrl-n");
+    ASSERT_TRUE(shows("space-sheet"));
+    window->type("Garden");
+    window->key("enter");
+    ASSERT_TRUE(shows("space-garden")) << "the new space in the rail";
+    EXPECT_FALSE(window->bounds("space-sheet"));
+    EXPECT_TRUE(names_space(host.app().global<gui::MenuBar>().menus, "Garden")) << "and in the menu bar";
+    auto const kept = zorv_test::file_bytes(opening.root / "spaces" / "garden" / "space.json");
+    EXPECT_NE(kept.find("\"Garden\""), std::string::npos) << kept;
+}
+
+}
+}

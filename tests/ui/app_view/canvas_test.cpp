@@ -1,0 +1,155 @@
+#include "view_fixture.h"
+
+#include "ui/app_view/canvas.h"
+#include "ui/app_view/drawing.h"
+
+#include "core/json/read.h"
+
+#include <gtest/gtest.h>
+
+using namespace app_view_tests;
+using tree::EventName;
+using tree::Kind;
+namespace op = tree::op;
+
+namespace {
+
+gui::Bounds bounds_of(Scene& s, tree::NodeId node) {
+    auto b = s.window->bounds("node#" + std::to_string(node));
+    EXPECT_TRUE(b) << node;
+    return b.value_or(gui::Bounds{});
+}
+
+std::vector<EventName> names(std::vector<tree::UiEvent> const& events) {
+    std::vector<EventName> out;
+    for (auto const& e : events)
+        out.push_back(e.event);
+    return out;
+}
+
+std::size_t ink_paths(Scene& s, gui::Hsla colour) {
+    std::size_t n = 0;
+    for (auto const* p : s.w().display_list().all<gui::PathPrimitive>())
+        if (p->stroke_width && p->stroke == colour)
+            ++n;
+    return n;
+}
+
+}
+
+TEST(AppViewCanvasElement, DefaultSizes) {
+    Scene s({480, 1200});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, "{}");
+    add(batch, 2, Kind::Canvas, R"({"viewBox": [0, 0, 400, 300]})");
+    add(batch, 3, Kind::Box, R"({"height": 100})");
+    add(batch, 4, Kind::Canvas, R"({"grow": 1})", 3);
+    add(batch, 5, Kind::Zoom, "{}");
+    s.apply(std::move(batch));
+    s.draw();
+    EXPECT_EQ(bounds_of(s, 1).size.height, 240);
+    EXPECT_EQ(bounds_of(s, 1).size.width, 480);
+    EXPECT_EQ(bounds_of(s, 2).size.height, 360);  // three quarters of the width
+    EXPECT_EQ(bounds_of(s, 4).size.height, 100);
+    EXPECT_EQ(bounds_of(s, 5).size.height, 320);
+    EXPECT_EQ(bounds_of(s, 5).size.width, 480);
+}
+
+TEST(AppViewCanvasElement, ADragReachesTheAppAsMovesAStrokeAndARelease) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"height": 200, "ink": {"color": "#C8371E", "width": 2},
+        "onStroke": true, "onPointerDown": true, "onPointerMove": true, "onPointerUp": true,
+        "shapes": [{"type": "rect", "id": "r1", "x": 0, "y": 0, "width": 50, "height": 50}]})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const c = bounds_of(s, 1);
+    gui::Point const start{c.left() + 10, c.top() + 10};
+    s.window->move_to(start);
+    s.window->press(start);
+    // Several moves within one frame reach the app as the newest one.
+    for (int i = 1; i <= 5; ++i)
+        s.window->move_to({start.x + i * 10.0f, start.y}, gui::MouseButton::Left);
+    s.draw();
+    s.window->move_to({start.x + 60, start.y + 20}, gui::MouseButton::Left);
+    s.window->release({start.x + 60, start.y + 20});
+    auto events = s.take_events();
+    EXPECT_EQ(names(events), (std::vector{EventName::PointerDown, EventName::PointerMove, EventName::PointerMove, EventName::Stroke,
+                                          EventName::PointerUp}));
+    EXPECT_EQ(json::compact(events[0].value),
+              R"({"x":10.0,"y":10.0,"width":480.0,"height":200.0,"button":"left","keys":{"shift":false,"alt":false,"command":false,"control":false},"shape":"r1"})");
+    EXPECT_EQ(*events[1].value.object()->find("x"), json::Value(60.0));
+    EXPECT_EQ(*events[2].value.object()->find("x"), json::Value(70.0));  // the pending move before the stroke
+    auto const& stroke = *events[3].value.object();
+    EXPECT_EQ(*stroke.find("color"), json::Value("#C8371E"));
+    EXPECT_EQ(stroke.find("points")->array()->front(), json::Value(json::Array{10.0, 10.0}));
+    EXPECT_EQ(s.read().pending_strokes(1), 1u);
+}
+
+TEST(AppViewCanvasElement, HandedStrokesStayDrawnUntilAnswered) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"height": 200, "ink": {"color": "#C8371E"}, "onStroke": true})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const c = bounds_of(s, 1);
+    for (float y : {20.0f, 60.0f}) {
+        s.window->press({c.left() + 10, c.top() + y});
+        s.window->move_to({c.left() + 100, c.top() + y}, gui::MouseButton::Left);
+        s.window->release({c.left() + 100, c.top() + y});
+    }
+    s.draw();
+    auto const ink = gui::rgb(0xC8371E);
+    EXPECT_EQ(ink_paths(s, ink), 2u);
+    EXPECT_EQ(s.take_events().size(), 2u);
+    s.apply({op::StrokeAnswered{1}});
+    s.draw();
+    EXPECT_EQ(ink_paths(s, ink), 1u);  // the older one went
+    s.apply({op::StrokeAnswered{1}, op::StrokeAnswered{1}});
+    s.draw();
+    EXPECT_EQ(ink_paths(s, ink), 0u);
+    EXPECT_EQ(s.read().pending_strokes(1), 0u);
+}
+
+TEST(AppViewCanvasElement, ViewReportsAfterTheFrameAndTheWheelZooms) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 300, "height": 200, "viewBox": [0, 0, 100, 100], "onView": true})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(json::compact(events[0].value), R"({"x":-25.0,"y":0.0,"width":150.0,"height":100.0,"zoom":1.0})");
+    // Scrolling pans; the app hears the new view once.
+    auto const c = bounds_of(s, 1);
+    s.window->scroll({c.left() + 150, c.top() + 100}, {0, 20});
+    s.draw();
+    events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(json::compact(events[0].value), R"({"x":-25.0,"y":-10.0,"width":150.0,"height":100.0,"zoom":1.0})");
+}
+
+TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {
+    Scene s({600, 500});
+    tree::Batch batch;
+    add(batch, 1, Kind::Zoom, R"({"width": 448, "height": 348, "padding": 8, "onView": true})");
+    add(batch, 2, Kind::Box, R"({"width": 400, "height": 300})", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    auto const frame = bounds_of(s, 1);
+    auto child = bounds_of(s, 2);
+    EXPECT_EQ(child.left() - frame.left(), 16);
+    EXPECT_EQ(child.size.width, 400);
+    s.window->move_to({frame.left() + 10, frame.top() + 10});
+    ASSERT_TRUE(s.with([&](AppView& v, auto& cx) { return v.zoom(zorv_ui::app_view::canvas::ZoomStep::In, s.w(), cx); }));
+    s.host.app().set_reduce_motion(true);
+    s.draw();
+    child = bounds_of(s, 2);
+    EXPECT_FLOAT_EQ(child.size.width, 500);  // laid out at 1.25 times its size
+    // "fit" shows the children with 24 px margins: 400 x 300 plus padding in 448 x 348.
+    s.apply({op::SetProps{1, props(R"({"width": 448, "height": 348, "view": "fit"})")}});
+    s.draw();
+    s.draw();
+    auto const zoom = s.read().navigation(1)->shown->scale;
+    EXPECT_NEAR(zoom, 400.0f / 400, 0.01f);
+}
