@@ -8,6 +8,8 @@
 //   those frames costs without the framework.
 // - AppListScroll/N is the same for a List of N texts on the Page, by wheel steps of half
 //   the size (its rows are half as tall): 100 is the baseline.
+// - AppBoxListScroll/N is the same for a List of N boxes, each a row of a text, a badge and
+//   a pressable button: 100 is the baseline.
 // The counters give the primitives of the last frame and the rows built in it.
 #include "ui/app_view/app_view.h"
 
@@ -63,6 +65,27 @@ tree::Batch list_batch(std::size_t rows) {
         batch.push_back(tree::op::CreateText{text + 1, "Task " + std::to_string(i) + " of the long list"});
         batch.push_back(tree::op::Append{text, text + 1});
         batch.push_back(tree::op::Append{2, text});
+    }
+    return batch;
+}
+
+tree::Batch box_list_batch(std::size_t rows) {
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
+    batch.push_back(tree::op::Append{1, 2});
+    for (tree::NodeId i = 0; i < rows; ++i) {
+        auto const box = 10 + 8 * i;
+        batch.push_back(tree::op::Create{box, tree::Kind::Box, json::Object{}.add("direction", "row").add("gap", 2)});
+        batch.push_back(tree::op::Create{box + 1, tree::Kind::Text, {}});
+        batch.push_back(tree::op::CreateText{box + 2, "Task " + std::to_string(i) + " of the long list"});
+        batch.push_back(tree::op::Append{box + 1, box + 2});
+        batch.push_back(tree::op::Create{box + 3, tree::Kind::Badge, json::Object{}.add("label", i % 3 ? "done" : "open")});
+        batch.push_back(tree::op::Create{box + 4, tree::Kind::Button, json::Object{}.add("label", "Open").add("onPress", true)});
+        for (auto child : {box + 1, box + 3, box + 4})
+            batch.push_back(tree::op::Append{box, child});
+        batch.push_back(tree::op::Append{2, box});
     }
     return batch;
 }
@@ -127,6 +150,17 @@ void AppListScroll(benchmark::State& state) {
     state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
 }
 
+void AppBoxListScroll(benchmark::State& state) {
+    steady_allocation();
+    Opened opened(box_list_batch(static_cast<std::size_t>(state.range(0))));
+    int n = 0;
+    for (auto _ : state) {
+        opened.frame(n++, 60);
+        benchmark::DoNotOptimize(opened.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
+}
+
 void AppTableCairoReplay(benchmark::State& state) {
     steady_allocation();
     Opened opened(table_batch(100'000));
@@ -144,6 +178,7 @@ void AppTableCairoReplay(benchmark::State& state) {
 
 BENCHMARK(AppTableScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppBoxListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppTableCairoReplay)->Unit(benchmark::kMillisecond);
 
 }

@@ -1,8 +1,10 @@
 #include "app/start.h"
 
 #include "app/actions.h"
+#include "app/agents.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
+#include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
 #include "app/keys.h"
 #include "app/live/live.h"
@@ -10,9 +12,11 @@
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/badges.h"
+#include "app/screens/settings/keeping.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chrome_answers.h"
+#include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
@@ -27,10 +31,13 @@
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/menu.h"
+#include "gui/url_opener.h"
 #include "ui/controls/date_settings.h"
 #include "ui/fonts/fonts.h"
 #include "ui/icons/icon_name.h"
 #include "ui/start.h"
+
+#include <glib.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -88,7 +95,10 @@ public:
     ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
     gui::Window* window = nullptr;  // the window last drawn
     flows::Flows* flows = nullptr;  // once made
+    dataflows::DataFlows* data_flows = nullptr;
     void ask(shell::Ask asked) override {
+        if (data_flows && to_data_flows(*data_flows, asked))
+            return;
         namespace ask = shell::ask;
         if (std::holds_alternative<ask::Redraw>(asked))
             m_app.refresh_windows();
@@ -118,6 +128,26 @@ public:
     }
 
 private:
+    // The asks that the import, export and activity log flows answer.
+    static bool to_data_flows(dataflows::DataFlows& f, shell::Ask const& asked) {
+        namespace ask = shell::ask;
+        if (auto const* shown = std::get_if<ask::ShowImport>(&asked))
+            f.show_import(shown->space);
+        else if (auto const* exported = std::get_if<ask::ShowExport>(&asked))
+            f.show_export(exported->space);
+        else if (auto const* log = std::get_if<ask::ShowActivityLog>(&asked))
+            f.show_activity_log(log->space);
+        else if (auto const* chrome = std::get_if<ask::Chrome>(&asked)) {
+            if (auto const* undo = std::get_if<shell::chrome::UndoImport>(&chrome->what))
+                f.undo_started(undo->space, undo->change);
+            else if (auto const* retry = std::get_if<shell::chrome::RetryImport>(&chrome->what))
+                f.retry_import(retry->request);
+            else
+                return false;
+        } else
+            return false;
+        return true;
+    }
     // The asks that the sharing, cloud and MCP flows answer.
     static void to_flows(flows::Flows& f, shell::Ask const& asked) {
         namespace ask = shell::ask;
@@ -177,13 +207,20 @@ struct Program {
     std::unique_ptr<flows::LiveOps> ops;
     std::unique_ptr<shell::FlowsWindow> flows_window;
     std::unique_ptr<flows::Flows> flows;
+    dataflows::DesktopDialogs dialogs;
+    std::unique_ptr<dataflows::LiveDataOps> data_ops;
+    std::unique_ptr<dataflows::DataFlows> data_flows;
     shell::Shell* shown = nullptr;  // the shell, once made
     ~Program() {
         shown = nullptr;
-        if (outside)
+        if (outside) {
             outside->flows = nullptr;
+            outside->data_flows = nullptr;
+        }
         if (shell)
             shell->flows = nullptr;
+        data_flows.reset();
+        data_ops.reset();
         flows.reset();
         flows_window.reset();
         ops.reset();
@@ -227,6 +264,10 @@ void empty_captures(std::filesystem::path const& root) {
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
 }
 
+using DetectAgents = std::function<agents::Detection(zorv_agent::hub::AgentHub const&)>;
+void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect);
+settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
+
 // The live state opens over the data root and the MCP server starts with it, on its kept
 // port; the shell is the window's root.
 zorv_core::Result<RootView> live_root(Opening& opening) {
@@ -261,6 +302,13 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, program->ui->get_executor());
     program->shell->flows = program->flows.get();
     program->outside->flows = program->flows.get();
+    auto* shell_of = program->shell.get();
+    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, program->pool.get_executor(), [&live, shell_of] {
+        shell::chrome::refresh_spaces(live, *shell_of);
+    });
+    program->data_flows = std::make_unique<dataflows::DataFlows>(*program->shell, *program->data_ops, program->dialogs,
+                                                                 program->ui->get_executor());
+    program->outside->data_flows = program->data_flows.get();
     // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
     // spaces wait for it until it is read, found or not, and the window shows what it found.
     program->flows->resume_cloud_session();
@@ -284,12 +332,15 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     dates.locale = opening.computer.facts.locale;
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
+    opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
+    survey_agents(weak, opening.computer.detect_agents);
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
                     },
                     {}};
@@ -428,6 +479,116 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
     }
     return std::make_shared<shell::app_area::LiveApps>(locale, weekday, std::move(mac), std::move(faults), std::move(menu),
                                                        std::move(links));
+}
+
+// The Settings screen's keeping over the live state and this computer: preferences saved
+// whole (the kept ones stay when the file wasn't written), the week start handed to the
+// date controls and running apps, the data folder shown in the file manager, the device
+// grants and the agent survey.
+settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app) {
+    settings::Keeping keeping;
+    keeping.change_preferences = [weak](std::function<void(preferences::Preferences&)> const& change) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        if (!program)
+            return {};
+        auto& live = *program->live;
+        auto next = live.preferences();
+        change(next);
+        ZORV_TRY(next.save(live.root()));
+        live.preferences() = std::move(next);
+        return {};
+    };
+    keeping.set_person = [weak](std::string const& name) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->set_person(name) : zorv_core::Result<void>{};
+    };
+    auto system_weekday = computer.facts.first_weekday;
+    keeping.weeks_start_on = [weak, system_weekday, &app](preferences::WeekStart start) {
+        auto program = weak.lock();
+        if (!program)
+            return;
+        auto weekday = first_weekday(start, system_weekday);
+        auto dates = zorv_ui::controls::date::dates_of(app);
+        dates.first_weekday = weekday;
+        zorv_ui::controls::date::use_dates(std::move(dates), app);
+        if (program->outside) {
+            program->outside->first_weekday = weekday;
+            if (program->outside->apps)
+                program->outside->apps->start_weeks_on(weekday);
+        }
+        if (program->shell)
+            program->shell->running.first_weekday = weekday;
+        app.refresh_windows();
+    };
+    keeping.show_folder = [&app](std::filesystem::path const& folder) {
+        GError* error = nullptr;
+        gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+        if (!uri) {
+            log::failed("the data folder could not be shown", error ? error->message : folder.string());
+            g_clear_error(&error);
+            return;
+        }
+        gui::open_url(app, uri);
+        g_free(uri);
+    };
+    keeping.grants = [weak]() -> std::vector<permissions::Grant> {
+        auto program = weak.lock();
+        if (!program || !program->outside || !program->outside->devices)
+            return {};
+        return program->outside->devices->permissions().grants();
+    };
+    keeping.take_back = [weak](permissions::Grant const& grant) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        if (!program || !program->outside || !program->outside->devices)
+            return {};
+        return program->outside->devices->permissions().take_back(grant);
+    };
+    keeping.scan_again = [weak, detect = computer.detect_agents] { survey_agents(weak, detect); };
+    keeping.themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
+    };
+    keeping.themes.keep_theme_of_all_spaces = [weak](zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme_of_all_spaces(choice) : zorv_core::Result<void>{};
+    };
+    keeping.themes.choose_layout = [weak](std::string const& space, live::LayoutPreset preset) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->choose_layout(space, preset) : zorv_core::Result<void>{};
+    };
+    keeping.themes.use_theme_of_all_spaces = [weak](std::string const& space) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? zorv_mac::live::Live::set_own_theme(*program->live->host(), space, std::nullopt) : zorv_core::Result<void>{};
+    };
+    keeping.themes.refresh_spaces = [weak] {
+        auto program = weak.lock();
+        if (program && program->flows_window)
+            program->flows_window->refresh_spaces();
+    };
+    return keeping;
+}
+
+// Looks for the coding agents and the tools on the hub; the answer is written into the
+// Shell's settings and the window redrawn. The agent rows keep their state until then.
+void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect) {
+    auto program = weak.lock();
+    if (!program || !detect)
+        return;
+    auto detection = std::make_shared<agents::Detection>(detect(program->live->agents()));
+    boost::asio::co_spawn(
+        program->ui->get_executor(),
+        [weak, detection]() -> boost::asio::awaitable<void> {
+            auto found = co_await detection->wait();
+            auto alive = weak.lock();
+            if (!found || !alive || !alive->shell)
+                co_return;
+            auto& settings = alive->shell->data.settings;
+            settings.agents.rows = live::settings::AgentsSettings::detected(found->agents);
+            settings.tools = std::move(found->tools);
+            alive->shell->data.welcome = live::welcome::WelcomeModel::of(settings.agents);
+            alive->outside->ask(shell::ask::Redraw{});
+        },
+        boost::asio::detached);
 }
 
 // `held` keeps the data root's lock until run() returns.

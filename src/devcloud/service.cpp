@@ -1,5 +1,7 @@
 #include "devcloud/service.h"
 
+#include "devcloud/data_routes.h"
+
 #include "check/syntax.h"
 #include "check/turn/take_back.h"
 #include "core/atomic_file.h"
@@ -678,13 +680,9 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
         return support_of_space(who, held);
     if (path.size() == 4 && path[2] == "mcp" && path[3] == "undo" && method == "POST")
         return undo_client_change(request, who, held);
-    if ((path.size() == 3 && (path[2] == "exports" || path[2] == "imports") && method == "POST") ||
-        (path.size() == 4 && path[2] == "exports" && path[3] == "measure" && method == "POST") ||
-        (path.size() == 4 && path[2] == "imports" && path[3] == "check-ids" && method == "POST")) {
-        if (path[2] == "exports" && !admin)
-            return not_your_role();
-        return Response::text(501, "Exports and imports are not served by the local cloud yet.");
-    }
+    if (path.size() >= 3 && (path[2] == "exports" || path[2] == "imports"))
+        if (auto answered = data_routes::answer(request, {path.begin() + 2, path.end()}, *held->store(), asker_of(who), admin))
+            return *answered;
     return not_found();
 }
 

@@ -340,7 +340,9 @@ void State::set_owner(std::string const& id, std::string const& owner) {
 Invitation State::invite(Invitation invitation) {
     std::scoped_lock lock(m_mutex);
     invitation.id = new_id("i");
-    invitation.code = zorv_core::base64::encode_url(random_bytes(12));
+    // Letters and digits only: the code travels in a link that is pasted back as it was sent.
+    auto const bytes = random_bytes(12);
+    invitation.code = zorv_core::hex::lower(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
     invitation.open = true;
     m_invitations.push_back(std::move(invitation));
     save();

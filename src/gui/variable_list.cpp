@@ -145,7 +145,7 @@ std::pair<std::size_t, std::size_t> rows_seen(std::vector<float> const& tops, fl
 
 Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
                   std::optional<ScrollHandle> const& scroll, std::shared_ptr<VariableRowsState> const& state,
-                  std::function<Element(std::size_t)> const& row) {
+                  std::function<Element(std::size_t)> const& row, std::vector<std::size_t> const& kept) {
     auto& s = *state;
     follow_keys(s, keys);
     std::size_t const n = keys->size();
@@ -180,11 +180,21 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
             w.refresh();
         return {};
     }));
-    if (s.first > 0)
-        box.child(div().h(s.tops[s.first]).flex_shrink_none());
-    for (std::size_t i = s.first; i < s.end; ++i) {
+    // The kept rows outside those in view, in order; each run of rows not built is one spacer.
+    std::vector<std::size_t> outside;
+    for (auto i : kept)
+        if (i < n && (i < s.first || i >= s.end))
+            outside.push_back(i);
+    std::sort(outside.begin(), outside.end());
+    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    std::size_t next = 0;  // the first row not placed yet
+    auto skip_to = [&](std::size_t i) {
+        if (i > next)
+            box.child(div().h(s.tops[i] - s.tops[next]).flex_shrink_none());
+    };
+    auto build = [&](std::size_t i, bool joins) {
+        skip_to(i);
         float const given = s.tops[i + 1] - s.tops[i];
-        bool const joins = moved_on && (i < before.first || i >= before.second);
         box.child(div().flex_col().w(percent(100)).flex_shrink_none()
                       .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, joins,
                                     keys](Bounds b, Window& w, App&) mutable -> std::any {
@@ -210,9 +220,18 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
                           return {};
                       })
                       .child(row(i)));
-    }
-    if (s.end < n)
-        box.child(div().h(s.tops[n] - s.tops[s.end]).flex_shrink_none());
+        next = i + 1;
+    };
+    // A kept row is built apart from those in view: one above the box that measures
+    // otherwise than it was given moves the offset with it, as a row joining does.
+    auto k = outside.begin();
+    for (; k != outside.end() && *k < s.first; ++k)
+        build(*k, true);
+    for (std::size_t i = s.first; i < s.end; ++i)
+        build(i, moved_on && (i < before.first || i >= before.second));
+    for (; k != outside.end(); ++k)
+        build(*k, true);
+    skip_to(n);
     return box;
 }
 

@@ -80,11 +80,12 @@ struct VariableRowsState {
 };
 
 // Fills `box` (a column, which it returns) with the rows whose keys are `keys`: those that
-// `scroll` shows (the window, without a scroll), `overscan` past each edge, each built by
-// `row` in a box across the list's width; spacers stand for the rest. A row never measured
-// counts as the mean of the first ones measured, or `estimate` before any is.
+// `scroll` shows (the window, without a scroll), `overscan` past each edge, and the rows
+// named in `kept` wherever they are (the focused row, the rows Tab goes to from it), each
+// built by `row` in a box across the list's width; spacers stand for the rest. A row never
+// measured counts as the mean of the first ones measured, or `estimate` before any is.
 Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
                   std::optional<ScrollHandle> const& scroll, std::shared_ptr<VariableRowsState> const& state,
-                  std::function<Element(std::size_t)> const& row);
+                  std::function<Element(std::size_t)> const& row, std::vector<std::size_t> const& kept = {});
 
 }

@@ -201,6 +201,9 @@ public:
     std::optional<FocusHandle> focused() const { return m_focused; }
     bool is_focused(FocusHandle handle) const { return m_focused && *m_focused == handle; }
     bool contains_focused(FocusHandle handle) const;
+    // The element ids along the last frame's path to the focused element, outermost first
+    // (boxes without an id left out); empty when nothing drawn has focus.
+    std::vector<std::string> focused_element_ids() const;
     void focus_next();
     void focus_previous();
     // Next and previous inside one handle's subtree (focus goes round inside a dialog).

@@ -19,6 +19,19 @@ bool Window::is_inside(Frame const& frame, FocusHandle container, FocusHandle in
 
 bool Window::contains_focused(FocusHandle handle) const { return m_focused && is_inside(*m_rendered, handle, *m_focused); }
 
+std::vector<std::string> Window::focused_element_ids() const {
+    std::vector<std::string> out;
+    if (!m_focused || !m_rendered)
+        return out;
+    auto found = m_rendered->focus_nodes.find(m_focused->id);
+    if (found == m_rendered->focus_nodes.end())
+        return out;
+    for (int n : path_to(*m_rendered, found->second))
+        if (!m_rendered->nodes[n].id_text.empty())
+            out.push_back(m_rendered->nodes[n].id_text);
+    return out;
+}
+
 void Window::focus(FocusHandle handle, InputSource cause) {
     if (m_focused == handle)
         return;

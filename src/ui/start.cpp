@@ -1,6 +1,7 @@
 #include "ui/start.h"
 
 #include "ui/controls/keys.h"
+#include "ui/editor/actions.h"
 #include "ui/field/actions.h"
 #include "ui/fonts/fonts.h"
 #include "ui/keys/paste_box.h"
@@ -26,13 +27,14 @@ zorv_core::Result<void> install(gui::App& app) {
     ZORV_TRY(fonts::register_fonts(app));
     auto& registry = app.actions();
     field::register_actions(registry);
+    editor::register_actions(registry);
     registry.register_unit<selection::Copy>();
     registry.register_unit<keys::PasteHere>();
     kit::overlay::register_actions(registry);
     controls::register_actions(registry);
 
     field::bind_keys(app);
-    // Still to come: the rich text editor's editor::init comes here, once it exists.
+    editor::init(app);
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
     controls::bind_keys(app);
     // Still to come: the carry's Escape interceptor (carry::put_back_on_escape, registered

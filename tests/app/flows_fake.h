@@ -232,6 +232,10 @@ struct FakeOps final : Ops {
         return allow.make();
     }
     void keep_mcp_setup(zorv_host::mcp::AllowedClient const&) override { note("keep setup"); }
+    void forget_mcp_setup() override {
+        note("forget setup");
+        mcp_model.setup.reset();
+    }
     Task<std::optional<std::string>> revoke_mcp_client(std::string const& id) override {
         note("revoke " + id);
         return revoke.make();
@@ -242,6 +246,10 @@ struct FakeOps final : Ops {
     }
     std::optional<std::string> let_mcp_client_ask_first(std::string const& id, bool) override {
         note("asks first " + id);
+        return write_refusal;
+    }
+    std::optional<std::string> reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) override {
+        note("reach " + id + " " + space + (reach ? " on" : " off"));
         return write_refusal;
     }
     Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const&, std::int64_t) override { return undo.make(); }

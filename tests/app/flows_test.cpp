@@ -166,6 +166,31 @@ TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     EXPECT_TRUE(std::holds_alternative<si::SignedOut>(rig.cloud_model().signed_in)) << "the late answer is dropped";
 }
 
+TEST(FlowAccount, AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
+    Rig rig(start(false));
+    rig.flows.sign_in_wait = std::chrono::milliseconds(1);
+    rig.flows.sign_in_with_google();
+    ASSERT_TRUE(std::holds_alternative<si::WaitingForGoogle>(rig.cloud_model().signed_in));
+    for (int i = 0; i < 2000 && std::holds_alternative<si::WaitingForGoogle>(rig.cloud_model().signed_in); ++i) {
+        rig.io.restart();
+        rig.io.run_one_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(std::holds_alternative<si::SignedOut>(rig.cloud_model().signed_in));
+    EXPECT_EQ(rig.cloud_model().sign_in_trouble, std::nullopt) << "no sentence, as when the browser gave no answer";
+    rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(cloud::Account{"1", "Ada", {}, {}, "laptop"}));
+    EXPECT_TRUE(std::holds_alternative<si::SignedOut>(rig.cloud_model().signed_in)) << "the late answer is dropped";
+
+    // A sign-in answered in time is not ended by its timer.
+    rig.flows.sign_in_wait = std::chrono::milliseconds(1);
+    rig.flows.sign_in_with_google();
+    rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(cloud::Account{"1", "Ada", {}, {}, "laptop"}));
+    for (int i = 0; i < 20; ++i) {
+        rig.io.restart();
+        rig.io.run_one_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(std::holds_alternative<si::Account>(rig.cloud_model().signed_in));
+}
+
 TEST(FlowAccount, ASignInOpensThePendingInvitationInsteadOfTheWaitingOnes) {
     Rig rig(start(false));
     rig.flows.open_invitation("ABC");

@@ -5,6 +5,11 @@
 #include "app/live/live.h"
 
 #include "app/chat_loop/loop.h"
+#include "app/flows/flows.h"
+#include "app/shell/flows_window.h"
+#include "app/shell/shell.h"
+#include "app/shell/view.h"
+#include "gui/headless/host.h"
 #include "app/chat_loop/store.h"
 #include "app/live/kept_conversations.h"
 #include "app/secrets/memory.h"
@@ -12,6 +17,7 @@
 #include "store_fixture.h"
 
 #include "host/cloud/link.h"
+#include "host/cloud/members.h"
 #include "host/home.h"
 
 #include "runtime/compile/service.h"
@@ -117,6 +123,16 @@ struct Root {
             done(browser ? browser(address) : std::nullopt);
         };
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
+        // The Trash of the test: a folder beside the root's own.
+        opening.mac.trash = [this](fs::path const& path) -> zorv_core::Result<void> {
+            auto trash = root.path / "trash";
+            std::error_code ec;
+            fs::create_directories(trash, ec);
+            fs::rename(path, trash / path.filename(), ec);
+            if (ec)
+                return tl::unexpected(zorv_core::Error::from(ec));
+            return {};
+        };
         opening.pool = pool.get_executor();
         opening.compiler = compiler();
         opening.chats = zorv_mac::chat_loop::record_store({});
@@ -197,7 +213,8 @@ TEST_F(LiveCloud, SignInMakeASpaceInviteASecondRootAndChangeItsMembers) {
     // A second data root: another account finds the invitation by its link and accepts it.
     Root grace("grace", cloud->address);
     ASSERT_TRUE(grace.finish(grace.state->sign_in_by_name("Grace")));
-    // By its code: the service's codes may hold "_", which a link's code may not.
+    // The code is one a link may carry, so that the link can be pasted back.
+    EXPECT_EQ(zorv_host::cloud::invitation_code_in(invitation->link), invitation->code) << invitation->link;
     auto offered = grace.finish(grace.state->find_cloud_invitation(invitation->code));
     ASSERT_TRUE(offered) << trouble_of(offered) << " " << invitation->code;
     EXPECT_EQ(offered->space.name, "Team");
@@ -363,4 +380,140 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     EXPECT_FALSE(ada.state->host()->space(brought->id).value().in_cloud());
 }
 
+}
+
+namespace {
+
+struct Quiet final : zorv_mac::shell::Outside {
+    void ask(zorv_mac::shell::Ask) override {}
+};
+
+// A data root's window: the Shell over its live state, the flows over both, drawn in a
+// headless window whose sheets are pressed by their element ids.
+struct RootWindow {
+    Root& at;
+    Quiet outside;
+    boost::asio::io_context ui;
+    zorv_mac::flows::LiveOps ops;
+    std::unique_ptr<zorv_mac::shell::Shell> shell;
+    std::unique_ptr<zorv_mac::shell::FlowsWindow> side;
+    std::unique_ptr<zorv_mac::flows::Flows> flows;
+    gui::headless::Host host;
+    std::unique_ptr<gui::headless::TestWindow> w;
+
+    explicit RootWindow(Root& root) : at(root), ops(*root.state, root.pool.get_executor()) {
+        zorv_mac::shell::Start start;
+        start.data = at.state->data().value();
+        start.space = "home";
+        shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
+        side = std::make_unique<zorv_mac::shell::FlowsWindow>(*shell, at.state.get(), &host.app(), std::function<void()>{});
+        flows = std::make_unique<zorv_mac::flows::Flows>(ops, *side, ui.get_executor());
+        shell->flows = flows.get();
+        w = host.open({1280, 860}, [this](gui::Window& window, gui::App& app) { return zorv_mac::shell::render(*shell, window, app); });
+    }
+    ~RootWindow() {
+        shell->flows = nullptr;
+        flows.reset();
+    }
+    // Runs the flows' tasks and their write-backs until nothing is under way.
+    void settle() {
+        for (int round = 0; round < 100 && (round == 0 || flows->work_under_way > 0); ++round) {
+            at.pool.restart();
+            at.pool.poll();
+            ui.restart();
+            ui.poll();
+        }
+        w->run_until_idle();
+    }
+    bool press(std::string const& id) {
+        bool pressed = w->click_element(id);
+        settle();
+        return pressed;
+    }
+    bool signed_in() const { return std::holds_alternative<live::account::signed_in::Account>(shell->data.settings.cloud.signed_in); }
+};
+
+}
+
+TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
+    namespace flows = zorv_mac::flows;
+    namespace ov = zorv_mac::shell::overlay;
+    using zorv_mac::shell::FieldId;
+    Root ada_root("window-ada", cloud->address);
+    RootWindow ada(ada_root);
+    ada.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
+    ada.settle();
+    ASSERT_TRUE(ada.signed_in()) << ada.shell->data.settings.cloud.sign_in_trouble.value_or("");
+
+    ada.flows->make_cloud_space("Team", "T", "green");
+    ada.settle();
+    ASSERT_FALSE(ada.flows->new_space_work.failed()) << ada.flows->new_space_work.sentence;
+    EXPECT_EQ(ada.shell->nav.space, "team") << "the new cloud space opens";
+    ASSERT_TRUE(ada.shell->open_space() && ada.shell->open_space()->in_cloud);
+
+    // The invite sheet: one person, a member; the link is made and copied.
+    ada.flows->invite_to("team");
+    ada.settle();
+    ASSERT_TRUE(ada.w->bounds("invite-sheet") || ada.shell->overlay);
+    ada.flows->choose_invitation(flows::InviteChoice::Whom, "one");
+    ada.flows->make_invitation("team");
+    ada.settle();
+    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
+    ASSERT_TRUE(made) << (std::holds_alternative<flows::made::Failed>(ada.flows->inviting.link)
+                              ? std::get<flows::made::Failed>(ada.flows->inviting.link).sentence
+                              : "no link");
+    auto const link = made->invitation.link;
+    ASSERT_FALSE(ada.side->copied.empty());
+    EXPECT_EQ(ada.side->copied.back(), link) << "the link is on the clipboard";
+    auto const* open = std::get_if<flows::listing::Listed>(&ada.flows->inviting.listing);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->rows.size(), 1u);
+
+    // A second data root pastes the link into the join field, is offered the space and joins.
+    Root grace_root("window-grace", cloud->address);
+    RootWindow grace(grace_root);
+    grace.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
+    grace.settle();
+    ASSERT_TRUE(grace.signed_in());
+    grace.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{link});
+    grace.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join))
+        << (std::holds_alternative<flows::join::Failed>(grace.flows->join) ? std::get<flows::join::Failed>(grace.flows->join).sentence
+                                                                             : "no offer for " + link);
+    EXPECT_EQ(std::get<flows::join::Offered>(grace.flows->join).offer.space.name, "Team");
+    grace.flows->accept_offer();
+    grace.settle();
+    EXPECT_EQ(grace.shell->nav.space, "team") << "the joined space opens";
+    ASSERT_NE(grace.shell->data.workspace.find("team"), nullptr);
+    EXPECT_EQ(grace.shell->data.workspace.find("team")->role, SpaceRole::Member);
+
+    // The members sheet lists both; the owner makes Grace an admin from her member sheet.
+    ada.flows->show_members("team");
+    ada.settle();
+    auto const* listed = std::get_if<flows::members::Listed>(&ada.flows->member_listing);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->members.size(), 2u);
+    auto grace_member = *std::find_if(listed->members.begin(), listed->members.end(), [](auto const& m) { return m.name == "Grace"; });
+    ASSERT_TRUE(ada.press("member-change-" + grace_member.id));
+    ASSERT_TRUE(zorv_mac::shell::holds<ov::MemberSheet>(ada.shell->overlay));
+    ASSERT_TRUE(ada.press("member-role-admin"));
+    EXPECT_FALSE(ada.flows->role_work.failed()) << ada.flows->role_work.sentence;
+    listed = std::get_if<flows::members::Listed>(&ada.flows->member_listing);
+    ASSERT_TRUE(listed);
+    auto now = std::find_if(listed->members.begin(), listed->members.end(), [](auto const& m) { return m.name == "Grace"; });
+    ASSERT_NE(now, listed->members.end());
+    EXPECT_EQ(now->role, SpaceRole::Admin);
+
+    // Grace leaves from the leave sheet: the space goes from her computer to the Trash.
+    grace.shell->show(ov::LeaveSpace{"team"});
+    grace.w->run_until_idle();
+    ASSERT_TRUE(grace.press("leave-space-confirm"));
+    EXPECT_FALSE(grace.flows->removal_work.failed()) << grace.flows->removal_work.sentence;
+    EXPECT_EQ(grace.shell->data.workspace.find("team"), nullptr);
+    EXPECT_TRUE(fs::exists(grace_root.root.path / "trash" / "team"));
+    ada.flows->list_members("team");
+    ada.settle();
+    listed = std::get_if<flows::members::Listed>(&ada.flows->member_listing);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->members.size(), 1u);
 }

@@ -101,7 +101,7 @@ TEST(ImportRuns, RetriesTakeTheWaitingImportAndKeysReuseItsRequestId) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->run, 2u);
     EXPECT_EQ(runs.begin_retry("imp-a", 3), std::nullopt);  // it runs now
-    auto done = runs.finish(2, imports::Imported{1, 2, 0});
+    auto done = runs.finish(2, imports::Imported{1, 2, 0, std::nullopt});
     ASSERT_TRUE(done);
     EXPECT_TRUE(std::holds_alternative<imports::end::Imported>(*done));
     EXPECT_FALSE(runs.waiting);
@@ -140,7 +140,7 @@ TEST(ImportRecords, ThePreviewsRowsAndTheHostsAnswersAreKeptInTheirOwnForms) {
     EXPECT_EQ(zorv_core::json::compact(out.rows[1].values), "{}");
 
     using Answer = zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>;
-    EXPECT_EQ(imports::result_of(Answer(zorv_host::exports::Imported{{}, 1, 2, 3})).value(), (imports::Imported{1, 2, 3}));
+    EXPECT_EQ(imports::result_of(Answer(zorv_host::exports::Imported{{}, 1, 2, 3})).value(), (imports::Imported{1, 2, 3, std::nullopt}));
     auto refused = imports::result_of(Answer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_host::exports::ImportRefused{"No."}))));
     EXPECT_EQ(refused.error(), imports::ImportProblem(imports::Refused{"No."}));
     auto failed = imports::result_of(Answer(tl::unexpected(zorv_host::exports::ImportProblem(

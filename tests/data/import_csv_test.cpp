@@ -102,8 +102,8 @@ TEST(CsvRecords, TheRowLimitCountsOnlyDataRows) {
     EXPECT_TRUE(parse_csv(text + "\n \n", 10'000));  // blank records past the limit are no rows
 }
 
-// Well-formed files read as python3's csv module reads them.
-TEST(CsvRecords, WellFormedFilesAgreeWithPython) {
+// Well-formed files read as python3's csv module and miller read them.
+TEST(CsvRecords, WellFormedFilesAgreeWithPythonAndMiller) {
     std::string const files[] = {
         "name,amount,note\nAda,12,\"likes \"\"tea\"\"\"\nGrace,7,\"two\nlines\"\n",
         "a;b;c\r\n1;2;3\r\n\"x;y\";;z\r\n",
@@ -115,7 +115,16 @@ TEST(CsvRecords, WellFormedFilesAgreeWithPython) {
                              "text = open(sys.argv[1], encoding='utf-8', newline='').read()\n"
                              "for row in csv.reader(text.splitlines(keepends=True), delimiter=sys.argv[2]):\n"
                              "    print('\\x1f'.join(row).replace('\\n', '\\\\n').replace('\\r', '\\\\r'))\n";
+    // miller's records as JSON lines, written as the python script writes its rows.
+    auto const from_miller = zorv_test::temp_path("miller_rows.py");
+    std::ofstream(from_miller) << "import json, sys\n"
+                                  "def line(fields):\n"
+                                  "    print('\\x1f'.join(fields).replace('\\n', '\\\\n').replace('\\r', '\\\\r'))\n"
+                                  "records = [json.loads(l) for l in sys.stdin if l.strip()]\n"
+                                  "line(list(records[0].keys()))\n"
+                                  "for r in records: line(list(r.values()))\n";
     char const delimiters[] = {',', ';', '\t', ','};
+    char const* const miller_names[] = {"comma", "semicolon", "tab", "comma"};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         auto const path = zorv_test::temp_path("oracle_" + std::to_string(i) + ".csv");
         std::ofstream(path, std::ios::binary) << files[i];
@@ -133,6 +142,10 @@ TEST(CsvRecords, WellFormedFilesAgreeWithPython) {
         auto const python = zorv_test::command_output(std::string(ZORV_PYTHON3) + " " + script + " " + path + " '" +
                                                       std::string(1, delimiters[i]) + "'");
         EXPECT_EQ(ours, python) << files[i];
+        auto const miller = zorv_test::command_output("mlr --icsv --ifs " + std::string(miller_names[i]) +
+                                                      " --ojsonl --infer-none cat " + path + " | " +
+                                                      std::string(ZORV_PYTHON3) + " " + from_miller);
+        EXPECT_EQ(ours, miller) << files[i];
     }
 }
 

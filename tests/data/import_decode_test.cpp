@@ -105,4 +105,42 @@ TEST(Decoding, JisX0208AgreesWithPython) {
     EXPECT_LT(differing, 12u);
 }
 
+// Files another program wrote in each encoding this reader accepts decode to the text they
+// were made from, as python3 decodes them: ICU's uconv writes them from UTF-8.
+TEST(Decoding, FilesMadeByUconvDecodeAsPythonDoes) {
+    std::string const text = "\xE5\x90\x8D\xE5\x89\x8D,\xE5\x80\xA4\n"                 // 名前,値
+                             "\xE6\x9D\xB1\xE4\xBA\xAC,\xEF\xBC\x91\xEF\xBC\x92\n"  // 東京,１２
+                             "\xEF\xBD\xB1\xEF\xBD\xB2,\xE3\x82\xA2\n";               // ｱｲ,ア
+    std::string const windows = text + "\xE2\x91\xA0,\xE2\x85\xA2,\xE3\x88\xB1\n";  // ①,Ⅲ,㈱ of code page 932
+    struct Made {
+        char const* uconv;  // the encoding uconv writes, with its options
+        char const* python;
+        std::string const* text;
+        TextEncoding encoding;
+    };
+    Made const made[] = {
+        {"Shift_JIS", "shift_jis", &text, TextEncoding::ShiftJis},
+        {"windows-31j", "cp932", &windows, TextEncoding::ShiftJis},
+        {"UTF-16LE --add-signature", "utf-16", &text, TextEncoding::Utf16},
+        {"UTF-16BE --add-signature", "utf-16", &text, TextEncoding::Utf16},
+    };
+    auto const source = zorv_test::temp_path("uconv_source.txt");
+    auto const script = zorv_test::temp_path("uconv_oracle.py");
+    std::ofstream(script) << "import sys\n"
+                             "sys.stdout.buffer.write(open(sys.argv[1], 'rb').read().decode(sys.argv[2]).encode('utf-8'))\n";
+    for (auto const& m : made) {
+        std::ofstream(source, std::ios::binary) << *m.text;
+        auto const file = zorv_test::temp_path(std::string("uconv_") + m.python + ".csv");
+        zorv_test::command_output("uconv -f utf-8 -t " + std::string(m.uconv) + " -o " + file + " " + source);
+        std::ifstream in(file, std::ios::binary);
+        std::string const bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << m.uconv;
+        auto const decoded = decode_text(bytes);
+        ASSERT_TRUE(decoded) << m.uconv;
+        EXPECT_EQ(decoded->encoding, m.encoding) << m.uconv;
+        EXPECT_EQ(decoded->text, *m.text) << m.uconv;
+        EXPECT_EQ(decoded->text, zorv_test::command_output(ZORV_PYTHON3 " " + script + " " + file + " " + m.python)) << m.uconv;
+    }
+}
+
 }

@@ -5,6 +5,7 @@
 #include "data/sqlite/file.h"
 #include "data/store/restore.h"
 #include "data/store/sqlite_store.h"
+#include "data/exports/exported.h"
 #include "devcloud/service.h"
 #include "devcloud/state.h"
 #include "fixtures/command_output.h"
@@ -132,10 +133,12 @@ TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {
         {"POST", "/spaces/{s}/support", 'a', {}, 200},
         {"POST", "/support", 'a', {}, 200},
         {"POST", "/arrivals", 'a', {}, 200},
-        {"POST", "/spaces/{s}/exports", 'a', R"({})", 501},
-        {"POST", "/spaces/{s}/exports/measure", 'a', R"({})", 501},
-        {"POST", "/spaces/{s}/imports/check-ids", 'a', R"({})", 501},
-        {"POST", "/spaces/{s}/imports", 'a', R"({})", 501},
+        {"POST", "/spaces/{s}/exports", 'a', R"({})", 400},
+        {"POST", "/spaces/{s}/exports/measure", 'a', R"({"apps":[]})", 200},
+        {"POST", "/spaces/{s}/imports/check-ids", 'a', R"({"tables":[]})", 200},
+        {"POST", "/spaces/{s}/imports", 'a', R"({})", 400},
+        {"POST", "/spaces/{s}/imports", 'a', R"({"id":"i1","intent":"x","tables":[]})", 403},
+        {"GET", "/spaces/{s}/exports", 'a', {}, 405},
         {"GET", "/spaces/{s}/nothing", 'a', {}, 404},
         {"GET", "/nothing", 'a', {}, 404},
         {"GET", "/dev/support/0000", '-', {}, 404},
@@ -154,6 +157,8 @@ TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {
         {"PUT", "/spaces/{s}/owner", 'b', R"({"account":"{ben}"})", 403},
         {"GET", "/spaces/{s}/activity-log", 'b', {}, 403},
         {"POST", "/spaces/{s}/exports", 'b', R"({})", 403},
+        {"POST", "/spaces/{s}/exports/measure", 'b', R"({"apps":[]})", 403},
+        {"POST", "/spaces/{s}/imports/check-ids", 'b', R"({"tables":[]})", 200},
         {"PUT", "/spaces/{s}/members/{ben}/role", 'a', R"({"role":"admin"})", 204},
         {"GET", "/spaces/{s}/activity-log", 'b', {}, 200},
         {"PUT", "/spaces/{s}/owner", 'a', R"({"account":"{ben}"})", 204},
@@ -330,6 +335,87 @@ TEST_F(DevCloud, ArrivalRestoresTheSnapshotIntoANewSpaceOwnedByTheCaller) {
     ASSERT_TRUE(restoring.take(copy.body));
     ASSERT_TRUE(std::move(restoring).finish_for(std::nullopt));
     EXPECT_EQ(integrity_of(restored_file), "ok");
+}
+
+// A space with the app notes moved here: its rows are imported once per request id, its
+// ids checked, measured and exported on the space's own store, and the export recorded.
+TEST_F(DevCloud, ExportsAndImportsRunOnTheSpacesStore) {
+    namespace catalog = zorv_data::catalog;
+    namespace store = zorv_data::store;
+    auto const here = folder / "notes.sqlite";
+    std::string bytes;
+    {
+        auto kept = store::SqliteStore::open_path(here.string()).value();
+        ASSERT_TRUE(kept->record_member(zorv_core::host::Member::make("m-here", "Ann"), 5));
+        ASSERT_TRUE(kept->change_roles(zorv_data::roles::change::SpaceRole{"m-here", zorv_data::roles::SpaceRole::Owner}));
+        catalog::CatalogTable notes;
+        notes.id = catalog::TableId{900};
+        notes.app = "notes";
+        notes.name = "notes";
+        notes.physical = "t" + catalog::table_id_text(notes.id);
+        catalog::CatalogColumn title;
+        title.id = 1;
+        title.name = "title";
+        title.physical = "c1";
+        title.kind = {catalog::KindType::Text, {}};
+        notes.columns = {title};
+        notes.next = 2;
+        auto const now = kept->catalog();
+        auto tables = now.value;
+        tables.tables.push_back(notes);
+        store::Apply change;
+        change.catalog = store::CatalogChange{now.at, {store::CreateTable{notes.id}}, tables};
+        change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
+                                                   {"app.tsx", "export default 1"}}, {}}};
+        ASSERT_TRUE(kept->apply(store::Stamp::make("person:m-here", "Add notes").asked_by_member("m-here"), change));
+        auto snapshot = kept->snapshot().value();
+        while (auto chunk = snapshot.next().value())
+            bytes += *chunk;
+    }
+    auto begun = parsed(call({"POST", "/arrivals", ann.token}).body);
+    auto const arrival = text_at(begun, "id");
+    auto const upload = text_at(begun, "upload");
+    auto part = call({"PUT", "/arrivals/" + arrival + "/parts/1?upload=" + upload, ann.token, bytes});
+    ASSERT_EQ(part.status, 200);
+    auto finished = call({"POST", "/arrivals/" + arrival + "?upload=" + upload, ann.token,
+                          R"({"parts":[)" + part.body + R"(],"look":{"name":"Notes","letter":"N","color":"blue"},"mover":"m-here"})"});
+    ASSERT_EQ(finished.status, 200) << finished.body;
+    auto const moved = "/spaces/" + text_at(parsed(finished.body), "id");
+
+    auto const asked = R"({"id":"imp-1","intent":"Import 2 rows into Notes","tables":[{"app":"notes","table":"notes",
+                          "rows":[{"title":"Milk"},{"title":"Bread"}],"preserve_ids":false}]})";
+    auto first = call({"POST", moved + "/imports", ann.token, asked});
+    ASSERT_EQ(first.status, 200) << first.body;
+    auto const imported = parsed(first.body);
+    EXPECT_EQ(json::compact(*imported.object()->find("rows")), "2");
+    EXPECT_EQ(json::compact(*imported.object()->find("tables")), R"([{"table":"notes/notes","rows":2}])");
+    auto again = call({"POST", moved + "/imports", ann.token, asked});
+    EXPECT_EQ(again.body, first.body) << "the same request id lands once";
+    auto refused = call({"POST", moved + "/imports", ann.token,
+                         R"({"id":"imp-2","intent":"x","tables":[{"app":"notes","table":"gone","rows":[{"title":"x"}],"preserve_ids":false}]})"});
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_FALSE(text_at(parsed(refused.body), "refused").empty()) << refused.body;
+
+    auto check = [&](std::string ids) {
+        return call({"POST", moved + "/imports/check-ids", ann.token,
+                     R"({"tables":[{"app":"notes","table":"notes","ids":)" + ids + "}]}"}).body;
+    };
+    EXPECT_EQ(check("[1,999]"), R"({"colliding":[{"app":"notes","table":"notes"}]})");
+    EXPECT_EQ(check("[999]"), R"({"colliding":[]})");
+
+    EXPECT_EQ(call({"POST", moved + "/exports/measure", ann.token, R"({"apps":["notes"],"files":false})"}).body,
+              R"({"files":0,"bytes":0})");
+    auto log_size = [&] { return parsed(call({"GET", moved + "/activity-log", ann.token}).body).array()->size(); };
+    auto const before = log_size();
+    auto exported = call({"POST", moved + "/exports", ann.token, R"({"apps":["notes"],"files":false})"});
+    ASSERT_EQ(exported.status, 200) << exported.body;
+    auto const record = zorv_data::exports::read_exported(parsed(exported.body));
+    ASSERT_TRUE(record) << record.error();
+    ASSERT_EQ(record->tables.size(), 1u);
+    EXPECT_EQ(record->tables[0].rows.size(), 2u);
+    EXPECT_EQ(log_size(), before + 1) << "the export is in the space's activity log";
+    EXPECT_EQ(call({"POST", moved + "/exports", ann.token, R"({"apps":"notes"})"}).status, 400);
+    EXPECT_EQ(integrity_of(folder / "state" / "spaces" / text_at(parsed(finished.body), "id") / "space.sqlite"), "ok");
 }
 
 TEST_F(DevCloud, RemovedSpacesAnswerGoneAndUpgradesAreCheckedBeforeTheHandshake) {

@@ -7,6 +7,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -55,7 +56,10 @@ constexpr char const* ended_sentence = "Your sign-in ended. Sign in again to rea
 Flows::Flows(Ops& ops, Window& window, live::Pool ui)
     : m_ops(ops), m_window(window), m_ui(std::move(ui)), m_alive(std::make_shared<Flows*>(this)) {}
 
-Flows::~Flows() = default;
+Flows::~Flows() {
+    if (m_stop_waiting)
+        m_stop_waiting();
+}
 
 template<class T, class Back>
 void Flows::after(Task<T> task, Back back) {
@@ -149,6 +153,19 @@ void Flows::sign_in_with_google() {
     model.signed_in = si::WaitingForGoogle{};
     model.sign_in_trouble.reset();
     auto number = ++m_sign_ins;
+    // A browser tab closed without an answer is never heard of: the wait ends on its own,
+    // as no account.
+    if (m_stop_waiting)
+        m_stop_waiting();
+    auto timer = std::make_shared<boost::asio::steady_timer>(m_ui, sign_in_wait);
+    m_stop_waiting = [timer] { timer->cancel(); };
+    std::weak_ptr<Flows*> weak = m_alive;
+    timer->async_wait([weak, number, timer](boost::system::error_code const& error) {
+        auto alive = weak.lock();
+        if (error || !alive || (*alive)->m_sign_ins != number)
+            return;
+        (*alive)->cancel_sign_in();
+    });
     after(m_ops.sign_in_with_google(), [number](Flows& f, cloud::Answer<std::optional<cloud::Account>> result) {
         if (f.m_sign_ins != number)
             return;
@@ -1005,6 +1022,19 @@ void Flows::let_mcp_client_write(std::string const& id, bool writes) {
 void Flows::let_mcp_client_ask_first(std::string const& id, bool asks_first) {
     if (auto refused = m_ops.let_mcp_client_ask_first(id, asks_first))
         m_window.data().settings.mcp.port_problem = *refused;
+    refresh_mcp();
+    m_window.redraw();
+}
+
+void Flows::reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) {
+    if (auto refused = m_ops.reach_with_mcp_client(id, space, reach))
+        m_window.data().settings.mcp.port_problem = *refused;
+    refresh_mcp();
+    m_window.redraw();
+}
+
+void Flows::forget_mcp_setup() {
+    m_ops.forget_mcp_setup();
     refresh_mcp();
     m_window.redraw();
 }

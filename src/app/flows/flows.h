@@ -16,6 +16,7 @@
 #include "app/flows/window.h"
 #include "app/flows/words.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,6 +151,8 @@ public:
     std::uint64_t cloud_checks = 0;
     std::uint64_t cloud_mcp_generation = 0;
     std::size_t work_under_way = 0;  // background work not yet written back
+    // How long a Google sign-in waits for the browser before it ends as no answer.
+    std::chrono::milliseconds sign_in_wait = std::chrono::minutes(5);
     // Whether the person may send a copy of the space to support in this run; the carry
     // sheet's check box sets it.
     bool support_consent() const;
@@ -222,6 +225,9 @@ public:
     void revoke_mcp_client(std::string const& id);
     void let_mcp_client_write(std::string const& id, bool writes);
     void let_mcp_client_ask_first(std::string const& id, bool asks_first);
+    void reach_with_mcp_client(std::string const& id, std::string const& space, bool reach);
+    // Done on the setup panel: the kept setup goes and the page is read again.
+    void forget_mcp_setup();
     void undo_mcp_change(std::string const& space, std::int64_t change);
 
     // MCP clients of the cloud.
@@ -254,7 +260,8 @@ private:
     bool m_cloud_mcp_loaded = false;
     std::uint64_t m_load_finished = 0;  // the queue's confirmations when the latest load started
     std::uint64_t m_sign_ins = 0;       // sign-ins started; a cancelled one's answer is dropped
-    std::uint64_t m_lookups = 0;        // invitation lookups started  // consent to send a support copy, recorded in this run
+    std::uint64_t m_lookups = 0;        // invitation lookups started
+    std::function<void()> m_stop_waiting;  // cancels the timer of the sign-in's wait  // consent to send a support copy, recorded in this run
 };
 
 }

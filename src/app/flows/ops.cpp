@@ -174,6 +174,8 @@ void LiveOps::keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed) {
     m_live.keep_mcp_setup(allowed);
 }
 
+void LiveOps::forget_mcp_setup() { m_live.forget_mcp_setup(); }
+
 Task<std::optional<std::string>> LiveOps::revoke_mcp_client(std::string const& id) {
     return m_live.revoke_mcp_client(id);
 }
@@ -184,6 +186,10 @@ std::optional<std::string> LiveOps::let_mcp_client_write(std::string const& id, 
 
 std::optional<std::string> LiveOps::let_mcp_client_ask_first(std::string const& id, bool asks_first) {
     return m_live.let_mcp_client_ask_first(id, asks_first);
+}
+
+std::optional<std::string> LiveOps::reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) {
+    return m_live.reach_with_mcp_client(id, space, reach);
 }
 
 Task<zorv_core::Result<void, std::string>> LiveOps::undo_mcp_change(std::string const& space, std::int64_t change) {

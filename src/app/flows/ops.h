@@ -83,10 +83,12 @@ public:
     virtual Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(
         std::string const& name, std::vector<std::string> spaces) = 0;
     virtual void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed) = 0;
+    virtual void forget_mcp_setup() = 0;
     virtual Task<std::optional<std::string>> revoke_mcp_client(std::string const& id) = 0;
     // Nothing, or the sentence of the server when it didn't keep the setting.
     virtual std::optional<std::string> let_mcp_client_write(std::string const& id, bool writes) = 0;
     virtual std::optional<std::string> let_mcp_client_ask_first(std::string const& id, bool asks_first) = 0;
+    virtual std::optional<std::string> reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) = 0;
     virtual Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const& space, std::int64_t change) = 0;
 
     // MCP clients of the cloud.
@@ -152,9 +154,11 @@ public:
     Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(
         std::string const& name, std::vector<std::string> spaces) override;
     void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed) override;
+    void forget_mcp_setup() override;
     Task<std::optional<std::string>> revoke_mcp_client(std::string const& id) override;
     std::optional<std::string> let_mcp_client_write(std::string const& id, bool writes) override;
     std::optional<std::string> let_mcp_client_ask_first(std::string const& id, bool asks_first) override;
+    std::optional<std::string> reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) override;
     Task<zorv_core::Result<void, std::string>> undo_mcp_change(std::string const& space, std::int64_t change) override;
     Task<cloud::Answer<live::Live::CloudMcp>> fetch_cloud_mcp() override;
     Task<cloud::Answer<live::mcp_model::CloudClientRow>> update_cloud_mcp_client(std::string const& id,

@@ -74,7 +74,12 @@ ImportTable table_of(zorv_data::import::preview::TablePreview const& table) {
     return out;
 }
 
-Imported imported_of(zorv_host::exports::Imported const& imported) { return {imported.tables, imported.rows, imported.files}; }
+Imported imported_of(zorv_host::exports::Imported const& imported) {
+    Imported out{imported.tables, imported.rows, imported.files, std::nullopt};
+    if (!imported.commits.empty())
+        out.commit = static_cast<std::uint64_t>(imported.commits.front());
+    return out;
+}
 
 ImportProblem problem_of(zorv_host::exports::ImportProblem const& problem) {
     if (auto const* refused = std::get_if<zorv_host::exports::ImportRefused>(&problem))

@@ -53,9 +53,10 @@ struct Refused {
 };
 using ImportProblem = std::variant<Refused, cloud::Problem>;
 
-// What an import brought.
+// What an import brought, and its commit (what Undo takes back) when it made one.
 struct Imported {
     std::uint64_t tables = 0, rows = 0, files = 0;
+    std::optional<std::uint64_t> commit;
     bool operator==(Imported const&) const = default;
 };
 
@@ -74,6 +75,8 @@ struct PendingImport {
     std::string request_id;
     std::string space, space_name, what, intent;
     std::vector<ImportTable> tables;
+    // The prepared rows as the space host imports them, table by table.
+    std::vector<zorv_data::import::preview::TablePreview> previews;
     std::optional<std::filesystem::path> files;
     std::uint64_t run = 0;
 };

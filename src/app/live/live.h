@@ -409,6 +409,8 @@ public:
     bool mcp_started() const { return m_mcp_server != nullptr; }
     void set_mcp_port(std::uint16_t port);
     void keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed);
+    // The setup of the client just allowed is shown no more: its texts (and token) go.
+    void forget_mcp_setup() { m_mcp_setup.reset(); }
     Task<zorv_core::Result<zorv_host::mcp::AllowedClient, std::string>> allow_mcp_client(std::string const& name,
                                                                                          std::vector<std::string> spaces);
     // Nothing, or the sentence when the token stayed (also logged).

@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
+
 namespace zorv_mac::services {
 
 namespace {
@@ -32,13 +34,22 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
     delete done;
 }
 
-void pick(char const* title, GtkFileChooserAction action, char const* accept, bool several, Picked done) {
+void pick(char const* title, GtkFileChooserAction action, char const* accept, bool several, Picked done,
+          std::filesystem::path const* folder = nullptr, std::string const* suggested = nullptr) {
     if (!on_main_thread() || !gtk_is_initialized()) {
         done(std::nullopt);
         return;
     }
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, active_window(), action, accept, "Cancel");
-    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), several);
+    if (action != GTK_FILE_CHOOSER_ACTION_SAVE)
+        gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), several);
+    if (folder && !folder->empty()) {
+        GFile* start = g_file_new_for_path(folder->c_str());
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start, nullptr);  // a folder gone is no failure
+        g_object_unref(start);
+    }
+    if (suggested)
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested->c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Picked(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -52,6 +63,23 @@ void pick_files(bool several, Picked done) {
 
 void pick_export_folder(Picked done) {
     pick("Export Here", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Export Here", false, std::move(done));
+}
+
+void pick_save_path(std::filesystem::path folder, std::string suggested, Picked done) {
+    pick("Save", GTK_FILE_CHOOSER_ACTION_SAVE, "Save", false, std::move(done), &folder, &suggested);
+}
+
+std::filesystem::path downloads_folder() {
+    std::error_code ec;
+    if (char const* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); desktop && std::filesystem::is_directory(desktop, ec))
+        return desktop;
+    if (char const* home = std::getenv("HOME"); home && *home) {
+        auto inside = std::filesystem::path(home) / "Downloads";
+        if (std::filesystem::is_directory(inside, ec))
+            return inside;
+    }
+    auto temporary = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : temporary;
 }
 
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zorv_mac::services {
@@ -19,5 +20,12 @@ using Picked = std::function<void(std::optional<std::vector<std::filesystem::pat
 void pick_files(bool several, Picked done);
 // One folder, confirmed with "Export Here", as a list of one.
 void pick_export_folder(Picked done);
+// Where to save a file, confirmed with "Save", opening in `folder` with the name suggested;
+// the chosen path as a list of one.
+void pick_save_path(std::filesystem::path folder, std::string suggested, Picked done);
+
+// The person's Downloads folder (the desktop's own, then "Downloads" in HOME) when it is
+// a folder; else the temporary folder.
+std::filesystem::path downloads_folder();
 
 }

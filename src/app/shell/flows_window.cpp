@@ -1,5 +1,6 @@
 #include "app/shell/flows_window.h"
 
+#include "app/flows/flows.h"
 #include "app/log.h"
 
 #include "gui/app.h"
@@ -17,6 +18,41 @@ FieldId field_id(flows::Field field) {
     case flows::Field::NewAppRole: break;
     }
     return FieldId::NewAppRole;
+}
+
+void flow_field(Shell& shell, FieldId id, FieldEvent const& event) {
+    auto* flows = shell.flows;
+    bool submitted = std::holds_alternative<field_event::Submitted>(event);
+    bool left = submitted || std::holds_alternative<field_event::Blurred>(event);
+    if (!flows || !left)
+        return;
+    if (auto const* sent = std::get_if<field_event::Submitted>(&event))
+        shell.fields[id] = sent->text;
+    switch (id) {
+    case FieldId::CloudAddress: flows->commit_cloud_address(); break;
+    case FieldId::McpPort: flows->commit_mcp_port(); break;
+    case FieldId::McpClientName:
+        if (submitted)
+            flows->allow_mcp_client();
+        break;
+    case FieldId::SignInName:
+        if (submitted)
+            flows->sign_in_by_name();
+        break;
+    case FieldId::InvitationLink:
+        if (submitted)
+            flows->join_with_code();
+        break;
+    case FieldId::EmailDomain:
+        if (auto const* invite = submitted && shell.overlay ? std::get_if<overlay::Invite>(&*shell.overlay) : nullptr)
+            flows->make_invitation(invite->space);
+        break;
+    case FieldId::NewAppRole:
+        if (submitted)
+            flows->give_new_app_role();
+        break;
+    default: break;
+    }
 }
 
 std::string FlowsWindow::field(flows::Field field) const { return m_shell.fields[field_id(field)]; }

@@ -63,4 +63,9 @@ private:
 
 FieldId field_id(flows::Field field);
 
+// What the flows do with the events of their fields: Enter (or leaving the field, for the
+// cloud address and the port) keeps an address or a port, allows an MCP client, signs in
+// by name, looks up a pasted invitation, makes an invitation or gives a new app role.
+void flow_field(Shell& shell, FieldId id, FieldEvent const& event);
+
 }

@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/flows_window.h"
 
 #include "host/cloud/members.h"
 
@@ -345,6 +346,7 @@ void Shell::finish_rename(std::optional<std::string> name) {
 void Shell::on_field(FieldId id, FieldEvent const& event) {
     if (auto const* changed = std::get_if<field_event::Changed>(&event))
         fields[id] = changed->text;
+    flow_field(*this, id, event);
     switch (id) {
     case FieldId::Ask:
         if (auto const* changed = std::get_if<field_event::Changed>(&event)) {

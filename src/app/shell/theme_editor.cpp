@@ -43,35 +43,6 @@ live::workspace::Space* edited_space(Shell& shell, ThemeEditor const& editor) {
     return space_mut(shell, shell.nav.space);
 }
 
-// Changes the edited theme, keeps it and mirrors it.
-void change(Shell& shell, ThemeEditor const& editor, ThemeKeeping const& keeping,
-            std::function<void(core::ThemeChoice&)> const& how) {
-    if (auto* space = edited_space(shell, editor)) {
-        auto choice = shell.data.workspace.look_of(*space).choice;
-        how(choice);
-        if (auto kept = keeping.keep_theme(space->id, choice); !kept) {
-            log::failed("the theme could not be saved", kept.error());
-            return;
-        }
-        space->theme = std::move(choice);
-    } else {
-        auto choice = shell.data.workspace.all_spaces.choice;
-        how(choice);
-        if (auto kept = keeping.keep_theme_of_all_spaces(choice); !kept) {
-            log::failed("the theme of all spaces could not be saved", kept.error());
-            return;
-        }
-        if (choice.id == shell.data.workspace.all_spaces.choice.id) {
-            shell.data.workspace.all_spaces.choice = std::move(choice);
-            for (auto& space : shell.data.workspace.spaces)
-                space.theme.reset();
-        } else if (keeping.refresh_spaces) {
-            keeping.refresh_spaces();
-        }
-    }
-    shell.tell(ask::Redraw{});
-}
-
 }
 
 std::optional<core::Sans> sans_named(std::string_view name) {
@@ -117,11 +88,39 @@ bool apply(core::Adjustments& a, Adjustment const& adjustment) {
         adjustment);
 }
 
+void change_theme(Shell& shell, ThemeEditor const& editor, ThemeKeeping const& keeping,
+            std::function<void(core::ThemeChoice&)> const& how) {
+    if (auto* space = edited_space(shell, editor)) {
+        auto choice = shell.data.workspace.look_of(*space).choice;
+        how(choice);
+        if (auto kept = keeping.keep_theme(space->id, choice); !kept) {
+            log::failed("the theme could not be saved", kept.error());
+            return;
+        }
+        space->theme = std::move(choice);
+    } else {
+        auto choice = shell.data.workspace.all_spaces.choice;
+        how(choice);
+        if (auto kept = keeping.keep_theme_of_all_spaces(choice); !kept) {
+            log::failed("the theme of all spaces could not be saved", kept.error());
+            return;
+        }
+        if (choice.id == shell.data.workspace.all_spaces.choice.id) {
+            shell.data.workspace.all_spaces.choice = std::move(choice);
+            for (auto& space : shell.data.workspace.spaces)
+                space.theme.reset();
+        } else if (keeping.refresh_spaces) {
+            keeping.refresh_spaces();
+        }
+    }
+    shell.tell(ask::Redraw{});
+}
+
 void adjust_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, Adjustment const& adjustment) {
     auto probe = core::Adjustments{};
     if (!apply(probe, adjustment))
         return;  // not a colour: nothing happens, nothing is said
-    change(shell, editor, keeping, [&](core::ThemeChoice& choice) {
+    change_theme(shell, editor, keeping, [&](core::ThemeChoice& choice) {
         auto adjustments = core::ThemeChoice::adjustments(choice);
         apply(adjustments, adjustment);
         core::ThemeChoice::adjust(choice, std::move(adjustments));
@@ -130,11 +129,11 @@ void adjust_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping
 
 void reset_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping) {
     editor.accent_open = false;
-    change(shell, editor, keeping, [](core::ThemeChoice& choice) { core::ThemeChoice::adjust(choice, {}); });
+    change_theme(shell, editor, keeping, [](core::ThemeChoice& choice) { core::ThemeChoice::adjust(choice, {}); });
 }
 
 void choose_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, std::string const& id) {
-    change(shell, editor, keeping, [&](core::ThemeChoice& choice) { choice.id = id; });
+    change_theme(shell, editor, keeping, [&](core::ThemeChoice& choice) { choice.id = id; });
 }
 
 void pick_custom_accent(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, core::Color color) {

@@ -67,6 +67,10 @@ std::optional<zorv_core::theme::Fallback> fallback_named(std::string_view name);
 // The adjustments with one field set; false when nothing is applied (a text that is no colour).
 bool apply(zorv_core::theme::Adjustments& adjustments, Adjustment const& adjustment);
 
+// Changes the edited theme, keeps it and mirrors it in the Shell's workspace; a theme that
+// could not be kept is logged and left as it was.
+void change_theme(Shell& shell, ThemeEditor const& editor, ThemeKeeping const& keeping,
+                  std::function<void(zorv_core::theme::ThemeChoice&)> const& how);
 void adjust_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, Adjustment const& adjustment);
 void reset_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping);
 void choose_theme(Shell& shell, ThemeEditor& editor, ThemeKeeping const& keeping, std::string const& id);

@@ -4,6 +4,7 @@
 #include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/data_sheets.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/layouts.h"
@@ -333,7 +334,11 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
                                          .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
     if (auto shown = shell.overlay_shown()) {
         // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
-        if (auto drawn = shell.flows ? flow_sheet(shell, *shell.flows, *shown, window, app) : std::nullopt)
+        auto* data_flows = app.global<DataFlowsOf>().flows;
+        auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
+        if (!drawn && shell.flows)
+            drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
+        if (drawn)
             root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
                                              .inset(gui::Edges<gui::Length>::all(gui::px(0))).child(std::move(*drawn)));
         else

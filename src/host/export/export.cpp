@@ -47,7 +47,9 @@ zorv_core::Result<void> write_export(fs::path const& folder, std::string const& 
 zorv_core::Result<fs::path> save_export_to(fs::path const& folder, std::string const& space_name, std::int64_t now_ms,
                                            Exported const& exported, zorv_data::files::FileStore& kept) {
     auto const name = safety::file_name(space_name) + " data " + zorv_data::audit::utc(now_ms).substr(0, 10);
-    auto const target = safety::free_name(folder, name);
+    // The folder is this export's own from its mkdir on: another export running beside it
+    // takes the next free name, and a failure below removes only this one.
+    auto const target = ZORV_TRY(safety::make_free_folder(folder, name));
     auto saved = [&]() -> zorv_core::Result<void> {
         ZORV_TRY(write_export(target, space_name, now_ms, exported));
         for (auto const& file : exported.files) {

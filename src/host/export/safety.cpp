@@ -9,6 +9,7 @@
 #include <random>
 #include <cerrno>
 #include <sys/random.h>
+#include <sys/stat.h>
 
 namespace zorv_host::exports::safety {
 
@@ -32,6 +33,16 @@ fs::path free_name(fs::path const& folder, std::string const& name) {
         (void)fs::symlink_status(candidate, ec);
         if (ec)
             return candidate;
+    }
+}
+
+zorv_core::Result<fs::path> make_free_folder(fs::path const& folder, std::string const& name) {
+    for (std::uint64_t n = 1;; ++n) {
+        auto candidate = folder / (n == 1 ? name : name + " " + std::to_string(n));
+        if (::mkdir(candidate.c_str(), 0777) == 0)
+            return candidate;
+        if (errno != EEXIST)
+            return tl::make_unexpected(zorv_core::Error::from_errno(errno).context("making " + candidate.string()));
     }
 }
 

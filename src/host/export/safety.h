@@ -20,6 +20,9 @@ std::string file_name(std::string_view text);
 
 // The first of `name`, "name 2", "name 3", … at whose place in `folder` nothing exists.
 std::filesystem::path free_name(std::filesystem::path const& folder, std::string const& name);
+// Makes the first of those names as a new folder, each with one mkdir, so that two callers
+// never get the same folder: a name that exists by then is passed over.
+zorv_core::Result<std::filesystem::path> make_free_folder(std::filesystem::path const& folder, std::string const& name);
 
 // Where a relative path from an export leads inside `folder`.
 struct Outside {

@@ -223,6 +223,7 @@ public:
     std::optional<ShownPages> const& pages() const { return m_pages; }
     kit::PageMotion const& page_motion() const { return m_motion; }
     std::optional<Field> field_of(tree::NodeId node) const;
+    std::optional<gui::Entity<editor::Editor>> editor_of(tree::NodeId node) const;
     std::optional<gui::FocusHandle> box_focus(tree::NodeId node) const;
     std::optional<Overlay> overlay(tree::NodeId node) const;
     MediaPlayer const* media_player(tree::NodeId node) const;
@@ -284,9 +285,15 @@ private:
         std::uint64_t version = 0;
         gui::RowKeys keys;
         std::shared_ptr<gui::VariableRowsState> rows = std::make_shared<gui::VariableRowsState>();
+        std::vector<std::size_t> tab_rows;  // the rows that hold a Tab stop, in order
+        mutable std::vector<std::size_t> kept;  // built last frame wherever they were
     };
     // The List's rows when they are drawn only where they can be seen; none otherwise.
     LongList const* long_list(tree::NodeId list) const;
+    // The rows of a long list built wherever they are, so that Tab and Shift+Tab reach
+    // the rows they would reach with every row built: the first and last rows with a Tab
+    // stop, the row that holds focus and the rows with a Tab stop on either side of it.
+    std::vector<std::size_t> rows_kept_built(LongList const& rows, gui::Window const& window) const;
     // Neighbouring rows fading out in one batch close their rooms as one block.
     void close_together(std::vector<tree::NodeId> const& fading, gui::Instant now);
     // After a frame is drawn: ends finished exits and sends the motion-end reports.
@@ -316,13 +323,16 @@ private:
     void bind_editor(tree::NodeId node, tree::Kind kind, gui::Window& window, Cx& cx);
     void configure_editor(tree::NodeId node, Cx& cx);
     void take_editor_value(tree::NodeId node, std::string text, Cx& cx);
-    void on_editor_event(tree::NodeId node, field::FieldEvent const& event, Cx& cx);
+    void on_editor_event(tree::NodeId node, editor::EditorEvent const& event, Cx& cx);
     void commit_editor(tree::NodeId node, Cx& cx);
     // Commits typing not yet sent of nodes that are about to be forgotten.
     void commit_before_forgetting(std::vector<tree::NodeId> const& ids, Cx& cx);
 
     // Shared texts (shared.cpp).
-    std::optional<Field> holder(tree::NodeId node) const;
+    // The text a shared node's field or editor holds, and putting one into it (`merge`: an
+    // outside change merged in under the person's selection).
+    std::optional<std::string> held_text(tree::NodeId node) const;
+    void hold_text(tree::NodeId node, std::string const& text, bool merge, Cx& cx);
     bool is_shared(tree::NodeId node) const;
     void shared_value(tree::NodeId node, std::string text, Cx& cx);
     void sync_from_holder(tree::NodeId node, Cx& cx);

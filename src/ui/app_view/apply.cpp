@@ -177,17 +177,11 @@ void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {
         },
         [&](tree::applied::Pages& p) { pages_sent(std::move(p.pages), cx); },
         [&](tree::applied::KeptFiles& k) {
-            // The text-field stand-in of an editor shows no pictures: kept files are
-            // written into it as file links, each on a line of its own.
+            // Kept files go into the editor as picture or file links, where they were dropped.
             auto it = m_editors.find(k.kept.node);
             if (it == m_editors.end())
                 return;
-            it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
-                std::string links;
-                for (auto const& file : k.kept.files)
-                    links += "\n[" + file.name + "](zorv-file:" + file.hash.text() + ")";
-                f.edit(f.caret(), f.caret(), links, field::StepKind::Other, fcx);
-            });
+            it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) { e.insert_pictures(k.kept.files, ecx); });
         },
         [](auto&) {},
     }, applied);

@@ -10,6 +10,7 @@
 #include "ui/kit/overlay/presence.h"
 
 #include "ui/app_view/tree.h"
+#include "ui/editor/editor.h"
 #include "ui/field/text_field.h"
 #include "ui/graphics/capture_view.h"
 #include "ui/graphics/media_player.h"
@@ -69,13 +70,13 @@ struct NumberBinding {
     gui::Subscription subscription;
 };
 
-// An editor node, shown with a multi-line text field: the editor's own binding, with its
+// An editor node (rich text, Markdown or code), drawn by the editor: its binding, with the
 // commit 1 s after the last change or at once when the person leaves.
 struct EditorBinding {
     EchoQueue<std::string> echoes;
     std::string committed;
     gui::Task pending_commit;
-    Field field;
+    gui::Entity<editor::Editor> editor;
     gui::Subscription subscription;
 };
 

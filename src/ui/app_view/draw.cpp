@@ -93,7 +93,7 @@ gui::Element Drawing::element(NodeId id) {
             if (auto scroller = view.nearest_scroller(id))
                 enclosing = view.scroll_handle(*scroller);
             list.rows = kit::ListRows{rows->keys, [this, keys = rows->keys](std::size_t i) { return element((*keys)[i]); },
-                                      std::move(enclosing), rows->rows};
+                                      std::move(enclosing), rows->rows, view.rows_kept_built(*rows, window)};
         } else {
             list.children = children(id);
         }

@@ -171,16 +171,14 @@ gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader co
     auto it = view.m_editors.find(id);
     if (it == view.m_editors.end())
         return empty_box();
-    auto area = kit::TextArea::make(it->second.field);
-    area.disabled = read.flag("disabled");
     auto pane = gui::div().w(gui::percent(100)).min_w(gui::px(0));
     if (auto min = read.number("minHeight"))
         pane = std::move(pane).min_h(gui::px(static_cast<float>(props::clamp(*min, 0, 4000))));
-    pane = std::move(pane).child(std::move(area).render(window, app));
+    pane = std::move(pane).child(gui::view(it->second.editor));
     if (node.kind != Kind::MarkdownEditor)
         return pane;
     // The editor beside (or above) a preview of its source, which follows the typing.
-    auto preview = markdown(id, it->second.field.read().text);
+    auto preview = markdown(id, it->second.editor.read().source);
     bool const column = read.str("layout") == "column";
     auto outer = gui::div().id(element_id(id)).flex().w(gui::percent(100)).gap(24).items(gui::AlignItems::Start);
     outer = column ? std::move(outer).flex_col() : std::move(outer).flex_row();

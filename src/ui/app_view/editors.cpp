@@ -1,8 +1,7 @@
-// The editor nodes (rich text, Markdown and code): until the editor itself exists they
-// are edited in a multi-line text field, with the editor's binding: the app's "value"
-// without fighting the person's typing, a change event per change, and a commit of the
-// text 1 s after the last change or at once when the person leaves the field, only when
-// it differs from what the app last got or gave.
+// The editor nodes (rich text, Markdown and code), each drawn by an editor entity with the
+// editor's binding: the app's "value" without fighting the person's typing, a change event
+// per reported change, and a commit of the text 1 s after the last change or at once when
+// the person leaves the editor, only when it differs from what the app last got or gave.
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/adapters.h"
@@ -16,16 +15,19 @@ namespace zorv_ui::app_view {
 
 using tree::Kind;
 using tree::NodeId;
-namespace fe = field::field_event;
+namespace ee = editor::editor_event;
 using zorv_core::json::Value;
 
 inline constexpr gui::Duration commit_pause = gui::Duration::seconds(1);
 
 void AppView::bind_editor(NodeId node, Kind, gui::Window& window, Cx& cx) {
-    auto made = field::TextField::make(window).multi_line(6, 24);
-    made.menu_area = m_area_bounds;
+    auto made = editor::Editor::make(window);
+    made.viewport = m_area_bounds;
     auto entity = cx.app().create(std::move(made));
-    auto subscription = watch(entity, node, &AppView::on_editor_event, cx);
+    auto subscription = cx.app().subscribe<editor::EditorEvent>(
+        entity.id(), [weak = cx.weak_entity(), node](editor::EditorEvent const& event, gui::App& app) {
+            weak.update(app, [&](AppView& view, Cx& vcx) { view.on_editor_event(node, event, vcx); });
+        });
     m_editors.erase(node);
     m_editors.emplace(node, EditorBinding{{}, {}, {}, entity, std::move(subscription)});
     configure_editor(node, cx);
@@ -41,17 +43,29 @@ void AppView::configure_editor(NodeId node, Cx& cx) {
     if (!n || it == m_editors.end())
         return;
     bool const shared = is_shared(node);
+    std::optional<std::string> language;
+    if (n->kind == Kind::MarkdownEditor)
+        language = "markdown";
+    else if (n->kind == Kind::CodeEditor)
+        language = props::scalar_text(n->props.find("language")).value_or("");
     auto placeholder = props::scalar_text(n->props.find("placeholder")).value_or("");
     auto const* disabled = n->props.find("disabled");
     bool const off = disabled && disabled->data == Value::Data(true);
+    std::vector<editor::picker::PageChoice> pages;
+    if (auto const* links = n->props.find("links"); links && links->array())
+        for (auto const& entry : *links->array())
+            if (auto page = editor::read_page_choice(entry))
+                pages.push_back(std::move(*page));
     auto const* suggestions = n->props.find("suggestions");
     auto lists = suggestions && suggestions->array() ? adapters::suggestion_lists(*suggestions->array())
                                                      : std::vector<field::SuggestionList>{};
-    it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
-        f.undo_by_owner = shared;
-        f.set_placeholder(std::move(placeholder), fcx);
-        f.set_disabled(off, fcx);
-        f.set_suggestions(std::move(lists), fcx);
+    it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) {
+        e.shared = shared;
+        e.set_mode(std::move(language), ecx);
+        e.set_placeholder(std::move(placeholder), ecx);
+        e.set_disabled(off, ecx);
+        e.set_pages(std::move(pages), ecx);
+        e.set_suggestions(std::move(lists), ecx);
     });
 }
 
@@ -67,20 +81,20 @@ void AppView::take_editor_value(NodeId node, std::string text, Cx& cx) {
     if (binding.echoes.take_echo(text))
         return;
     binding.committed = text;
-    binding.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
-        if (f.text == text || f.marked)
+    binding.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) {
+        if (e.source == text || e.marked)
             return;
-        f.set_text(text, fcx);
+        e.set_text(text, ecx);
     });
 }
 
-void AppView::on_editor_event(NodeId node, field::FieldEvent const& event, Cx& cx) {
+void AppView::on_editor_event(NodeId node, editor::EditorEvent const& event, Cx& cx) {
     auto& app = cx.app();
     auto it = m_editors.find(node);
     if (it == m_editors.end())
         return;
     std::visit(Overloaded{
-        [&](fe::Changed const& e) {
+        [&](ee::Changed const& e) {
             if (is_shared(node)) {
                 typed_shared(node, cx);
             } else {
@@ -90,27 +104,28 @@ void AppView::on_editor_event(NodeId node, field::FieldEvent const& event, Cx& c
                     weak.update(app, [&](AppView& view, Cx& vcx) { view.commit_editor(node, vcx); });
                 });
             }
-            tell(node, EventName::Change, e.text.str(), "onChange", app);
+            tell(node, EventName::Change, e.text, "onChange", app);
             cx.notify();
         },
-        [&](fe::Focused const&) { tell(node, EventName::Focus, nullptr, "onFocus", app); },
-        [&](fe::Blurred const&) {
+        [&](ee::Focused const&) { tell(node, EventName::Focus, nullptr, "onFocus", app); },
+        [&](ee::Blurred const&) {
             commit_editor(node, cx);
             tell(node, EventName::Blur, nullptr, "onBlur", app);
         },
-        [&](fe::Selected const& e) {
-            auto const& text = it->second.field.read().text;
+        [&](ee::Selected const& e) {
+            auto const& text = it->second.editor.read().source;
             tell(node, EventName::Select, adapters::selection_value(text, e.anchor, e.head), "onSelect", app);
         },
-        [&](fe::Picked const& e) {
+        [&](ee::Picked const& e) {
             tell(node, EventName::Suggestion, adapters::picked_value(e.picked), "onSuggestion", app);
         },
-        [&](fe::UndoAsked const& e) {
+        [&](ee::OpenPage const& e) { tell(node, EventName::OpenPage, editor::page_value(e.link), "onOpenPage", app); },
+        [&](ee::Dropped const& e) { tell(node, EventName::Drop, adapters::paths_value(e.paths), "onDrop", app); },
+        [&](ee::UndoAsked const& e) {
             commit_shared(node, cx);
             if (!m_faulted)
                 send(UiEvent{node, e.redo ? EventName::RedoShared : EventName::UndoShared, nullptr}, app);
         },
-        [](fe::Submitted const&) {},
     }, event);
 }
 
@@ -124,11 +139,11 @@ void AppView::commit_editor(NodeId node, Cx& cx) {
         return;
     auto& binding = it->second;
     binding.pending_commit.cancel();
-    auto const& text = binding.field.read().text;
+    auto const& text = binding.editor.read().source;
     if (text == binding.committed)
         return;
     binding.committed = text;
-    tell(node, EventName::Commit, text.str(), "onCommit", cx.app());
+    tell(node, EventName::Commit, text, "onCommit", cx.app());
 }
 
 void AppView::commit_before_forgetting(std::vector<NodeId> const& ids, Cx& cx) {

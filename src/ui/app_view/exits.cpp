@@ -214,25 +214,6 @@ void AppView::close_together(std::vector<NodeId> const& fading, gui::Instant now
     }
 }
 
-AppView::LongList const* AppView::long_list(NodeId list) const {
-    // Shorter lists are drawn whole, as every other container is.
-    constexpr std::size_t shortest = 64;
-    auto& kept = m_long_lists[list];
-    if (kept.version != m_tree_version) {
-        kept.version = m_tree_version;
-        auto placed = placed_children(list);
-        bool const texts = placed.size() >= shortest && std::all_of(placed.begin(), placed.end(), [&](NodeId child) {
-            auto const* c = m_tree.node(child);
-            return c && (c->is_text() || c->kind == tree::Kind::Text);
-        });
-        if (!texts)
-            kept.keys.reset();
-        else if (!kept.keys || *kept.keys != placed)
-            kept.keys = std::make_shared<std::vector<std::uint64_t> const>(std::move(placed));
-    }
-    return kept.keys ? &kept : nullptr;
-}
-
 std::vector<NodeId> AppView::placed_children(NodeId parent) const {
     auto const* p = m_tree.node(parent);
     std::vector<NodeId> placed = p ? p->children : std::vector<NodeId>{};

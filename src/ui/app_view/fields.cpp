@@ -41,8 +41,12 @@ std::optional<Field> AppView::field_of(NodeId node) const {
         return it->second.field;
     if (auto it = m_numbers.find(node); it != m_numbers.end())
         return it->second.field;
+    return std::nullopt;
+}
+
+std::optional<gui::Entity<editor::Editor>> AppView::editor_of(NodeId node) const {
     if (auto it = m_editors.find(node); it != m_editors.end())
-        return it->second.field;
+        return it->second.editor;
     return std::nullopt;
 }
 

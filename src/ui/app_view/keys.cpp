@@ -73,7 +73,7 @@ bool AppView::text_focused(gui::Window const& window) const {
         if (window.is_focused(binding.field.read().focus_handle))
             return true;
     for (auto const& [id, binding] : m_editors)
-        if (window.is_focused(binding.field.read().focus_handle))
+        if (window.is_focused(binding.editor.read().focus))
             return true;
     return false;
 }

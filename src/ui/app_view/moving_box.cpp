@@ -192,13 +192,6 @@ bool may_hold_boxes(tree::Node const& node, tree::Tree const& tree) {
     });
 }
 
-bool names_live_prop(props::Reader const& read) {
-    for (auto const* name : {"drag", "dragItem", "accepts", "lift", "animate", "enter", "exit", "transition",
-                             "onMotionEnd", "stagger", "layout", "layoutId"})
-        if (read.has(name))
-            return true;
-    return false;
-}
 
 }
 
@@ -243,7 +236,7 @@ gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader co
     gui::Div out = std::move(*box);
     auto const layout = read.layout();
     auto const listens = pointer::Listens::read(n->props);
-    bool const live = leaving || parent_accepts || names_live_prop(read);
+    bool const live = leaving || parent_accepts || props::names_live_prop(n->props);
     std::optional<Painted> painted;
     if (live) {
         painted = looks_of(shown, layout, listens.press && !view.m_faulted && !inert, theme);

@@ -198,4 +198,12 @@ kit::Layout Reader::layout() const {
 
 gui::Hsla hsla_of(zorv_core::theme::Color colour) { return theme::hsla(colour.rgba); }
 
+bool names_live_prop(Props const& props) {
+    for (auto const* name : {"drag", "dragItem", "accepts", "lift", "animate", "enter", "exit", "transition",
+                             "onMotionEnd", "stagger", "layout", "layoutId"})
+        if (props.find(name))
+            return true;
+    return false;
+}
+
 }

@@ -46,6 +46,10 @@ I saturate(double v) {
 // Rounds halves away from zero, then clamps.
 int rounded_clamped(double v, int lo, int hi);
 
+// Whether the props ask for motion, layout tracking, dragging or sorting: such a box is
+// drawn live and follows where it was laid out from frame to frame.
+bool names_live_prop(Props const& props);
+
 class Reader {
 public:
     Reader(Props const& props, kit::Theme const& theme, gui::Hsla app_colour)

@@ -60,12 +60,26 @@ std::optional<std::string> AppView::shared_key(NodeId node) const {
     return *table->string() + "/" + number + "/" + *column->string();
 }
 
-std::optional<Field> AppView::holder(NodeId node) const {
+std::optional<std::string> AppView::held_text(NodeId node) const {
     if (auto it = m_editors.find(node); it != m_editors.end())
-        return it->second.field;
+        return it->second.editor.read().source;
     if (auto it = m_fields.find(node); it != m_fields.end())
-        return it->second.field;
+        return it->second.field.read().text.str();
     return std::nullopt;
+}
+
+void AppView::hold_text(NodeId node, std::string const& text, bool merge, Cx& cx) {
+    if (auto it = m_editors.find(node); it != m_editors.end()) {
+        it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) { e.set_text(text, ecx); });
+        return;
+    }
+    if (auto it = m_fields.find(node); it != m_fields.end())
+        it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) {
+            if (merge)
+                f.merge_in(text, fcx);
+            else
+                f.set_text(text, fcx);
+        });
 }
 
 void AppView::shared_value(NodeId node, std::string text, Cx& cx) {
@@ -77,22 +91,21 @@ void AppView::shared_value(NodeId node, std::string text, Cx& cx) {
         commit_if_paused(node, cx);
         return;
     }
-    auto field = holder(node);
-    if (!field)
+    if (!held_text(node))
         return;
     auto const me = (m_typing ? m_typing->device : std::string("here")) + "/" + std::to_string(node);
     m_shared.emplace(node, SharedText{zorv_core::typing::LiveText(me, text), text, {}, {}, {}, {}, me});
-    field->update(cx.app(), [&](field::TextField& f, field::Cx& fcx) { f.set_text(text, fcx); });
+    hold_text(node, text, false, cx);
     send_typing(node, cx);
 }
 
 void AppView::sync_from_holder(NodeId node, Cx& cx) {
-    auto field = holder(node);
+    auto held = held_text(node);
     auto it = m_shared.find(node);
-    if (!field || it == m_shared.end())
+    if (!held || it == m_shared.end())
         return;
     auto& shared = it->second;
-    std::string current = field->read().text;
+    std::string current = std::move(*held);
     if (current == shared.last_synced)
         return;
     auto const shown = shared.live.shown();
@@ -101,8 +114,8 @@ void AppView::sync_from_holder(NodeId node, Cx& cx) {
     shared.live.typed(merged);
     shared.last_synced = current;
     if (merged != current) {
-        field->update(cx.app(), [&](field::TextField& f, field::Cx& fcx) { f.merge_in(merged, fcx); });
-        shared.last_synced = field->read().text;
+        hold_text(node, merged, true, cx);
+        shared.last_synced = held_text(node).value_or(merged);
     }
 }
 
@@ -189,13 +202,12 @@ void AppView::hear_typing(std::string const& key, zorv_core::typing::TypingStep 
 }
 
 void AppView::show_live(NodeId node, Cx& cx) {
-    auto field = holder(node);
     auto it = m_shared.find(node);
-    if (!field || it == m_shared.end())
+    if (!held_text(node) || it == m_shared.end())
         return;
     auto shown = it->second.live.shown();
-    field->update(cx.app(), [&](field::TextField& f, field::Cx& fcx) { f.merge_in(shown, fcx); });
-    it->second.last_synced = field->read().text;
+    hold_text(node, shown, true, cx);
+    it->second.last_synced = held_text(node).value_or(shown);
     cx.notify();
 }
 
@@ -232,16 +244,25 @@ void AppView::commit_if_paused(NodeId node, Cx& cx) {
 
 void AppView::show_cursors(NodeId node, Cx& cx) {
     auto const* n = m_tree.node(node);
-    auto field = holder(node);
-    if (!n || !field || !can_share(n->kind))
+    auto text = held_text(node);
+    if (!n || !text || !can_share(n->kind))
         return;
     std::vector<field::Cursor> cursors;
-    auto const& text = field->read().text;
     if (auto const* list = n->props.find("cursors"); list && list->array())
         for (auto const& item : *list->array())
-            if (auto cursor = field::Cursor::read(item, text))
+            if (auto cursor = field::Cursor::read(item, *text))
                 cursors.push_back(std::move(*cursor));
-    field->update(cx.app(), [&](field::TextField& f, field::Cx& fcx) { f.set_cursors(std::move(cursors), fcx); });
+    if (auto it = m_editors.find(node); it != m_editors.end()) {
+        it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) {
+            if (e.others != cursors) {
+                e.others = std::move(cursors);
+                ecx.notify();
+            }
+        });
+        return;
+    }
+    if (auto it = m_fields.find(node); it != m_fields.end())
+        it->second.field.update(cx.app(), [&](field::TextField& f, field::Cx& fcx) { f.set_cursors(std::move(cursors), fcx); });
 }
 
 void AppView::share_typing_with(Typing typing, Cx& cx) {

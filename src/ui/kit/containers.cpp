@@ -189,7 +189,7 @@ gui::Div List::render(gui::Window& window, gui::App& app) && {
                 holder = std::move(holder).child(Divider{}.render(t));
             return gui::Element(std::move(holder).child(build(i)));
         };
-        return gui::variable_rows(window, std::move(box), rows->keys, 24 * t.scale, 4, rows->enclosing, rows->state, row);
+        return gui::variable_rows(window, std::move(box), rows->keys, 24 * t.scale, 4, rows->enclosing, rows->state, row, rows->kept);
     }
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (i > 0)

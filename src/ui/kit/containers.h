@@ -75,12 +75,14 @@ struct Card {
 }
 
 // Rows of a long List, built only where they can be seen (gui::variable_rows): the keys
-// of its rows, a builder of row i, and the box that scrolls the list (none: the window).
+// of its rows, a builder of row i, the box that scrolls the list (none: the window), and
+// the rows built wherever they are.
 struct ListRows {
     gui::RowKeys keys;
     std::function<gui::Element(std::size_t)> row;
     std::optional<gui::ScrollHandle> enclosing;
     std::shared_ptr<gui::VariableRowsState> state;
+    std::vector<std::size_t> kept = {};
 };
 
 struct List {

@@ -1,4 +1,6 @@
+#include "app/flows_fake.h"
 #include "app/keys.h"
+#include "app/screens/settings/keeping.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 
@@ -80,6 +82,131 @@ TEST(SettingsInShell, TheScreenFillsThePanelAndMovesTheShell) {
     w->run_until_idle();
     EXPECT_FALSE(std::holds_alternative<nav::Settings>(shell.nav.screen));
     EXPECT_FALSE(w->bounds("settings-nav"));
+}
+
+// The presses of the pages reach the window's flows and keeping, and what they keep is
+// what the pages show next.
+struct Wired {
+    Asks outside;
+    shell::Shell shell{signed_in_start(), outside};
+    shell::FlowsWindow inner{shell, nullptr, nullptr, {}};
+    boost::asio::io_context io;
+    flows::testing::FakeOps ops;
+    flows::Flows flows{ops, inner, io.get_executor()};
+    gui::headless::Host host;
+    std::vector<std::string> kept;       // what the keeping was asked
+    bool saves = true;                   // whether the preferences file is written
+    preferences::Preferences preferences;
+    std::vector<permissions::Grant> grants{{"home", "notes", permissions::Use::Camera}};
+    std::unique_ptr<gui::headless::TestWindow> w;
+
+    Wired() {
+        shell.flows = &flows;
+        Keeping keeping;
+        keeping.change_preferences = [this](std::function<void(preferences::Preferences&)> const& change) -> zorv_core::Result<void> {
+            auto next = preferences;
+            change(next);
+            if (!saves)
+                return zorv_core::make_unexpected(zorv_core::Error::failed("write settings.json: no space left"));
+            preferences = next;
+            return {};
+        };
+        keeping.set_person = [this](std::string const& name) -> zorv_core::Result<void> {
+            kept.push_back("name " + name);
+            return {};
+        };
+        keeping.weeks_start_on = [this](preferences::WeekStart start) { kept.push_back("weeks " + std::string(preferences::name(start))); };
+        keeping.show_folder = [this](std::filesystem::path const& folder) { kept.push_back("show " + folder.string()); };
+        keeping.grants = [this] { return grants; };
+        keeping.take_back = [this](permissions::Grant const& grant) -> zorv_core::Result<void> {
+            std::erase(grants, grant);
+            kept.push_back("take back " + grant.app);
+            return {};
+        };
+        host.app().set_global(std::move(keeping));
+        w = host.open({1280, 1600}, [this](gui::Window& window, gui::App& app) { return shell::render(shell, window, app); });
+    }
+    void page(nav::SettingsPage shown) {
+        shell.navigate([&](nav::Nav& n) { n.open_settings_page(shown); });
+        w->run_until_idle();
+    }
+    bool press(std::string const& id) {
+        bool pressed = w->click_element(id);
+        w->run_until_idle();
+        return pressed;
+    }
+};
+
+TEST(SettingsInShell, TheCloudAndMcpPagesRunTheFlows) {
+    Wired r;
+    r.page(nav::SettingsPage::Cloud);
+    ASSERT_TRUE(r.press("cloud-sign-out"));
+    EXPECT_EQ(r.ops.sign_out.calls, 1);
+
+    live::mcp_model::ClientRow client;
+    client.id = "c1";
+    client.name = "laptop";
+    r.ops.mcp_model = r.shell.data.settings.mcp;
+    r.ops.mcp_model.clients = {client};
+    r.ops.mcp_model.setup = live::mcp_model::Setup{"laptop", "claude mcp add secret", "{}", "secret"};
+    r.page(nav::SettingsPage::Mcp);
+    r.flows.refresh_mcp();
+    r.w->run_until_idle();
+    ASSERT_TRUE(r.press("mcp-revoke-c1"));
+    EXPECT_EQ(r.ops.revoke.calls, 1);
+    ASSERT_TRUE(r.press("mcp-setup-done"));
+    EXPECT_FALSE(r.shell.data.settings.mcp.setup);
+    EXPECT_FALSE(r.ops.mcp_model.setup) << "Done forgets the setup where it is kept";
+
+    // Enter in the client's name allows it; the port is kept on Enter and when the field is left.
+    r.shell.on_field(shell::FieldId::McpClientName, shell::field_event::Submitted{"phone"});
+    EXPECT_EQ(r.ops.allow.calls, 1);
+    r.shell.on_field(shell::FieldId::McpPort, shell::field_event::Submitted{" +8080 "});
+    EXPECT_EQ(r.shell.data.settings.mcp.port, 8080);
+    r.shell.on_field(shell::FieldId::McpPort, shell::field_event::Changed{"1023"});
+    r.shell.on_field(shell::FieldId::McpPort, shell::field_event::Blurred{});
+    EXPECT_EQ(r.shell.data.settings.mcp.port_problem, "A port is a number from 1024 to 65535.");
+    EXPECT_EQ(r.shell.fields[shell::FieldId::McpPort], "8080") << "the field shows the port in force";
+
+    // Leaving the address field keeps the address.
+    r.shell.on_field(shell::FieldId::CloudAddress, shell::field_event::Submitted{"http://127.0.0.1:9"});
+    EXPECT_NE(std::find(r.ops.log.begin(), r.ops.log.end(), "address http://127.0.0.1:9"), r.ops.log.end());
+}
+
+TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
+    Wired r;
+    r.shell.data.settings.root = "/data/root";
+    r.page(nav::SettingsPage::General);
+    ASSERT_TRUE(r.press("reveal-data-folder"));
+    EXPECT_EQ(r.kept, (std::vector<std::string>{"show /data/root"}));
+    // The name is kept as it is typed.
+    auto name = r.w->bounds("setting-Name-control");
+    ASSERT_TRUE(name);
+    r.w->click({name->origin.x + 40, name->origin.y + name->size.height / 2});
+    r.w->type("Al");
+    r.w->run_until_idle();
+    EXPECT_EQ(r.kept.back(), "name Al");
+    r.kept.clear();
+
+    // A refusal of fault reports that could not be saved: the switch keeps the kept value.
+    r.saves = false;
+    ASSERT_TRUE(r.press("fault-reports"));
+    EXPECT_TRUE(r.shell.data.settings.fault_reports);
+    EXPECT_TRUE(r.preferences.fault_reports);
+    r.saves = true;
+    ASSERT_TRUE(r.press("fault-reports"));
+    EXPECT_FALSE(r.shell.data.settings.fault_reports);
+    EXPECT_FALSE(r.preferences.fault_reports);
+
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    r.shell.data.workspace.spaces[0].apps = {notes};
+    r.page(nav::SettingsPage::Permissions);
+    ASSERT_TRUE(r.press("take-back-permission-0"));
+    EXPECT_EQ(r.kept, (std::vector<std::string>{"take back notes"}));
+    r.w->run_until_idle();
+    EXPECT_FALSE(r.w->bounds("take-back-permission-0"));
 }
 
 }

@@ -1,10 +1,12 @@
-// The MCP page end to end: a client allowed on the live state's real server, its setup
-// line taken from the clipboard after Copy, and the protocol's official client (node, the
-// pinned SDK) connecting with that line; after "Take back access" the same line is refused.
-#include "recording_calls.h"
-
+// The MCP page end to end, as the window runs it: a client named and allowed on the page
+// (the flows over the live state's real server), its setup line taken from the clipboard
+// after Copy, and the protocol's official client (node, the pinned SDK) connecting with
+// that line; after "Take back access" the same line is refused.
+#include "app/flows/flows.h"
 #include "app/live/live.h"
-#include "app/screens/settings/settings.h"
+#include "app/screens/settings/in_shell.h"
+#include "app/shell/flows_window.h"
+#include "app/shell/shell.h"
 #include "app/secrets/memory.h"
 #include "app/store_fixture.h"
 
@@ -23,23 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window's side: the model and the setup read from the live state, revocation run on it.
-struct LiveCalls final : NoCalls {
-    live::Live* live = nullptr;
-    boost::asio::io_context* pool = nullptr;
-    std::vector<std::string> revoked;
-
-    template<class T>
-    T finish(live::Task<T> task) {
-        pool->restart();
-        pool->run();
-        return task.wait();
-    }
-    std::optional<live::mcp_model::Setup> kept_mcp_setup() const override { return live->mcp().setup; }
-    void revoke_mcp_client(std::string const& id) override {
-        EXPECT_EQ(finish(live->revoke_mcp_client(id)), std::nullopt);
-        revoked.push_back(id);
-    }
+struct Quiet final : shell::Outside {
+    void ask(shell::Ask) override {}
 };
 
 // A folder where node finds the pinned client and what it loads, beside the script.
@@ -88,34 +75,70 @@ TEST(SettingsMcpEndToEnd, TheCopiedSetupConnectsUntilAccessIsTakenBack) {
     auto opened = live::Live::open(std::move(opening));
     ASSERT_TRUE(opened) << opened.error().to_string();
     auto& live = **opened;
-    auto calls = std::make_shared<LiveCalls>();
-    calls->live = &live;
-    calls->pool = &pool;
-    live.keep_mcp_server(calls->finish(live.starting_mcp()));
+    auto finish = [&](auto task) {
+        pool.restart();
+        pool.run();
+        return task.wait();
+    };
+    live.keep_mcp_server(finish(live.starting_mcp()));
     live.set_mcp_port(0);
-    auto allowed = calls->finish(live.allow_mcp_client("laptop", {"home"}));
-    ASSERT_TRUE(allowed) << allowed.error();
     // A second client keeps the server listening once the first one's access is taken back.
-    ASSERT_TRUE(calls->finish(live.allow_mcp_client("phone", {"home"})));
-    live.keep_mcp_setup(*allowed);
+    ASSERT_TRUE(finish(live.allow_mcp_client("phone", {"home"})));
 
+    // The window's own path: the Shell over the live state, the flows over it, the
+    // Settings screen drawn in the shell's panel.
+    auto data = live.data();
+    ASSERT_TRUE(data) << data.error().to_string();
+    shell::Start start;
+    start.data = std::move(*data);
+    start.space = "home";
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    Quiet outside;
+    shell::Shell shell(std::move(start), outside);
+    boost::asio::io_context ui;
+    flows::LiveOps ops(live, pool.get_executor());
     gui::headless::Host host;
-    live::SettingsModel model;
-    live::workspace::Workspace workspace;
-    updating::Updating updating = updating::Idle{};
-    ThemeEditor editor;
+    shell::FlowsWindow window_side(shell, &live, &host.app(), {});
+    flows::Flows flows(ops, window_side, ui.get_executor());
+    shell.flows = &flows;
+    // Lets the pool run the flows' tasks and the UI loop their write-backs.
+    auto settle = [&] {
+        for (int round = 0; round < 50 && flows.work_under_way > 0; ++round) {
+            pool.restart();
+            pool.poll();
+            ui.restart();
+            ui.poll();
+        }
+    };
+    shell.navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Mcp); });
+    flows.refresh_mcp();
     auto w = host.open({1280, 1400}, [&](gui::Window& window, gui::App& app) {
-        model.mcp = live.mcp();
-        View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, false, {}};
-        return zorv_ui::theme::themed(app, zorv_ui::theme::Theme::built_in_light(), [&] {
-            return gui::Element(render(view, nav::SettingsPage::Mcp, calls, window, app));
-        });
+        return zorv_ui::theme::themed(app, zorv_ui::theme::Theme::built_in_light(),
+                                      [&] { return gui::Element(render_in_shell(shell, window, app)); });
     });
     w->run_until_idle();
+    auto name = w->bounds("setting-Name-control");
+    ASSERT_TRUE(name);
+    w->click({name->origin.x + 40, name->origin.y + name->size.height / 2});
+    w->type("laptop");
+    w->run_until_idle();
+    ASSERT_TRUE(w->click_element("mcp-allow"));
+    settle();
+    w->run_until_idle();
+    auto const& kept = shell.data.settings.mcp.setup;
+    ASSERT_TRUE(kept) << "allowing keeps the setup for the page";
+    EXPECT_EQ(kept->name, "laptop");
+    EXPECT_EQ(shell.fields[shell::FieldId::McpClientName], "") << "the name field empties";
+    std::string laptop;
+    for (auto const& row : shell.data.settings.mcp.clients)
+        if (row.name == "laptop")
+            laptop = row.id;
+    ASSERT_FALSE(laptop.empty());
+
     ASSERT_TRUE(w->click_element("mcp-copy-ClaudeCode"));
     auto copied = host.app().read_clipboard_text();
     ASSERT_TRUE(copied);
-    EXPECT_NE(copied->find(allowed->token), std::string::npos) << "the copy holds the token";
+    EXPECT_NE(copied->find(kept->token), std::string::npos) << "the copy holds the token";
     auto const line_file = scripts.path / "copied.txt";
     std::ofstream(line_file) << *copied;
 
@@ -127,8 +150,17 @@ TEST(SettingsMcpEndToEnd, TheCopiedSetupConnectsUntilAccessIsTakenBack) {
     EXPECT_NE(connected.find("\"tools\":"), std::string::npos) << connected;
     EXPECT_EQ(connected.find("\"tools\":0"), std::string::npos) << connected;
 
-    ASSERT_TRUE(w->click_element("mcp-revoke-" + allowed->client.id));
-    EXPECT_EQ(calls->revoked, (std::vector<std::string>{allowed->client.id}));
+    // Done forgets the setup in the live state too: reading the page again keeps it gone.
+    ASSERT_TRUE(w->click_element("mcp-setup-done"));
+    flows.refresh_mcp();
+    EXPECT_FALSE(shell.data.settings.mcp.setup);
+    w->run_until_idle();
+
+    ASSERT_TRUE(w->click_element("mcp-revoke-" + laptop));
+    settle();
+    w->run_until_idle();
+    for (auto const& row : shell.data.settings.mcp.clients)
+        EXPECT_NE(row.id, laptop) << "the client is gone from the page";
     auto refused = run_client();
     EXPECT_NE(refused.find("\"refused\""), std::string::npos) << refused;
     EXPECT_NE(refused.find("\"status\":401"), std::string::npos) << refused;

@@ -31,6 +31,7 @@ struct RecordingCalls final : Calls {
     void scan_again() override { note("scan_again"); }
     void take_back(permissions::Grant g) override { note("take_back(" + g.space + "/" + g.app + ")"); }
     void sign_in_with_google() override { note("sign_in_with_google"); }
+    void cancel_sign_in() override { note("cancel_sign_in"); }
     void sign_out_of_cloud() override { note("sign_out_of_cloud"); }
     void allow_mcp_client() override { note("allow_mcp_client"); }
     void revoke_mcp_client(std::string const& id) override { note("revoke_mcp_client(" + id + ")"); }

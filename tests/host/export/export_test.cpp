@@ -151,6 +151,14 @@ TEST(ExportSave, LeavesNothingWhenAKeptFileIsMissing) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().to_string(), "the file " + receipt.hash.text() + " is missing from this computer");
     EXPECT_TRUE(fs::is_empty(chosen));
+    // Another export's folder of the same name is passed over, and a failure removes only the
+    // folder this export made.
+    fs::create_directories(chosen / "notes data 2025-01-31");
+    host_test::write_file(chosen / "notes data 2025-01-31" / "kept.csv", "x");
+    ASSERT_FALSE(save_export(space, chosen, january_31, *exported));
+    EXPECT_TRUE(fs::exists(chosen / "notes data 2025-01-31" / "kept.csv"));
+    EXPECT_FALSE(fs::exists(chosen / "notes data 2025-01-31 2"));
+    fs::remove_all(chosen / "notes data 2025-01-31");
 
     auto left_out = export_space(space, {"trips"}, true);
     ASSERT_TRUE(left_out);

@@ -455,6 +455,95 @@ TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
     }
 }
 
+namespace {
+
+// A Page holding a List of `count` boxes, each a text and a button "Open" (row i's button
+// is node 12 + 4i), with `row_props` on every box.
+tree::Batch list_of_rows(int count, std::string_view row_props = "{}") {
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Tasks"})");
+    add(batch, 2, Kind::List, "{}", 1);
+    for (int i = 0; i < count; ++i) {
+        tree::NodeId const box = 10 + 4 * i;
+        add(batch, box, Kind::Box, row_props, 2);
+        add_text(batch, box + 1, "task " + std::to_string(i), box);
+        add(batch, box + 2, Kind::Button, R"({"label": "Open", "onPress": true})", box);
+    }
+    return batch;
+}
+
+tree::NodeId button_of_row(int i) { return 12 + 4 * static_cast<tree::NodeId>(i); }
+
+std::size_t buttons_built(Scene& s, int count) {
+    std::size_t n = 0;
+    for (int i = 0; i < count; ++i)
+        n += s.window->bounds("node#" + std::to_string(button_of_row(i))).has_value();
+    return n;
+}
+
+}
+
+TEST(AppViewDraw, ALongListOfBoxesBuildsTheRowsItsPageShowsAndTabGoesRowByRow) {
+    int const count = 2'000;
+    Scene s({800, 600});
+    s.apply(list_of_rows(count));
+    EXPECT_LT(buttons_built(s, count), 60u);
+    EXPECT_GT(s.read().scroll_handle(1).max_offset().y, count * 20.f) << "the page scrolls over every row";
+
+    // Tab reaches each row's button in turn, far past the first screen, and Enter presses it.
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(s.window->key("tab"));
+        s.draw();
+    }
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(59), EventName::Press, nullptr)}));
+    ASSERT_TRUE(s.window->bounds("node#" + std::to_string(button_of_row(59))));
+    EXPECT_LT(buttons_built(s, count), 70u);
+
+    // The focused row stays built while the wheel takes it out of view, and Tab goes on from it.
+    s.window->scroll({400, 400}, {0, -40.f * 500});
+    s.draw();
+    EXPECT_TRUE(s.window->bounds("node#" + std::to_string(button_of_row(59))));
+    s.window->key("tab");
+    s.draw();
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(60), EventName::Press, nullptr)}));
+
+    // Shift+Tab from nowhere comes to the last row's button, which the page then shows.
+    s.w().blur();
+    s.draw();
+    s.window->key("shift-tab");
+    s.draw();
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(count - 1), EventName::Press, nullptr)}));
+    auto const page = *s.w().bounds_of("node#1");
+    auto const last = *s.window->bounds("node#" + std::to_string(button_of_row(count - 1)));
+    EXPECT_LE(last.bottom(), page.bottom() + 0.5f);
+}
+
+TEST(AppViewDraw, ARowOfALongListLiesWhereItLiesInAListDrawnWhole) {
+    // 63 rows are drawn whole, 64 only where they can be seen.
+    std::vector<std::vector<gui::Bounds>> rows;
+    for (int count : {63, 64}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(count));
+        auto& out = rows.emplace_back();
+        for (tree::NodeId id : {10, 12, 14, 16, 50, 52})
+            out.push_back(s.window->bounds("node#" + std::to_string(id)).value_or(gui::Bounds{}));
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_GT(rows[0][1].size.width, 0);
+}
+
+TEST(AppViewDraw, ALongListOfRowsThatMoveOrAreDraggedIsDrawnWhole) {
+    for (std::string_view row_props : {R"({"layout": true})", R"({"dragItem": {"id": "x", "type": "task"}})",
+                                       R"({"animate": {"opacity": 1}})"}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(100, row_props));
+        EXPECT_EQ(buttons_built(s, 100), 100u) << row_props;
+    }
+}
+
 TEST(AppViewDraw, DateAndColourPickersSendWhatThePersonPicks) {
     Scene s({700, 700});
     tree::Batch batch;

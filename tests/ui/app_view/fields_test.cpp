@@ -24,6 +24,13 @@ void focus_field(Scene& s, tree::NodeId node) {
 
 std::string text_of(Scene& s, tree::NodeId node) { return s.read().field_of(node)->read().text; }
 
+void focus_editor(Scene& s, tree::NodeId node) {
+    s.w().focus(s.read().editor_of(node)->read().focus);
+    s.draw();
+}
+
+std::string source_of(Scene& s, tree::NodeId node) { return s.read().editor_of(node)->read().source; }
+
 }
 
 TEST(AppViewFields, EchoesOfWhatThePersonTypedLeaveTheFieldAlone) {
@@ -106,7 +113,7 @@ TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
     add(batch, 1, Kind::Box, "{}");
     add(batch, 2, Kind::MarkdownEditor, R"({"onChange": true, "onCommit": true})", 1);
     s.apply(std::move(batch));
-    focus_field(s, 2);
+    focus_editor(s, 2);
     s.window->type("Hel");
     s.window->advance(gui::Duration::ms(600));
     s.window->type("lo");
@@ -120,7 +127,7 @@ TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
     EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());
 
     // Typing the app removes within the delay is committed, not lost.
-    focus_field(s, 2);
+    focus_editor(s, 2);
     s.window->type("!");
     s.take_events();
     s.apply({op::Remove{0, 1}});
@@ -134,17 +141,17 @@ TEST(AppViewEditors, TheAppsValueReplacesTheTextOnlyWhenItIsNotAnEcho) {
     tree::Batch batch;
     add(batch, 1, Kind::CodeEditor, R"({"onChange": true, "onCommit": true, "value": "x = 1"})");
     s.apply(std::move(batch));
-    focus_field(s, 1);
+    focus_editor(s, 1);
     s.window->key("cmd-end");
     s.window->type("0");
     // The echo leaves the text and caret; the commit still follows a second after the change.
     s.apply({op::SetProps{1, props(R"({"value": "x = 10"})")}});
-    EXPECT_EQ(s.read().field_of(1)->read().caret(), 6u);
+    EXPECT_EQ(s.read().editor_of(1)->read().head(), 6u);
     s.window->advance(gui::Duration::seconds(1));
     EXPECT_EQ(values_of(s.take_events(), EventName::Commit), (std::vector<json::Value>{"x = 10"}));
     // A text of the app's own replaces the source; leaving without typing commits nothing.
     s.apply({op::SetProps{1, props(R"({"value": "y = 2"})")}});
-    EXPECT_EQ(text_of(s, 1), "y = 2");
+    EXPECT_EQ(source_of(s, 1), "y = 2");
     s.w().blur();
     s.draw();
     EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());

@@ -1,6 +1,7 @@
 #include "view_fixture.h"
 
 #include "ui/controls/keys.h"
+#include "ui/editor/actions.h"
 #include "ui/field/actions.h"
 #include "ui/keys/paste_box.h"
 #include "ui/kit/overlay/keys.h"
@@ -23,6 +24,8 @@ gui::Entity<AppView> Scene::make_view() {
     auto& app = host.app();
     zorv_ui::field::register_actions(app.actions());
     zorv_ui::field::bind_keys(app);
+    zorv_ui::editor::register_actions(app.actions());
+    zorv_ui::editor::init(app);
     zorv_ui::controls::register_actions(app.actions());
     zorv_ui::controls::bind_keys(app);
     zorv_ui::kit::overlay::register_actions(app.actions());

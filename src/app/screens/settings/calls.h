@@ -50,6 +50,7 @@ public:
 
     // The cloud account.
     virtual void sign_in_with_google() = 0;
+    virtual void cancel_sign_in() = 0;  // ends the wait for the browser
     virtual void sign_out_of_cloud() = 0;
 
     // This computer's MCP server.
@@ -101,6 +102,7 @@ public:
     void scan_again() override {}
     void take_back(permissions::Grant) override {}
     void sign_in_with_google() override {}
+    void cancel_sign_in() override {}
     void sign_out_of_cloud() override {}
     void allow_mcp_client() override {}
     void revoke_mcp_client(std::string const&) override {}

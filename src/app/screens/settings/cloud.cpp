@@ -92,8 +92,16 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
         in_button.size = zorv_ui::kit::ButtonSize::Sm;
         in_button.variant = zorv_ui::kit::ButtonVariant::Primary;
         in_button.disabled = waiting;
-        account = std::move(account).child(
-            SettingRow{std::nullopt, "Sign in", gui::div().child(std::move(in_button).render(window, app)), theme, true}.render());
+        auto buttons = gui::div().flex().flex_row().items_center().gap(8).child(std::move(in_button).render(window, app));
+        if (waiting) {
+            // A browser tab closed unanswered is never heard of: the wait can be ended here.
+            auto cancel = zorv_ui::kit::Button::make("cloud-sign-in-cancel").label("Cancel")
+                              .on_press(on_calls(calls, [](Calls& c) { c.cancel_sign_in(); }));
+            cancel.size = zorv_ui::kit::ButtonSize::Sm;
+            cancel.variant = zorv_ui::kit::ButtonVariant::Ghost;
+            buttons = std::move(buttons).child(std::move(cancel).render(window, app));
+        }
+        account = std::move(account).child(SettingRow{std::nullopt, "Sign in", std::move(buttons), theme, true}.render());
         if (model.sign_in_trouble)
             account = std::move(account).child(
                 notice_line(theme, IconName::Warning, *model.sign_in_trouble).id("cloud-trouble")

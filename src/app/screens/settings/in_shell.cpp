@@ -1,6 +1,8 @@
 #include "app/screens/settings/in_shell.h"
 
+#include "app/flows/flows.h"
 #include "app/log.h"
+#include "app/screens/settings/keeping.h"
 #include "app/screens/settings/settings.h"
 #include "app/time.h"
 
@@ -16,19 +18,23 @@ namespace {
 
 using shell::FieldId;
 
-// The page's operations on the shell.
+// The page's operations: navigation and the editing state here, the sharing, cloud and MCP
+// flows on the Shell's flows, the rest through the window's `Keeping`. What neither is
+// there to do is written to the log as not kept, so that nothing seems to happen that did not.
 class ShellCalls final : public Calls {
 public:
-    explicit ShellCalls(shell::Shell& shell) : m_shell(shell) {}
+    ShellCalls(shell::Shell& shell, gui::App& app) : m_shell(shell), m_app(app) {}
 
     ThemeEditor editor;
     std::optional<std::string> edited;  // the edited space, none: all spaces
     bool custom_focus_due = false;
+    bool fault_reports_unsaved = false;
+    std::optional<zorv_ui::theme::Mode> appearance;  // chosen on the page in this run
+    gui::Window* window = nullptr;                   // the window last drawn
 
     void open_page(nav::SettingsPage page) override {
         m_shell.navigate([page](nav::Nav& n) { n.open_settings_page(page); });
     }
-    void forget_mcp_setup() override { m_shell.data.settings.mcp.setup.reset(); }
     std::optional<live::mcp_model::Setup> kept_mcp_setup() const override { return m_shell.data.settings.mcp.setup; }
     void edit_theme_of(std::optional<std::string> space) override { edited = std::move(space); }
     void toggle_custom_accent() override {
@@ -37,48 +43,199 @@ public:
     }
     void measured_width(float width) override { editor.measured_width = width; }
 
-    void start_weeks_on(preferences::WeekStart) override { missing("the week start"); }
-    void check_for_updates_automatically(bool) override { missing("the automatic update check"); }
-    void send_fault_reports(bool) override { missing("the fault-report choice"); }
+    // General.
+    void start_weeks_on(preferences::WeekStart week_start) override {
+        if (!kept("the week start", [&](preferences::Preferences& p) { p.week_start = week_start; }))
+            return;
+        m_shell.data.settings.week_start = week_start;
+        if (keeping().weeks_start_on)
+            keeping().weeks_start_on(week_start);
+    }
+    void check_for_updates_automatically(bool on) override {
+        if (!keeping().keeps())
+            return missing("the automatic update check");
+        if (!kept("the choice to check for updates", [&](preferences::Preferences& p) { p.check_for_updates = on; }))
+            log::failed("the choice to check for updates wasn't kept", "settings.json was not written");
+        m_shell.data.settings.check_for_updates = on;
+    }
+    void send_fault_reports(bool on) override {
+        if (!keeping().keeps())
+            return missing("the fault-report choice");
+        // A refusal of consent that was not saved would last only until the next start: the
+        // switch shows what is kept, and the page says it was not saved.
+        fault_reports_unsaved = !kept("the choice to send fault reports", [&](preferences::Preferences& p) { p.fault_reports = on; });
+        if (!fault_reports_unsaved)
+            m_shell.data.settings.fault_reports = on;
+    }
     void check_now() override { missing("the update check"); }
     void restart_to_update() override { missing("the restart to update"); }
-    void show_data_folder() override { missing("showing the data folder"); }
-    void choose_default_agent(zorv_core::agent::AgentKind) override { missing("the default agent"); }
-    void scan_again() override { missing("the agent scan"); }
-    void take_back(permissions::Grant) override { missing("taking a permission back"); }
-    void sign_in_with_google() override { missing("the sign-in"); }
-    void sign_out_of_cloud() override { missing("the sign-out"); }
-    void allow_mcp_client() override { missing("allowing an MCP client"); }
-    void revoke_mcp_client(std::string const&) override { missing("taking back an MCP client's access"); }
-    void let_mcp_client_write(std::string const&, bool) override { missing("what an MCP client may do"); }
-    void let_mcp_client_ask_first(std::string const&, bool) override { missing("whether an MCP client asks first"); }
-    void reach_with_mcp_client(std::string const&, std::string const&, bool) override { missing("the spaces an MCP client reaches"); }
-    void undo_mcp_change(std::string const&, std::int64_t) override { missing("undoing an MCP client's change"); }
-    void reach_with_cloud_mcp_client(std::string const&, std::string const&, bool) override {
-        missing("the spaces a remote MCP client reaches");
+    void show_data_folder() override {
+        if (!keeping().show_folder)
+            return missing("showing the data folder");
+        keeping().show_folder(m_shell.data.settings.root);
     }
-    void enqueue_cloud_mcp_op(std::string const&, live::mcp_model::ClientOp) override { missing("a change of a remote MCP client"); }
-    void undo_cloud_mcp_change(std::string const&, std::int64_t) override { missing("undoing a remote MCP client's change"); }
-    void set_appearance(zorv_ui::theme::Mode) override { missing("the appearance"); }
-    void choose_theme(std::string const&) override { missing("the theme"); }
-    void use_theme_of_all_spaces(std::string const&) override { missing("the theme of all spaces for a space"); }
-    void lay_out_edited_space(LayoutPreset) override { missing("the layout"); }
+
+    // Agents and permissions.
+    void choose_default_agent(zorv_core::agent::AgentKind kind) override {
+        if (!keeping().keeps())
+            return missing("the default agent");
+        if (!kept("the default agent", [&](preferences::Preferences& p) { p.agent = kind; }))
+            log::failed("the default agent could not be saved", "settings.json was not written");
+        m_shell.data.settings.agents.chosen = kind;
+        m_shell.data.welcome = live::welcome::WelcomeModel::of(m_shell.data.settings.agents);
+    }
+    void scan_again() override {
+        if (!keeping().scan_again)
+            return missing("the agent scan");
+        m_shell.data.settings.tools.reset();
+        keeping().scan_again();
+    }
+    void take_back(permissions::Grant grant) override {
+        if (!keeping().take_back)
+            return missing("taking a permission back");
+        if (auto taken = keeping().take_back(grant); !taken)
+            log::failed("the permission could not be taken back", taken.error());
+    }
+
+    // The cloud account and the MCP clients: the flows.
+    void sign_in_with_google() override { on_flows("the sign-in", [](flows::Flows& f) { f.sign_in_with_google(); }); }
+    void cancel_sign_in() override { on_flows("ending the sign-in", [](flows::Flows& f) { f.cancel_sign_in(); }); }
+    void sign_out_of_cloud() override { on_flows("the sign-out", [](flows::Flows& f) { f.sign_out_of_cloud(); }); }
+    void allow_mcp_client() override { on_flows("allowing an MCP client", [](flows::Flows& f) { f.allow_mcp_client(); }); }
+    void revoke_mcp_client(std::string const& id) override {
+        on_flows("taking back an MCP client's access", [&](flows::Flows& f) { f.revoke_mcp_client(id); });
+    }
+    void let_mcp_client_write(std::string const& id, bool writes) override {
+        on_flows("what an MCP client may do", [&](flows::Flows& f) { f.let_mcp_client_write(id, writes); });
+    }
+    void let_mcp_client_ask_first(std::string const& id, bool asks_first) override {
+        on_flows("whether an MCP client asks first", [&](flows::Flows& f) { f.let_mcp_client_ask_first(id, asks_first); });
+    }
+    void reach_with_mcp_client(std::string const& id, std::string const& space, bool reach) override {
+        on_flows("the spaces an MCP client reaches", [&](flows::Flows& f) { f.reach_with_mcp_client(id, space, reach); });
+    }
+    void undo_mcp_change(std::string const& space, std::int64_t commit) override {
+        on_flows("undoing an MCP client's change", [&](flows::Flows& f) { f.undo_mcp_change(space, commit); });
+    }
+    void forget_mcp_setup() override {
+        if (m_shell.flows)
+            m_shell.flows->forget_mcp_setup();
+        m_shell.data.settings.mcp.setup.reset();
+    }
+    void reach_with_cloud_mcp_client(std::string const& id, std::string const& space, bool reach) override {
+        on_flows("the spaces a remote MCP client reaches",
+                 [&](flows::Flows& f) { f.reach_with_cloud_mcp_client(id, space, reach); });
+    }
+    void enqueue_cloud_mcp_op(std::string const& id, live::mcp_model::ClientOp op) override {
+        on_flows("a change of a remote MCP client", [&](flows::Flows& f) { f.enqueue_cloud_mcp_op(id, std::move(op)); });
+    }
+    void undo_cloud_mcp_change(std::string const& space, std::int64_t commit) override {
+        on_flows("undoing a remote MCP client's change", [&](flows::Flows& f) { f.undo_cloud_mcp_change(space, commit); });
+    }
+
+    // Appearance.
+    void set_appearance(zorv_ui::theme::Mode mode) override {
+        if (!keeping().keeps())
+            return missing("the appearance");
+        auto kept_as = mode == zorv_ui::theme::Mode::Light  ? preferences::Appearance::Light
+                       : mode == zorv_ui::theme::Mode::Dark ? preferences::Appearance::Dark
+                                                             : preferences::Appearance::System;
+        if (!kept("the appearance", [&](preferences::Preferences& p) { p.appearance = kept_as; }))
+            return;
+        appearance = mode;
+        if (window && mode != zorv_ui::theme::Mode::System)
+            window->set_appearance(mode == zorv_ui::theme::Mode::Dark ? gui::Appearance::Dark : gui::Appearance::Light);
+    }
+    void choose_theme(std::string const& id) override {
+        if (!themes("the theme"))
+            return;
+        auto shown = target();
+        shell::choose_theme(m_shell, shown, keeping().themes, id);
+    }
+    void use_theme_of_all_spaces(std::string const& space) override {
+        if (themes("the theme of all spaces for a space"))
+            shell::use_theme_of_all_spaces(m_shell, keeping().themes, space);
+    }
+    void lay_out_edited_space(LayoutPreset preset) override {
+        if (themes("the layout"))
+            shell::lay_out_edited_space(m_shell, target(), keeping().themes, preset);
+    }
     void use_own_layout_for_everyone(std::string const&) override { missing("the layout for everyone"); }
     void use_space_layout(std::string const&) override { missing("the space's layout"); }
     void use_official_layout(std::string const&) override { missing("the official layout"); }
     void undo_layout_step() override { missing("undoing the layout step"); }
     void redo_layout_step() override { missing("redoing the layout step"); }
-    void adjust_theme(std::function<void(zorv_core::theme::Adjustments&)> const&) override { missing("the theme adjustment"); }
-    void pick_custom_accent(zorv_core::theme::Color) override { missing("the custom accent"); }
+    void adjust_theme(std::function<void(zorv_core::theme::Adjustments&)> const& change) override {
+        if (!themes("the theme adjustment"))
+            return;
+        shell::change_theme(m_shell, target(), keeping().themes, [&](zorv_core::theme::ThemeChoice& choice) {
+            auto adjustments = zorv_core::theme::ThemeChoice::adjustments(choice);
+            change(adjustments);
+            zorv_core::theme::ThemeChoice::adjust(choice, std::move(adjustments));
+        });
+    }
+    void pick_custom_accent(zorv_core::theme::Color color) override {
+        if (!themes("the custom accent"))
+            return;
+        auto shown = target();
+        shell::pick_custom_accent(m_shell, shown, keeping().themes, color);
+    }
     void reset_theme() override {
         editor.custom_open = false;
-        missing("resetting the theme");
+        if (!themes("resetting the theme"))
+            return;
+        auto shown = target();
+        shell::reset_theme(m_shell, shown, keeping().themes);
     }
 
 private:
     static void missing(std::string_view what) { log::failed(std::string(what) + " was not kept", "this window does not keep it yet"); }
+    // Saves the changed preferences; false (logged under `what`) when they were not written.
+    bool kept(std::string_view what, std::function<void(preferences::Preferences&)> const& change) {
+        if (!keeping().keeps()) {
+            missing(what);
+            return false;
+        }
+        auto saved = keeping().change_preferences(change);
+        if (!saved)
+            log::failed(std::string(what) + " was not saved", saved.error());
+        return static_cast<bool>(saved);
+    }
+    template<class F>
+    void on_flows(std::string_view what, F&& f) {
+        if (!m_shell.flows)
+            return missing(what);
+        f(*m_shell.flows);
+    }
+    bool themes(std::string_view what) {
+        if (keeping().themes.keep_theme)
+            return true;
+        missing(what);
+        return false;
+    }
+    // The theme the page edits, as the theme editing names it.
+    shell::ThemeEditor target() const {
+        shell::ThemeEditor shown;
+        if (edited)
+            shown.target = shell::theme_target::Named{*edited};
+        else
+            shown.target = shell::theme_target::AllSpaces{};
+        return shown;
+    }
+    // Read at each press: the program may set the window's keeping after the first frame.
+    Keeping const& keeping() const { return m_app.global<Keeping>(); }
     shell::Shell& m_shell;
+    gui::App& m_app;
 };
+
+// The name as typed is kept at once; what could not be saved is logged.
+void keep_person(std::string const& name, gui::App& app) {
+    auto const& keeping = app.global<Keeping>();
+    if (!keeping.set_person)
+        return;
+    if (auto kept = keeping.set_person(name); !kept)
+        log::failed("your name could not be saved", kept.error());
+}
 
 struct KeptField {
     zorv_ui::kit::Field field;
@@ -95,11 +252,13 @@ zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, std::string const&
         made.text = zorv_ui::field::FieldText(shell.fields[id]);
         auto field = app.create(std::move(made));
         auto events = app.subscribe<zorv_ui::field::FieldEvent>(
-            field.id(), [&shell, id, &window](zorv_ui::field::FieldEvent const& event, gui::App&) {
+            field.id(), [&shell, id, &window](zorv_ui::field::FieldEvent const& event, gui::App& app) {
                 namespace fe = zorv_ui::field::field_event;
-                if (auto const* changed = std::get_if<fe::Changed>(&event))
+                if (auto const* changed = std::get_if<fe::Changed>(&event)) {
                     shell.on_field(id, shell::field_event::Changed{changed->text.str()});
-                else if (auto const* submitted = std::get_if<fe::Submitted>(&event))
+                    if (id == FieldId::PersonName)
+                        keep_person(shell.fields[id], app);
+                } else if (auto const* submitted = std::get_if<fe::Submitted>(&event))
                     shell.on_field(id, shell::field_event::Submitted{submitted->text});
                 else if (std::holds_alternative<fe::Blurred>(event))
                     shell.on_field(id, shell::field_event::Blurred{});
@@ -113,16 +272,24 @@ zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, std::string const&
 }
 
 gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App& app) {
-    auto calls = window.element_state<std::shared_ptr<ShellCalls>>("settings-calls", [&] { return std::make_shared<ShellCalls>(shell); });
+    auto& keeping = app.global<Keeping>();
+    auto calls = window.element_state<std::shared_ptr<ShellCalls>>("settings-calls",
+                                                                  [&] { return std::make_shared<ShellCalls>(shell, app); });
+    calls->window = &window;
     auto const* settings = std::get_if<nav::Settings>(&shell.nav.screen);
     auto const page = settings ? settings->page : shell.nav.settings_page;
     static updating::Updating const unavailable = updating::Unavailable{};
 
     auto const& workspace = shell.data.workspace;
     View view{shell.data.settings, workspace, unavailable, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
+    if (keeping.grants)
+        view.grants = keeping.grants();
+    view.fault_reports_unsaved = calls->fault_reports_unsaved;
     if (calls->edited)
         view.edited_space = workspace.find(*calls->edited);
-    view.appearance = window.appearance() == gui::Appearance::Dark ? zorv_ui::theme::Mode::Dark : zorv_ui::theme::Mode::Light;
+    view.appearance = calls->appearance ? *calls->appearance
+                      : window.appearance() == gui::Appearance::Dark ? zorv_ui::theme::Mode::Dark
+                                                                       : zorv_ui::theme::Mode::Light;
     view.mcp_client_name = shell.fields[FieldId::McpClientName];
     view.cloud_mcp_loaded = !shell.data.settings.mcp.cloud.clients.empty();
     view.when = [](std::int64_t moment) { return zorv_mac::time::when(moment); };

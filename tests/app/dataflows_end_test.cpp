@@ -1,0 +1,206 @@
+// The data flows end to end over the real live state and space host on a temp root: a CSV
+// chosen through the fake dialog, a column matched by hand, imported and undone; the space
+// exported into a folder and the activity log saved, both read back by python3.
+#include "app/dataflows/data_flows.h"
+
+#include "app/live/live.h"
+#include "app/secrets/memory.h"
+#include "app/shell/chrome_answers.h"
+#include "app/shell/shell.h"
+#include "dataflows_fake.h"
+#include "store_fixture.h"
+
+#include "data/store/store.h"
+#include "host/space/inner.h"
+#include "host/space/person.h"
+#include "runtime/compile/service.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace live = zorv_mac::live;
+namespace catalog = zorv_data::catalog;
+namespace df = zorv_mac::dataflows;
+
+struct Quiet final : zorv_mac::shell::Outside {
+    void ask(zorv_mac::shell::Ask) override {}
+};
+
+struct DataFlowsEnd : ::testing::Test {
+    zorv_test::TempRoot root{"dataflows-end"};
+    boost::asio::io_context io;  // the pool and the window's loop at once
+    std::unique_ptr<live::Live> state;
+    Quiet outside;
+    std::unique_ptr<zorv_mac::shell::Shell> shell;
+    std::unique_ptr<df::LiveDataOps> ops;
+    df::testing::FakeDialogs dialogs;
+    std::unique_ptr<df::DataFlows> flows;
+
+    void SetUp() override {
+        live::Opening opening;
+        opening.root = root.path / "data";
+        opening.program = "/nonexistent/tallowin";
+        opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
+        opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
+        opening.pool = io.get_executor();
+        opening.cloud = live::cloud::offline();
+        static auto compiler = zorv_runtime::compile::CompileService::start({});
+        opening.compiler = compiler;
+        state = std::move(live::Live::open(std::move(opening)).value());
+        add_notes_app(state->host()->home().value());
+        zorv_mac::shell::Start start;
+        start.data = state->data().value();
+        start.space = "home";
+        shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
+        ops = std::make_unique<df::LiveDataOps>(*state, io.get_executor(),
+                                                [this] { zorv_mac::shell::chrome::refresh_spaces(*state, *shell); });
+        flows = std::make_unique<df::DataFlows>(*shell, *ops, dialogs, io.get_executor());
+    }
+
+    // The app "notes" with its table notes (a title, and a count that may be left out).
+    static void add_notes_app(zorv_host::space::Space const& space) {
+        catalog::CatalogTable notes;
+        notes.id = catalog::TableId{900};
+        notes.app = "notes";
+        notes.name = "notes";
+        notes.physical = "t" + catalog::table_id_text(notes.id);
+        auto column = [](catalog::ColumnId id, std::string name, catalog::KindType kind, bool optional) {
+            catalog::CatalogColumn c;
+            c.id = id;
+            c.name = std::move(name);
+            c.physical = "c" + std::to_string(id);
+            c.kind = {kind, {}};
+            c.optional = optional;
+            return c;
+        };
+        notes.columns = {column(1, "title", catalog::KindType::Text, false), column(2, "count", catalog::KindType::Integer, true)};
+        notes.next = 3;
+        auto store = *space.store();
+        auto const now = store->catalog();
+        auto tables = now.value;
+        tables.tables.push_back(notes);
+        zorv_data::store::Apply change;
+        change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{notes.id}}, tables};
+        change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
+                                                   {"app.tsx", "export default 1"}}, {}}};
+        auto me = zorv_host::space::me(space).id;
+        ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
+        zorv_host::space::forget_catalog(space.inner());
+    }
+
+    std::size_t notes_rows() {
+        auto space = state->host()->home().value();
+        auto rows = (*space.store())->read_once("notes", zorv_data::sql::Template::from_sql("select title from notes"), {},
+                                                zorv_host::space::me(space).id);
+        EXPECT_TRUE(rows) << rows.error().to_string();
+        return rows ? rows->rows.size() : 0;
+    }
+
+    void settle() {
+        io.restart();
+        io.run();
+    }
+
+    std::string python(std::string const& script, fs::path const& argument) {
+        auto file = root.path / "check.py";
+        zorv_test::put_file(file, script);
+        return zorv_test::command_output(std::string(ZORV_PYTHON3) + " '" + file.string() + "' '" + argument.string() + "'");
+    }
+};
+
+TEST_F(DataFlowsEnd, ACsvIsMatchedImportedAndUndone) {
+    zorv_test::put_file(root.path / "notes.csv", "Name,Count\r\nMilk,2\r\nBread,\r\n");
+    flows->show_import("home");
+    settle();
+    ASSERT_TRUE(std::holds_alternative<df::importing::Choosing>(flows->importing));
+    flows->pick_import_file("home");
+    dialogs.answer({root.path / "notes.csv"});
+    settle();
+    auto* single = std::get_if<df::SingleImport>(&flows->importing);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->preview.rows.size(), 0u) << "no file column feeds the title yet";
+    flows->choose_import_column("title", "0");
+    settle();
+    single = std::get_if<df::SingleImport>(&flows->importing);
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->previewing);
+    ASSERT_EQ(single->preview.rows.size(), 2u);
+    flows->confirm_import("home");
+    settle();
+    EXPECT_FALSE(shell->overlay) << "a successful import closes the sheet";
+    ASSERT_TRUE(shell->notice);
+    EXPECT_TRUE(shell->notice->text.starts_with("Imported 2 rows into Notes in ")) << shell->notice->text;
+    EXPECT_EQ(notes_rows(), 2u);
+    ASSERT_TRUE(shell->notice->undo);
+    flows->undo_import("home", shell->notice->undo->change);
+    settle();
+    EXPECT_EQ(shell->notice->text, "Undid the import.");
+    EXPECT_EQ(notes_rows(), 0u);
+}
+
+TEST_F(DataFlowsEnd, TheSpaceIsExportedAndItsLogSaved) {
+    zorv_test::put_file(root.path / "notes.csv", "title,count\r\n=1+1,2\r\n\"Bread, white\",\r\n");
+    flows->show_import("home");
+    settle();
+    flows->pick_import_file("home");
+    dialogs.answer({root.path / "notes.csv"});
+    settle();
+    flows->confirm_import("home");
+    settle();
+    ASSERT_EQ(notes_rows(), 2u);
+
+    auto const out = root.path / "out";
+    fs::create_directories(out);
+    flows->show_export("home");
+    settle();
+    ASSERT_TRUE(flows->exporting.measured);
+    flows->export_space("home");
+    dialogs.answer({out});
+    settle();
+    ASSERT_TRUE(shell->notice);
+    EXPECT_TRUE(shell->notice->text.starts_with("Exported 1 table with 2 rows to ")) << shell->notice->text;
+    EXPECT_FALSE(shell->overlay);
+    fs::path folder;
+    for (auto const& entry : fs::directory_iterator(out))
+        folder = entry.path();
+    ASSERT_FALSE(folder.empty());
+    auto checked = python(R"(import csv, json, os, sys
+folder = sys.argv[1]
+names = sorted(os.listdir(folder))
+description = [n for n in names if n.endswith('.json')][0]
+with open(os.path.join(folder, description), encoding='utf-8') as f:
+    exported = json.load(f)
+for table in exported['tables']:
+    with open(os.path.join(folder, table['app'] + ' - ' + table['table'] + '.csv'), newline='', encoding='utf-8') as f:
+        rows = list(csv.reader(f))
+    assert len(rows) == len(table['rows']) + 1, rows
+    print(table['app'], table['table'], len(table['rows']), rows[1][2], rows[2][2])
+)",
+                          folder);
+    EXPECT_EQ(checked, "notes notes 2 '=1+1 Bread, white\n");
+
+    flows->show_activity_log("home");
+    settle();
+    auto const* read = std::get_if<df::logged::Read>(&flows->logged);
+    ASSERT_TRUE(read);
+    auto const logged = read->entries.size();
+    EXPECT_GE(logged, 2u) << "the import and the export are in the log";
+    flows->save_activity_log("home");
+    ASSERT_EQ(dialogs.waiting.size(), 1u);
+    dialogs.answer({root.path / "log.csv"});
+    settle();
+    ASSERT_TRUE(shell->notice);
+    EXPECT_TRUE(shell->notice->text.starts_with("Saved the activity log of ")) << shell->notice->text;
+    auto rows = python(R"(import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f))
+print(len(rows), rows[0][0])
+)",
+                       root.path / "log.csv");
+    EXPECT_EQ(rows, std::to_string(logged + 1) + " When (UTC)\n");
+}
+
+}
