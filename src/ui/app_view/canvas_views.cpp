@@ -174,8 +174,7 @@ gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
                        .text_size(zt.text_scale[2])
                        .line_height(1.45f)
                        .font_weight(400)
-                       .text_color(zt.ink)
-                       .children(inner.children(id));
+                       .text_color(zt.ink);
 
     auto overlay = gui::div().absolute().left(gui::px(0)).top(gui::px(0)).size_full();
     std::optional<canvas_events::Handler> on_view;
@@ -206,7 +205,9 @@ gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
             canvas_events::follow_drag(navigator, w);
         });
     }
-    frame = std::move(frame).child(std::move(overlay)).child(theme::themed(std::move(content), zt));
+    // The children are built with the zoomed theme in force: kit builders read it.
+    auto zoomed_content = theme::themed(app, zt, [&] { return gui::Element(std::move(content).children(inner.children(id))); });
+    frame = std::move(frame).child(std::move(overlay)).child(std::move(zoomed_content));
     // While Space is held a press pans: the children hear no pointer at all.
     if (!still && navigator->space_held)
         frame = std::move(frame).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude());

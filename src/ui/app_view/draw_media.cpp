@@ -266,6 +266,9 @@ gui::Element Drawing::media(NodeId id) {
                            .shadow(theme::Theme::shadow_menu(theme))
                            .on_mouse_down(gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::EventControl& control, gui::Window&,
                                                                      gui::App&) { control.stop_propagation(); })
+                           .on_click([](gui::ClickEvent const&, gui::EventControl& control, gui::Window&, gui::App&) {
+                               control.stop_propagation();
+                           })
                            .child(media_bar(id, record, state, theme.raised));
         box = std::move(box).child(std::move(overlay));
     }

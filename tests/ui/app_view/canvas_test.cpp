@@ -65,22 +65,26 @@ TEST(AppViewCanvasElement, ADragReachesTheAppAsMovesAStrokeAndARelease) {
     s.draw();
     auto const c = bounds_of(s, 1);
     gui::Point const start{c.left() + 10, c.top() + 10};
-    s.window->move_to(start);
+    s.window->move_to(start);  // a move over the canvas without a press is heard too
+    s.take_events();
     s.window->press(start);
     // Several moves within one frame reach the app as the newest one.
+    auto move = [&](float dx, float dy) { s.w().dispatch_mouse_move({{start.x + dx, start.y + dy}, gui::MouseButton::Left, {}}); };
     for (int i = 1; i <= 5; ++i)
-        s.window->move_to({start.x + i * 10.0f, start.y}, gui::MouseButton::Left);
+        move(i * 10.0f, 0);
     s.draw();
-    s.window->move_to({start.x + 60, start.y + 20}, gui::MouseButton::Left);
-    s.window->release({start.x + 60, start.y + 20});
+    move(60, 20);
+    s.w().dispatch_mouse_up({gui::MouseButton::Left, {start.x + 60, start.y + 20}, {}, 1});
     auto events = s.take_events();
-    EXPECT_EQ(names(events), (std::vector{EventName::PointerDown, EventName::PointerMove, EventName::PointerMove, EventName::Stroke,
-                                          EventName::PointerUp}));
+    // The press's own frame delivers the move that came with it; the five moves of the
+    // next frame arrive as one, and the last move comes before the stroke and the release.
+    ASSERT_EQ(names(events), (std::vector{EventName::PointerDown, EventName::PointerMove, EventName::PointerMove, EventName::PointerMove,
+                                          EventName::Stroke, EventName::PointerUp}));
     EXPECT_EQ(json::compact(events[0].value),
               R"({"x":10.0,"y":10.0,"width":480.0,"height":200.0,"button":"left","keys":{"shift":false,"alt":false,"command":false,"control":false},"shape":"r1"})");
-    EXPECT_EQ(*events[1].value.object()->find("x"), json::Value(60.0));
-    EXPECT_EQ(*events[2].value.object()->find("x"), json::Value(70.0));  // the pending move before the stroke
-    auto const& stroke = *events[3].value.object();
+    EXPECT_EQ(*events[2].value.object()->find("x"), json::Value(60.0));
+    EXPECT_EQ(*events[3].value.object()->find("x"), json::Value(70.0));
+    auto const& stroke = *events[4].value.object();
     EXPECT_EQ(*stroke.find("color"), json::Value("#C8371E"));
     EXPECT_EQ(stroke.find("points")->array()->front(), json::Value(json::Array{10.0, 10.0}));
     EXPECT_EQ(s.read().pending_strokes(1), 1u);
@@ -145,6 +149,7 @@ TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {
     s.host.app().set_reduce_motion(true);
     s.draw();
     child = bounds_of(s, 2);
+    EXPECT_FLOAT_EQ(s.read().navigation(1)->shown->scale, 1.25f);
     EXPECT_FLOAT_EQ(child.size.width, 500);  // laid out at 1.25 times its size
     // "fit" shows the children with 24 px margins: 400 x 300 plus padding in 448 x 348.
     s.apply({op::SetProps{1, props(R"({"width": 448, "height": 348, "view": "fit"})")}});
@@ -152,4 +157,23 @@ TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {
     s.draw();
     auto const zoom = s.read().navigation(1)->shown->scale;
     EXPECT_NEAR(zoom, 400.0f / 400, 0.01f);
+}
+
+TEST(AppViewMediaControls, TheBarGoesByDensityAndShowsWhatCannotPlay) {
+    auto theme = zorv_ui::theme::Theme::built_in_light();
+    using zorv_core::theme::Density;
+    for (auto [density, height] : {std::pair{Density::Compact, 29.0f}, {Density::Regular, 34.0f}, {Density::Roomy, 39.0f}}) {
+        theme.density = density;
+        EXPECT_EQ(zorv_ui::app_view::media_bar_height(theme), height);
+    }
+    // Without a media service nothing plays: the bar says so and has no length.
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Audio, R"({"src": "a.mp3"})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const bar = s.window->bounds("media-bar#1");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->size.height, 34);
+    EXPECT_FALSE(s.window->bounds("media-track#1"));
 }

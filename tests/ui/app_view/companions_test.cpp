@@ -122,17 +122,18 @@ TEST(AppViewMedia, PlayersDrawTheirPictureAndControlsAndANewSourceOpensAgain) {
     auto frame = s.window->bounds("frame");
     ASSERT_TRUE(frame);
     EXPECT_GT(frame->size.height, 0);
-    EXPECT_FALSE(s.window->bounds("node#2-play"));  // "controls": false
+    EXPECT_FALSE(s.window->bounds("media-play#2"));  // "controls": false
 
     // Play tells the app (it listens) with the playback's time; pause does not (it doesn't).
-    ASSERT_TRUE(s.window->click_element("node#1-play"));
+    ASSERT_TRUE(s.window->click_element("media-play#1"));
     s.draw();
-    ASSERT_TRUE(s.window->click_element("node#1-play"));
+    ASSERT_TRUE(s.window->click_element("media-play#1"));
     EXPECT_EQ(service->log, (std::vector<std::string>{"play", "pause"}));
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Play, json::parse(R"({"time": 1.5, "duration": null})").value()}}));
 
-    // The medium's end, told from its own thread, reaches the app only when it listens.
-    s.apply({op::SetProps{2, props(R"({"src": "b.ogg", "controls": false, "onEnded": true})")}});
+    // The medium's end, told from its own thread while it plays, reaches the app only when
+    // it listens.
+    s.apply({op::SetProps{2, props(R"({"src": "b.ogg", "controls": false, "onEnded": true, "playing": true})")}});
     std::thread([&] { service->ends[0](media::Ended{}); service->ends[1](media::Ended{}); }).join();
     s.draw();
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{2, EventName::Ended, json::parse(R"({"time": 1.5, "duration": null})").value()}}));

@@ -52,7 +52,6 @@ TEST(AppViewRunningCanvas, ADrawnStrokeIsKeptByTheAppAndDrawnFromItsData) {
     app.settle();
     auto const writes = app.data->wait_for_writes(1);
     ASSERT_EQ(writes.size(), 1u);
-    app.settle();
     app.scene.draw();
     EXPECT_EQ(app.scene.read().pending_strokes(*canvas), 0u);
     EXPECT_EQ(strokes_in(*app.scene.window, gui::rgb(0xC8371E)), 0u);
