@@ -40,7 +40,6 @@
 #include "ui/icons/icon_name.h"
 #include "ui/start.h"
 
-#include <glib.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -574,15 +573,12 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
         app.refresh_windows();
     };
     keeping.show_folder = [&app](std::filesystem::path const& folder) {
-        GError* error = nullptr;
-        gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
-        if (!uri) {
-            log::failed("the data folder could not be shown", error ? error->message : folder.string());
-            g_clear_error(&error);
+        auto url = services::file_url(folder);
+        if (!url) {
+            log::failed("the data folder could not be shown", url.error());
             return;
         }
-        gui::open_url(app, uri);
-        g_free(uri);
+        gui::open_url(app, *url);
     };
     keeping.grants = [weak]() -> std::vector<permissions::Grant> {
         auto program = weak.lock();

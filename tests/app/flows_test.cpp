@@ -181,7 +181,7 @@ TEST(FlowAccount, AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
     EXPECT_TRUE(std::holds_alternative<si::SignedOut>(rig.cloud_model().signed_in)) << "the late answer is dropped";
 
     // A sign-in answered in time is not ended by its timer.
-    rig.flows.sign_in_wait = std::chrono::milliseconds(1);
+    rig.flows.sign_in_wait = std::chrono::hours(1);
     rig.flows.sign_in_with_google();
     rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(cloud::Account{"1", "Ada", {}, {}, "laptop"}));
     for (int i = 0; i < 20; ++i) {

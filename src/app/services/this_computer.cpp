@@ -45,4 +45,17 @@ zorv_core::Result<void> move_to_trash(std::filesystem::path const& path) {
     return zorv_core::make_unexpected(zorv_core::Error::failed(std::move(reason)).context("move " + path.string() + " to the Trash"));
 }
 
+zorv_core::Result<std::string> file_url(std::filesystem::path const& path) {
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+    if (!uri) {
+        std::string why = error ? error->message : path.string();
+        g_clear_error(&error);
+        return zorv_core::make_unexpected(zorv_core::Error::failed(std::move(why)));
+    }
+    std::string url(uri);
+    g_free(uri);
+    return url;
+}
+
 }

@@ -52,4 +52,8 @@ struct Mac {
 
 zorv_core::Result<void> move_to_trash(std::filesystem::path const& path);
 
+// The file: URL of a local path, as the desktop's opener takes it; nothing when the path
+// cannot be written as one (it is relative, or not in the file system's encoding).
+zorv_core::Result<std::string> file_url(std::filesystem::path const& path);
+
 }
