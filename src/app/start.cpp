@@ -411,7 +411,6 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
-    survey_agents(weak, opening.computer.detect_agents);
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
