@@ -23,6 +23,13 @@ using Kind = cloud::Problem::Kind;
 
 bool carries_text(cloud::Problem const& problem) { return problem.kind == Kind::Refused || problem.kind == Kind::Failed; }
 
+// The sentence a failed read shows; a problem with a text of its own is also logged.
+std::string read_trouble(DataOps& ops, std::string_view what, cloud::Problem const& problem) {
+    if (carries_text(problem))
+        ops.log_failed(what, problem.text);
+    return cloud::trouble(problem);
+}
+
 zorv_core::format::Locale locale_of(zorv_runtime::Locale locale) {
     return locale == zorv_runtime::Locale::Japanese ? zorv_core::format::Locale::Japanese : zorv_core::format::Locale::English;
 }
@@ -162,9 +169,7 @@ void DataFlows::show_import(std::string const& space) {
         if (answer) {
             importing = importing::Choosing{std::nullopt, std::move(*answer), false};
         } else {
-            if (carries_text(answer.error()))
-                m_ops.log_failed("the space's tables weren't read for import", answer.error().text);
-            importing = importing::Failed{cloud::trouble(answer.error())};
+            importing = importing::Failed{read_trouble(m_ops, "the space's tables weren't read for import", answer.error())};
         }
         redraw();
     });
@@ -639,9 +644,7 @@ void DataFlows::show_activity_log(std::string const& space) {
         if (answer) {
             logged = logged::Read{std::move(*answer)};
         } else {
-            if (carries_text(answer.error()))
-                m_ops.log_failed("the space's activity log wasn't read", answer.error().text);
-            logged = logged::Failed{cloud::trouble(answer.error())};
+            logged = logged::Failed{read_trouble(m_ops, "the space's activity log wasn't read", answer.error())};
         }
         redraw();
     });
