@@ -7,6 +7,8 @@
 // - ChromeCairoReplay/0 and /1 rasterize the sidebar's and the palette's display lists on Cairo
 //   alone: what drawing those frames costs without the framework. Read each frame beside its
 //   replay in the same run.
+// - ShellSidebarFrame and ShellSidebarCairoReplay: the same at the shipped 1440×900 with 20
+//   spaces and 30 apps in the open one.
 #include "app/shell/palette_view.h"
 #include "app/shell/view.h"
 
@@ -48,9 +50,10 @@ struct Drawn {
     Quiet quiet;
     std::unique_ptr<shell::Shell> shell;
     std::unique_ptr<gui::headless::TestWindow> window;
-    explicit Drawn(int apps, bool palette) {
+    gui::Size size;
+    Drawn(int apps, bool palette, int spaces = 30, gui::Size at = viewport) : size(at) {
         shell::Start start;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < spaces; ++i)
             start.data.workspace.spaces.push_back(space(i, i == 0 ? apps : 3));
         start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
         start.space = "space-0";
@@ -59,7 +62,7 @@ struct Drawn {
             shell->fold = shell::Fold::at_rest(true);  // the centred palette
             shell->overlay = shell::overlay::Palette{0};
         }
-        window = host.open(viewport, [this](gui::Window& w, gui::App& app) { return shell::render(*shell, w, app); });
+        window = host.open(size, [this](gui::Window& w, gui::App& app) { return shell::render(*shell, w, app); });
         window->run_until_idle();
     }
     void frame() {
@@ -105,9 +108,32 @@ void ChromeCairoReplay(benchmark::State& state) {
     }
 }
 
+// The shipped window's size with a smaller workspace: 20 spaces, 30 apps in the open one.
+constexpr gui::Size shipped{1440, 900};
+
+void ShellSidebarFrame(benchmark::State& state) {
+    Drawn drawn(30, false, 20, shipped);
+    for (auto _ : state) {
+        drawn.frame();
+        benchmark::DoNotOptimize(drawn.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(drawn.window->display_list().items.size());
+}
+
+void ShellSidebarCairoReplay(benchmark::State& state) {
+    Drawn drawn(30, false, 20, shipped);
+    auto list = drawn.window->display_list();
+    for (auto _ : state) {
+        auto raster = gui::headless::rasterize(list, shipped);
+        benchmark::DoNotOptimize(raster.pixels.data());
+    }
+}
+
 BENCHMARK(ChromeSidebarFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChromePaletteFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChromePaletteKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChromeCairoReplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellSidebarFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellSidebarCairoReplay)->Unit(benchmark::kMillisecond);
 
 }

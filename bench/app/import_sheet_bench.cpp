@@ -58,8 +58,8 @@ struct NoOps final : df::DataOps {
     live::Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const&, std::uint64_t) override {
         return never<zorv_core::Result<void, zorv_host::turns::UndoFailure>>();
     }
-    live::Task<df::cloud::Answer<std::vector<df::ExportedFile>>> files_held(std::string const&, std::vector<std::string>) override {
-        return never<df::cloud::Answer<std::vector<df::ExportedFile>>>();
+    live::Task<df::cloud::Answer<zorv_data::exports::FilesHeld>> files_held(std::string const&, std::vector<std::string>) override {
+        return never<df::cloud::Answer<zorv_data::exports::FilesHeld>>();
     }
     live::Task<df::cloud::Answer<std::pair<df::Exported, std::filesystem::path>>> export_space(std::string const&, std::vector<std::string>,
                                                                                              bool, std::filesystem::path) override {

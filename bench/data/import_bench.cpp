@@ -3,6 +3,7 @@
 // and the conversion of every cell of those rows into a table's values.
 #include "data/import/parse.h"
 #include "data/import/preview.h"
+#include "data/store/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,5 +108,66 @@ void ImportPreviewOfTheSameRows(benchmark::State& state) {
     }
 }
 BENCHMARK(ImportPreviewOfTheSameRows)->Unit(benchmark::kMillisecond);
+
+
+// The whole road of an import from the picked file to the store: reading and decoding the
+// 25 MiB file, parsing, converting every cell for the table, and writing the 10,000 ready
+// rows as one commit. Beside python3's csv module above, which only reads the file.
+void ImportWholeRoadIntoTheStore(benchmark::State& state) {
+    namespace catalog = zorv_data::catalog;
+    namespace store = zorv_data::store;
+    catalog::CatalogTable table;
+    table.id = catalog::TableId{1};
+    table.app = "bench";
+    table.name = "rows";
+    table.physical = "t1";
+    for (int c = 0; c < columns; ++c) {
+        catalog::CatalogColumn column;
+        column.id = static_cast<catalog::ColumnId>(c + 1);
+        column.name = "c" + std::to_string(c);
+        column.physical = "c" + std::to_string(c + 1);
+        column.kind = {c % 3 == 0 ? catalog::KindType::Integer : catalog::KindType::Text, ""};
+        table.columns.push_back(column);
+    }
+    table.next = columns + 1;
+    struct NoFiles : FileCheck {
+        PathCheck check_path(std::string_view) override { return PathMissing{}; }
+        bool has_hash(std::string_view) override { return false; }
+        std::optional<std::string> hash_of(std::string_view) override { return std::nullopt; }
+    } files;
+    auto const& path = csv_path();
+    zorv_data::audit::Asker const asker{{"m1", "Bench"}, "bench"};
+    auto const file = (std::filesystem::temp_directory_path() / "zorv-import-bench.sqlite").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file + suffix);
+        auto kept = store::SqliteStore::open_path(file).value();
+        store::Apply make;
+        make.catalog = store::CatalogChange{std::nullopt, {store::CreateTable{table.id}}, catalog::Catalog{{table}}};
+        kept->apply(store::Stamp::make("person:m1", "Make"), make).value();
+        state.ResumeTiming();
+        auto parsed = parse::parse_path(path);
+        if (!parsed) {
+            state.SkipWithError(parsed.error().c_str());
+            break;
+        }
+        auto const& read = std::get<parse::Rows>(*parsed);
+        auto const preview = preview::preview_single(read.rows, table, matching::match_columns(read.columns, table), {}, files);
+        store::ImportTable into{"bench", "rows", {}, {}, false};
+        into.rows.reserve(preview.rows.size());
+        for (auto const& row : preview.rows)
+            into.rows.push_back(row.values);
+        auto imported = kept->import_rows(store::Stamp::make("person:m1", "Import").asked_by_member("m1"), asker, {into});
+        if (!imported || imported->rows != static_cast<std::uint64_t>(rows)) {
+            state.SkipWithError(imported ? "rows were left out" : imported.error().to_string().c_str());
+            break;
+        }
+        state.PauseTiming();
+        kept.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ImportWholeRoadIntoTheStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }

@@ -10,6 +10,13 @@
 //   the size (its rows are half as tall): 100 is the baseline.
 // - AppBoxListScroll/N is the same for a List of N boxes, each a row of a text, a badge and
 //   a pressable button: 100 is the baseline.
+// - AppPressListScroll/N is the same for a List of N pressable boxes, each a row of a text
+//   and a badge, and AppPressColumnScroll/N for a Box column of N pressable boxes of four
+//   texts: 100 is the baseline. A row under the pointer changes with each step, so each step
+//   draws two frames (the second with the new row's hover look).
+// - AppColumnScroll/N is the same for a Box column of N boxes, each a row of four texts (an
+//   app drawing its table with boxes): 100 is the baseline. Its counter "frames" is the
+//   frames drawn per wheel step.
 // The counters give the primitives of the last frame and the rows built in it.
 #include "ui/app_view/app_view.h"
 
@@ -90,6 +97,53 @@ tree::Batch box_list_batch(std::size_t rows) {
     return batch;
 }
 
+tree::Batch press_list_batch(std::size_t rows) {
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
+    batch.push_back(tree::op::Append{1, 2});
+    for (tree::NodeId i = 0; i < rows; ++i) {
+        auto const box = 10 + 4 * i;
+        batch.push_back(tree::op::Create{box, tree::Kind::Box,
+                                         json::Object{}.add("direction", "row").add("gap", 2).add("onPress", true)});
+        batch.push_back(tree::op::Create{box + 1, tree::Kind::Text, {}});
+        batch.push_back(tree::op::CreateText{box + 2, "Task " + std::to_string(i) + " of the long list"});
+        batch.push_back(tree::op::Append{box + 1, box + 2});
+        batch.push_back(tree::op::Create{box + 3, tree::Kind::Badge, json::Object{}.add("label", i % 3 ? "done" : "open")});
+        for (auto child : {box + 1, box + 3})
+            batch.push_back(tree::op::Append{box, child});
+        batch.push_back(tree::op::Append{2, box});
+    }
+    return batch;
+}
+
+tree::Batch column_batch(std::size_t rows, bool pressable = false) {
+    tree::Batch batch;
+    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Orders")});
+    batch.push_back(tree::op::Append{0, 1});
+    batch.push_back(tree::op::Create{2, tree::Kind::Box, json::Object{}.add("gap", 1)});
+    batch.push_back(tree::op::Append{1, 2});
+    for (tree::NodeId i = 0; i < rows; ++i) {
+        auto const box = 10 + 10 * i;
+        auto row = json::Object{}.add("direction", "row").add("gap", 4);
+        if (pressable)
+            row.add("onPress", true);
+        batch.push_back(tree::op::Create{box, tree::Kind::Box, std::move(row)});
+        std::string const cells[] = {"Order " + std::to_string(i), "Customer " + std::to_string(i % 97),
+                                     std::to_string(static_cast<double>(i) * 12.5), i % 3 ? "Paid" : "Open"};
+        for (tree::NodeId c = 0; c < 4; ++c) {
+            auto const text = box + 1 + 2 * c;
+            batch.push_back(tree::op::Create{text, tree::Kind::Text, json::Object{}.add("grow", true)});
+            batch.push_back(tree::op::CreateText{text + 1, cells[c]});
+            batch.push_back(tree::op::Append{text, text + 1});
+            batch.push_back(tree::op::Append{box, text});
+        }
+        batch.push_back(tree::op::Append{2, box});
+    }
+    return batch;
+}
+
 // See bench/gui/list_bench.cpp: fixed thresholds keep the 5 MB surfaces on the heap.
 void steady_allocation() {
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
@@ -161,6 +215,32 @@ void AppBoxListScroll(benchmark::State& state) {
     state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
 }
 
+// A run of wheel steps over the rows of `batch`, counting the frames each step draws.
+void scroll_counting_frames(benchmark::State& state, tree::Batch batch) {
+    steady_allocation();
+    Opened opened(std::move(batch));
+    int n = 0;
+    auto const frames = opened.window->window().frame_count();
+    for (auto _ : state) {
+        opened.frame(n++, 60);
+        benchmark::DoNotOptimize(opened.window->display_list().items.size());
+    }
+    state.counters["primitives"] = static_cast<double>(opened.window->display_list().items.size());
+    state.counters["frames"] = static_cast<double>(opened.window->window().frame_count() - frames) / static_cast<double>(n);
+}
+
+void AppPressListScroll(benchmark::State& state) {
+    scroll_counting_frames(state, press_list_batch(static_cast<std::size_t>(state.range(0))));
+}
+
+void AppColumnScroll(benchmark::State& state) {
+    scroll_counting_frames(state, column_batch(static_cast<std::size_t>(state.range(0))));
+}
+
+void AppPressColumnScroll(benchmark::State& state) {
+    scroll_counting_frames(state, column_batch(static_cast<std::size_t>(state.range(0)), true));
+}
+
 void AppTableCairoReplay(benchmark::State& state) {
     steady_allocation();
     Opened opened(table_batch(100'000));
@@ -179,6 +259,9 @@ void AppTableCairoReplay(benchmark::State& state) {
 BENCHMARK(AppTableScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppBoxListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppPressListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppColumnScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppPressColumnScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppTableCairoReplay)->Unit(benchmark::kMillisecond);
 
 }

@@ -5,6 +5,8 @@
 // - the first frame of a 5,000-line document on the real text shaper (parse, layout,
 //   prepaint, paint into a display list) and a frame after it, against replaying that
 //   display list on Cairo.
+// - the first frame alone at 500, 5,000 and 50,000 lines (a long text's first part drawn
+//   while the whole is parsed on the pool), against replaying it on Cairo;
 // - three texts that once took time growing with the square of their size, each at two
 //   sizes four times apart: a paragraph of bare addresses through the model, unclosed
 //   comments through the editor's inline reader, and one long paragraph presented by the
@@ -164,10 +166,66 @@ void EmptyWindowOpening(benchmark::State& state) {
     }
 }
 
+// The first frame alone, what a person waits for before the text shows, at 500, 5,000
+// and 50,000 lines: a long text's first part is drawn while the whole is parsed on the
+// pool (not timed; in the real program it runs beside the frames). Its counter "whole"
+// is 1 when the frame already showed the whole text.
+void FirstFrameAlone(benchmark::State& state) {
+    auto const text = document(static_cast<std::size_t>(state.range(0)));
+    gui::headless::Host host{std::make_shared<gui::PangoShaper>()};
+    // Faces loaded, as in a window opened after the first.
+    (void)Scene::open_in(host, text, gui::ScrollHandle());
+    double drawn_blocks = 0;
+    for (auto _ : state) {
+        gui::ScrollHandle handle;
+        auto window = std::make_unique<gui::headless::TestWindow>(
+            host.app(), host.clock(), gui::WindowOptions{.viewport = {1440, 900}}, host.shaper(),
+            [text, handle](gui::Window& w, gui::App& app) {
+                return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(handle).child(
+                    markdown::Markdown("md", text).scroller(handle).render(w, app).flex_shrink_none()));
+            });
+        window->window().draw();
+        benchmark::DoNotOptimize(window->display_list());
+        state.PauseTiming();
+        drawn_blocks = static_cast<double>(window->display_list().items.size());
+        window.reset();
+        host.app().run_until_idle();
+        state.ResumeTiming();
+    }
+    state.counters["primitives"] = drawn_blocks;
+}
+
+// Replaying the first frame of FirstFrameAlone/5000 on Cairo.
+void CairoReplayOfTheFirstFrameAlone(benchmark::State& state) {
+    auto const text = document(5000);
+    gui::headless::Host host{std::make_shared<gui::PangoShaper>()};
+    gui::ScrollHandle handle;
+    gui::headless::TestWindow window(host.app(), host.clock(), gui::WindowOptions{.viewport = {1440, 900}}, host.shaper(),
+                                     [text, handle](gui::Window& w, gui::App& app) {
+                                         return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(handle).child(
+                                             markdown::Markdown("md", text).scroller(handle).render(w, app).flex_shrink_none()));
+                                     });
+    window.window().draw();
+    auto const list = window.display_list();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gui::headless::rasterize(list, {1440, 900}, 1));
+}
+
 // A frame after the first, with nothing changed.
 void NextFrame5000Lines(benchmark::State& state) {
     Scene scene;
     scene.open(document(5000));
+    for (auto _ : state) {
+        scene.window->window().draw();
+        benchmark::DoNotOptimize(scene.window->display_list());
+    }
+}
+
+// The same at 500, 5,000 and 50,000 lines, once the whole text is parsed: blocks far from
+// the viewport are registered with the selection from a record of an earlier frame.
+void NextFrame(benchmark::State& state) {
+    Scene scene;
+    scene.open(document(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
         scene.window->window().draw();
         benchmark::DoNotOptimize(scene.window->display_list());
@@ -228,6 +286,9 @@ BENCHMARK(PresentLongParagraph)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillise
 BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrameAlone)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoReplayOfTheFirstFrameAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(NextFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000LinesLoadedFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseAndFinish5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyWindowOpening)->Unit(benchmark::kMillisecond);

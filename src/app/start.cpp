@@ -20,6 +20,10 @@
 #include "app/shell/chrome_answers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/devices.h"
+#include "app/shell/update_notices.h"
+#include "app/updater.h"
+#include "app/updates/service.h"
+#include "app/shell/feed_window.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
@@ -30,6 +34,7 @@
 
 #include "core/utf8.h"
 #include "host/cloud/link.h"
+#include "host/space/sources.h"
 #include "gui/asio_executor.h"
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
@@ -50,6 +55,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 
@@ -258,8 +264,9 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 
 // The running app screens over this computer's services.
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui);
-shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak);
+                                                     std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui,
+                                                     shell::app_area::FaultSender faults);
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, gui::App& app);
 shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak);
 
 // The program's lasting state behind the window: the blocking pool, the UI loop as an
@@ -273,6 +280,7 @@ struct Program {
     std::unique_ptr<live::Live> live;
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
+    std::unique_ptr<shell::FeedWindow> feed_window;
     std::unique_ptr<flows::LiveOps> ops;
     std::unique_ptr<shell::FlowsWindow> flows_window;
     std::unique_ptr<flows::Flows> flows;
@@ -281,6 +289,8 @@ struct Program {
     std::unique_ptr<dataflows::LiveDataOps> data_ops;
     std::unique_ptr<dataflows::DataFlows> data_flows;
     shell::Shell* shown = nullptr;  // the shell, once made
+    std::optional<updates::States> update_states;  // the updater's states, taken at each frame
+    std::optional<gui::Subscription> quitting;      // the quit listener
     ~Program() {
         shown = nullptr;
         if (outside) {
@@ -297,6 +307,9 @@ struct Program {
         flows.reset();
         flows_window.reset();
         ops.reset();
+        if (shell)
+            shell->running.feeds.reset();
+        feed_window.reset();
         shell.reset();
         live.reset();
         // The loops end once their commands stop, finishing what they hand the pool.
@@ -304,6 +317,21 @@ struct Program {
         pool.join();
     }
 };
+
+// The rows of a space's apps that match a text, waited for at most 10 s (a cloud space
+// answers over its link); none when the search failed or did not answer in time.
+std::optional<std::vector<zorv_core::host::FoundRow>> search_rows(zorv_host::space::Space const& space, std::string const& text) {
+    using Found = zorv_core::Result<std::vector<zorv_core::host::FoundRow>, std::string>;
+    auto answer = std::make_shared<std::promise<Found>>();
+    auto future = answer->get_future();
+    zorv_host::space::search(space, text, [answer](Found found) { answer->set_value(std::move(found)); });
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return std::nullopt;
+    auto found = future.get();
+    if (!found)
+        return std::nullopt;
+    return std::move(*found);
+}
 
 // Approval requests of MCP clients go to the shell as they come, first in, first out; its
 // approval sheet shows the front one until the person answers it. A request that arrives
@@ -341,6 +369,8 @@ void empty_captures(std::filesystem::path const& root) {
 
 using DetectAgents = std::function<agents::Detection(zorv_agent::hub::AgentHub const&)>;
 void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect);
+void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_ptr<updates::Updates> updater);
+void take_update_states(Program& program);
 settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
 
 // The live state opens over the data root and the MCP server starts with it, on its kept
@@ -389,10 +419,36 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     // spaces wait for it until it is read, found or not, and the window shows what it found.
     program->flows->resume_cloud_session();
     std::weak_ptr<Program> weak = program;
-    program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground());
+    // The spaces' listeners and the running apps' faults reach the window through the feed loops.
+    shell::FeedWindow::Around feeding;
+    feeding.refresh_spaces = [weak] {
+        if (auto alive = weak.lock(); alive && alive->shell)
+            shell::chrome::refresh_spaces(*alive->live, *alive->shell);
+    };
+    feeding.fault_reports = [weak] {
+        auto alive = weak.lock();
+        return alive && alive->live->preferences().fault_reports;
+    };
+    feeding.pool = program->pool.get_executor();
+    feeding.app = opening.app;
+    program->feed_window = std::make_unique<shell::FeedWindow>(*program->shell, std::move(feeding));
+    auto feeds = std::make_shared<shell::feeds::Feeds>(program->ui->get_executor(), *program->feed_window);
+    program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground(), feeds->fault_sender());
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
-    program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak));
+    program->shell->running.feeds = std::move(feeds);
+    program->shell->running.search_rows = [host = live.host(), pool = program->pool.get_executor(),
+                                            ui = program->ui->get_executor()](std::string const& id, std::string const& text,
+                                                                              shell::Running::RowsFound done) {
+        auto space = host->space(id);
+        if (!space)
+            return false;
+        live::spawn(pool, [space = std::move(*space), text] { return search_rows(space, text); }).then(ui, std::move(done));
+        return true;
+    };
+    shell::watch_spaces(*program->shell);
+    program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak, *opening.app));
+    program->shell->chat->load_kept(program->shell->nav.space);
     program->hands = std::make_unique<shell::WindowHands>(*program->shell, window_hands(*program, weak));
     program->shell->hands = program->hands.get();
     program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
@@ -415,8 +471,17 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
     });
+    if (opening.computer.updates)
+        follow_updates(*program, weak, opening.computer.updates);
+    // Quitting ends the live presence in every open space (at most a second) and waits for
+    // nothing else.
+    program->quitting = opening.app->on_quit([weak](gui::App&) {
+        if (auto alive = weak.lock(); alive && alive->live)
+            alive->live->host()->leave();
+    });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        take_update_states(*program);
                         app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
                     },
@@ -435,12 +500,16 @@ shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program>
         if (auto alive = weak.lock(); alive && alive->shell)
             shell::chrome::refresh_spaces(*alive->live, *alive->shell);
     };
+    around.answer_permission = [weak](bool allow) {
+        if (auto alive = weak.lock(); alive && alive->outside && alive->outside->devices)
+            alive->outside->devices->answer_permission(allow);
+    };
     return around;
 }
 
 // Chat's loops run on the background executor, each on a strand of its own, and hand their
 // blocking space work to the pool; their snapshots come back on the UI loop.
-shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
+shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, gui::App& app) {
     shell::chat::LiveChat reach;
     reach.live = [weak]() -> live::Live* {
         auto alive = weak.lock();
@@ -452,11 +521,13 @@ shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak) {
     };
     reach.background = program.background.get_executor();
     reach.ui = program.ui->get_executor();
+    reach.app = &app;
     return shell::chat::live_around(std::move(reach));
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui) {
+                                                     std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui,
+                                                     shell::app_area::FaultSender faults) {
     shell::app_area::TheMac mac;
     mac.open_panel = computer.pick_files;
     mac.media = computer.media;
@@ -505,11 +576,6 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
                 program->outside->ask(shell::ask::Redraw{});
         return *changed;
     };
-    // A faulting app is handed to the newest conversation of its space about it.
-    auto faults = std::make_shared<std::function<void(shell::app_area::AppFault)> const>([weak](shell::app_area::AppFault fault) {
-        if (auto program = weak.lock(); program && program->shell && program->shell->chat)
-            program->shell->chat->fix_fault(fault.space, fault.app, fault.message);
-    });
     auto menu = std::make_shared<std::function<void(std::string const&, gui::Point, gui::Window&, gui::App&)> const>(
         [weak](std::string const& app, gui::Point at, gui::Window&, gui::App&) {
             if (auto program = weak.lock(); program && program->shell)
@@ -637,6 +703,49 @@ void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect) {
             alive->outside->ask(shell::ask::Redraw{});
         },
         boost::asio::detached);
+}
+
+// Follows the updater: its states are taken at each frame, and the release-notes list is
+// read once, on the pool. Only a feed named by ZORV_UPDATE_FEED is asked; without one the
+// list kept at the last run stands (no request leaves this computer unasked).
+void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_ptr<updates::Updates> updater) {
+    auto& live = *program.live;
+    program.shell->running.updates = updater;
+    program.update_states.emplace(updater->start(live.preferences().check_for_updates));
+    auto kept = live.kept_published();
+    auto arrived = [weak, kept](std::optional<feed::Published> fresh) {
+        auto alive = weak.lock();
+        if (!alive || !alive->shell)
+            return;
+        auto* live = alive->live.get();
+        shell::update_notices::Telling telling;
+        telling.seen = live->preferences().seen_version;
+        telling.keep = [live](feed::Published const& list) { return live->keep_published(list); };
+        telling.remember = [live](feed::Version seen) -> zorv_core::Result<void> {
+            auto next = live->preferences();
+            next.seen_version = seen;
+            ZORV_TRY(next.save(live->root()));
+            live->preferences() = std::move(next);
+            return {};
+        };
+        shell::update_notices::published_arrived(*alive->shell, std::move(fresh), kept, telling);
+    };
+    if (!updater::feed_override()) {
+        arrived(std::nullopt);
+        return;
+    }
+    live::spawn(program.pool.get_executor(), [updater] { return updater->published(); })
+        .then(program.ui->get_executor(), std::move(arrived));
+}
+
+void take_update_states(Program& program) {
+    if (!program.update_states || !program.shell)
+        return;
+    bool changed = false;
+    while (auto next = program.update_states->try_take())
+        changed = shell::update_notices::take_state(*program.shell, std::move(*next)) || changed;
+    if (changed)
+        program.outside->ask(shell::ask::Redraw{});
 }
 
 // `held` keeps the data root's lock until run() returns.

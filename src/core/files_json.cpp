@@ -45,8 +45,9 @@ json::Read<FileCopy> read_file_copy(json::Value const& value) {
     return FileCopy{std::move(hash), size};
 }
 
-json::Read<FileRef> read_file_ref(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct FileRef"));
+namespace {
+
+json::Read<FileRef> read_fields(json::Fields& fields) {
     FileRef file{ZORV_TRY(fields.required("hash", read_hash)), {}, {}, 0, {}, {}, {}, {}};
     file.name = ZORV_TRY(fields.required("name", json::read_string));
     file.type = ZORV_TRY(fields.required("type", json::read_string));
@@ -56,6 +57,19 @@ json::Read<FileRef> read_file_ref(json::Value const& value) {
     file.display = ZORV_TRY(fields.optional("display", read_file_copy));
     file.thumbnail = ZORV_TRY(fields.optional("thumbnail", read_file_copy));
     return file;
+}
+
+}
+
+json::Read<FileRef> read_file_ref(json::Value const& value) {
+    auto fields = ZORV_TRY(json::Fields::of(value, "struct FileRef"));
+    return read_fields(fields);
+}
+
+json::Read<FileRef> read_file_ref_or_list(json::Value const& value) {
+    static constexpr std::string_view order[] = {"hash", "name", "type", "size", "width", "height", "display", "thumbnail"};
+    auto fields = ZORV_TRY(json::Fields::of_object_or_array(value, "struct FileRef", order));
+    return read_fields(fields);
 }
 
 }

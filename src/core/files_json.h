@@ -22,5 +22,8 @@ json::Value to_json(FileRef const& file);
 json::Read<Hash> read_hash(json::Value const& value);
 json::Read<FileCopy> read_file_copy(json::Value const& value);
 json::Read<FileRef> read_file_ref(json::Value const& value);
+// The object, or a list holding the same fields in the order above (the form some stored
+// cells keep).
+json::Read<FileRef> read_file_ref_or_list(json::Value const& value);
 
 }

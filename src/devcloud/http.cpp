@@ -3,6 +3,7 @@
 #include "core/ascii.h"
 #include "core/descriptor.h"
 #include "core/error.h"
+#include "devcloud/tls.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -255,19 +256,42 @@ void Server::accept_loop() {
         // Answers and frames are small and come in bursts: send each at once.
         int one = 1;
         ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        {
-            std::scoped_lock lock(m_connections->mutex);
-            m_connections->open.insert(descriptor);
-            ++m_connections->running;
+        if (!m_setup.tls) {
+            start_thread("zorv-devcloud-c", {descriptor}, false, [this, descriptor] { serve(descriptor); });
+            continue;
         }
-        std::thread([this, descriptor] {
-            pthread_setname_np(pthread_self(), "zorv-devcloud-c");
-            serve(descriptor);
-            std::scoped_lock lock(m_connections->mutex);
-            --m_connections->running;
-            m_connections->ended.notify_all();
-        }).detach();
+        int pair[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0) {
+            ::close(descriptor);
+            continue;
+        }
+        // The relay's descriptors are closed when it ends; the served end as serve() does.
+        start_thread("zorv-devcloud-t", {descriptor, pair[0]}, true, [tls = m_setup.tls, descriptor, relayed = pair[0]] {
+            tls->relay(descriptor, relayed);
+        });
+        start_thread("zorv-devcloud-c", {pair[1]}, false, [this, served = pair[1]] { serve(served); });
     }
+}
+
+void Server::start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work) {
+    {
+        std::scoped_lock lock(m_connections->mutex);
+        m_connections->open.insert(descriptors.begin(), descriptors.end());
+        ++m_connections->running;
+    }
+    std::thread([this, name, owned, descriptors = std::move(descriptors), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), name);
+        work();
+        std::scoped_lock lock(m_connections->mutex);
+        for (int descriptor : descriptors) {
+            if (!owned)
+                break;
+            m_connections->open.erase(descriptor);
+            ::close(descriptor);
+        }
+        --m_connections->running;
+        m_connections->ended.notify_all();
+    }).detach();
 }
 
 void Server::serve(int descriptor) {

@@ -10,6 +10,9 @@
 // over `max_body` (413), a Host field that does not name this server's address and port
 // (421), an Origin field (403: no page of another site may call the service).
 //
+// With a TLS context, every connection is taken through TLS first (see tls.h) and the
+// plain side of its relay is served here.
+//
 // A GET whose Upgrade field asks for "websocket" goes to the upgrade handler instead,
 // with the connection's descriptor: it either answers with a status (the connection then
 // closes) or takes the descriptor over.
@@ -29,6 +32,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace zorv_devcloud::tls {
+class Context;
+}
 
 namespace zorv_devcloud::http {
 
@@ -81,6 +88,7 @@ struct Setup {
     std::size_t max_body = 0;
     Handler handler;
     Upgrade upgrade;
+    std::shared_ptr<tls::Context const> tls;  // none: plain HTTP
 };
 
 class Server {
@@ -98,6 +106,10 @@ public:
 private:
     Server() = default;
     void accept_loop();
+    // Runs `work` on a thread of its own; the descriptors count as open (shut down when the
+    // server ends) from now on, and when `owned` the thread closes them after the work
+    // (else the work does).
+    void start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work);
     void serve(int descriptor);
 
     Setup m_setup;

@@ -19,10 +19,12 @@
 #include "devcloud/room.h"
 #include "devcloud/sockets.h"
 #include "devcloud/state.h"
+#include "devcloud/tls.h"
 #include "runtime/compile/service.h"
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -166,6 +168,7 @@ public:
             m_options.now_ms = system_now_ms;
     }
     ~Cloud() override {
+        hold_answers(false);  // a held answer would keep its connection's thread
         m_server.reset();   // no request reaches the rooms any more
         m_sockets.reset();  // nor any frame
     }
@@ -183,6 +186,11 @@ public:
         setup.max_body = file_limit;
         setup.handler = [this](Request const& request) { return answer(request); };
         setup.upgrade = [this](Request const& request, int descriptor) { return upgrade(request, descriptor); };
+        if (m_options.certificate || m_options.key) {
+            if (!m_options.certificate || !m_options.key)
+                return tl::make_unexpected(Error::failed("TLS needs both a certificate and its key"));
+            setup.tls = ZORV_TRY(tls::Context::load({*m_options.certificate, *m_options.key}));
+        }
         m_server = ZORV_TRY(http::Server::listen(std::move(setup)));
         return {};
     }
@@ -190,8 +198,11 @@ public:
     std::uint16_t port() const override { return m_server->port(); }
     std::string address() const override {
         auto const& host = m_server->address();
-        return "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
-               std::to_string(port());
+        bool const six = host.find(':') != std::string::npos;
+        // A test certificate names "localhost"; ::1 is written as it is either way.
+        if (m_options.certificate)
+            return "https://" + (six ? "[" + host + "]" : std::string("localhost")) + ":" + std::to_string(port());
+        return "http://" + (six ? "[" + host + "]" : host) + ":" + std::to_string(port());
     }
     Control& control() override { return *this; }
 
@@ -212,6 +223,17 @@ public:
     void cut_next_body() override {
         std::scoped_lock lock(m_mutex);
         m_cut_body = true;
+    }
+    void hold_answers(bool held) override {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_hold_answers = held;
+        }
+        m_released.notify_all();
+    }
+    void repeat_next_answer() override {
+        std::scoped_lock lock(m_mutex);
+        m_repeat = Repeat::Keep;
     }
     void set_picture(std::string const& account, std::string bytes) override {
         std::scoped_lock lock(m_mutex);
@@ -347,6 +369,10 @@ private:
     std::optional<std::uint16_t> m_refuse_upgrade;
     bool m_change_file = false;
     bool m_cut_body = false;
+    bool m_hold_answers = false;
+    std::condition_variable m_released;  // with m_mutex, when answers are no longer held
+    enum class Repeat { No, Keep, Give } m_repeat = Repeat::No;
+    std::optional<Response> m_repeated;
 };
 
 void Cloud::remove_space(std::string const& space) {
@@ -360,7 +386,15 @@ void Cloud::remove_space(std::string const& space) {
 
 Response Cloud::answer(Request const& request) {
     auto response = route(request);
-    std::scoped_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return !m_hold_answers; });
+    if (m_repeat == Repeat::Keep) {
+        m_repeat = Repeat::Give;
+        m_repeated = response;
+    } else if (m_repeat == Repeat::Give) {
+        m_repeat = Repeat::No;
+        response = std::move(*std::exchange(m_repeated, std::nullopt));
+    }
     if (m_cut_body && !response.body.empty()) {
         m_cut_body = false;
         response.cut = true;

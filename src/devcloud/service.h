@@ -33,6 +33,9 @@ struct Options {
     zorv_core::version::Version minimum;  // a hello of an older program is closed with 4426
     bool turns = true;                    // start the compile service that checks turns and runs offered functions
     std::function<std::int64_t()> now_ms; // the clock; the system's when empty
+    // A test key and certificate: the service then speaks https and wss only.
+    std::optional<std::filesystem::path> certificate;
+    std::optional<std::filesystem::path> key;
 };
 
 // What a test may do to the service, never reachable over the network.
@@ -49,6 +52,10 @@ public:
     virtual void change_next_file() = 0;
     // The next HTTP answer's body is cut after half its bytes and the connection closed.
     virtual void cut_next_body() = 0;
+    // While held, every HTTP answer waits (the request has taken effect) until released.
+    virtual void hold_answers(bool held) = 0;
+    // The next HTTP answer is given again, in place of its own, to the request after it.
+    virtual void repeat_next_answer() = 0;
     // The account's picture, served at an address of its own from now on.
     virtual void set_picture(std::string const& account, std::string bytes) = 0;
     // Marks the space removed: connections close and every request about it answers 410.
@@ -81,7 +88,8 @@ public:
     virtual ~Service();
 
     virtual std::uint16_t port() const = 0;
-    // "http://127.0.0.1:<port>" (or "http://[::1]:<port>").
+    // "http://127.0.0.1:<port>" (or "http://[::1]:<port>"); with TLS
+    // "https://localhost:<port>" (or "https://[::1]:<port>").
     virtual std::string address() const = 0;
     virtual Control& control() = 0;
 };

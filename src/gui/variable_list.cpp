@@ -76,7 +76,7 @@ Div variable_list(Window& window, VariableList const& list, std::shared_ptr<Vari
     if (first > 0)
         box.child(div().h(tops[first]).flex_shrink_none());
     for (std::size_t i = first; i < end; ++i) {
-        float given = tops[i + 1] - tops[i];
+        float given = row_height(list, s, i);  // not the tops' difference, which rounds far down
         auto key = list.keys[i];
         box.child(div().flex_col().flex_shrink_none()
                       .on_prepaint([state, key, given](Bounds b, Window& w, App&) -> std::any {
@@ -192,9 +192,13 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
         if (i > next)
             box.child(div().h(s.tops[i] - s.tops[next]).flex_shrink_none());
     };
+    // The height each row was placed at: its measurement, else the guess. Taken from the
+    // tops, it would be off by their rounding far down a long list (at 2,000,000 px a float
+    // holds quarter pixels), and a row measured at 20.85 px would ask for a frame forever.
+    float const guess = s.guess.value_or(estimate);
     auto build = [&](std::size_t i, bool joins) {
         skip_to(i);
-        float const given = s.tops[i + 1] - s.tops[i];
+        float const given = std::isnan(s.heights[i]) ? guess : s.heights[i];
         box.child(div().flex_col().w(percent(100)).flex_shrink_none()
                       .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, joins,
                                     keys](Bounds b, Window& w, App&) mutable -> std::any {

@@ -477,3 +477,84 @@ TEST(ChatLoop, MessagesDuringATurnQueueAndTryAgainRepeatsTheLastOne) {
 }
 
 }
+
+namespace {
+
+// Every command that does not fit the loop's state is dropped: nothing is recorded or
+// shown, the session hears nothing, and once the request has run its course nothing of
+// the command comes after it.
+TEST(ChatLoop, CommandsThatDontFitTheStateAreDropped) {
+    enum class State { Idle, Starting, Turn, LayoutWait };
+    struct Row {
+        char const* name;
+        State state;
+        Command command;
+    };
+    std::vector<Row> const rows = {
+        {"idle: answer", State::Idle, command::Answer{7, "allow"}},
+        {"idle: cancel", State::Idle, command::Cancel{}},
+        {"idle: layout answer", State::Idle, command::LayoutAnswer{true}},
+        {"starting: answer", State::Starting, command::Answer{7, "allow"}},
+        {"starting: try again", State::Starting, command::TryAgain{}},
+        {"starting: use agent", State::Starting, command::UseAgent{agent::AgentKind::Codex}},
+        {"starting: fix fault", State::Starting, command::FixFault{"tracker", "x"}},
+        {"starting: layout answer", State::Starting, command::LayoutAnswer{true}},
+        {"turn: try again", State::Turn, command::TryAgain{}},
+        {"turn: use agent", State::Turn, command::UseAgent{agent::AgentKind::Codex}},
+        {"turn: fix fault", State::Turn, command::FixFault{"tracker", "x"}},
+        {"turn: layout answer", State::Turn, command::LayoutAnswer{true}},
+        {"layout: answer", State::LayoutWait, command::Answer{7, "allow"}},
+        {"layout: try again", State::LayoutWait, command::TryAgain{}},
+        {"layout: use agent", State::LayoutWait, command::UseAgent{agent::AgentKind::Codex}},
+        {"layout: fix fault", State::LayoutWait, command::FixFault{"tracker", "x"}},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        if (row.state != State::Idle)
+            h.say("Move things");
+        if (row.state == State::Turn || row.state == State::LayoutWait)
+            h.started(0, "s-1");
+        if (row.state == State::LayoutWait) {
+            h.place->outcomes.push_back(chat_loop::outcome::AskWhoSeesLayout{});
+            h.end_turn(0);
+        }
+        std::vector<link::Command> sent_before;
+        if (!h.sessions.empty() && row.state != State::Starting)
+            sent_before = h.sent(0);
+        (void)h.latest();
+        auto const log_before = h.rec().log.size();
+
+        h.send(row.command);
+        EXPECT_EQ(h.rec().log.size(), log_before);
+        EXPECT_TRUE(std::holds_alternative<channel::Empty>(h.snapshots->poll())) << "a snapshot was sent";
+        if (row.state == State::Idle) {
+            EXPECT_TRUE(h.sessions.empty());
+            continue;
+        }
+        if (row.state != State::Starting) {
+            EXPECT_TRUE(h.sent(0).empty());
+        }
+
+        // The request runs its course as if the command had not come.
+        if (row.state == State::Starting)
+            h.started(0, "s-1");
+        if (row.state == State::LayoutWait)
+            h.send(command::LayoutAnswer{false});
+        else
+            h.end_turn(0);
+        EXPECT_EQ(h.latest().phase, chat_loop::Phase::Idle);
+        EXPECT_EQ(h.sessions.size(), 1u);
+        EXPECT_EQ(h.rec().agent, agent::AgentKind::ClaudeCode);
+        auto sent = h.sent(0);
+        for (auto const& c : sent)
+            EXPECT_FALSE(std::holds_alternative<link::Answer>(c));
+        std::vector<std::string> prompts;
+        for (auto const& c : sent)
+            if (auto const* p = std::get_if<link::PromptCommand>(&c))
+                prompts.push_back(p->prompt.text);
+        EXPECT_EQ(prompts, row.state == State::Starting ? std::vector<std::string>{"Move things\n\n(R)"} : std::vector<std::string>{});
+    }
+}
+
+}

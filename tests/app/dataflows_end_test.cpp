@@ -10,9 +10,11 @@
 #include "dataflows_fake.h"
 #include "store_fixture.h"
 
+#include "data/audit/audited.h"
 #include "data/store/store.h"
 #include "host/space/inner.h"
 #include "host/space/person.h"
+#include "host/space/sources.h"
 #include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -60,7 +62,7 @@ struct DataFlowsEnd : ::testing::Test {
         flows = std::make_unique<df::DataFlows>(*shell, *ops, dialogs, io.get_executor());
     }
 
-    // The app "notes" with its table notes (a title, and a count that may be left out).
+    // The app "notes" with its table notes (a title, and a count and a photo that may be left out).
     static void add_notes_app(zorv_host::space::Space const& space) {
         catalog::CatalogTable notes;
         notes.id = catalog::TableId{900};
@@ -76,8 +78,9 @@ struct DataFlowsEnd : ::testing::Test {
             c.optional = optional;
             return c;
         };
-        notes.columns = {column(1, "title", catalog::KindType::Text, false), column(2, "count", catalog::KindType::Integer, true)};
-        notes.next = 3;
+        notes.columns = {column(1, "title", catalog::KindType::Text, false), column(2, "count", catalog::KindType::Integer, true),
+                         column(3, "photo", catalog::KindType::File, true)};
+        notes.next = 4;
         auto store = *space.store();
         auto const now = store->catalog();
         auto tables = now.value;
@@ -89,6 +92,8 @@ struct DataFlowsEnd : ::testing::Test {
         auto me = zorv_host::space::me(space).id;
         ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
         zorv_host::space::forget_catalog(space.inner());
+        // The app's folder, from which the space lists its apps.
+        ASSERT_TRUE(zorv_host::space::refresh_apps(space, {"notes"}));
     }
 
     std::size_t notes_rows() {
@@ -111,9 +116,7 @@ struct DataFlowsEnd : ::testing::Test {
     }
 };
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST_F(DataFlowsEnd, DISABLED_ACsvIsMatchedImportedAndUndone) {
+TEST_F(DataFlowsEnd, ACsvIsMatchedImportedAndUndone) {
     zorv_test::put_file(root.path / "notes.csv", "Name,Count\r\nMilk,2\r\nBread,\r\n");
     flows->show_import("home");
     settle();
@@ -143,10 +146,10 @@ TEST_F(DataFlowsEnd, DISABLED_ACsvIsMatchedImportedAndUndone) {
     EXPECT_EQ(notes_rows(), 0u);
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST_F(DataFlowsEnd, DISABLED_TheSpaceIsExportedAndItsLogSaved) {
-    zorv_test::put_file(root.path / "notes.csv", "title,count\r\n=1+1,2\r\n\"Bread, white\",\r\n");
+TEST_F(DataFlowsEnd, TheSpaceIsExportedAndItsLogSaved) {
+    // The photo cell names a file beside the CSV; the import keeps it and the export writes it.
+    zorv_test::put_file(root.path / "notes.csv", "title,count,photo\r\n=1+1,2,milk.png\r\n\"Bread, white\",,\r\n");
+    zorv_test::put_file(root.path / "milk.png", "not really a png");
     flows->show_import("home");
     settle();
     flows->pick_import_file("home");
@@ -155,6 +158,8 @@ TEST_F(DataFlowsEnd, DISABLED_TheSpaceIsExportedAndItsLogSaved) {
     flows->confirm_import("home");
     settle();
     ASSERT_EQ(notes_rows(), 2u);
+    ASSERT_TRUE(shell->notice);
+    EXPECT_TRUE(shell->notice->text.starts_with("Imported 2 rows and 1 file into Notes in ")) << shell->notice->text;
 
     auto const out = root.path / "out";
     fs::create_directories(out);
@@ -165,7 +170,7 @@ TEST_F(DataFlowsEnd, DISABLED_TheSpaceIsExportedAndItsLogSaved) {
     dialogs.answer({out});
     settle();
     ASSERT_TRUE(shell->notice);
-    EXPECT_TRUE(shell->notice->text.starts_with("Exported 1 table with 2 rows to ")) << shell->notice->text;
+    EXPECT_TRUE(shell->notice->text.starts_with("Exported 1 table with 2 rows and 1 file to ")) << shell->notice->text;
     EXPECT_FALSE(shell->overlay);
     fs::path folder;
     for (auto const& entry : fs::directory_iterator(out))
@@ -181,10 +186,16 @@ for table in exported['tables']:
     with open(os.path.join(folder, table['app'] + ' - ' + table['table'] + '.csv'), newline='', encoding='utf-8') as f:
         rows = list(csv.reader(f))
     assert len(rows) == len(table['rows']) + 1, rows
-    print(table['app'], table['table'], len(table['rows']), rows[1][2], rows[2][2])
+    photo = rows[0].index('photo')
+    print(table['app'], table['table'], len(table['rows']), rows[1][2], rows[2][2], rows[1][photo], repr(rows[2][photo]))
+for file in exported['files']:
+    with open(os.path.join(folder, file['path']), 'rb') as f:
+        body = f.read()
+    assert len(body) == file['size'], file
+    print(file['path'], body.decode())
 )",
                           folder);
-    EXPECT_EQ(checked, "notes notes 2 '=1+1 Bread, white\n");
+    EXPECT_EQ(checked, "notes notes 2 '=1+1 Bread, white files/milk.png ''\nfiles/milk.png not really a png\n");
 
     flows->show_activity_log("home");
     settle();
@@ -201,10 +212,17 @@ for table in exported['tables']:
     auto rows = python(R"(import csv, sys
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
     rows = list(csv.reader(f))
-print(len(rows), rows[0][0])
+print(len(rows), rows[0][0], rows[0][4])
+for row in rows[-2:]:
+    print(row[4])
 )",
                        root.path / "log.csv");
-    EXPECT_EQ(rows, std::to_string(logged + 1) + " When (UTC)\n");
+    auto const& newest = read->entries;
+    EXPECT_EQ(rows, std::to_string(logged + 1) + " When (UTC) What\n" +
+                        zorv_data::audit::described(newest[logged - 2].what) + "\n" +
+                        zorv_data::audit::described(newest[logged - 1].what) + "\n");
+    EXPECT_TRUE(std::holds_alternative<zorv_data::audit::event::Imported>(newest[logged - 2].what));
+    EXPECT_TRUE(std::holds_alternative<zorv_data::audit::event::Exported>(newest[logged - 1].what));
 }
 
 }

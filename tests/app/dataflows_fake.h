@@ -27,7 +27,7 @@ struct FakeDataOps final : DataOps {
     Held<TablePreview> recomputed;
     Held<zorv_core::Result<zorv_host::exports::Imported, zorv_host::exports::ImportProblem>> imported;
     Held<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undone;
-    Held<cloud::Answer<std::vector<ExportedFile>>> held;
+    Held<cloud::Answer<zorv_data::exports::FilesHeld>> held;
     Held<cloud::Answer<std::pair<Exported, std::filesystem::path>>> exported;
     Held<cloud::Answer<std::vector<AuditEntry>>> audit;
     Held<zorv_core::Result<void>> saved;
@@ -80,7 +80,7 @@ struct FakeDataOps final : DataOps {
         note("undo " + space + " " + std::to_string(change));
         return undone.make();
     }
-    Task<cloud::Answer<std::vector<ExportedFile>>> files_held(std::string const& space, std::vector<std::string> apps) override {
+    Task<cloud::Answer<zorv_data::exports::FilesHeld>> files_held(std::string const& space, std::vector<std::string> apps) override {
         std::string list;
         for (auto const& a : apps)
             list += (list.empty() ? "" : ",") + a;

@@ -6,6 +6,7 @@
 #include "app/shell/data_sheets.h"
 #include "app/shell/view.h"
 #include "dataflows_fake.h"
+#include "fixtures/golden_png.h"
 #include "gui/headless/host.h"
 
 #include "data/import/parse.h"
@@ -49,7 +50,9 @@ shell::Start start() {
     auto home = space("home", "Home", false);
     home.apps = {app_entry("notes", "Notes"), app_entry("chat", "Chat", true), app_entry("tasks", "Tasks")};
     st.data.workspace.spaces = {home, space("team", "Team", true)};
+    st.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     st.space = "home";
+    st.person = "Ada";
     return st;
 }
 
@@ -168,6 +171,33 @@ TEST(DataWords, TheVerdictLine) {
         auto skipped = c.total > c.ready ? c.total - c.ready : 0;
         EXPECT_EQ(sheets::summary_sentence(c.ready, c.total, skipped, c.files, c.bytes, c.target),
                   std::make_pair(std::string(c.sentence), c.tone));
+    }
+}
+
+TEST(DataWords, TheImportButton) {
+    struct {
+        ImportStatus status;
+        bool previewing;
+        std::size_t ready;
+        bool blocked;
+        char const* label;
+        bool disabled;
+    } const cases[] = {
+        {status::Running{}, true, 3, true, "Importing\xE2\x80\xA6", true},
+        {status::Idle{}, true, 3, false, "Previewing\xE2\x80\xA6", true},
+        {status::Message{"Still finishing."}, false, 0, false, "Import", true},
+        {status::Idle{}, false, 1, false, "Import 1 row", false},
+        {status::Message{"Still finishing."}, false, 240, false, "Import 240 rows", false},
+        {status::Idle{}, false, 4, true, "Import 4 rows", true},  // over 500 files
+    };
+    for (auto const& c : cases) {
+        SingleImport single;
+        single.status = c.status;
+        single.previewing = c.previewing;
+        single.preview.rows.resize(c.ready);
+        if (c.blocked)
+            single.preview.too_many_files = "This import refers to 501 files.";
+        EXPECT_EQ(sheets::single_import_button(single), std::make_pair(std::string(c.label), c.disabled)) << c.label;
     }
 }
 
@@ -490,10 +520,10 @@ TEST(DataExport, MeasuresFollowTheChoice) {
     EXPECT_EQ(rig.ops.log.back(), "measure home notes,tasks") << "the official app is not offered";
     rig.flows.leave_out_of_export("home", "tasks", false);
     EXPECT_EQ(rig.ops.log.back(), "measure home notes");
-    rig.give(rig.ops.held, cloud::Answer<std::vector<ExportedFile>>(std::vector<ExportedFile>{{"h", "files/a", 2048}}));
+    rig.give(rig.ops.held, cloud::Answer<zorv_data::exports::FilesHeld>(zorv_data::exports::FilesHeld{1, 2048}));
     auto const& home = *rig.shell.data.workspace.find("home");
     EXPECT_FALSE(measure_current(home, rig.flows.exporting)) << "the answer was for both apps";
-    rig.give(rig.ops.held, cloud::Answer<std::vector<ExportedFile>>(std::vector<ExportedFile>{{"h", "files/a", 2048}}));
+    rig.give(rig.ops.held, cloud::Answer<zorv_data::exports::FilesHeld>(zorv_data::exports::FilesHeld{1, 2048}));
     EXPECT_TRUE(measure_current(home, rig.flows.exporting));
     EXPECT_EQ(rig.flows.exporting.measured->second.bytes, 2048u);
     rig.flows.leave_out_of_export("home", "notes", false);
@@ -643,9 +673,7 @@ std::string wide_csv(std::size_t columns, std::size_t rows, std::size_t bad) {
     return text;
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(DataSheets, DISABLED_WidthsFollowTheState) {
+TEST(DataSheets, WidthsFollowTheState) {
     Rig rig;
     rig.flows.show_import("home");
     Drawn drawn(rig);
@@ -692,9 +720,7 @@ TEST(DataSheets, DISABLED_WidthsFollowTheState) {
     EXPECT_FALSE(export_sheet.has("export-size"));
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(DataSheets, DISABLED_TheMatchingListSamplesAndProblems) {
+TEST(DataSheets, TheMatchingListSamplesAndProblems) {
     Rig rig;
     rig.open("home", wide_schema(8));
     rig.pick_csv(wide_csv(8, 40, 33));
@@ -723,11 +749,17 @@ TEST(DataSheets, DISABLED_TheMatchingListSamplesAndProblems) {
     EXPECT_TRUE(drawn.has("import-problem-32"));
     EXPECT_FALSE(drawn.has("import-problems-more"));
     EXPECT_EQ(sheets::single_import_button(rig.single()), std::make_pair(std::string("Import 7 rows"), false));
+
+    // Exactly 30 problems: every line shows and there is no footer.
+    Rig thirty;
+    thirty.open("home", wide_schema(8));
+    thirty.pick_csv(wide_csv(8, 40, 30));
+    Drawn all(thirty);
+    EXPECT_TRUE(all.has("import-problem-29"));
+    EXPECT_FALSE(all.has("import-problems-more"));
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(DataSheets, DISABLED_TheExportPreviewListsEveryTable) {
+TEST(DataSheets, TheExportPreviewListsEveryTable) {
     Rig rig;
     rig.open();
     rig.flows.pick_import_file("home");
@@ -756,6 +788,66 @@ TEST(DataSheets, DISABLED_TheExportPreviewListsEveryTable) {
     EXPECT_TRUE(drawn.has("import-export-table-1"));
     EXPECT_TRUE(drawn.window->click_element("import-export-table-1"));
     EXPECT_EQ(std::get<ExportImport>(rig.flows.importing).left_out, std::set<std::size_t>{1});
+}
+
+
+// ---- pictures ------------------------------------------------------------------------------
+
+// The preview with ready rows and three that don't fit, the preview of an export with a
+// skipped table and a notice about ids, and a log whose chain is broken.
+TEST(DataSheetsGolden, PreviewExportPreviewAndBrokenLog) {
+    setenv("TZ", "UTC", 1);  // the log's times, before the window's zone is first read
+    {
+        Rig rig;
+        rig.open("home", wide_schema(3));
+        rig.pick_csv(wide_csv(3, 8, 3));
+        Drawn drawn(rig, {900, 900});
+        zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/dataflows/single_preview.png");
+    }
+    {
+        Rig rig;
+        rig.open();
+        rig.flows.pick_import_file("home");
+        rig.dialogs.answer({"/in/export.json"});
+        rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(live::safety::ImportFile{
+                                   "Home data.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
+        ExportPreview preview;
+        preview.space = "Old home";
+        preview.tables.push_back({"x", "gone", zorv_data::import::preview::export_state::Skipped{"This space has no table \u201Cgone\u201D in \u201Cx\u201D."}, 2});
+        TablePreview notes;
+        notes.app = "notes";
+        notes.table = "notes";
+        notes.columns = {"title", "body", "due"};
+        notes.rows.resize(3);
+        notes.source_rows = 4;
+        notes.samples = {{{"Milk", "two litres", "Default"}, 1}, {{"Bread", "\u2014", "Default"}, 2}, {{"Eggs", "\u2014", "Default"}, 3}};
+        notes.problems = {{"title", "title is required, and this row leaves it empty.", 4}};
+        notes.id_notice = "notes already has rows with some of these IDs, so imported rows will get new IDs and links between rows may not match.";
+        preview.tables.push_back({"notes", "notes", zorv_data::import::preview::export_state::Ready{notes}, 4});
+        rig.give(rig.ops.export_preview, zorv_core::Result<ExportPreview, std::string>(preview));
+        Drawn drawn(rig, {900, 900});
+        zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/dataflows/export_preview.png");
+    }
+    {
+        Rig rig;
+        rig.flows.show_activity_log("home");
+        std::vector<AuditEntry> log(3);
+        std::uint64_t const seqs[] = {1, 2, 4};  // the third entry was taken out
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            log[i].seq = seqs[i];
+            log[i].at_ms = 1796205600000 + static_cast<std::int64_t>(i) * 3600000;  // December 2026, from 10:00 UTC
+            log[i].who = {"m1", "Ada"};
+            log[i].device = "laptop";
+            log[i].hash = std::string(64, 'a');
+        }
+        log[0].what = zorv_data::audit::event::SpaceMade{};
+        log[1].what = zorv_data::audit::event::Imported{{{"notes/notes", 12}}, 1};
+        log[2].what = zorv_data::audit::event::Exported{{{"notes/notes", 12}}, 0};
+        rig.give(rig.ops.audit, LogAnswer(log));
+        Drawn drawn(rig, {900, 700});
+        EXPECT_TRUE(drawn.has("activity-log-broken"));
+        zorv_fixtures::expect_golden_png(drawn.window->raster(), "app/dataflows/activity_log_broken.png");
+    }
 }
 
 }

@@ -166,8 +166,7 @@ TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     EXPECT_TRUE(std::holds_alternative<si::SignedOut>(rig.cloud_model().signed_in)) << "the late answer is dropped";
 }
 
-// Disabled: the wait's timer does not yet end the sign-in on the test's executor.
-TEST(FlowAccount, DISABLED_AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
+TEST(FlowAccount, AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
     Rig rig(start(false));
     rig.flows.sign_in_wait = std::chrono::milliseconds(1);
     rig.flows.sign_in_with_google();
@@ -184,6 +183,7 @@ TEST(FlowAccount, DISABLED_AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
     // A sign-in answered in time is not ended by its timer.
     rig.flows.sign_in_wait = std::chrono::hours(1);
     rig.flows.sign_in_with_google();
+    rig.ops.cloud_model.signed_in = si::Account{"Ada", {}, {}, "laptop"};  // what the live state then knows
     rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(cloud::Account{"1", "Ada", {}, {}, "laptop"}));
     for (int i = 0; i < 20; ++i) {
         rig.io.restart();

@@ -13,6 +13,8 @@
 #include "app/chat_loop/store.h"
 #include "app/live/kept_conversations.h"
 #include "app/secrets/memory.h"
+#include "app/services/secret_service.h"
+#include "app/services/this_computer.h"
 #include "devcloud.h"
 #include "fixtures/command_output.h"
 #include "store_fixture.h"
@@ -27,9 +29,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -58,6 +62,12 @@ struct Folder {
 };
 
 // A data root with its live state over the real client, its pool run by hand.
+// Whether the test runs on the desktop's keyring and Trash (tests/app/sharing_desktop.sh).
+bool desktop() { return std::getenv("ZORV_SHARING_DESKTOP") != nullptr; }
+
+// The keyring's sign-ins of tallowin cloud, as secret-tool lists them.
+std::string kept_sign_ins() { return zorv_test::command_output("secret-tool search --all service 'tallowin cloud' 2>&1"); }
+
 struct Root {
     Folder root;
     boost::asio::io_context pool;
@@ -82,16 +92,22 @@ struct Root {
             done(browser ? browser(address) : std::nullopt);
         };
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        // The Trash of the test: a folder beside the root's own.
-        opening.mac.trash = [this](fs::path const& path) -> zorv_core::Result<void> {
-            auto trash = root.path / "trash";
-            std::error_code ec;
-            fs::create_directories(trash, ec);
-            fs::rename(path, trash / path.filename(), ec);
-            if (ec)
-                return tl::unexpected(zorv_core::Error::from(ec));
-            return {};
-        };
+        // Under tests/app/sharing_desktop.sh the desktop's own keyring and Trash; else the
+        // Trash of the test: a folder beside the root's own.
+        if (desktop()) {
+            opening.mac.cloud_secrets = zorv_mac::services::secret_service("tallowin cloud");
+            opening.mac.trash = zorv_mac::services::move_to_trash;
+        } else {
+            opening.mac.trash = [this](fs::path const& path) -> zorv_core::Result<void> {
+                auto trash = root.path / "trash";
+                std::error_code ec;
+                fs::create_directories(trash, ec);
+                fs::rename(path, trash / path.filename(), ec);
+                if (ec)
+                    return tl::unexpected(zorv_core::Error::from(ec));
+                return {};
+            };
+        }
         opening.pool = pool.get_executor();
         opening.compiler = compiler();
         opening.chats = zorv_mac::chat_loop::record_store({});
@@ -374,14 +390,20 @@ struct RootWindow {
         shell->flows = nullptr;
         flows.reset();
     }
-    // Runs the flows' tasks and their write-backs until nothing is under way.
+    // Runs the flows' tasks and their write-backs until nothing is under way, for at most
+    // 30 seconds of real time: the cloud's answers come on threads of their own, later on a
+    // loaded machine. Then the window draws what they left.
     void settle() {
-        for (int round = 0; round < 100 && (round == 0 || flows->work_under_way > 0); ++round) {
+        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (bool first = true; first || (flows->work_under_way > 0 && std::chrono::steady_clock::now() < limit); first = false) {
+            if (!first)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             at.pool.restart();
             at.pool.poll();
             ui.restart();
             ui.poll();
         }
+        w->window().refresh();
         w->run_until_idle();
     }
     bool press(std::string const& id) {
@@ -394,9 +416,7 @@ struct RootWindow {
 
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST_F(LiveCloud, DISABLED_TheWindowSharesASpaceThroughItsFlowsAndSheets) {
+TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     namespace flows = zorv_mac::flows;
     namespace ov = zorv_mac::shell::overlay;
     using zorv_mac::shell::FieldId;
@@ -467,14 +487,35 @@ TEST_F(LiveCloud, DISABLED_TheWindowSharesASpaceThroughItsFlowsAndSheets) {
 
     // Grace leaves from the leave sheet: the space goes from her computer to the Trash.
     grace.shell->show(ov::LeaveSpace{"team"});
+    grace.w->window().refresh();
     grace.w->run_until_idle();
     ASSERT_TRUE(grace.press("leave-space-confirm"));
     EXPECT_FALSE(grace.flows->removal_work.failed()) << grace.flows->removal_work.sentence;
     EXPECT_EQ(grace.shell->data.workspace.find("team"), nullptr);
-    EXPECT_TRUE(fs::exists(grace_root.root.path / "trash" / "team"));
+    auto const left = grace_root.root.path / "spaces" / "team";
+    EXPECT_FALSE(fs::exists(left));
+    if (desktop())
+        EXPECT_NE(zorv_test::command_output("trash-list").find(left.string()), std::string::npos) << "the desktop's Trash holds it";
+    else
+        EXPECT_TRUE(fs::exists(grace_root.root.path / "trash" / "team"));
     ada.flows->list_members("team");
     ada.settle();
     listed = std::get_if<flows::members::Listed>(&ada.flows->member_listing);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->members.size(), 1u);
+
+    // Each root's sign-in is an item of the keyring; signing out takes Ada's away.
+    if (desktop()) {
+        auto const ada_item = " for " + ada_root.root.path.string();
+        auto const grace_item = " for " + grace_root.root.path.string();
+        auto kept = kept_sign_ins();
+        EXPECT_NE(kept.find(ada_item), std::string::npos) << kept;
+        EXPECT_NE(kept.find(grace_item), std::string::npos) << kept;
+        ada.flows->sign_out_of_cloud();
+        ada.settle();
+        EXPECT_FALSE(ada.signed_in());
+        kept = kept_sign_ins();
+        EXPECT_EQ(kept.find(ada_item), std::string::npos) << kept;
+        EXPECT_NE(kept.find(grace_item), std::string::npos) << kept;
+    }
 }

@@ -6,14 +6,17 @@
 
 #include "app/live/live.h"
 #include "app/secrets/memory.h"
+#include "app/services/weasy_paper.h"
 #include "landed.h"
 #include "store_fixture.h"
 
 #include "core/author.h"
+#include "host/live/note.h"
 #include "runtime/compile/service.h"
 #include "ui/field/actions.h"
 #include "ui/kit/overlay/keys.h"
 
+#include "gui/app.h"
 #include "gui/headless/host.h"
 
 #include <boost/asio/io_context.hpp>
@@ -100,6 +103,33 @@ TEST(ShellApps, OpenAppActions) {
     EXPECT_FALSE(app_area::link_of(action("openApp", R"([5])")));
     EXPECT_FALSE(app_area::link_of(action("openApp", R"([])")));
     EXPECT_FALSE(app_area::link_of(action("focusAsk", R"(["notes"])")));
+}
+
+// An app's copy: the text first, then the picture of one of seven types whose bytes are here.
+TEST(ShellApps, CopiedEntriesAndThePictureTypes) {
+    zorv_test::TempRoot root("copied");
+    auto const file = root.path / "kept";
+    std::ofstream(file, std::ios::binary) << std::string("\x89PNG\0bytes", 10);
+    auto picture = [](std::string type) {
+        return zorv_core::files::FileRef{zorv_core::files::Hash::of_content("p"), "p", std::move(type), 10, {}, {}, {}, {}};
+    };
+    app_area::KeptPath here = [&](std::string const&) { return std::optional<fs::path>(file); };
+    app_area::KeptPath gone = [](std::string const&) { return std::optional<fs::path>(); };
+    std::pair<char const*, char const*> const types[] = {{"image/png", "png"}, {"image/jpeg", "jpeg"}, {"image/webp", "webp"},
+                                                         {"image/gif", "gif"}, {"image/svg+xml", "svg"}, {"image/bmp", "bmp"},
+                                                         {"image/tiff", "tiff"}};
+    for (auto const& [type, format] : types) {
+        auto entries = app_area::copied(std::string("caption"), picture(type), here);
+        ASSERT_EQ(entries.size(), 2u) << type;
+        EXPECT_EQ(entries[0].text, "caption") << "the text comes first";
+        EXPECT_EQ(entries[1].picture_format, format);
+        EXPECT_EQ(entries[1].picture.size(), 10u);
+    }
+    EXPECT_TRUE(app_area::copied(std::nullopt, picture("image/heic"), here).empty()) << "another type: an item without entries";
+    auto missing = app_area::copied(std::string("caption"), picture("image/png"), gone);
+    ASSERT_EQ(missing.size(), 1u) << "a picture not here is left out";
+    EXPECT_EQ(missing[0].text, "caption");
+    EXPECT_TRUE(app_area::copied(std::nullopt, std::nullopt, here).empty());
 }
 
 // ---- a real space --------------------------------------------------------------------------
@@ -279,6 +309,44 @@ TEST(ShellApps, DroppedFilesAreHandedToTheAppOnce) {
     ASSERT_TRUE(w.until([&] { return !w.texts("inbox").count("kept ") || !w.texts("inbox").count("refused "); }));
     EXPECT_EQ(w.texts("inbox"), (std::set<std::string>{"kept photo.txt", "refused ", "Drop here"}))
         << "the window handed the dropped file to the space";
+}
+
+// A running app starts with the space's members and its presence among its values, and
+// the space's live notes reach it: a channel message from another member, and the
+// members read again.
+TEST(ShellApps, LiveNotesOfTheSpaceReachItsRunningApps) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto home = w.live->host()->home().value();
+    land(home, "room",
+         {{"app.json", R"({"id": "room", "name": "Room", "icon": "users", "color": "green"})"},
+          {"app.tsx", "import { Box, Text, useChannel, useMembers, usePresence, useState } from \"zorv\";\n\n"
+                      "export default function Room() {\n"
+                      "  const members = useMembers();\n"
+                      "  const here = usePresence(\"reading\");\n"
+                      "  const [heard, setHeard] = useState(\"\");\n"
+                      "  useChannel(\"wave\", (value, from) => setHeard(`${from.name}: ${value}`));\n"
+                      "  return (\n    <Box>\n"
+                      "      <Text>{`members ${members.length} ${members.map((m) => m.you ? \"you\" : m.name).join(\",\")}`}</Text>\n"
+                      "      <Text>{`present ${Array.isArray(here) ? here.length : \"none\"}`}</Text>\n"
+                      "      <Text>{`heard ${heard}`}</Text>\n"
+                      "    </Box>\n  );\n}\n"}});
+    auto signed_in = w.shell->data.settings.cloud.signed_in;
+    w.shell->data = w.live->data().value();
+    w.shell->data.settings.cloud.signed_in = signed_in;
+    w.open("room");
+    ASSERT_TRUE(w.shows("room", "members 1 you")) << "the members came with the app's start";
+    EXPECT_TRUE(w.texts("room").count("present 0")) << "nobody else is here";
+
+    home.tell(zorv_host::live::note::Channel{"room", "wave", json::Value("hello"), zorv_core::host::Member::make("m9", "Ben")});
+    EXPECT_TRUE(w.shows("room", "heard Ben: hello"));
+    home.tell(zorv_host::live::note::Channel{"counter", "wave", json::Value("elsewhere"), zorv_core::host::Member::make("m9", "Ben")});
+    home.tell(zorv_host::live::note::Members{});
+    home.tell(zorv_host::live::note::Presence{"room"});
+    home.tell(zorv_host::live::note::Channel{"room", "wave", json::Value("again"), zorv_core::host::Member::make("m9", "Ben")});
+    EXPECT_TRUE(w.shows("room", "heard Ben: again")) << "notes for other apps go only there";
+    EXPECT_TRUE(w.texts("room").count("members 1 you"));
+    EXPECT_TRUE(w.texts("room").count("present 0"));
 }
 
 TEST(ShellApps, LinksWaitForTheirAppAndANewerOneWins) {
@@ -562,6 +630,17 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
     EXPECT_EQ(app_area::write_saved(std::string("x"), home / "no-folder" / "x.txt", space, nullptr),
               (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
     fs::permissions(locked, fs::perms::owner_all);
+
+    // A paper document is written as a PDF that poppler reads back with its title.
+    if (zorv_test::have_tool("weasyprint") && zorv_test::have_tool("pdfinfo") && zorv_test::have_tool("pdftotext")) {
+        auto paper = zorv_mac::services::weasy_paper();
+        zorv_runtime::Document document{"# Shopping\n\n- bread\n- tea\n", std::string("Week's shopping")};
+        EXPECT_EQ(app_area::write_saved(document, home / "list.pdf", space, paper.get()), (std::variant<bool, std::string>(true)));
+        auto const info = zorv_test::command_output("pdfinfo '" + (home / "list.pdf").string() + "'");
+        EXPECT_NE(info.find("Title:           Week's shopping"), std::string::npos) << info;
+        auto const words = zorv_test::command_output("pdftotext '" + (home / "list.pdf").string() + "' -");
+        EXPECT_NE(words.find("bread"), std::string::npos) << words;
+    }
 }
 
 }

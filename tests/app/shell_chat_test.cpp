@@ -1,6 +1,7 @@
 // The window's side of Chat over stand-in loops: each loop answers the person's messages
 // with a snapshot showing them, on the same executor as the window.
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/shell.h"
 #include "screens/fixture.h"
@@ -8,9 +9,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <set>
 
 namespace zorv_mac::shell::chat_test {
 namespace {
@@ -65,6 +69,10 @@ struct Loops {
     }
 };
 
+zorv_core::files::FileRef picture(std::string const& name) {
+    return zorv_core::files::FileRef{zorv_core::files::Hash::of_content(name), name, "image/png", 1, {}, {}, {}, {}};
+}
+
 live::workspace::Space space_with(std::string id, std::vector<std::string> apps) {
     live::workspace::Space s;
     s.id = std::move(id);
@@ -85,6 +93,18 @@ struct Chat {
     chat::Controller& controller;
     std::uint64_t now = 0x18c2a3b4c5dULL;
     int refreshes = 0;
+    // The stand-in space's kept files: every picture is kept under a hash of its name,
+    // except those with a refusal; `opens` false: the space cannot be opened.
+    bool opens = true;
+    std::map<std::string, std::string> refusals;
+    std::vector<std::string> clipboard_files;
+    std::vector<std::string> kept_paths;
+    // What the cloud was asked for (space and the conversations left alone), and the answer to give.
+    std::vector<std::pair<std::string, std::set<std::string>>> cloud_asks;
+    std::vector<std::function<void(std::vector<Conversation>)>> cloud_answers;
+    // What the space folders were asked for, and the answers to give.
+    std::vector<std::string> kept_asks;
+    std::vector<std::function<void(std::vector<Conversation>)>> kept_answers;
 
     static Start start() {
         Start s;
@@ -116,6 +136,31 @@ struct Chat {
         around.refresh_spaces = [&self] { ++self.refreshes; };
         around.transcript_at_end = [] { return true; };
         around.now_ms = [&self] { return self.now; };
+        around.keep_pictures = [&self](std::string const&, std::vector<std::filesystem::path> pictures,
+                                       std::function<void(std::vector<chat::Around::Kept>)> done) {
+            if (!self.opens)
+                return false;
+            std::vector<chat::Around::Kept> kept;
+            for (auto const& path : pictures) {
+                self.kept_paths.push_back(path.string());
+                if (auto refused = self.refusals.find(path.string()); refused != self.refusals.end())
+                    kept.push_back(tl::make_unexpected(refused->second));
+                else
+                    kept.push_back(std::vector{picture(path.filename().string())});
+            }
+            boost::asio::post(self.loops.io, [done = std::move(done), kept = std::move(kept)] { done(kept); });
+            return true;
+        };
+        around.pasted_files = [&self] { return self.clipboard_files; };
+        around.from_cloud = [&self](std::string const& space, std::set<std::string> skip,
+                                    std::function<void(std::vector<Conversation>)> done) {
+            self.cloud_asks.emplace_back(space, std::move(skip));
+            self.cloud_answers.push_back(std::move(done));
+        };
+        around.kept = [&self](std::string const& space, std::function<void(std::vector<Conversation>)> done) {
+            self.kept_asks.push_back(space);
+            self.kept_answers.push_back(std::move(done));
+        };
         shell.chat = std::make_unique<chat::Controller>(shell, std::move(around));
         return *shell.chat;
     }
@@ -343,6 +388,242 @@ TEST(ShellChat, MentionsInTheComposer) {
     type("Sort @x");
     EXPECT_FALSE(chat.controller.choose_mention(0)) << "no row matches";
     EXPECT_EQ(chat.shell.fields[FieldId::Composer], "Sort @x");
+}
+
+// Which dropped files Chat takes as pictures, and the sentence that names the others.
+TEST(ShellChat, PicturesByExtensionAndTheLeftOutSentence) {
+    struct Case {
+        std::string path;
+        bool picture;
+    };
+    for (auto const& c : std::vector<Case>{{"a.PNG", true}, {"/tmp/b.jpeg", true}, {"c.Heic", true}, {"d.webp", true},
+                                           {"a.png.zip", false}, {"a.pdf", false}, {"png", false}, {".png", false},
+                                           {"a.png" + std::string(13, 'x'), false},  // 16 bytes
+                                           {"a." + std::string(15, 'x'), false},     // 15 bytes, no picture kind
+                                           {"a.\xFF\xFEpng", false}})
+        EXPECT_EQ(chat::chat_takes(c.path), c.picture) << c.path;
+
+    using paths = std::vector<std::filesystem::path>;
+    EXPECT_EQ(chat::left_out({}), std::nullopt);
+    std::string const head = "Chat takes pictures (PNG, JPEG, GIF, WebP and HEIC), so ";
+    EXPECT_EQ(chat::left_out(paths{"/docs/notes.pdf"}), head + "\u201Cnotes.pdf\u201D was left out.");
+    EXPECT_EQ(chat::left_out(paths{"a", "/x/b"}), head + "\u201Ca\u201D and \u201Cb\u201D were left out.");
+    EXPECT_EQ(chat::left_out(paths{"a", "b", "c"}), head + "\u201Ca\u201D, \u201Cb\u201D and \u201Cc\u201D were left out.");
+    EXPECT_EQ(chat::left_out(paths{"r\xFFport.doc"}), head + "\u201Cr\uFFFDport.doc\u201D was left out.") << "not UTF-8";
+}
+
+TEST(ShellChat, AttachingKeepsEachPictureOnceAndNamesTheRest) {
+    Chat chat;
+    chat.controller.attach({"/in/Cat.PNG", "/in/a.pdf", "/in/b.txt"});
+    EXPECT_TRUE(chat.controller.attached.empty()) << "nothing shows before the files are kept";
+    chat.settle();
+    EXPECT_EQ(chat.kept_paths, std::vector<std::string>{"/in/Cat.PNG"}) << "only pictures are kept";
+    ASSERT_EQ(chat.controller.attached.size(), 1u);
+    EXPECT_EQ(chat.controller.attached_space, "home");
+    EXPECT_EQ(chat.controller.attached_note,
+              "Chat takes pictures (PNG, JPEG, GIF, WebP and HEIC), so \u201Ca.pdf\u201D and \u201Cb.txt\u201D were left out.");
+
+    // The same picture again keeps one copy; only pictures clear the note.
+    chat.controller.attach({"/in/Cat.PNG", "/in/dog.jpg"});
+    chat.settle();
+    EXPECT_EQ(chat.controller.attached.size(), 2u);
+    EXPECT_FALSE(chat.controller.attached_note);
+
+    // A picture that cannot be kept gives the host's sentence, unless a left-out one came first.
+    chat.refusals["/in/big.png"] = "\u201Cbig.png\u201D is too large.";
+    chat.controller.attach({"/in/big.png", "/in/owl.gif"});
+    chat.settle();
+    EXPECT_EQ(chat.controller.attached.size(), 3u) << "the other picture is attached";
+    EXPECT_EQ(chat.controller.attached_note, "\u201Cbig.png\u201D is too large.");
+    chat.controller.attach({"/in/big.png", "/in/x.zip"});
+    chat.settle();
+    EXPECT_EQ(chat.controller.attached_note,
+              "Chat takes pictures (PNG, JPEG, GIF, WebP and HEIC), so \u201Cx.zip\u201D was left out.");
+
+    chat.controller.remove_picture(picture("dog.jpg").hash.text());
+    EXPECT_EQ(chat.controller.attached.size(), 2u);
+    EXPECT_TRUE(chat.controller.attached_note) << "removing keeps the note";
+
+    // A space that cannot be opened takes nothing and says nothing.
+    chat.opens = false;
+    chat.controller.attach({"/in/new.png", "/in/y.pdf"});
+    chat.settle();
+    EXPECT_EQ(chat.controller.attached.size(), 2u);
+
+    // Attaching in another space starts its own attachments; this space's are not shown there.
+    chat.opens = true;
+    chat.shell.open_space_by_id("work");
+    chat.controller.attach({"/in/work.png"});
+    chat.settle();
+    EXPECT_EQ(chat.controller.attached_space, "work");
+    ASSERT_EQ(chat.controller.attached.size(), 1u);
+    EXPECT_FALSE(chat.controller.attached_note);
+
+    // Sending takes the pictures with the message and clears the note.
+    chat.controller.attach({"/in/z.pdf"});
+    chat.settle();
+    chat.controller.composer_submitted("");
+    chat.settle();
+    ASSERT_EQ(chat.loops.heard.size(), 1u);
+    auto const& said = std::get<chat_loop::command::Say>(chat.loops.heard[0].second).said;
+    EXPECT_EQ(said.text, "") << "pictures alone make a message";
+    ASSERT_EQ(said.pictures.size(), 1u);
+    EXPECT_EQ(said.pictures[0].name, "work.png");
+    EXPECT_TRUE(chat.controller.attached.empty());
+    EXPECT_FALSE(chat.controller.attached_note);
+}
+
+TEST(ShellChat, PastingFilesAttachesThemAndTextPastesAsUsual) {
+    Chat chat;
+    EXPECT_FALSE(chat.controller.paste_pictures()) << "no files: the field pastes";
+    chat.clipboard_files = {"/run/user/1/tallowin/zorv-pasted/00000000000000ab/Pasted picture.png"};
+    EXPECT_TRUE(chat.controller.paste_pictures());
+    chat.settle();
+    ASSERT_EQ(chat.controller.attached.size(), 1u);
+    EXPECT_EQ(chat.controller.attached[0].name, "Pasted picture.png");
+}
+
+// What a message points at: the conversation's app, and the apps the person may not change.
+TEST(ShellChat, PointingGivesTheConversationItsAppAndWarns) {
+    Chat chat;
+    EXPECT_EQ(chat.controller.the_one_app_pointed_at("Add tags to @The notes"), "notes");
+    EXPECT_EQ(chat.controller.the_one_app_pointed_at("Join @The notes and @The todo"), std::nullopt);
+    EXPECT_EQ(chat.controller.the_one_app_pointed_at("No app at all"), std::nullopt);
+
+    chat.controller.composer_submitted("Add tags to @The notes");
+    chat.settle();
+    ASSERT_TRUE(chat.shown());
+    EXPECT_EQ(chat.shown()->about, "notes");
+    chat.shell.nav.conversation = nav::NewConversation{};
+    chat.controller.ask_about("todo");
+    chat.controller.composer_submitted("Add tags to @The notes");
+    chat.settle();
+    EXPECT_EQ(chat.shown()->about, "todo") << "the aimed-at app wins";
+
+    // Warnings by role and by who changes the app.
+    auto& home = chat.shell.data.workspace.spaces[0];
+    home.apps[0].changers = zorv_core::roles::AppChangers::Admins;
+    home.apps[1].changers = zorv_core::roles::AppChangers::Owner;
+    std::string const both = "@The notes and @The todo";
+    EXPECT_TRUE(chat.controller.cannot_change(both).empty()) << "the owner changes every app";
+    home.role = zorv_core::roles::SpaceRole::Member;
+    EXPECT_EQ(chat.controller.cannot_change(both),
+              (std::vector<std::string>{"The notes is changed by the admins and the owner; you may not change it.",
+                                        "The todo is changed by the owner alone; you may not change it."}));
+    home.role = zorv_core::roles::SpaceRole::Admin;
+    EXPECT_EQ(chat.controller.cannot_change(both).size(), 1u);
+    home.role = zorv_core::roles::SpaceRole::Guest;
+    home.apps[0].changers = zorv_core::roles::AppChangers::Members;
+    EXPECT_EQ(chat.controller.cannot_change("@The notes"),
+              std::vector<std::string>{"The notes is changed by every member but guests; you may not change it."});
+}
+
+// The targets of a mention are those of the moment it opened.
+TEST(ShellChat, AMentionKeepsTheTargetsItOpenedWith) {
+    Chat chat;
+    auto type = [&](std::string const& text) { chat.shell.on_field(FieldId::Composer, field_event::Changed{text}); };
+    type("@");
+    auto& apps = chat.shell.data.workspace.spaces[0].apps;
+    apps[0].manifest.name = "Journal";
+    type("@The n");
+    ASSERT_EQ(chat.controller.mention_rows().size(), 1u);
+    EXPECT_EQ(chat.controller.mention_rows()[0].name, "The notes");
+    apps.erase(apps.begin());
+    EXPECT_TRUE(chat.controller.mention_rows().empty()) << "an app gone from the space gives no row";
+}
+
+// The Chat and data sheet's switch: the choice shows at once; a failure puts the stored value
+// back; a success is kept in the window's copy of the space, so the sheet opened again shows it.
+TEST(ShellChat, TheChatAndDataChoiceStaysOnceKept) {
+    Chat chat;
+    auto const& work = chat.shell.data.workspace.spaces[1];
+    ASSERT_TRUE(work.chat_reads_data);
+    chat_data::show(chat.shell, "work");
+    EXPECT_EQ(chat.shell.overlay, Overlay(overlay::ChatAndData{"work"}));
+    chat_data::chosen(chat.shell, "work", false);
+    EXPECT_FALSE(chat_data::shown_value(chat.controller.chat_data, work));
+    chat_data::kept(chat.shell, "work", false, "tallowin cloud didn't hear this.");
+    EXPECT_EQ(chat.controller.chat_data, chat_data::Asked(chat_data::asked::Failed{"tallowin cloud didn't hear this."}));
+    EXPECT_TRUE(chat_data::shown_value(chat.controller.chat_data, work)) << "the stored value again";
+
+    chat_data::show(chat.shell, "work");
+    EXPECT_EQ(chat.controller.chat_data, chat_data::Asked(chat_data::asked::Nothing{})) << "reopening forgets the failure";
+    chat_data::chosen(chat.shell, "work", false);
+    chat_data::kept(chat.shell, "work", false, std::nullopt);
+    chat_data::show(chat.shell, "work");
+    EXPECT_FALSE(chat_data::shown_value(chat.controller.chat_data, work)) << "reopened after the change";
+    EXPECT_TRUE(chat.shell.data.workspace.spaces[0].chat_reads_data) << "another space keeps its own";
+}
+
+Conversation kept_conversation(std::string id, std::string title, std::uint64_t updated) {
+    Conversation c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.updated_ms = updated;
+    return c;
+}
+
+// Conversations kept in the cloud come into the chat model, except those this window talks to.
+TEST(ShellChat, ConversationsFromTheCloudLeaveTalkedToOnesAlone) {
+    Chat chat;
+    chat.shell.data.workspace.spaces[1].in_cloud = true;
+    Record record;
+    record.id = "talking";
+    ASSERT_TRUE(chat.controller.spawn_loop("work", record));
+    chat.controller.bring_from_every_cloud_space();
+    ASSERT_EQ(chat.cloud_asks.size(), 1u) << "only the cloud space is asked";
+    EXPECT_EQ(chat.cloud_asks[0].first, "work");
+    EXPECT_EQ(chat.cloud_asks[0].second, std::set<std::string>{"talking"});
+
+    // A loop that starts while the cloud is asked keeps its own conversation.
+    record.id = "started-meanwhile";
+    ASSERT_TRUE(chat.controller.spawn_loop("work", record));
+    int const refreshes = chat.refreshes;
+    chat.cloud_answers[0]({kept_conversation("started-meanwhile", "from the cloud", 9),
+                           kept_conversation("older", "Older", 1), kept_conversation("newer", "Newer", 5)});
+    auto const& model = chat.controller.models["work"];
+    std::vector<std::string> titles;
+    for (auto const& c : model.conversations)
+        titles.push_back(c.id + ":" + c.title);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "started-meanwhile:from the cloud"), 0) << ::testing::PrintToString(titles);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "newer:Newer"), 1);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "older:Older"), 1);
+    EXPECT_EQ(chat.refreshes, refreshes + 1) << "the spaces are read again once";
+
+    // Opening a space asks for its conversations; an empty answer changes nothing.
+    chat.shell.open_space_by_id("work");
+    ASSERT_EQ(chat.cloud_asks.size(), 2u);
+    chat.cloud_answers[1]({});
+    EXPECT_EQ(chat.refreshes, refreshes + 1);
+}
+
+// After a restart Chat lists the conversations kept in the space's folder, with their
+// transcripts, read once per space; a conversation a loop already talks to, or one brought
+// from the cloud meanwhile, stays as it is.
+TEST(ShellChat, KeptConversationsAreReadOnceASpaceIsOpened) {
+    Chat chat;
+    chat.controller.load_kept("home");
+    chat.shell.open_space_by_id("work");
+    chat.shell.open_space_by_id("home");
+    chat.shell.open_space_by_id("work");
+    EXPECT_EQ(chat.kept_asks, (std::vector<std::string>{"home", "work"})) << "each space once";
+
+    Record record;
+    record.id = "talking";
+    ASSERT_TRUE(chat.controller.spawn_loop("work", record));
+    chat.controller.models["work"].brought(kept_conversation("from-cloud", "Cloud's newer copy", 9));
+    auto said = kept_conversation("groceries", "Groceries", 3);
+    said.transcript.rows.emplace_back(std::in_place_type<Said>, Said{"Make a list", {}});
+    chat.kept_answers[1]({kept_conversation("from-cloud", "Older copy here", 8), kept_conversation("talking", "Stored", 7), said,
+                          kept_conversation("first", "First", 1)});
+    std::vector<std::string> listed;
+    for (auto const& c : chat.controller.models["work"].conversations)
+        listed.push_back(c.id + ":" + c.title);
+    EXPECT_EQ(listed, (std::vector<std::string>{"from-cloud:Cloud's newer copy", "groceries:Groceries", "first:First", "talking:"}))
+        << ::testing::PrintToString(listed);
+    chat.shell.navigate([](nav::Nav& n) { n.conversation = std::string("groceries"); });
+    ASSERT_TRUE(chat.shown());
+    EXPECT_EQ(chat::said_rows(*chat.shown()), 1u) << "the kept transcript is shown";
 }
 
 }

@@ -23,6 +23,15 @@
 namespace zorv_mac::start {
 namespace {
 
+// Whether the menu bar's entry of the space ticks it as the open one.
+bool ticks_space(std::vector<gui::Menu> const& menus, std::string const& name) {
+    for (auto const& menu : menus)
+        for (auto const& item : menu.items)
+            if (auto const* action = std::get_if<gui::MenuAction>(&item); action && action->title == name)
+                return action->checked;
+    return false;
+}
+
 bool names_space(std::vector<gui::Menu> const& menus, std::string const& name) {
     for (auto const& menu : menus)
         for (auto const& item : menu.items)
@@ -31,9 +40,9 @@ bool names_space(std::vector<gui::Menu> const& menus, std::string const& name) {
     return false;
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(ShellEndToEnd, DISABLED_SignsInByNameThenMakesASpaceFromTheKeyboard) {
+// The keys after signing in reach the window's root though the focused sign-in field is
+// gone with its screen.
+TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
     if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
         GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
     zorv_test::TempRoot folder("shell-end-to-end");
@@ -89,6 +98,7 @@ TEST(ShellEndToEnd, DISABLED_SignsInByNameThenMakesASpaceFromTheKeyboard) {
 
     // From Settings, Escape goes back to the space's home: Welcome is remembered as home.
     window->key("ctrl-,");
+    ASSERT_TRUE(shows("settings-page")) << "Ctrl+, opens Settings";
     window->key("escape");
     ASSERT_TRUE(shows("rail"));
     window->key("shift-ctrl-n");
@@ -100,6 +110,41 @@ TEST(ShellEndToEnd, DISABLED_SignsInByNameThenMakesASpaceFromTheKeyboard) {
     EXPECT_TRUE(names_space(host.app().global<gui::MenuBar>().menus, "Garden")) << "and in the menu bar";
     auto const kept = zorv_test::file_bytes(opening.root / "spaces" / "garden" / "space.json");
     EXPECT_NE(kept.find("\"Garden\""), std::string::npos) << kept;
+
+    // The chrome over the same window: a secondary click on a tile opens its space's menu,
+    // Escape closes it; Garden's tile dragged above Personal's stays there.
+    auto centre = [&](std::string const& id) {
+        auto b = window->bounds(id).value();
+        return gui::Point{b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
+    };
+    window->click(centre("space-garden"), gui::MouseButton::Right);
+    ASSERT_TRUE(shows("space-menu"));
+    window->key("escape");
+    window->run_until_idle();
+    EXPECT_FALSE(window->bounds("space-menu"));
+    auto const from = centre("space-garden");
+    auto const home = window->bounds("space-home").value();
+    gui::Point const to{from.x, home.origin.y + home.size.height * 0.25f};
+    window->press(from);
+    for (int step = 1; step <= 4; ++step) {
+        window->move_to({from.x, from.y + (to.y - from.y) * step / 4}, gui::MouseButton::Left);
+        window->run_until_idle();
+    }
+    window->release(to);
+    window->run_until_idle();
+    ASSERT_TRUE(shows("space-garden"));
+    EXPECT_LT(window->bounds("space-garden")->origin.y, window->bounds("space-home")->origin.y) << "Garden now comes first";
+
+    EXPECT_TRUE(ticks_space(host.app().global<gui::MenuBar>().menus, "Garden")) << "the new space is open";
+    // Ctrl+K, a space's name and Enter open it.
+    window->key("ctrl-k");
+    window->type("Personal");
+    window->run_until_idle();
+    window->key("enter");
+    window->run_until_idle();
+    ASSERT_TRUE(shows("rail"));
+    EXPECT_FALSE(ticks_space(host.app().global<gui::MenuBar>().menus, "Garden"));
+    EXPECT_TRUE(ticks_space(host.app().global<gui::MenuBar>().menus, "Personal")) << "Personal is open";
 }
 
 }

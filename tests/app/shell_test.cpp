@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/keys.h"
+#include "app/shell/palette_view.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
 #include "host/mcp/caller.h"
@@ -513,6 +514,72 @@ TEST(ShellView, KeysReachTheShell) {
     EXPECT_EQ(slot(drawn.shell), "overlay:2");
     w.key("escape");
     EXPECT_FALSE(drawn.shell.overlay);
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+TEST(ShellPalette, OnlyTheNewestSearchWritesItsRowsBack) {
+    Recorder outside;
+    auto home = space("home", "Home");
+    home.apps.push_back({});
+    home.apps.back().manifest.id = "notes";
+    home.apps.back().manifest.name = "Notes";
+    Shell shell(start_with({home}), outside);
+    std::vector<std::pair<std::string, Running::RowsFound>> searches;
+    shell.running.search_rows = [&](std::string const& space, std::string const& text, Running::RowsFound done) {
+        EXPECT_EQ(space, "home");
+        searches.emplace_back(text, std::move(done));
+        return true;
+    };
+    auto row = [](std::string title) { return zorv_core::host::FoundRow{"notes", "notes", 1, std::move(title)}; };
+    shell.on_field(FieldId::Ask, field_event::Changed{" a "});
+    shell.on_field(FieldId::Ask, field_event::Changed{"ab"});
+    ASSERT_EQ(searches.size(), 2u);
+    EXPECT_EQ(searches[0].first, "a") << "the text is trimmed";
+    searches[1].second(std::vector{row("ab")});
+    searches[0].second(std::vector{row("a")});  // answered after the newer one
+    ASSERT_EQ(shell.palette_rows.size(), 1u);
+    EXPECT_EQ(shell.palette_rows[0].title, "ab");
+    auto const entries = palette::entries_of(shell);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](auto const& e) { return std::holds_alternative<live::palette::pick::Row>(e.pick); }))
+        << "found rows are palette entries";
+
+    // A failed or late search leaves the rows as they were; a blank text empties them.
+    shell.on_field(FieldId::Ask, field_event::Changed{"abc"});
+    searches.back().second(std::nullopt);
+    EXPECT_EQ(shell.palette_rows.size(), 1u);
+    shell.on_field(FieldId::Ask, field_event::Changed{"x"});
+    shell.on_field(FieldId::Ask, field_event::Changed{"  "});
+    EXPECT_TRUE(shell.palette_rows.empty());
+    searches.back().second(std::vector{row("x")});
+    EXPECT_TRUE(shell.palette_rows.empty()) << "the search of a text no longer typed writes nothing";
+}
+
+// Beside the built-in sidebar the panel's top follows the fold: 8 px shown, 46 px folded,
+// half way at half the fold; the folded-sidebar bar is there only while the sidebar folds.
+TEST(ShellView, PanelTopFollowsTheFold) {
+    Drawn drawn(start_with({laid_out(live::LayoutPreset::Sidebar)}));
+    auto& app = drawn.host.app();
+    auto top = [&] {
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        auto panel = drawn.window->bounds("panel");
+        return panel ? panel->origin.y : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(top(), 8);
+    EXPECT_FALSE(drawn.window->bounds("folded-bar"));
+    drawn.shell.fold.toggle(app.now());
+    drawn.window->advance(gui::Duration::ms(120));
+    EXPECT_FLOAT_EQ(top(), 27);
+    EXPECT_TRUE(drawn.window->bounds("folded-bar"));
+    drawn.window->advance(gui::Duration::ms(200));
+    EXPECT_FLOAT_EQ(top(), 46);
+    EXPECT_TRUE(drawn.window->bounds("folded-bar"));
 }
 
 }

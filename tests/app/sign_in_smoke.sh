@@ -2,9 +2,10 @@
 # Signing in by name and making a space in the real window under Xvfb, as a person does it
 # with the keyboard: tallowin starts on a new data root beside the local cloud service
 # program, opens on the sign-in screen, and xdotool clicks into its name field, types a name
-# and presses Return; once the window has left the sign-in screen, Ctrl+, and Escape lead
-# to the space's home, Ctrl+Shift+N opens the new-space sheet, a typed name and Return make
-# the space, whose space.json then holds the name.
+# and presses Return; once the window has left the sign-in screen, the welcome screen's
+# "Start without an app" (read off the screen with tesseract) leads to the space's home,
+# Ctrl+Shift+N opens the new-space sheet, a typed name and Return make the space, whose
+# space.json then holds the name.
 #   sign_in_smoke.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$1
@@ -14,13 +15,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="sign-in smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract
 on_display ZORV_SIGN_IN_DISPLAY --bus "$@"
 make_work
 failed_shot=${TMPDIR:-/tmp}/tallowin-sign-in-smoke-failed.ppm
 fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
 cloud_pid=
 trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
+unlock_keyring
 
 "$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
 cloud_pid=$!
@@ -49,10 +51,15 @@ until button=$(accent); do
   sleep 0.1
 done
 read -r bx by <<<"$button"
+# The first frames come before the window takes input from the X server.
+sleep 1
 
-# The name field sits under the button, left of its own "Sign in" button.
-xdotool mousemove --window "$window" $((bx - 40)) $((by + 86)) click 1
+# The name field sits under the words that offer it.
+read -r fx fy <<<"$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Or sign in with just a name")" ||
+  fail "the sign-in screen does not offer a name"
+xdotool mousemove --window "$window" "$fx" $((fy + 32)) click 1
 sleep 0.3
+xdotool key ctrl+a
 xdotool type --delay 40 "Ada"
 xdotool key Return
 
@@ -62,9 +69,15 @@ while now=$(accent) && [ "$now" = "$button" ]; do
   sleep 0.2
 done
 
-xdotool key ctrl+comma
-sleep 0.5
-xdotool key Escape
+# The welcome screen's "Start without an app" leads to the space's home.
+start_at=
+deadline=$((SECONDS + 30))
+until start_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Start without an app"); do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the welcome screen never offered to start without an app"
+  sleep 0.2
+done
+read -r sx sy <<<"$start_at"
+xdotool mousemove --window "$window" "$sx" "$sy" click 1
 sleep 0.5
 xdotool key ctrl+shift+n
 sleep 0.5

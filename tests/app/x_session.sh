@@ -20,6 +20,9 @@
 #                          polls screenshots of the screen's top left 800x400 (where the
 #                          window's content sits) until screenshot_check.py's CHECKs hold,
 #                          30 s at most, and prints what the checker prints
+#   unlock_keyring         on the private bus, a gnome-keyring of its own under $work/home,
+#                          unlocked, so that secrets are kept without a prompt (HOME and the
+#                          XDG folders then point below $work)
 
 require_tools() {
   local tool
@@ -123,4 +126,12 @@ until_shown() {
     sleep 0.1
   done
   fail "the window never showed $what"
+}
+
+unlock_keyring() {
+  export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config \
+    XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null || fail "gnome-keyring did not start"
 }

@@ -60,6 +60,35 @@ TEST(ExportCsv, OneLinePerRowWithItsColumnsForms) {
                               "2,,12.5,not a file,\r\n");
 }
 
+// A reference kept as a list of the same fields is exported like an object: its file once,
+// and the cell rewritten as an object with the file's path, so the import finds it.
+TEST(ExportFiles, AListFormReferenceIsWrittenAsAnObjectWithItsPath) {
+    auto const png = zorv_core::files::Hash::of_content("png").text();
+    auto const jpg = zorv_core::files::Hash::of_content("jpg").text();
+    Exported got;
+    got.tables.push_back({"shop", "orders", {"id", "addedBy", "photo"}, {}, {"photo"}, {}});
+    auto& rows = got.tables[0].rows;
+    rows.push_back(Object{}.add("id", 1).add("photo", zorv_core::json::Array{Value(png), Value("a.png"), Value("image/png"), Value(4)}));
+    rows.push_back(Object{}.add("id", 2).add("photo", Object{}.add("hash", png).add("name", "a.png").add("type", "image/png")
+                                                        .add("size", 4).add("path", "elsewhere/a.png")));
+    rows.push_back(Object{}.add("id", 3).add("photo", Object{}.add("hash", jpg).add("name", "b.jpg").add("type", "image/jpeg").add("size", 9)));
+    rows.push_back(Object{}.add("id", 4).add("photo", zorv_core::json::Array{Value("not a hash")}));
+    gather_files(got);
+    EXPECT_EQ(got.files, (std::vector<ExportedFile>{{png, "files/a.png", 4}, {jpg, "files/b.jpg", 9}}));
+    for (int r = 0; r < 3; ++r) {
+        auto const* cell = rows[r].find("photo")->object();
+        ASSERT_TRUE(cell) << "row " << r;
+        EXPECT_EQ(*cell->find("path"), Value(r == 2 ? "files/b.jpg" : "files/a.png")) << "row " << r;
+        EXPECT_TRUE(zorv_core::files::read_file_ref(Value(*cell))) << "row " << r;
+    }
+    EXPECT_TRUE(rows[3].find("photo")->array()) << "a cell that is no reference stays as it was";
+    EXPECT_EQ(got.tables[0].as_csv(), "id,addedBy,photo\r\n1,,files/a.png\r\n2,,files/a.png\r\n3,,files/b.jpg\r\n"
+                                      "4,,\"[\"\"not a hash\"\"]\"\r\n");
+    ExportedTable words{"shop", "orders", {"photo"}, {}, {"photo"}, {}};
+    words.rows.push_back(Object{}.add("photo", zorv_core::json::Array{Value(png), Value("a.png"), Value("image/png"), Value(1536)}));
+    EXPECT_EQ(words.as_csv(), "photo\r\n\"a.png (image/png, 2 KB)\"\r\n");
+}
+
 TEST(ExportRecords, ReadBackStrictly) {
     Exported exported;
     exported.tables.push_back({"shop", "orders", {"id", "addedBy"}, {Object{}.add("id", 1)}, {}, {}});

@@ -1,7 +1,9 @@
 """Independent peers against the tallowin-devcloud program: curl signs in by name and lists
 spaces, python3-websockets speaks the space protocol (hello, welcome, snapshot, a turn, a
 write and its landing, a resent write, live relay between two members, refusals), and the
-web sign-in finishes with the proof-key pair of RFC 7636 Appendix B.
+web sign-in finishes with the proof-key pair of RFC 7636 Appendix B. Started with a test
+key and certificate, the program answers curl over https and python3-websockets over wss
+when they trust the test authority, and neither when they don't.
 
   peers.py DEVCLOUD FIXTURES
 """
@@ -9,6 +11,7 @@ import asyncio
 import json
 import os
 import re
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -174,8 +177,73 @@ def web_sign_in(port):
     check(status == 200 and json.loads(text)["account"]["name"] == "Cy", f"the Appendix B pair finishes: {status}")
 
 
+def openssl(folder, *args):
+    subprocess.run(["openssl", *args], cwd=folder, check=True, capture_output=True)
+
+
+async def wss_welcome(port, space, token, context):
+    async with websockets.connect(f"wss://localhost:{port}/spaces/{space}/connect", ssl=context,
+                                  extra_headers={"Authorization": "Bearer " + token}) as ws:
+        await ws.send(hello())
+        first = json.loads(await asyncio.wait_for(ws.recv(), 10))
+        return "welcome" in first["body"]
+
+
+def over_tls(folder):
+    """The program with a test certificate for localhost from a test authority."""
+    key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl(folder, "req", "-x509", *key, "-keyout", "ca.key", "-out", "ca.pem", "-days", "1", "-subj", "/CN=test-ca")
+    openssl(folder, "req", "-x509", *key, "-keyout", "other.key", "-out", "other.pem", "-days", "1", "-subj", "/CN=other")
+    openssl(folder, "req", *key, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost")
+    with open(os.path.join(folder, "san.ext"), "w") as ext:
+        ext.write("subjectAltName=DNS:localhost\n")
+    openssl(folder, "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "1", "-extfile", "san.ext")
+    port_file = os.path.join(folder, "tls-port")
+    server = subprocess.Popen([DEVCLOUD, "--state", os.path.join(folder, "tls-state"), "--port-file", port_file,
+                               "--certificate", os.path.join(folder, "server.pem"), "--key", os.path.join(folder, "server.key")],
+                              stdout=subprocess.PIPE)
+    try:
+        line = server.stdout.readline().decode()
+        check(line.startswith("listening on https://localhost:"), f"with TLS the program listens on https: {line!r}")
+        port = int(open(port_file).read())
+
+        def curl_tls(authority, method, path, body=None, token=None):
+            args = ["curl", "-s", "-o", "-", "-w", "\n%{http_code}", "--cacert", os.path.join(folder, authority),
+                    "-X", method, f"https://localhost:{port}{path}"]
+            if token:
+                args += ["-H", "Authorization: Bearer " + token]
+            if body is not None:
+                args += ["-H", "Content-Type: application/json; charset=utf-8", "--data-binary", json.dumps(body)]
+            done = subprocess.run(args, capture_output=True, text=True)
+            text, _, status = done.stdout.rpartition("\n")
+            return done.returncode, int(status or 0), text
+
+        code, status, text = curl_tls("ca.pem", "POST", "/sign-in/dev", {"name": "Ann", "device": "d"})
+        check(code == 0 and status == 200, f"curl signs in over https: {code} {status}")
+        token = json.loads(text)["token"] if status == 200 else ""
+        code, status, text = curl_tls("ca.pem", "POST", "/spaces", {"name": "Safe", "letter": "S", "color": "blue"}, token)
+        check(status == 200, f"a space is made over https: {status} {text}")
+        space = json.loads(text)["id"] if status == 200 else "none"
+        code, status, _ = curl_tls("other.pem", "GET", "/spaces", token=token)
+        check(code != 0 and status == 0, f"curl trusting another authority gets no answer: {code} {status}")
+
+        trusted = ssl.create_default_context(cafile=os.path.join(folder, "ca.pem"))
+        check(asyncio.run(wss_welcome(port, space, token, trusted)), "python3-websockets is welcomed over wss")
+        other = ssl.create_default_context(cafile=os.path.join(folder, "other.pem"))
+        try:
+            asyncio.run(wss_welcome(port, space, token, other))
+            check(False, "wss trusting another authority is refused")
+        except ssl.SSLCertVerificationError:
+            pass
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
+        over_tls(folder)
         port_file = os.path.join(folder, "port")
         server = subprocess.Popen([DEVCLOUD, "--state", os.path.join(folder, "state"), "--port-file", port_file],
                                   stdout=subprocess.PIPE)

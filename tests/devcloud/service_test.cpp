@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 namespace devcloud_test {
 namespace {
@@ -453,6 +454,23 @@ TEST_F(DevCloud, ControlChangesTheNextFileAndCutsTheNextBody) {
     auto const whole = call({"GET", "/spaces", ann.token});
     EXPECT_NE(cut.head.find("Content-Length: " + std::to_string(whole.body.size())), std::string::npos) << cut.head;
     EXPECT_EQ(cut.body, whole.body.substr(0, whole.body.size() / 2));
+}
+
+TEST_F(DevCloud, ControlHoldsAnswersAndRepeatsTheNextOne) {
+    service->control().hold_answers(true);
+    auto held = std::async(std::launch::async, [&] {
+        return call({"POST", "/spaces", ann.token, R"({"name":"Held","letter":"H","color":"red"})"});
+    });
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    service->control().hold_answers(false);
+    EXPECT_EQ(held.get().status, 200);
+
+    service->control().repeat_next_answer();
+    auto const session = call({"GET", "/session", ann.token});
+    EXPECT_EQ(call({"GET", "/spaces", ann.token}).body, session.body) << "the answer before, again";
+    auto const spaces = parsed(call({"GET", "/spaces", ann.token}).body);
+    ASSERT_TRUE(spaces.array());
+    EXPECT_EQ(spaces.array()->size(), 2u) << "then answers of their own; the held request took effect";
 }
 
 }

@@ -172,3 +172,29 @@ TEST(VariableRows, BuildsWhatTheEnclosingScrollShowsAndKeepsTheTopRowInPlaceAsRo
     EXPECT_LT(built, 16);
     EXPECT_NEAR(handle.max_offset().y, 100 + 1000 * 50 - 200, 2'000);
 }
+
+TEST(VariableRows, AKeptRowFarDownALongListSettles) {
+    // Far down 100,000 rows of 20.85 px the rows' tops are held to a quarter pixel; the
+    // last row, kept built, must not take that rounding for a change of its height.
+    headless::Host host;
+    ScrollHandle handle;
+    auto state = std::make_shared<VariableRowsState>();
+    std::vector<std::uint64_t> ids(100'000);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto keys = std::make_shared<std::vector<std::uint64_t> const>(ids);
+    std::vector<std::size_t> const kept{0, ids.size() - 1};
+    auto w = host.open({200, 300}, [&](Window& w, App&) {
+        auto rows = variable_rows(w, div().flex_col().flex_shrink_none(), keys, 24, 2, handle, state, [&](std::size_t i) {
+            return Element(div().id("row", static_cast<std::int64_t>(i)).h(20.85f));
+        }, kept);
+        return div().size_full().child(div().flex_col().overflow_y_scroll().track_scroll(handle).h(200).w(100).child(std::move(rows)));
+    });
+    w->run_until_idle();
+    ASSERT_TRUE(w->bounds("row#99999"));
+    for (float by : {-120.f, -120.f, 120.f}) {
+        auto const frames = w->window().frame_count();
+        w->window().dispatch_scroll({{50, 50}, {false, {0, by}}, {}, TouchPhase::Other});
+        w->run_until_idle();
+        EXPECT_LE(w->window().frame_count() - frames, 3u);
+    }
+}

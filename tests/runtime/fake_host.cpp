@@ -1,9 +1,25 @@
 #include "fake_host.h"
 
+#include <algorithm>
+
 namespace zorv_runtime_tests {
 
 namespace host = zorv_core::host;
 namespace json = zorv_core::json;
+
+namespace {
+
+void set_columns(json::Object& row, json::Object const& values) {
+    for (auto const& value : values.members) {
+        auto kept = std::find_if(row.members.begin(), row.members.end(), [&](auto const& m) { return m.key == value.key; });
+        if (kept != row.members.end())
+            kept->value = value.value;
+        else
+            row.add(value.key, value.value);
+    }
+}
+
+}
 
 host::Subscribed FakeDataHost::subscribe(host::Query query, host::OnAnswer on_answer) {
     std::vector<json::Object> rows;
@@ -29,15 +45,21 @@ void FakeDataHost::write(host::Write write, host::CommitReply reply) {
     std::vector<json::Object> rows;
     {
         std::scoped_lock lock(m_mutex);
-        if (!refusal)
-            for (auto const& edit : write.edits)
+        if (!refusal) {
+            for (auto const& edit : write.edits) {
                 if (auto const* insert = std::get_if<host::Insert>(&edit)) {
                     json::Object row;
                     row.add("id", ++m_last_row);
                     for (auto const& member : insert->values.members)
                         row.add(member.key, member.value);
                     m_rows.push_back(std::move(row));
+                } else if (auto const* update = std::get_if<host::Update>(&edit)) {
+                    for (auto& row : m_rows)
+                        if (auto const* id = row.find("id"); id && *id == json::Value(update->row))
+                            set_columns(row, update->values);
                 }
+            }
+        }
         m_writes.push_back(std::move(write));
         for (auto const& [number, listener] : m_listeners)
             listeners.push_back(listener);

@@ -30,7 +30,8 @@ private:
 
 // Keeps queries and writes; a write is answered at once with commit `next_commit`, or
 // with `refusal` when one is set. It holds one table of rows: every query is answered
-// with them at once and again after each insert, which adds a row with the next id.
+// with them at once and again after each write; an insert adds a row with the next id, an
+// update sets the columns of the row with its id.
 class FakeDataHost final : public zorv_core::host::DataHost {
 public:
     zorv_core::host::Subscribed subscribe(zorv_core::host::Query query, zorv_core::host::OnAnswer on_answer) override;

@@ -550,7 +550,7 @@ void DataFlows::measure_export(std::string const& space) {
     auto chosen = chosen_apps(*listed, exporting);
     if (chosen.empty() || measure_current(*listed, exporting))
         return;
-    after(m_ops.files_held(space, chosen), [this, space, chosen](cloud::Answer<std::vector<ExportedFile>> answer) {
+    after(m_ops.files_held(space, chosen), [this, space, chosen](cloud::Answer<zorv_data::exports::FilesHeld> answer) {
         if (!answer) {
             if (answer.error().kind == Kind::Failed)
                 m_ops.log_failed("the size of the space's files wasn't measured", answer.error().text);
@@ -559,10 +559,7 @@ void DataFlows::measure_export(std::string const& space) {
         // A measure for a sheet no longer shown tells nothing about the one shown now.
         if (!shows<ov::Export>(m_shell.overlay, space))
             return;
-        zorv_data::exports::FilesHeld held;
-        held.files = answer->size();
-        for (auto const& file : *answer)
-            held.bytes += file.size;
+        auto const held = *answer;
         exporting.measured = std::make_pair(chosen, held);
         redraw();
     });
@@ -729,7 +726,7 @@ Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> LiveDataOps::undo_s
     return m_live.undo_space_change(space, change);
 }
 
-Task<cloud::Answer<std::vector<ExportedFile>>> LiveDataOps::files_held(std::string const& space, std::vector<std::string> apps) {
+Task<cloud::Answer<zorv_data::exports::FilesHeld>> LiveDataOps::files_held(std::string const& space, std::vector<std::string> apps) {
     return m_live.files_held(space, std::move(apps));
 }
 

@@ -64,7 +64,7 @@ public:
         std::vector<TablePreview> tables) = 0;
     virtual Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space,
                                                                                           std::uint64_t change) = 0;
-    virtual Task<cloud::Answer<std::vector<ExportedFile>>> files_held(std::string const& space, std::vector<std::string> apps) = 0;
+    virtual Task<cloud::Answer<zorv_data::exports::FilesHeld>> files_held(std::string const& space, std::vector<std::string> apps) = 0;
     virtual Task<cloud::Answer<std::pair<Exported, std::filesystem::path>>> export_space(std::string const& space,
                                                                                         std::vector<std::string> apps,
                                                                                         bool with_files,
@@ -95,7 +95,7 @@ public:
         std::vector<TablePreview> tables) override;
     Task<zorv_core::Result<void, zorv_host::turns::UndoFailure>> undo_space_change(std::string const& space,
                                                                                   std::uint64_t change) override;
-    Task<cloud::Answer<std::vector<ExportedFile>>> files_held(std::string const& space, std::vector<std::string> apps) override;
+    Task<cloud::Answer<zorv_data::exports::FilesHeld>> files_held(std::string const& space, std::vector<std::string> apps) override;
     Task<cloud::Answer<std::pair<Exported, std::filesystem::path>>> export_space(std::string const& space,
                                                                                 std::vector<std::string> apps, bool with_files,
                                                                                 std::filesystem::path folder) override;

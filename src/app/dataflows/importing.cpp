@@ -13,29 +13,12 @@ namespace zorv_mac::dataflows {
 namespace preview = zorv_data::import::preview;
 namespace matching = zorv_data::import::matching;
 
-namespace {
-
-// The space's file check in the form the data import asks its questions.
-class FileQuestions final : public zorv_data::import::FileCheck {
-public:
-    explicit FileQuestions(SpaceFileCheck const& check) : m_check(check) {}
-    zorv_data::import::PathCheck check_path(std::string_view path) override { return m_check.check_path(path); }
-    bool has_hash(std::string_view hash) override { return m_check.has_hash(hash); }
-    std::optional<std::string> hash_of(std::string_view path) override { return m_check.hash_of(path); }
-
-private:
-    SpaceFileCheck const& m_check;
-};
-
-}
-
 TablePreview preview_of(SinglePreviewInputs const& inputs) {
     zorv_data::import::values::ConversionSettings settings;
     settings.zone = time::local_zone();
     settings.locale = inputs.locale;
     settings.shared = inputs.cloud;
-    FileQuestions asked(inputs.file_check);
-    zorv_data::import::CachedFileCheck files(asked);
+    zorv_host::exports::FileQuestions files(inputs.file_check);  // preview_single keeps its answers
     static std::vector<zorv_data::import::parse::SourceRow> const none;
     return preview::preview_single(inputs.rows ? *inputs.rows : none, inputs.table, inputs.matches, settings, files);
 }

@@ -58,4 +58,10 @@ std::shared_ptr<chat_loop::kept::Conversations> conversations_in_cloud(zorv_host
     return std::make_shared<InCloud>(std::move(space));
 }
 
+zorv_core::Result<void, CloudProblem> drop_in_cloud(zorv_host::space::Space const& space, std::string const& id) {
+    if (auto dropped = hc::drop_conversation(space, id); !dropped)
+        return tl::unexpected(problem_of(dropped.error()));
+    return {};
+}
+
 }

@@ -13,4 +13,8 @@ namespace zorv_mac::live {
 // and every call about it fails quietly.
 std::shared_ptr<chat_loop::kept::Conversations> conversations_in_cloud(zorv_host::space::Space space);
 
+// Deletes the copy the cloud keeps of a conversation of the space; the problem is quiet
+// when the space isn't reached (not a member, or gone).
+zorv_core::Result<void, chat_loop::kept::CloudProblem> drop_in_cloud(zorv_host::space::Space const& space, std::string const& id);
+
 }

@@ -15,6 +15,7 @@
 #include "core/theme/presets.h"
 #include "core/white_space.h"
 #include "host/cloud/access.h"
+#include "host/cloud/data_calls.h"
 #include "host/cloud/link.h"
 #include "host/export/import_prepared.h"
 #include "host/export/preview_export.h"
@@ -756,11 +757,12 @@ Task<Result<void, std::string>> Live::remove_app(std::string const& space_id, st
             if (auto gone = chats->remove(space->folder(), record.id); !gone) {
                 log::failed("a conversation about a removed app stayed", gone.error());
             } else if (auto copy = zorv_host::turns::remove_work_copy(*space, record.id); !copy) {
-                log::failed("the working copy of a removed conversation stayed", copy.error());
+                log::failed("a conversation about a removed app stayed", copy.error());
             }
+            // Not being a member and the space being gone show on the space itself.
             if (space->link())
-                if (auto dropped = chats->drop_in_cloud(space->folder(), record.id); !dropped)
-                    log::failed("a conversation about a removed app stayed in tallowin cloud", dropped.error());
+                if (auto dropped = drop_in_cloud(*space, record.id); !dropped && !dropped.error().quiet)
+                    log::failed("a conversation about a removed app stayed in tallowin cloud", dropped.error().text);
         }
         return {};
     });
@@ -1004,20 +1006,25 @@ cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::
 
 // ---- data safety and carrying --------------------------------------------------------------
 
-Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> Live::files_held(std::string const& space_id,
-                                                                                     std::vector<std::string> apps) {
+Task<cloud::Answer<zorv_host::exports::FilesHeld>> Live::files_held(std::string const& space_id, std::vector<std::string> apps) {
     auto space = m_host->space(space_id);
     std::optional<cloud::Problem> unopened;
     if (!space)
         unopened = cloud::failed(outermost(space.error()));
     return spawn(m_pool, [space = space ? std::optional(*space) : std::nullopt, unopened,
-                          apps = std::move(apps)]() -> cloud::Answer<std::vector<zorv_host::exports::ExportedFile>> {
+                          apps = std::move(apps)]() -> cloud::Answer<zorv_host::exports::FilesHeld> {
         if (unopened)
             return tl::unexpected(*unopened);
+        if (space->in_cloud()) {
+            auto held = zorv_host::cloud::measure_export(*space, apps);
+            if (!held)
+                return tl::unexpected(cloud::problem_of(held.error()));
+            return *held;
+        }
         auto held = zorv_host::exports::files_held(*space, apps);
         if (!held)
             return tl::unexpected(problem_of(held.error()));
-        return std::move(*held);
+        return *held;
     });
 }
 
@@ -1034,9 +1041,19 @@ Task<cloud::Answer<std::pair<zorv_host::exports::Exported, fs::path>>> Live::exp
                           folder = std::move(folder), now]() -> Answer {
         if (unopened)
             return tl::unexpected(*unopened);
-        auto exported = zorv_host::exports::export_space(*space, apps, !with_files);
-        if (!exported)
-            return tl::unexpected(problem_of(exported.error()));
+        // A cloud space's export is the service's, which keeps it in the space's activity.
+        std::optional<zorv_host::exports::Exported> exported;
+        if (space->in_cloud()) {
+            auto answer = zorv_host::cloud::export_data(*space, apps, !with_files);
+            if (!answer)
+                return tl::unexpected(cloud::problem_of(answer.error()));
+            exported = std::move(*answer);
+        } else {
+            auto answer = zorv_host::exports::export_space(*space, apps, !with_files);
+            if (!answer)
+                return tl::unexpected(problem_of(answer.error()));
+            exported = std::move(*answer);
+        }
         auto saved = zorv_host::exports::save_export(*space, folder, now, *exported);
         if (!saved)
             return tl::unexpected(problem_of(saved.error()));

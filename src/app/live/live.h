@@ -316,8 +316,7 @@ public:
 
     // Data safety: the space is found on the caller's thread; a space that doesn't open is
     // the task's error value.
-    Task<cloud::Answer<std::vector<zorv_host::exports::ExportedFile>>> files_held(std::string const& space,
-                                                                                   std::vector<std::string> apps);
+    Task<cloud::Answer<zorv_host::exports::FilesHeld>> files_held(std::string const& space, std::vector<std::string> apps);
     Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> activity_log(std::string const& space);
     // The export and the path written; its time is taken at the call.
     Task<cloud::Answer<std::pair<zorv_host::exports::Exported, std::filesystem::path>>> export_space(

@@ -54,6 +54,8 @@ struct ChatView {
     std::vector<std::string> cannot_change;
     std::optional<PointMenu> point_menu;
     ChatPictures pictures;
+    // Why the message typed is still in the composer: it did not reach Chat.
+    std::optional<std::string> undelivered;
     std::vector<Conversation> const* conversations = nullptr;  // newest first
     std::string name;
     std::optional<zorv_ui::kit::Field> composer;

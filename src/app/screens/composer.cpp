@@ -135,6 +135,8 @@ gui::Div composer(ChatView const& view, Theme const& t, Reach const& reach, gui:
         column = std::move(column).child(changes_allowed(*view.open, t, reach, window, app));
     for (auto const& sentence : view.cannot_change)
         column = std::move(column).child(notice(IconName::Lock, sentence, t));
+    if (view.undelivered)
+        column = std::move(column).child(notice(IconName::Warning, *view.undelivered, t));
     if (view.pictures.note)
         column = std::move(column).child(notice(IconName::Image, *view.pictures.note, t));
     if (view.pictures.refused)

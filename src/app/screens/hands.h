@@ -67,6 +67,10 @@ public:
     virtual void undo_chat_change(std::string conversation, std::uint64_t commit, std::string description) = 0;
     virtual void undo_change(std::string conversation, std::string key) = 0;
     virtual void redo_change(std::string conversation, std::string key) = 0;
+    // The device sheet: the person's answer to the pending device question.
+    virtual void answer_permission(bool allow) = 0;
+    // The Chat and data sheet: whether Chat's agent reads the space's rows.
+    virtual void let_chat_read_data(std::string space, bool reads) = 0;
 };
 
 struct Reach {

@@ -8,8 +8,11 @@
 #include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
+#include "app/shell/update_notices.h"
 
 #include "host/cloud/address.h"
+#include "host/data_host/space_files.h"
+#include "host/space.h"
 #include "ui/theme/theme.h"
 
 #include "gui/window.h"
@@ -26,7 +29,10 @@ gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app)
     input.invitation_pending = shell.pending_invitation.has_value();
     if (shell.entities && zorv_host::cloud::offers_sign_in_by_name(shell.data.settings.cloud.address))
         input.name = (*shell.entities)[shell::FieldId::SignInName];
-    return sign_in::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    if (auto notice = shell::update_notices::update_notice(shell, theme, window, app))
+        input.update_notice = gui::Element(std::move(*notice));
+    return sign_in::render(std::move(input), theme, reach_of(shell), window, app);
 }
 
 gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
@@ -38,7 +44,10 @@ gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app)
         input.composer = (*shell.entities)[shell::FieldId::Wish];
     if (auto const* space = shell.open_space())
         input.layout = space->layout;
-    return welcome::render(std::move(input), zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    if (auto notice = shell::update_notices::update_notice(shell, theme, window, app))
+        input.update_notice = gui::Element(std::move(*notice));
+    return welcome::render(std::move(input), theme, reach_of(shell), window, app);
 }
 
 std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui::App& app) {
@@ -91,9 +100,21 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
             view.agent = view.open->agent;
         else if (shell.chat)
             view.agent = shell.chat->agent;
+        // Pictures, the person's and the agent's, come only from the space's kept files.
+        if (shell.running.open_space)
+            view.pictures.file_path = [open = shell.running.open_space, id = space->id](zorv_core::files::Hash const& hash)
+                -> std::optional<std::string> {
+                auto opened = open(id);
+                auto path = opened ? zorv_host::data_host::file_path(*opened, hash.text()) : std::nullopt;
+                return path ? std::optional<std::string>(path->string()) : std::nullopt;
+            };
         if (shell.chat) {
-            view.pictures.attached = shell.chat->attached_space == space->id ? shell.chat->attached : std::vector<zorv_core::files::FileRef>{};
-            view.pictures.note = shell.chat->composer_note;
+            if (shell.chat->attached_space == space->id) {
+                view.pictures.attached = shell.chat->attached;
+                view.pictures.note = shell.chat->attached_note;
+            }
+            view.undelivered = shell.chat->composer_note;
+            view.cannot_change = shell.chat->cannot_change(shell.fields[shell::FieldId::Composer]);
             view.pictures.refused = shell.chat->pictures_refused();
             view.undo = &shell.chat->card_undos;
             if (auto rows = shell.chat->mention_rows(); !rows.empty()) {

@@ -6,9 +6,11 @@
 
 #include "core/atomic_file.h"
 #include "core/author.h"
+#include "core/host_json.h"
 #include "host/data_host/app_data.h"
 #include "host/data_host/space_files.h"
 #include "host/space/app_folders.h"
+#include "host/space/person.h"
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
 #include "runtime/start.h"
@@ -99,6 +101,51 @@ Paths handed_paths(tree::UiEvent const& event) {
     default: break;
     }
     return paths;
+}
+
+namespace {
+
+// The space's members and one app's presence as the apps read them ("members", "presence").
+json::Value members_json(zorv_host::space::Space const& space) {
+    json::Array out;
+    for (auto const& member : zorv_host::space::members(space))
+        out.push_back(zorv_core::host::to_json(member));
+    return out;
+}
+
+json::Value presence_json(zorv_host::space::Space const& space, std::string const& app) {
+    json::Array out;
+    for (auto const& present : zorv_host::space::presence(space, app))
+        out.push_back(zorv_core::host::to_json(present));
+    return out;
+}
+
+}
+
+std::vector<gui::ClipboardEntry> copied(std::optional<std::string> const& text,
+                                        std::optional<zorv_core::files::FileRef> const& picture, KeptPath const& path_of) {
+    static std::pair<char const*, char const*> const formats[] = {
+        {"image/png", "png"}, {"image/jpeg", "jpeg"}, {"image/webp", "webp"}, {"image/gif", "gif"},
+        {"image/svg+xml", "svg"}, {"image/bmp", "bmp"}, {"image/tiff", "tiff"}};
+    std::vector<gui::ClipboardEntry> entries;
+    if (text)
+        entries.push_back(gui::ClipboardEntry{*text, {}, {}, {}});
+    if (!picture)
+        return entries;
+    char const* format = nullptr;
+    for (auto const& [type, name] : formats)
+        if (picture->type == type)
+            format = name;
+    auto path = format && path_of ? path_of(picture->hash.text()) : std::nullopt;
+    if (!path)
+        return entries;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in)
+        return entries;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.bad())
+        entries.push_back(gui::ClipboardEntry{{}, {}, format, std::move(bytes)});
+    return entries;
 }
 
 std::optional<zorv_core::pages::PageLink> link_of(zorv_runtime::Action const& action) {
@@ -267,37 +314,11 @@ struct Requests : std::enable_shared_from_this<Requests> {
             ended = true;
             return;
         }
-        std::vector<gui::ClipboardEntry> entries;
-        if (copy.text)
-            entries.push_back(gui::ClipboardEntry{*copy.text, {}, {}, {}});
-        if (copy.image)
-            if (auto entry = picture_entry(*copy.image, s->read().space()))
-                entries.push_back(std::move(*entry));
-        gui_app->clipboard() = std::move(entries);
+        auto const& space = s->read().space();
+        gui_app->clipboard() = copied(copy.text, copy.image, [&space](std::string const& hash) {
+            return zorv_host::data_host::file_path(space, hash);
+        });
         done();
-    }
-
-    static std::optional<gui::ClipboardEntry> picture_entry(zorv_core::files::FileRef const& file,
-                                                            zorv_host::space::Space const& space) {
-        static std::pair<char const*, char const*> const formats[] = {
-            {"image/png", "png"}, {"image/jpeg", "jpeg"}, {"image/webp", "webp"}, {"image/gif", "gif"},
-            {"image/svg+xml", "svg"}, {"image/bmp", "bmp"}, {"image/tiff", "tiff"}};
-        char const* format = nullptr;
-        for (auto const& [type, name] : formats)
-            if (file.type == type)
-                format = name;
-        if (!format)
-            return std::nullopt;
-        auto path = zorv_host::data_host::file_path(space, file.hash.text());
-        if (!path)
-            return std::nullopt;
-        std::ifstream in(*path, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return std::nullopt;
-        return gui::ClipboardEntry{{}, {}, format, std::move(bytes)};
     }
 
     void answer(zorv_runtime::request::OpenLink const& link) {
@@ -591,6 +612,8 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
     options.weeks_on = m_first_weekday;
     options.history = live::kept_pages(space, id);
     options.page = std::move(link);
+    options.values.add("members", members_json(space));
+    options.values.add("presence", presence_json(space, id));
     auto data = zorv_host::data_host::AppData::of(space, id);
     std::shared_ptr<zorv_runtime::AppHandle> handle;
     std::optional<zorv_runtime::channel::Receiver<tree::Batch>> batches;
@@ -669,6 +692,14 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
 void LiveApps::follow(zorv_host::space::Space const& space, gui::App& app) {
     if (m_following.count(space.id()))
         return;
+    // Told on the live layer's thread; the notes reach the screens on the UI thread, in order.
+    m_hearing.emplace(space.id(), space.hear_live([weak = std::weak_ptr<LiveApps*>(m_self), ui = &app.foreground(), gui_app = &app,
+                                                   id = space.id()](zorv_host::live::LiveNote const& note) {
+        ui->post([weak, gui_app, id, note] {
+            if (auto self = weak.lock())
+                (*self)->live_note(id, note, *gui_app);
+        });
+    }));
     std::weak_ptr<LiveApps*> weak = m_self;
     auto* ui = &app.foreground();
     auto* gui_app = &app;
@@ -681,6 +712,31 @@ void LiveApps::follow(zorv_host::space::Space const& space, gui::App& app) {
                 (*self)->space_changed(id, *gui_app);
         });
     }));
+}
+
+void LiveApps::live_note(std::string const& space_id, zorv_host::live::LiveNote const& note, gui::App& gui_app) {
+    // Any running screen of the space holds the space the note is about.
+    zorv_host::space::Space const* space = nullptr;
+    for (auto const& [key, screen] : m_screens)
+        if (key.first == space_id) {
+            space = &screen.read().space();
+            break;
+        }
+    if (!space)
+        return;
+    namespace note_kind = zorv_host::live::note;
+    if (std::holds_alternative<note_kind::Members>(note)) {
+        members_changed(space_id, members_json(*space));
+    } else if (auto const* presence = std::get_if<note_kind::Presence>(&note)) {
+        presence_changed(space_id, presence->app, presence_json(*space, presence->app));
+    } else if (auto const* pointers = std::get_if<note_kind::Pointers>(&note)) {
+        pointers_changed(space_id, pointers->app, zorv_host::space::pointers(*space, pointers->app), gui_app);
+    } else if (auto const* channel = std::get_if<note_kind::Channel>(&note)) {
+        heard_on_channel(space_id, channel->app, zorv_core::host::ChannelMessage{channel->topic, channel->sender, channel->value});
+    } else if (auto const* typing = std::get_if<note_kind::Typing>(&note)) {
+        if (auto const* screen = find(space_id, typing->app))
+            screen->view().update(gui_app, [&](AppView& view, zorv_ui::app_view::Cx& cx) { view.hear_typing(typing->cell, typing->step, cx); });
+    }
 }
 
 void LiveApps::show_only(std::string const& space, std::optional<std::string> const& app, gui::App& gui_app) {
@@ -724,6 +780,7 @@ void LiveApps::forget(std::string const& space, std::string const& app) {
 void LiveApps::forget_space(std::string const& space) {
     std::erase_if(m_screens, [&](auto const& entry) { return entry.first.first == space; });
     m_following.erase(space);
+    m_hearing.erase(space);
 }
 
 void LiveApps::space_changed(std::string const& space, gui::App& app) {
@@ -767,6 +824,12 @@ void LiveApps::heard(std::string const& space, zorv_core::host::AppEvent const& 
 void LiveApps::heard_on_channel(std::string const& space, std::string const& app, zorv_core::host::ChannelMessage const& message) {
     if (auto const* screen = find(space, app); screen && screen->app())
         screen->app()->hear_on_channel(message);
+}
+
+void LiveApps::typing_heard(std::string const& space, std::string const& app, std::string const& cell,
+                            zorv_core::typing::TypingStep const& step, gui::App& gui_app) {
+    if (auto const* screen = find(space, app))
+        screen->view().update(gui_app, [&](AppView& view, zorv_ui::app_view::Cx& cx) { view.hear_typing(cell, step, cx); });
 }
 
 void LiveApps::set_may_change(std::string const& space, std::string const& app, bool may, gui::App& gui_app) {

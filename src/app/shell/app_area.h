@@ -25,6 +25,10 @@
 #include "gui/entity.h"
 #include "gui/geometry.h"
 
+namespace gui {
+struct ClipboardEntry;
+}
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -104,6 +108,13 @@ std::filesystem::path save_folder();
 // "saved" is true; a refusal is a sentence.
 std::variant<bool, std::string> write_saved(zorv_runtime::Saved const& content, std::filesystem::path const& path,
                                             zorv_host::space::Space const& space, paper::Paper* paper);
+
+// The clipboard item an app's copy makes: the text first, then the picture as an image of
+// its format when its media type is one of seven picture types and its bytes can be read
+// here; a picture that is missing, unreadable or of another type is left out.
+using KeptPath = std::function<std::optional<std::filesystem::path>(std::string const& hash)>;
+std::vector<gui::ClipboardEntry> copied(std::optional<std::string> const& text,
+                                        std::optional<zorv_core::files::FileRef> const& picture, KeptPath const& path_of);
 
 // ---- the undo note ---------------------------------------------------------------------
 
@@ -209,6 +220,9 @@ public:
                           gui::App& gui_app);
     void heard(std::string const& space, zorv_core::host::AppEvent const& event);
     void heard_on_channel(std::string const& space, std::string const& app, zorv_core::host::ChannelMessage const& message);
+    // Another member's typing step in a shared text cell ("table/id/column") of the app.
+    void typing_heard(std::string const& space, std::string const& app, std::string const& cell,
+                      zorv_core::typing::TypingStep const& step, gui::App& gui_app);
     // Whether the person may change the app (the undo note's button).
     void set_may_change(std::string const& space, std::string const& app, bool may, gui::App& gui_app);
 
@@ -222,12 +236,15 @@ private:
                                  std::optional<zorv_core::pages::PageLink> link, gui::Window& window, gui::App& app);
 
     // Follows a space's changes once one of its apps runs: every change the space tells of
-    // reaches its screens on the UI thread (a reload when the rules say so).
+    // reaches its screens on the UI thread (a reload when the rules say so), and so does
+    // every live note (members, presence, pointers, channel messages, typing).
     void follow(zorv_host::space::Space const& space, gui::App& app);
+    void live_note(std::string const& space, zorv_host::live::LiveNote const& note, gui::App& app);
 
     TheMac m_mac;
     FaultSender m_faults;
     std::map<std::string, zorv_host::space::Subscription> m_following;
+    std::map<std::string, zorv_host::space::Subscription> m_hearing;
     std::shared_ptr<LiveApps*> m_self = std::make_shared<LiveApps*>(this);
     AppMenu m_menu;
     LinkOpener m_links;

@@ -144,6 +144,50 @@ void Controller::scroll_to_end() {
     m_shell.tell(ask::ScrollChatToBottom{});
 }
 
+// ---- kept conversations and those from the cloud ----------------------------------------------
+
+void Controller::load_kept(std::string const& space) {
+    if (!m_around.kept || space.empty() || !m_kept_loaded.insert(space).second)
+        return;
+    m_around.kept(space, [this, alive = m_alive, space](std::vector<Conversation> kept) {
+        if (!*alive || kept.empty())
+            return;
+        auto& model = models[space];
+        for (auto& conversation : kept)
+            if (!loops.count(conversation.id) && !find(&model, conversation.id))
+                model.brought(std::move(conversation));
+        m_shell.tell(ask::Redraw{});
+    });
+}
+
+void Controller::bring_from_cloud(std::string const& space) {
+    if (!m_around.from_cloud)
+        return;
+    std::set<std::string> talking;
+    for (auto const& [id, sender] : loops)
+        talking.insert(id);
+    m_around.from_cloud(space, std::move(talking), [this, alive = m_alive, space](std::vector<Conversation> brought) {
+        if (!*alive || brought.empty())
+            return;
+        // A loop started while the cloud was asked keeps its own snapshots.
+        for (auto& conversation : brought)
+            if (!loops.count(conversation.id))
+                models[space].brought(std::move(conversation));
+        if (m_around.refresh_spaces)
+            m_around.refresh_spaces();
+        m_shell.tell(ask::Redraw{});
+    });
+}
+
+void Controller::bring_from_every_cloud_space() {
+    std::vector<std::string> cloud;
+    for (auto const& space : m_shell.data.workspace.spaces)
+        if (space.in_cloud)
+            cloud.push_back(space.id);
+    for (auto const& id : cloud)
+        bring_from_cloud(id);
+}
+
 // ---- the composer --------------------------------------------------------------------------
 
 std::optional<std::string> Controller::pictures_refused() const {
@@ -184,9 +228,12 @@ bool Controller::send_composed(std::string const& text) {
         if (!delivered)
             awaited.erase(id);
     }
-    // The pictures leave the composer only with a message that reached Chat.
-    if (delivered && ours)
-        attached.clear();
+    // The pictures and the left-out note leave the composer only with a message that reached Chat.
+    if (delivered) {
+        if (ours)
+            attached.clear();
+        attached_note.reset();
+    }
     return delivered;
 }
 
@@ -194,7 +241,7 @@ bool Controller::start_conversation(Said said) {
     if (blank(said.text) && said.pictures.empty())
         return false;
     auto record = Record::make(agent, m_around.now_ms ? m_around.now_ms() : 0);
-    record.about = m_shell.aimed_at;
+    record.about = m_shell.aimed_at ? m_shell.aimed_at : the_one_app_pointed_at(said.text);
     auto id = record.id;
     auto space = m_shell.nav.space;
     auto sender = spawn_loop(space, std::move(record));
@@ -263,12 +310,37 @@ bool Controller::fix_fault(std::string const& space, std::string const& app, std
 
 // ---- the mention menu ----------------------------------------------------------------------
 
+namespace {
+
+std::vector<std::pair<std::string, std::string>> apps_of(live::workspace::Space const* space) {
+    std::vector<std::pair<std::string, std::string>> apps;
+    if (space)
+        for (auto const& entry : space->apps)
+            apps.emplace_back(entry.manifest.id, entry.manifest.name);
+    return apps;
+}
+
+std::string_view changed_by(zorv_core::roles::AppChangers changers) {
+    switch (changers) {
+    case zorv_core::roles::AppChangers::Members: return "every member but guests";
+    case zorv_core::roles::AppChangers::Admins: return "the admins and the owner";
+    case zorv_core::roles::AppChangers::Owner: return "the owner alone";
+    }
+    return "the owner alone";
+}
+
+}
+
 void Controller::composer_changed(std::string const& text) {
     auto typed = model::chat::pointing::typed_after_at(text);
-    if (typed)
-        mention = Mention{*typed, 0};
-    else
+    if (!typed) {
         mention.reset();
+    } else {
+        // The targets stay those of the moment the mention opened while the person types on.
+        auto targets = mention ? std::move(mention->targets)
+                               : model::chat::pointing::targets_of(apps_of(m_shell.open_space()), {});
+        mention = Mention{*typed, 0, std::move(targets)};
+    }
     m_shell.tell(ask::Redraw{});
 }
 
@@ -276,12 +348,39 @@ std::vector<model::chat::pointing::Target> Controller::mention_rows() const {
     auto const* space = mention ? m_shell.open_space() : nullptr;
     if (!space)
         return {};
-    std::vector<std::pair<std::string, std::string>> apps;
-    for (auto const& entry : space->apps)
-        apps.emplace_back(entry.manifest.id, entry.manifest.name);
-    // The menu offers the apps; their pages would need each app's code read here.
-    auto targets = model::chat::pointing::targets_of(apps, {});
-    return model::chat::pointing::matching(targets, mention->typed);
+    // A target whose app left the space meanwhile gives no row.
+    std::vector<model::chat::pointing::Target> rows;
+    for (auto& target : model::chat::pointing::matching(mention->targets, mention->typed))
+        if (space->app(target.app))
+            rows.push_back(std::move(target));
+    return rows;
+}
+
+std::optional<std::string> Controller::the_one_app_pointed_at(std::string const& text) const {
+    std::vector<model::chat::pointing::Target> targets;
+    for (auto& [id, name] : apps_of(m_shell.open_space()))
+        targets.push_back(model::chat::pointing::Target::of_app(id, name));
+    auto pointed = model::chat::pointing::pointed_at(text, targets);
+    if (pointed.size() != 1)
+        return std::nullopt;
+    return pointed.front().app;
+}
+
+std::vector<std::string> Controller::cannot_change(std::string const& text) const {
+    auto const* space = m_shell.open_space();
+    if (!space)
+        return {};
+    std::vector<model::chat::pointing::Target> targets;
+    for (auto& [id, name] : apps_of(space))
+        targets.push_back(model::chat::pointing::Target::of_app(id, name));
+    std::vector<std::string> sentences;
+    for (auto const& target : model::chat::pointing::pointed_at(text, targets)) {
+        auto const* entry = space->app(target.app);
+        if (entry && !space->may_change(target.app))
+            sentences.push_back(entry->manifest.name + " is changed by " + std::string(changed_by(entry->changers)) +
+                                "; you may not change it.");
+    }
+    return sentences;
 }
 
 bool Controller::mention_open() const { return !mention_rows().empty(); }

@@ -13,14 +13,19 @@
 #include "app/chat/pointing.h"
 #include "app/chat_loop/record.h"
 #include "app/screens/card_undo.h"
+#include "app/shell/chat_data.h"
+#include "core/files.h"
+#include "core/result.h"
 
 #include <boost/asio/any_io_executor.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,7 @@ using chat_loop::record::Record;
 using model::chat::Conversation;
 using model::chat::transcript::Said;
 using Commands = zorv_agent::channel::Sender<Command>;
+using zorv_core::files::FileRef;
 using Snapshots = zorv_agent::channel::Sender<Conversation>;
 
 // A loop that could be made for a conversation: how to run it over its commands (on the
@@ -56,7 +62,32 @@ struct Around {
     // Whether the transcript is scrolled to within 8 px of its end.
     std::function<bool()> transcript_at_end;
     std::function<std::uint64_t()> now_ms;
+    // Keeps each picture by itself among the space's kept files, one after the other off the
+    // UI thread, then hands the outcomes (in path order: the kept files, or the sentence why
+    // not) to `done` on the UI executor. False when the space cannot be opened: nothing is
+    // kept and `done` is never called.
+    using Kept = zorv_core::Result<std::vector<FileRef>, std::string>;
+    std::function<bool(std::string const& space, std::vector<std::filesystem::path> pictures,
+                       std::function<void(std::vector<Kept>)> done)> keep_pictures;
+    // The conversations of a space that the cloud holds newer, or this computer not at all,
+    // saved here and handed to `done` on the UI executor, those in `skip` left alone; an
+    // empty list for a space on this computer or when the cloud cannot be reached.
+    std::function<void(std::string const& space, std::set<std::string> skip, std::function<void(std::vector<Conversation>)> done)>
+        from_cloud;
+    // The conversations kept in the space's folder, newest first, each as its record shows it
+    // (idle, with its rebuilt transcript), read off the UI thread and handed to `done` on the
+    // UI executor; nothing when the space cannot be opened.
+    std::function<void(std::string const& space, std::function<void(std::vector<Conversation>)> done)> kept;
+    // The paths of the files the clipboard carries (a pasted picture written to a file first).
+    std::function<std::vector<std::string>()> pasted_files;
 };
+
+// Chat takes a file as a picture by its last extension: "png", "jpg", "jpeg", "gif", "webp"
+// or "heic" in any ASCII case. An extension that is not UTF-8 or longer than 15 bytes, and a
+// path without one, is no picture.
+bool chat_takes(std::filesystem::path const& path);
+// The sentence naming the files Chat left out because they are not pictures; none for none.
+std::optional<std::string> left_out(std::vector<std::filesystem::path> const& paths);
 
 struct SaidAwaited {
     std::shared_ptr<void> work;
@@ -98,10 +129,18 @@ public:
     void choose_agent(zorv_core::agent::AgentKind kind);
     // Why the attached pictures cannot go to the agent in question, if they cannot.
     std::optional<std::string> pictures_refused() const;
+    // Files dropped on the conversation or pasted into the composer: the pictures are kept in
+    // the open space and attached, the others named in the left-out note.
+    void attach(std::vector<std::filesystem::path> const& paths);
+    // The composer's paste: true when the clipboard carried files and they were taken.
+    bool paste_pictures();
+    void remove_picture(std::string const& hash);
     // The mention menu: what is typed after an "@" in the composer picks an app of the space.
     struct Mention {
         std::string typed;
         std::size_t highlighted = 0;
+        // The targets of the open space as they were when the mention opened.
+        std::vector<model::chat::pointing::Target> targets;
     };
     std::optional<Mention> mention;
     void composer_changed(std::string const& text);
@@ -112,6 +151,18 @@ public:
     // Puts the row's name after the "@" (the highlighted row when none is given); false
     // when there is no such row.
     bool choose_mention(std::optional<std::size_t> row = std::nullopt);
+    // The app the text points at, when it points at exactly one app of the open space.
+    std::optional<std::string> the_one_app_pointed_at(std::string const& text) const;
+    // One sentence for each app the text points at that the person may not change.
+    std::vector<std::string> cannot_change(std::string const& text) const;
+    // Reads the space's kept conversations into its chat model once, so that Chat lists and
+    // shows the conversations of earlier runs; those already there (a running loop's, one
+    // brought from the cloud) are left alone.
+    void load_kept(std::string const& space);
+    // Brings the space's conversations kept in the cloud into its chat model; those this
+    // window talks to (with an entry in `loops`) are left alone.
+    void bring_from_cloud(std::string const& space);
+    void bring_from_every_cloud_space();
     // An app faulted while the person used it: the newest conversation of its space that
     // holds the app or is about it is asked to fix it.
     bool fix_fault(std::string const& space, std::string const& app, std::string const& error);
@@ -127,11 +178,15 @@ public:
     // The pictures attached in the composer, and the space they belong to.
     std::string attached_space;
     std::vector<zorv_core::files::FileRef> attached;
+    // Which files were left out, or why keeping a picture failed; shown with the attachments.
+    std::optional<std::string> attached_note;
     // Said under the composer when the last message did not reach Chat.
     std::optional<std::string> composer_note;
     std::uint64_t scrolls_to_end = 0;  // how often the transcript was asked to scroll to its end
     // The undo state of the chat cards, by (conversation id, card key).
     screens::chat::CardUndos card_undos;
+    // The last change asked on the Chat and data sheet since it opened.
+    chat_data::Asked chat_data;
 
 private:
     void follow(std::string space, std::string id, std::uint64_t generation,
@@ -144,6 +199,7 @@ private:
     // Each start of a conversation's loop gets a new generation; snapshots and the stream
     // end of a replaced loop are ignored.
     std::map<std::string, std::uint64_t> m_generation;
+    std::set<std::string> m_kept_loaded;  // spaces whose kept conversations were read
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

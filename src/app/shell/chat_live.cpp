@@ -5,6 +5,12 @@
 #include "app/log.h"
 #include "app/shell/shell.h"
 
+#include "gui/app.h"
+
+#include "core/private_folder.h"
+#include "host/data_host/space_files.h"
+#include "ui/keys/pasted.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/strand.hpp>
@@ -62,6 +68,59 @@ Around live_around(LiveChat reach) {
         shell->data.workspace = std::move(data->workspace);
         shell->data.homes = std::move(data->homes);
         shell->data.chats = std::move(data->chats);
+    };
+    around.keep_pictures = [reach](std::string const& space, std::vector<std::filesystem::path> pictures,
+                                   std::function<void(std::vector<Around::Kept>)> done) {
+        auto* live = reach.live();
+        if (!live)
+            return false;
+        auto opened = live->host()->space(space);
+        if (!opened)
+            return false;
+        live::spawn(live->pool(), [opened = std::move(*opened), pictures = std::move(pictures)] {
+            std::vector<Around::Kept> kept;
+            for (auto const& path : pictures)
+                kept.push_back(zorv_host::data_host::keep_files(opened, {path}, {}));
+            return kept;
+        }).then(reach.ui, std::move(done));
+        return true;
+    };
+    if (reach.app)
+        around.pasted_files = [app = reach.app]() -> std::vector<std::string> {
+            auto folder = zorv_core::private_folder::private_folder(zorv_core::private_folder::FolderEnvironment::of_process());
+            if (!folder)
+                return {};
+            return zorv_ui::keys::pasted_files(zorv_ui::keys::clipboard_pieces(app->clipboard()), *folder);
+        };
+    around.from_cloud = [reach](std::string const& space, std::set<std::string> skip,
+                                std::function<void(std::vector<Conversation>)> done) {
+        auto* live = reach.live();
+        if (!live)
+            return;
+        live->conversations_from_cloud(space, std::move(skip))
+            .then(reach.ui, [reach, done = std::move(done)](std::vector<Record> records) {
+                auto* live = reach.live();
+                if (!live)
+                    return;
+                std::vector<Conversation> brought;
+                for (auto const& record : records)
+                    brought.push_back(record.conversation(chat_loop::Phase::Idle, record.rebuilt(), live->mac().icon_known));
+                done(std::move(brought));
+            });
+    };
+    around.kept = [reach](std::string const& space, std::function<void(std::vector<Conversation>)> done) {
+        auto* live = reach.live();
+        if (!live)
+            return;
+        live::spawn(live->pool(), [host = live->host(), known = live->mac().icon_known, space] {
+            std::vector<Conversation> kept;
+            auto opened = host->space(space);
+            if (!opened)
+                return kept;
+            for (auto const& record : Record::load_all(opened->folder()))
+                kept.push_back(record.conversation(chat_loop::Phase::Idle, record.rebuilt(), known));
+            return kept;
+        }).then(reach.ui, std::move(done));
     };
     around.now_ms = [] {
         auto since = std::chrono::system_clock::now().time_since_epoch();

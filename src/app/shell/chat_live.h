@@ -8,6 +8,9 @@
 
 #include <functional>
 
+namespace gui {
+class App;
+}
 namespace zorv_mac::live {
 class Live;
 }
@@ -20,6 +23,7 @@ struct LiveChat {
     std::function<Shell*()> shell;
     boost::asio::any_io_executor background;  // each loop gets a strand of it
     boost::asio::any_io_executor ui;          // where the snapshots are folded in
+    gui::App* app = nullptr;                  // whose clipboard the composer pastes from
 };
 
 Around live_around(LiveChat reach);

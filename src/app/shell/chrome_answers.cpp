@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_fields.h"
+#include "app/shell/feed_window.h"
 #include "app/shell/layout_app.h"
 
 namespace zorv_mac::shell::chrome {
@@ -32,6 +33,7 @@ void remove_space(live::Live& live, Shell& shell, std::string const& id) {
         shell.tell(ask::Redraw{});
         return;
     }
+    forget_space(shell, id);
     if (shell.running.apps)
         shell.running.apps->forget_space(id);
     if (shell.running.layouts)
@@ -73,6 +75,7 @@ void save_space_sheet(live::Live& live, Shell& shell) {
     shell.overlay.reset();
     refresh_spaces(live, shell);
     shell.data.chat_mut(*made);
+    watch_spaces(shell);
     shell.open_space_by_id(*made);
     shell.tell(ask::FocusShell{});
 }
@@ -83,6 +86,9 @@ void refresh_spaces(live::Live& live, Shell& shell) {
         log::failed("the spaces could not be read", spaces.error());
         return;
     }
+    // A change of the person's roles in a cloud space is told in the notice bar.
+    if (auto news = live::workspace::role_news(shell.data.workspace.spaces, spaces->workspace.spaces))
+        shell.notice = ShellNotice{*news, std::nullopt, std::nullopt};
     shell.data.workspace = std::move(spaces->workspace);
     shell.data.homes = std::move(spaces->homes);
     shell.tell(ask::Redraw{});

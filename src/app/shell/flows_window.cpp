@@ -2,6 +2,8 @@
 
 #include "app/flows/flows.h"
 #include "app/log.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/feed_window.h"
 
 #include "gui/app.h"
 
@@ -73,6 +75,11 @@ void FlowsWindow::go_home_of(std::string const& space) {
     });
 }
 
+void FlowsWindow::bring_conversations_from_every_cloud_space() {
+    if (m_shell.chat)
+        m_shell.chat->bring_from_every_cloud_space();
+}
+
 void FlowsWindow::refresh_spaces() {
     if (!m_live)
         return;
@@ -87,6 +94,7 @@ void FlowsWindow::refresh_spaces() {
 
 void FlowsWindow::remove_space(std::string const& space) {
     m_shell.overlay.reset();
+    shell::forget_space(m_shell, space);
     if (m_live)
         if (auto removed = m_live->remove_space(space); !removed)
             log::failed("a space left in tallowin cloud stayed on this computer", removed.error());
@@ -94,6 +102,10 @@ void FlowsWindow::remove_space(std::string const& space) {
     if (!m_shell.data.workspace.spaces.empty())
         m_shell.open_space_by_id(m_shell.data.workspace.spaces.front().id);
 }
+
+void FlowsWindow::watch_spaces() { shell::watch_spaces(m_shell); }
+
+void FlowsWindow::forget_space(std::string const& space) { shell::forget_space(m_shell, space); }
 
 void FlowsWindow::copy_text(std::string text) {
     copied.push_back(text);

@@ -41,10 +41,10 @@ public:
     void open_space(std::string const& id) override { m_shell.open_space_by_id(id); }
     void go_home_of(std::string const& space) override;
     void refresh_spaces() override;
-    void watch_spaces() override {}
-    void forget_space(std::string const&) override {}
+    void watch_spaces() override;
+    void forget_space(std::string const& space) override;
     void remove_space(std::string const& space) override;
-    void bring_conversations_from_every_cloud_space() override {}
+    void bring_conversations_from_every_cloud_space() override;
     void notice(std::string message) override { notices.push_back(std::move(message)); }
     void copy_text(std::string text) override;
     void focus_window() override {

@@ -29,6 +29,7 @@ enum class Device : std::uint8_t { Camera, Microphone, Notifications };
 struct ReadyRelease {
     std::string version;
     zorv_core::version::Version numbers;
+    std::string notes;  // Markdown
     bool operator==(ReadyRelease const&) const = default;
 };
 

@@ -1,11 +1,16 @@
 #include "app/shell/overlays.h"
 
 #include "app/live/text.h"
+#include "app/screens/screens.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/chat_data_sheet.h"
+#include "app/shell/device_sheet.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "app/shell/other_sheets.h"
 #include "app/shell/palette_view.h"
+#include "app/shell/update_notices.h"
 #include "app/shell/sidebar.h"
 #include "app/shell/space_sheet.h"
 #include "ui/kit/button.h"
@@ -83,7 +88,7 @@ std::vector<ActionRow> action_rows(live::workspace::Space const& space, std::siz
                             s.tell(ask::ListMembers{id});
                         })});
         rows.push_back({"menu-chat-data", IconName::Chat, "Chat and data\xE2\x80\xA6", false,
-                        act([id](Shell& s) { s.show(overlay::ChatAndData{id}); })});
+                        act([id](Shell& s) { chat_data::show(s, id); })});
     }
     if (!space.in_cloud || manager) {
         rows.push_back({"menu-activity-log", IconName::Clock, "Activity log\xE2\x80\xA6", false,
@@ -291,8 +296,20 @@ std::optional<gui::Div> content_of(Overlay const& shown, Shell& shell, Theme con
                 if (shell.approvals.empty())
                     return std::nullopt;
                 return other_sheet(shown, shell, theme);
-            } else if constexpr (std::is_same_v<K, overlay::SharedSpaces> || std::is_same_v<K, overlay::Join> ||
-                                 std::is_same_v<K, overlay::WhatsNew> || std::is_same_v<K, overlay::DevicePermission>) {
+            } else if constexpr (std::is_same_v<K, overlay::DevicePermission>) {
+                auto const* listed = space_of(kind.space);
+                auto const* entry = listed ? listed->app(kind.app) : nullptr;
+                return devices::permission_sheet(entry ? &entry->manifest : nullptr, kind.device, screens::reach_of(shell), theme,
+                                                 window, app);
+            } else if constexpr (std::is_same_v<K, overlay::ChatAndData>) {
+                auto const* listed = space_of(kind.space);
+                if (!listed)
+                    return std::nullopt;
+                chat_data::Asked asked = shell.chat ? shell.chat->chat_data : chat_data::Asked{};
+                return chat_data::chat_data_sheet(*listed, asked, screens::reach_of(shell), theme, window, app);
+            } else if constexpr (std::is_same_v<K, overlay::WhatsNew>) {
+                return update_notices::whats_new_sheet(shell, kind, theme, window, app);
+            } else if constexpr (std::is_same_v<K, overlay::SharedSpaces> || std::is_same_v<K, overlay::Join>) {
                 return other_sheet(shown, shell, theme);
             } else {
                 // Every other kind carries a space and is drawn only while that space is there.

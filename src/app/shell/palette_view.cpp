@@ -1,5 +1,6 @@
 #include "app/shell/palette_view.h"
 
+#include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
@@ -98,8 +99,29 @@ int agent_state(Shell const& shell) {
     return trimmed(shell.fields[FieldId::Ask]).empty() ? 0 : 1;
 }
 
+namespace {
+
+// The open space's conversations, newest first: as their loops last showed them, or as the
+// window data lists them without a chat controller.
+std::vector<live::palette::Conversation> conversations_of(Shell const& shell) {
+    std::vector<live::palette::Conversation> listed;
+    if (shell.chat) {
+        if (auto found = shell.chat->models.find(shell.nav.space); found != shell.chat->models.end())
+            for (auto const& c : found->second.conversations)
+                listed.push_back({c.id, c.title, c.color, c.icon});
+        return listed;
+    }
+    if (auto found = shell.data.chats.find(shell.nav.space); found != shell.data.chats.end())
+        for (auto const& c : found->second.conversations)
+            listed.push_back({c.id, c.title, c.color, c.icon});
+    return listed;
+}
+
+}
+
 std::vector<live::palette::Entry> entries_of(Shell const& shell) {
-    auto entries = live::palette::entries(shell.data.workspace, {}, shell.nav.space, shell.fields[FieldId::Ask], {});
+    auto entries = live::palette::entries(shell.data.workspace, conversations_of(shell), shell.nav.space,
+                                          shell.fields[FieldId::Ask], shell.palette_rows);
     if (agent_state(shell) != 2)
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [](auto const& e) { return std::holds_alternative<pick::ChatIn>(e.pick); }),
@@ -179,7 +201,9 @@ void choose_in_palette(Shell& shell, std::size_t index) {
     if (index >= entries.size())
         return;
     auto chosen = entries[index].pick;
+    shell.fields[FieldId::Ask].clear();
     shell.hide_overlay();
+    shell.drop_found_rows();
     shell.tell(ask::FocusShell{});
     std::visit(
         [&](auto const& p) {

@@ -3,10 +3,12 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/palette_view.h"
+#include "app/shell/update_notices.h"
 
 #include "host/cloud/address.h"
 #include "host/cloud/members.h"
@@ -276,6 +278,8 @@ void Shell::answer_the_person_gave(bool allowed) {
 // ---- navigation ----------------------------------------------------------------------------
 
 void Shell::after_navigation(nav::Nav const& before) {
+    if (chat)
+        chat->load_kept(nav.space);
     bool screen_changed = !(before.screen == nav.screen);
     bool view_changed = screen_changed || !(before.conversation == nav.conversation);
     bool place_changed = screen_changed || before.space != nav.space;
@@ -305,6 +309,8 @@ void Shell::after_navigation(nav::Nav const& before) {
 void Shell::open_space_by_id(std::string const& id) {
     tell(ask::ChooseSpace{id});
     navigate([&](nav::Nav& n) { n.open_space(id); });
+    if (chat)
+        chat->bring_from_cloud(id);
 }
 
 void Shell::open_link(std::string const& space, zorv_core::pages::PageLink link) {
@@ -428,7 +434,34 @@ void Shell::ask_changed(std::string const& text) {
     } else {
         return;
     }
+    search_rows();
     tell(ask::Redraw{});
+}
+
+void Shell::search_rows() {
+    auto const& text = fields[FieldId::Ask];
+    auto first = text.find_first_not_of(" \t\r\n");
+    auto generation = ++palette_search;
+    if (first == std::string::npos || !running.search_rows) {
+        palette_rows.clear();
+        return;
+    }
+    auto trimmed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    std::weak_ptr<Shell*> weak = handle;
+    bool started = running.search_rows(nav.space, trimmed, [weak, generation](std::optional<std::vector<zorv_core::host::FoundRow>> found) {
+        auto alive = weak.lock();
+        if (!alive || !found || (*alive)->palette_search != generation)
+            return;
+        (*alive)->palette_rows = std::move(*found);
+        (*alive)->tell(ask::Redraw{});
+    });
+    if (!started)
+        palette_rows.clear();
+}
+
+void Shell::drop_found_rows() {
+    palette_rows.clear();
+    ++palette_search;
 }
 
 // ---- window actions ------------------------------------------------------------------------
@@ -546,7 +579,7 @@ bool Shell::act(wa::SpaceMembers const&) {
 
 bool Shell::act(wa::ChatAndData const&) {
     if (auto const* space = shows_space() ? open_space() : nullptr; space && space->in_cloud)
-        show(overlay::ChatAndData{space->id});
+        chat_data::show(*this, space->id);
     return true;
 }
 
@@ -607,7 +640,7 @@ bool Shell::act(wa::WhoMayUseApp const& action) {
 }
 
 bool Shell::act(wa::ShowWhatsNew const&) {
-    tell(ask::ShowWhatsNew{});
+    update_notices::show_whats_new(*this);
     return true;
 }
 

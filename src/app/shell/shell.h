@@ -8,6 +8,7 @@
 #include "app/live/live.h"
 #include "app/menus.h"
 #include "app/nav.h"
+#include "app/updating.h"
 #include "app/shell/drag.h"
 #include "app/shell/notice.h"
 #include "app/shell/outside.h"
@@ -42,6 +43,9 @@ class Space;
 namespace zorv_mac::screens {
 class Hands;
 }
+namespace zorv_mac::updates {
+class Updates;
+}
 
 namespace zorv_mac::shell {
 
@@ -52,6 +56,9 @@ using FaultSender = std::shared_ptr<std::function<void(AppFault)> const>;
 }
 namespace chat {
 class Controller;
+}
+namespace feeds {
+class Feeds;
 }
 class FieldEntities;
 namespace layout {
@@ -69,6 +76,15 @@ struct Running {
     app_area::FaultSender faults;
     zorv_runtime::Locale locale = zorv_runtime::Locale::English;
     std::uint8_t first_weekday = 7;
+    // The listeners of the window's spaces and the loops they feed; none: nothing is watched.
+    std::shared_ptr<feeds::Feeds> feeds;
+    // The updater; none: the window offers no restart.
+    std::shared_ptr<updates::Updates> updates;
+    // Searches the rows of a space's apps for a text off the UI thread and calls `done` on
+    // the UI thread, with none when the search failed or gave no answer within 10 s; false
+    // (and `done` never called) when the space cannot be got. None: rows are not searched.
+    using RowsFound = std::function<void(std::optional<std::vector<zorv_core::host::FoundRow>>)>;
+    std::function<bool(std::string const& space, std::string const& text, RowsFound done)> search_rows;
 };
 
 // ---- text fields ---------------------------------------------------------------------------
@@ -156,6 +172,10 @@ public:
     std::optional<Overlay> overlay;
     std::deque<live::AskedOfThePerson> approvals;
     std::optional<std::string> renaming;
+    // The rows the palette's search found in the open space for the ask text, and the
+    // number of the newest search: only its answer is written back.
+    std::vector<zorv_core::host::FoundRow> palette_rows;
+    std::uint64_t palette_search = 0;
     std::optional<std::string> aimed_at;
     Fold fold;
     std::optional<MenuState> menus;
@@ -188,6 +208,10 @@ public:
     std::optional<reorder::Drag> drag;
     // The outcome of background work the window tells about, if any.
     std::optional<ShellNotice> notice;
+    // The updater's latest state, and the ready version the person put off with Later
+    // (for this run only).
+    updating::Updating updater = updating::Idle{};
+    std::optional<updating::Version> later_version;
     // The sharing, cloud and MCP flows, once the program made them; their sheets draw from
     // them and every sheet shown is told to them.
     flows::Flows* flows = nullptr;
@@ -241,6 +265,11 @@ public:
     // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
     void sign_in_by_name();
     void on_field(FieldId id, FieldEvent const& event);
+    // Starts the row search of the open space for the ask field's text; an empty text, or a
+    // space that cannot be searched, empties the found rows.
+    void search_rows();
+    // Forgets the found rows; a search still running writes nothing back.
+    void drop_found_rows();
 
     // Rebuilds the menu bar when what it shows changed; true when it did.
     bool keep_menus_in_step();

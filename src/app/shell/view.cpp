@@ -13,6 +13,7 @@
 #include "app/shell/overlays.h"
 #include "app/shell/palette_view.h"
 #include "app/shell/sidebar.h"
+#include "app/shell/update_notices.h"
 #include "ui/field/actions.h"
 #include "ui/icons/icon_name.h"
 
@@ -75,21 +76,49 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     return element;
 }
 
-// The page of the open space (or Settings), with the room a dock keeps at its foot.
-gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app) {
-    auto const* space = shell.open_space();
-    auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
-                     .bg(colors.panel).rounded(10).overflow_hidden()
-                     .margin({gui::px(0), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+// The update notice, then the notice bar, floating over the panel's foot; none when
+// neither is there.
+std::optional<gui::Div> notices(Shell& shell, gui::Window& window, gui::App& app) {
+    auto theme = zorv_ui::theme::Theme::of(window, app);
+    auto update = update_notices::update_notice(shell, theme, window, app);
+    if (!update && !shell.notice)
+        return std::nullopt;
+    auto column = gui::div().id("notices").absolute().left(gui::px(notice_inset)).right(gui::px(notice_inset))
+                      .bottom(gui::px(notice_inset)).flex().flex_col().gap(notice_gap);
+    if (update)
+        column = std::move(column).child(std::move(*update));
+    if (shell.notice)
+        column = std::move(column).child(overlays::notice(*shell.notice, theme, shell, window, app));
+    return column;
+}
+
+// The page of the open space (or Settings).
+gui::Element page(Shell& shell, bool dock, gui::Window& window, gui::App& app) {
     // An app screen keeps the room itself (its toasts and notes stay clear of the dock).
     if (auto screen = app_screen(shell, dock ? dock_room : 0, window, app))
-        return std::move(panel).child(std::move(*screen));
+        return std::move(*screen);
     if (std::holds_alternative<nav::Settings>(shell.nav.screen))
-        return std::move(panel).child(zorv_mac::settings::render_in_shell(shell, window, app));
-    if (dock)
+        return zorv_mac::settings::render_in_shell(shell, window, app);
+    auto const* space = shell.open_space();
+    if (!space)
+        return gui::div();
+    return screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name)));
+}
+
+// The page of the open space (or Settings), with the room a dock keeps at its foot.
+// `top` is the room above it: none under a bar, 8 px beside the sidebar, growing to 46 px
+// (the folded sidebar's bar) as the sidebar folds away.
+gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app, float top = 0) {
+    auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
+                     .bg(colors.panel).rounded(10).overflow_hidden()
+                     .margin({gui::px(top), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+    bool app_page = std::holds_alternative<nav::App>(shell.nav.screen) &&
+                    std::get<nav::App>(shell.nav.screen).id != "chat";
+    if (dock && !app_page && !std::holds_alternative<nav::Settings>(shell.nav.screen))
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
-    if (space)
-        panel = std::move(panel).child(screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name))));
+    panel = std::move(panel).child(page(shell, dock, window, app));
+    if (auto shown = notices(shell, window, app))
+        panel = std::move(panel).child(std::move(*shown));
     return panel;
 }
 
@@ -114,7 +143,7 @@ zorv_core::json::Object layout_data(Shell const& shell) {
                                [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); });
 }
 
-gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app);
+gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app, float top);
 
 // One window part of a layout app, drawn by the shell with the sidebar's own pieces.
 gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::PartCall call, gui::Window& window, gui::App& app) {
@@ -269,6 +298,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         shell.focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
+    // Focus that is nowhere, or on an element no longer drawn (the sign-in field once signed
+    // in, a closed sheet's field), comes back to the window's root, so that the window's keys
+    // (Settings, a new space, Escape) keep working; an app's area keeps its own target while
+    // focus is inside it.
+    if (!window.focus_restore_target())
+        window.set_focus_restore_target(*shell.focus);
+    if (!window.focused())
+        window.focus(*shell.focus);
     FieldEntities::of(shell, window, app).follow(shell, app);
     auto colors = colors_of(window);
     auto theme = zorv_ui::theme::Theme::of(window, app);
@@ -338,7 +375,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
             break;
         }
         root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app))
-                   .child(main_panel(shell, colors, false, window, app))
+                   .child(main_panel(shell, colors, false, window, app, panel_top(fold)))
                    .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
         if (fold > 0)  // over the app area, right of the rail and what is left of the column
             root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
@@ -346,10 +383,6 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
                                              .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
         break;
     }
-    if (shell.notice && shell.shows_space())
-        root = std::move(root).child(gui::div().id("notice-place").absolute().left(gui::px(0)).right(gui::px(0)).top(gui::px(12))
-                                         .flex().flex_row().justify(gui::Justify::Center)
-                                         .child(overlays::notice(*shell.notice, theme, shell, window, app).w(520)));
     if (auto shown = shell.overlay_shown()) {
         // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
         auto* data_flows = app.global<DataFlowsOf>().flows;

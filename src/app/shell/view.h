@@ -16,6 +16,11 @@ namespace zorv_mac::shell {
 inline constexpr float dock_bar_height = 46;
 inline constexpr float panel_margin = 8;
 inline constexpr float dock_room = 62;
+// The panel's top margin beside the built-in sidebar at a fold's progress (0 shown, 1 folded).
+inline constexpr float panel_top(float fold) { return panel_margin + 38 * fold; }
+// The notices float over the panel this far from its sides and foot, this far apart.
+inline constexpr float notice_inset = 16;
+inline constexpr float notice_gap = 8;
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App& app);
 

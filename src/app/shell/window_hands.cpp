@@ -4,6 +4,7 @@
 #include "app/live/live.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chat_data_sheet.h"
 #include "app/shell/chrome_asks.h"
 #include "app/shell/shell.h"
 
@@ -122,17 +123,13 @@ void WindowHands::command_here(std::string conversation, screens::Command comman
 
 // Files dropped on the composer are not kept among the space's files yet: they are refused.
 void WindowHands::attach(std::vector<std::string> paths) {
-    if (!paths.empty())
-        log::failed("files dropped on Chat were left out", "this window does not attach files to a message yet");
+    if (m_shell.chat && !paths.empty())
+        m_shell.chat->attach(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
 }
 
 void WindowHands::remove_picture(std::string hash) {
-    if (!m_shell.chat)
-        return;
-    auto& attached = m_shell.chat->attached;
-    attached.erase(std::remove_if(attached.begin(), attached.end(), [&](auto const& file) { return file.hash.text() == hash; }),
-                   attached.end());
-    m_shell.tell(ask::Redraw{});
+    if (m_shell.chat)
+        m_shell.chat->remove_picture(hash);
 }
 
 void WindowHands::choose_mention(std::size_t index) {
@@ -140,8 +137,7 @@ void WindowHands::choose_mention(std::size_t index) {
         m_shell.chat->choose_mention(index);
 }
 
-// Pictures on the clipboard are not read yet: the text field pastes as usual.
-bool WindowHands::paste_pictures() { return false; }
+bool WindowHands::paste_pictures() { return m_shell.chat && m_shell.chat->paste_pictures(); }
 
 void WindowHands::move_in_mention(bool down) {
     if (m_shell.chat)
@@ -234,6 +230,28 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
             m_around.refresh_spaces();
         m_shell.tell(ask::Redraw{});
     });
+}
+
+// ---- sheets --------------------------------------------------------------------------------
+
+void WindowHands::answer_permission(bool allow) {
+    if (m_around.answer_permission)
+        m_around.answer_permission(allow);
+}
+
+void WindowHands::let_chat_read_data(std::string space, bool reads) {
+    auto* live = m_around.live ? m_around.live() : nullptr;
+    if (!live)
+        return;
+    chat_data::chosen(m_shell, space, reads);
+    live->let_chat_read_data(space, reads)
+        .then(m_around.ui, [this, alive = m_alive, space, reads](zorv_core::Result<void, std::string> done) {
+            if (!*alive)
+                return;
+            chat_data::kept(m_shell, space, reads, done ? std::nullopt : std::optional<std::string>(done.error()));
+            if (done && m_around.refresh_spaces)
+                m_around.refresh_spaces();
+        });
 }
 
 }

@@ -28,6 +28,7 @@ public:
         std::function<live::Live*()> live;  // none once the program goes
         boost::asio::any_io_executor ui;
         std::function<void()> refresh_spaces;  // reread the spaces into the shell
+        std::function<void(bool allow)> answer_permission;  // to the pending device question
     };
     WindowHands(Shell& shell, Around around);
     ~WindowHands() override;
@@ -49,6 +50,8 @@ public:
     void undo_chat_change(std::string conversation, std::uint64_t commit, std::string description) override;
     void undo_change(std::string conversation, std::string key) override;
     void redo_change(std::string conversation, std::string key) override;
+    void answer_permission(bool allow) override;
+    void let_chat_read_data(std::string space, bool reads) override;
 
 private:
     void welcomed();

@@ -29,7 +29,8 @@ std::string select_of(std::string const& table, std::vector<std::string> const& 
     return sql + " from " + identifier(table) + " order by \"id\"";
 }
 
-// The file references of the file cells, each hash once, in table, row and column order.
+// The file references of the file cells (objects, or lists of the same fields), each hash
+// once, in table, row and column order.
 std::vector<zorv_core::files::FileRef> held_files(std::vector<ExportedTable> const& tables) {
     std::vector<zorv_core::files::FileRef> held;
     std::set<std::string> seen;
@@ -38,7 +39,7 @@ std::vector<zorv_core::files::FileRef> held_files(std::vector<ExportedTable> con
             for (auto const& column : table.file_columns) {
                 auto const* cell = row.find(column);
                 if (!cell) continue;
-                auto file = zorv_core::files::read_file_ref(*cell);
+                auto file = zorv_core::files::read_file_ref_or_list(*cell);
                 if (file && seen.insert(file->hash.text()).second) held.push_back(std::move(*file));
             }
     return held;
@@ -69,31 +70,37 @@ Result<std::vector<ExportedTable>, DataError> read_tables(store::Store& store, s
     return tables;
 }
 
-Result<Exported, DataError> exported(store::Store& store, std::vector<std::string> const& apps, std::string const& member,
-                                     bool leave_files_out) {
-    Exported out;
-    out.tables = ZORV_TRY(read_tables(store, apps, member));
-    if (leave_files_out) return out;
+void gather_files(Exported& exported) {
     std::set<std::string> taken;
     std::map<std::string, std::string> paths;  // hash to its path in the export
-    for (auto const& file : held_files(out.tables)) {
+    for (auto const& file : held_files(exported.tables)) {
         auto path = free_path(file.name, taken);
         paths.emplace(file.hash.text(), path);
-        out.files.push_back(ExportedFile{file.hash.text(), std::move(path), file.size});
+        exported.files.push_back(ExportedFile{file.hash.text(), std::move(path), file.size});
     }
-    for (auto& table : out.tables)
+    // Every exported reference is written as an object carrying its "path", whichever form
+    // the row kept it in, so the import finds its file beside the export.
+    for (auto& table : exported.tables)
         for (auto& row : table.rows)
             for (auto const& column : table.file_columns)
                 for (auto& member : row.members) {
                     if (member.key != column) continue;
-                    auto* object = std::get_if<json::Object>(&member.value.data);
-                    auto const* hash = object ? object->find("hash") : nullptr;
-                    if (!hash || !hash->string()) continue;
-                    auto const found = paths.find(*hash->string());
+                    auto file = zorv_core::files::read_file_ref_or_list(member.value);
+                    if (!file) continue;
+                    auto const found = paths.find(file->hash.text());
                     if (found == paths.end()) continue;
+                    if (!member.value.object()) member.value = zorv_core::files::to_json(*file);
+                    auto* object = std::get_if<json::Object>(&member.value.data);
                     std::erase_if(object->members, [](json::Member const& m) { return m.key == "path"; });
                     object->add("path", found->second);
                 }
+}
+
+Result<Exported, DataError> exported(store::Store& store, std::vector<std::string> const& apps, std::string const& member,
+                                     bool leave_files_out) {
+    Exported out;
+    out.tables = ZORV_TRY(read_tables(store, apps, member));
+    if (!leave_files_out) gather_files(out);
     return out;
 }
 

@@ -22,6 +22,9 @@ namespace zorv_data::exports {
 zorv_core::Result<std::vector<ExportedTable>, DataError> read_tables(store::Store& store,
                                                                      std::vector<std::string> const& apps,
                                                                      std::string const& member);
+// The files the tables' rows refer to, each once at a free path in the files folder, and
+// every file cell naming one written as an object that carries that "path".
+void gather_files(Exported& exported);
 // The tables and, unless left out, the files, with each file cell's "path" set.
 zorv_core::Result<Exported, DataError> exported(store::Store& store, std::vector<std::string> const& apps,
                                                 std::string const& member, bool leave_files_out);

@@ -123,7 +123,7 @@ std::string money_csv_cell(json::Value const& value, std::string_view currency) 
 std::string file_cell(json::Value const& value) {
     if (auto const* object = value.object())
         if (auto const* path = object->find("path"); path && path->string()) return *path->string();
-    auto file = zorv_core::files::read_file_ref(value);
+    auto file = zorv_core::files::read_file_ref_or_list(value);
     if (!file) return csv::value(value);
     return file->name + " (" + file->type + ", " + size_in_words(file->size) + ")";
 }
@@ -164,7 +164,7 @@ std::string ExportedTable::as_csv() const {
             if (is_file) {
                 auto const* object = value->object();
                 auto const* path = object ? object->find("path") : nullptr;
-                bool const reference = (path && path->string()) || zorv_core::files::read_file_ref(*value).has_value();
+                bool const reference = (path && path->string()) || zorv_core::files::read_file_ref_or_list(*value).has_value();
                 line += reference ? csv::field(file_cell(*value)) : csv::value(*value);
             } else if (money != money_columns.end()) {
                 line += money_csv_cell(*value, money->second);

@@ -41,6 +41,13 @@ std::optional<std::string> file_hash(catalog::CatalogTable const& table, std::st
     return *hash->string();
 }
 
+// The files a row's cells refer to, by their hash.
+void add_files(catalog::CatalogTable const& table, zorv_core::json::Object const& row, std::set<std::string>& files) {
+    for (auto const& cell : row.members)
+        if (auto hash = file_hash(table, cell.key, cell.value))
+            files.insert(zorv_core::ascii::lowered(*hash));
+}
+
 }
 
 Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, audit::Asker const& asker,
@@ -119,9 +126,7 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
                 }
                 sql::ViewCatalog const names(view);
                 for (std::size_t r = 0; r < table.rows.size(); ++r) {
-                    for (auto const& cell : table.rows[r].members)
-                        if (auto hash = file_hash(*target, cell.key, cell.value))
-                            files.insert(zorv_core::ascii::lowered(*hash));
+                    add_files(*target, table.rows[r], files);
                     auto const id = table.preserve_ids && r < table.ids.size() ? table.ids[r] : std::nullopt;
                     auto made = sql::insert_with_id(names, target->name, id, table.rows[r], member);
                     if (!made)
@@ -145,18 +150,30 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
             ZORV_TRY(audit::append(sql, asker, what));
             return made;
         }));
+        if (committed && committed->resent) {
+            // The receipt keeps the commit and the rows; the tables and the files are told as
+            // the first answer told them.
+            std::set<std::string> files;
+            for (auto const& table : tables) {
+                if (table.rows.empty())
+                    continue;
+                auto const view = view::AppView::alone(table.app, catalog);
+                auto const* target = view.table(table.table);
+                imported.tables.push_back({table.app + "/" + (target ? target->name : table.table), table.rows.size()});
+                if (!target)
+                    continue;
+                for (auto const& row : table.rows)
+                    add_files(*target, row, files);
+            }
+            imported.files = files.size();
+        }
         return {};
     }();
     if (!answer)
         return zorv_core::make_unexpected(doing("import rows")(std::move(answer).error()));
     if (!committed)
         return refusal("There are no rows to import.");
-    if (committed->resent) {
-        // The receipt keeps the commit and the rows; the tables are the ones asked for.
-        for (auto const& table : tables)
-            if (!table.rows.empty())
-                imported.tables.push_back({table.app + "/" + table.table, table.rows.size()});
-    } else {
+    if (!committed->resent) {
         Changed changed;
         changed.change = committed->id;
         changed.tables = committed->tables;

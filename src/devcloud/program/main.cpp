@@ -2,7 +2,9 @@
 // computer and for the tests. Never installed.
 //
 //   tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]
+//                     [--certificate PEM --key PEM]
 //
+// With a certificate and its key (for tests) it speaks https and wss only.
 // Prints "listening on http://127.0.0.1:<port>" once it answers (and writes the port to the
 // port file, when given), then serves until SIGINT or SIGTERM.
 #include "core/atomic_file.h"
@@ -17,7 +19,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]\n");
+    std::fprintf(stderr, "usage: tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE] "
+                         "[--certificate PEM --key PEM]\n");
     return 2;
 }
 
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
             options.address = value;
         } else if (arg == "--port-file") {
             port_file = value;
+        } else if (arg == "--certificate") {
+            options.certificate = value;
+        } else if (arg == "--key") {
+            options.key = value;
         } else {
             return usage();
         }

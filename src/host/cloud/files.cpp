@@ -77,7 +77,7 @@ std::string cant_add(std::string const& name) {
 
 }
 
-std::optional<std::pair<Carrier, std::string>> cloud_files(space::Space const& space) {
+std::optional<std::pair<Carrier, std::string>> cloud_files(space::Space const& space, std::chrono::milliseconds timeout) {
     auto const& link = space.link();
     if (!link)
         return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<std::pair<Carrier, std::string>> cloud_files(space::Space const& s
     if (!reached)
         return std::nullopt;
     auto const& access = space.services().cloud;
-    return std::pair{Carrier::within(reached->first, reached->second, file_call, access ? access->trust() : Trust{}),
+    return std::pair{Carrier::within(reached->first, reached->second, timeout, access ? access->trust() : Trust{}),
                      "/spaces/" + segment(link->cloud_id())};
 }
 

@@ -18,8 +18,9 @@ namespace zorv_host::cloud {
 inline constexpr std::chrono::seconds file_call{15};
 
 // The carrier and path ("/spaces/<cloud id>") of the space's files, while the link has
-// reached the cloud.
-std::optional<std::pair<Carrier, std::string>> cloud_files(space::Space const& space);
+// reached the cloud; its calls give up after `timeout`.
+std::optional<std::pair<Carrier, std::string>> cloud_files(space::Space const& space,
+                                                           std::chrono::milliseconds timeout = file_call);
 
 // Starts fetching the file into the space's folder unless a download of it runs; false
 // when the cloud can't be asked now.

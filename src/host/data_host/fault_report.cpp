@@ -10,12 +10,15 @@ zorv_core::fault::FaultReport fault_report(space::Space const& space, std::strin
     return {recorded ? recorded->version : std::nullopt, std::move(fault), app_runtime};
 }
 
-zorv_core::Result<void, std::string> send_fault_report(space::Space const& space, zorv_core::fault::FaultReport const&) {
-    if (!space.in_cloud())
+zorv_core::Result<void, std::string> send_fault_report(space::Space const& space, zorv_core::fault::FaultReport const& report) {
+    auto const& link = space.link();
+    if (!link)
         return {};
-    // Reports travel as asks of the device on the cloud client's session; without one the
-    // cloud can't be reached and the report is not sent.
-    return tl::make_unexpected(cloud::unreached_text());
+    // A report said while no connection is open is lost, as any live message is.
+    namespace ask = zorv_core::protocol::space_ask;
+    if (link->say(zorv_core::protocol::SpaceAsk(ask::ReportFault{report.app, report.runtime, report.fault})))
+        return {};
+    return tl::make_unexpected(link->note().value_or(cloud::unreached_text()));
 }
 
 }

@@ -9,6 +9,7 @@
 #include "data/exports/export.h"
 #include "data/files/local_files.h"
 #include "data/store/store.h"
+#include "host/cloud/files.h"
 #include "host/disk.h"
 #include "host/export/safety.h"
 #include "host/space/app_folders.h"
@@ -103,16 +104,49 @@ zorv_core::Result<Exported> export_space(space::Space const& space, std::vector<
     return std::move(*exported);
 }
 
-zorv_core::Result<std::vector<ExportedFile>> files_held(space::Space const& space, std::vector<std::string> const& apps) {
+zorv_core::Result<FilesHeld> files_held(space::Space const& space, std::vector<std::string> const& apps) {
     auto store = ZORV_TRY(space.store());
-    auto held = zorv_data::exports::exported(*store, apps, space::me(space).id, false);
+    auto held = zorv_data::exports::files_held(*store, apps, space::me(space).id);
     if (!held)
         return tl::make_unexpected(failure(held.error()));
-    return std::move(held->files);
+    return *held;
+}
+
+namespace {
+
+// A cloud space's kept files, with what this computer lacks fetched from the service.
+class FetchingFiles final : public zorv_data::files::FileStore {
+public:
+    explicit FetchingFiles(space::Space const& space) : m_space(space), m_local(kept_files_folder(space)) {}
+    zorv_core::Result<zorv_core::files::Hash, DataError> put(std::string_view bytes) override { return m_local.put(bytes); }
+    zorv_core::Result<bool, DataError> has(zorv_core::files::Hash const& hash) override { return m_local.has(hash); }
+    zorv_core::Result<std::optional<std::string>, DataError> get(zorv_core::files::Hash const& hash) override {
+        auto here = ZORV_TRY(m_local.get(hash));
+        if (here)
+            return here;
+        auto carried = cloud::cloud_files(m_space);
+        if (!carried)
+            return std::optional<std::string>{};
+        auto bytes = carried->first.file(carried->second, hash.text());
+        if (!bytes)
+            return std::optional<std::string>{};
+        (void)m_local.put(*bytes);  // kept for the space's own use too
+        return std::optional<std::string>(std::move(*bytes));
+    }
+
+private:
+    space::Space const& m_space;
+    zorv_data::files::LocalFiles m_local;
+};
+
 }
 
 zorv_core::Result<fs::path> save_export(space::Space const& space, fs::path const& folder, std::int64_t now_ms,
                                         Exported const& exported) {
+    if (space.in_cloud()) {
+        FetchingFiles kept(space);
+        return save_export_to(folder, space::name(space), now_ms, exported, kept);
+    }
     zorv_data::files::LocalFiles kept(kept_files_folder(space));
     return save_export_to(folder, space::name(space), now_ms, exported, kept);
 }

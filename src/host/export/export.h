@@ -32,10 +32,12 @@ zorv_core::Result<std::filesystem::path> save_export_to(std::filesystem::path co
                                                         std::int64_t now_ms, Exported const& exported,
                                                         zorv_data::files::FileStore& kept);
 
-// The same for a space on this computer: its store, its person and its kept files.
+// The same for a space on this computer: its store, its person and its kept files (a cloud
+// space's export and measure are the cloud service's, host/cloud/data_calls.h).
 zorv_core::Result<Exported> export_space(space::Space const& space, std::vector<std::string> const& apps,
                                          bool leave_files_out);
-zorv_core::Result<std::vector<ExportedFile>> files_held(space::Space const& space, std::vector<std::string> const& apps);
+zorv_core::Result<FilesHeld> files_held(space::Space const& space, std::vector<std::string> const& apps);
+// A cloud space fetches a kept file it doesn't hold from the service, and keeps it.
 zorv_core::Result<std::filesystem::path> save_export(space::Space const& space, std::filesystem::path const& folder,
                                                      std::int64_t now_ms, Exported const& exported);
 zorv_core::Result<std::vector<zorv_data::audit::AuditEntry>> activity_log(space::Space const& space);

@@ -41,4 +41,17 @@ struct SpaceFileCheck {
 
 SpaceFileCheck import_file_check(space::Space const& space, std::optional<std::filesystem::path> folder);
 
+// The space's file check in the form the data import asks its questions; holds the check by
+// reference for the length of one preview.
+class FileQuestions final : public zorv_data::import::FileCheck {
+public:
+    explicit FileQuestions(SpaceFileCheck const& check) : m_check(check) {}
+    PathCheck check_path(std::string_view path) override { return m_check.check_path(path); }
+    bool has_hash(std::string_view hash) override { return m_check.has_hash(hash); }
+    std::optional<std::string> hash_of(std::string_view path) override { return m_check.hash_of(path); }
+
+private:
+    SpaceFileCheck const& m_check;
+};
+
 }

@@ -6,6 +6,7 @@
 #include "data/files/local_files.h"
 #include "data/import/file_check.h"
 #include "data/store/store.h"
+#include "host/cloud/data_calls.h"
 #include "host/data_host/kept_files.h"
 #include "host/data_host/space_files.h"
 #include "host/disk.h"
@@ -137,8 +138,25 @@ zorv_core::Result<Imported, ImportProblem> import_prepared(space::Space const& s
     std::string id = import_id ? std::string(zorv_core::white_space::trimmed(*import_id)) : std::string();
     if (id.empty()) id = safety::fresh_import_id();
 
-    if (space.in_cloud())
-        return tl::make_unexpected(ImportProblem(Error::failed("importing into a shared space is not possible yet")));
+    if (space.in_cloud()) {
+        // The service lands the rows as the asking member, under the request id, and
+        // answers a resent request with its first answer.
+        auto landed = cloud::import_rows(space, id, intent, into);
+        if (!landed) {
+            // A 4xx refusal is final: sending the same rows again can't change it.
+            auto const* refusal = std::get_if<cloud::problem::Refused>(&landed.error().what);
+            if (refusal && refusal->text.starts_with('4')) return refused(cloud::words(landed.error()));
+            return tl::make_unexpected(ImportProblem(cloud::to_error(landed.error())));
+        }
+        if (auto const* refusal = std::get_if<cloud::ImportRefusal>(&*landed)) return refused(refusal->sentence);
+        auto const& done = std::get<cloud::Landed>(*landed);
+        Imported imported;
+        imported.commits.push_back(done.commit);
+        imported.tables = done.tables;
+        imported.rows = done.rows;
+        imported.files = done.files;
+        return imported;
+    }
     auto store = space.store();
     if (!store) return tl::make_unexpected(ImportProblem(std::move(store.error())));
     auto const me = space::me(space).id;

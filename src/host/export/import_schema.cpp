@@ -1,6 +1,7 @@
 #include "host/export/import_schema.h"
 
 #include "data/store/store.h"
+#include "host/cloud/data_calls.h"
 #include "host/space/app_folders.h"
 #include "host/space/person.h"
 
@@ -28,29 +29,41 @@ zorv_core::Result<ImportSchema> import_schema(space::Space const& space) {
     for (auto const& manifest : ZORV_TRY(space::apps(space)))
         if (!manifest.official)
             schema.apps.emplace(manifest.id, manifest.name);
-    schema.integer_range = IntegerRange::Bits64;
+    // A cloud space's whole numbers travel as JSON numbers: exact only below 2^53. (Its
+    // store is the service's, so today its schema isn't read on this computer.)
+    schema.integer_range = space.in_cloud() ? IntegerRange::Bits53 : IntegerRange::Bits64;
     return schema;
 }
 
 zorv_core::Result<std::set<std::pair<std::string, std::string>>> colliding_tables(space::Space const& space,
                                                                                   std::vector<IdCandidate> const& candidates) {
-    std::set<std::pair<std::string, std::string>> colliding;
-    std::shared_ptr<zorv_data::store::Store> store;
+    auto const range = space.in_cloud() ? IntegerRange::Bits53 : IntegerRange::Bits64;
+    std::vector<cloud::IdsToCheck> asked;
     for (auto const& candidate : candidates) {
-        std::vector<std::int64_t> kept;
+        cloud::IdsToCheck table{candidate.app, candidate.table, {}};
         for (auto id : candidate.ids)
-            if (preserves_row_id(IntegerRange::Bits64, id))
-                kept.push_back(id);
-        if (kept.empty())
-            continue;
-        if (!store)
-            store = ZORV_TRY(space.store());
-        auto exists = store->any_id_exists(candidate.app, candidate.table, kept);
+            if (preserves_row_id(range, id))
+                table.ids.push_back(id);
+        if (!table.ids.empty())
+            asked.push_back(std::move(table));
+    }
+    std::set<std::pair<std::string, std::string>> colliding;
+    if (asked.empty())
+        return colliding;
+    // A cloud space answers for every table in one request.
+    if (space.in_cloud()) {
+        auto answer = cloud::colliding_ids(space, asked);
+        if (!answer)
+            return tl::make_unexpected(cloud::to_error(answer.error()));
+        return std::move(*answer);
+    }
+    auto store = ZORV_TRY(space.store());
+    for (auto const& table : asked) {
+        auto exists = store->any_id_exists(table.app, table.table, table.ids);
         if (!exists)
             return tl::make_unexpected(Error::failed(exists.error().to_string()));
-        if (!*exists)
-            continue;
-        colliding.emplace(candidate.app, zorv_core::ascii::lowered(candidate.table));
+        if (*exists)
+            colliding.emplace(table.app, zorv_core::ascii::lowered(table.table));
     }
     return colliding;
 }

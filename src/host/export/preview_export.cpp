@@ -4,29 +4,14 @@
 
 namespace zorv_host::exports {
 
-namespace {
-
 namespace preview = zorv_data::import::preview;
-
-// The space's own file check in the form the data import asks its questions.
-class FileQuestions final : public zorv_data::import::FileCheck {
-public:
-    explicit FileQuestions(SpaceFileCheck check) : m_check(std::move(check)) {}
-    PathCheck check_path(std::string_view path) override { return m_check.check_path(path); }
-    bool has_hash(std::string_view hash) override { return m_check.has_hash(hash); }
-    std::optional<std::string> hash_of(std::string_view path) override { return m_check.hash_of(path); }
-
-private:
-    SpaceFileCheck m_check;
-};
-
-}
 
 zorv_core::Result<preview::ExportPreview, std::string> preview_export(
     space::Space const& space, std::optional<std::filesystem::path> folder, zorv_data::import::parse::Export const& exported,
     ImportSchema const& schema, zorv_data::import::values::ConversionSettings settings,
     preview::CollidingIds const& colliding) {
-    FileQuestions files(import_file_check(space, std::move(folder)));
+    auto const check = import_file_check(space, std::move(folder));
+    FileQuestions files(check);
     preview::ExportTarget const target{schema.tables, schema.roles, schema.member,
                                        schema.integer_range == IntegerRange::Bits53};
     return preview::try_preview_export(exported, target, std::move(settings), files, colliding);

@@ -2,8 +2,9 @@
 // Host and its spaces. A space on this computer is read and written through its store;
 // the person on this computer is the member reads are narrowed to and changes are made
 // for. An app function runs on an engine of its own (function_call.h), and a client's
-// change is taken back as a turn of the space host. Cloud spaces answer from the link's kept copy where it holds the answer, and
-// refuse reads, writes and calls with a sentence until the cloud client carries them.
+// change is taken back as a turn of the space host. Cloud spaces answer from the link's
+// kept copy where it holds the answer; their reads, writes and calls go to the cloud over
+// the link and wait for it a bounded time.
 #pragma once
 
 #include "host/mcp/space_access.h"

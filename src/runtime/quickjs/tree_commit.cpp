@@ -17,6 +17,34 @@ namespace op = zorv_core::tree::op;
 
 namespace {
 
+// The containers that are not dropped, the deepest first and by id at each depth. Grouped
+// by depth in one pass, and at each depth sorted only when out of order: a first render
+// marks its containers in the order of their ids, so a long list costs no n log n sort.
+std::vector<Fiber*> deepest_first(std::vector<Fiber*> const& marked) {
+    std::size_t deepest = 0;
+    for (Fiber const* f : marked)
+        deepest = std::max<std::size_t>(deepest, f->depth);
+    std::vector<std::size_t> starts(deepest + 2, 0);
+    for (Fiber const* f : marked)
+        if (!f->dropped)
+            ++starts[deepest - f->depth + 1];
+    for (std::size_t d = 1; d < starts.size(); ++d)
+        starts[d] += starts[d - 1];
+    std::vector<Fiber*> out(starts.back());
+    auto next = starts;
+    for (Fiber* f : marked)
+        if (!f->dropped)
+            out[next[deepest - f->depth]++] = f;
+    auto by_id = [](Fiber const* a, Fiber const* b) { return a->id < b->id; };
+    for (std::size_t d = 0; d + 1 < starts.size(); ++d) {
+        auto const first = out.begin() + static_cast<std::ptrdiff_t>(starts[d]);
+        auto const last = out.begin() + static_cast<std::ptrdiff_t>(starts[d + 1]);
+        if (!std::is_sorted(first, last, by_id))
+            std::sort(first, last, by_id);
+    }
+    return out;
+}
+
 Fiber* container_of(Fiber* fiber) {
     Fiber* at = fiber;
     while (at->tag != Tag::Host && at->tag != Tag::Root)
@@ -298,15 +326,7 @@ JSValue Tree::commit(Pass& pass) {
     }
     for (auto& each : commit.updates)
         m_ops.push_back(std::move(each));
-    std::vector<Fiber*> placing;
-    placing.reserve(commit.marked.size());
-    for (Fiber* container : commit.marked)
-        if (!container->dropped)
-            placing.push_back(container);
-    std::sort(placing.begin(), placing.end(), [](Fiber const* a, Fiber const* b) {
-        return a->depth != b->depth ? a->depth > b->depth : a->id < b->id;
-    });
-    for (Fiber* container : placing)
+    for (Fiber* container : deepest_first(commit.marked))
         place(container, m_ops);
     for (auto& fiber : m_dropped)
         free_fiber(fiber.get());

@@ -5,11 +5,13 @@
 // the count of unanswered strokes).
 #include "ui/app_view/canvas_events.h"
 #include "ui/app_view/drawing.h"
+#include "ui/app_view/picture_named.h"
 
 #include "ui/graphics/canvas_paint.h"
 #include "ui/graphics/ink.h"
 
 #include "gui/app.h"
+#include "gui/image.h"
 #include "gui/text_block.h"
 #include "gui/window.h"
 
@@ -44,6 +46,8 @@ struct Frame {
     std::optional<canvas::Ink> ink;
     canvas_events::Handlers handlers;
     std::shared_ptr<g::live::Unanswered> unanswered;
+    // The picture an image shape's "src" names, when the view can resolve pictures.
+    std::function<std::optional<kit::Picture>(Value const&)> pictures;
 };
 
 void paint_text(g::paint::TextMark const& t, theme::Theme const& theme, gui::Window& window) {
@@ -93,7 +97,31 @@ void paint_label(g::paint::LabelMark const& l, theme::Theme const& theme, gui::W
         window.paint(std::move(p));
 }
 
-void paint_marks(g::paint::Painting const& marks, theme::Theme const& theme, gui::Window& window) {
+// An image shape: the copy of its picture sharp enough for the drawn size (the original
+// when the picture's size is not known), loaded through the window's image cache, which
+// draws the window again once it has loaded. Until then, or when it cannot be read or
+// decoded, nothing is drawn.
+void paint_image(g::paint::ImageMark const& mark, Frame const& frame, gui::Window& window, gui::App& app) {
+    if (!frame.pictures)
+        return;
+    auto picture = frame.pictures(mark.src);
+    if (!picture)
+        return;
+    auto const fit = mark.fit == g::shapes::Fit::Cover ? kit::image::Fit::Cover : kit::image::Fit::Contain;
+    auto const& path = picture->pixel_size
+                           ? kit::image::wanted_copy(picture->sources, *picture->pixel_size, mark.target.size, window.scale_factor(), fit)
+                           : picture->sources.original;
+    auto const status = app.global<gui::ImageCache>().status(app, path);
+    auto const* loaded = std::get_if<gui::ImageLoaded>(&status);
+    if (!loaded || !loaded->image)
+        return;
+    auto const place = g::paint::place_image(mark, static_cast<float>(loaded->image->width), static_cast<float>(loaded->image->height));
+    window.paint(gui::PushClip{place.clip, gui::Corners<float>::all(mark.radius)});
+    window.paint(gui::ImagePrimitive{place.drawn, {}, gui::ObjectFit::Fill, false, loaded->image, std::nullopt});
+    window.paint(gui::PopClip{});
+}
+
+void paint_marks(g::paint::Painting const& marks, Frame const& frame, theme::Theme const& theme, gui::Window& window, gui::App& app) {
     for (auto const& mark : marks) {
         if (auto const* p = std::get_if<gui::PathPrimitive>(&mark))
             window.paint(*p);
@@ -103,6 +131,8 @@ void paint_marks(g::paint::Painting const& marks, theme::Theme const& theme, gui
             paint_text(*t, theme, window);
         else if (auto const* l = std::get_if<g::paint::LabelMark>(&mark))
             paint_label(*l, theme, window);
+        else if (auto const* i = std::get_if<g::paint::ImageMark>(&mark))
+            paint_image(*i, frame, window, app);
     }
 }
 
@@ -209,6 +239,11 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     f.ink = canvas::ink_of(read.value("ink"));
     f.handlers = canvas_events::handlers(view.m_sink, id, read);
     f.unanswered = node.unanswered;
+    if (view.m_app_folder || (view.m_file_paths && *view.m_file_paths))
+        f.pictures = [folder = view.m_app_folder, paths = view.m_file_paths](Value const& src) -> std::optional<kit::Picture> {
+            auto named = picture_named(src, folder, paths);
+            return named ? std::optional(std::move(named->first)) : std::nullopt;
+        };
     auto const cursors = cursors_on(view.m_pointers, canvas::cursors_key(read.value("cursors")));
     auto frame = std::make_shared<Frame>(std::move(f));
 
@@ -278,10 +313,10 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
             w.request_animation_frame();
         return marks;
     });
-    drawing = std::move(drawing).on_paint([frame, theme = paint.theme](gui::Bounds bounds, std::any& prepared, gui::Window& w, gui::App&) {
+    drawing = std::move(drawing).on_paint([frame, theme = paint.theme](gui::Bounds bounds, std::any& prepared, gui::Window& w, gui::App& app) {
         w.paint(gui::PushClip{bounds, {}});
         if (auto const* marks = std::any_cast<g::paint::Painting>(&prepared))
-            paint_marks(*marks, theme, w);
+            paint_marks(*marks, *frame, theme, w, app);
         w.paint(gui::PopClip{});
         if (frame->ink || frame->handlers.pointer_down || frame->handlers.pointer_move || frame->handlers.pointer_up) {
             w.on_mouse_event([frame](gui::MouseMoveEvent const& e, gui::Window& win, gui::App& app) { moved(*frame, e, win, app); });

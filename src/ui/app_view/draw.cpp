@@ -15,6 +15,7 @@
 #include "core/files_json.h"
 
 #include "gui/app.h"
+#include "gui/variable_list.h"
 #include "gui/window.h"
 
 #include <cmath>
@@ -87,16 +88,10 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::List: {
         kit::List list;
         list.layout = read.layout();
-        if (auto const* rows = view.long_list(id)) {
-            first_placed[id] = rows->keys->front();
-            std::optional<gui::ScrollHandle> enclosing;
-            if (auto scroller = view.nearest_scroller(id))
-                enclosing = view.scroll_handle(*scroller);
-            list.rows = kit::ListRows{rows->keys, [this, keys = rows->keys](std::size_t i) { return element((*keys)[i]); },
-                                      std::move(enclosing), rows->rows, view.rows_kept_built(*rows, window)};
-        } else {
+        if (auto rows = long_rows(id))
+            list.rows = std::move(*rows);
+        else
             list.children = children(id);
-        }
         return std::move(list).render(window, app);
     }
     case Kind::Scroll: return scroll(id, read);
@@ -158,14 +153,59 @@ gui::Element Drawing::element(NodeId id) {
     return empty_box();
 }
 
+std::optional<kit::ListRows> Drawing::long_rows(NodeId id) {
+    auto const* rows = view.long_list(id);
+    if (!rows)
+        return std::nullopt;
+    first_placed[id] = rows->keys->front();
+    std::optional<gui::ScrollHandle> enclosing;
+    if (auto scroller = view.nearest_scroller(id))
+        enclosing = view.scroll_handle(*scroller);
+    return kit::ListRows{rows->keys, [this, keys = rows->keys](std::size_t i) { return element((*keys)[i]); },
+                         std::move(enclosing), rows->rows, view.rows_kept_built(*rows, window)};
+}
+
+namespace {
+
+// A Box whose children stand one under the other from its top, each as tall as its
+// content: a column with no wrap or grid, as tall as what it holds, its rows packed from
+// the start. Only such a column can stand a spacer for the rows it does not build.
+bool rows_from_the_top(kit::Layout const& layout) {
+    return layout.direction == kit::Direction::Column && !layout.columns && !layout.wrap && !layout.grow &&
+           layout.height.kind == kit::SizeSpec::Kind::None && !layout.min_height &&
+           (!layout.justify || *layout.justify == kit::Justify::Start);
+}
+
+}
+
 gui::Element Drawing::box(NodeId id, tree::Node const&, props::Reader const& read) {
     kit::Stack stack;
     stack.element_id = element_id(id);
     stack.layout = read.layout();
     // A Box's press comes from its pointer listeners (moving_box), where a press that
     // moved more than a few pixels is a drag, not a press.
-    stack.children = children(id);
-    return keyed_box(id, moving_box(id, std::move(stack).render(window, app), read), read, false);
+    std::optional<kit::ListRows> rows;
+    if (rows_from_the_top(stack.layout))
+        rows = long_rows(id);
+    if (!rows) {
+        stack.children = children(id);
+        return keyed_box(id, moving_box(id, std::move(stack).render(window, app), read), read, false);
+    }
+    // A long column builds only the rows in view; the gap above each row but the first
+    // is room at the top of the row's holder, so the spacers for rows not built take none.
+    kit::Layout holder;
+    holder.align = stack.layout.align;
+    auto const gap = stack.layout.gap;
+    stack.layout.gap.reset();
+    auto row = [&, build = rows->row](std::size_t i) {
+        auto l = holder;
+        if (i > 0)
+            l.padding_top = gap;
+        return gui::Element(l.apply(gui::div(), paint.theme).child(build(i)));
+    };
+    auto column = gui::variable_rows(window, std::move(stack).render(window, app), rows->keys, 24 * paint.theme.scale, 4,
+                                     rows->enclosing, rows->state, row, rows->kept);
+    return keyed_box(id, moving_box(id, std::move(column), read), read, false);
 }
 
 gui::Element Drawing::page(NodeId id, props::Reader const& read) {

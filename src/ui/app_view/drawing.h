@@ -41,6 +41,9 @@ struct Drawing {
     gui::Element element(tree::NodeId id);
     std::vector<std::pair<tree::NodeId, gui::Element>> keyed_children(tree::NodeId id);
     std::vector<gui::Element> children(tree::NodeId id);
+    // The rows of a long List or column, built only where they can be seen; none when the
+    // container is drawn whole (see AppView::long_list).
+    std::optional<kit::ListRows> long_rows(tree::NodeId id);
 
     // By kind (draw.cpp, draw_controls.cpp).
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);

@@ -1,5 +1,5 @@
-// Long lists: a List of many rows builds only the rows in view when nothing in its rows
-// needs the rows out of view laid out. Rows that move, glide, are dragged or sorted, or
+// Long lists: a List of many rows, or a Box of many rows stacked from its top, builds
+// only the rows in view when nothing in its rows needs the rows out of view laid out. Rows that move, glide, are dragged or sorted, or
 // leave with an exit follow where they were laid out from frame to frame, and fields,
 // editors, overlays and media keep state of their own: a list holding any of them is
 // drawn whole, as every other container is.

@@ -2,6 +2,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/adapters.h"
+#include "ui/app_view/picture_named.h"
 
 #include "core/files_json.h"
 
@@ -9,25 +10,30 @@ namespace zorv_ui::app_view {
 
 using zorv_core::json::Value;
 
-std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> AppView::picture(Value const& src) const {
+std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> picture_named(
+    Value const& src, std::optional<std::filesystem::path> const& folder, FilePaths const& file_paths) {
     if (src.is_object() && src.object()->find("hash")) {
         auto ref = zorv_core::files::read_file_ref(src);
-        if (!ref || !m_file_paths || !*m_file_paths)
+        if (!ref || !file_paths || !*file_paths)
             return std::nullopt;
         auto picture = kit::Picture::of_file(*ref, [&](zorv_core::files::Hash const& hash) -> std::optional<std::string> {
             auto copy = *ref;
             copy.hash = hash;
-            auto path = (*m_file_paths)(copy);
+            auto path = (*file_paths)(copy);
             return path ? std::optional(path->string()) : std::nullopt;
         });
         if (!picture)
             return std::nullopt;
         return std::pair{std::move(*picture), std::optional(*ref)};
     }
-    auto path = adapters::picture_of(src, m_app_folder, nullptr);
+    auto path = adapters::picture_of(src, folder, nullptr);
     if (!path)
         return std::nullopt;
     return std::pair{kit::Picture::of_path(path->string()), std::optional<zorv_core::files::FileRef>()};
+}
+
+std::optional<std::pair<kit::Picture, std::optional<zorv_core::files::FileRef>>> AppView::picture(Value const& src) const {
+    return picture_named(src, m_app_folder, m_file_paths);
 }
 
 markdown::PictureResolver AppView::pictures() const {

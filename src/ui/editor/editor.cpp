@@ -3,6 +3,7 @@
 #include "ui/editor/editor.h"
 
 #include "ui/editor/code/code.h"
+#include "ui/editor/element/shapes.h"
 #include "ui/editor/markdown/present.h"
 #include "ui/editor/picture/file_links.h"
 #include "ui/editor/table/grid.h"
@@ -32,6 +33,7 @@ std::size_t carried(std::size_t offset, std::string_view before, std::string_vie
 Editor Editor::make(gui::Window& window) {
     Editor e;
     e.focus = window.focus_handle(true);
+    e.shapes = std::make_shared<element::Shapes>();
     e.reshape();
     return e;
 }

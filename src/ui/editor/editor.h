@@ -57,6 +57,10 @@ class TextField;
 
 namespace zorv_ui::editor {
 
+namespace element {
+class Shapes;
+}
+
 class Editor;
 using Cx = gui::Context<Editor>;
 using view::Range;
@@ -181,6 +185,9 @@ public:
     std::vector<std::optional<gui::Bounds>> text_bounds;
     std::shared_ptr<gui::Bounds> caret_bounds = std::make_shared<gui::Bounds>();
     std::vector<gui::ScrollHandle> table_scrolls;
+    // The block texts laid out in the last two frames, kept for the blocks an edit left as
+    // they were.
+    std::shared_ptr<element::Shapes> shapes;
 
     // Overlays and gestures.
     std::optional<Picker> picker;

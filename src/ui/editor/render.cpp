@@ -5,6 +5,7 @@
 #include "ui/editor/actions.h"
 #include "ui/editor/editor.h"
 #include "ui/editor/element/parts.h"
+#include "ui/editor/element/shapes.h"
 #include "ui/editor/input.h"
 
 #include "ui/field/look.h"
@@ -12,6 +13,7 @@
 #include "gui/app.h"
 #include "gui/window.h"
 
+#include <algorithm>
 #include <any>
 
 namespace zorv_ui::editor {
@@ -169,6 +171,7 @@ gui::Div input_canvas(gui::Entity<Editor> const& entity, Editor const& e) {
 }
 
 gui::Element Editor::render(gui::Window& window, Cx& cx) {
+    shapes->next_frame();
     watch_focus(window, cx);
     schedule_report(window, cx);
     found = matches();
@@ -195,6 +198,11 @@ gui::Element Editor::render(gui::Window& window, Cx& cx) {
                       .text_color(theme.ink);
     if (code_mode())
         column = std::move(column).rounded(theme.radii.md * 10 / 9).bg(theme.code).border(1, theme.line).p(10);
+    // The drag layer stands by the rows of the last paint; then only this frame's rows and
+    // cells record bounds, so a press never reaches a block that took a gone cell's index.
+    auto layer = element::drag_layer(frame);
+    std::fill(row_bounds.begin(), row_bounds.end(), std::nullopt);
+    std::fill(text_bounds.begin(), text_bounds.end(), std::nullopt);
     column = std::move(column).child(input_canvas(cx.entity(), *this));
     if (code_mode() && find)
         column = std::move(column).child(element::find_bar(frame));
@@ -203,7 +211,7 @@ gui::Element Editor::render(gui::Window& window, Cx& cx) {
         column = std::move(column).child(std::move(*panel));
     if (auto menu = element::table_menu_panel(frame))
         column = std::move(column).child(std::move(*menu));
-    if (auto layer = element::drag_layer(frame))
+    if (layer)
         column = std::move(column).child(std::move(*layer));
     if (disabled)
         return column;

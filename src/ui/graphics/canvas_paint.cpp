@@ -273,4 +273,14 @@ void cursor(cursors::Cursor const& c, CanvasPoint shown, Mapping const& m, theme
         painting.push_back(LabelMark{tip, c.name, fill, ink});
 }
 
+ImagePlace place_image(ImageMark const& mark, float width, float height) {
+    float const w = std::max(width, 1.0f), h = std::max(height, 1.0f);
+    auto const& t = mark.target;
+    float const across = t.size.width / w, down = t.size.height / h;
+    float const k = mark.fit == shapes::Fit::Cover ? std::max(across, down) : std::min(across, down);
+    gui::Size const size{w * k, h * k};
+    gui::Bounds const drawn{{t.origin.x + (t.size.width - size.width) / 2, t.origin.y + (t.size.height - size.height) / 2}, size};
+    return {drawn, mark.fit == shapes::Fit::Cover ? t : drawn};
+}
+
 }

@@ -79,6 +79,15 @@ std::vector<gui::PathPrimitive> stroke(std::span<geometry::CanvasPoint const> po
 // About the last 160 px of an eraser's path, at least 6 px wide, in faint ink.
 void eraser_trail(std::span<geometry::CanvasPoint const> points, Mapping const& mapping, theme::Theme const& theme,
                   Painting& painting, float width);
+// Where a decoded picture of `width` × `height` pixels is drawn for an image mark: scaled
+// by its fit factor (the larger of the target's ratios to its sides for cover, the
+// smaller for contain) and centred on the target; clipped to the target for cover, to
+// the picture itself for contain.
+struct ImagePlace {
+    gui::Bounds drawn, clip;
+};
+ImagePlace place_image(ImageMark const& mark, float width, float height);
+
 // One other member's arrow and, with a name, its label.
 void cursor(cursors::Cursor const& cursor, geometry::CanvasPoint shown, Mapping const& mapping, theme::Theme const& theme,
             Painting& painting);

@@ -107,6 +107,17 @@ struct Block {
 // The whole document. Never fails: any text gives a (possibly empty) list.
 Blocks parse(std::string_view text);
 
+// A long text's first blocks, parsed from a first part of it, so that a view can show
+// them before the whole is parsed. The part ends before a line at the margin that follows
+// a blank line, outside any fence or multi-line HTML block, and starts no list item; the
+// rest's link and footnote definitions are read with it. None for a short text and when
+// no such line comes early enough.
+struct FirstPart {
+    Blocks blocks;       // the same as the whole text's first blocks
+    std::size_t length;  // of the part they stand for
+};
+std::optional<FirstPart> first_part(std::string_view text);
+
 // Adds `text` with the marks of `run`: joined to the last run when its marks are the same,
 // else as a new run; empty text adds nothing.
 void append(Runs& runs, std::string_view text, Run const& run);

@@ -55,6 +55,10 @@ struct Recorded final : Hands {
     }
     void undo_change(std::string conversation, std::string key) override { note("undo_change(" + conversation + ", " + key + ")"); }
     void redo_change(std::string conversation, std::string key) override { note("redo_change(" + conversation + ", " + key + ")"); }
+    void answer_permission(bool allow) override { note(allow ? "answer_permission(allow)" : "answer_permission(refuse)"); }
+    void let_chat_read_data(std::string space, bool reads) override {
+        note("let_chat_read_data(" + space + (reads ? ", on)" : ", off)"));
+    }
 };
 
 inline zorv_ui::theme::Theme theme_of(bool dark) {

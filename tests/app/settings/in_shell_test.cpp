@@ -87,13 +87,13 @@ TEST(SettingsInShell, TheScreenFillsThePanelAndMovesTheShell) {
 // The presses of the pages reach the window's flows and keeping, and what they keep is
 // what the pages show next.
 struct Wired {
+    gui::headless::Host host;
     Asks outside;
     shell::Shell shell{signed_in_start(), outside};
-    shell::FlowsWindow inner{shell, nullptr, nullptr, {}};
+    shell::FlowsWindow inner{shell, nullptr, &host.app(), {}};
     boost::asio::io_context io;
     flows::testing::FakeOps ops;
     flows::Flows flows{ops, inner, io.get_executor()};
-    gui::headless::Host host;
     std::vector<std::string> kept;       // what the keeping was asked
     bool saves = true;                   // whether the preferences file is written
     preferences::Preferences preferences;
@@ -128,6 +128,7 @@ struct Wired {
     }
     void page(nav::SettingsPage shown) {
         shell.navigate([&](nav::Nav& n) { n.open_settings_page(shown); });
+        w->window().refresh();
         w->run_until_idle();
     }
     bool press(std::string const& id) {
@@ -137,9 +138,7 @@ struct Wired {
     }
 };
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(SettingsInShell, DISABLED_TheCloudAndMcpPagesRunTheFlows) {
+TEST(SettingsInShell, TheCloudAndMcpPagesRunTheFlows) {
     Wired r;
     r.page(nav::SettingsPage::Cloud);
     ASSERT_TRUE(r.press("cloud-sign-out"));
@@ -153,6 +152,7 @@ TEST(SettingsInShell, DISABLED_TheCloudAndMcpPagesRunTheFlows) {
     r.ops.mcp_model.setup = live::mcp_model::Setup{"laptop", "claude mcp add secret", "{}", "secret"};
     r.page(nav::SettingsPage::Mcp);
     r.flows.refresh_mcp();
+    r.w->window().refresh();
     r.w->run_until_idle();
     ASSERT_TRUE(r.press("mcp-revoke-c1"));
     EXPECT_EQ(r.ops.revoke.calls, 1);
@@ -175,9 +175,7 @@ TEST(SettingsInShell, DISABLED_TheCloudAndMcpPagesRunTheFlows) {
     EXPECT_NE(std::find(r.ops.log.begin(), r.ops.log.end(), "address http://127.0.0.1:9"), r.ops.log.end());
 }
 
-// Disabled: this test does not pass yet against the window as it is now (the sheet or
-// page it presses is not reached in the test window); it stays as the check to meet.
-TEST(SettingsInShell, DISABLED_GeneralAndPermissionsKeepThroughTheWindow) {
+TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     Wired r;
     r.shell.data.settings.root = "/data/root";
     r.page(nav::SettingsPage::General);

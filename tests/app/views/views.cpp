@@ -1,6 +1,7 @@
 #include "app/views/views.h"
 
 #include "app/views/chrome_view.h"
+#include "app/views/editor_view.h"
 #include "app/views/field_view.h"
 #include "app/views/kit_view.h"
 #include "app/views/running_app_view.h"
@@ -24,6 +25,7 @@ std::span<View const> all() {
     static std::vector<View> const views{
         {"typing", "a field typed into through the input method, and the swatches of opened links", ignoring(typing_view)},
         {"field", "the program's text field on a grey band, for select-all and copy", ignoring(field_view)},
+        {"editor", "a rich text editor on a grey band; each change it reports on standard output", ignoring(editor_view)},
         {"kit", "the component kit's gallery: every component in each of its states", ignoring(kit_view)},
         {"app", "the app view's to-do app running on a fake data host, with its bounds on standard output", ignoring(running_app_view)},
         {"drop", "an app with a container that takes files dropped from other programs, with its state on standard output",

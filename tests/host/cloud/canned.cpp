@@ -1,5 +1,7 @@
 #include "canned.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -136,8 +138,17 @@ void CannedServer::serve(int socket) {
         for (auto const& [name, value] : canned.headers)
             answer += name + ": " + value + "\r\n";
         answer += "Content-Length: " + std::to_string(canned.body.size()) + "\r\n\r\n";
-        answer += canned.body;
-        if (!send_all(socket, answer))
+        if (canned.first_piece == 0 || canned.first_piece >= canned.body.size()) {
+            answer += canned.body;
+            if (!send_all(socket, answer))
+                return;
+            continue;
+        }
+        // The body in two sends apart, so that the client reads its first piece alone.
+        if (!send_all(socket, answer + canned.body.substr(0, canned.first_piece)))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!send_all(socket, canned.body.substr(canned.first_piece)))
             return;
     }
 }

@@ -29,6 +29,8 @@ struct Canned {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool stall = false;
+    // When set, the body's first bytes up to here go out alone, the rest a moment later.
+    std::size_t first_piece = 0;
 };
 
 class CannedServer {

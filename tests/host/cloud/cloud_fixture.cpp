@@ -11,6 +11,18 @@
 
 namespace cloud_test {
 
+std::map<std::string, std::string> notes_app() {
+    return {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+            {"schema.ts", "import { table, text } from \"zorv/schema\";\n"
+                          "export const notes = table(\"notes\", { title: text() });\n"},
+            {"app.tsx", "import { Box, List, Text, useQuery, sql } from \"zorv\";\n"
+                        "type Note = { id: number; title: string };\n"
+                        "export default function Notes() {\n"
+                        "  const { rows } = useQuery<Note>(sql`select id, title from notes order by id`);\n"
+                        "  return <Box><List items={rows} render={(n) => <Text>{n.title}</Text>} /></Box>;\n"
+                        "}\n"}};
+}
+
 bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::chrono::milliseconds limit) {
     // The link calls its hearers after letting go of its lock, so one may still run after
     // the stop: what it touches is shared, not on this stack.
@@ -41,12 +53,16 @@ bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::ch
     return held;
 }
 
-CloudFixture::CloudFixture(bool turns) {
+CloudFixture::CloudFixture(bool turns) : CloudFixture(FixtureSetup{turns, {}, {}, {}}) {}
+
+CloudFixture::CloudFixture(FixtureSetup setup) : m_authority(std::move(setup.authority)) {
     m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_folder);
     zorv_devcloud::Options options;
     options.state = m_folder / "state";
-    options.turns = turns;
+    options.turns = setup.turns;
+    options.certificate = std::move(setup.certificate);
+    options.key = std::move(setup.key);
     m_service = zorv_devcloud::Service::start(options).value();
 }
 
@@ -59,9 +75,10 @@ CloudFixture::~CloudFixture() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-zorv_host::Host& CloudFixture::root(std::string const& name) {
+zorv_host::Host& CloudFixture::root(std::string const& name, std::optional<std::filesystem::path> authority) {
     zorv_host::space::Services services;
-    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
+    services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>(
+        zorv_host::cloud::Trust{authority ? std::move(authority) : m_authority});
     services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("local-" + name, name));
     services.clock = zorv_host::system::SystemClock::shared();
     static auto compiler = zorv_runtime::compile::CompileService::start({});

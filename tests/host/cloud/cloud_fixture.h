@@ -12,31 +12,48 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cloud_test {
 
+// A notes app whose screen subscribes to "select id, title from notes order by id".
+std::map<std::string, std::string> notes_app();
+
 // Calls `ready` after every piece of news of a link until it holds or the limit passes.
 bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready,
               std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+struct FixtureSetup {
+    bool turns = false;  // the service checks and applies turns (starts its compile service)
+    // TLS: the service's test certificate and key; the roots trust `authority` alone.
+    std::optional<std::filesystem::path> certificate;
+    std::optional<std::filesystem::path> key;
+    std::optional<std::filesystem::path> authority;
+};
 
 class CloudFixture {
 public:
     // `turns`: the service checks and applies turns (starts its compile service).
     explicit CloudFixture(bool turns = false);
+    explicit CloudFixture(FixtureSetup setup);
     ~CloudFixture();
 
     zorv_devcloud::Service& service() { return *m_service; }
     std::string address() const { return m_service->address(); }
-    // A new data root with a host whose cloud address is the service's.
-    zorv_host::Host& root(std::string const& name);
+    // A new data root with a host whose cloud address is the service's; `authority`, when
+    // given, in place of the fixture's.
+    zorv_host::Host& root(std::string const& name,
+                          std::optional<std::filesystem::path> authority = std::nullopt);
     std::filesystem::path const& folder() const { return m_folder; }
 
 private:
     std::filesystem::path m_folder;
+    std::optional<std::filesystem::path> m_authority;
     std::unique_ptr<zorv_devcloud::Service> m_service;
     std::vector<std::shared_ptr<zorv_host::Host>> m_hosts;
 };

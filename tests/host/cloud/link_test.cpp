@@ -168,6 +168,9 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
 }
 
 #include "host/data_host/app_data.h"
+#include "host/data_host/fault_report.h"
+
+#include <fstream>
 
 namespace zorv_host::cloud {
 namespace {
@@ -203,6 +206,37 @@ TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
     sign_out_of_cloud(*ann);
     EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
     EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+}
+
+// An app's fault report goes over the link and the cloud keeps it with its sender; with no
+// connection the report is refused with the link's note.
+TEST(CloudAppData, AFaultReportReachesTheCloudOnlyWhileItIsReached) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    auto shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& link = *shared->link();
+    zorv_core::fault::Fault fault{zorv_core::fault::source_at("app.tsx", 3, 9), zorv_core::fault::FaultKind::TypeError};
+    auto const report = data_host::fault_report(*shared, "notes", fault);
+    ASSERT_TRUE(data_host::send_fault_report(*shared, report));
+
+    auto const kept = cloud.folder() / "state" / "spaces" / link.cloud_id() / "faults.json";
+    std::string text;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         text.empty() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(kept, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto const reports = zorv_core::json::parse(text);
+    ASSERT_TRUE(reports && reports->array() && reports->array()->size() == 1) << text;
+    auto const& entry = *reports->array()->front().object();
+    EXPECT_EQ(*entry.find("member")->string(), *link.member_id());
+    EXPECT_NE(text.find("\"type_error\""), std::string::npos) << text;
+
+    sign_out_of_cloud(*ann);
+    EXPECT_EQ(data_host::send_fault_report(*shared, report).error(),
+              "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
 }
 
 }

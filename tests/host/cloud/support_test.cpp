@@ -41,3 +41,82 @@ TEST(CloudSupport, ACopySentToSupportOpensReadOnlyForItsSenderOnly) {
 
 }
 }
+
+#include "canned.h"
+#include "data/store/restore.h"
+#include "data/store/snapshot.h"
+#include "data/store/sqlite_store.h"
+#include "host/cloud/calls.h"
+#include "host/space/person.h"
+#include "host/turns/answer.h"
+
+namespace zorv_host::cloud {
+namespace {
+
+namespace fs = std::filesystem;
+namespace protocol = zorv_core::protocol;
+using cloud_test::Canned;
+using cloud_test::CannedServer;
+
+std::string sqlite3(fs::path const& database, std::string const& statement) {
+    return zorv_test::command_output("sqlite3 '" + database.string() + "' '" + statement + "'");
+}
+
+// The snapshot of a cloud space holding a row of more than 1 MiB comes in two chunks; a
+// restore fed the first whole and then a damaged second (a chunk of length 0) keeps the
+// first committed, rolls the second back and leaves a sound file; a file that already
+// holds something is refused before anything is asked.
+TEST(CloudSupport, ARestoreWhoseSecondPieceFailsKeepsTheFirstAndASoundFile) {
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto shared = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto& link = *shared.link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
+    auto const landed = turns::answer_turn(shared, protocol::turn_ask::Apply{"turn-1", std::nullopt, space::person(shared), "Make notes",
+                                                                             {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});
+    ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));
+    zorv_core::host::Write big{"notes", {zorv_core::host::Edit(zorv_core::host::Insert{"notes", zorv_core::json::Object().add("title", std::string(1200 * 1024, 'x'))})}, "Add a long note"};
+    auto const written = write_on_behalf(shared, big, {});
+    ASSERT_TRUE(written) << written.error();
+
+    auto snapshot = zorv_data::store::snapshot_of(cloud.service().control().store_of(link.cloud_id())).value();
+    std::string whole;
+    while (auto chunk = snapshot.next().value())
+        whole += *chunk;
+    // A 12-byte beginning, then chunks of a little-endian length and that many bytes.
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 12; at + 4 <= whole.size();) {
+        auto const byte = [&](std::size_t i) { return std::size_t{static_cast<unsigned char>(whole[at + i])}; };
+        at += 4 + (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+        ends.push_back(at);
+    }
+    ASSERT_GE(ends.size(), 2u);
+    ASSERT_EQ(ends.back(), whole.size());
+    auto const first = whole.substr(0, ends[0]);
+    CannedServer server([&](cloud_test::Heard const&) -> Canned {
+        Canned canned{200, first + std::string(4, '\0')};
+        canned.first_piece = first.size();
+        return canned;
+    });
+
+    auto const folder = cloud.folder() / "restored";
+    fs::create_directories(folder);
+    auto const database = folder / "copy.sqlite";
+    auto const carrier = Carrier::within(server.address(), std::string("tok"), std::chrono::seconds(15));
+    std::size_t placed = 0;
+    auto const restored = restore(carrier, "/dev/support/r1", database, [&](std::size_t n) { placed += n; });
+    ASSERT_FALSE(restored);
+    EXPECT_TRUE(restored.error().is<problem::Failed>()) << debug(restored.error());
+    EXPECT_EQ(placed, first.size());
+    EXPECT_EQ(sqlite3(database, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_NE(sqlite3(database, "SELECT count(*) FROM _zorv_commits"), "0\n");
+
+    auto const again = restore(carrier, "/dev/support/r1", database);
+    ASSERT_FALSE(again);
+    EXPECT_TRUE(again.error().is<problem::Failed>()) << debug(again.error());
+    EXPECT_EQ(server.heard().size(), 1u);
+}
+
+}
+}

@@ -1,6 +1,9 @@
+#include "cloud_fixture.h"
 #include "fixtures/command_output.h"
 #include "fixtures/temp_path.h"
 #include "host/cloud/carrier.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,31 @@ TEST_F(CarrierTls, TheGivenAuthorityIsTrustedAndNoOther) {
     EXPECT_EQ(other.get("/").error(), no_answer());
     auto const system = Carrier::within(address, std::nullopt, std::chrono::seconds(15));
     EXPECT_EQ(system.get("/").error(), no_answer());
+}
+
+// The local cloud service with the same test certificate: requests go over https and a
+// cloud space's link over wss when the authority is trusted; with another authority
+// nothing is sent and the link stays cut off.
+TEST_F(CarrierTls, TheLocalCloudOverHttpsAndWss) {
+    cloud_test::CloudFixture cloud(cloud_test::FixtureSetup{false, folder / "server.pem", folder / "server.key", folder / "ca.pem"});
+    ASSERT_EQ(cloud.address().rfind("https://localhost:", 0), 0u) << cloud.address();
+    auto& ann = cloud.root("ann");
+    auto const signed_in = sign_in_to_cloud_by_name(ann, "Ann", "a");
+    ASSERT_TRUE(signed_in) << debug(signed_in.error());
+    auto shared = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    ASSERT_TRUE(shared) << debug(shared.error());
+    auto const& link = shared->link();
+    ASSERT_TRUE(cloud_test::wait_for(*link, [&] { return link->reach() == home::HomeReach::Reached; }))
+        << home::reach_name(link->reach());
+
+    auto& ben = cloud.root("ben", folder / "other.pem");
+    EXPECT_EQ(sign_in_to_cloud_by_name(ben, "Ben", "b").error(), no_answer());
+    // Ann's session on a root that trusts another authority: the link never gets through.
+    ASSERT_TRUE(ben.services().cloud->keep_session(*signed_in));
+    auto opened = open_cloud_space(ben, "shared", link->cloud_id());
+    ASSERT_TRUE(opened) << opened.error().to_string();
+    auto const& cut = opened->link();
+    ASSERT_TRUE(cloud_test::wait_for(*cut, [&] { return cut->reach() == home::HomeReach::CutOff; }));
 }
 
 }

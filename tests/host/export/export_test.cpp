@@ -46,6 +46,15 @@ TEST(ExportNames, AreMadeSafeAndFree) {
     host_test::write_file(chosen / "Notes data 2025-01-31 2", "a file takes the name too");
     EXPECT_EQ(safety::free_name(chosen, "Notes data 2025-01-31"), chosen / "Notes data 2025-01-31 3");
     EXPECT_EQ(safety::free_name(chosen, "Other"), chosen / "Other");
+    // Two exports asking for the same name at once each get a folder of their own, made by
+    // the call: the second passes over the first's folder and over the file.
+    auto first = safety::make_free_folder(chosen, "Notes data 2025-01-31");
+    auto second = safety::make_free_folder(chosen, "Notes data 2025-01-31");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, chosen / "Notes data 2025-01-31 3");
+    EXPECT_EQ(*second, chosen / "Notes data 2025-01-31 4");
+    EXPECT_TRUE(fs::is_directory(*second));
+    EXPECT_FALSE(safety::make_free_folder(scratch.root() / "nowhere", "x"));
 
     auto id = safety::fresh_import_id();
     EXPECT_EQ(id.size(), 36u);

@@ -67,10 +67,10 @@ TEST(FilesHeld, ListsEachKeptFileOnceWithItsSize) {
     export_test::add_expense(space, "Walk", 0);
     auto held = files_held(space, {"trips"});
     ASSERT_TRUE(held) << held.error().to_string();
-    EXPECT_EQ(*held, (std::vector<ExportedFile>{{receipt.hash.text(), "files/r.png", 13}}));
+    EXPECT_EQ(*held, (FilesHeld{1, 13}));
     auto none = files_held(space, {"ghost"});
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(*none, (FilesHeld{0, 0}));
 }
 
 }

@@ -159,6 +159,27 @@ TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {
     EXPECT_NEAR(zoom, 400.0f / 400, 0.01f);
 }
 
+TEST(AppViewZoom, AtZoomTwoPaddingAndTextAreTwiceTheirSize) {
+    Scene s({600, 500});
+    s.host.app().set_reduce_motion(true);
+    tree::Batch batch;
+    add(batch, 1, Kind::Zoom, R"({"width": 448, "height": 348, "padding": 8, "view": {"x": 0, "y": 0, "width": 224, "height": 174}})");
+    add(batch, 2, Kind::Box, "{}", 1);
+    add_text(batch, 3, "Hi", 2);
+    s.apply(std::move(batch));
+    s.draw();
+    s.draw();
+    ASSERT_FLOAT_EQ(s.read().navigation(1)->shown->scale, 2);
+    auto const frame = bounds_of(s, 1);
+    auto const child = bounds_of(s, 2);
+    EXPECT_FLOAT_EQ(child.left() - frame.left(), 32);
+    EXPECT_FLOAT_EQ(child.top() - frame.top(), 32);
+    auto const runs = s.w().display_list().all<gui::GlyphRunPrimitive>();
+    ASSERT_FALSE(runs.empty());
+    auto const body = zorv_ui::theme::Theme::built_in_light().text_scale[2];
+    EXPECT_FLOAT_EQ(runs.back()->font_size, 2 * body);
+}
+
 TEST(AppViewMediaControls, TheBarGoesByDensityAndShowsWhatCannotPlay) {
     auto theme = zorv_ui::theme::Theme::built_in_light();
     using zorv_core::theme::Density;

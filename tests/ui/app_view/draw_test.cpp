@@ -457,12 +457,13 @@ TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
 
 namespace {
 
-// A Page holding a List of `count` boxes, each a text and a button "Open" (row i's button
-// is node 12 + 4i), with `row_props` on every box.
-tree::Batch list_of_rows(int count, std::string_view row_props = "{}") {
+// A Page holding a List (or `container`) of `count` boxes, each a text and a button "Open"
+// (row i's button is node 12 + 4i), with `row_props` on every box.
+tree::Batch list_of_rows(int count, std::string_view row_props = "{}", Kind container = Kind::List,
+                         std::string_view container_props = "{}") {
     tree::Batch batch;
     add(batch, 1, Kind::Page, R"({"title": "Tasks"})");
-    add(batch, 2, Kind::List, "{}", 1);
+    add(batch, 2, container, container_props, 1);
     for (int i = 0; i < count; ++i) {
         tree::NodeId const box = 10 + 4 * i;
         add(batch, box, Kind::Box, row_props, 2);
@@ -533,6 +534,53 @@ TEST(AppViewDraw, ARowOfALongListLiesWhereItLiesInAListDrawnWhole) {
     }
     EXPECT_EQ(rows[0], rows[1]);
     EXPECT_GT(rows[0][1].size.width, 0);
+}
+
+TEST(AppViewDraw, ALongColumnOfBoxesBuildsTheRowsItsPageShowsWhereTheyLieWhenDrawnWhole) {
+    // A column with a gap and padding: 63 rows are drawn whole, 64 only where they can be seen.
+    std::string_view const column = R"({"gap": 4, "padding": 3, "align": "start"})";
+    std::vector<std::vector<gui::Bounds>> rows;
+    for (int count : {63, 64}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(count, "{}", Kind::Box, column));
+        auto& out = rows.emplace_back();
+        for (tree::NodeId id : {10, 12, 14, 16, 50, 52})
+            out.push_back(s.window->bounds("node#" + std::to_string(id)).value_or(gui::Bounds{}));
+        if (count == 63)
+            EXPECT_EQ(buttons_built(s, count), 63u);
+        else
+            EXPECT_LT(buttons_built(s, count), 40u);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_GT(rows[0][1].size.width, 0);
+
+    // 5,000 rows: a screenful built, the page as tall as all of them, Tab and the wheel as in a List.
+    int const count = 5'000;
+    Scene s({800, 600});
+    s.apply(list_of_rows(count, "{}", Kind::Box, column));
+    EXPECT_LT(buttons_built(s, count), 60u);
+    float const pitch = rows[0][2].top() - rows[0][0].top();
+    // Rows not yet measured count as the mean of those measured (to half a pixel).
+    EXPECT_NEAR(s.read().scroll_handle(1).max_offset().y + 600, count * pitch, count * pitch / 100);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(s.window->key("tab"));
+        s.draw();
+    }
+    s.window->key("enter");
+    EXPECT_EQ(s.take_events(), (std::vector{event(button_of_row(29), EventName::Press, nullptr)}));
+    s.window->scroll({400, 400}, {0, -1e7f});
+    s.draw();
+    EXPECT_TRUE(s.window->bounds("node#" + std::to_string(button_of_row(count - 1))));
+    EXPECT_LT(buttons_built(s, count), 60u);
+}
+
+TEST(AppViewDraw, ALongBoxThatIsNoPlainColumnIsDrawnWhole) {
+    for (std::string_view box : {R"({"direction": "row"})", R"({"wrap": true})", R"({"columns": 2})",
+                                 R"({"height": 9000})", R"({"justify": "center"})", R"({"accepts": ["task"]})"}) {
+        Scene s({800, 600});
+        s.apply(list_of_rows(100, "{}", Kind::Box, box));
+        EXPECT_EQ(buttons_built(s, 100), 100u) << box;
+    }
 }
 
 TEST(AppViewDraw, ALongListOfRowsThatMoveOrAreDraggedIsDrawnWhole) {

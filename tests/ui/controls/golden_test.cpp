@@ -130,10 +130,16 @@ TEST(ControlGolden, EachPopoverOpen) {
         char const* name;
     } const cases[] = {{"fruit", "select_open.png"}, {"day", "calendar_open.png"}, {"at", "calendar_time_open.png"},
                        {"colour", "colour_open.png"}};
-    for (auto const& c : cases) {
-        Sheet sheet(false, 1, {900, 760});
-        sheet.page.window->click(sheet.page.centre(c.opener));
-        sheet.page.window->advance(gui::Duration::ms(300));
-        sheet.expect(c.name);
-    }
+    // In light at scale 1, and in dark at scale 2.
+    for (bool dark : {false, true})
+        for (auto const& c : cases) {
+            float const scale = dark ? 2 : 1;
+            Sheet sheet(dark, scale, {900 * scale, 760 * scale});
+            sheet.page.window->click(sheet.page.centre(c.opener));
+            sheet.page.window->advance(gui::Duration::ms(300));
+            std::string name = c.name;
+            if (dark)
+                name.replace(name.size() - 4, 4, "_dark_2x.png");
+            sheet.expect(name);
+        }
 }

@@ -241,6 +241,10 @@ TEST(EditorEntity, PicturesLandWhereTheFilesWereDroppedEvenAfterEditsBefore) {
     EXPECT_GT(at, h.e().source.find("first"));
     EXPECT_LT(at, h.e().source.find("second"));
     EXPECT_FALSE(h.e().drop_at);
+    // The owner's new value leaves nowhere to aim at.
+    h.update([](Editor& e, Cx&) { e.drop_at = 3; });
+    h.set_text("another text");
+    EXPECT_FALSE(h.e().drop_at);
 }
 
 TEST(EditorEntity, SetTextDuringACompositionTellsTheInputMethod) {

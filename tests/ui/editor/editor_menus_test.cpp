@@ -173,3 +173,17 @@ TEST(EditorFind, ATextWhoseLowerCaseIsLongerStillFindsInItsOwnBytes) {
     EXPECT_EQ(h.e().start, dotted.size() + 2);
     EXPECT_EQ(h.e().end, dotted.size() + 4);
 }
+
+TEST(EditorFind, LeavingCodeClosesTheBarAndTakesTheSelectionOutOfHiddenSyntax) {
+    Harness h(std::string("markdown"));
+    h.set_text("x **ab** y");
+    h.focus();
+    h.key("ctrl-f");
+    h.type("*");
+    h.key("ctrl-g");  // the second "*", inside what rich text hides
+    ASSERT_EQ(h.e().start, 3u);
+    h.update([](Editor& e, Cx& cx) { e.set_mode(std::nullopt, cx); });
+    EXPECT_FALSE(h.e().find);
+    EXPECT_EQ(h.e().start, 4u);
+    EXPECT_EQ(h.e().end, 4u);
+}

@@ -148,3 +148,18 @@ TEST(EditorView, PressesPlaceTheCaretAndADoublePressSelectsAWord) {
     h.window->run_until_idle();
     EXPECT_EQ(h.e().source.substr(h.e().start, h.e().end - h.e().start), "bold");
 }
+
+TEST(EditorView, APressWhereATableWasReachesTheTextDrawnThereNow) {
+    Harness h;
+    h.set_text("| a | b |\n| --- | --- |\n| c | d |\n\nafter");
+    auto cell = h.window->bounds("table-cell#1");
+    ASSERT_TRUE(cell);
+    gui::Point const inside{cell->left() + cell->size.width / 2, cell->top() + 3};
+    // Five paragraphs take the cells' indices; the first stands where the table stood.
+    h.set_text("first\n\nsecond\n\nthird\n\nfourth\n\nfifth");
+    for (std::size_t i = 0; i < h.e().text_bounds.size(); ++i)
+        EXPECT_FALSE(h.e().text_bounds[i]) << "block " << i;
+    h.window->click(inside);
+    h.window->run_until_idle();
+    EXPECT_EQ(h.e().caret_block_of(h.e().head()), std::optional<std::size_t>(0));
+}

@@ -3,7 +3,14 @@
 #include "core/json.h"
 #include "core/json/read.h"
 
+#include "gui/headless/raster.h"
+
+#include "fixtures/folder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace zorv_ui::graphics;
 namespace json = zorv_core::json;
@@ -112,4 +119,69 @@ TEST(CanvasPaint, TextAndTheEraserTrail) {
     EXPECT_FLOAT_EQ(*stroke.stroke_width, 6);
     EXPECT_FLOAT_EQ(stroke.verbs[0].points[0].x, 840);  // the last 160 px
     EXPECT_FLOAT_EQ(stroke.stroke.a, p.theme.ink.a * 0.16f);
+}
+
+// Paths whose subpaths cross and nest (tests/fixtures/graphics/evenodd_oracle.py), each in
+// a 100 px cell, filled as the canvas fills them and compared with rsvg-convert's even-odd
+// fill of the same sheet: per cell, pixels on different sides of half ink stay under 1 %,
+// where a fill by the non-zero rule would fill stars' middles and rings' holes.
+TEST(CanvasPaint, EvenOddFillsAgreeWithRsvg) {
+    std::ifstream text(zorv_fixtures::folder() + "/graphics/evenodd.txt");
+    ASSERT_TRUE(text);
+    json::Array list;
+    for (std::string d; std::getline(text, d);) {
+        json::Object shape;
+        shape.add("type", json::Value("path")).add("d", json::Value(d)).add("fill", json::Value("#000000"));
+        list.push_back(json::Value(std::move(shape)));
+    }
+    ASSERT_EQ(list.size(), 24u);
+    json::Value const all(std::move(list));
+    auto const shapes = shapes::read_all(&all);
+    ASSERT_EQ(shapes->size(), 24u);
+    Painter p;
+    auto m = at(0, 0, 1);
+    m.bounds = {{0, 0}, {600, 400}};
+    m.view_size = {600, 400};
+    p.frame(shapes, m);
+    gui::DisplayList drawn;
+    for (auto const& mark : p.marks)
+        drawn.items.push_back(std::get<gui::PathPrimitive>(mark));
+    auto const ours = gui::headless::rasterize(drawn, {600, 400});
+
+    std::ifstream png(zorv_fixtures::folder() + "/graphics/evenodd.png", std::ios::binary);
+    auto theirs = gui::headless::decode_png({std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()});
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->width, 600);
+    ASSERT_EQ(theirs->height, 400);
+    auto const inked = [](std::uint32_t pixel) { return (pixel & 0xff) < 128; };
+    for (int cell = 0; cell < 24; ++cell) {
+        int const x0 = cell % 6 * 100, y0 = cell / 6 * 100;
+        int differing = 0, ink = 0;
+        for (int y = y0; y < y0 + 100; ++y)
+            for (int x = x0; x < x0 + 100; ++x) {
+                differing += inked(ours.pixel(x, y)) != inked(theirs->pixel(x, y));
+                ink += inked(theirs->pixel(x, y));
+            }
+        EXPECT_GT(ink, 50) << "cell " << cell;
+        EXPECT_LT(differing, 100) << "cell " << cell;
+    }
+}
+
+TEST(CanvasPaint, ImagesFitTheirRectangleAndAreClippedByFit) {
+    Painter p;
+    p.frame(shapes_of(R"([{"type": "image", "src": "a.png", "x": 10, "y": 20, "width": 100, "height": 50, "fit": "contain", "radius": 4},
+                          {"type": "image", "src": "a.png", "x": 10, "y": 20, "width": 100, "height": 50}])"),
+            at(0, 0, 2));
+    ASSERT_EQ(p.marks.size(), 2u);
+    auto const& contain = std::get<paint::ImageMark>(p.marks[0]);
+    EXPECT_EQ(contain.target, (gui::Bounds{{20, 40}, {200, 100}}));
+    EXPECT_FLOAT_EQ(contain.radius, 8);
+    // A 400 × 400 picture: contained it is 100 × 100 in the middle and clipped to itself;
+    // covering it is 200 × 200 cut to the target.
+    auto const in = paint::place_image(contain, 400, 400);
+    EXPECT_EQ(in.drawn, (gui::Bounds{{70, 40}, {100, 100}}));
+    EXPECT_EQ(in.clip, in.drawn);
+    auto const over = paint::place_image(std::get<paint::ImageMark>(p.marks[1]), 400, 400);
+    EXPECT_EQ(over.drawn, (gui::Bounds{{20, -10}, {200, 200}}));
+    EXPECT_EQ(over.clip, (gui::Bounds{{20, 40}, {200, 100}}));
 }

@@ -387,3 +387,105 @@ TEST(MarkdownView, NoteContentOfADefinitionSource) {
 }
 
 }
+
+namespace {
+
+bool run_with_in(gui::headless::TestWindow const& window, std::string_view text) {
+    for (auto const* r : window.display_list().all<GlyphRunPrimitive>())
+        if (run_text(*r).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(MarkdownView, ALongTextShowsItsFirstPartAtOnceAndTheWholeOnceParsed) {
+    std::string text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += "## Part " + std::to_string(i) + "\n\npara " + std::to_string(i) + " of the long text\n\n";
+    text += "the last words\n";
+    gui::headless::Host host;
+    gui::ScrollHandle scroll;
+    // The first frame alone, before the pool's parse of the whole text has come back.
+    gui::headless::TestWindow window(host.app(), host.clock(), gui::WindowOptions{.viewport = {600, 300}}, host.shaper(),
+                                     [&](gui::Window& w, gui::App& app) {
+                                         return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(scroll).child(
+                                             markdown::Markdown("md", text).scroller(scroll).render(w, app).flex_shrink_none()));
+                                     });
+    window.window().draw();
+    auto const shown = [&] {
+        for (auto const* r : window.display_list().all<GlyphRunPrimitive>())
+            if (run_text(*r).find("para 0 ") != std::string::npos)
+                return std::optional<float>(r->origin.y);
+        return std::optional<float>();
+    };
+    auto const at_first = shown();
+    ASSERT_TRUE(at_first) << "the first part is drawn in the first frame";
+    auto const room = scroll.max_offset().y;
+    EXPECT_GT(room, 50'000) << "the text still to come stands as room below";
+
+    window.run_until_idle();
+    EXPECT_EQ(shown(), at_first) << "the whole text's first blocks are the first part's";
+    EXPECT_NEAR(scroll.max_offset().y, room, room / 4);
+    // The end of the text is there to scroll to.
+    for (int i = 0; i < 6 && !run_with_in(window, "the last words"); ++i) {
+        window.scroll({10, 10}, {0, -1e6f});
+        window.run_until_idle();
+    }
+    EXPECT_TRUE(run_with_in(window, "the last words"));
+}
+
+}
+
+namespace {
+
+TEST(MarkdownView, BlocksFarFromTheViewKeepTheirSelectableTextAsTheViewScrolls) {
+    // The blocks not drawn give the selection the same texts, joints and links in every
+    // frame, whether walked or taken from an earlier frame's walk.
+    auto const text = "[far](#end)\n\n" + mixed(200) + "## End\n\nsee [a](https://example.org) and [b](#end)\n\n" + mixed(40);
+    gui::headless::Host host;
+    gui::ScrollHandle scroll;
+    auto window = host.open({600, 300}, [&](gui::Window& w, gui::App& app) {
+        return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(scroll).child(
+            markdown::Markdown("md", text).scroller(scroll).render(w, app).flex_shrink_none()));
+    });
+    // Far down, a paragraph in view selected from its first letter to its last copies as
+    // itself: the blocks above it gave the selection as many texts as when they were walked.
+    for (int step = 0; step < 3; ++step) {
+        window->scroll({10, 10}, {0, -1700});
+        window->run_until_idle();
+        GlyphRunPrimitive const* para = nullptr;
+        for (auto const* r : window->display_list().all<GlyphRunPrimitive>())
+            if (run_text(*r).starts_with("para ") && r->origin.y > 20 && r->origin.y < 290 && !para)
+                para = r;
+        ASSERT_NE(para, nullptr) << step;
+        // Read before the press draws another frame.
+        auto const shown = run_text(*para);
+        auto const y = para->origin.y - 4;
+        gui::Point const from{para->origin.x + para->glyphs.front().x + 1, y};
+        gui::Point const to{para->origin.x + para->glyphs.back().x + para->glyphs.back().advance - 1, y};
+        window->press(from);
+        window->move_to(to, gui::MouseButton::Left);
+        window->release(to);
+        window->run_until_idle();
+        window->window().dispatch_action(zorv_ui::selection::Copy{});
+        auto const copied = host.app().read_clipboard_text().value_or("");
+        EXPECT_FALSE(copied.empty()) << step;
+        EXPECT_TRUE(shown.starts_with(copied)) << step << ": " << copied << " from " << shown;
+    }
+    // Back at the top, the link finds the heading far below, whose block is taken from a record.
+    window->scroll({10, 10}, {0, 1e6f});
+    window->run_until_idle();
+    ASSERT_TRUE(run_with_in(*window, "far"));
+    auto const* link = [&]() -> GlyphRunPrimitive const* {
+        for (auto const* r : window->display_list().all<GlyphRunPrimitive>())
+            if (run_text(*r) == "far")
+                return r;
+        return nullptr;
+    }();
+    ASSERT_NE(link, nullptr);
+    window->click({link->origin.x + 4, link->origin.y - 4});
+    window->run_until_idle();
+    EXPECT_TRUE(run_with_in(*window, "End"));
+    EXPECT_FALSE(run_with_in(*window, "far"));
+}
+
+}

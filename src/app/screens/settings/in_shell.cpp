@@ -262,10 +262,8 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
     calls->window = &window;
     auto const* settings = std::get_if<nav::Settings>(&shell.nav.screen);
     auto const page = settings ? settings->page : shell.nav.settings_page;
-    static updating::Updating const unavailable = updating::Unavailable{};
-
     auto const& workspace = shell.data.workspace;
-    View view{shell.data.settings, workspace, unavailable, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
+    View view{shell.data.settings, workspace, shell.updater, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
     if (keeping.grants)
         view.grants = keeping.grants();
     view.fault_reports_unsaved = calls->fault_reports_unsaved;

@@ -1,5 +1,7 @@
 #include "ui/editor/element/block_text.h"
 
+#include "ui/editor/element/shapes.h"
+
 #include "ui/field/layout.h"
 #include "ui/field/look.h"
 #include "ui/field/paint.h"
@@ -147,10 +149,9 @@ std::any prepaint(gui::Entity<Editor> const& editor, std::size_t index, Look con
     std::optional<float> wrap;
     if (!fit)
         wrap = std::max(bounds.size.width - 2, 1.f);
-    auto lines = field::shape_lines(window.text_shaper(), *text.text, text.runs, look.size, look.line_height, wrap);
     Prepainted out;
     out.line_height = look.line_height;
-    out.geometry = std::make_shared<field::Geometry const>(field::Geometry::make(std::move(lines), look.line_height));
+    out.geometry = editor.read().shapes->laid_out(window.text_shaper(), *text.text, text.runs, look.size, look.line_height, wrap);
     auto const& g = *out.geometry;
     gui::Point const o = bounds.origin;
     float const w = bounds.size.width;
@@ -325,9 +326,14 @@ gui::Div block_text(gui::Entity<Editor> const& editor, std::size_t index, Look c
     gui::Div el;
     if (!fit)
         el.w(gui::percent(100));
-    el.measure([editor, index, look, fit, &window](gui::KnownSize known, gui::AvailableSize available) -> gui::Measurement {
-        auto theme = Theme::of(window, window.app());
-        auto text = shown(editor.read(), index, look, theme);
+    // The layout asks several times a frame, mostly at the same width: the styled text is
+    // made once per frame, each width's size once.
+    struct Measured {
+        std::optional<Shown> text;
+        std::vector<std::pair<std::optional<float>, gui::Size>> sizes;
+    };
+    el.measure([editor, index, look, fit, &window, memo = std::make_shared<Measured>()](
+                   gui::KnownSize known, gui::AvailableSize available) -> gui::Measurement {
         std::optional<float> width = known.width;
         if (!width && available.width.is_definite())
             width = available.width.value;
@@ -335,10 +341,16 @@ gui::Div block_text(gui::Entity<Editor> const& editor, std::size_t index, Look c
         std::optional<float> wrap;
         if (wraps)
             wrap = std::max(*width - 2, 1.f);
-        auto lines = field::shape_lines(window.text_shaper(), *text.text, text.runs, look.size, look.line_height, wrap);
-        auto g = field::Geometry::make(std::move(lines), look.line_height);
+        for (auto const& [w, size] : memo->sizes)
+            if (w == wrap)
+                return {wraps ? gui::Size{*width, size.height} : size, std::nullopt};
+        if (!memo->text)
+            memo->text = shown(editor.read(), index, look, Theme::of(window, window.app()));
+        auto const& g = *editor.read().shapes->laid_out(window.text_shaper(), *memo->text->text, memo->text->runs,
+                                                        look.size, look.line_height, wrap);
         float const height = static_cast<float>(std::max<std::size_t>(g.rows.size(), 1)) * look.line_height;
         float const w = wraps ? *width : (g.lines.empty() ? 2.f : g.widest_line + 2);
+        memo->sizes.emplace_back(wrap, gui::Size{w, height});
         return {{w, height}, std::nullopt};
     });
     return std::move(el)

@@ -65,6 +65,7 @@ gui::Div marker(Frame const& f, std::size_t index, view::Item const& item, bool 
         return std::move(column).child(gui::div().padding({px(0), px(0), px(0), px(2)}).child(gui::text("\xE2\x80\xA2")));
     if (auto const* n = std::get_if<view::Numbered>(&item.mark))
         return std::move(column).child(gui::div()
+                                           .w(percent(100))
                                            .flex()
                                            .flex_row()
                                            .justify(gui::Justify::End)

@@ -68,11 +68,15 @@ std::vector<gui::Div> Drawer::blocks(parse::Blocks const& list, gui::Hsla color,
         bool draw = true;
         if (top) {
             top_index = estimates.size();
-            estimates.push_back(step(gap) + estimated_height(b, text_size, estimate_width));
+            estimates.push_back(step(gap) + estimate_of(b));
             draw = !kept || near_viewport(estimates.back(), out);
         }
         bool const was_dry = std::exchange(dry, dry || !draw);
-        auto element = block(b, color, pending);
+        gui::Div element;
+        if (top && kept && !draw)
+            far_block(b, color, pending);
+        else
+            element = block(b, color, pending);
         auto here = marked(std::move(element), std::exchange(pending, {}));
         dry = was_dry;
         if (!draw || dry)
@@ -95,6 +99,72 @@ std::vector<gui::Div> Drawer::blocks(parse::Blocks const& list, gui::Hsla color,
         end_viewport(out);
     --depth;
     return out;
+}
+
+float Drawer::estimate_of(parse::Block const& b) {
+    if (!kept)
+        return estimated_height(b, text_size, estimate_width);
+    // Kept while the width and the text size stay: a guess goes over the block's whole text.
+    auto& guesses = kept->guesses;
+    if (guesses.width != estimate_width || guesses.size != text_size) {
+        guesses.heights.clear();
+        guesses.width = estimate_width;
+        guesses.size = text_size;
+    }
+    if (guesses.heights.size() <= top_index)
+        guesses.heights.resize(top_index + 1, -1);
+    auto& h = guesses.heights[top_index];
+    if (h < 0)
+        h = estimated_height(b, text_size, estimate_width);
+    return h;
+}
+
+void Drawer::far_block(parse::Block const& b, gui::Hsla color, std::vector<Place>& pending) {
+    if (kept->far.size() <= top_index)
+        kept->far.resize(top_index + 1);
+    auto& record = kept->far[top_index];
+    if (record && record->join_before == join && record->in_list_before == was_in_list &&
+        record->referenced_before == referenced.size()) {
+        for (std::size_t i = 0; i < record->selectables.size(); ++i) {
+            auto s = record->selectables[i];
+            auto const& targets = record->targets[i];
+            // The links follow through this frame's places.
+            for (std::size_t j = 0; j < s.links.size() && j < targets.size(); ++j)
+                if (auto f = follow(targets[j]))
+                    s.links[j].follow = std::move(*f);
+            selectables.push_back(std::move(s));
+            link_targets.push_back(targets);
+        }
+        for (auto const& place : record->places)
+            place_elements->emplace(place, top_index);
+        pending.insert(pending.end(), record->pending.begin(), record->pending.end());
+        referenced.insert(record->referenced.begin(), record->referenced.end());
+        next_id += record->ids;
+        join = record->join_after;
+        was_in_list = record->in_list_after;
+        return;
+    }
+    FarBlock made;
+    made.join_before = join;
+    made.in_list_before = was_in_list;
+    made.referenced_before = referenced.size();
+    auto const first = selectables.size();
+    auto const first_pending = pending.size();
+    auto const ids = next_id;
+    auto const referenced_before = referenced;
+    auto* const outer = std::exchange(noting, &made.places);
+    (void)block(b, color, pending);
+    noting = outer;
+    made.selectables.assign(selectables.begin() + static_cast<std::ptrdiff_t>(first), selectables.end());
+    made.targets.assign(link_targets.begin() + static_cast<std::ptrdiff_t>(first), link_targets.end());
+    made.pending.assign(pending.begin() + static_cast<std::ptrdiff_t>(first_pending), pending.end());
+    for (auto n : referenced)
+        if (!referenced_before.count(n))
+            made.referenced.push_back(n);
+    made.ids = next_id - ids;
+    made.join_after = join;
+    made.in_list_after = was_in_list;
+    record = std::move(made);
 }
 
 gui::Div Drawer::block(parse::Block const& b, gui::Hsla color, std::vector<Place>& pending) {

@@ -8,9 +8,26 @@
 #include "ui/selection/region.h"
 #include "ui/theme/theme.h"
 
+#include "gui/executor.h"
+
 #include <set>
 
 namespace zorv_ui::markdown {
+
+// What walking a block far from the viewport added, to add again in later frames without
+// walking it: found again only when the walk would start from the same state.
+struct FarBlock {
+    std::optional<selection::Joint> join_before, join_after;
+    bool in_list_before = false, in_list_after = false;
+    std::size_t referenced_before = 0;
+    std::vector<selection::Selectable> selectables;
+    std::vector<std::vector<Target>> link_targets;  // of each selectable's links
+    std::vector<std::vector<Target>> targets;  // of each selectable's links, for this frame's handlers
+    std::vector<Place> places;                 // the places the block holds
+    std::vector<Place> pending;                // places it hands to the element it is drawn in
+    std::vector<std::uint64_t> referenced;     // notes it references first
+    std::int64_t ids = 0;                      // element ids it takes
+};
 
 // What the view keeps from frame to frame: the parsed text, the height each element of
 // the document was laid out at (and at what width), where the view sits in the scrolled
@@ -28,6 +45,15 @@ struct Kept {
     float shift = 0;     // how much elements above the viewport grew when first measured this frame
     std::optional<Place> pending;
     int tries = 0;
+    // A long text's first part is drawn while the whole is parsed on the pool: the lines
+    // not parsed yet, which stand as room below it meanwhile, and the parse under way.
+    std::size_t lines_to_come = 0;
+    gui::Task parsing;
+    std::vector<std::optional<FarBlock>> far;  // by element, for `blocks`
+    struct Guesses {
+        float width = -1, size = -1;
+        std::vector<float> heights;  // by element; below 0 while not guessed
+    } guesses;
 };
 
 // The text look of the block that draws a run list.
@@ -45,6 +71,7 @@ struct Drawer {
     gui::App& app;
     theme::Theme theme;
     std::vector<selection::Selectable> selectables;
+    std::vector<std::vector<Target>> link_targets;  // of each selectable's links
     std::optional<gui::Entity<selection::Selection>> selection;
     std::shared_ptr<Places> places;
     std::set<std::uint64_t> referenced;  // notes whose first reference is drawn
@@ -87,7 +114,10 @@ struct Drawer {
     gui::Div marked(gui::Div element, std::vector<Place> places);
     // Registers one block of text; its index, or nothing without a selection.
     std::optional<std::size_t> selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
-                                          std::vector<selection::Link> links);
+                                          std::vector<selection::Link> links, std::vector<Target> targets = {});
+    // Notes that the element being walked holds the place.
+    void own(Place const& place);
+    std::vector<Place>* noting = nullptr;  // while a far block is recorded, its places
     std::optional<selection::Follow> follow(Target const& target) const;
     // The document's elements near the viewport, each measured as it is laid out, the
     // rest replaced by spacers of their heights; then the element that keeps the scroll
@@ -104,6 +134,10 @@ struct Drawer {
 
 private:
     gui::Div block(parse::Block const& block, gui::Hsla color, std::vector<Place>& pending);
+    // A top-level block far from the viewport: its record added again, or the block walked
+    // dry and recorded.
+    void far_block(parse::Block const& block, gui::Hsla color, std::vector<Place>& pending);
+    float estimate_of(parse::Block const& block);
 };
 
 // A guess of a block's drawn height at the width, from its lines and kind, for blocks not

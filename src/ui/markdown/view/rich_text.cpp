@@ -189,14 +189,17 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
     auto laid = lay_runs(runs, look, theme, referenced, !dry);
     auto const text = std::make_shared<std::string const>(std::move(laid.text));
     std::vector<selection::Link> link_list;
+    std::vector<Target> targets;
     for (auto const& [range, target] : laid.targets)
-        if (auto f = follow(target))
+        if (auto f = follow(target)) {
             link_list.push_back({std::move(*f), range});
+            targets.push_back(target);
+        }
     if (dry) {
         for (auto const& reference : laid.first_references)
-            place_elements->emplace(Place{reference.first}, top_index);
+            own(Place{reference.first});
         bool const links = !link_list.empty();
-        if (!selectable(text, spacer_substitutes(laid), std::move(link_list)) && links)
+        if (!selectable(text, spacer_substitutes(laid), std::move(link_list), std::move(targets)) && links)
             ++next_id;
         return gui::div();
     }
@@ -205,14 +208,14 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
     container = in_table ? std::move(container).flex_shrink_none().whitespace_nowrap() : std::move(container).w(gui::percent(100));
     auto cell = std::make_shared<std::optional<selection::BlockLayout>>();
     for (auto const& reference : laid.first_references)
-        place_elements->emplace(Place{reference.first}, top_index);
+        own(Place{reference.first});
     if (!laid.first_references.empty())
         container = std::move(container).relative().child(reference_recorder(cell, places, std::move(laid.first_references)));
     auto pills = [cell, text, code_ranges = laid.code_ranges, theme = theme, size = look.size](gui::Window& w) {
         if (*cell)
             paint_pills(**cell, *text, code_ranges, theme, w, size);
     };
-    if (auto const index = selectable(text, spacer_substitutes(laid), link_list)) {
+    if (auto const index = selectable(text, spacer_substitutes(laid), link_list, std::move(targets))) {
         container = std::move(container).relative().child(
             selection::Painter::behind(selection::Painter{selection->downgrade(), *index, cell},
                                        [pills](gui::Bounds, gui::Window& w, gui::App&) { pills(w); })

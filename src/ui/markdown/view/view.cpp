@@ -9,6 +9,8 @@
 #include "gui/app.h"
 #include "gui/window.h"
 
+#include <algorithm>
+
 namespace zorv_ui::markdown {
 
 Markdown::Markdown(std::optional<std::string> id_, std::string text_)
@@ -37,8 +39,33 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
     auto kept = window.element_state<std::shared_ptr<Kept>>("markdown-view#" + id.value_or(""), [] { return std::make_shared<Kept>(); });
     if (!kept->blocks || kept->text != *text) {
         kept->text = *text;
-        kept->blocks = std::make_shared<parse::Blocks const>(parse::parse(*text));
         kept->measured.clear();
+        kept->far.clear();
+        kept->guesses = {};
+        kept->lines_to_come = 0;
+        kept->parsing.cancel();
+        // Scrolled, a long text shows its first part at once; the whole replaces it when
+        // its parse on the pool is done, with the same first blocks.
+        auto part = scroll_handle ? parse::first_part(*text) : std::nullopt;
+        kept->blocks = std::make_shared<parse::Blocks const>(part ? std::move(part->blocks) : parse::parse(*text));
+        if (part) {
+            auto const rest = std::string_view(*text).substr(part->length);
+            kept->lines_to_come = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
+            using Parsed = std::shared_ptr<parse::Blocks const>;
+            kept->parsing = app.background().spawn<Parsed>(
+                [whole = text] { return std::make_shared<parse::Blocks const>(parse::parse(*whole)); },
+                [weak = std::weak_ptr<Kept>(kept), whole = text, window_id = window.id(), &app](Parsed blocks) {
+                    auto k = weak.lock();
+                    if (!k || k->text != *whole)
+                        return;
+                    k->blocks = std::move(blocks);
+                    k->far.clear();
+                    k->guesses = {};
+                    k->lines_to_come = 0;
+                    if (auto* w = app.window(window_id))
+                        w->refresh();
+                });
+        }
     }
     auto const& blocks = *kept->blocks;
     Drawer drawer(window, app, theme);
@@ -61,6 +88,8 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
         root = selection::region(*drawer.selection, window).id(*id);
     auto elements = drawer.blocks(blocks, color, false);
     if (drawer.kept) {
+        if (kept->lines_to_come > 0)
+            elements.push_back(gui::div().flex_shrink_none().h(static_cast<float>(kept->lines_to_come) * drawer.text_size * 1.45f));
         kept->place_elements = drawer.place_elements;
         elements.push_back(drawer.keeper());
         root = std::move(root).relative();
@@ -85,7 +114,7 @@ gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
     if (list.empty())
         return element;
     for (auto const& place : list)
-        place_elements->emplace(place, top_index);
+        own(place);
     if (dry)
         return element;
     auto recorder = gui::div()
@@ -101,8 +130,14 @@ gui::Div Drawer::marked(gui::Div element, std::vector<Place> list) {
     return gui::div().relative().flex_col().child(std::move(element)).child(std::move(recorder));
 }
 
+void Drawer::own(Place const& place) {
+    place_elements->emplace(place, top_index);
+    if (noting)
+        noting->push_back(place);
+}
+
 std::optional<std::size_t> Drawer::selectable(selection::SharedText text, std::vector<selection::plain::StandIn> substitutes,
-                                              std::vector<selection::Link> links) {
+                                              std::vector<selection::Link> links, std::vector<Target> targets) {
     auto const pending = std::exchange(join, std::nullopt);
     if (!selection)
         return std::nullopt;
@@ -110,6 +145,7 @@ std::optional<std::size_t> Drawer::selectable(selection::SharedText text, std::v
     auto const joint = pending ? *pending : inside && was_in_list ? selection::Joint::Line : selection::Joint::Paragraph;
     was_in_list = inside;
     selectables.push_back({std::move(substitutes), std::move(text), joint, std::move(links)});
+    link_targets.push_back(std::move(targets));
     return selectables.size() - 1;
 }
 

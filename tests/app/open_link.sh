@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# An invitation link opened by the desktop reaches the running program: tallowin runs
+# signed out under Xvfb on a private session bus beside the local cloud service program,
+# its desktop entry is the handler of tallowin:// links in a private XDG data folder, and
+# `gio open tallowin://join/ABC` starts a second copy that hands the link to the first. The
+# first one's sign-in screen then speaks of the invitation (a line above the accent button),
+# which makes the box around the accent's pixels taller.
+#   open_link.sh <path of tallowin> <path of tallowin-devcloud>
+set -euo pipefail
+program=$(realpath "$1")
+cloud_program=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+test_name="open link test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gio update-desktop-database
+on_display ZORV_OPEN_LINK_DISPLAY --bus "$@"
+make_work
+fail_logs=("$work/cloud.log" "$work/out" "$work/gio.log" "$work/root/logs/zorv.log")
+cloud_pid=
+trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
+
+"$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
+cloud_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/port" ] && break
+  kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
+  sleep 0.1
+done
+[ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
+
+# The program's desktop entry, pointed at the program under test, handles tallowin:// here.
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+sed "s|^Exec=.*|Exec=$program %U|" "$here/../../data/app.tallowin.Tallowin.desktop" \
+  >"$XDG_DATA_HOME/applications/app.tallowin.Tallowin.desktop"
+update-desktop-database "$XDG_DATA_HOME/applications"
+printf '[Default Applications]\nx-scheme-handler/tallowin=app.tallowin.Tallowin.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+
+export ZORV_ROOT=$work/root GTK_A11Y=none ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
+"$program" >"$work/out" 2>&1 &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
+[ -n "$window" ] || fail "the window never showed"
+
+shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+# The box around the accent's pixels (the mark's square at the top to the button): the
+# column stays centred as it grows, so its height tells the added line.
+accent() {
+  shoot && python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import screenshot_check as s
+box = s.box_of(s.read_ppm(sys.argv[2])[2], bytes.fromhex("ff4f00"))
+sys.exit(1) if box is None else print(*box)' "$here" "$work/shot.ppm" 2>/dev/null
+}
+
+before=
+deadline=$((SECONDS + 30))
+until before=$(accent); do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the window never showed the sign-in screen"
+  kill -0 "$pid" 2>/dev/null || fail "tallowin ended before its sign-in screen showed"
+  sleep 0.1
+done
+# The screen settles (fonts, the first frames) before it is compared.
+sleep 1
+before=$(accent) || fail "the sign-in screen went away"
+
+gio open tallowin://join/ABC >"$work/gio.log" 2>&1 || fail "gio did not open the link"
+
+deadline=$((SECONDS + 30))
+while now=$(accent) && [ "$now" = "$before" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the running window never spoke of the opened invitation"
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null || fail "the running tallowin ended when the link was opened"
+[ "$(xdotool search --onlyvisible --name '^tallowin$' | wc -l)" -eq 1 ] || fail "the link opened a second window"
+
+quit_on_ctrl_q
+echo "open link test passed"

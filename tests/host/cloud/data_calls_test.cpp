@@ -1,0 +1,117 @@
+// A cloud space's data brought in and taken out through the local cloud service: the import
+// of prepared rows under its request id (landed once, refused with the service's sentence),
+// the ids it already holds, and the export and its measure, which the service records.
+#include "cloud_fixture.h"
+#include "data/store/store.h"
+#include "host/cloud/data_calls.h"
+#include "host/cloud/moving.h"
+#include "host/cloud/sign_in.h"
+#include "host/export/import_prepared.h"
+#include "host/export/import_schema.h"
+#include "host/space/inner.h"
+#include "host/space/person.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv_host::cloud {
+namespace {
+
+namespace catalog = zorv_data::catalog;
+namespace preview = zorv_data::import::preview;
+using zorv_core::json::Object;
+
+// The app "notes" with its table notes (a title), landed in a space on this computer.
+void add_notes(space::Space const& space) {
+    catalog::CatalogTable notes;
+    notes.id = catalog::TableId{900};
+    notes.app = "notes";
+    notes.name = "notes";
+    notes.physical = "t" + catalog::table_id_text(notes.id);
+    catalog::CatalogColumn title;
+    title.id = 1;
+    title.name = "title";
+    title.physical = "c1";
+    title.kind = {catalog::KindType::Text, {}};
+    notes.columns = {title};
+    notes.next = 2;
+    auto store = *space.store();
+    auto const now = store->catalog();
+    auto tables = now.value;
+    tables.tables.push_back(notes);
+    zorv_data::store::Apply change;
+    change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{notes.id}}, tables};
+    change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
+                                               {"app.tsx", "export default 1"}}, {}}};
+    auto me = space::me(space).id;
+    ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
+}
+
+preview::TablePreview rows_for(std::string table, std::vector<std::string> const& titles) {
+    preview::TablePreview prepared;
+    prepared.app = "notes";
+    prepared.table = std::move(table);
+    for (auto const& title : titles)
+        prepared.rows.push_back({std::nullopt, Object{}.add("title", title), {}});
+    return prepared;
+}
+
+std::string words_of(exports::ImportProblem const& problem) {
+    if (auto const* refused = std::get_if<exports::ImportRefused>(&problem))
+        return refused->sentence;
+    return std::get<zorv_core::Error>(problem).to_string();
+}
+
+TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    {
+        auto local = ann.open_space("alpha", true);
+        ASSERT_TRUE(local);
+        add_notes(*local);
+    }
+    auto moved = move_to_cloud(ann, "alpha", {"Alpha", "A", "green"});
+    ASSERT_TRUE(moved) << debug(moved.error());
+    auto space = ann.space("alpha");
+    ASSERT_TRUE(space && space->in_cloud());
+    auto& link = *space->link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
+
+    auto first = exports::import_prepared(*space, "imp-1", std::nullopt, "Import 2 rows into Notes", {rows_for("notes", {"Milk", "Bread"})});
+    ASSERT_TRUE(first) << words_of(first.error());
+    EXPECT_EQ(first->rows, 2u);
+    EXPECT_EQ(first->tables, 1u);
+    ASSERT_EQ(first->commits.size(), 1u);
+    auto again = exports::import_prepared(*space, "imp-1", std::nullopt, "Import 2 rows into Notes", {rows_for("notes", {"Milk", "Bread"})});
+    ASSERT_TRUE(again) << words_of(again.error());
+    EXPECT_EQ(*again, *first) << "the same request id lands once";
+
+    auto refused = exports::import_prepared(*space, "imp-2", std::nullopt, "Import 1 row", {rows_for("gone", {"x"})});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(words_of(refused.error()), "There is no table gone in notes.");
+
+    // Ids: one request for every table; 2^53 is past what a cloud space keeps.
+    auto colliding = exports::colliding_tables(*space, {{"notes", "Notes", {1, 999}}, {"notes", "other", {std::int64_t(1) << 53}}});
+    ASSERT_TRUE(colliding) << colliding.error().to_string();
+    EXPECT_EQ(*colliding, (std::set<std::pair<std::string, std::string>>{{"notes", "notes"}}));
+    EXPECT_TRUE(exports::colliding_tables(*space, {{"notes", "notes", {999}}}).value().empty());
+
+    auto held = measure_export(*space, {"notes"});
+    ASSERT_TRUE(held) << debug(held.error());
+    EXPECT_EQ(*held, (zorv_data::exports::FilesHeld{0, 0}));
+    auto exported = export_data(*space, {"notes"}, false);
+    ASSERT_TRUE(exported) << debug(exported.error());
+    ASSERT_EQ(exported->tables.size(), 1u);
+    EXPECT_EQ(exported->tables[0].rows.size(), 2u);
+
+    // Out of the cloud's reach nothing is sent.
+    link.stop();
+    link.fall_back(home::HomeReach::CutOff);
+    EXPECT_EQ(measure_export(*space, {"notes"}).error(), no_answer());
+    auto unsent = exports::import_prepared(*space, "imp-3", std::nullopt, "Import 1 row", {rows_for("notes", {"x"})});
+    ASSERT_FALSE(unsent);
+    EXPECT_TRUE(std::holds_alternative<zorv_core::Error>(unsent.error())) << "no answer may be tried again";
+}
+
+}
+}

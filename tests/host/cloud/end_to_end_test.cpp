@@ -1,0 +1,182 @@
+// Two data roots share a space through the local cloud service in process, the whole road
+// in one test: a space made on this computer moves to the cloud, the other root joins it by
+// an invitation, both see rows, presence and pointers; a cut connection falls back and
+// comes back with the waiting requests sent again; the space comes back to a root as a new
+// space, and a copy sent to support opens read-only.
+#include "cloud_fixture.h"
+#include "core/fingerprint.h"
+#include "fixtures/command_output.h"
+#include "host/cloud/members.h"
+#include "host/cloud/moving.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
+#include "host/cloud/support.h"
+#include "host/data_host/app_data.h"
+#include "host/live/people.h"
+#include "host/space/person.h"
+#include "host/space/read_only.h"
+#include "host/space/sources.h"
+#include "host/turns/answer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <span>
+
+namespace zorv_host::cloud {
+namespace {
+
+namespace protocol = zorv_core::protocol;
+namespace json = zorv_core::json;
+namespace host = zorv_core::host;
+using cloud_test::wait_for;
+using home::HomeReach;
+
+host::Write note(std::string const& title) {
+    return {"notes", {host::Edit(host::Insert{"notes", json::Object().add("title", title)})}, "Add " + title};
+}
+
+// The rows a live query heard last, and every answer it heard.
+struct HeardRows {
+    std::mutex lock;
+    std::vector<host::QueryAnswer> answers;
+    std::vector<std::string> titles() {
+        std::scoped_lock guard(lock);
+        for (auto at = answers.rbegin(); at != answers.rend(); ++at)
+            if (auto const* rows = std::get_if<host::Rows>(&*at)) {
+                std::vector<std::string> titles;
+                for (auto const& row : rows->rows)
+                    titles.push_back(*row.find("title")->string());
+                return titles;
+            }
+        return {};
+    }
+};
+
+struct CommitReplies {
+    std::mutex lock;
+    std::vector<zorv_core::Result<host::Commit, host::Message>> got;
+    host::CommitReply reply() {
+        return [this](zorv_core::Result<host::Commit, host::Message> answer) {
+            std::scoped_lock guard(lock);
+            got.push_back(std::move(answer));
+        };
+    }
+    std::size_t count() {
+        std::scoped_lock guard(lock);
+        return got.size();
+    }
+};
+
+TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "Ann's computer"));
+
+    // A space on Ann's computer moves to the cloud and gets its notes app there.
+    ASSERT_TRUE(ann.open_space("alpha", true));
+    auto const moved = move_to_cloud(ann, "alpha", {"Alpha", "A", "green"});
+    ASSERT_TRUE(moved) << debug(moved.error());
+    auto ann_space = ann.space("alpha").value();
+    ASSERT_TRUE(ann_space.in_cloud());
+    auto& ann_link = *ann_space.link();
+    ASSERT_TRUE(wait_for(ann_link, [&] { return ann_link.reach() == HomeReach::Reached; }));
+    auto const landed = turns::answer_turn(
+        ann_space, protocol::turn_ask::Apply{"turn-1", std::nullopt, space::person(ann_space), "Make notes",
+                                             {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});
+    ASSERT_TRUE(landed && *landed) << (landed ? "no answer" : landed.error().to_string());
+    ASSERT_TRUE(std::holds_alternative<protocol::turn_answer::Landed>(**landed)) << protocol::diagnostic(**landed);
+
+    // Ben is invited, accepts, and opens the space on his own root.
+    InvitationAsked asked;
+    asked.whom = Whom::Anyone;
+    auto const invitation = invite_to_cloud_space(ann, *moved, asked);
+    ASSERT_TRUE(invitation) << debug(invitation.error());
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "Ben's computer"));
+    auto const offered = find_cloud_invitation(ben, invitation->code);
+    ASSERT_TRUE(offered) << debug(offered.error());
+    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto ben_space = open_cloud_space(ben, "ours", *moved).value();
+    auto& ben_link = *ben_space.link();
+    ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::Reached && ben_link.app("notes"); }));
+
+    // Ben's app subscribes; what Ann's app writes reaches it as rows.
+    std::vector<std::string> const parts{"select id, title from notes order by id"};
+    host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
+    auto const ben_notes = data_host::AppData::of(ben_space, "notes");
+    HeardRows heard;
+    auto const subscribed = ben_notes->subscribe(query, [&](host::QueryAnswer answer) {
+        std::scoped_lock guard(heard.lock);
+        heard.answers.push_back(std::move(answer));
+    });
+    CommitReplies ann_replies;
+    data_host::AppData::of(ann_space, "notes")->write(note("milk"), ann_replies.reply());
+    ASSERT_TRUE(wait_for(ben_link, [&] { return heard.titles() == std::vector<std::string>{"milk"}; }))
+        << heard.answers.size() << " answers";
+    ASSERT_EQ(ann_replies.count(), 1u);
+    EXPECT_TRUE(ann_replies.got[0]);
+
+    // Presence one way, a pointer the other.
+    space::look_at(ann_space, std::string("notes"));
+    ASSERT_TRUE(ann_space.people().share_presence("notes", "reading"));
+    ASSERT_TRUE(wait_for(ben_link, [&] {
+        auto const here = space::presence(ben_space, "notes");
+        return !here.empty() && here[0].member.name == "Ann" && here[0].state == json::Value("reading");
+    }));
+    space::look_at(ben_space, std::string("notes"));
+    ben_space.people().share_pointer("notes", "board", std::pair{10.0, 20.0});
+    ASSERT_TRUE(wait_for(ann_link, [&] {
+        auto const pointers = space::pointers(ann_space, "notes");
+        return pointers.size() == 1 && pointers[0].name == "Ben";
+    }));
+
+    // The connections are cut and the next upgrade refused: Ben's link falls back; a write
+    // made meanwhile waits, is sent again after the welcome, and its rows come with the
+    // subscription sent again.
+    std::mutex seen_lock;
+    std::vector<HomeReach> seen;
+    auto const stop = ben_link.hear_news([&](protocol::FromSpace const&) {
+        std::scoped_lock guard(seen_lock);
+        seen.push_back(ben_link.reach());
+    });
+    cloud.service().control().refuse_next_upgrade(503);
+    cloud.service().control().cut_connections();
+    ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::CutOff; }));
+    EXPECT_EQ(ben_notes->note(), "tallowin cloud can't be reached right now. What's kept there shows again once it's back.");
+    CommitReplies ben_replies;
+    ben_notes->write(note("bread"), ben_replies.reply());
+    ASSERT_TRUE(wait_for(ben_link, [&] {
+        return ben_link.reach() == HomeReach::Reached && ben_replies.count() == 1 &&
+               heard.titles() == std::vector<std::string>{"milk", "bread"};
+    }));
+    stop();
+    EXPECT_TRUE(ben_replies.got[0]);
+    {
+        std::scoped_lock guard(seen_lock);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), HomeReach::CutOff), seen.end());
+    }
+
+    // The space comes back to Ben's computer as a new space with its app.
+    auto const brought = bring_to_this_mac(ben, "ours", "mine");
+    ASSERT_TRUE(brought) << debug(brought.error());
+    auto const mine = ben.space("mine").value();
+    EXPECT_FALSE(mine.in_cloud());
+    EXPECT_TRUE(space::sources(mine, "notes"));
+
+    // A copy sent to support opens read-only on Ann's computer.
+    auto const sent = send_to_support(ann, ann_space);
+    ASSERT_TRUE(sent) << debug(sent.error());
+    auto const copy = open_support_copy(ann, sent->reference);
+    ASSERT_TRUE(copy) << debug(copy.error());
+    auto const database = ann.space_dir(copy->id()).value() / "space.sqlite";
+    EXPECT_EQ(zorv_test::command_output("sqlite3 '" + database.string() + "' 'PRAGMA integrity_check'"), "ok\n");
+    CommitReplies refused;
+    data_host::AppData::of(*copy, "notes")->write(note("tea"), refused.reply());
+    ASSERT_EQ(refused.count(), 1u);
+    ASSERT_FALSE(refused.got[0]);
+    EXPECT_EQ(refused.got[0].error(), space::support_copy_refusal);
+}
+
+}
+}
