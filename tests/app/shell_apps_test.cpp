@@ -175,9 +175,10 @@ struct Window {
     std::unique_ptr<live::Live> live;
     gui::headless::Host host;
     Recorder outside;
-    std::unique_ptr<Shell> shell;
+    // The sinks of the running apps write here until the shell and its apps are gone.
     std::vector<app_area::AppFault> faults;
     std::vector<std::pair<std::string, zorv_core::pages::PageLink>> links;
+    std::unique_ptr<Shell> shell;
     std::unique_ptr<gui::headless::TestWindow> window;
 
     Window() {
