@@ -3,8 +3,10 @@
 #include "check/turn.h"
 #include "core/json.h"
 #include "core/json/read.h"
+#include "data/access/decisions.h"
 #include "data/exports/export.h"
 #include "data/store/sqlite_store.h"
+#include "data/view.h"
 
 #include <limits>
 
@@ -70,12 +72,18 @@ std::string app_name(store::SqliteStore& kept, std::string const& app) {
     return app;
 }
 
-// CheckImportIdsAsked: "tables", each {"app", "table", "ids"}.
-Response check_ids(json::Value const& body, store::SqliteStore& kept) {
+// CheckImportIdsAsked: "tables", each {"app", "table", "ids"}. Only a member who sees every
+// row of a table may ask which ids it holds; anyone else would learn of rows hidden from them.
+Response check_ids(json::Value const& body, store::SqliteStore& kept, std::string const& member) {
     auto const* object = body.object();
     auto const* tables = object ? object->find("tables") : nullptr;
     if (!tables || !tables->array())
         return bad("The check names no tables.");
+    auto const roles = kept.roles();
+    if (!roles)
+        return refused_or_failed(roles.error());
+    auto const catalog = kept.catalog();
+    auto const rights = zorv_data::access::member_roles(*roles, member);
     json::Array colliding;
     for (auto const& entry : *tables->array()) {
         auto const* table = entry.object();
@@ -91,6 +99,9 @@ Response check_ids(json::Value const& body, store::SqliteStore& kept) {
                 return bad("An id of the check is no whole number.");
             numbers.push_back(*number);
         }
+        auto const view = zorv_data::view::AppView::alone(*app, catalog.value);
+        if (auto const* found = view.table(*name); found && !zorv_data::access::can_read_all_rows(*found, rights))
+            return Response::text(403, "You can't see every row of " + found->name + ", so its ids can't be checked.");
         auto found = kept.any_id_exists(*app, *name, numbers);
         if (!found)
             return refused_or_failed(found.error());
@@ -185,7 +196,7 @@ std::optional<Response> answer(http::Request const& request, std::vector<std::st
     if (!body)
         return bad("The body is not JSON.");
     if (checking)
-        return check_ids(*body, kept);
+        return check_ids(*body, kept, asker.who.id);
     if (importing)
         return import(*body, kept, asker);
     auto asked = export_asked(*body);

@@ -361,6 +361,8 @@ TEST_F(DevCloud, ExportsAndImportsRunOnTheSpacesStore) {
         title.kind = {catalog::KindType::Text, {}};
         notes.columns = {title};
         notes.next = 2;
+        // Those with the role see every row, anyone else only their own.
+        notes.access.read = {zorv_data::access::Role{"accounting"}, zorv_data::access::Own{}};
         auto const now = kept->catalog();
         auto tables = now.value;
         tables.tables.push_back(notes);
@@ -397,12 +399,18 @@ TEST_F(DevCloud, ExportsAndImportsRunOnTheSpacesStore) {
     EXPECT_EQ(refused.status, 403);
     EXPECT_FALSE(text_at(parsed(refused.body), "refused").empty()) << refused.body;
 
+    ASSERT_EQ(call({"PUT", moved + "/members/" + ann.id + "/roles/accounting", ann.token, "null"}).status, 204);
     auto check = [&](std::string ids) {
         return call({"POST", moved + "/imports/check-ids", ann.token,
                      R"({"tables":[{"app":"notes","table":"notes","ids":)" + ids + "}]}"}).body;
     };
     EXPECT_EQ(check("[1,999]"), R"({"colliding":[{"app":"notes","table":"notes"}]})");
     EXPECT_EQ(check("[999]"), R"({"colliding":[]})");
+    space = text_at(parsed(finished.body), "id");
+    ben_joins();
+    EXPECT_EQ(call({"POST", moved + "/imports/check-ids", ben.token, R"({"tables":[{"app":"notes","table":"notes","ids":[1]}]})"}).status,
+              403)
+        << "a member who sees only their own notes can't learn which ids the others' notes have";
 
     EXPECT_EQ(call({"POST", moved + "/exports/measure", ann.token, R"({"apps":["notes"],"files":false})"}).body,
               R"({"files":0,"bytes":0})");
