@@ -4,8 +4,10 @@
 #include "cloud_fixture.h"
 #include "data/store/store.h"
 #include "host/cloud/data_calls.h"
+#include "host/cloud/members.h"
 #include "host/cloud/moving.h"
 #include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
 #include "host/export/import_prepared.h"
 #include "host/export/import_schema.h"
 #include "host/space/inner.h"
@@ -111,6 +113,36 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
     auto unsent = exports::import_prepared(*space, "imp-3", std::nullopt, "Import 1 row", {rows_for("notes", {"x"})});
     ASSERT_FALSE(unsent);
     EXPECT_TRUE(std::holds_alternative<zorv_core::Error>(unsent.error())) << "no answer may be tried again";
+}
+
+// Taking data out is the owner's: a plain member's measure and export are refused with the
+// role's problem, while checking ids (an import's question) is answered.
+TEST(CloudData, APlainMembersExportIsNotTheirRole) {
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    ASSERT_TRUE(made);
+    auto const id = made->link()->cloud_id();
+    InvitationAsked asked;
+    asked.whom = Whom::Anyone;
+    auto const invitation = invite_to_cloud_space(ann, id, asked);
+    ASSERT_TRUE(invitation) << debug(invitation.error());
+
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
+    auto const offered = find_cloud_invitation(ben, invitation->code);
+    ASSERT_TRUE(offered) << debug(offered.error());
+    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto const opened = open_cloud_space(ben, "ours", id);
+    ASSERT_TRUE(opened) << opened.error().to_string();
+    auto& link = *opened->link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
+
+    CloudProblem const not_your_role{problem::NotYourRole{}};
+    EXPECT_EQ(measure_export(*opened, {}).error(), not_your_role);
+    EXPECT_EQ(export_data(*opened, {}, true).error(), not_your_role);
+    EXPECT_TRUE(colliding_ids(*opened, {}).value().empty());
 }
 
 }
