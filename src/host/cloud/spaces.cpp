@@ -128,4 +128,23 @@ void join_cloud_spaces_again(Host& host) {
     }
 }
 
+Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout) {
+    auto const& link = space.link();
+    if (!link)
+        return tl::make_unexpected(CloudProblem::failed("the space " + space.id() + " isn't in tallowin cloud"));
+    auto const reach = link->reach();
+    if (reach == home::HomeReach::NotAMember)
+        return tl::make_unexpected(CloudProblem{problem::NotAMember{}});
+    if (reach == home::HomeReach::Gone)
+        return tl::make_unexpected(space_gone());
+    auto const& access = space.services().cloud;
+    auto const address = access ? access->address() : std::nullopt;
+    if (!address)
+        return tl::make_unexpected(not_an_address());
+    auto const session = access->session();
+    if (!session)
+        return tl::make_unexpected(signed_out());
+    return Carrier::within(*address, session->token, timeout, access->trust());
+}
+
 }
