@@ -43,6 +43,7 @@ std::filesystem::path const& packed() {
 
 void CarrierSendParts(benchmark::State& state) {
     auto const carrier = zorv_host::cloud::Carrier::within(server().address(), "token", std::chrono::seconds(600));
+    (void)packed();  // the file is written before the timing starts
     for (auto _ : state) {
         auto parts = carrier.send_parts("/support/r1", "u1", packed());
         if (!parts || parts->size() != 8)
@@ -53,7 +54,7 @@ void CarrierSendParts(benchmark::State& state) {
 
 void CurlOnePut(benchmark::State& state) {
     std::string const bytes(upload_size, 'x');
-    auto const url = server().address() + "/whole";
+    auto const url = server().address() + "/whole";  // the server listens before the timing starts
     for (auto _ : state) {
         CURL* h = curl_easy_init();
         curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");

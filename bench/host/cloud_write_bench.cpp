@@ -86,10 +86,16 @@ struct Setting {
             error = "the notes app did not land";
     }
     ~Setting() {
+        if (space && space->link())
+            space->link()->stop();
         space.reset();
         host.reset();
         service.reset();
-        fs::remove_all(folder);
+        // The link's thread may still be replacing cloud.json while the folder goes; a
+        // second pass takes what it left.
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::remove_all(folder, ignored);
     }
     static Setting& shared() {
         static Setting setting;

@@ -24,7 +24,7 @@ private:
 
     mutable std::shared_mutex m_mutex;  // guards m_member and m_device
     zorv_core::host::Member m_member;
-    std::string m_device = "this computer";
+    std::string m_device = "this Mac";  // a device value others see until the computer is named
 };
 
 }

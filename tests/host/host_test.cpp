@@ -114,9 +114,9 @@ TEST(Host, LivesInCloudReadsHomeJson) {
 TEST(Host, NamesTheDeviceOnlyWithSomethingBesidesWhiteSpace) {
     Scratch scratch;
     auto& identity = *scratch.host().services().identity;
-    EXPECT_EQ(identity.device(), "this computer");
+    EXPECT_EQ(identity.device(), "this Mac");
     scratch.host().name_this_device("   ");
-    EXPECT_EQ(identity.device(), "this computer");
+    EXPECT_EQ(identity.device(), "this Mac");
     scratch.host().name_this_device("  desk  ");
     EXPECT_EQ(identity.device(), "desk");
 }

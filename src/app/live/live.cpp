@@ -1070,6 +1070,13 @@ Task<cloud::Answer<std::vector<zorv_data::audit::AuditEntry>>> Live::activity_lo
                           unopened]() -> cloud::Answer<std::vector<zorv_data::audit::AuditEntry>> {
         if (unopened)
             return tl::unexpected(*unopened);
+        // A cloud space's log is the service's.
+        if (space->in_cloud()) {
+            auto answer = zorv_host::cloud::activity_log(*space);
+            if (!answer)
+                return tl::unexpected(cloud::problem_of(answer.error()));
+            return std::move(*answer);
+        }
         auto log = zorv_host::exports::activity_log(*space);
         if (!log)
             return tl::unexpected(problem_of(log.error()));

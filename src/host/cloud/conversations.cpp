@@ -3,6 +3,7 @@
 #include "core/protocol/state_json.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 
 namespace zorv_host::cloud {
 
@@ -13,25 +14,6 @@ std::string path_of(space::Space const& space, std::string const& id) {
         path += "/" + segment(id);
     return path;
 }
-}
-
-Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout) {
-    auto const& link = space.link();
-    if (!link)
-        return tl::make_unexpected(CloudProblem::failed("the space " + space.id() + " isn't in tallowin cloud"));
-    auto const reach = link->reach();
-    if (reach == home::HomeReach::NotAMember)
-        return tl::make_unexpected(CloudProblem{problem::NotAMember{}});
-    if (reach == home::HomeReach::Gone)
-        return tl::make_unexpected(space_gone());
-    auto const& access = space.services().cloud;
-    auto const address = access->address();
-    if (!address)
-        return tl::make_unexpected(not_an_address());
-    auto const session = access->session();
-    if (!session)
-        return tl::make_unexpected(signed_out());
-    return Carrier::within(*address, session->token, timeout, access->trust());
 }
 
 Cloud<std::vector<zorv_core::protocol::KeptConversation>> kept_conversations(space::Space const& space) {

@@ -12,10 +12,6 @@
 
 namespace zorv_host::cloud {
 
-// A carrier for a cloud space's own data: the link's reach decides first (not a member,
-// gone), then the address and the sign-in.
-Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout);
-
 Cloud<std::vector<zorv_core::protocol::KeptConversation>> kept_conversations(space::Space const& space);
 Cloud<zorv_core::json::Value> kept_conversation(space::Space const& space, std::string const& id);
 Cloud<void> keep_conversation(space::Space const& space, std::string const& id, zorv_core::json::Value const& record);

@@ -2,7 +2,9 @@
 
 #include "core/ascii.h"
 #include "core/json/read.h"
-#include "host/cloud/files.h"
+#include "host/cloud/address.h"
+#include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 
 namespace zorv_host::cloud {
 
@@ -10,15 +12,15 @@ namespace json = zorv_core::json;
 
 namespace {
 
-// Exports and imports may carry thousands of rows each way.
-constexpr std::chrono::seconds data_call{120};
-
-Cloud<std::pair<Carrier, std::string>> reached(space::Space const& space) {
-    auto carried = cloud_files(space, data_call);
-    if (!carried)
-        return tl::make_unexpected(no_answer());
-    return std::move(*carried);
+// Measuring an export and checking ids are quick questions; an export or an import may
+// carry thousands of rows each way.
+Cloud<std::pair<Carrier, std::string>> data_carrier(space::Space const& space, std::chrono::seconds timeout) {
+    auto carrier = ZORV_TRY(space_carrier(space, timeout));
+    return std::pair{std::move(carrier), "/spaces/" + segment(space.link()->cloud_id())};
 }
+
+// Only those who may change the space take its data out.
+Known const not_your_role{{403, {problem::NotYourRole{}}}};
 
 json::Value export_body(std::vector<std::string> const& apps, bool leave_files_out) {
     return json::Object{}.add("apps", json::strings(apps)).add("files", leave_files_out);
@@ -80,22 +82,28 @@ json::Value import_body(std::string const& request_id, std::string const& intent
 
 }
 
+Cloud<std::vector<zorv_data::audit::AuditEntry>> activity_log(space::Space const& space) {
+    auto [carrier, path] = ZORV_TRY(data_carrier(space, short_call));
+    auto answer = ZORV_TRY(carrier.get_json(path + "/activity-log", not_your_role));
+    return carrier.as(answer, zorv_data::audit::read_entries);
+}
+
 Cloud<zorv_data::exports::FilesHeld> measure_export(space::Space const& space, std::vector<std::string> const& apps) {
-    auto [carrier, path] = ZORV_TRY(reached(space));
-    auto answer = ZORV_TRY(carrier.post(path + "/exports/measure", {}, export_body(apps, false)));
+    auto [carrier, path] = ZORV_TRY(data_carrier(space, short_call));
+    auto answer = ZORV_TRY(carrier.post(path + "/exports/measure", {}, export_body(apps, false), not_your_role));
     return carrier.as(answer, [](json::Value const& v) { return zorv_data::exports::read_files_held(v); });
 }
 
 Cloud<zorv_data::exports::Exported> export_data(space::Space const& space, std::vector<std::string> const& apps,
                                                 bool leave_files_out) {
-    auto [carrier, path] = ZORV_TRY(reached(space));
-    auto answer = ZORV_TRY(carrier.post(path + "/exports", {}, export_body(apps, leave_files_out)));
+    auto [carrier, path] = ZORV_TRY(data_carrier(space, long_call));
+    auto answer = ZORV_TRY(carrier.post(path + "/exports", {}, export_body(apps, leave_files_out), not_your_role));
     return carrier.as(answer, [](json::Value const& v) { return zorv_data::exports::read_exported(v); });
 }
 
 Cloud<std::set<std::pair<std::string, std::string>>> colliding_ids(space::Space const& space,
                                                                    std::vector<IdsToCheck> const& tables) {
-    auto [carrier, path] = ZORV_TRY(reached(space));
+    auto [carrier, path] = ZORV_TRY(data_carrier(space, short_call));
     json::Array asked;
     for (auto const& table : tables) {
         json::Array ids;
@@ -110,7 +118,7 @@ Cloud<std::set<std::pair<std::string, std::string>>> colliding_ids(space::Space 
 Cloud<std::variant<Landed, ImportRefusal>> import_rows(space::Space const& space, std::string const& request_id,
                                                        std::string const& intent,
                                                        std::vector<zorv_data::store::ImportTable> const& tables) {
-    auto [carrier, path] = ZORV_TRY(reached(space));
+    auto [carrier, path] = ZORV_TRY(data_carrier(space, long_call));
     auto answer = ZORV_TRY(carrier.post_or_refusal(path + "/imports", import_body(request_id, intent, tables), 403));
     if (answer.refused) {
         auto const* object = answer.value.object();

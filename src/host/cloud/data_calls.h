@@ -1,10 +1,11 @@
 // data_calls: a cloud space's data taken out and brought in by the cloud service, one
-// request each: what an export of chosen apps would carry, the export itself (which the
+// request each: its activity log, what an export of chosen apps would carry, the export itself (which the
 // service records in the space's activity log), which tables already hold ids an import
 // would keep, and the import of prepared rows under its request id, which the service
 // answers once however often it is sent.
 #pragma once
 
+#include "data/audit/log.h"
 #include "data/exports/exported.h"
 #include "data/store/writes.h"
 #include "host/cloud/carrier.h"
@@ -19,6 +20,8 @@
 
 namespace zorv_host::cloud {
 
+// GET /spaces/<id>/activity-log, the entries as the service keeps them.
+Cloud<std::vector<zorv_data::audit::AuditEntry>> activity_log(space::Space const& space);
 // POST /spaces/<id>/exports/measure.
 Cloud<zorv_data::exports::FilesHeld> measure_export(space::Space const& space, std::vector<std::string> const& apps);
 // POST /spaces/<id>/exports.

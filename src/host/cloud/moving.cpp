@@ -8,6 +8,7 @@
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 #include "host/home.h"
 #include "host/host.h"
 #include "host/identity.h"
@@ -54,7 +55,7 @@ json::Read<Begun> read_begun(json::Value const& value) {
     return begun;
 }
 
-json::Read<std::string> read_listed(json::Value const& value) {
+json::Read<std::string> read_cloud_id(json::Value const& value) {
     auto fields = ZORV_TRY(json::Fields::of(value, "struct Listed"));
     return fields.required("id", json::read_string);
 }
@@ -172,7 +173,7 @@ Cloud<std::string> carry(Carrier const& carrier, fs::path const& folder, protoco
         receipts.push_back(json::Object().add("part", static_cast<std::uint64_t>(part.part)).add("etag", part.etag));
     auto const arrived = json::Object().add("parts", std::move(receipts)).add("look", protocol::to_json(look)).add("mover", mover);
     auto const answer = ZORV_TRY(carrier.post(base, {{"upload", begun->upload}}, json::Value(arrived)));
-    return carrier.as(answer, read_listed);
+    return carrier.as(answer, read_cloud_id);
 }
 
 Cloud<void> switch_to(fs::path const& folder, std::string const& cloud_id) {
@@ -206,13 +207,7 @@ Cloud<void> switch_to(fs::path const& folder, std::string const& cloud_id) {
 
 Cloud<std::string> move_to_cloud(Host& host, std::string const& space_id, protocol::SpaceLook const& look,
                                  Progress const& progress) {
-    auto const& access = host.services().cloud;
-    auto const address = access ? access->address() : std::nullopt;
-    if (!address)
-        return tl::make_unexpected(not_an_address());
-    auto const session = access->session();
-    if (!session)
-        return tl::make_unexpected(signed_out());
+    auto const carrier = ZORV_TRY(signed_in_carrier(host, long_call));
     auto const folder = host.space_dir(space_id);
     if (!folder)
         return tl::make_unexpected(CloudProblem::failed(folder.error().to_string()));
@@ -220,7 +215,6 @@ Cloud<std::string> move_to_cloud(Host& host, std::string const& space_id, protoc
     std::error_code ec;
     if (!home || !std::holds_alternative<home::ThisMac>(*home) || !fs::is_regular_file(*folder / "space.sqlite", ec))
         return tl::make_unexpected(CloudProblem::failed("the space " + space_id + " doesn't live on this computer"));
-    auto const carrier = Carrier::within(*address, session->token, long_call, access->trust());
     auto const mover = host.services().identity->get().id;
 
     report(progress, moving::moving_step::Preparing{});

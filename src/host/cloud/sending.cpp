@@ -5,6 +5,7 @@
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 #include "host/home.h"
 #include "host/host.h"
 #include "host/space/inner.h"
@@ -79,15 +80,8 @@ Cloud<SentToSupport> send_to_support(Host& host, std::string const& space_id, mo
         auto const answer = ZORV_TRY(carrier.post("/spaces/" + segment(link->cloud_id()) + "/support", {}, std::nullopt));
         return carrier.as(answer, read_sent);
     }
-    auto const& access = host.services().cloud;
-    auto const address = access ? access->address() : std::nullopt;
-    if (!address)
-        return tl::make_unexpected(not_an_address());
-    auto const session = access->session();
-    if (!session)
-        return tl::make_unexpected(signed_out());
+    auto const carrier = ZORV_TRY(signed_in_carrier(host, long_call));
     auto const person = space::me(*space);
-    auto const carrier = Carrier::within(*address, session->token, long_call, access->trust());
     auto store = space::sqlite_store(*space);
     if (!store)
         return tl::make_unexpected(CloudProblem::failed("the space " + space_id + " was closed"));

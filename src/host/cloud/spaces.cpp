@@ -19,6 +19,16 @@ namespace {
 
 CloudAccess& access_of(Host const& host) { return *host.services().cloud; }
 
+Cloud<Carrier> carrier_signed_in(CloudAccess const* access, std::chrono::milliseconds timeout) {
+    auto const address = access ? access->address() : std::nullopt;
+    if (!address)
+        return tl::make_unexpected(not_an_address());
+    auto const session = access->session();
+    if (!session)
+        return tl::make_unexpected(signed_out());
+    return Carrier::within(*address, session->token, timeout, access->trust());
+}
+
 }
 
 Read<CloudSpace> read_listed(Value const& value) {
@@ -54,13 +64,7 @@ Cloud<void> cloud_answers(Host& host) {
 }
 
 Cloud<Carrier> signed_in_carrier(Host const& host, std::chrono::milliseconds timeout) {
-    auto const address = access_of(host).address();
-    if (!address)
-        return tl::make_unexpected(not_an_address());
-    auto const session = access_of(host).session();
-    if (!session)
-        return tl::make_unexpected(signed_out());
-    return Carrier::within(*address, session->token, timeout, access_of(host).trust());
+    return carrier_signed_in(host.services().cloud.get(), timeout);
 }
 
 Cloud<std::vector<CloudSpace>> cloud_spaces(Host& host) {
@@ -126,6 +130,18 @@ void join_cloud_spaces_again(Host& host) {
             link->join(space, host.services().cloud);
         }
     }
+}
+
+Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout) {
+    auto const& link = space.link();
+    if (!link)
+        return tl::make_unexpected(CloudProblem::failed("the space " + space.id() + " isn't in tallowin cloud"));
+    auto const reach = link->reach();
+    if (reach == home::HomeReach::NotAMember)
+        return tl::make_unexpected(CloudProblem{problem::NotAMember{}});
+    if (reach == home::HomeReach::Gone)
+        return tl::make_unexpected(space_gone());
+    return carrier_signed_in(space.services().cloud.get(), timeout);
 }
 
 }

@@ -47,6 +47,10 @@ zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& 
 Cloud<Carrier> cloud_carrier_about(Host& host, std::string const& cloud_id);
 // A carrier with the kept sign-in, or the reason there is none.
 Cloud<Carrier> signed_in_carrier(Host const& host, std::chrono::milliseconds timeout = short_call);
+// A carrier for a cloud space's own data: the link's reach decides first (not a member,
+// gone), then the address and the sign-in. It goes beside the link, so a cut link doesn't
+// stop it.
+Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout);
 void join_cloud_spaces_again(Host& host);
 
 }

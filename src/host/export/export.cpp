@@ -9,7 +9,9 @@
 #include "data/exports/export.h"
 #include "data/files/local_files.h"
 #include "data/store/store.h"
-#include "host/cloud/files.h"
+#include "host/cloud/address.h"
+#include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 #include "host/disk.h"
 #include "host/export/safety.h"
 #include "host/space/app_folders.h"
@@ -124,10 +126,10 @@ public:
         auto here = ZORV_TRY(m_local.get(hash));
         if (here)
             return here;
-        auto carried = cloud::cloud_files(m_space);
-        if (!carried)
+        auto carrier = cloud::space_carrier(m_space, cloud::long_call);
+        if (!carrier)
             return std::optional<std::string>{};
-        auto bytes = carried->first.file(carried->second, hash.text());
+        auto bytes = carrier->file("/spaces/" + cloud::segment(m_space.link()->cloud_id()), hash.text());
         if (!bytes)
             return std::optional<std::string>{};
         (void)m_local.put(*bytes);  // kept for the space's own use too

@@ -1,11 +1,14 @@
 // A cloud space's data brought in and taken out through the local cloud service: the import
 // of prepared rows under its request id (landed once, refused with the service's sentence),
-// the ids it already holds, and the export and its measure, which the service records.
+// the ids it already holds, and the export and its measure, which the service records in
+// the activity log it answers.
 #include "cloud_fixture.h"
 #include "data/store/store.h"
 #include "host/cloud/data_calls.h"
+#include "host/cloud/members.h"
 #include "host/cloud/moving.h"
 #include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
 #include "host/export/import_prepared.h"
 #include "host/export/import_schema.h"
 #include "host/space/inner.h"
@@ -99,18 +102,57 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
     auto held = measure_export(*space, {"notes"});
     ASSERT_TRUE(held) << debug(held.error());
     EXPECT_EQ(*held, (zorv_data::exports::FilesHeld{0, 0}));
+    auto const logged = activity_log(*space);
+    ASSERT_TRUE(logged) << debug(logged.error());
     auto exported = export_data(*space, {"notes"}, false);
     ASSERT_TRUE(exported) << debug(exported.error());
     ASSERT_EQ(exported->tables.size(), 1u);
     EXPECT_EQ(exported->tables[0].rows.size(), 2u);
+    auto const after = activity_log(*space).value();
+    ASSERT_EQ(after.size(), logged->size() + 1) << "the service records the export";
+    EXPECT_EQ(after.back().who.name, "Ann");
 
-    // Out of the cloud's reach nothing is sent.
+    // The data calls go beside the link: a cut link doesn't stop them, while a space the
+    // link learned is gone is answered so without a request.
     link.stop();
     link.fall_back(home::HomeReach::CutOff);
-    EXPECT_EQ(measure_export(*space, {"notes"}).error(), no_answer());
+    EXPECT_TRUE(measure_export(*space, {"notes"}));
+    link.fall_back(home::HomeReach::Gone);
+    EXPECT_EQ(measure_export(*space, {"notes"}).error(), space_gone());
     auto unsent = exports::import_prepared(*space, "imp-3", std::nullopt, "Import 1 row", {rows_for("notes", {"x"})});
     ASSERT_FALSE(unsent);
-    EXPECT_TRUE(std::holds_alternative<zorv_core::Error>(unsent.error())) << "no answer may be tried again";
+    EXPECT_TRUE(std::holds_alternative<zorv_core::Error>(unsent.error())) << "not a refusal of the rows";
+}
+
+// Taking data out and reading the log are the owner's: a plain member's are refused with
+// the role's problem, while checking ids (an import's question) is answered.
+TEST(CloudData, APlainMembersExportIsNotTheirRole) {
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    ASSERT_TRUE(made);
+    auto const id = made->link()->cloud_id();
+    InvitationAsked asked;
+    asked.whom = Whom::Anyone;
+    auto const invitation = invite_to_cloud_space(ann, id, asked);
+    ASSERT_TRUE(invitation) << debug(invitation.error());
+
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
+    auto const offered = find_cloud_invitation(ben, invitation->code);
+    ASSERT_TRUE(offered) << debug(offered.error());
+    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto const opened = open_cloud_space(ben, "ours", id);
+    ASSERT_TRUE(opened) << opened.error().to_string();
+    auto& link = *opened->link();
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
+
+    CloudProblem const not_your_role{problem::NotYourRole{}};
+    EXPECT_EQ(measure_export(*opened, {}).error(), not_your_role);
+    EXPECT_EQ(export_data(*opened, {}, true).error(), not_your_role);
+    EXPECT_EQ(activity_log(*opened).error(), not_your_role);
+    EXPECT_TRUE(colliding_ids(*opened, {}).value().empty());
 }
 
 }
