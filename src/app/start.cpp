@@ -156,6 +156,8 @@ private:
         if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
             return;
         shell->confirm_progress = shell::Progress::UnderWay;
+        if (shell->flows)
+            shell->flows->removal_work = flows::SheetWork::idle();
         m_app.refresh_windows();
         std::weak_ptr<shell::Shell*> weak = shell->handle;
         m_live.remove_app(removal.space, removal.app)
@@ -166,8 +168,7 @@ private:
                 auto& shell = **alive;
                 shell.confirm_progress = shell::Progress::Idle;
                 if (!removed) {
-                    shell.notice = shell::ShellNotice{removed.error(), std::nullopt, std::nullopt};
-                    shell.tell(shell::ask::Redraw{});
+                    shell::chrome::app_stayed(shell, removal, removed.error());
                     return;
                 }
                 if (shell.overlay == shell::Overlay(shell::overlay::RemoveApp{removal.app}))

@@ -1,7 +1,9 @@
 #include "app/flows/flows.h"
 
+#include "app/shell/chrome_answers.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/flows_window.h"
+#include "app/shell/space_sheet.h"
 #include "fixtures/golden_png.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
@@ -808,6 +810,71 @@ TEST(FlowSheets, CarryButtonsByState) {
     EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"sending", 250, 1000}), 0.25f);
     EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"sending", 5, 0}), 0.0f);
     EXPECT_FLOAT_EQ(shell::sheets::carry_fraction({"finishing", 0, 0}), 1.0f);
+}
+
+TEST(FlowSheets, TheNewSpaceSheetShowsACloudSpaceBeingMadeAndWhyItWasNot) {
+    Rig rig;
+    rig.shell.show(ov::NewSpace{});
+    rig.shell.fields[shell::FieldId::SpaceName] = "Books";
+    Drawn drawn(rig);
+    ASSERT_TRUE(drawn.window->click_element("new-space-home-cloud"));
+    EXPECT_TRUE(rig.shell.new_space_in_cloud);
+    EXPECT_TRUE(shell::overlays::space_sheet_ready(rig.shell, true));
+    rig.flows.make_cloud_space("Books", "B", "blue");
+    drawn.again();
+    EXPECT_FALSE(shell::overlays::space_sheet_ready(rig.shell, true)) << "busy: Creating…, disabled";
+    EXPECT_TRUE(shell::overlays::space_sheet_ready(rig.shell, false)) << "an edit is never busy";
+    // A card chosen while the space is made changes the choice and keeps the sheet busy.
+    ASSERT_TRUE(drawn.window->click_element("new-space-home-this-mac"));
+    EXPECT_FALSE(rig.shell.new_space_in_cloud);
+    EXPECT_TRUE(rig.flows.new_space_work.busy());
+    rig.give(rig.ops.create, refused<std::string>(Kind::NoAnswer));
+    drawn.again();
+    EXPECT_TRUE(drawn.has("new-space-failure")) << "the sentence under the choice";
+    EXPECT_TRUE(shell::overlays::space_sheet_ready(rig.shell, true)) << "the button may be pressed again";
+    // Either card clears the sentence.
+    ASSERT_TRUE(drawn.window->click_element("new-space-home-cloud"));
+    drawn.again();
+    EXPECT_FALSE(drawn.has("new-space-failure"));
+    // Opened again after a failure, the sheet starts idle.
+    rig.flows.make_cloud_space("Books", "B", "blue");
+    rig.give(rig.ops.create, refused<std::string>(Kind::NoAnswer));
+    rig.shell.show(ov::NewSpace{});
+    drawn.again();
+    EXPECT_FALSE(drawn.has("new-space-failure"));
+    EXPECT_FALSE(rig.flows.new_space_work.failed());
+    // An edited space never shows the sentence.
+    rig.flows.make_cloud_space("Books", "B", "blue");
+    rig.give(rig.ops.create, refused<std::string>(Kind::NoAnswer));
+    rig.shell.overlay = ov::EditSpace{"team"};
+    drawn.again();
+    EXPECT_TRUE(drawn.has("space-sheet"));
+    EXPECT_FALSE(drawn.has("new-space-failure"));
+}
+
+TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
+    Rig rig;
+    shell::chrome::RemoveApp removal{"team", "tasks"};
+    rig.shell.show(ov::RemoveApp{"tasks"});
+    Drawn drawn(rig);
+    EXPECT_FALSE(drawn.has("remove-app-failure"));
+    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    drawn.again();
+    ASSERT_TRUE(drawn.has("remove-app-failure")) << "the sheet stays open with the sentence";
+    EXPECT_LT(drawn.window->bounds("remove-app-failure")->origin.y, drawn.window->bounds("remove-app-confirm")->origin.y)
+        << "above the buttons";
+    EXPECT_FALSE(rig.shell.notice);
+    // Opened again, the sheet starts without it.
+    rig.shell.show(ov::RemoveApp{"tasks"});
+    drawn.again();
+    EXPECT_FALSE(drawn.has("remove-app-failure"));
+    // A sheet closed, or open for another app, leaves the sentence to the notice bar.
+    rig.shell.show(ov::RemoveApp{"notes"});
+    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    drawn.again();
+    EXPECT_FALSE(drawn.has("remove-app-failure"));
+    ASSERT_TRUE(rig.shell.notice);
+    EXPECT_EQ(rig.shell.notice->text, "Tasks stays. Try again.");
 }
 
 // The sheets as pictures; ZORV_UPDATE_GOLDEN=1 writes them again (look at them first).

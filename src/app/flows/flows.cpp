@@ -89,6 +89,9 @@ void Flows::shown(shell::Overlay const& overlay) {
     if (std::holds_alternative<ov::RemoveMember>(overlay) || std::holds_alternative<ov::LeaveSpace>(overlay) ||
         std::holds_alternative<ov::RemoveApp>(overlay))
         removal_work = SheetWork::idle();
+    // The new-space sheet opens afresh; a space still being made keeps its state.
+    if (std::holds_alternative<ov::NewSpace>(overlay) && !new_space_work.busy())
+        new_space_work = SheetWork::idle();
 }
 
 // ---- the cloud account ---------------------------------------------------------------------

@@ -20,6 +20,10 @@ void save_space_sheet(live::Live& live, Shell& shell);
 // stays open with its screens and the notice bar says why.
 void remove_space(live::Live& live, Shell& shell, std::string const& id);
 
+// An app's removal failed: the sentence shows in the remove-app sheet while that sheet is
+// still open for the app, else in the notice bar.
+void app_stayed(Shell& shell, RemoveApp const& removal, std::string sentence);
+
 // The spaces read again into the shell (the lists then show what is kept).
 void refresh_spaces(live::Live& live, Shell& shell);
 

@@ -1,5 +1,6 @@
 #include "app/shell/overlays.h"
 
+#include "app/flows/flows.h"
 #include "app/live/text.h"
 #include "app/screens/screens.h"
 #include "app/shell/chat_controller.h"
@@ -213,13 +214,15 @@ gui::Div remove_app_sheet(Shell& shell, std::string const& app, Theme const& the
                                   [&shell, app] { shell.tell(ask::Chrome{chrome::RemoveApp{shell.nav.space, app}}); }, window, gapp,
                                   removing, IconName::Trash);
     gui::Element tile = kit::Tile{std::string("sand"), 36, IconName::Trash}.render(theme);
-    return sheet(theme).id("remove-app-sheet")
+    auto panel = sheet(theme).id("remove-app-sheet")
         .child(gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(12)
                    .child(std::move(tile))
                    .child(gui::div().flex_1().min_w(px(0))
                               .child(sheet_title(theme, fill("Remove {}?", {name}),
-                                                 remove_app_subtitle(shell.open_space(), name, app)))))
-        .child(buttons_row().child(std::move(keep)).child(std::move(confirm)));
+                                                 remove_app_subtitle(shell.open_space(), name, app)))));
+    if (shell.flows && shell.flows->removal_work.failed())
+        panel = std::move(panel).child(label(shell.flows->removal_work.sentence, theme.warn, 12.5f).id("remove-app-failure"));
+    return std::move(panel).child(buttons_row().child(std::move(keep)).child(std::move(confirm)));
 }
 
 gui::Div remove_space_sheet(Shell& shell, live::workspace::Space const& space, Theme const& theme, gui::Window& window,

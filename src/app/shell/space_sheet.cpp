@@ -1,5 +1,6 @@
 #include "app/shell/space_sheet.h"
 
+#include "app/flows/flows.h"
 #include "app/live/space_file.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
@@ -18,6 +19,11 @@ using zorv_ui::icons::IconName;
 using zorv_ui::theme::with_opacity;
 namespace kit = zorv_ui::kit;
 
+// The state of a space being made in the cloud; none before the flows are made.
+flows::SheetWork const* cloud_work(Shell const& shell) {
+    return shell.flows ? &shell.flows->new_space_work : nullptr;
+}
+
 bool blank(std::string const& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -35,6 +41,9 @@ gui::Div option_card(std::string const& id, std::string title, IconName mark, st
             if (e.button != gui::MouseButton::Left)
                 return;
             shell.new_space_in_cloud = cloud;
+            // Another choice clears a failed attempt's sentence; a space being made stays so.
+            if (shell.flows && shell.flows->new_space_work.failed())
+                shell.flows->new_space_work = flows::SheetWork::idle();
             shell.tell(ask::Redraw{});
         })
         .child(std::move(radio))
@@ -53,7 +62,8 @@ std::string letter_preview(std::string const& letter, std::string const& name) {
 bool space_sheet_ready(Shell const& shell, bool new_space) {
     if (blank(shell.fields[FieldId::SpaceName]))
         return false;
-    return !(new_space && shell.cloud_space_progress == Progress::UnderWay);
+    auto const* work = cloud_work(shell);
+    return !(new_space && work && work->busy());
 }
 
 gui::Div swatch(std::string const& name, bool chosen, Theme const& theme, Shell& shell) {
@@ -77,7 +87,8 @@ gui::Div swatch(std::string const& name, bool chosen, Theme const& theme, Shell&
 
 gui::Div space_sheet(Shell& shell, live::workspace::Space const* space, Theme const& theme, gui::Window& window, gui::App& app) {
     bool new_space = space == nullptr;
-    bool busy = shell.cloud_space_progress == Progress::UnderWay;
+    auto const* work = cloud_work(shell);
+    bool busy = work && work->busy();
     auto const& name = shell.fields[FieldId::SpaceName];
     auto const& letter = shell.fields[FieldId::SpaceLetter];
     auto title = new_space ? std::string("New space") : "Edit " + space->name;
@@ -106,6 +117,8 @@ gui::Div space_sheet(Shell& shell, live::workspace::Space const* space, Theme co
                 .child(option_card("this-mac", computer, IconName::Laptop, "Private to you, and works offline", false, theme, shell))
                 .child(option_card("cloud", "tallowin cloud", IconName::Cloud, "Others can join it, even while this computer sleeps",
                                    true, theme, shell)));
+        if (work && work->failed())
+            panel = std::move(panel).child(label(work->sentence, theme.warn, 12.5f).id("new-space-failure"));
     }
     auto cancel = kit::Button::make("new-space-cancel").label("Cancel");
     cancel.variant = kit::ButtonVariant::Ghost;
