@@ -211,6 +211,13 @@ void CairoReplayOfTheFirstFrameAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(gui::headless::rasterize(list, {1440, 900}, 1));
 }
 
+// The first frame's parse alone: a long text's first part with the rest's definitions.
+void FirstPart(benchmark::State& state) {
+    auto const text = document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markdown::parse::first_part(text));
+}
+
 // A frame after the first, with nothing changed.
 void NextFrame5000Lines(benchmark::State& state) {
     Scene scene;
@@ -287,6 +294,7 @@ BENCHMARK(ParseAndFinish1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(CmarkGfmBareParse1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrameAlone)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPart)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoReplayOfTheFirstFrameAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(NextFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstFrame5000LinesLoadedFaces)->Unit(benchmark::kMillisecond);

@@ -107,6 +107,13 @@ bool starts_item(std::string_view line) {
     return i > 0 && i < line.size() && (line[i] == '.' || line[i] == ')') && marker_ends(i + 1);
 }
 
+// Whether a line starting with the character is neither blank, indented, a list item,
+// nor a fence or HTML line.
+bool plain_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 || c == '[' || c == '|' ||
+           c == '>' || c == '#' || c == '!' || c == '_' || c == '"' || c == '(';
+}
+
 // The places where a part may begin: each line at the margin after a blank line, outside
 // fences and multi-line HTML blocks, that starts no list item, in the first `most` bytes.
 std::vector<std::size_t> boundaries(std::string_view text, std::size_t most) {
@@ -117,6 +124,17 @@ std::vector<std::size_t> boundaries(std::string_view text, std::size_t most) {
     for (std::size_t at = 0; at < text.size() && at <= most;) {
         auto const end = text.find('\n', at);
         auto const line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        // Most lines are empty or start with a letter: neither can be an item, and they
+        // open or close nothing. Taken first, so that a long text's scan costs little per line.
+        if (html.empty() && (line.empty() || plain_start(line[0]))) {
+            if (!line.empty() && after_blank && !fence)
+                out.push_back(at);
+            after_blank = line.empty();
+            if (end == std::string_view::npos)
+                break;
+            at = end + 1;
+            continue;
+        }
         bool const blank = is_blank(line);
         if (after_blank && !fence && html.empty() && !blank && line[0] != ' ' && line[0] != '\t' && !starts_item(line))
             out.push_back(at);

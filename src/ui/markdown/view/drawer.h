@@ -36,7 +36,7 @@ struct Kept {
     struct Measured {
         float width = 0, height = 0;
     };
-    std::string text;
+    std::shared_ptr<std::string const> text;  // shared with the view that drew it, not copied
     std::shared_ptr<parse::Blocks const> blocks;
     std::vector<std::optional<Measured>> measured;
     std::shared_ptr<std::map<Place, std::size_t> const> place_elements;  // as of the last frame

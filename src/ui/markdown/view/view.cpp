@@ -10,8 +10,24 @@
 #include "gui/window.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zorv_ui::markdown {
+
+namespace {
+
+// The lines of a text, its line feeds found by memchr: a long text's rest is counted in a
+// fraction of what a loop over each character takes.
+std::size_t line_count(std::string_view text) {
+    std::size_t lines = 1;
+    for (char const* at = text.data(); auto const* found = static_cast<char const*>(
+             std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at)));
+         at = found + 1)
+        ++lines;
+    return lines;
+}
+
+}
 
 Markdown::Markdown(std::optional<std::string> id_, std::string text_)
     : id(std::move(id_)), text(std::make_shared<std::string const>(std::move(text_))) {}
@@ -37,8 +53,10 @@ gui::Element Markdown::into_any_element() && {
 gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
     auto const theme = theme::Theme::of(window, app);
     auto kept = window.element_state<std::shared_ptr<Kept>>("markdown-view#" + id.value_or(""), [] { return std::make_shared<Kept>(); });
-    if (!kept->blocks || kept->text != *text) {
-        kept->text = *text;
+    // A view made again each frame brings the same text in a new string: compared, not
+    // copied, so a long text costs no copy a frame.
+    if (!kept->blocks || !kept->text || (kept->text != text && *kept->text != *text)) {
+        kept->text = text;
         kept->measured.clear();
         kept->far.clear();
         kept->guesses = {};
@@ -50,13 +68,13 @@ gui::Div Markdown::render(gui::Window& window, gui::App& app) const {
         kept->blocks = std::make_shared<parse::Blocks const>(part ? std::move(part->blocks) : parse::parse(*text));
         if (part) {
             auto const rest = std::string_view(*text).substr(part->length);
-            kept->lines_to_come = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
+            kept->lines_to_come = line_count(rest);
             using Parsed = std::shared_ptr<parse::Blocks const>;
             kept->parsing = app.background().spawn<Parsed>(
                 [whole = text] { return std::make_shared<parse::Blocks const>(parse::parse(*whole)); },
                 [weak = std::weak_ptr<Kept>(kept), whole = text, window_id = window.id(), &app](Parsed blocks) {
                     auto k = weak.lock();
-                    if (!k || k->text != *whole)
+                    if (!k || k->text != whole)
                         return;
                     k->blocks = std::move(blocks);
                     k->far.clear();
