@@ -1,6 +1,8 @@
 // Playback of files made by gst-launch-1.0, the sound going to a fake sink that keeps time.
 #include "app/services/gst_media.h"
 
+#include "ui/graphics/media_player.h"
+
 #include "gui/element.h"
 
 #include "store_fixture.h"
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace zorv_mac::services {
 namespace {
@@ -127,6 +130,54 @@ TEST_F(MediaTest, AFileThatCannotBeDecodedFailsAndNeverPlays) {
         EXPECT_EQ(state.duration, std::nullopt) << name;
     }
     EXPECT_EQ(ends, 0);
+}
+
+// The player of an app's video node over real playback: ticked every 10 ms as frames
+// would tick it, the end notice handed to it on the next tick as the app view hands it on.
+TEST_F(MediaTest, APlayerLoopsWithoutReportsAndWithoutLoopEndsOnceAtTheDuration) {
+    namespace player = zorv_ui::graphics::media;
+    std::vector<std::pair<player::Event, std::string>> told;
+    std::atomic<int> heard_ends{0};
+    player::MediaShape shape;
+    shape.file = (folder->path / "clip.mp4").string();
+    shape.on_play = shape.on_pause = shape.on_ended = true;
+    shape.loop = true;
+    player::Player p(
+        shape, media, [&](player::Event e, zorv_core::json::Value v) { told.emplace_back(e, zorv_core::json::compact(v)); },
+        [&](Ended) { ++heard_ends; });
+    int handed = 0;
+    // Ticks until `done` holds or the time passes.
+    auto run_until = [&](auto done, std::chrono::milliseconds limit = 5s) {
+        auto const deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            for (; handed < heard_ends; ++handed)
+                p.ended();
+            p.tick();
+        }
+        return done();
+    };
+    ASSERT_TRUE(run_until([&] { return p.playback()->state().duration.has_value(); }));
+    p.set_playing(true);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, player::Event::Play);
+
+    ASSERT_TRUE(run_until([&] { return handed >= 1; })) << "the clip never reached its end";
+    EXPECT_TRUE(p.playing());
+    EXPECT_TRUE(run_until([&] { return p.playback()->state().playing; }));
+    EXPECT_EQ(told.size(), 1u) << "a loop reports neither an end nor a pause";
+
+    // The end after the loop's start again ends the clip.
+    shape.loop = false;
+    p.reshape(shape);
+    int const before = handed;
+    ASSERT_TRUE(run_until([&] { return handed > before; }));
+    run_until([] { return false; }, 300ms);  // ticks after the end would show a late report
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, player::Event::Ended);
+    auto const duration = *p.playback()->state().duration;
+    EXPECT_EQ(told[1].second, zorv_core::json::compact(player::time_report(duration, duration)));
+    EXPECT_FALSE(p.playing());
 }
 
 }
