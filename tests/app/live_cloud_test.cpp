@@ -363,6 +363,11 @@ TEST_F(LiveCloud, AnExportPreviewsIdsAreCheckedByTheServiceAndItsSilenceIsSaidIn
     ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
     auto made = ada.finish(ada.state->create_cloud_space("Team", "", "green"));
     ASSERT_TRUE(made) << trouble_of(made);
+    // The check goes through the space's link: wait until it reached the service.
+    auto const link = ada.state->host()->space(*made).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
+        ::usleep(10000);
 
     // The space's schema as the import sheet would pass it: a notes table with a title.
     catalog::CatalogTable notes;
