@@ -290,6 +290,19 @@ TEST(ChatWithAnAgent, ACloudSpacesConversationIsKeptInTheCloudByItsLoopAndComesB
     EXPECT_EQ(brought[0], here[0]);
     EXPECT_EQ(shown_from_disk(state, team.folder()), *talked.last);
 
+    // A loop made for the conversation and still held keeps the cloud's copy away, though
+    // the ids given at the call miss it; once it is let go, the copy comes again.
+    ASSERT_TRUE(here[0].remove(team.folder()));
+    {
+        boost::asio::io_context unrun;
+        auto [snapshots, unread] = channel::make<Conversation>(unrun.get_executor());
+        auto held = state.chat_loop("team", here[0], std::move(snapshots), unrun.get_executor());
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(state.conversations_from_cloud("team", {}).wait().empty());
+        EXPECT_TRUE(chat_loop::record::Record::load_all(team.folder()).empty());
+    }
+    EXPECT_EQ(state.conversations_from_cloud("team", {}).wait().size(), 1u);
+
     // Removing the app removes the conversation about it, here and in the cloud.
     ASSERT_TRUE(state.remove_app("team", "notes").wait());
     EXPECT_TRUE(chat_loop::record::Record::load_all(team.folder()).empty());

@@ -355,6 +355,46 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     EXPECT_FALSE(ada.state->host()->space(brought->id).value().in_cloud());
 }
 
+// An export previewed into a cloud space has the service check the ids it would keep; when
+// the service can't be reached, the person reads the cloud's own sentence for that.
+TEST_F(LiveCloud, AnExportPreviewsIdsAreCheckedByTheServiceAndItsSilenceIsSaidInWords) {
+    namespace catalog = zorv_data::catalog;
+    Root ada("preview", cloud->address);
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    auto made = ada.finish(ada.state->create_cloud_space("Team", "", "green"));
+    ASSERT_TRUE(made) << trouble_of(made);
+    // The check goes through the space's link: wait until it reached the service.
+    auto const link = ada.state->host()->space(*made).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
+        ::usleep(10000);
+
+    // The space's schema as the import sheet would pass it: a notes table with a title.
+    catalog::CatalogTable notes;
+    notes.id = catalog::TableId{900};
+    notes.app = notes.name = "notes";
+    notes.physical = "t900";
+    notes.columns = {catalog::CatalogColumn{1, "title", "c1", catalog::ColumnKind{catalog::KindType::Text, {}}, false,
+                                            std::nullopt, false, true}};
+    notes.next = 2;
+    zorv_host::exports::ImportSchema schema;
+    schema.tables.tables = {notes};
+    schema.member = "ada";
+    schema.integer_range = zorv_host::exports::IntegerRange::Bits53;
+    zorv_data::import::parse::ExportTableSource table{"notes", "notes", {"id", "title"}, {}, {}};
+    table.rows.push_back(zorv_core::json::Object{}.add("id", 4).add("title", "Milk"));
+    live::safety::ExportToPreview source{{table}, std::nullopt, std::nullopt, std::nullopt};
+
+    auto checked = ada.finish(ada.state->preview_import_export(*made, source, schema, true));
+    ASSERT_TRUE(checked) << checked.error();
+    ASSERT_EQ(checked->tables.size(), 1u);
+
+    cloud.reset();
+    auto unchecked = ada.finish(ada.state->preview_import_export(*made, source, schema, true));
+    ASSERT_FALSE(unchecked);
+    EXPECT_EQ(unchecked.error(), live::cloud::trouble({live::cloud::Problem::Kind::NoAnswer, {}}));
+}
+
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/chat_loop/live_loop.h"
 #include "app/json_file.h"
 #include "app/live/kept_conversations.h"
+#include "app/live/open_loops.h"
 #include "app/log.h"
 #include "app/time.h"
 
@@ -159,6 +160,7 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     live->m_pool = opening.pool;
     live->m_chats = opening.chats ? std::move(opening.chats) : conversations::none();
     live->m_approval_wait = opening.approval_wait;
+    live->m_loops = std::make_shared<OpenLoops>();
     auto& preferences = live->m_preferences;
 
     // 1. The settings; unreadable ones give the defaults.
@@ -1109,6 +1111,42 @@ std::optional<zorv_host::space::Space> opened_for_import(zorv_host::Host& host, 
     return std::nullopt;
 }
 
+// Which tables already hold ids the previewed export would keep. A cloud space asks the
+// service; when it refuses or fails, the log keeps its reason and the person reads the
+// cloud's sentence. A space on this computer answers from its store in the host's words.
+Result<std::set<std::pair<std::string, std::string>>, std::string> colliding_for_preview(
+    zorv_host::space::Space const& space, std::vector<zorv_data::import::preview::CandidateIds> const& candidates) {
+    namespace ex = zorv_host::exports;
+    if (!space.in_cloud()) {
+        std::vector<ex::IdCandidate> asked;
+        for (auto const& candidate : candidates)
+            asked.push_back(ex::IdCandidate{candidate.app, candidate.table, candidate.ids});
+        auto colliding = ex::colliding_tables(space, asked);
+        if (colliding)
+            return std::move(*colliding);
+        log::failed("import IDs weren't checked", colliding.error());
+        return tl::unexpected(colliding.error().to_string());
+    }
+    std::vector<zorv_host::cloud::IdsToCheck> asked;
+    for (auto const& candidate : candidates) {
+        zorv_host::cloud::IdsToCheck table{candidate.app, candidate.table, {}};
+        for (auto id : candidate.ids)
+            if (ex::preserves_row_id(ex::IntegerRange::Bits53, id))
+                table.ids.push_back(id);
+        if (!table.ids.empty())
+            asked.push_back(std::move(table));
+    }
+    if (asked.empty())
+        return std::set<std::pair<std::string, std::string>>{};
+    auto answer = zorv_host::cloud::colliding_ids(space, asked);
+    if (answer)
+        return std::move(*answer);
+    auto problem = cloud::problem_of(answer.error());
+    if (problem.kind == cloud::Problem::Kind::Refused || problem.kind == cloud::Problem::Kind::Failed)
+        log::failed("import IDs weren't checked", problem.text);
+    return tl::unexpected(cloud::trouble(problem));
+}
+
 }
 
 Task<Result<safety::ImportFile, std::string>> Live::read_import_file(std::string const& space_id, std::filesystem::path path) {
@@ -1157,7 +1195,10 @@ Task<Result<zorv_data::import::preview::ExportPreview, std::string>> Live::previ
         settings.zone = time::local_zone();
         settings.shared = shared;
         zorv_data::import::parse::Export exported{source.tables, source.space, source.exported_at};
-        return zorv_host::exports::preview_export(*space, source.folder, exported, schema, std::move(settings));
+        auto colliding = [&space = *space](std::vector<zorv_data::import::preview::CandidateIds> const& candidates) {
+            return colliding_for_preview(space, candidates);
+        };
+        return zorv_host::exports::preview_export(*space, source.folder, exported, schema, std::move(settings), colliding);
     });
 }
 
@@ -1289,17 +1330,26 @@ std::shared_ptr<zorv_mac::chat_loop::ChatLoop> Live::chat_loop(std::string const
     if (!space)
         return nullptr;
     auto cloud = space->link() ? conversations_in_cloud(*space) : nullptr;
-    return zorv_mac::chat_loop::for_live(*this, space_id, std::move(record), std::move(snapshots), std::move(executor), std::move(cloud));
+    auto id = record.id;
+    auto loop = zorv_mac::chat_loop::for_live(*this, space_id, std::move(record), std::move(snapshots), std::move(executor),
+                                              std::move(cloud));
+    if (loop)
+        m_loops->add(space_id, id, loop);
+    return loop;
 }
 
 Task<std::vector<zorv_mac::chat_loop::record::Record>> Live::conversations_from_cloud(std::string const& space_id,
                                                                                       std::set<std::string> running) {
-    return spawn(m_pool, [host = m_host, space_id, running = std::move(running)]() -> std::vector<zorv_mac::chat_loop::record::Record> {
+    return spawn(m_pool, [host = m_host, loops = m_loops, space_id,
+                          running = std::move(running)]() -> std::vector<zorv_mac::chat_loop::record::Record> {
         auto space = host->space(space_id);
         if (!space || !space->link())
             return {};
         auto conversations = conversations_in_cloud(*space);
-        return zorv_mac::chat_loop::kept::brought_from_cloud(*conversations, [&running](std::string const& id) { return running.count(id) > 0; });
+        // The given ids are the window's at the call; the loops made since are asked too.
+        return zorv_mac::chat_loop::kept::brought_from_cloud(*conversations, [&](std::string const& id) {
+            return running.count(id) > 0 || loops->open(space_id, id);
+        });
     });
 }
 

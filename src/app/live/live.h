@@ -71,6 +71,8 @@ class ChatLoop;
 
 namespace zorv_mac::live {
 
+class OpenLoops;
+
 // What the live state uses of this computer's services; the start-up fills it from the
 // desktop's bundle, tests with fakes.
 struct Mac {
@@ -396,8 +398,9 @@ public:
                                                              zorv_agent::channel::Sender<model::chat::Conversation> snapshots,
                                                              Pool executor);
     // The conversations the cloud keeps for a cloud space that this computer lacks or holds
-    // older, saved here; those whose loops run (`running`) are left alone. Empty for a space
-    // that doesn't open or lives on this computer.
+    // older, saved here; those whose loops run (`running`, and every loop made by chat_loop
+    // and still held) are left alone. Empty for a space that doesn't open or lives on this
+    // computer.
     Task<std::vector<zorv_mac::chat_loop::record::Record>> conversations_from_cloud(std::string const& space,
                                                                                     std::set<std::string> running);
     zorv_core::Result<void> keep_published(feed::Published const& published);
@@ -468,6 +471,7 @@ private:
     Pool m_pool;
     std::shared_ptr<cloud::Client> m_cloud;
     std::shared_ptr<conversations::Store> m_chats;
+    std::shared_ptr<OpenLoops> m_loops;
     std::chrono::milliseconds m_approval_wait{};
 };
 
