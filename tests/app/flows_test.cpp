@@ -667,11 +667,14 @@ std::vector<Member> team() {
 }
 
 TEST(FlowSheets, WhoSeesChangeOnTheMembersSheet) {
-    // Rows: owner, admin, member, guest; the person is one of them (marked as "you").
-    struct { SpaceRole person; char const* shown; } rows[] = {
-        {SpaceRole::Owner, "1111"}, {SpaceRole::Admin, "0111"}, {SpaceRole::Member, "0000"}, {SpaceRole::Guest, "0000"}};
+    // Rows: owner, admin, member, guest; the person is one of them (marked as "you"). The
+    // list's own row wins over the role kept here, which lags for a space just made.
+    struct { SpaceRole person; char const* shown; SpaceRole kept; } rows[] = {
+        {SpaceRole::Owner, "1111", SpaceRole::Owner}, {SpaceRole::Admin, "0111", SpaceRole::Admin},
+        {SpaceRole::Member, "0000", SpaceRole::Member}, {SpaceRole::Guest, "0000", SpaceRole::Guest},
+        {SpaceRole::Owner, "1111", SpaceRole::Member}};
     for (auto const& row : rows) {
-        Rig rig(with_role(row.person));
+        Rig rig(with_role(row.kept));
         auto listed = team();
         for (auto& m : listed)
             m.me = m.role == row.person;

@@ -2,8 +2,8 @@
 
 #include "app/live/text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace zorv_mac::flows {
 
@@ -26,13 +26,11 @@ std::string bytes_text(std::uint64_t bytes) {
         value /= 1000;
         ++unit;
     }
+    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB". std::to_chars, not printf:
+    // the window's toolkit sets the desktop's locale, and one such as de_DE would write "1,5 MB".
     char buffer[64];
-    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB".
-    if (value >= 10)
-        std::snprintf(buffer, sizeof buffer, "%.0f %s", value, units[unit]);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.1f %s", value, units[unit]);
-    return buffer;
+    auto const written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, value >= 10 ? 0 : 1);
+    return std::string(buffer, written.ptr) + " " + units[unit];
 }
 
 std::string capitalized(std::string_view text) {

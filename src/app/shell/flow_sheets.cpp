@@ -5,6 +5,23 @@
 
 namespace zorv_mac::shell {
 
+namespace {
+
+// The cloud's list of members is the newest word on the person's own role in the space: one
+// made in the cloud a moment ago reads as a member's until its link has caught up, and the
+// member sheets would offer its owner nothing to change.
+live::workspace::Space as_listed(live::workspace::Space space, flows::Flows const& flows) {
+    if (auto const* listed = std::get_if<flows::members::Listed>(&flows.member_listing))
+        for (auto const& member : listed->members)
+            if (member.me) {
+                space.role = member.role;
+                break;
+            }
+    return space;
+}
+
+}
+
 std::optional<gui::Element> flow_sheet(Shell& shell, flows::Flows& flows, Overlay const& shown, gui::Window& window,
                                        gui::App& app) {
     auto space_of = [&](std::string const& id) { return shell.data.workspace.find(id); };
@@ -15,7 +32,7 @@ std::optional<gui::Element> flow_sheet(Shell& shell, flows::Flows& flows, Overla
     }
     if (auto const* members = std::get_if<overlay::Members>(&shown)) {
         if (auto const* space = space_of(members->space))
-            return sheets::members_sheet(shell, flows, *space, window, app);
+            return sheets::members_sheet(shell, flows, as_listed(*space, flows), window, app);
         return gui::Element(gui::div());
     }
     if (auto const* leave = std::get_if<overlay::LeaveSpace>(&shown)) {
@@ -25,12 +42,12 @@ std::optional<gui::Element> flow_sheet(Shell& shell, flows::Flows& flows, Overla
     }
     if (auto const* removing = std::get_if<overlay::RemoveMember>(&shown)) {
         if (auto const* space = space_of(removing->space))
-            return sheets::remove_member_sheet(shell, flows, *space, removing->member, window, app);
+            return sheets::remove_member_sheet(shell, flows, as_listed(*space, flows), removing->member, window, app);
         return gui::Element(gui::div());
     }
     if (auto const* sheet = std::get_if<overlay::MemberSheet>(&shown)) {
         if (auto const* space = space_of(sheet->space))
-            return sheets::member_sheet(shell, flows, *space, sheet->member, window, app);
+            return sheets::member_sheet(shell, flows, as_listed(*space, flows), sheet->member, window, app);
         return gui::Element(gui::div());
     }
     if (auto const* hand_on = std::get_if<overlay::HandOn>(&shown)) {
