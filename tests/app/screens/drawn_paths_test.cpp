@@ -5,7 +5,7 @@
 #include "app/screens/pictures.h"
 #include "app/screens/transcript.h"
 #include "fixture.h"
-#include "store_fixture.h"
+#include "app/store_fixture.h"
 
 #include "gui/color.h"
 #include "gui/headless/raster.h"
@@ -21,7 +21,7 @@
 #include <numbers>
 #include <sstream>
 
-namespace zorv_mac::screens {
+namespace zorv_mac::screens::drawn_paths_test {
 namespace {
 
 using gui::headless::Raster;

@@ -3,8 +3,8 @@
 #include "app/live/live.h"
 #include "app/screens/settings/layout_work.h"
 #include "app/secrets/memory.h"
-#include "landed.h"
-#include "store_fixture.h"
+#include "app/landed.h"
+#include "app/store_fixture.h"
 
 #include "check/layout.h"
 #include "host/turns/answer.h"
@@ -16,7 +16,7 @@
 
 #include <thread>
 
-namespace zorv_mac::settings {
+namespace zorv_mac::settings::layout_work_test {
 namespace {
 
 struct Running {
