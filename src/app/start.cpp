@@ -13,6 +13,7 @@
 #include "app/menus.h"
 #include "app/badges.h"
 #include "app/screens/settings/keeping.h"
+#include "app/screens/settings/layout_work.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_live.h"
@@ -674,6 +675,19 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
     keeping.themes.use_theme_of_all_spaces = [weak](std::string const& space) -> zorv_core::Result<void> {
         auto program = weak.lock();
         return program ? zorv_mac::live::Live::set_own_theme(*program->live->host(), space, std::nullopt) : zorv_core::Result<void>{};
+    };
+    keeping.change_layout = [weak](std::string const& id, settings::LayoutWork const& work,
+                                   std::function<void(settings::LayoutAnswer)> done) {
+        auto program = weak.lock();
+        if (!program)
+            return;
+        auto space = program->live->host()->space(id);
+        if (!space) {
+            done(tl::make_unexpected(std::move(space).error()));
+            return;
+        }
+        live::spawn(program->pool.get_executor(), [space = std::move(*space), work] { return settings::run_layout_work(space, work); })
+            .then(program->ui->get_executor(), std::move(done));
     };
     keeping.themes.refresh_spaces = [weak] {
         auto program = weak.lock();

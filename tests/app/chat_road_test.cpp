@@ -373,6 +373,24 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     ASSERT_TRUE(settle([&] { return is(cu::Failed{}); }));
     EXPECT_EQ(std::get<cu::Failed>(cards.at(key)).text, changed_again);
 
+    // Two layout changes; this card undoes the second, then the first is undone elsewhere.
+    // The last undone change is now the other one: this card's Redo does not bring it back.
+    cards.clear();
+    auto second = layout, third = layout;
+    second["app.tsx"] += "// Narrower again.\n";
+    third["app.tsx"] = second["app.tsx"] + "// And wider once more.\n";
+    ASSERT_EQ(zorv_test::land(home, "default-layout", second), "");
+    ASSERT_EQ(zorv_test::land(home, "default-layout", third), "");
+    hands.undo_change("c1", "default-layout");
+    ASSERT_TRUE(settle([&] { return is(cu::Undone{}); }));
+    EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), second["app.tsx"]);
+    ASSERT_TRUE(zorv_host::turns::undo_layout(home, false));
+    auto const before = zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx");
+    hands.redo_change("c1", "default-layout");
+    ASSERT_TRUE(settle([&] { return is(cu::Failed{}); }));
+    EXPECT_EQ(std::get<cu::Failed>(cards.at(key)).text, changed_again);
+    EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), before) << "the other undo stays";
+
     // Another card's key is not a layout or theme: nothing happens.
     hands.undo_change("c1", "notes");
     EXPECT_EQ(cards.size(), 1u);

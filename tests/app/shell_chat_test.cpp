@@ -4,6 +4,7 @@
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/shell.h"
+#include "app/shell/window_hands.h"
 #include "screens/fixture.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -217,6 +218,21 @@ TEST(ShellChat, AMessageThatReachesNoLoopIsKept) {
     EXPECT_TRUE(std::holds_alternative<nav::Home>(chat.shell.nav.screen)) << "the page stays";
     EXPECT_EQ(chat.controller.composer_note, chat::not_delivered);
     EXPECT_TRUE(chat.controller.awaited.empty());
+
+    // The welcome's first request, which Chat did not take, goes back to its composer and
+    // the welcome stays.
+    WindowHands hands(chat.shell, {});
+    chat.shell.hands = &hands;
+    chat.shell.navigate([](nav::Nav& n) { n.screen = nav::Welcome{}; });
+    chat.shell.fields[FieldId::Wish] = "A plant diary";
+    chat.shell.on_field(FieldId::Wish, field_event::Submitted{"A plant diary"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Wish], "A plant diary");
+    EXPECT_TRUE(std::holds_alternative<nav::Welcome>(chat.shell.nav.screen));
+    // So does the ask field's.
+    chat.shell.fields[FieldId::Ask] = "Track my spending";
+    chat.shell.on_field(FieldId::Ask, field_event::Submitted{"Track my spending"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Ask], "Track my spending");
+    chat.shell.hands = nullptr;
 
     // Blank text and no pictures: nothing is sent and nothing is said.
     chat.loops.refuse = false;

@@ -20,7 +20,8 @@ bool on_field(Shell& shell, FieldId id, FieldEvent const& event) {
             shell.chat->composer_submitted(submitted->text);
         return true;
     case FieldId::Wish:
-        // The field empties at once: the welcome gives way to the conversation.
+        // The field empties at once: the welcome gives way to the conversation, and a
+        // request Chat did not take comes back to it.
         if (shell.no_agent())
             return true;
         shell.fields[FieldId::Wish].clear();
@@ -35,8 +36,9 @@ bool on_field(Shell& shell, FieldId id, FieldEvent const& event) {
         }
         if (shell.no_agent() || !shell.chat)
             return true;
-        shell.fields[FieldId::Ask].clear();
-        shell.chat->start_conversation({submitted->text, {}});
+        // The text leaves the field only once a conversation took it.
+        if (shell.chat->start_conversation({submitted->text, {}}))
+            shell.fields[FieldId::Ask].clear();
         shell.tell(ask::Redraw{});
         return true;
     default: return false;

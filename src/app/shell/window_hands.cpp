@@ -45,12 +45,14 @@ chat_loop::Command loop_command(screens::Command const& command) {
                       command);
 }
 
-// Undoes (or redoes) the last change of a theme or layout card's kind in the space.
-zorv_core::Result<turns::UndoOutcome> take_back(zorv_host::space::Space const& space, std::string const& key, bool redo) {
+// Undoes the last change of a theme or layout card's kind in the space, or redoes the undo
+// `only` names when it is still the last one undone.
+zorv_core::Result<turns::UndoOutcome> take_back(zorv_host::space::Space const& space, std::string const& key, bool redo,
+                                                std::optional<std::uint64_t> only = std::nullopt) {
     if (key == "themes")
-        return redo ? turns::redo_last_undo(space, "themes") : turns::undo_last_change(space, "themes");
+        return redo ? turns::redo_last_undo(space, "themes", only) : turns::undo_last_change(space, "themes");
     bool own = key == "default-layout@";
-    return redo ? turns::redo_layout(space, own) : turns::undo_layout(space, own);
+    return redo ? turns::redo_layout(space, own, only) : turns::undo_layout(space, own);
 }
 
 }
@@ -75,15 +77,18 @@ void WindowHands::welcomed() {
         log::failed("the welcome could not be kept as finished", saved.error());
 }
 
+// The welcome ends only once Chat took the request; a start that failed puts the request
+// back in the welcome's composer, so that nothing typed is lost.
 void WindowHands::build_first_app(std::string text) {
     if (blank(text) || !m_shell.chat)
         return;
+    if (!m_shell.chat->start_conversation({text, {}})) {
+        log::failed("the first app could not be started", "Chat did not take the request");
+        m_shell.fields[FieldId::Wish] = std::move(text);
+        m_shell.tell(ask::Redraw{});
+        return;
+    }
     welcomed();
-    m_shell.navigate([](nav::Nav& n) {
-        n.screen = nav::App{"chat"};
-        n.conversation = nav::NewConversation{};
-    });
-    m_shell.chat->start_conversation({std::move(text), {}});
 }
 
 void WindowHands::start_without_an_app() {
@@ -184,7 +189,7 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
         if (!outcome)
             return cu::Failed{outcome.error().to_string()};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
-            return cu::Undone{undid(done->summary), std::nullopt};
+            return cu::Undone{undid(done->summary), done->commit};
         return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
     }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
@@ -196,8 +201,8 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
     });
 }
 
-// Redo brings back the change this card's undo took back: the last undone change of the
-// card's own kind (its themes or its layout), never another card's.
+// Redo brings back exactly the change this card's undo took back, while that undo is still
+// the last one of the card's kind (its themes or its layout); never another card's.
 void WindowHands::redo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
     if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
@@ -207,13 +212,16 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
     auto const* undone = found == m_shell.chat->card_undos.end() ? nullptr : std::get_if<cu::Undone>(&found->second);
     if (!undone)
         return;
+    auto const commit = undone->commit;
     found->second = cu::Redoing{undone->text};
     m_shell.tell(ask::Redraw{});
-    live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key]() -> std::optional<CardUndo> {
+    live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key, commit]() -> std::optional<CardUndo> {
+        if (!commit)
+            return cu::Failed{changed_again};
         auto opened = host->space(space);
         if (!opened)
             return cu::Failed{opened.error().to_string()};
-        auto outcome = take_back(*opened, key, true);
+        auto outcome = take_back(*opened, key, true, commit);
         if (!outcome)
             return cu::Failed{outcome.error().to_string()};
         if (std::holds_alternative<turns::take_back_outcome::Done>(*outcome))

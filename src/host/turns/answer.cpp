@@ -213,34 +213,35 @@ Result<void> let_chat_read_data(space::Space const& space, bool allowed) {
     return tl::make_unexpected(cant_be_reached());
 }
 
-Result<void> taken_back(Answered const& answered) {
+Result<std::optional<std::uint64_t>> taken_back(Answered const& answered) {
     if (!answered)
         return tl::make_unexpected(cant_be_reached());
-    if (std::holds_alternative<answer::Landed>(*answered))
-        return {};
+    if (auto const* landed = std::get_if<answer::Landed>(&*answered))
+        return landed->commit.id;
     if (auto const* refused = std::get_if<answer::Refused>(&*answered))
         return tl::make_unexpected(failed(refused->words));
     return tl::make_unexpected(failed(cant_take_back));
 }
 
-Result<UndoOutcome> take_back_last(space::Space const& space, std::string const& app, bool redo) {
+Result<UndoOutcome> take_back_last(space::Space const& space, std::string const& app, bool redo,
+                                   std::optional<std::uint64_t> only) {
     auto const turn = system::fresh_turn();
     if (space.in_cloud()) {
         auto state = space.link()->app(app);
         if (!state)
             return UndoOutcome{take_back_outcome::Nothing{}};
         auto const& step = redo ? state->redo : state->undo;
-        if (!step)
+        if (!step || (only && step->commit != *only))
             return UndoOutcome{take_back_outcome::Nothing{}};
         TurnAsk ask = redo ? TurnAsk{ask::Redo{turn, step->commit}} : TurnAsk{ask::Undo{turn, step->commit}};
-        ZORV_TRY(taken_back(ZORV_TRY(answer_turn(space, std::move(ask)))));
-        return UndoOutcome{take_back_outcome::Done{step->summary}};
+        auto const landed = ZORV_TRY(taken_back(ZORV_TRY(answer_turn(space, std::move(ask)))));
+        return UndoOutcome{take_back_outcome::Done{step->summary, landed}};
     }
     auto sqlite = ZORV_TRY(space::sqlite_store(space));
     auto const lister = zorv_data::store::lister_of(*sqlite);
     auto step = ZORV_TRY((redo ? zorv_data::history::last_undo(lister, app) : zorv_data::history::last_turn(lister, app))
                              .map_error(space::general));
-    if (!step)
+    if (!step || (only && step->change.id != *only))
         return UndoOutcome{take_back_outcome::Nothing{}};
     TurnAsk ask = redo ? TurnAsk{ask::Redo{turn, step->change.id}} : TurnAsk{ask::Undo{turn, step->change.id}};
     ZORV_TRY(mark_landing(space, turn, step->change.apps));
@@ -254,7 +255,7 @@ Result<UndoOutcome> take_back_last(space::Space const& space, std::string const&
     clear_landing(space, turn);
     ZORV_TRY(space::write_space_brief(space));
     tell_everything_changed(space);
-    return UndoOutcome{take_back_outcome::Done{step->intent}};
+    return UndoOutcome{take_back_outcome::Done{step->intent, *back}};
 }
 
 Result<UndoOutcome> undo_last_change(space::Space const& space, std::string const& app) {
@@ -263,8 +264,8 @@ Result<UndoOutcome> undo_last_change(space::Space const& space, std::string cons
     return take_back_last(space, app, false);
 }
 
-Result<RedoOutcome> redo_last_undo(space::Space const& space, std::string const& app) {
-    return take_back_last(space, app, true);
+Result<RedoOutcome> redo_last_undo(space::Space const& space, std::string const& app, std::optional<std::uint64_t> only) {
+    return take_back_last(space, app, true, only);
 }
 
 Result<UndoOutcome> undo_layout(space::Space const& space, bool own) {
@@ -274,25 +275,25 @@ Result<UndoOutcome> undo_layout(space::Space const& space, bool own) {
     return take_back_last(space, std::string(zorv_core::app::layout_app), false);
 }
 
-Result<RedoOutcome> redo_layout(space::Space const& space, bool own) {
+Result<RedoOutcome> redo_layout(space::Space const& space, bool own, std::optional<std::uint64_t> only) {
     if (own)
-        return take_back_own_layout(space, true);
-    return take_back_last(space, std::string(zorv_core::app::layout_app), true);
+        return take_back_own_layout(space, true, only);
+    return take_back_last(space, std::string(zorv_core::app::layout_app), true, only);
 }
 
-Result<UndoOutcome> take_back_own_layout(space::Space const& space, bool redo) {
+Result<UndoOutcome> take_back_own_layout(space::Space const& space, bool redo, std::optional<std::uint64_t> only) {
     if (!space.in_cloud())
         return UndoOutcome{take_back_outcome::Nothing{}};
     auto own = space.link()->own_layout();
     if (!own)
         return UndoOutcome{take_back_outcome::Nothing{}};
     auto const& step = redo ? own->redo : own->undo;
-    if (!step)
+    if (!step || (only && step->commit != *only))
         return UndoOutcome{take_back_outcome::Nothing{}};
     auto const turn = system::fresh_turn();
     TurnAsk ask = redo ? TurnAsk{ask::Redo{turn, step->commit}} : TurnAsk{ask::Undo{turn, step->commit}};
-    ZORV_TRY(taken_back(ZORV_TRY(answer_turn(space, std::move(ask)))));
-    return UndoOutcome{take_back_outcome::Done{step->summary}};
+    auto const landed = ZORV_TRY(taken_back(ZORV_TRY(answer_turn(space, std::move(ask)))));
+    return UndoOutcome{take_back_outcome::Done{step->summary, landed}};
 }
 
 Result<void, UndoFailure> try_undo_change(space::Space const& space, std::uint64_t commit) {

@@ -53,28 +53,35 @@ std::optional<turn_outcome::Problems> unreached_turn(space::Space const& space);
 // computer is always read, and an unreached one takes no change now.
 zorv_core::Result<void> let_chat_read_data(space::Space const& space, bool allowed);
 
-// The answer of an undo or redo as a failure for the person, or nothing when it landed.
-zorv_core::Result<void> taken_back(Answered const& answered);
+// The answer of an undo or redo as a failure for the person, or the commit it landed as.
+zorv_core::Result<std::optional<std::uint64_t>> taken_back(Answered const& answered);
 
 namespace take_back_outcome {
 struct Nothing {
     bool operator==(Nothing const&) const = default;
 };
-// The summary of the change taken back, as the history keeps it.
+// The summary of the change taken back, as the history keeps it, and the commit the undo or
+// redo landed as (the one a later redo of this undo takes).
 struct Done {
     std::string summary;
+    std::optional<std::uint64_t> commit = std::nullopt;
     bool operator==(Done const&) const = default;
 };
 }
 using UndoOutcome = std::variant<take_back_outcome::Nothing, take_back_outcome::Done>;
 using RedoOutcome = UndoOutcome;
 
-zorv_core::Result<UndoOutcome> take_back_last(space::Space const& space, std::string const& app, bool redo);
+// Each takes back the app's last change (or redoes its last undo). Given `only`, the step
+// is taken only when it is that commit, and Nothing comes when another change stands first.
+zorv_core::Result<UndoOutcome> take_back_last(space::Space const& space, std::string const& app, bool redo,
+                                              std::optional<std::uint64_t> only = std::nullopt);
 zorv_core::Result<UndoOutcome> undo_last_change(space::Space const& space, std::string const& app);
-zorv_core::Result<RedoOutcome> redo_last_undo(space::Space const& space, std::string const& app);
+zorv_core::Result<RedoOutcome> redo_last_undo(space::Space const& space, std::string const& app,
+                                              std::optional<std::uint64_t> only = std::nullopt);
 zorv_core::Result<UndoOutcome> undo_layout(space::Space const& space, bool own);
-zorv_core::Result<RedoOutcome> redo_layout(space::Space const& space, bool own);
-zorv_core::Result<UndoOutcome> take_back_own_layout(space::Space const& space, bool redo);
+zorv_core::Result<RedoOutcome> redo_layout(space::Space const& space, bool own, std::optional<std::uint64_t> only = std::nullopt);
+zorv_core::Result<UndoOutcome> take_back_own_layout(space::Space const& space, bool redo,
+                                                    std::optional<std::uint64_t> only = std::nullopt);
 
 namespace undo_failure {
 struct Refused {

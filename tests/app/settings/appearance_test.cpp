@@ -232,7 +232,7 @@ TEST(SettingsAppearance, LayoutSectionOfAnEditedSpace) {
     s.redraw();
     ASSERT_TRUE(s.click("use-official-layout"));
     EXPECT_EQ(s.last_call(), "use_official_layout(home)");
-    s.editor.layout_step = LayoutStep{"home", LayoutStep::State::Undone, "Undid “Moved the list”."};
+    s.editor.layout_step = LayoutStep{"home", LayoutStep::State::Undone, "Undid “Moved the list”.", false, std::nullopt};
     s.redraw();
     EXPECT_TRUE(s.bounds("layout-step-note"));
     ASSERT_TRUE(s.click("redo-layout-step"));

@@ -3,6 +3,8 @@
 #include "app/screens/settings/keeping.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
+#include "app/updates/service.h"
+#include "host/space/layout.h"
 
 #include "gui/headless/host.h"
 
@@ -18,6 +20,16 @@ struct Asks final : shell::Outside {
     int count() const {
         return static_cast<int>(std::count_if(asks.begin(), asks.end(), [](auto const& a) { return std::holds_alternative<Kind>(a); }));
     }
+};
+
+// The update service as the General page reaches it.
+struct RecordedUpdates final : updates::Updates {
+    std::vector<std::string> heard;
+    updates::States start(bool) override { return updates::States(std::make_shared<updates::States::Queue>()); }
+    void check_now() override { heard.push_back("check now"); }
+    void check_automatically(bool on) override { heard.push_back(on ? "automatically on" : "automatically off"); }
+    void restart_to_update() override { heard.push_back("restart"); }
+    std::optional<feed::Published> published() override { return std::nullopt; }
 };
 
 shell::Start signed_in_start() {
@@ -200,6 +212,19 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     EXPECT_FALSE(r.shell.data.settings.fault_reports);
     EXPECT_FALSE(r.preferences.fault_reports);
 
+    // The Updates section reaches the window's update service.
+    auto updates = std::make_shared<RecordedUpdates>();
+    r.shell.running.updates = updates;
+    bool const automatically = r.shell.data.settings.check_for_updates;
+    ASSERT_TRUE(r.press("check-for-updates-now"));
+    ASSERT_TRUE(r.press("check-for-updates"));
+    EXPECT_EQ(r.shell.data.settings.check_for_updates, !automatically);
+    EXPECT_EQ(r.preferences.check_for_updates, !automatically);
+    r.shell.updater = updating::Ready{"Faster", {9, 9, 0}};
+    r.page(nav::SettingsPage::General);
+    ASSERT_TRUE(r.press("restart-to-update"));
+    EXPECT_EQ(updates->heard, (std::vector<std::string>{"check now", automatically ? "automatically off" : "automatically on", "restart"}));
+
     live::workspace::AppEntry notes;
     notes.manifest.id = "notes";
     notes.manifest.name = "Notes";
@@ -209,6 +234,58 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     EXPECT_EQ(r.kept, (std::vector<std::string>{"take back notes"}));
     r.w->run_until_idle();
     EXPECT_FALSE(r.w->bounds("take-back-permission-0"));
+}
+
+// The Appearance page's layout choice and its step through the window's keeping: the choice
+// becomes a step that Undo takes back, and Redo asks for exactly what that Undo took.
+TEST(SettingsInShell, LayoutChoicesAndTheirStep) {
+    Wired r;
+    std::vector<std::string> asked;
+    std::vector<LayoutAnswer> answers;  // the answers still to give, first first
+    r.host.app().global<Keeping>().change_layout = [&](std::string const& space, LayoutWork const& work,
+                                                       std::function<void(LayoutAnswer)> done) {
+        if (auto const* choice = std::get_if<LayoutChoice>(&work))
+            asked.push_back(space + " choice " + std::to_string(static_cast<int>(*choice)));
+        else {
+            auto const& back = std::get<LayoutTakeBack>(work);
+            asked.push_back(space + (back.redo ? " redo" : " undo") + (back.own ? " own" : "") +
+                            (back.only ? " only " + std::to_string(*back.only) : ""));
+        }
+        ASSERT_FALSE(answers.empty());
+        auto answer = std::move(answers.front());
+        answers.erase(answers.begin());
+        done(std::move(answer));
+    };
+    r.shell.data.workspace.spaces[0].layout_seen = zorv_host::space::SeenLayout{false, false, true, false, true};
+    r.page(nav::SettingsPage::Appearance);
+    ASSERT_TRUE(r.press("theme-space"));
+    ASSERT_TRUE(r.press("theme-space-option-1"));
+    EXPECT_FALSE(r.w->bounds("undo-layout-step"));
+
+    answers.push_back(std::optional<TakenBack>{});
+    ASSERT_TRUE(r.press("use-official-layout"));
+    ASSERT_TRUE(r.w->bounds("undo-layout-step"));
+    EXPECT_FALSE(r.w->bounds("layout-step-note"));
+
+    answers.push_back(std::optional<TakenBack>{TakenBack{"Go back to the official Default Layout", 42}});
+    ASSERT_TRUE(r.press("undo-layout-step"));
+    EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    ASSERT_TRUE(r.w->bounds("redo-layout-step"));
+
+    // The last undone change is no longer this one: the note says so and no button is left.
+    answers.push_back(std::optional<TakenBack>{});
+    ASSERT_TRUE(r.press("redo-layout-step"));
+    EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    EXPECT_FALSE(r.w->bounds("redo-layout-step"));
+    EXPECT_FALSE(r.w->bounds("undo-layout-step"));
+
+    // A choice that fails is a note of its own.
+    answers.push_back(zorv_core::make_unexpected(zorv_core::Error::failed("the cloud can't be reached")));
+    ASSERT_TRUE(r.press("use-official-layout"));
+    EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    EXPECT_FALSE(r.w->bounds("undo-layout-step"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"home choice 1", "home undo", "home redo only 42", "home choice 1"}));
+    EXPECT_TRUE(answers.empty());
 }
 
 }

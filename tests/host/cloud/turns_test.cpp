@@ -131,10 +131,16 @@ TEST(CloudTurns, ThePersonsUndoAndRedoTakeTheStepsTheCloudSendsWithTheApp) {
 
     auto const undone = turns::undo_last_change(space, "notes");
     ASSERT_TRUE(undone) << undone.error().to_string();
-    EXPECT_EQ(*undone, turns::UndoOutcome{turns::take_back_outcome::Done{"Rename the notes"}});
+    ASSERT_TRUE(std::holds_alternative<turns::take_back_outcome::Done>(*undone));
+    auto const undo = std::get<turns::take_back_outcome::Done>(*undone);
+    EXPECT_EQ(undo.summary, "Rename the notes");
+    ASSERT_TRUE(undo.commit);
     ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.app("notes")->redo.has_value(); }));
     EXPECT_NE(link.app("notes")->sources.files.at("app.tsx").find("First"), std::string::npos);
-    auto const redone = turns::redo_last_undo(space, "notes");
+    // The redo step the cloud tells is the undo's own commit.
+    EXPECT_EQ(link.app("notes")->redo->commit, *undo.commit);
+    EXPECT_EQ(turns::redo_last_undo(space, "notes", *undo.commit + 1).value(), turns::UndoOutcome{turns::take_back_outcome::Nothing{}});
+    auto const redone = turns::redo_last_undo(space, "notes", undo.commit);
     ASSERT_TRUE(redone) << redone.error().to_string();
     EXPECT_TRUE(std::holds_alternative<turns::take_back_outcome::Done>(*redone));
     EXPECT_TRUE(cloud_test::wait_for(link, [&] {

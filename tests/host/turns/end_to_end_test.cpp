@@ -132,7 +132,8 @@ TEST(EndToEnd, AnAgentsAppLandsRunsOnItsDataAndIsUndoneAndRedone) {
     // Undo the turn: the app's folder, sources and table go; its rows stay kept for a redo.
     auto undone = turns::undo_last_change(space, "todo");
     ASSERT_TRUE(undone) << undone.error().to_string();
-    EXPECT_EQ(*undone, turns::UndoOutcome{turns::take_back_outcome::Done{"To-do was made"}});
+    ASSERT_TRUE(std::holds_alternative<turns::take_back_outcome::Done>(*undone));
+    EXPECT_EQ(std::get<turns::take_back_outcome::Done>(*undone).summary, "To-do was made");
     auto after_undo = look();
     EXPECT_EQ(after_undo.files, turns::Files{});
     EXPECT_EQ(zorv_host::space::sources(space, "todo").value().files, turns::Files{});

@@ -187,9 +187,19 @@ TEST_F(Finish, UndoAndRedoOfAnAppsLastChange) {
     write_app("todo", turns_test::todo_app());
     ASSERT_EQ(finish().index(), 0u);
     EXPECT_EQ(turns::redo_last_undo(space, "todo").value(), turns::UndoOutcome{Nothing{}});
-    EXPECT_EQ(turns::undo_last_change(space, "todo").value(), turns::UndoOutcome{Done{"To-do was made"}});
+    auto const undone = turns::undo_last_change(space, "todo").value();
+    ASSERT_TRUE(std::holds_alternative<Done>(undone));
+    auto const undo = std::get<Done>(undone);
+    EXPECT_EQ(undo.summary, "To-do was made");
+    ASSERT_TRUE(undo.commit);
     EXPECT_FALSE(fs::exists(space.apps_dir() / "todo"));
-    EXPECT_EQ(turns::redo_last_undo(space, "todo").value(), turns::UndoOutcome{Done{"To-do was made"}});
+    // A redo asked for another undo than the last finds nothing; the last one comes back.
+    EXPECT_EQ(turns::redo_last_undo(space, "todo", *undo.commit + 1).value(), turns::UndoOutcome{Nothing{}});
+    EXPECT_FALSE(fs::exists(space.apps_dir() / "todo"));
+    auto const redone = turns::redo_last_undo(space, "todo", undo.commit).value();
+    ASSERT_TRUE(std::holds_alternative<Done>(redone));
+    EXPECT_EQ(std::get<Done>(redone).summary, "To-do was made");
+    EXPECT_GT(std::get<Done>(redone).commit.value_or(0), *undo.commit);
     EXPECT_EQ(read_file(space.apps_dir() / "todo/schema.ts"), turns_test::todo_app().at("schema.ts"));
     ASSERT_TRUE(turns::catch_up(copy));
     EXPECT_EQ(turns::current(copy, "todo").value(), turns_test::todo_app());

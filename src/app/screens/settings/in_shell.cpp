@@ -6,6 +6,7 @@
 #include "app/screens/settings/settings.h"
 #include "app/shell/field_entities.h"
 #include "app/time.h"
+#include "app/updates/service.h"
 
 #include "gui/app.h"
 #include "gui/window.h"
@@ -55,6 +56,8 @@ public:
     void check_for_updates_automatically(bool on) override {
         if (!keeping().keeps())
             return missing("the automatic update check");
+        if (m_shell.running.updates)
+            m_shell.running.updates->check_automatically(on);
         if (!kept("the choice to check for updates", [&](preferences::Preferences& p) { p.check_for_updates = on; }))
             log::failed("the choice to check for updates wasn't kept", "settings.json was not written");
         m_shell.data.settings.check_for_updates = on;
@@ -68,8 +71,16 @@ public:
         if (!fault_reports_unsaved)
             m_shell.data.settings.fault_reports = on;
     }
-    void check_now() override { missing("the update check"); }
-    void restart_to_update() override { missing("the restart to update"); }
+    void check_now() override {
+        if (!m_shell.running.updates)
+            return missing("the update check");
+        m_shell.running.updates->check_now();
+    }
+    void restart_to_update() override {
+        if (!m_shell.running.updates)
+            return missing("the restart to update");
+        m_shell.running.updates->restart_to_update();
+    }
     void show_data_folder() override {
         if (!keeping().show_folder)
             return missing("showing the data folder");
@@ -161,11 +172,13 @@ public:
         if (themes("the layout"))
             shell::lay_out_edited_space(m_shell, target(), keeping().themes, preset);
     }
-    void use_own_layout_for_everyone(std::string const&) override { missing("the layout for everyone"); }
-    void use_space_layout(std::string const&) override { missing("the space's layout"); }
-    void use_official_layout(std::string const&) override { missing("the official layout"); }
-    void undo_layout_step() override { missing("undoing the layout step"); }
-    void redo_layout_step() override { missing("redoing the layout step"); }
+    void use_own_layout_for_everyone(std::string const& space) override {
+        choose_layout(space, LayoutChoice::UseOwnLayoutForEveryone);
+    }
+    void use_space_layout(std::string const& space) override { choose_layout(space, LayoutChoice::UseSpaceLayout); }
+    void use_official_layout(std::string const& space) override { choose_layout(space, LayoutChoice::UseOfficialLayout); }
+    void undo_layout_step() override { take_back_layout_step(false); }
+    void redo_layout_step() override { take_back_layout_step(true); }
     void adjust_theme(std::function<void(zorv_core::theme::Adjustments&)> const& change) override {
         if (!themes("the theme adjustment"))
             return;
@@ -189,7 +202,68 @@ public:
         shell::reset_theme(m_shell, shown, keeping().themes);
     }
 
+    ~ShellCalls() override { *m_alive = false; }
+
 private:
+    // A layout choice runs in the background; it becomes the page's layout step, which
+    // Undo can take back, or a note with the failure.
+    void choose_layout(std::string const& space, LayoutChoice choice) {
+        if (!keeping().change_layout)
+            return missing("the layout");
+        bool own = choice == LayoutChoice::UseSpaceLayout;
+        keeping().change_layout(space, choice, [this, alive = m_alive, space, own](LayoutAnswer answer) {
+            if (!*alive)
+                return;
+            LayoutStep step{space, LayoutStep::State::Changed, std::nullopt, own, std::nullopt};
+            if (!answer) {
+                log::failed("the layout could not change", answer.error());
+                step.state = LayoutStep::State::Noted;
+                step.note = answer.error().to_string();
+            }
+            editor.layout_step = std::move(step);
+            layout_changed();
+        });
+    }
+    // Undo takes back the step's change; Redo brings back exactly what that Undo took, or
+    // says it changed again since.
+    void take_back_layout_step(bool redo) {
+        auto& step = editor.layout_step;
+        using State = LayoutStep::State;
+        if (!step || step->state != (redo ? State::Undone : State::Changed))
+            return;
+        if (!keeping().change_layout)
+            return missing(redo ? "redoing the layout step" : "undoing the layout step");
+        step->state = redo ? State::Redoing : State::Undoing;
+        LayoutTakeBack work{step->own, redo, redo ? step->undone : std::nullopt};
+        keeping().change_layout(step->space, work, [this, alive = m_alive, space = step->space, redo](LayoutAnswer answer) {
+            if (!*alive || !editor.layout_step || editor.layout_step->space != space)
+                return;
+            auto& now = *editor.layout_step;
+            if (!answer) {
+                log::failed("the layout could not change", answer.error());
+                now.state = State::Noted;
+                now.note = answer.error().to_string();
+            } else if (!*answer) {
+                now.state = State::Noted;
+                now.note = redo ? "It changed again since, so this can't come back." : "There is no change to the layout to undo.";
+            } else if (redo) {
+                now.state = State::Changed;
+                now.note.reset();
+                now.undone.reset();
+            } else {
+                now.state = State::Undone;
+                now.note = "Undid \xE2\x80\x9C" + (*answer)->summary + "\xE2\x80\x9D.";
+                now.undone = (*answer)->commit;
+            }
+            layout_changed();
+        });
+    }
+    void layout_changed() {
+        if (keeping().themes.refresh_spaces)
+            keeping().themes.refresh_spaces();
+        m_shell.tell(shell::ask::Redraw{});
+    }
+
     static void missing(std::string_view what) { log::failed(std::string(what) + " was not kept", "this window does not keep it yet"); }
     // Saves the changed preferences; false (logged under `what`) when they were not written.
     bool kept(std::string_view what, std::function<void(preferences::Preferences&)> const& change) {
@@ -227,6 +301,7 @@ private:
     Keeping const& keeping() const { return m_app.global<Keeping>(); }
     shell::Shell& m_shell;
     gui::App& m_app;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The name as typed is kept at once; what could not be saved is logged.

@@ -12,12 +12,34 @@
 
 #include "core/result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zorv_mac::settings {
+
+// What the Appearance page asks of a space's layout: one of the three choices, or taking
+// back the last change of the space's layout (`own`: the person's own), where a redo given
+// `only` brings back that undo alone.
+enum class LayoutChoice : std::uint8_t { UseSpaceLayout, UseOfficialLayout, UseOwnLayoutForEveryone };
+struct LayoutTakeBack {
+    bool own = false;
+    bool redo = false;
+    std::optional<std::uint64_t> only;
+};
+using LayoutWork = std::variant<LayoutChoice, LayoutTakeBack>;
+// The change an undo or redo took back: its summary and the commit it landed as.
+struct TakenBack {
+    std::string summary;
+    std::optional<std::uint64_t> commit;
+};
+// A choice answers with none; a take-back with what it took, or none when there was nothing
+// (or not the change asked for) to take.
+using LayoutAnswer = zorv_core::Result<std::optional<TakenBack>>;
 
 struct Keeping {
     // Saves the preferences as `change` leaves them; when the file wasn't written the kept
@@ -33,6 +55,8 @@ struct Keeping {
     // Looks for the agents and tools again; the answer reaches the Shell's data.
     std::function<void()> scan_again;
     shell::ThemeKeeping themes;
+    // Runs the layout work on the space in the background; `done` is called on the UI thread.
+    std::function<void(std::string const& space, LayoutWork const& work, std::function<void(LayoutAnswer)> done)> change_layout;
 
     bool keeps() const { return static_cast<bool>(change_preferences); }
 };

@@ -31,6 +31,8 @@ struct LayoutStep {
     std::string space;
     State state = State::Changed;
     std::optional<std::string> note;
+    bool own = false;                     // the person's own layout changed, not the space's
+    std::optional<std::uint64_t> undone;  // the commit the Undo landed as, which Redo takes back
     bool operator==(LayoutStep const&) const = default;
 };
 
