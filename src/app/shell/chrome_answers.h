@@ -20,6 +20,11 @@ void save_space_sheet(live::Live& live, Shell& shell);
 // stays open with its screens and the notice bar says why.
 void remove_space(live::Live& live, Shell& shell, std::string const& id);
 
+// After an app of `space` was removed, whatever space is open now: its screen, badge and
+// grants go, the page of the removed app gives way to the space's home, and the spaces are
+// read again.
+void removed_app(live::Live& live, Shell& shell, std::string const& space, std::string const& app);
+
 // The spaces read again into the shell (the lists then show what is kept).
 void refresh_spaces(live::Live& live, Shell& shell);
 
