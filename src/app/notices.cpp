@@ -11,6 +11,7 @@ struct Clicks::Queue {
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<Click> clicks;
+    std::weak_ptr<std::function<void()> const> wake;
 };
 
 namespace {
@@ -52,11 +53,23 @@ Clicks clicked() { return Clicks(the_queue()); }
 
 void queue_click(Click click) {
     auto const& queue = the_queue();
+    Waker wake;
     {
         std::lock_guard lock(queue->mutex);
         queue->clicks.push_back(std::move(click));
+        wake = queue->wake.lock();
     }
     queue->ready.notify_one();
+    if (wake)
+        (*wake)();
+}
+
+Waker wake_on_click(std::function<void()> wake) {
+    auto held = std::make_shared<std::function<void()> const>(std::move(wake));
+    auto const& queue = the_queue();
+    std::lock_guard lock(queue->mutex);
+    queue->wake = held;
+    return held;
 }
 
 }

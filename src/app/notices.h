@@ -59,6 +59,11 @@ Clicks clicked();
 // Puts a click on the queue, from any thread.
 void queue_click(Click click);
 
+// Has `wake` called, on the queuing thread, after each click is queued, for as long as the
+// returned handle is held (a newer handle takes over); the window drains the queue from it.
+using Waker = std::shared_ptr<std::function<void()> const>;
+Waker wake_on_click(std::function<void()> wake);
+
 // Asking permission, posting notices and hearing clicks, as the window uses them.
 class Notices {
 public:

@@ -172,15 +172,7 @@ private:
                     shell::chrome::app_stayed(shell, removal, removed.error());
                     return;
                 }
-                if (shell.overlay == shell::Overlay(shell::overlay::RemoveApp{removal.app}))
-                    shell.overlay.reset();
-                if (shell.running.apps)
-                    shell.running.apps->forget(removal.space, removal.app);
-                if (shell.nav.space == removal.space && shell.nav.screen == nav::Screen(nav::App{removal.app})) {
-                    shell.nav.screen = nav::Home{};
-                    shell.tell(shell::ask::LookAt{removal.space, std::nullopt});
-                }
-                shell::chrome::refresh_spaces(*live, shell);
+                shell::chrome::removed_app(*live, shell, removal.space, removal.app);
             });
     }
 
@@ -398,6 +390,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.space = live.preferences().space;
     start.first_launch = live.is_first_launch();
     start.sidebar_hidden = live.preferences().sidebar_hidden;
+    start.appearance = live.preferences().appearance;
     start.person = live.preferences().name.value_or(live.mac().full_name);
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
     program->outside->ui = program->ui->get_executor();
@@ -433,6 +426,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     };
     feeding.pool = program->pool.get_executor();
     feeding.app = opening.app;
+    feeding.to_front = opening.bring_to_front;
     program->feed_window = std::make_unique<shell::FeedWindow>(*program->shell, std::move(feeding));
     auto feeds = std::make_shared<shell::feeds::Feeds>(program->ui->get_executor(), *program->feed_window);
     program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground(), feeds->fault_sender());
@@ -591,6 +585,10 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
     auto locale = computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
                                                                                       : zorv_runtime::Locale::English;
     auto weekday = first_weekday(live.preferences().week_start, computer.facts.first_weekday);
+    if (auto program = weak.lock(); program && program->shell) {
+        program->shell->running.badges = *badges;
+        program->shell->running.permissions = access->permissions();
+    }
     if (auto program = weak.lock(); program && program->outside) {
         program->outside->faults = faults;
         program->outside->locale = locale;
@@ -635,8 +633,11 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             if (program->outside->apps)
                 program->outside->apps->start_weeks_on(weekday);
         }
-        if (program->shell)
+        if (program->shell) {
             program->shell->running.first_weekday = weekday;
+            if (program->shell->running.layouts)
+                shell::layout::start_weeks_on(*program->shell->running.layouts, weekday);
+        }
         app.refresh_windows();
     };
     keeping.show_folder = [&app](std::filesystem::path const& folder) {
@@ -776,6 +777,7 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
     opening.executable = ZORV_TRY(own_executable());
     opening.computer = services::Mac::gather();
     opening.support_copy = support_copy_from(std::getenv("ZORV_SUPPORT_COPY"));
+    opening.bring_to_front = [&host] { host.activate(); };
     auto view = ZORV_TRY(root_view(opening));
     if (view.take_urls) {
         host.app().on_action<window_actions::OpenLinks>(

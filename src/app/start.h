@@ -43,6 +43,8 @@ struct Opening {
     services::Mac computer;
     // The reference of a copy of a space sent to support, to open read-only at start.
     std::optional<std::string> support_copy;
+    // Brings the window to the front (a clicked notice of one of its apps); none: left be.
+    std::function<void()> bring_to_front;
 };
 
 // The main window's root: what it draws, and what takes the links opened with a later

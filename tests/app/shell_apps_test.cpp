@@ -1,6 +1,8 @@
 // Running apps in the window: the rules of the app screens, and real apps of a real space
 // run by the real runtime and drawn in the shell's main panel on the headless host.
 #include "app/shell/app_area.h"
+#include "app/shell/chrome_answers.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 
@@ -181,9 +183,18 @@ struct Window {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<gui::headless::TestWindow> window;
 
+    // Whether the Trash takes a removed space's folder (it is then deleted).
+    bool trash_takes = false;
+
     Window() {
         live::Opening opening;
         opening.root = root.path;
+        opening.mac.trash = [this](fs::path const& folder) -> zorv_core::Result<void> {
+            if (!trash_takes)
+                return zorv_core::make_unexpected(zorv_core::Error::failed("the Trash is full"));
+            fs::remove_all(folder);
+            return {};
+        };
         opening.program = "/nonexistent/tallowin";
         opening.mac.computer_name = "Studio";
         opening.mac.full_name = "Ada";
@@ -275,7 +286,7 @@ TEST(ShellApps, AnAppRunsInTheMainPanelAndKeepsRunningWhenHidden) {
     auto header = w.window->bounds("app-header");
     ASSERT_TRUE(panel && header);
     EXPECT_FLOAT_EQ(header->size.height, 44);
-    EXPECT_FLOAT_EQ(header->origin.y, panel->origin.y) << "the header tops the panel";
+    EXPECT_FLOAT_EQ(header->origin.y, panel->origin.y + 1) << "the header tops the panel, inside its border";
 
     auto button = w.element_of("counter", tree::Kind::Button);
     ASSERT_TRUE(button);
@@ -291,6 +302,72 @@ TEST(ShellApps, AnAppRunsInTheMainPanelAndKeepsRunningWhenHidden) {
     EXPECT_EQ(w.apps().screens().at({w.shell->nav.space, "counter"}).id(), id) << "never started twice";
     EXPECT_TRUE(w.texts("counter").count("1 taps"));
     EXPECT_TRUE(w.faults.empty());
+}
+
+// A shown screen takes the keyboard focus, and again after a sheet closed; but not from
+// the ask field while the person types there.
+TEST(ShellApps, AShownScreenTakesTheFocusButNotFromTheAskField) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    std::pair<std::string, std::string> const counter{w.shell->nav.space, "counter"};
+    EXPECT_EQ(w.shell->last_focused, counter);
+    auto& window = w.window->window();
+    auto sheet_comes_and_goes = [&] {
+        w.shell->show(overlay::NewSpace{});
+        window.refresh();
+        w.window->run_until_idle();
+        w.shell->hide_overlay();
+        window.refresh();
+        w.window->run_until_idle();
+    };
+    sheet_comes_and_goes();
+    EXPECT_EQ(w.shell->last_focused, counter) << "focused again after the sheet";
+    EXPECT_FALSE(w.shell->entities->focused(FieldId::Ask, window));
+
+    w.shell->entities->focus(FieldId::Ask, window);
+    sheet_comes_and_goes();
+    EXPECT_TRUE(w.shell->entities->focused(FieldId::Ask, window)) << "typing there goes on";
+    EXPECT_FALSE(w.shell->last_focused) << "and nothing is remembered";
+}
+
+// Removing an app or a space takes its badges and device grants with it (a later one of
+// the same id starts without them); a space the Trash refuses keeps them and says why.
+TEST(ShellApps, RemovalsForgetBadgesAndGrants) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto badges = badges::Badges::load(w.root.path);
+    auto grants = permissions::Permissions::load(w.root.path);
+    w.shell->running.badges = badges;
+    w.shell->running.permissions = grants;
+    auto const home = w.shell->nav.space;
+    auto const work = w.live->create_space("Work", "", "blue").value();
+    chrome::refresh_spaces(*w.live, *w.shell);
+    for (auto const& space : {home, work}) {
+        ASSERT_TRUE(badges.set(space, "counter", badges::Shown(2u)));
+        ASSERT_TRUE(grants.allow(space, "counter", permissions::Use::Camera));
+    }
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    chrome::removed_app(*w.live, *w.shell, home, "counter");
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(w.shell->nav.screen));
+    EXPECT_FALSE(w.apps().find(home, "counter"));
+    auto jq = [&](std::string const& file, std::string const& filter) {
+        return zorv_test::command_output("jq -c '" + filter + "' '" + (w.root.path / file).string() + "'");
+    };
+    EXPECT_EQ(jq("badges.json", "keys"), "[\"" + work + "/counter\"]\n");
+    EXPECT_EQ(jq("permissions.json", "[.grants[].space]"), "[\"" + work + "\"]\n");
+
+    chrome::remove_space(*w.live, *w.shell, work);
+    ASSERT_TRUE(w.shell->notice);
+    EXPECT_EQ(w.shell->notice->text, "Work stays on this computer: the Trash is full");
+    EXPECT_TRUE(badges.of(work, "counter")) << "a space that stays keeps its badges";
+    w.trash_takes = true;
+    chrome::remove_space(*w.live, *w.shell, work);
+    EXPECT_EQ(jq("badges.json", "length"), "0\n");
+    EXPECT_EQ(jq("permissions.json", ".grants | length"), "0\n");
+    EXPECT_EQ(w.shell->data.workspace.find(work), nullptr);
 }
 
 TEST(ShellApps, DroppedFilesAreHandedToTheAppOnce) {

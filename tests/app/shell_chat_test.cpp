@@ -644,3 +644,39 @@ TEST(ShellChat, KeptConversationsAreReadOnceASpaceIsOpened) {
 
 }
 }
+
+namespace zorv_mac::shell::chat_test {
+namespace {
+
+// Removing an app takes the conversations that go with it out of Chat, loops and all;
+// one that also holds another app, and another space's, stay.
+TEST(ShellChat, ARemovedAppTakesItsConversationsAlong) {
+    Chat chat;
+    auto conversation = [](std::string id, std::vector<std::string> apps, std::optional<std::string> about = {},
+                           std::optional<std::string> draft = {}) {
+        Conversation c;
+        c.id = std::move(id);
+        c.apps = std::move(apps);
+        c.about = std::move(about);
+        c.draft = std::move(draft);
+        return c;
+    };
+    Record record;
+    record.id = "only";
+    ASSERT_TRUE(chat.controller.spawn_loop("home", record));
+    chat.settle();
+    auto& home = chat.controller.models["home"].conversations;
+    home = {conversation("only", {"notes"}), conversation("both", {"notes", "todo"}), conversation("about", {}, "notes"),
+            conversation("draft", {}, std::nullopt, "notes"), conversation("listed-other", {"todo"}, "notes")};
+    chat.controller.models["work"].conversations = {conversation("work-notes", {"notes"})};
+    chat.controller.app_removed("home", "notes");
+    std::vector<std::string> left;
+    for (auto const& c : chat.controller.models["home"].conversations)
+        left.push_back(c.id);
+    EXPECT_EQ(left, (std::vector<std::string>{"both", "listed-other"}));
+    EXPECT_FALSE(chat.controller.loops.count("only")) << "its loop is let go";
+    EXPECT_EQ(chat.controller.models["work"].conversations.size(), 1u);
+}
+
+}
+}

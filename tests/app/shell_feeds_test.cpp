@@ -3,6 +3,8 @@
 // UI thread, change a window that records what it was asked, in order.
 #include "app/shell/feed_window.h"
 #include "app/shell/feeds.h"
+#include "app/shell/shell.h"
+#include "host/mcp/caller.h"
 
 #include "app/live/live.h"
 #include "app/secrets/memory.h"
@@ -43,6 +45,7 @@ struct Recorded final : feeds::Window {
         calls.push_back("typing " + space + " " + typing.cell);
     }
     void faulted(app_area::AppFault const& fault) override { calls.push_back("fault " + fault.space + " " + fault.app); }
+    void notice_clicked(notices::Click const& click) override { calls.push_back("clicked " + click.space + " " + click.app); }
 };
 
 struct Feeding {
@@ -135,6 +138,80 @@ TEST(ShellFeeds, NothingReachesAGoneWindow) {
     f.ui.restart();
     f.ui.poll();
     EXPECT_TRUE(f.window.calls.empty());
+}
+
+// Clicks are queued on the notification service's thread and taken by the window in order;
+// a window that is gone takes none.
+TEST(ShellFeeds, ClickedNoticesReachTheWindowInOrder) {
+    Feeding f;
+    EXPECT_EQ(f.after([] {
+        notices::queue_click({"home", "todo"});
+        notices::queue_click({"work", "notes"});
+    }),
+              (Calls{"clicked home todo", "clicked work notes"}));
+    f.feeds.reset();
+    f.window.calls.clear();
+    notices::queue_click({"home", "todo"});
+    f.ui.restart();
+    f.ui.poll();
+    EXPECT_TRUE(f.window.calls.empty());
+    EXPECT_TRUE(notices::clicked().try_take()) << "left waiting for a window";
+}
+
+struct Asked final : Outside {
+    std::vector<Ask> asks;
+    void ask(Ask asked) override { asks.push_back(std::move(asked)); }
+};
+
+live::workspace::Space listed(std::string id, std::vector<std::string> apps) {
+    live::workspace::Space s;
+    s.id = s.name = std::move(id);
+    for (auto& app : apps) {
+        s.apps.push_back({});
+        s.apps.back().manifest.id = std::move(app);
+    }
+    return s;
+}
+
+// A clicked notice opens its app, in its own space, over whatever sheet was shown (an
+// approval waiting stays in front) and brings the window forward; an app no longer listed
+// leaves everything as it was.
+TEST(ShellFeeds, AClickedNoticeOpensItsApp) {
+    Asked outside;
+    Start start;
+    start.data.workspace.spaces = {listed("home", {"todo"}), listed("work", {"notes"})};
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    start.space = "home";
+    Shell shell(std::move(start), outside);
+    int fronted = 0;
+    FeedWindow::Around around;
+    around.to_front = [&] { ++fronted; };
+    FeedWindow window(shell, std::move(around));
+    shell.show(overlay::NewSpace{});
+
+    window.notice_clicked({"work", "gone"});
+    window.notice_clicked({"elsewhere", "notes"});
+    EXPECT_EQ(shell.nav.space, "home");
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(shell.nav.screen));
+    EXPECT_TRUE(shell.overlay);
+    EXPECT_EQ(fronted, 0);
+
+    window.notice_clicked({"work", "notes"});
+    EXPECT_EQ(shell.nav.space, "work");
+    ASSERT_TRUE(std::holds_alternative<nav::App>(shell.nav.screen));
+    EXPECT_EQ(std::get<nav::App>(shell.nav.screen).id, "notes");
+    EXPECT_FALSE(shell.overlay) << "the sheet is closed";
+    EXPECT_EQ(fronted, 1);
+    EXPECT_TRUE(std::any_of(outside.asks.begin(), outside.asks.end(), [](Ask const& a) {
+        auto const* chosen = std::get_if<ask::ChooseSpace>(&a);
+        return chosen && chosen->space == "work";
+    })) << "the space is kept as the open one";
+
+    auto answer = zorv_host::mcp::one_answer();
+    shell.asked({{"Client", "Work", "a change"}, zorv_host::mcp::Reply(answer)});
+    window.notice_clicked({"home", "todo"});
+    EXPECT_EQ(shell.nav.space, "home");
+    EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{})) << "the approval waits in front";
 }
 
 }

@@ -584,3 +584,102 @@ TEST(ShellView, PanelTopFollowsTheFold) {
 
 }
 }
+
+#include "core/theme/presets.h"
+#include "ui/theme/theme.h"
+
+namespace zorv_mac::shell {
+namespace {
+
+// The open space's theme, with its adjustments, is the window's in both modes; another
+// space brings its own on the next frame, and a space missing from the list keeps them.
+TEST(ShellView, TheWindowWearsTheOpenSpacesTheme) {
+    using zorv_ui::theme::Theme;
+    auto paper = *zorv_core::theme::ThemeSpec::find(zorv_core::theme::built_in(), "paper");
+    auto home = space("home", "Home");
+    home.theme = zorv_core::theme::ThemeChoice{"paper", {}};
+    zorv_core::theme::Adjustments rounder;
+    rounder.corners = 3;
+    home.theme->forks["paper"] = rounder;
+    home.themes = {paper};
+    Drawn drawn(start_with({home, space("work", "Work")}));
+    auto& app = drawn.host.app();
+    auto& window = drawn.window->window();
+    auto frame = [&] {
+        window.refresh();
+        drawn.window->run_until_idle();
+    };
+    auto const paper_light = Theme::from_core(zorv_core::theme::ThemeSpec::theme(paper, rounder, zorv_core::theme::Mode::Light));
+    EXPECT_EQ(Theme::for_apps(window, app), paper_light);
+    EXPECT_NE(paper_light, Theme::from_core(zorv_core::theme::ThemeSpec::theme(paper, {}, zorv_core::theme::Mode::Light)))
+        << "the adjustments count";
+    window.set_appearance(gui::Appearance::Dark);
+    frame();
+    EXPECT_EQ(Theme::for_apps(window, app),
+              Theme::from_core(zorv_core::theme::ThemeSpec::theme(paper, rounder, zorv_core::theme::Mode::Dark)));
+
+    drawn.shell.open_space_by_id("work");
+    frame();
+    EXPECT_EQ(Theme::for_apps(window, app), Theme::built_in_dark()) << "Work has the tallowin theme";
+    drawn.shell.data.workspace.spaces.pop_back();
+    frame();
+    EXPECT_EQ(Theme::for_apps(window, app), Theme::built_in_dark()) << "kept while Work is not listed";
+}
+
+// The kept appearance holds from the first frame whatever this computer says; back on
+// "system" the window follows this computer again.
+TEST(ShellView, TheKeptAppearanceIsForcedUntilSystemIsChosen) {
+    auto start = start_with({space("home", "Home")});
+    start.appearance = preferences::Appearance::Dark;
+    Drawn drawn(std::move(start));
+    auto& app = drawn.host.app();
+    auto& window = drawn.window->window();
+    ASSERT_EQ(window.appearance(), gui::Appearance::Light);
+    EXPECT_TRUE(zorv_ui::theme::mode_of(window, app)) << "dark while this computer is light";
+    set_appearance(drawn.shell, preferences::Appearance::System, window, app);
+    EXPECT_FALSE(zorv_ui::theme::mode_of(window, app));
+    window.set_appearance(gui::Appearance::Dark);
+    EXPECT_TRUE(zorv_ui::theme::mode_of(window, app)) << "system follows this computer";
+    set_appearance(drawn.shell, preferences::Appearance::Light, window, app);
+    EXPECT_FALSE(zorv_ui::theme::mode_of(window, app));
+    EXPECT_EQ(drawn.shell.appearance, preferences::Appearance::Light);
+}
+
+}
+}
+
+#include "store_fixture.h"
+
+namespace zorv_mac::shell {
+namespace {
+
+// A badge an app keeps shows on its row in the sidebar, in the accent colour.
+TEST(ShellView, TheSidebarShowsTheAppsBadges) {
+    zorv_test::TempRoot root("shell-badges");
+    auto home = space("home", "Home");
+    home.apps.push_back({});
+    home.apps.back().manifest.id = "notes";
+    home.apps.back().manifest.name = "Notes";
+    Drawn drawn(start_with({home}));
+    auto accent_marks = [&] {
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        auto row = drawn.window->bounds("app-notes").value();
+        auto accent = zorv_ui::theme::Theme::of(drawn.window->window(), drawn.host.app()).accent;
+        int marks = 0;
+        for (auto const* quad : drawn.window->display_list().all<gui::QuadPrimitive>())
+            if (quad->fill.solid == accent && row.contains(quad->bounds.origin))
+                ++marks;
+        return marks;
+    };
+    auto const without = accent_marks();
+    auto badges = badges::Badges::load(root.path);
+    ASSERT_TRUE(badges.set("home", "notes", badges::Shown(3u)));
+    drawn.shell.running.badges = badges;
+    EXPECT_EQ(accent_marks(), without + 1);
+    ASSERT_TRUE(badges.set("home", "notes", std::nullopt));
+    EXPECT_EQ(accent_marks(), without) << "a cleared badge goes";
+}
+
+}
+}

@@ -294,6 +294,24 @@ void Controller::choose_agent(zorv_core::agent::AgentKind kind) {
     m_shell.tell(ask::Redraw{});
 }
 
+void Controller::app_removed(std::string const& space, std::string const& app) {
+    auto goes = [&](Conversation const& c) {
+        if (!c.apps.empty())
+            return std::all_of(c.apps.begin(), c.apps.end(), [&](std::string const& id) { return id == app; });
+        return c.about == app || c.draft == app;
+    };
+    auto found = models.find(space);
+    if (found == models.end())
+        return;
+    auto& list = found->second.conversations;
+    for (auto const& c : list)
+        if (goes(c)) {
+            loops.erase(c.id);
+            awaited.erase(c.id);
+        }
+    list.erase(std::remove_if(list.begin(), list.end(), goes), list.end());
+}
+
 bool Controller::fix_fault(std::string const& space, std::string const& app, std::string const& error) {
     auto found = models.find(space);
     if (found == models.end())

@@ -163,6 +163,10 @@ public:
     // window talks to (with an entry in `loops`) are left alone.
     void bring_from_cloud(std::string const& space);
     void bring_from_every_cloud_space();
+    // An app of the space was removed: the conversations that go with it (they hold only
+    // that app, or hold none and are about it or draft it) leave the space's model, and the
+    // window lets go of their loops.
+    void app_removed(std::string const& space, std::string const& app);
     // An app faulted while the person used it: the newest conversation of its space that
     // holds the app or is about it is asked to fix it.
     bool fix_fault(std::string const& space, std::string const& app, std::string const& error);

@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/shell/app_area.h"
+#include "app/shell/chat_controller.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/feed_window.h"
 #include "app/shell/layout_app.h"
@@ -38,10 +39,41 @@ void remove_space(live::Live& live, Shell& shell, std::string const& id) {
         shell.running.apps->forget_space(id);
     if (shell.running.layouts)
         shell.running.layouts->by_space.erase(id);
+    // A later space of the same id starts without the removed one's badges and grants.
+    if (shell.running.badges)
+        if (auto forgot = shell.running.badges->forget_space(id); !forgot)
+            log::failed("the removed space's badges could not be forgotten", forgot.error());
+    if (shell.running.permissions)
+        if (auto forgot = shell.running.permissions->forget_space(id); !forgot)
+            log::failed("the removed space's permissions could not be forgotten", forgot.error());
     shell.data.chats.erase(id);
     refresh_spaces(live, shell);
+    watch_spaces(shell);
     if (shell.nav.space == id)
         shell.open_space_by_id(*next);
+    else
+        shell.tell(ask::Redraw{});
+}
+
+void removed_app(live::Live& live, Shell& shell, std::string const& space, std::string const& app) {
+    if (shell.overlay == Overlay(overlay::RemoveApp{app}))
+        shell.overlay.reset();
+    if (shell.running.apps)
+        shell.running.apps->forget(space, app);
+    if (shell.running.badges)
+        if (auto cleared = shell.running.badges->set(space, app, std::nullopt); !cleared)
+            log::failed("the removed app's badge could not be cleared", cleared.error());
+    if (shell.running.permissions)
+        if (auto forgot = shell.running.permissions->forget_app(space, app); !forgot)
+            log::failed("the removed app's permissions could not be forgotten", forgot.error());
+    if (shell.chat)
+        shell.chat->app_removed(space, app);
+    // The page goes home directly: the overlay and the focused screen stay as they are.
+    if (shell.nav.space == space && shell.nav.screen == nav::Screen(nav::App{app})) {
+        shell.nav.screen = nav::Home{};
+        shell.tell(ask::LookAt{space, std::nullopt});
+    }
+    refresh_spaces(live, shell);
 }
 
 void save_space_sheet(live::Live& live, Shell& shell) {

@@ -24,6 +24,11 @@ void remove_space(live::Live& live, Shell& shell, std::string const& id);
 // still open for the app, else in the notice bar.
 void app_stayed(Shell& shell, RemoveApp const& removal, std::string sentence);
 
+// After an app of `space` was removed, whatever space is open now: its screen, badge and
+// grants go, the page of the removed app gives way to the space's home, and the spaces are
+// read again.
+void removed_app(live::Live& live, Shell& shell, std::string const& space, std::string const& app);
+
 // The spaces read again into the shell (the lists then show what is kept).
 void refresh_spaces(live::Live& live, Shell& shell);
 

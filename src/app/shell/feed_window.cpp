@@ -115,4 +115,16 @@ void FeedWindow::faulted(app_area::AppFault const& fault) {
         m_shell.chat->fix_fault(fault.space, fault.app, fault.message);
 }
 
+void FeedWindow::notice_clicked(notices::Click const& click) {
+    auto const* space = m_shell.data.workspace.find(click.space);
+    if (!space || !space->app(click.app))
+        return;
+    if (m_shell.nav.space != click.space)
+        m_shell.open_space_by_id(click.space);
+    m_shell.navigate([&](nav::Nav& n) { n.screen = nav::App{click.app}; });
+    m_shell.tell(ask::Redraw{});
+    if (m_around.to_front)
+        m_around.to_front();
+}
+
 }

@@ -1,6 +1,7 @@
 // feed_window: the window as the feed loops change it: rereads of the space list and the
 // MCP setup, the running screens told of their space's changes, members, presence,
-// pointers, channel messages and typing, and a faulting app's report and fix request.
+// pointers, channel messages and typing, a faulting app's report and fix request, and the
+// app of a clicked notice.
 #pragma once
 
 #include "app/shell/feeds.h"
@@ -23,6 +24,7 @@ public:
         std::function<bool()> fault_reports;   // whether the person lets fault reports go
         boost::asio::any_io_executor pool;     // where fault reports are made and sent
         gui::App* app = nullptr;               // absent in tests: screens are not told
+        std::function<void()> to_front;        // brings the window to the front; none: stays
     };
     FeedWindow(Shell& shell, Around around) : m_shell(shell), m_around(std::move(around)) {}
 
@@ -37,6 +39,9 @@ public:
     void channel_message(std::string const& space, zorv_host::live::note::Channel const& message) override;
     void typing(std::string const& space, zorv_host::live::note::Typing const& typing) override;
     void faulted(app_area::AppFault const& fault) override;
+    // Opens the page of the clicked notice's app, in its space, and brings the window to the
+    // front; an app or space no longer listed leaves the window as it is.
+    void notice_clicked(notices::Click const& click) override;
 
 private:
     Shell& m_shell;

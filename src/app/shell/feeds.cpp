@@ -5,6 +5,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,7 @@ struct Feeds::State {
     channel::Sender<app_area::AppFault> faults;
     mutable std::mutex mutex;  // guards watching
     std::map<std::string, std::array<zorv_host::space::Subscription, 3>> watching;
+    notices::Waker clicks;
 };
 
 namespace {
@@ -63,6 +65,20 @@ std::vector<std::string> batch_after(std::string first, channel::Receiver<std::s
             return batch;
         if (std::find(batch.begin(), batch.end(), *id) == batch.end())
             batch.push_back(std::move(*id));
+    }
+}
+
+// Every click waiting, one at a time, while the window lasts.
+void take_clicks(Alive const& alive) {
+    auto clicks = notices::clicked();
+    for (;;) {
+        auto state = alive.lock();
+        if (!state || !state->window)
+            return;
+        auto click = clicks.try_take();
+        if (!click)
+            return;
+        state->window->notice_clicked(*click);
     }
 }
 
@@ -106,6 +122,9 @@ Feeds::Feeds(boost::asio::any_io_executor ui, Window& window) : m_state(std::mak
     loop(ui, std::move(events_in), alive, [](Window& w, auto heard, auto&) { w.heard(heard.first, heard.second); });
     loop(ui, std::move(notes_in), alive, [](Window& w, auto noted, auto&) { take_note(w, noted.first, noted.second); });
     loop(ui, std::move(faults_in), alive, [](Window& w, app_area::AppFault fault, auto&) { w.faulted(fault); });
+    // A click is queued on the notification service's thread; the window takes it on its own.
+    m_state->clicks = notices::wake_on_click([ui, alive] { boost::asio::post(ui, [alive] { take_clicks(alive); }); });
+    boost::asio::post(ui, [alive] { take_clicks(alive); });
 }
 
 Feeds::~Feeds() {

@@ -7,6 +7,7 @@
 // in the order it first arrived, so a burst of writes costs one reread of the space list.
 #pragma once
 
+#include "app/notices.h"
 #include "app/shell/app_area.h"
 
 #include "core/host.h"
@@ -43,6 +44,8 @@ public:
     virtual void channel_message(std::string const& space, zorv_host::live::note::Channel const& message) = 0;
     virtual void typing(std::string const& space, zorv_host::live::note::Typing const& typing) = 0;
     virtual void faulted(app_area::AppFault const& fault) = 0;
+    // The person clicked a notice of an app.
+    virtual void notice_clicked(notices::Click const& click) = 0;
 };
 
 // What one live note does to the window, in its order: a members note rereads the spaces
@@ -52,7 +55,7 @@ void take_note(Window& window, std::string const& space, zorv_host::live::LiveNo
 class Feeds {
 public:
     // Starts the loops on `ui`, the UI thread's executor; they change `window` until the
-    // Feeds is dropped.
+    // Feeds is dropped. Clicked notices are taken from this process's queue of them.
     Feeds(boost::asio::any_io_executor ui, Window& window);
     ~Feeds();
     Feeds(Feeds const&) = delete;

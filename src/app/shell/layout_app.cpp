@@ -266,4 +266,10 @@ gui::Element LayoutApp::render(gui::Window&, LayoutCx&) {
     return gui::div().id("layout-app").size_full().flex().flex_col().min_w(gui::px(0)).child(gui::view(m_view));
 }
 
+void start_weeks_on(LayoutApps const& apps, std::uint8_t first_weekday) {
+    for (auto const& [space, layout] : apps.by_space)
+        if (auto const& handle = layout.read().app())
+            handle->start_weeks_on(first_weekday);
+}
+
 }

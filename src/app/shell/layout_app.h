@@ -88,6 +88,9 @@ struct LayoutApps {
 
 using LayoutCx = gui::Context<LayoutApp>;
 
+// Tells every running layout app the week's new first day (1 Monday … 7 Sunday).
+void start_weeks_on(LayoutApps const& apps, std::uint8_t first_weekday);
+
 class LayoutApp {
 public:
     struct Started;

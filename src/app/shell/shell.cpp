@@ -101,7 +101,7 @@ void Fold::toggle(gui::Instant now) {
 
 Shell::Shell(Start start, Outside& outside)
     : nav(nav::Nav::first(start.space, start.first_launch)), data(std::move(start.data)),
-      fold(Fold::at_rest(start.sidebar_hidden)), m_outside(outside) {
+      fold(Fold::at_rest(start.sidebar_hidden)), appearance(start.appearance), m_outside(outside) {
     fields[FieldId::PersonName] = start.person;
     fields[FieldId::SignInName] = start.person;
     fields[FieldId::CloudAddress] = data.settings.cloud.address;

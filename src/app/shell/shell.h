@@ -5,7 +5,9 @@
 // on the UI thread.
 #pragma once
 
+#include "app/badges.h"
 #include "app/live/live.h"
+#include "app/permissions.h"
 #include "app/menus.h"
 #include "app/nav.h"
 #include "app/updating.h"
@@ -80,6 +82,9 @@ struct Running {
     std::shared_ptr<feeds::Feeds> feeds;
     // The updater; none: the window offers no restart.
     std::shared_ptr<updates::Updates> updates;
+    // The apps' badges and device grants, shared with the running screens; none: not kept.
+    std::optional<badges::Badges> badges;
+    std::optional<permissions::Permissions> permissions;
     // Searches the rows of a space's apps for a text off the UI thread and calls `done` on
     // the UI thread, with none when the search failed or gave no answer within 10 s; false
     // (and `done` never called) when the space cannot be got. None: rows are not searched.
@@ -149,6 +154,7 @@ struct Start {
     bool first_launch = false;
     bool sidebar_hidden = false;
     std::string person;  // the person's name
+    preferences::Appearance appearance = preferences::Appearance::System;
 };
 
 // What fills the window this frame.
@@ -178,6 +184,8 @@ public:
     std::uint64_t palette_search = 0;
     std::optional<std::string> aimed_at;
     Fold fold;
+    // The appearance the window shows: the kept one, then each one the person chooses.
+    preferences::Appearance appearance = preferences::Appearance::System;
     std::optional<MenuState> menus;
     std::uint64_t menu_builds = 0;
     std::string space_sheet_color = "blue";

@@ -28,14 +28,22 @@ namespace {
 
 namespace wa = window_actions;
 
-struct Colors {
-    gui::Hsla background, ink, panel;
-};
+using zorv_ui::theme::Theme;
 
-Colors colors_of(gui::Window const& window) {
-    if (window.appearance() == gui::Appearance::Dark)
-        return {gui::rgb(0x1c1c1e), gui::rgb(0xf5f5f4), gui::rgb(0x2a2a2c)};
-    return {gui::rgb(0xf5f5f4), gui::rgb(0x1c1c1e), gui::rgb(0xffffff)};
+// The open space's look becomes the window's light and dark themes (the window redraws
+// only when they changed); a space missing from the list leaves the themes as they are.
+void use_space_look(Shell const& shell, gui::Window& window, gui::App& app) {
+    auto const* space = shell.open_space();
+    if (!space)
+        return;
+    using zorv_core::theme::Mode;
+    using zorv_core::theme::ThemeSpec;
+    auto look = shell.data.workspace.look_of(*space);
+    auto adjustments = zorv_core::theme::ThemeChoice::adjustments(look.choice);
+    zorv_ui::theme::use_themes(window,
+                               zorv_ui::theme::Themes::from_core(ThemeSpec::theme(look.spec, adjustments, Mode::Light),
+                                                                 ThemeSpec::theme(look.spec, adjustments, Mode::Dark)),
+                               app);
 }
 
 gui::Div stub(char const* id) {
@@ -67,9 +75,10 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     auto element = running.apps->screen(*opened, entry->manifest, bottom_room, window, app);
     running.apps->set_may_change(shell.nav.space, *shown, space->may_change(*shown), app);
     // A screen takes the keyboard focus once when it is shown, and again after a menu or
-    // sheet closed.
+    // sheet closed; typing in the ask field is not interrupted (nor remembered).
     std::pair<std::string, std::string> pair{shell.nav.space, *shown};
-    if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay) {
+    bool asking = shell.entities && shell.entities->focused(FieldId::Ask, window);
+    if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay && !asking) {
         running.apps->focus(pair.first, pair.second, window, app);
         shell.last_focused = pair;
     }
@@ -108,9 +117,9 @@ gui::Element page(Shell& shell, bool dock, gui::Window& window, gui::App& app) {
 // The page of the open space (or Settings), with the room a dock keeps at its foot.
 // `top` is the room above it: none under a bar, 8 px beside the sidebar, growing to 46 px
 // (the folded sidebar's bar) as the sidebar folds away.
-gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app, float top = 0) {
+gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& window, gui::App& app, float top = 0) {
     auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
-                     .bg(colors.panel).rounded(10).overflow_hidden()
+                     .bg(theme.panel).border(1, theme.line).rounded(12).shadow(Theme::shadow_panel(theme)).overflow_hidden()
                      .margin({gui::px(top), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
     bool app_page = std::holds_alternative<nav::App>(shell.nav.screen) &&
                     std::get<nav::App>(shell.nav.screen).id != "chat";
@@ -143,7 +152,13 @@ zorv_core::json::Object layout_data(Shell const& shell) {
                                [](std::string_view name) { return zorv_ui::icons::from_name(name).has_value(); });
 }
 
-gui::Div main_panel(Shell& shell, Colors const& colors, bool dock, gui::Window& window, gui::App& app, float top);
+gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& window, gui::App& app, float top);
+
+// The badges the apps show on their tiles; none in a window that keeps none.
+badges::Map const& badges_of(Shell const& shell) {
+    static badges::Map const none;
+    return shell.running.badges ? shell.running.badges->all() : none;
+}
 
 // One window part of a layout app, drawn by the shell with the sidebar's own pieces.
 gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::PartCall call, gui::Window& window, gui::App& app) {
@@ -151,7 +166,7 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
     if (!alive)
         return gui::div();
     auto& shell = **alive;
-    auto colors = colors_of(window);
+    auto theme = Theme::of(window, app);
     using zorv_core::tree::Part;
     switch (call.part) {
     case Part::Sidebar:
@@ -160,20 +175,19 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
     case Part::AppArea:
         return gui::div().id("layout-app-area").flex_1().min_w(gui::px(0)).h(gui::percent(100)).flex().flex_col()
             .padding({gui::px(panel_margin), gui::px(0), gui::px(0), gui::px(0)})
-            .child(main_panel(shell, colors, false, window, app));
+            .child(main_panel(shell, theme, false, window, app));
     default: break;
     }
     if (!shell.open_space())
         return gui::div();
-    auto theme = zorv_ui::theme::Theme::of(window, app);
     auto const& space = *shell.open_space();
-    static badges::Map const no_badges;
+    auto const& badges = badges_of(shell);
     switch (call.part) {
     case Part::SpaceHeader: return sidebar::space_header(space, theme, shell);
     case Part::AskBar: return sidebar::ask_bar(shell.fields[FieldId::Ask], theme, shell);
-    case Part::StandardMenu: return sidebar::standard_menu(space, no_badges, shell.nav, theme, shell);
+    case Part::StandardMenu: return sidebar::standard_menu(space, badges, shell.nav, theme, shell);
     case Part::AppList:
-        return sidebar::app_list(space, no_badges, shell.nav, shell.fields[FieldId::Rename], shell.renaming,
+        return sidebar::app_list(space, badges, shell.nav, shell.fields[FieldId::Rename], shell.renaming,
                                  shell.drag ? &*shell.drag : nullptr, theme, shell, window, app);
     case Part::SettingsLink: return sidebar::settings_link(shell.nav, theme, shell);
     case Part::SidebarSection:
@@ -185,7 +199,7 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
         auto row = gui::div().id("layout-item", static_cast<std::int64_t>(call.node)).flex().flex_row().items_center().gap(8)
                        .h(30).px_(8).rounded(6).child(gui::text(item.label));
         if (item.selected)
-            row = std::move(row).bg(colors.panel);
+            row = std::move(row).bg(theme.panel);
         if (call.press)
             row = std::move(row).on_click([press = call.press](gui::ClickEvent const&, gui::EventControl&, gui::Window& w,
                                                                 gui::App& a) { (*press)(w, a); });
@@ -260,8 +274,7 @@ reorder::Drag const* chrome_drag(Shell const& shell) {
 }
 
 gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& theme, gui::Window& window, gui::App& app) {
-    static badges::Map const no_badges;
-    sidebar::Inputs in{shell.data.workspace, no_badges, shell.nav, shell.fields[FieldId::Ask], shell.renaming,
+    sidebar::Inputs in{shell.data.workspace, badges_of(shell), shell.nav, shell.fields[FieldId::Ask], shell.renaming,
                        shell.fields[FieldId::Rename], chrome_drag(shell), fold};
     return sidebar::render(in, theme, shell, window, app);
 }
@@ -291,10 +304,13 @@ gui::Div move_in_dropped_palette(gui::Div root, Shell& shell, int delta) {
 }
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
+    reorder::clear_stale(shell, window);
     // The menu bar is set once the current update is over.
     if (shell.keep_menus_in_step())
         window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
     if (!shell.focus) {
+        // The first frame: the window takes the kept appearance and the shell the focus.
+        set_appearance(shell, shell.appearance, window, app);
         shell.focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
@@ -307,14 +323,16 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     if (!window.focused())
         window.focus(*shell.focus);
     FieldEntities::of(shell, window, app).follow(shell, app);
-    auto colors = colors_of(window);
-    auto theme = zorv_ui::theme::Theme::of(window, app);
-    reorder::clear_stale(shell, window);
+    use_space_look(shell, window, app);
+    auto theme = Theme::of(window, app);
     auto [fold, folding] = shell.fold.progress(app.now());
     if (folding)
         window.request_animation_frame();
-    auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex().text_size(13)
-                    .line_height(1.45f).text_color(colors.ink).bg(colors.background);
+    auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex()
+                    .font_family(std::string(theme.fonts.sans)).text_size(13).line_height(1.45f).text_color(theme.ink)
+                    .bg(theme.bg);
+    if (auto fallbacks = Theme::font_fallbacks(theme))
+        root = std::move(root).font_fallbacks(std::move(*fallbacks));
     root = handle<wa::OpenSettings>(std::move(root), shell);
     root = handle<wa::Dismiss>(std::move(root), shell);
     root = handle<wa::ShowWhatsNew>(std::move(root), shell);
@@ -358,13 +376,13 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     case Content::Dock:
         root = std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
-                   .child(main_panel(shell, colors, true, window, app))
+                   .child(main_panel(shell, theme, true, window, app))
                    .child(shell.open_space() ? layouts::dock(*shell.open_space(), shell.nav, chrome_drag(shell), theme, shell)
                                              : stub("dock"));
         break;
     case Content::Focus:
         root = std::move(root).flex_col().child(layouts::focus_bar(shell.nav, shell.open_space(), theme, shell))
-                   .child(main_panel(shell, colors, false, window, app));
+                   .child(main_panel(shell, theme, false, window, app));
         break;
     case Content::Sidebar:
         if (auto layout = layout_app(shell, window, app); layout && layout->read().drawn()) {
@@ -375,7 +393,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
             break;
         }
         root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app))
-                   .child(main_panel(shell, colors, false, window, app, panel_top(fold)))
+                   .child(main_panel(shell, theme, false, window, app, panel_top(fold)))
                    .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
         if (fold > 0)  // over the app area, right of the rail and what is left of the column
             root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
@@ -396,6 +414,16 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
             root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
     }
     return root;
+}
+
+void set_appearance(Shell& shell, preferences::Appearance appearance, gui::Window& window, gui::App& app) {
+    using zorv_ui::theme::Mode;
+    shell.appearance = appearance;
+    zorv_ui::theme::force_mode(window,
+                               appearance == preferences::Appearance::Light  ? Mode::Light
+                               : appearance == preferences::Appearance::Dark ? Mode::Dark
+                                                                               : Mode::System,
+                               app);
 }
 
 }

@@ -24,4 +24,8 @@ inline constexpr float notice_gap = 8;
 
 gui::Element render(Shell& shell, gui::Window& window, gui::App& app);
 
+// Shows the window in the appearance from now on: light and dark are forced, system follows
+// this computer's setting again. Keeping the choice is the caller's.
+void set_appearance(Shell& shell, preferences::Appearance appearance, gui::Window& window, gui::App& app);
+
 }

@@ -5,6 +5,7 @@
 #include "app/screens/settings/keeping.h"
 #include "app/screens/settings/settings.h"
 #include "app/shell/field_entities.h"
+#include "app/shell/view.h"
 #include "app/time.h"
 #include "app/updates/service.h"
 
@@ -31,7 +32,6 @@ public:
     std::optional<std::string> edited;  // the edited space, none: all spaces
     bool custom_focus_due = false;
     bool fault_reports_unsaved = false;
-    std::optional<zorv_ui::theme::Mode> appearance;  // chosen on the page in this run
     gui::Window* window = nullptr;                   // the window last drawn
 
     void open_page(nav::SettingsPage page) override {
@@ -152,11 +152,10 @@ public:
         auto kept_as = mode == zorv_ui::theme::Mode::Light  ? preferences::Appearance::Light
                        : mode == zorv_ui::theme::Mode::Dark ? preferences::Appearance::Dark
                                                              : preferences::Appearance::System;
-        if (!kept("the appearance", [&](preferences::Preferences& p) { p.appearance = kept_as; }))
-            return;
-        appearance = mode;
-        if (window && mode != zorv_ui::theme::Mode::System)
-            window->set_appearance(mode == zorv_ui::theme::Mode::Dark ? gui::Appearance::Dark : gui::Appearance::Light);
+        // A choice that could not be saved still holds until the program quits.
+        kept("the appearance", [&](preferences::Preferences& p) { p.appearance = kept_as; });
+        if (window)
+            shell::set_appearance(m_shell, kept_as, *window, m_app);
     }
     void choose_theme(std::string const& id) override {
         if (!themes("the theme"))
@@ -344,9 +343,9 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
     view.fault_reports_unsaved = calls->fault_reports_unsaved;
     if (calls->edited)
         view.edited_space = workspace.find(*calls->edited);
-    view.appearance = calls->appearance ? *calls->appearance
-                      : window.appearance() == gui::Appearance::Dark ? zorv_ui::theme::Mode::Dark
-                                                                       : zorv_ui::theme::Mode::Light;
+    view.appearance = shell.appearance == preferences::Appearance::Light  ? zorv_ui::theme::Mode::Light
+                      : shell.appearance == preferences::Appearance::Dark ? zorv_ui::theme::Mode::Dark
+                                                                            : zorv_ui::theme::Mode::System;
     view.mcp_client_name = shell.fields[FieldId::McpClientName];
     view.cloud_mcp_loaded = !shell.data.settings.mcp.cloud.clients.empty();
     view.when = [](std::int64_t moment) { return zorv_mac::time::when(moment); };
