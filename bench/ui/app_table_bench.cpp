@@ -60,12 +60,18 @@ tree::Batch table_batch(std::size_t rows) {
     return batch;
 }
 
-tree::Batch list_batch(std::size_t rows) {
+// A page "Tasks" holding an empty List, node 2, which the list batches fill.
+tree::Batch tasks_list() {
     tree::Batch batch;
     batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
     batch.push_back(tree::op::Append{0, 1});
     batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
     batch.push_back(tree::op::Append{1, 2});
+    return batch;
+}
+
+tree::Batch list_batch(std::size_t rows) {
+    auto batch = tasks_list();
     for (tree::NodeId i = 0; i < rows; ++i) {
         auto const text = 10 + 2 * i;
         batch.push_back(tree::op::Create{text, tree::Kind::Text, {}});
@@ -77,11 +83,7 @@ tree::Batch list_batch(std::size_t rows) {
 }
 
 tree::Batch box_list_batch(std::size_t rows) {
-    tree::Batch batch;
-    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
-    batch.push_back(tree::op::Append{0, 1});
-    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
-    batch.push_back(tree::op::Append{1, 2});
+    auto batch = tasks_list();
     for (tree::NodeId i = 0; i < rows; ++i) {
         auto const box = 10 + 8 * i;
         batch.push_back(tree::op::Create{box, tree::Kind::Box, json::Object{}.add("direction", "row").add("gap", 2)});
@@ -98,11 +100,7 @@ tree::Batch box_list_batch(std::size_t rows) {
 }
 
 tree::Batch press_list_batch(std::size_t rows) {
-    tree::Batch batch;
-    batch.push_back(tree::op::Create{1, tree::Kind::Page, json::Object{}.add("title", "Tasks")});
-    batch.push_back(tree::op::Append{0, 1});
-    batch.push_back(tree::op::Create{2, tree::Kind::List, {}});
-    batch.push_back(tree::op::Append{1, 2});
+    auto batch = tasks_list();
     for (tree::NodeId i = 0; i < rows; ++i) {
         auto const box = 10 + 4 * i;
         batch.push_back(tree::op::Create{box, tree::Kind::Box,
