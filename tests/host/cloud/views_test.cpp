@@ -24,13 +24,18 @@ protocol::AppState app(std::string id, std::string name, std::vector<std::string
     return state;
 }
 
+// The space "shared" of the root, a cloud space with the cloud id "c1".
+space::Space cloud_space(Host& root) {
+    auto const folder = root.space_dir("shared").value();
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(home::write(home::Cloud{"c1"}, folder));
+    return root.space("shared").value();
+}
+
 TEST(CloudViews, TheKeptSnapshotAnswersAndASpaceHereHasFixedAnswers) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    auto const folder = ann.space_dir("shared").value();
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(home::write(home::Cloud{"c1"}, folder));
-    auto space = ann.space("shared").value();
+    auto space = cloud_space(ann);
 
     protocol::Snapshot snapshot;
     snapshot.look = protocol::SpaceLook{"Shared", "S", "teal"};
@@ -80,10 +85,7 @@ TEST(CloudViews, TheKeptSnapshotAnswersAndASpaceHereHasFixedAnswers) {
 TEST(CloudViews, ACloudSpacesImportSchemaComesFromItsKeptCopy) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    auto const folder = ann.space_dir("shared").value();
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(home::write(home::Cloud{"c1"}, folder));
-    auto space = ann.space("shared").value();
+    auto space = cloud_space(ann);
 
     auto notes = app("notes", "Notes", {});
     notes.sources.files = {{"schema.ts", "import { table, text } from \"zorv/schema\";\n"
