@@ -37,6 +37,7 @@ struct FakeDataOps final : DataOps {
         ImportSchema schema;
         live::safety::ImportFile read;
         std::optional<std::string> prefer;
+        bool cloud = false;
     };
     std::vector<Build> builds;
     std::vector<std::string> requests;  // the request ids imports were sent with
@@ -60,8 +61,8 @@ struct FakeDataOps final : DataOps {
         return export_preview.make();
     }
     Task<Importing> build_single(std::string space, ImportSchema schema, live::safety::ImportFile read_file,
-                                 std::optional<std::string> prefer, zorv_core::format::Locale, bool) override {
-        builds.push_back({std::move(space), std::move(schema), std::move(read_file), std::move(prefer)});
+                                 std::optional<std::string> prefer, zorv_core::format::Locale, bool cloud) override {
+        builds.push_back({std::move(space), std::move(schema), std::move(read_file), std::move(prefer), cloud});
         return built.make();
     }
     Task<TablePreview> recompute(SinglePreviewInputs in) override {

@@ -3,10 +3,12 @@
 // results applied to the wrong sheet.
 #include "app/dataflows/data_flows.h"
 
+#include "app/services/file_pickers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/view.h"
 #include "dataflows_fake.h"
 #include "fixtures/golden_png.h"
+#include "fixtures/temp_path.h"
 #include "gui/headless/host.h"
 
 #include "data/import/parse.h"
@@ -120,7 +122,7 @@ struct Rig {
     void build() {
         ASSERT_FALSE(ops.builds.empty());
         auto const& b = ops.builds.back();
-        give(ops.built, build_single_import_preview(b.space, b.schema, b.read, b.prefer, {}, false));
+        give(ops.built, build_single_import_preview(b.space, b.schema, b.read, b.prefer, {}, b.cloud));
     }
     void recompute() {
         ASSERT_FALSE(ops.inputs.empty());
@@ -158,6 +160,29 @@ TEST(DataWords, PathsAreShownInsideHomeByWholeComponents) {
     EXPECT_EQ(shown_path("/Users/a/x.csv", std::string("/Users/a/")), "~/x.csv");
     EXPECT_EQ(shown_path("/Users/a/x.csv", std::nullopt), "/Users/a/x.csv");
     EXPECT_EQ(shown_path(std::string("/tmp/\xff.csv"), home), "/tmp/\xEF\xBF\xBD.csv");
+}
+
+// The save panel opens in the desktop's Downloads folder, else HOME/Downloads, else the
+// private temporary folder, which is asked for only then.
+TEST(DataWords, TheSavePanelOpensInDownloads) {
+    auto const base = std::filesystem::path(zorv_test::temp_path("downloads"));
+    std::filesystem::create_directories(base / "desktop");
+    std::filesystem::create_directories(base / "home" / "Downloads");
+    std::filesystem::create_directories(base / "bare");
+    int asked = 0;
+    auto private_folder = [&] {
+        ++asked;
+        return std::filesystem::path("/private");
+    };
+    using services::downloads_folder_of;
+    EXPECT_EQ(downloads_folder_of(base / "desktop", (base / "home").string(), private_folder), base / "desktop");
+    EXPECT_EQ(downloads_folder_of(base / "gone", (base / "home").string(), private_folder), base / "home" / "Downloads");
+    EXPECT_EQ(downloads_folder_of(std::nullopt, (base / "home").string(), private_folder), base / "home" / "Downloads");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(downloads_folder_of(std::nullopt, (base / "bare").string(), private_folder), "/private");
+    EXPECT_EQ(downloads_folder_of(base / "gone", std::nullopt, private_folder), "/private");
+    EXPECT_EQ(asked, 2);
+    std::filesystem::remove_all(base);
 }
 
 TEST(DataWords, TheVerdictLine) {
@@ -415,8 +440,11 @@ TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
     // Confirming again while it runs says so.
     rig.flows.confirm_import("home");
     EXPECT_EQ(rig.ops.requests.size(), 1u);
+    EXPECT_EQ(rig.single().status,
+              ImportStatus(status::Message{"An import into Home is still finishing. Wait a moment before starting another."}));
     rig.give(rig.ops.imported, ImportAnswer(imported(3)));
     EXPECT_FALSE(rig.shell.overlay);
+    EXPECT_TRUE(std::holds_alternative<importing::Loading>(rig.flows.importing)) << "the closed sheet lets the rows go";
     ASSERT_TRUE(rig.shell.notice);
     EXPECT_EQ(rig.shell.notice->text, "Imported 3 rows into Notes in Home.");
     EXPECT_EQ(rig.shell.notice->undo, (shell::UndoOffer{"home", 41, false}));
@@ -790,6 +818,37 @@ TEST(DataSheets, TheExportPreviewListsEveryTable) {
     EXPECT_EQ(std::get<ExportImport>(rig.flows.importing).left_out, std::set<std::size_t>{1});
 }
 
+
+// A cloud space's sheet opens like one here: its schema is the live state's, the first
+// preview and every recomputation convert cells as for the cloud, and the run, its notice
+// and its Undo name that space.
+TEST(DataImport, ACloudSpaceTakesRowsThroughTheSheet) {
+    Rig rig;
+    rig.open("team");
+    Drawn drawn(rig);
+    EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::choosing_width);
+    ASSERT_TRUE(drawn.window->click_element("import-choose-file"));
+    rig.dialogs.answer({"/in/notes.csv"});
+    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("notes.csv", "title,body\nMilk,x\nBread,\n")));
+    ASSERT_EQ(rig.ops.log.back(), "read team /in/notes.csv");
+    ASSERT_TRUE(rig.ops.builds.back().cloud);
+    rig.build();
+    ASSERT_EQ(rig.state(), 3u);
+    EXPECT_TRUE(rig.single().cloud);
+    rig.flows.choose_import_column("body", "");
+    ASSERT_TRUE(rig.ops.inputs.back().cloud);
+    rig.recompute();
+    drawn.again();
+    EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::preview_width);
+    ASSERT_TRUE(drawn.window->click_element("import-confirm"));
+    EXPECT_EQ(rig.ops.log.back(), "import team Import 2 rows into Notes");
+    rig.give(rig.ops.imported, ImportAnswer(imported(2, 0, 7)));
+    EXPECT_FALSE(rig.shell.overlay);
+    ASSERT_TRUE(rig.shell.notice);
+    EXPECT_EQ(rig.shell.notice->text, "Imported 2 rows into Notes in Team.");
+    rig.flows.undo_import("team", 7);
+    EXPECT_EQ(rig.ops.log.back(), "undo team 7");
+}
 
 // ---- pictures ------------------------------------------------------------------------------
 

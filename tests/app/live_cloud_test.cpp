@@ -5,7 +5,10 @@
 #include "app/live/live.h"
 
 #include "app/chat_loop/loop.h"
+#include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
+#include "app/shell/chrome_answers.h"
+#include "app/shell/data_sheets.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
@@ -15,8 +18,10 @@
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 #include "app/services/this_computer.h"
+#include "dataflows_fake.h"
 #include "devcloud.h"
 #include "fixtures/command_output.h"
+#include "landed.h"
 #include "store_fixture.h"
 
 #include "host/cloud/link.h"
@@ -558,4 +563,86 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
         EXPECT_EQ(kept.find(ada_item), std::string::npos) << kept;
         EXPECT_NE(kept.find(grace_item), std::string::npos) << kept;
     }
+}
+
+// A CSV brought into a cloud space through the window's import sheet: the sheet offers the
+// tables of the space's apps, the rows land in the service's store as one change, and the
+// notice's Undo takes them back there. The service's own export counts the rows.
+TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
+    namespace df = zorv_mac::dataflows;
+    Root ada_root("import", cloud->address);
+    ASSERT_TRUE(ada_root.finish(ada_root.state->sign_in_by_name("Ada")));
+    auto const made = ada_root.state->create_space("Trip", "", "blue");
+    ASSERT_TRUE(made);
+    std::map<std::string, std::string> const todo{
+        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
+        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space(*made).value(), "todo", todo), "");
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada_root.pool.get_executor());
+    auto moved = ada_root.finish(ada_root.state->move_to_cloud(*made, sender));
+    ASSERT_TRUE(moved) << trouble_of(moved);
+    auto const link = ada_root.state->host()->space(*made).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && !(link->reach() == zorv_host::home::HomeReach::Reached && link->app("todo")); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(link->app("todo")) << "the moved space's apps reached its link";
+
+    RootWindow ada(ada_root);
+    df::LiveDataOps ops(*ada_root.state, ada_root.pool.get_executor(),
+                        [&] { zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell); });
+    df::testing::FakeDialogs dialogs;
+    df::DataFlows data(*ada.shell, ops, dialogs, ada.ui.get_executor());
+    ada.host.app().global<zorv_mac::shell::DataFlowsOf>().flows = &data;
+    // Runs the tasks and their write-backs until `done` holds, for at most 30 s.
+    auto settle_until = [&](std::function<bool()> done) {
+        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            ada_root.pool.restart();
+            ada_root.pool.poll();
+            ada.ui.restart();
+            ada.ui.poll();
+            if (done())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < limit);
+        ada.w->window().refresh();
+        ada.w->run_until_idle();
+    };
+    int exports = 0;
+    auto const rows_there = [&]() -> std::optional<std::uint64_t> {
+        auto const out = ada_root.root.path / ("out-" + std::to_string(++exports));
+        fs::create_directories(out);
+        auto exported = ada_root.finish(ada_root.state->export_space(*made, {"todo"}, false, out));
+        EXPECT_TRUE(exported) << trouble_of(exported);
+        return exported ? std::optional(exported->first.rows()) : std::nullopt;
+    };
+
+    data.show_import(*made);
+    settle_until([&] { return !std::holds_alternative<df::importing::Loading>(data.importing); });
+    auto const* choosing = std::get_if<df::importing::Choosing>(&data.importing);
+    ASSERT_TRUE(choosing) << (std::holds_alternative<df::importing::Failed>(data.importing)
+                                  ? std::get<df::importing::Failed>(data.importing).text : "");
+    EXPECT_EQ(df::writable_apps(choosing->schema), (std::vector<std::pair<std::string, std::string>>{{"todo", "To-do"}}));
+    ASSERT_TRUE(ada.w->click_element("import-choose-file"));
+    zorv_test::put_file(ada_root.root.path / "tasks.csv", "title\r\nMilk\r\nBread\r\n");
+    dialogs.answer({ada_root.root.path / "tasks.csv"});
+    settle_until([&] { return std::holds_alternative<df::SingleImport>(data.importing); });
+    auto const* single = std::get_if<df::SingleImport>(&data.importing);
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->cloud);
+    EXPECT_EQ(single->preview.rows.size(), 2u);
+    ASSERT_TRUE(ada.w->click_element("import-confirm"));
+    settle_until([&] { return !data.runs.running; });
+    ASSERT_TRUE(ada.shell->notice);
+    EXPECT_EQ(ada.shell->notice->text, "Imported 2 rows into To-do (tasks) in Trip.");
+    EXPECT_FALSE(ada.shell->overlay);
+    EXPECT_EQ(rows_there(), 2u);
+
+    ASSERT_TRUE(ada.shell->notice->undo);
+    data.undo_import(*made, ada.shell->notice->undo->change);
+    settle_until([&] { return ada.shell->notice && !ada.shell->notice->undo; });
+    EXPECT_EQ(ada.shell->notice->text, "Undid the import.");
+    EXPECT_EQ(rows_there(), 0u);
+    ada.host.app().global<zorv_mac::shell::DataFlowsOf>().flows = nullptr;
 }

@@ -6,6 +6,10 @@
 #include "app/live/welcome.h"
 #include "app/live/workspace.h"
 
+#include "app/flows/words.h"
+
+#include "data/exports/size_in_words.h"
+#include "fixtures/comma_locale.h"
 #include "fixtures/command_output.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,18 @@ TEST(HomeFacts, SizesStepUnitsOnlyFromAThousandAndCommitsAreGrouped) {
     EXPECT_EQ(home::commits_text(1234567), "1,234,567 commits");
     EXPECT_EQ(home::facts_of(false, "Studio"), (std::vector<home::Fact>{{"Private", "lock"}, {"Studio", "laptop"}}));
     EXPECT_EQ(home::facts_of(true, "Studio"), (std::vector<home::Fact>{{"Shared", "users"}, {"tallowin cloud", "cloud"}}));
+}
+
+// The window's toolkit sets the desktop's locale: sizes keep their point under a decimal comma.
+TEST(HomeFacts, SizesKeepTheirPointUnderACommaLocale) {
+    zorv_test::CommaNumbers comma;
+    if (!comma.ready())
+        GTEST_SKIP() << "localedef couldn't make a locale with a decimal comma";
+    EXPECT_EQ(home::size_text(1'234'567), "1.2 MB");
+    EXPECT_EQ(home::size_text(512), "0.5 KB");
+    EXPECT_EQ(home::size_text(34'567), "35 KB");
+    EXPECT_EQ(zorv_mac::flows::bytes_text(1'500'000), "1.5 MB");
+    EXPECT_EQ(zorv_data::exports::size_in_words(1'572'864), "1.5 MB");
 }
 
 TEST(HomeChanges, AuthorsBecomePhrasesAndMarks) {

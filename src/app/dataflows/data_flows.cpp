@@ -447,8 +447,10 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                   return import_current(run, space) && previewed(importing).status != nullptr;
               };
               if (auto const* done = std::get_if<imports::end::Imported>(&*end)) {
-                  if (current(done->space))
+                  if (current(done->space)) {
                       m_shell.hide_overlay();
+                      importing = importing::Loading{};  // the file's rows are let go with the sheet
+                  }
                   auto place = same_words(done->what, done->space_name) ? done->space_name
                                                                         : done->what + " in " + done->space_name;
                   shell::ShellNotice notice{

@@ -2,7 +2,8 @@
 
 #include "app/live/text.h"
 
-#include <charconv>
+#include "core/format/digits.h"
+
 #include <cmath>
 
 namespace zorv_mac::flows {
@@ -26,11 +27,8 @@ std::string bytes_text(std::uint64_t bytes) {
         value /= 1000;
         ++unit;
     }
-    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB". std::to_chars, not printf:
-    // the window's toolkit sets the desktop's locale, and one such as de_DE would write "1,5 MB".
-    char buffer[64];
-    auto const written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, value >= 10 ? 0 : 1);
-    return std::string(buffer, written.ptr) + " " + units[unit];
+    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB".
+    return zorv_core::format::fixed_digits(value, value >= 10 ? 0 : 1) + " " + units[unit];
 }
 
 std::string capitalized(std::string_view text) {

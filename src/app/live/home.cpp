@@ -1,6 +1,7 @@
 #include "app/live/home.h"
 
 #include "core/author.h"
+#include "core/format/digits.h"
 #include "host/cloud/link.h"
 #include "host/home.h"
 #include "host/space.h"
@@ -9,7 +10,6 @@
 #include "host/space/sources.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zorv_mac::live::home {
 
@@ -77,12 +77,9 @@ std::string size_text(std::uint64_t bytes) {
         value /= 1000.0;
         ++unit;
     }
-    char out[64];
     if (value < 10.0)
-        std::snprintf(out, sizeof out, "%.1f %s", value, units[unit]);
-    else
-        std::snprintf(out, sizeof out, "%.0f %s", std::round(value), units[unit]);
-    return out;
+        return zorv_core::format::fixed_digits(value, 1) + " " + units[unit];
+    return zorv_core::format::fixed_digits(std::round(value), 0) + " " + units[unit];
 }
 
 std::string commits_text(std::uint64_t commits) {

@@ -3,6 +3,8 @@
 #include "app/services/active_window.h"
 #include "app/services/main_thread.h"
 
+#include "core/private_folder.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -69,17 +71,35 @@ void pick_save_path(std::filesystem::path folder, std::string suggested, Picked 
     pick("Save", GTK_FILE_CHOOSER_ACTION_SAVE, "Save", false, std::move(done), &folder, &suggested);
 }
 
-std::filesystem::path downloads_folder() {
+std::filesystem::path downloads_folder_of(std::optional<std::filesystem::path> const& desktop, std::optional<std::string> const& home,
+                                          std::function<std::filesystem::path()> const& private_temporary) {
     std::error_code ec;
-    if (char const* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); desktop && std::filesystem::is_directory(desktop, ec))
-        return desktop;
-    if (char const* home = std::getenv("HOME"); home && *home) {
-        auto inside = std::filesystem::path(home) / "Downloads";
+    if (desktop && !desktop->empty() && std::filesystem::is_directory(*desktop, ec))
+        return *desktop;
+    if (home && !home->empty()) {
+        auto inside = std::filesystem::path(*home) / "Downloads";
         if (std::filesystem::is_directory(inside, ec))
             return inside;
     }
-    auto temporary = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path("/tmp") : temporary;
+    return private_temporary();
+}
+
+std::filesystem::path downloads_folder() {
+    std::optional<std::filesystem::path> desktop;
+    if (char const* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
+        desktop = named;
+    std::optional<std::string> home;
+    if (char const* named = std::getenv("HOME"))
+        home = named;
+    return downloads_folder_of(desktop, home, [] {
+        // Made (or checked) as this user's own, mode 0700, not a link.
+        namespace pf = zorv_core::private_folder;
+        if (auto folder = pf::private_folder(pf::FolderEnvironment::of_process()); folder && pf::open_private(*folder))
+            return folder->path();
+        std::error_code ec;
+        auto temporary = std::filesystem::temp_directory_path(ec);
+        return ec ? std::filesystem::path("/tmp") : temporary;
+    });
 }
 
 }

@@ -25,7 +25,12 @@ void pick_export_folder(Picked done);
 void pick_save_path(std::filesystem::path folder, std::string suggested, Picked done);
 
 // The person's Downloads folder (the desktop's own, then "Downloads" in HOME) when it is
-// a folder; else the temporary folder.
+// a folder; else this program's private temporary folder, made as needed (the system's
+// temporary folder only when that can't be made).
 std::filesystem::path downloads_folder();
+// The same choice over what the desktop names: its Downloads folder, HOME, and the private
+// folder, asked for only when neither of the first two is a folder.
+std::filesystem::path downloads_folder_of(std::optional<std::filesystem::path> const& desktop, std::optional<std::string> const& home,
+                                          std::function<std::filesystem::path()> const& private_temporary);
 
 }

@@ -1,6 +1,7 @@
 #include "app/shell/data_parts.h"
 
 #include "app/shell/frames.h"
+#include "app/shell/marks.h"
 
 #include "data/exports/size_in_words.h"
 #include "data/import/values/preview_text.h"
@@ -38,7 +39,8 @@ gui::Div notice_line(std::string const& text, Theme const& theme) {
 }
 
 gui::Div header_row(Space const& space, std::string const& title, std::string const& subtitle, Theme const& theme) {
-    return gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(12).child(sheets::letter_tile(space.letter, 36, theme))
+    return gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(12)
+        .child(sidebar::letter_tile(space.letter, space.color, theme, 36))
         .child(gui::div().flex_1().min_w(px(0)).child(sheets::title(title, subtitle, theme)));
 }
 

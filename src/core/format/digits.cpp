@@ -33,6 +33,13 @@ Decimal shortest_decimal(double x) {
     return Decimal{digits.substr(0, whole), digits.substr(whole)};
 }
 
+std::string fixed_digits(double x, int decimals) {
+    assert(std::isfinite(x) && "fixed_digits needs a finite number");
+    char text[400];  // the largest double has 309 digits before the point
+    auto const written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
+    return std::string(text, written.ptr);
+}
+
 void increment_digits(std::string& digits) {
     for (auto at = digits.size(); at > 0; --at) {
         if (digits[at - 1] != '9') {

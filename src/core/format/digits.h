@@ -15,6 +15,10 @@ struct Decimal {
 // The shortest round-trip digits of |x|; x must be finite.
 Decimal shortest_decimal(double x);
 
+// x written with exactly `decimals` digits after a point ("1.5"), rounded to nearest: the
+// C library's printf follows the desktop's locale, which may write "1,5". x must be finite.
+std::string fixed_digits(double x, int decimals);
+
 // Adds one to a string of decimal digits, carrying to the left ("999" gives "1000").
 void increment_digits(std::string& digits);
 

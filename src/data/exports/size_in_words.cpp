@@ -1,19 +1,14 @@
 #include "data/exports/size_in_words.h"
 
-#include <charconv>
+#include "core/format/digits.h"
+
 #include <cmath>
 
 namespace zorv_data::exports {
 
 namespace {
 
-// std::to_chars, not printf: the window's toolkit sets the desktop's locale, and a locale
-// such as de_DE would write "1,5 MB".
-std::string one_decimal(double value, char const* unit) {
-    char text[64];
-    auto const written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    return std::string(text, written.ptr) + " " + unit;
-}
+std::string one_decimal(double value, char const* unit) { return zorv_core::format::fixed_digits(value, 1) + " " + unit; }
 
 }
 

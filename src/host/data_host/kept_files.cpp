@@ -2,6 +2,7 @@
 
 #include "core/ascii.h"
 #include "core/descriptor.h"
+#include "core/format/digits.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
 #include "host/turns/change.h"
@@ -9,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,12 +210,9 @@ std::string shown_name(std::filesystem::path const& path) {
 Refusal too_large(std::string_view name, std::uint64_t size) {
     double const megabytes = double(size) / 1'048'576.0;
     double const fraction = megabytes - std::floor(megabytes);
-    char text[64];
-    if (megabytes >= 100 || fraction < 0.05)
-        std::snprintf(text, sizeof text, "%.0f MB", std::floor(megabytes));
-    else
-        std::snprintf(text, sizeof text, "%.1f MB", megabytes);
-    return "“" + std::string(name) + "” is " + text + "; files of up to 25 MB can be added.";
+    auto const text = megabytes >= 100 || fraction < 0.05 ? zorv_core::format::fixed_digits(std::floor(megabytes), 0)
+                                                          : zorv_core::format::fixed_digits(megabytes, 1);
+    return "“" + std::string(name) + "” is " + text + " MB; files of up to 25 MB can be added.";
 }
 
 Result<FileRef, Refusal> keep_one(zorv_data::files::FileStore& store, Pictures* pictures,

@@ -2,10 +2,14 @@
 
 #include "data/store/store.h"
 #include "host/cloud/data_calls.h"
+#include "host/cloud/link.h"
 #include "host/space/app_folders.h"
 #include "host/space/person.h"
+#include "host/space/sources.h"
 
 #include "core/ascii.h"
+
+#include <algorithm>
 
 namespace zorv_host::exports {
 
@@ -17,7 +21,39 @@ bool preserves_row_id(IntegerRange range, std::int64_t id) {
     return range == IntegerRange::Bits64 || id < (std::int64_t(1) << 53);
 }
 
+namespace {
+
+// A cloud space's store is the service's: its tables, roles and apps come from the copy of
+// the space's state its link keeps, taken once.
+ImportSchema cloud_schema(space::Space const& space) {
+    ImportSchema schema;
+    schema.member = space::me(space).id;
+    schema.tables.tables = space::cloud_tables(space);
+    auto const kept = space.link()->snapshot();
+    for (auto const& member : kept.members) {
+        schema.roles.space_roles[member.member.id] = member.role;
+        if (!member.roles.empty()) {
+            auto held = member.roles;
+            std::sort(held.begin(), held.end());
+            schema.roles.app_roles[member.member.id] = std::move(held);
+        }
+    }
+    for (auto const& app : kept.apps) {
+        schema.roles.changers[app.id] = app.changers;
+        schema.roles.users[app.id] = app.users;
+        if (!app.manifest.official && !app.locked)
+            schema.apps.emplace(app.id, app.manifest.name);
+    }
+    // Its whole numbers travel as JSON numbers: exact only below 2^53.
+    schema.integer_range = IntegerRange::Bits53;
+    return schema;
+}
+
+}
+
 zorv_core::Result<ImportSchema> import_schema(space::Space const& space) {
+    if (space.in_cloud())
+        return cloud_schema(space);
     auto store = ZORV_TRY(space.store());
     ImportSchema schema;
     schema.member = space::me(space).id;
@@ -29,9 +65,7 @@ zorv_core::Result<ImportSchema> import_schema(space::Space const& space) {
     for (auto const& manifest : ZORV_TRY(space::apps(space)))
         if (!manifest.official)
             schema.apps.emplace(manifest.id, manifest.name);
-    // A cloud space's whole numbers travel as JSON numbers: exact only below 2^53. (Its
-    // store is the service's, so today its schema isn't read on this computer.)
-    schema.integer_range = space.in_cloud() ? IntegerRange::Bits53 : IntegerRange::Bits64;
+    schema.integer_range = IntegerRange::Bits64;
     return schema;
 }
 

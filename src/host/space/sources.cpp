@@ -1,6 +1,9 @@
 #include "host/space/sources.h"
 
+#include "check/queries.h"
+#include "check/schema.h"
 #include "core/app.h"
+#include "core/utf8.h"
 #include "data/history/versions.h"
 #include "data/store/history_reads.h"
 #include "data/store/sqlite_store.h"
@@ -60,6 +63,24 @@ Result<std::vector<zorv_data::catalog::CatalogTable>> catalog(Space const& space
     auto tables = store->catalog().value.tables;
     std::unique_lock lock(inner.catalog_mutex);
     inner.catalog = tables;
+    return tables;
+}
+
+std::vector<zorv_data::catalog::CatalogTable> cloud_tables(Space const& space) {
+    std::vector<zorv_data::catalog::CatalogTable> tables;
+    auto const& frontend = space.services().frontend;
+    if (!space.link() || !frontend)
+        return tables;
+    for (auto const& app : space.link()->snapshot().apps) {
+        auto const schema_file = app.sources.files.find("schema.ts");
+        if (schema_file == app.sources.files.end() || !zorv_core::utf8::is_valid(schema_file->second))
+            continue;
+        auto const schema = zorv_check::schema::parse_schema(*frontend, schema_file->second);
+        if (!schema)
+            continue;
+        auto declared = zorv_check::queries::declared_tables(app.id, *schema, tables.size());
+        tables.insert(tables.end(), std::make_move_iterator(declared.begin()), std::make_move_iterator(declared.end()));
+    }
     return tables;
 }
 

@@ -30,6 +30,10 @@ struct Recorded {
 
 // The tables of the space; on this computer from a cache emptied by every applied turn.
 zorv_core::Result<std::vector<zorv_data::catalog::CatalogTable>> catalog(Space const& space);
+// The tables of a cloud space as the schema.ts of each app of the link's kept copy declares
+// them, in the copy's order; an app without one, or whose schema.ts doesn't read or parse,
+// adds none. Empty for a space without a link.
+std::vector<zorv_data::catalog::CatalogTable> cloud_tables(Space const& space);
 zorv_core::Result<std::vector<std::string>> recorded_apps(Space const& space);
 // In a cloud space the layout app's sources are the person's own layout when they have one.
 zorv_core::Result<Recorded> sources(Space const& space, std::string const& app);

@@ -2,7 +2,9 @@
 // the fixed answers of a space on this computer.
 #include "cloud_fixture.h"
 #include "host/cloud/views.h"
+#include "host/export/import_schema.h"
 #include "host/home.h"
+#include "host/space/person.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,18 @@ protocol::AppState app(std::string id, std::string name, std::vector<std::string
     return state;
 }
 
+// The space "shared" of the root, a cloud space with the cloud id "c1".
+space::Space cloud_space(Host& root) {
+    auto const folder = root.space_dir("shared").value();
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(home::write(home::Cloud{"c1"}, folder));
+    return root.space("shared").value();
+}
+
 TEST(CloudViews, TheKeptSnapshotAnswersAndASpaceHereHasFixedAnswers) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    auto const folder = ann.space_dir("shared").value();
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(home::write(home::Cloud{"c1"}, folder));
-    auto space = ann.space("shared").value();
+    auto space = cloud_space(ann);
 
     protocol::Snapshot snapshot;
     snapshot.look = protocol::SpaceLook{"Shared", "S", "teal"};
@@ -71,6 +78,54 @@ TEST(CloudViews, TheKeptSnapshotAnswersAndASpaceHereHasFixedAnswers) {
     EXPECT_TRUE(locked_apps(local).empty());
     EXPECT_EQ(app_changers(local, "tasks"), roles::AppChangers::Members);
     EXPECT_EQ(app_roles(local), AppRoles{});
+}
+
+// An import into a cloud space is checked against the tables its apps' schema.ts declare
+// and the roles of the kept copy, as the local store's catalog and roles serve a space here.
+TEST(CloudViews, ACloudSpacesImportSchemaComesFromItsKeptCopy) {
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    auto space = cloud_space(ann);
+
+    auto notes = app("notes", "Notes", {});
+    notes.sources.files = {{"schema.ts", "import { table, text } from \"zorv/schema\";\n"
+                                         "export const notes = table(\"notes\", { title: text(), body: text().optional() });\n"}};
+    notes.changers = roles::AppChangers::Admins;
+    auto broken = app("broken", "Broken", {});
+    broken.sources.files = {{"schema.ts", "export const = table(;\n"}};
+    auto locked = app("vault", "Vault", {});
+    locked.locked = true;
+    locked.sources.files = {{"schema.ts", "import { table, text } from \"zorv/schema\";\n"
+                                          "export const secrets = table(\"secrets\", { value: text() });\n"}};
+    auto official = app("chat", "Chat", {});
+    official.manifest.official = true;
+    protocol::Snapshot snapshot;
+    snapshot.apps = {notes, broken, locked, official};
+    snapshot.members = {{Member::make("m2", "Ben"), 0, 0, false, roles::SpaceRole::Admin, {"writer", "editor"}},
+                        {Member::make("m3", "Cy"), 0, 0, false, roles::SpaceRole::Guest, {}}};
+    space.link()->keep(snapshot);
+
+    auto schema = exports::import_schema(space);
+    ASSERT_TRUE(schema) << schema.error().to_string();
+    // The tables of every app whose schema reads, the locked one's too (its rows are
+    // refused by the access rules, not hidden); a schema.ts that doesn't parse adds none.
+    ASSERT_EQ(schema->tables.tables.size(), 2u);
+    auto const& table = schema->tables.tables[0];
+    EXPECT_EQ(table.app, "notes");
+    EXPECT_EQ(table.name, "notes");
+    ASSERT_EQ(table.visible_columns().size(), 2u);
+    EXPECT_TRUE(table.visible_columns()[1]->optional);
+    EXPECT_EQ(schema->tables.tables[1].app, "vault");
+    EXPECT_NE(schema->tables.tables[1].id, table.id);
+    // Apps an import may fill: neither locked nor official.
+    EXPECT_EQ(schema->apps, (std::map<std::string, std::string>{{"broken", "Broken"}, {"notes", "Notes"}}));
+    EXPECT_EQ(schema->roles.role_of("m2"), roles::SpaceRole::Admin);
+    EXPECT_EQ(schema->roles.role_of("m3"), roles::SpaceRole::Guest);
+    EXPECT_EQ(schema->roles.held_by("m2"), (std::vector<std::string>{"editor", "writer"}));
+    EXPECT_TRUE(schema->roles.held_by("m3").empty());
+    EXPECT_EQ(schema->roles.changers_of("notes"), roles::AppChangers::Admins);
+    EXPECT_EQ(schema->member, space::me(space).id);
+    EXPECT_EQ(schema->integer_range, exports::IntegerRange::Bits53);
 }
 
 }

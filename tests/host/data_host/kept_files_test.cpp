@@ -1,6 +1,7 @@
 #include "host/data_host/kept_files.h"
 
 #include "data/files/local_files.h"
+#include "fixtures/comma_locale.h"
 #include "fixtures/temp_path.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,15 @@ TEST(KeptKinds, MediaTypesAndAcceptedKinds) {
     EXPECT_EQ(too_large("big.mov", 26'214'401), "“big.mov” is 25 MB; files of up to 25 MB can be added.");
     EXPECT_EQ(too_large("huge", 150 * 1048576 + 524288), "“huge” is 150 MB; files of up to 25 MB can be added.");
     EXPECT_EQ(shown_name("/a/b/\xff.txt"), "\xEF\xBF\xBD.txt");
+}
+
+// The window's toolkit sets the desktop's locale; a decimal comma there is no comma here.
+TEST(KeptFiles, TheSizeOfATooLargeFileIsWrittenWithAPointUnderAnyLocale) {
+    zorv_test::CommaNumbers comma;
+    if (!comma.ready())
+        GTEST_SKIP() << "localedef couldn't make a locale with a decimal comma";
+    EXPECT_EQ(too_large("big.mov", 30 * 1048576 + 524288), "“big.mov” is 30.5 MB; files of up to 25 MB can be added.");
+    EXPECT_EQ(too_large("big.mov", 26'214'401), "“big.mov” is 25 MB; files of up to 25 MB can be added.");
 }
 
 TEST_F(Kept, SameBytesKeepOneFileAndRefsFollowThePaths) {
