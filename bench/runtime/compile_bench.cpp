@@ -1,5 +1,6 @@
-// The compile service against esbuild on the same files and against TypeScript's own
-// transpileModule under node, and TypeScript's load time. Figures to compare are ratios
+// The compile service against esbuild on the same files, against TypeScript's own
+// transpileModule under node and against itself on the unpatched TypeScript file, and
+// TypeScript's load time. Figures to compare are ratios
 // within one run: the machines are shared and noisy. The CPU column counts every thread
 // of this process (the compile service works on a thread of its own); esbuild's and
 // node's CPU, in processes of their own, is the counter child_cpu_ms per iteration.

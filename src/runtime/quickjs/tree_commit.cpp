@@ -111,10 +111,13 @@ void Tree::release_handlers(std::vector<Handler>& handlers) {
 
 void Tree::release_pending(Pending& pending) {
     pending.fiber->pending_stamp = 0;
-    release_handlers(pending.handlers);
-    for (JSValue* value : {&pending.type, &pending.props_value, &pending.hooks}) {
-        JS_FreeValue(m_ctx, *value);
-        *value = JS_UNDEFINED;
+    if (auto* host = std::get_if<HostPart>(&pending.part)) {
+        release_handlers(host->handlers);
+    } else if (auto* component = std::get_if<ComponentPart>(&pending.part)) {
+        for (JSValue* value : {&component->type, &component->props_value, &component->hooks}) {
+            JS_FreeValue(m_ctx, *value);
+            *value = JS_UNDEFINED;
+        }
     }
 }
 
@@ -149,23 +152,25 @@ void Tree::apply_pending(Pending& pending, Commit& commit) {
     }
     if (fiber->tag == Tag::Host && pending.has_props) {
         HostPart& host = fiber->host();
-        if (auto changes = prop_changes(host.props, pending.props))
+        HostPart& changed = pending.host();
+        if (auto changes = prop_changes(host.props, changed.props))
             commit.updates.push_back(op::SetProps{fiber->node, std::move(*changes)});
-        host.props = std::move(pending.props);
-        std::swap(host.handlers, pending.handlers);  // the old ones are released below
+        host.props = std::move(changed.props);
+        std::swap(host.handlers, changed.handlers);  // the old ones are released below
     } else if (fiber->tag == Tag::Text && pending.has_text) {
-        commit.updates.push_back(op::SetText{fiber->node, pending.text});
-        fiber->text() = std::move(pending.text);
+        commit.updates.push_back(op::SetText{fiber->node, pending.text()});
+        fiber->text() = std::move(pending.text());
     } else if (fiber->tag == Tag::Component) {
         ComponentPart& component = fiber->component();
+        ComponentPart& changed = pending.component();
         if (pending.has_component) {
-            component.name = std::move(pending.name);
-            std::swap(component.type, pending.type);
-            std::swap(component.props_value, pending.props_value);
+            component.name = std::move(changed.name);
+            std::swap(component.type, changed.type);
+            std::swap(component.props_value, changed.props_value);
         }
-        if (!JS_IsUndefined(pending.hooks)) {
+        if (!JS_IsUndefined(changed.hooks)) {
             note_hooks(commit, true, fiber, component.hooks);
-            std::swap(component.hooks, pending.hooks);
+            std::swap(component.hooks, changed.hooks);
             note_hooks(commit, false, fiber, component.hooks);
         }
     }

@@ -140,9 +140,9 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
         JS_FreeValue(ctx, component.hooks);
         component.hooks = hooks;
     } else if (JS_ToBool(ctx, retried) > 0) {
-        Pending& pending = touch(pass, fiber);
-        JS_FreeValue(ctx, pending.hooks);
-        pending.hooks = hooks;
+        ComponentPart& changed = touch(pass, fiber).component();
+        JS_FreeValue(ctx, changed.hooks);
+        changed.hooks = hooks;
     } else {
         JS_FreeValue(ctx, hooks);
     }
@@ -150,11 +150,12 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
     if (element && !is_new) {
         Pending& pending = touch(pass, fiber);
         pending.has_component = true;
-        pending.name = element->name;
-        JS_FreeValue(ctx, pending.type);
-        JS_FreeValue(ctx, pending.props_value);
-        pending.type = JS_DupValue(ctx, element->type);
-        pending.props_value = JS_DupValue(ctx, element->props_value);
+        ComponentPart& changed = pending.component();
+        changed.name = element->name;
+        JS_FreeValue(ctx, changed.type);
+        JS_FreeValue(ctx, changed.props_value);
+        changed.type = JS_DupValue(ctx, element->type);
+        changed.props_value = JS_DupValue(ctx, element->props_value);
     }
     Element top;
     bool is_null = false;
@@ -261,7 +262,7 @@ int Tree::same_text_child(Pass& pass, Fiber* child, JSValueConst item) {
     if (text.text != child->text()) {
         Pending& pending = touch(pass, child);
         pending.has_text = true;
-        pending.text = std::move(text.text);
+        pending.text() = std::move(text.text);
     }
     return 1;
 }
@@ -273,9 +274,10 @@ bool Tree::rerender(Pass& pass, Fiber* found, Element& element) {
     case Tag::Host: {
         Pending& pending = touch(pass, found);
         pending.has_props = true;
-        pending.props = std::move(element.props);
-        release_handlers(pending.handlers);
-        pending.handlers = std::move(element.handlers);
+        HostPart& changed = pending.host();
+        changed.props = std::move(element.props);
+        release_handlers(changed.handlers);
+        changed.handlers = std::move(element.handlers);
         element.handlers.clear();
         return reconcile_items(pass, found, element.children);
     }
@@ -283,7 +285,7 @@ bool Tree::rerender(Pass& pass, Fiber* found, Element& element) {
         if (element.text != found->text()) {
             Pending& pending = touch(pass, found);
             pending.has_text = true;
-            pending.text = std::move(element.text);
+            pending.text() = std::move(element.text);
         }
         return true;
     default:
