@@ -15,6 +15,10 @@ namespace json = zorv_core::json;
 namespace tree = zorv_core::tree;
 namespace op = zorv_core::tree::op;
 
+// A first render of a long list writes hundreds of thousands of operations: each takes
+// the room of the largest one that is not boxed (a creation), not of a toast or a fault.
+static_assert(sizeof(tree::Op) <= 56, "an operation of a batch grew: box the large ones");
+
 namespace {
 
 // The containers that are not dropped, the deepest first and by id at each depth. Grouped
