@@ -95,6 +95,9 @@ struct ComponentPart {
     std::string name;
 };
 
+// A fragment keeps no part; the root keeps a host's part for its nodes.
+using FiberPart = std::variant<std::monostate, HostPart, TextPart, ComponentPart>;
+
 struct Fiber {
     std::uint64_t id = 0;
     Fiber* parent = nullptr;
@@ -118,8 +121,7 @@ struct Fiber {
     std::uint32_t marked_stamp = 0;
     std::uint32_t seen_stamp = 0;
 
-    // A fragment keeps nothing more; the root keeps a host's part for its nodes.
-    std::variant<std::monostate, HostPart, TextPart, ComponentPart> part;
+    FiberPart part;
 
     // The part of the fiber's tag; only asked of a fiber of that tag.
     HostPart& host() { return *std::get_if<HostPart>(&part); }
@@ -215,6 +217,8 @@ private:
     void top_nodes(Fiber const* fiber, std::vector<std::uint64_t>& out) const;
     void release_pending(Pending& pending);
     void release_handlers(std::vector<Handler>& handlers);
+    // Releases the script values a part holds (handlers, a component's values).
+    void release_part(FiberPart& part);
     void free_fiber(Fiber* fiber);
     bool is_none(JSValueConst value) const { return JS_VALUE_GET_PTR(value) == JS_VALUE_GET_PTR(m_none); }
 

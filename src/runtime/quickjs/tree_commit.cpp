@@ -115,20 +115,15 @@ void Tree::release_handlers(std::vector<Handler>& handlers) {
 
 void Tree::release_pending(Pending& pending) {
     pending.fiber->pending_stamp = 0;
-    if (auto* host = std::get_if<HostPart>(&pending.part)) {
-        release_handlers(host->handlers);
-    } else if (auto* component = std::get_if<ComponentPart>(&pending.part)) {
-        for (JSValue* value : {&component->type, &component->props_value, &component->hooks}) {
-            JS_FreeValue(m_ctx, *value);
-            *value = JS_UNDEFINED;
-        }
-    }
+    release_part(pending.part);
 }
 
-void Tree::free_fiber(Fiber* fiber) {
-    if (auto* host = std::get_if<HostPart>(&fiber->part)) {
+void Tree::free_fiber(Fiber* fiber) { release_part(fiber->part); }
+
+void Tree::release_part(FiberPart& part) {
+    if (auto* host = std::get_if<HostPart>(&part)) {
         release_handlers(host->handlers);
-    } else if (auto* component = std::get_if<ComponentPart>(&fiber->part)) {
+    } else if (auto* component = std::get_if<ComponentPart>(&part)) {
         for (JSValue* value : {&component->type, &component->props_value, &component->hooks}) {
             JS_FreeValue(m_ctx, *value);
             *value = JS_UNDEFINED;

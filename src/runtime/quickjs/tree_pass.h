@@ -32,7 +32,7 @@ struct Tree::Pending {
     bool has_text = false;
     bool has_component = false;
     std::vector<Fiber*> children;
-    std::variant<std::monostate, HostPart, TextPart, ComponentPart> part;
+    FiberPart part;
 
     HostPart& host() { return *std::get_if<HostPart>(&part); }
     std::string& text() { return std::get_if<TextPart>(&part)->text; }
