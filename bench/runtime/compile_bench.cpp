@@ -1,5 +1,6 @@
-// The compile service against esbuild on the same files and against TypeScript's own
-// transpileModule under node, and TypeScript's load time. Figures to compare are ratios
+// The compile service against esbuild on the same files, against TypeScript's own
+// transpileModule under node and against itself on the unpatched TypeScript file, and
+// TypeScript's load time. Figures to compare are ratios
 // within one run: the machines are shared and noisy. The CPU column counts every thread
 // of this process (the compile service works on a thread of its own); esbuild's and
 // node's CPU, in processes of their own, is the counter child_cpu_ms per iteration.
@@ -48,12 +49,21 @@ double children_cpu_ms() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+std::shared_ptr<CompileService> started_warm(zorv_runtime::compile::ServiceSettings settings) {
+    auto s = CompileService::start(std::move(settings));
+    (void)s->run("zorvParse", {"warm.ts", "export {};", "ts"});  // a warm-up: the measured runs check
+    return s;
+}
+
 CompileService& warm_service() {
-    static auto service = [] {
-        auto s = CompileService::start({});
-        (void)s->run("zorvParse", {"warm.ts", "export {};", "ts"});  // a warm-up: the measured runs check
-        return s;
-    }();
+    static auto service = started_warm({});
+    return *service;
+}
+
+// The service on TypeScript as its package ships it, without the build's change to the
+// text writer (scripts/patch_typescript.mjs): the figure that change is measured against.
+CompileService& unpatched_service() {
+    static auto service = started_warm({ZORV_UNPATCHED_TYPESCRIPT_BYTECODE, std::nullopt});
     return *service;
 }
 
@@ -86,8 +96,7 @@ void TypeScriptLoadFromSource(benchmark::State& state) {
 }
 BENCHMARK(TypeScriptLoadFromSource)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void WarmTranspile(benchmark::State& state) {
-    auto& service = warm_service();
+void transpile_on(benchmark::State& state, CompileService& service) {
     auto const base = source_of(static_cast<int>(state.range(0)));
     static std::atomic<int> counter{0};
     for (auto _ : state) {
@@ -96,7 +105,12 @@ void WarmTranspile(benchmark::State& state) {
         benchmark::DoNotOptimize(service.compile("app.tsx", text));
     }
 }
-BENCHMARK(WarmTranspile)->Arg(50)->Arg(200)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void WarmTranspile(benchmark::State& state) { transpile_on(state, warm_service()); }
+BENCHMARK(WarmTranspile)->Arg(50)->Arg(200)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void WarmTranspileUnpatched(benchmark::State& state) { transpile_on(state, unpatched_service()); }
+BENCHMARK(WarmTranspileUnpatched)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // TypeScript's transpileModule under node on the same text, warm: node transpiles it once,
 // then times each transpile with its own clock and prints the milliseconds; each of those
@@ -136,7 +150,7 @@ process.stdout.write(out.join("\n"));
     }
     state.counters["child_cpu_ms"] = child_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(TranspileModuleUnderNode)->Arg(50)->Arg(500)->Arg(5000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TranspileModuleUnderNode)->Arg(50)->Arg(500)->Arg(2000)->Arg(5000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Parse(benchmark::State& state) {
     auto& service = warm_service();

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -193,8 +194,46 @@ struct KeptFiles {
 
 }
 
+// An operation that is sent rarely and is larger than the others, held out of line so
+// that it does not widen every operation of a batch: a first render of a long list sends
+// hundreds of thousands of small ones. Made from the operation and read through * and ->;
+// a copy copies the operation. A moved-from box holds nothing and may only be assigned
+// or destroyed.
+template<class T>
+class Boxed {
+public:
+    Boxed(T value) : m_value(std::make_unique<T>(std::move(value))) {}
+    Boxed(Boxed const& other) : m_value(std::make_unique<T>(*other.m_value)) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(Boxed const& other) {
+        if (this != &other)
+            m_value = std::make_unique<T>(*other.m_value);
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    ~Boxed() = default;
+
+    T& operator*() { return *m_value; }
+    T const& operator*() const { return *m_value; }
+    T* operator->() { return m_value.get(); }
+    T const* operator->() const { return m_value.get(); }
+    bool operator==(Boxed const& other) const { return *m_value == *other.m_value; }
+
+private:
+    std::unique_ptr<T> m_value;
+};
+
+// Alternatives 7, 9 and 12 (Fault, Toast, Pages) are boxed.
 using Op = std::variant<op::Create, op::CreateText, op::SetText, op::SetProps, op::Append, op::InsertBefore, op::Remove,
-                        op::Fault, op::Note, op::Toast, op::AnswerDrop, op::StrokeAnswered, op::Pages, op::KeptFiles>;
+                        Boxed<op::Fault>, op::Note, Boxed<op::Toast>, op::AnswerDrop, op::StrokeAnswered,
+                        Boxed<op::Pages>, op::KeptFiles>;
+
+// The boxed operation of type T that `op` holds, or null when it holds another.
+template<class T>
+T const* boxed_if(Op const& op) {
+    auto const* boxed = std::get_if<Boxed<T>>(&op);
+    return boxed ? &**boxed : nullptr;
+}
 
 using Batch = std::vector<Op>;
 

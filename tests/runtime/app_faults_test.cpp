@@ -14,7 +14,7 @@ namespace tree = zorv_core::tree;
 std::optional<tree::op::Fault> first_fault(std::vector<tree::Batch> const& batches) {
     for (auto const& batch : batches)
         for (auto const& op : batch)
-            if (auto const* fault = std::get_if<tree::op::Fault>(&op))
+            if (auto const* fault = tree::boxed_if<tree::op::Fault>(op))
                 return *fault;
     return std::nullopt;
 }
@@ -95,7 +95,7 @@ export default function App() {
         auto batches = app.batches();
         ASSERT_EQ(batches.size(), 1u);
         ASSERT_EQ(batches[0].size(), 1u);  // the fault, and no operation before it
-        auto const* fault = std::get_if<tree::op::Fault>(&batches[0][0]);
+        auto const* fault = tree::boxed_if<tree::op::Fault>(batches[0][0]);
         ASSERT_NE(fault, nullptr);
         EXPECT_EQ(fault->text, "TypeError: bigint are forbidden in JSON.stringify\n    while rendering <App>");
     }
@@ -156,7 +156,7 @@ export default function App() {
     bool toasted = false;
     for (auto const& batch : app.batches())
         for (auto const& op : batch)
-            toasted = toasted || std::holds_alternative<tree::op::Toast>(op);
+            toasted = toasted || std::holds_alternative<tree::Boxed<tree::op::Toast>>(op);
     EXPECT_TRUE(toasted);
 }
 

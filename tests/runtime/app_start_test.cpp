@@ -48,7 +48,7 @@ void stop_and_wait(StartedApp& started) {
 
 zorv_core::tree::op::Fault fault_of(zorv_core::tree::Batch const& batch) {
     EXPECT_EQ(batch.size(), 1u);
-    auto const* fault = batch.empty() ? nullptr : std::get_if<zorv_core::tree::op::Fault>(&batch[0]);
+    auto const* fault = batch.empty() ? nullptr : zorv_core::tree::boxed_if<zorv_core::tree::op::Fault>(batch[0]);
     return fault ? *fault : zorv_core::tree::op::Fault{};
 }
 std::string text_of_fault(zorv_core::tree::Batch const& batch) { return fault_of(batch).text; }

@@ -29,7 +29,7 @@ std::uint32_t number(json::Value const& v) { return static_cast<std::uint32_t>(*
 // TypeScript under Node with the same options, its map decoded by the source-map package.
 TEST(Compile, MatchesTypeScriptUnderNodeAndItsDecodedSourceMap) {
     auto folder = std::filesystem::path(zorv_fixtures::folder()) / "runtime" / "transpile";
-    for (char const* name : {"app.tsx", "money.ts"}) {
+    for (char const* name : {"app.tsx", "money.ts", "writer.tsx"}) {
         SCOPED_TRACE(name);
         auto expected = *json::parse(read_file(folder / (std::string(name) + ".expected.json")));
         auto compiled = shared_compiler().compile(name, read_file(folder / name));

@@ -55,14 +55,14 @@ export default definePages({ home: Home, issue: { page: Issue, params: { id: "nu
     app.press(*app.mirror().find(tree::Kind::Button, "label", "open"));
     auto batches = app.batches();
     ASSERT_EQ(batches.size(), 1u);
-    auto const* shown = std::get_if<tree::op::Pages>(&batches[0].back());
+    auto const* shown = tree::boxed_if<tree::op::Pages>(batches[0].back());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->at, 1u);
     EXPECT_EQ(shown->entries[1].title, "Issue 7");
     app.send(app::command::Event{tree::UiEvent{0, tree::EventName::PageStep, json::Value(std::int64_t{-1})}});
     auto back = app.batches();
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(std::get<tree::op::Pages>(back[0].back()).at, 0u);
+    EXPECT_EQ(std::get<tree::Boxed<tree::op::Pages>>(back[0].back())->at, 0u);
     EXPECT_TRUE(app.faults().empty());
 }
 

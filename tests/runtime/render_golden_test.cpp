@@ -47,8 +47,8 @@ std::string written(tree::Op const& op) {
                 return "insert " + std::to_string(o.parent) + " " + std::to_string(o.child) + " " + std::to_string(o.before);
             else if constexpr (std::is_same_v<O, tree::op::Remove>)
                 return "remove " + std::to_string(o.parent) + " " + std::to_string(o.child);
-            else if constexpr (std::is_same_v<O, tree::op::Fault>)
-                return "fault " + o.text;
+            else if constexpr (std::is_same_v<O, tree::Boxed<tree::op::Fault>>)
+                return "fault " + o->text;
             else
                 return "other";
         },

@@ -120,7 +120,7 @@ export default function App() { return <Input label="body" shared={{ table: "not
     std::vector<std::string> toasts;
     for (auto const& batch : app.batches())
         for (auto const& op : batch)
-            if (auto const* toast = std::get_if<tree::op::Toast>(&op))
+            if (auto const* toast = tree::boxed_if<tree::op::Toast>(op))
                 toasts.push_back(toast->text);
     EXPECT_EQ(toasts, std::vector<std::string>{"The change can't be taken back."});
     EXPECT_EQ(app.loop().shared_texts.cell("notes/3/body").undo, std::vector<std::uint64_t>{3});

@@ -105,7 +105,7 @@ std::vector<std::string> TestApp::faults() {
     for (auto& batch : batches()) {
         bool fault = false;
         for (auto const& op : batch)
-            if (auto const* f = std::get_if<tree::op::Fault>(&op)) {
+            if (auto const* f = tree::boxed_if<tree::op::Fault>(op)) {
                 texts.push_back(f->text);
                 fault = true;
             }

@@ -35,7 +35,7 @@ export default function App() {
     std::vector<std::pair<std::uint64_t, std::string>> raised;
     for (auto const& batch : app.batches())
         for (auto const& op : batch)
-            if (auto const* toast = std::get_if<tree::op::Toast>(&op))
+            if (auto const* toast = tree::boxed_if<tree::op::Toast>(op))
                 raised.emplace_back(toast->id, toast->text);
     EXPECT_EQ(raised, (std::vector<std::pair<std::uint64_t, std::string>>{{1, "saved"}, {2, "moved"}, {3, "renamed"}}));
     app.send(zorv_runtime::app::command::Event{tree::UiEvent{0, tree::EventName::ToastAction, json::Value(std::uint64_t{3})}});

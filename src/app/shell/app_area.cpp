@@ -375,7 +375,7 @@ AppScreen::~AppScreen() {
 
 bool AppScreen::batch(tree::Batch batch, gui::Window* window, FaultSender const& faults, gui::App& app) {
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
-        if (auto const* pages = std::get_if<tree::op::Pages>(&*it)) {
+        if (auto const* pages = tree::boxed_if<tree::op::Pages>(*it)) {
             zorv_core::pages::PageHistory history;
             history.pages = pages->entries;
             history.at = pages->at;
@@ -386,7 +386,7 @@ bool AppScreen::batch(tree::Batch batch, gui::Window* window, FaultSender const&
     }
     std::optional<tree::op::Fault> fault;
     for (auto const& op : batch)
-        if (auto const* f = std::get_if<tree::op::Fault>(&op)) {
+        if (auto const* f = tree::boxed_if<tree::op::Fault>(op)) {
             fault = *f;
             break;
         }

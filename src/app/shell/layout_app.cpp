@@ -208,7 +208,7 @@ std::pair<gui::Entity<LayoutApp>, std::optional<zorv_runtime::channel::Receiver<
                     return;
                 std::optional<tree::op::Fault> fault;
                 for (auto const& op : batch)
-                    if (auto const* f = std::get_if<tree::op::Fault>(&op)) {
+                    if (auto const* f = tree::boxed_if<tree::op::Fault>(op)) {
                         fault = *f;
                         break;
                     }

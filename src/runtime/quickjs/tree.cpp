@@ -34,6 +34,7 @@ Tree::Tree(JSContext* ctx) : m_ctx(ctx) {
     for (auto const& [atom, text] : named_atoms())
         this->*atom = JS_NewAtom(ctx, text);
     auto root = std::make_unique<Fiber>();
+    root->part = HostPart{};
     m_root = root.get();
     m_fibers.emplace(0, std::move(root));
 }
@@ -121,8 +122,8 @@ JSValue Tree::js_setup(JSContext* ctx, JSValueConst, int argc, JSValueConst* arg
         JS_FreeAtom(ctx, self->m_kit);
     self->m_kit = JS_ValueToAtom(ctx, argv[7]);
     for (auto& [id, fiber] : self->m_fibers)
-        if (JS_IsUndefined(fiber->hooks) && fiber->tag == Tag::Component)
-            fiber->hooks = JS_DupValue(ctx, self->m_none);
+        if (fiber->tag == Tag::Component && JS_IsUndefined(fiber->component().hooks))
+            fiber->component().hooks = JS_DupValue(ctx, self->m_none);
     return JS_UNDEFINED;
 }
 
@@ -188,11 +189,11 @@ JSValue Tree::js_node_info(JSContext* ctx, JSValueConst, int argc, JSValueConst*
     if (!fiber)
         return JS_NULL;
     json::Array handlers;
-    for (auto const& handler : fiber->handlers)
+    for (auto const& handler : fiber->host().handlers)
         handlers.emplace_back(handler.name);
     JSValue out = JS_NewObject(ctx);
     bool ok = !JS_IsException(out) && set_field(ctx, out, "kind", from_json(ctx, tree::to_json(fiber->kind))) &&
-              set_field(ctx, out, "props", from_json(ctx, json::Value(fiber->props))) &&
+              set_field(ctx, out, "props", from_json(ctx, json::Value(fiber->host().props))) &&
               set_field(ctx, out, "handlers", from_json(ctx, json::Value(std::move(handlers))));
     if (!ok) {
         JS_FreeValue(ctx, out);
@@ -215,7 +216,7 @@ JSValue Tree::js_handler(JSContext* ctx, JSValueConst, int argc, JSValueConst* a
         return JS_EXCEPTION;
     std::string_view name(chars, length);
     JSValue out = JS_UNDEFINED;
-    for (auto const& handler : fiber->handlers)
+    for (auto const& handler : fiber->host().handlers)
         if (handler.name == name) {
             out = JS_DupValue(ctx, handler.function);
             break;
@@ -242,14 +243,14 @@ JSValue Tree::js_title(JSContext* ctx, JSValueConst, int argc, JSValueConst* arg
             for (auto child = at->children.rbegin(); child != at->children.rend(); ++child)
                 stack.push_back(*child);
         }
-    } else if (!self->m_root->nodes.empty()) {
-        auto found = self->m_nodes.find(self->m_root->nodes.front());
+    } else if (!self->m_root->host().nodes.empty()) {
+        auto found = self->m_nodes.find(self->m_root->host().nodes.front());
         if (found != self->m_nodes.end() && found->second->kind == tree::Kind::Page)
             page = found->second;
     }
     json::Value const* title = nullptr;
     if (page)
-        for (auto const& member : page->props.members)
+        for (auto const& member : page->host().props.members)
             if (member.key == "title") {
                 title = &member.value;
                 break;
@@ -291,8 +292,9 @@ JSValue Tree::js_all_hooks(JSContext* ctx, JSValueConst, int, JSValueConst*) {
         return out;
     std::uint32_t at = 0;
     for (auto const& [id, fiber] : self->m_fibers)
-        if (fiber->tag == Tag::Component && JS_IsObject(fiber->hooks) && !self->is_none(fiber->hooks))
-            if (JS_SetPropertyUint32(ctx, out, at++, JS_DupValue(ctx, fiber->hooks)) < 0) {
+        if (fiber->tag == Tag::Component && JS_IsObject(fiber->component().hooks) &&
+            !self->is_none(fiber->component().hooks))
+            if (JS_SetPropertyUint32(ctx, out, at++, JS_DupValue(ctx, fiber->component().hooks)) < 0) {
                 JS_FreeValue(ctx, out);
                 return JS_EXCEPTION;
             }

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace zorv_runtime::quickjs {
@@ -72,26 +73,41 @@ struct Element {
     std::string name;
 };
 
-struct Fiber {
-    std::uint64_t id = 0;
-    Tag tag = Tag::Root;
-    std::uint32_t depth = 0;
-    Fiber* parent = nullptr;
-    FiberKey key;
-    std::vector<Fiber*> children;
-    // host
-    zorv_core::tree::Kind kind = zorv_core::tree::Kind::Box;
+// What a fiber keeps beyond what every fiber has, by its tag: a host's props, handlers
+// and the top nodes of its children (the root keeps its nodes here too), a text's text,
+// a component's function, props and hooks. Held in one variant, so that a fiber takes
+// the room of its own kind only: a long list makes hundreds of thousands of them.
+struct HostPart {
     zorv_core::json::Object props;
     std::vector<Handler> handlers;
-    std::vector<std::uint64_t> nodes;  // also the root's
-    std::uint64_t node = 0;            // host and text
-    // text
+    std::vector<std::uint64_t> nodes;
+};
+
+struct TextPart {
     std::string text;
-    // component: owned references; hooks is the module's list of slots
+};
+
+// Values are owned references; hooks is the module's list of slots.
+struct ComponentPart {
     JSValue type = JS_UNDEFINED;
     JSValue props_value = JS_UNDEFINED;
     JSValue hooks = JS_UNDEFINED;
     std::string name;
+};
+
+// A fragment keeps no part; the root keeps a host's part for its nodes.
+using FiberPart = std::variant<std::monostate, HostPart, TextPart, ComponentPart>;
+
+struct Fiber {
+    std::uint64_t id = 0;
+    Fiber* parent = nullptr;
+    std::vector<Fiber*> children;
+    FiberKey key;
+    std::uint64_t node = 0;  // host and text
+    std::uint32_t depth = 0;
+    Tag tag = Tag::Root;
+    zorv_core::tree::Kind kind = zorv_core::tree::Kind::Box;  // host
+    bool dropped = false;
 
     // The pass that planned changes for this fiber (which existed before it), and
     // where the pass keeps them.
@@ -104,7 +120,16 @@ struct Fiber {
     std::uint32_t keep_stamp = 0;
     std::uint32_t marked_stamp = 0;
     std::uint32_t seen_stamp = 0;
-    bool dropped = false;
+
+    FiberPart part;
+
+    // The part of the fiber's tag; only asked of a fiber of that tag.
+    HostPart& host() { return *std::get_if<HostPart>(&part); }
+    HostPart const& host() const { return *std::get_if<HostPart>(&part); }
+    std::string& text() { return std::get_if<TextPart>(&part)->text; }
+    std::string const& text() const { return std::get_if<TextPart>(&part)->text; }
+    ComponentPart& component() { return *std::get_if<ComponentPart>(&part); }
+    ComponentPart const& component() const { return *std::get_if<ComponentPart>(&part); }
 };
 
 class Tree {
@@ -192,6 +217,8 @@ private:
     void top_nodes(Fiber const* fiber, std::vector<std::uint64_t>& out) const;
     void release_pending(Pending& pending);
     void release_handlers(std::vector<Handler>& handlers);
+    // Releases the script values a part holds (handlers, a component's values).
+    void release_part(FiberPart& part);
     void free_fiber(Fiber* fiber);
     bool is_none(JSValueConst value) const { return JS_VALUE_GET_PTR(value) == JS_VALUE_GET_PTR(m_none); }
 

@@ -15,6 +15,10 @@ namespace json = zorv_core::json;
 namespace tree = zorv_core::tree;
 namespace op = zorv_core::tree::op;
 
+// A first render of a long list writes hundreds of thousands of operations: each takes
+// the room of the largest one that is not boxed (a creation), not of a toast or a fault.
+static_assert(sizeof(tree::Op) <= 56, "an operation of a batch grew: box the large ones");
+
 namespace {
 
 // The containers that are not dropped, the deepest first and by id at each depth. Grouped
@@ -90,7 +94,7 @@ std::vector<std::string> Tree::components_above(Fiber const* fiber) const {
     std::vector<std::string> names;
     for (Fiber const* at = fiber; at; at = at->parent)
         if (at->tag == Tag::Component)
-            names.push_back(at->name);
+            names.push_back(at->component().name);
     return names;
 }
 
@@ -111,18 +115,19 @@ void Tree::release_handlers(std::vector<Handler>& handlers) {
 
 void Tree::release_pending(Pending& pending) {
     pending.fiber->pending_stamp = 0;
-    release_handlers(pending.handlers);
-    for (JSValue* value : {&pending.type, &pending.props_value, &pending.hooks}) {
-        JS_FreeValue(m_ctx, *value);
-        *value = JS_UNDEFINED;
-    }
+    release_part(pending.part);
 }
 
-void Tree::free_fiber(Fiber* fiber) {
-    release_handlers(fiber->handlers);
-    for (JSValue* value : {&fiber->type, &fiber->props_value, &fiber->hooks}) {
-        JS_FreeValue(m_ctx, *value);
-        *value = JS_UNDEFINED;
+void Tree::free_fiber(Fiber* fiber) { release_part(fiber->part); }
+
+void Tree::release_part(FiberPart& part) {
+    if (auto* host = std::get_if<HostPart>(&part)) {
+        release_handlers(host->handlers);
+    } else if (auto* component = std::get_if<ComponentPart>(&part)) {
+        for (JSValue* value : {&component->type, &component->props_value, &component->hooks}) {
+            JS_FreeValue(m_ctx, *value);
+            *value = JS_UNDEFINED;
+        }
     }
 }
 
@@ -145,23 +150,27 @@ void Tree::apply_pending(Pending& pending, Commit& commit) {
         fiber->children = std::move(pending.children);
     }
     if (fiber->tag == Tag::Host && pending.has_props) {
-        if (auto changes = prop_changes(fiber->props, pending.props))
+        HostPart& host = fiber->host();
+        HostPart& changed = pending.host();
+        if (auto changes = prop_changes(host.props, changed.props))
             commit.updates.push_back(op::SetProps{fiber->node, std::move(*changes)});
-        fiber->props = std::move(pending.props);
-        std::swap(fiber->handlers, pending.handlers);  // the old ones are released below
+        host.props = std::move(changed.props);
+        std::swap(host.handlers, changed.handlers);  // the old ones are released below
     } else if (fiber->tag == Tag::Text && pending.has_text) {
-        commit.updates.push_back(op::SetText{fiber->node, pending.text});
-        fiber->text = std::move(pending.text);
+        commit.updates.push_back(op::SetText{fiber->node, pending.text()});
+        fiber->text() = std::move(pending.text());
     } else if (fiber->tag == Tag::Component) {
+        ComponentPart& component = fiber->component();
+        ComponentPart& changed = pending.component();
         if (pending.has_component) {
-            fiber->name = std::move(pending.name);
-            std::swap(fiber->type, pending.type);
-            std::swap(fiber->props_value, pending.props_value);
+            component.name = std::move(changed.name);
+            std::swap(component.type, changed.type);
+            std::swap(component.props_value, changed.props_value);
         }
-        if (!JS_IsUndefined(pending.hooks)) {
-            note_hooks(commit, true, fiber, fiber->hooks);
-            std::swap(fiber->hooks, pending.hooks);
-            note_hooks(commit, false, fiber, fiber->hooks);
+        if (!JS_IsUndefined(changed.hooks)) {
+            note_hooks(commit, true, fiber, component.hooks);
+            std::swap(component.hooks, changed.hooks);
+            note_hooks(commit, false, fiber, component.hooks);
         }
     }
     release_pending(pending);
@@ -184,7 +193,7 @@ void Tree::drop_subtree(Fiber* fiber, Commit& commit) {
         if (at->tag == Tag::Host)
             m_nodes.erase(at->node);
         else if (at->tag == Tag::Component)
-            note_hooks(commit, true, at, at->hooks);
+            note_hooks(commit, true, at, at->component().hooks);
         for (auto child = at->children.rbegin(); child != at->children.rend(); ++child)
             stack.push_back(*child);
     }
@@ -201,7 +210,7 @@ void Tree::place(Fiber* container, std::vector<tree::Op>& out) {
         else
             top_nodes(child, desired);
     }
-    auto& current = container->nodes;
+    auto& current = container->host().nodes;
     std::uint64_t parent = node_of(container);
     if (current.empty()) {
         // Nothing stays: every node is appended in order (the common case of a new container).
@@ -308,20 +317,20 @@ JSValue Tree::commit(Pass& pass) {
         drop_subtree(child, commit);
     }
     for (auto& [container, removed] : emptied) {
-        auto& nodes = container->nodes;
+        auto& nodes = container->host().nodes;
         nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](std::uint64_t n) { return removed.contains(n); }),
                     nodes.end());
     }
     for (Fiber* fiber : pass.created) {
         if (fiber->tag == Tag::Text) {
-            m_ops.push_back(op::CreateText{fiber->node, fiber->text});
+            m_ops.push_back(op::CreateText{fiber->node, fiber->text()});
         } else if (fiber->tag == Tag::Host) {
-            m_ops.push_back(op::Create{fiber->node, fiber->kind, tree::without_nulls(fiber->props)});
+            m_ops.push_back(op::Create{fiber->node, fiber->kind, tree::without_nulls(fiber->host().props)});
             m_nodes[fiber->node] = fiber;
             if (!fiber->children.empty())
                 mark(fiber);  // a new host without children has nothing to place
         } else if (fiber->tag == Tag::Component) {
-            note_hooks(commit, false, fiber, fiber->hooks);
+            note_hooks(commit, false, fiber, fiber->component().hooks);
         }
     }
     for (auto& each : commit.updates)
@@ -390,7 +399,7 @@ JSValue Tree::unmount() {
     for (Fiber* child : m_root->children)
         drop_subtree(child, commit);
     m_root->children.clear();
-    m_root->nodes.clear();
+    m_root->host().nodes.clear();
     for (auto& fiber : m_dropped)
         free_fiber(fiber.get());
     m_dropped.clear();

@@ -8,26 +8,35 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace zorv_runtime::quickjs {
 
 // The changes a pass plans for one fiber that existed before it, each part optional.
+// What may change beside the children is kept in the part of the fiber's tag: a host's
+// props with its handlers, a text's text, a component's function, props and name, and
+// its hooks made fresh again (owned values, undefined when unchanged).
 struct Tree::Pending {
-    explicit Pending(Fiber* f) : fiber(f) {}
+    explicit Pending(Fiber* f) : fiber(f) {
+        if (f->tag == Tag::Host)
+            part.emplace<HostPart>();
+        else if (f->tag == Tag::Text)
+            part.emplace<TextPart>();
+        else if (f->tag == Tag::Component)
+            part.emplace<ComponentPart>();
+    }
     Fiber* fiber;
     bool has_children = false;
     bool has_props = false;
     bool has_text = false;
     bool has_component = false;
     std::vector<Fiber*> children;
-    zorv_core::json::Object props;  // with handlers: a host's
-    std::vector<Handler> handlers;
-    std::string text;
-    JSValue type = JS_UNDEFINED;  // with props_value and name: a component's; owned
-    JSValue props_value = JS_UNDEFINED;
-    std::string name;
-    JSValue hooks = JS_UNDEFINED;  // a component's hooks made fresh again; owned
+    FiberPart part;
+
+    HostPart& host() { return *std::get_if<HostPart>(&part); }
+    std::string& text() { return std::get_if<TextPart>(&part)->text; }
+    ComponentPart& component() { return *std::get_if<ComponentPart>(&part); }
 };
 
 struct Tree::Pass {

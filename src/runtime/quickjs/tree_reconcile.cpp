@@ -103,8 +103,8 @@ bool Tree::matches(Pass const& pass, Fiber const* fiber, Element const& element)
     if (fiber->tag == Tag::Host)
         return fiber->kind == element.kind;
     if (fiber->tag == Tag::Component)
-        return JS_VALUE_GET_PTR(fiber->type) == JS_VALUE_GET_PTR(element.type) ||
-               (pass.reload && fiber->name == element.name);
+        return JS_VALUE_GET_PTR(fiber->component().type) == JS_VALUE_GET_PTR(element.type) ||
+               (pass.reload && fiber->component().name == element.name);
     return true;
 }
 
@@ -112,14 +112,15 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
     JSContext* ctx = m_ctx;
     bool is_new = fiber->id >= pass.first_new;
     int mode = is_new ? fresh_mode : pass.reload ? replay_or_fresh_mode : replay_mode;
-    std::string const& name = element ? element->name : fiber->name;
+    ComponentPart& component = fiber->component();
+    std::string const& name = element ? element->name : component.name;
     JSValue arguments[6] = {
         JS_NewInt64(ctx, static_cast<std::int64_t>(fiber->id)),
-        element ? element->type : fiber->type,
-        element ? element->props_value : fiber->props_value,
+        element ? element->type : component.type,
+        element ? element->props_value : component.props_value,
         JS_NewStringLen(ctx, name.data(), name.size()),
         JS_NewInt32(ctx, mode),
-        is_new ? m_none : fiber->hooks,
+        is_new ? m_none : component.hooks,
     };
     if (JS_IsException(arguments[3])) {
         note_fault(fiber);
@@ -136,12 +137,12 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
     JSValue retried = JS_GetPropertyUint32(ctx, m_rendered, 2);
     fiber->rendered_stamp = pass.stamp;
     if (is_new) {
-        JS_FreeValue(ctx, fiber->hooks);
-        fiber->hooks = hooks;
+        JS_FreeValue(ctx, component.hooks);
+        component.hooks = hooks;
     } else if (JS_ToBool(ctx, retried) > 0) {
-        Pending& pending = touch(pass, fiber);
-        JS_FreeValue(ctx, pending.hooks);
-        pending.hooks = hooks;
+        ComponentPart& changed = touch(pass, fiber).component();
+        JS_FreeValue(ctx, changed.hooks);
+        changed.hooks = hooks;
     } else {
         JS_FreeValue(ctx, hooks);
     }
@@ -149,11 +150,12 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
     if (element && !is_new) {
         Pending& pending = touch(pass, fiber);
         pending.has_component = true;
-        pending.name = element->name;
-        JS_FreeValue(ctx, pending.type);
-        JS_FreeValue(ctx, pending.props_value);
-        pending.type = JS_DupValue(ctx, element->type);
-        pending.props_value = JS_DupValue(ctx, element->props_value);
+        ComponentPart& changed = pending.component();
+        changed.name = element->name;
+        JS_FreeValue(ctx, changed.type);
+        JS_FreeValue(ctx, changed.props_value);
+        changed.type = JS_DupValue(ctx, element->type);
+        changed.props_value = JS_DupValue(ctx, element->props_value);
     }
     Element top;
     bool is_null = false;
@@ -206,25 +208,29 @@ Fiber* Tree::create_fiber(Pass& pass, Fiber* parent, Element& element, FiberKey 
     fiber->depth = depth;
     fiber->key = std::move(key);
     switch (element.tag) {
-    case Tag::Host:
+    case Tag::Host: {
         fiber->kind = element.kind;
-        fiber->props = std::move(element.props);
-        fiber->handlers = std::move(element.handlers);
+        HostPart& host = fiber->part.emplace<HostPart>();
+        host.props = std::move(element.props);
+        host.handlers = std::move(element.handlers);
         element.handlers.clear();
         fiber->node = m_next_node++;
         break;
+    }
     case Tag::Text:
-        fiber->text = std::move(element.text);
+        fiber->part.emplace<TextPart>().text = std::move(element.text);
         fiber->node = m_next_node++;
         break;
-    case Tag::Component:
-        fiber->name = element.name;
-        fiber->type = element.type;
-        fiber->props_value = element.props_value;
+    case Tag::Component: {
+        ComponentPart& component = fiber->part.emplace<ComponentPart>();
+        component.name = element.name;
+        component.type = element.type;
+        component.props_value = element.props_value;
         element.type = JS_UNDEFINED;
         element.props_value = JS_UNDEFINED;
-        fiber->hooks = JS_DupValue(m_ctx, m_none);
+        component.hooks = JS_DupValue(m_ctx, m_none);
         break;
+    }
     default:
         break;
     }
@@ -253,10 +259,10 @@ int Tree::same_text_child(Pass& pass, Fiber* child, JSValueConst item) {
     bool is_null = false;
     if (!read_node(item, text, is_null))
         return -1;
-    if (text.text != child->text) {
+    if (text.text != child->text()) {
         Pending& pending = touch(pass, child);
         pending.has_text = true;
-        pending.text = std::move(text.text);
+        pending.text() = std::move(text.text);
     }
     return 1;
 }
@@ -268,17 +274,18 @@ bool Tree::rerender(Pass& pass, Fiber* found, Element& element) {
     case Tag::Host: {
         Pending& pending = touch(pass, found);
         pending.has_props = true;
-        pending.props = std::move(element.props);
-        release_handlers(pending.handlers);
-        pending.handlers = std::move(element.handlers);
+        HostPart& changed = pending.host();
+        changed.props = std::move(element.props);
+        release_handlers(changed.handlers);
+        changed.handlers = std::move(element.handlers);
         element.handlers.clear();
         return reconcile_items(pass, found, element.children);
     }
     case Tag::Text:
-        if (element.text != found->text) {
+        if (element.text != found->text()) {
             Pending& pending = touch(pass, found);
             pending.has_text = true;
-            pending.text = std::move(element.text);
+            pending.text() = std::move(element.text);
         }
         return true;
     default:

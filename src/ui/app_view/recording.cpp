@@ -44,16 +44,18 @@ Value op_json(tree::Op const& o) {
         [&](op::Append const& c) { out.add("parent", c.parent).add("child", c.child); },
         [&](op::InsertBefore const& c) { out.add("parent", c.parent).add("child", c.child).add("before", c.before); },
         [&](op::Remove const& c) { out.add("parent", c.parent).add("child", c.child); },
-        [&](op::Fault const& c) { out.add("text", c.text); },
+        [&](tree::Boxed<op::Fault> const& c) { out.add("text", c->text); },
         [&](op::Note const& c) { out.add("note", json::or_null(c.note)); },
-        [&](op::Toast const& c) {
+        [&](tree::Boxed<op::Toast> const& boxed) {
+            op::Toast const& c = *boxed;
             out.add("id", c.id).add("text", c.text).add("tone", tone_names[static_cast<std::size_t>(c.tone)]);
             if (c.action)
                 out.add("action", Object{}.add("label", c.action->label).add("handler", c.action->handler));
         },
         [&](op::AnswerDrop const& c) { out.add("node", c.node).add("accepted", c.accepted); },
         [&](op::StrokeAnswered const& c) { out.add("node", c.node); },
-        [&](op::Pages const& c) {
+        [&](tree::Boxed<op::Pages> const& boxed) {
+            op::Pages const& c = *boxed;
             json::Array entries;
             for (auto const& e : c.entries)
                 entries.push_back(zorv_core::pages::to_json(e));

@@ -191,12 +191,12 @@ std::variant<Applied, Mismatch> Tree::apply(Op op) {
             detach(o.child);
             return applied::Removed{remove_subtree(o.child)};
         },
-        [](op::Fault&) -> Result { return applied::Faulted{}; },
+        [](zorv_core::tree::Boxed<op::Fault>&) -> Result { return applied::Faulted{}; },
         [](op::Note& o) -> Result { return applied::Note{std::move(o.note)}; },
-        [](op::Toast& o) -> Result { return applied::Toast{std::move(o)}; },
+        [](zorv_core::tree::Boxed<op::Toast>& o) -> Result { return applied::Toast{std::move(*o)}; },
         [](op::AnswerDrop& o) -> Result { return applied::DropAnswered{o.node, o.accepted}; },
         [](op::StrokeAnswered& o) -> Result { return applied::StrokeAnswered{o.node}; },
-        [](op::Pages& o) -> Result { return applied::Pages{std::move(o)}; },
+        [](zorv_core::tree::Boxed<op::Pages>& o) -> Result { return applied::Pages{std::move(*o)}; },
         [](op::KeptFiles& o) -> Result { return applied::KeptFiles{std::move(o)}; },
     }, op);
 }

@@ -47,7 +47,7 @@ bool shows(zorv_runtime::StartedApp& app, std::set<std::string>& texts, std::str
                 texts.insert(made->text);
             if (auto const* set = std::get_if<zorv_core::tree::op::SetText>(&op))
                 texts.insert(set->text);
-            if (auto const* fault = std::get_if<zorv_core::tree::op::Fault>(&op))
+            if (auto const* fault = zorv_core::tree::boxed_if<zorv_core::tree::op::Fault>(op))
                 ADD_FAILURE() << fault->text;
         }
     }
