@@ -242,9 +242,10 @@ wait_until "the setup to copy" shows "Connect laptop" "${mcp_page[@]}"
 click_on "Copy" "${mcp_page[@]}"
 xclip -o -selection clipboard >"$mcp/copied.txt" 2>/dev/null || fail_step "nothing was copied"
 grep -q -- "--header" "$mcp/copied.txt" || fail_step "the copied setup holds no header: $(cat "$mcp/copied.txt")"
-# The client's card is further down the page.
-xdotool mousemove --window "$window" 900 600
-client_card() { shows "Asks me first" "${mcp_page[@]}" || { xdotool click 5 click 5 click 5; false; }; }
+# The client's card is at the end of the page: scrolled there at once, then further while
+# it does not show yet.
+xdotool mousemove --window "$window" 900 600 click --repeat 15 --delay 10 5
+client_card() { shows "Asks me first" "${mcp_page[@]}" || { xdotool click --repeat 5 --delay 10 5; false; }; }
 wait_until "the client's card" client_card
 click_on "Read and change" --last "${mcp_page[@]}"
 keep_shot 5-mcp
@@ -279,8 +280,8 @@ keep_shot 5-row
 xdotool key ctrl+comma
 wait_until "Settings again" shows "General" "${settings_pages[@]}"
 click_on "MCP" "${settings_pages[@]}"
-xdotool mousemove --window "$window" 900 600
-revoke_button() { shows "Take back access" "${mcp_page[@]}" || { xdotool click 5 click 5 click 5; false; }; }
+xdotool mousemove --window "$window" 900 600 click --repeat 15 --delay 10 5
+revoke_button() { shows "Take back access" "${mcp_page[@]}" || { xdotool click --repeat 5 --delay 10 5; false; }; }
 wait_until "the client's card again" revoke_button
 click_on "Take back access" "${mcp_page[@]}"
 client_gone() { ! shows "Take back access" "${mcp_page[@]}"; }
