@@ -11,12 +11,14 @@
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_live.h"
+#include "app/shell/chrome_answers.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/shell/window_hands.h"
 #include "store_fixture.h"
 
 #include "core/json.h"
+#include "host/data_host/app_data.h"
 #include "fixtures/folder.h"
 #include "gui/asio_executor.h"
 #include "gui/headless/host.h"
@@ -41,6 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace tr = model::chat::transcript;
+namespace cu = screens::chat::card_undo;
 using namespace std::chrono_literals;
 
 std::string const notes_app = R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})";
@@ -77,16 +80,21 @@ struct Road {
     std::unique_ptr<WindowHands> hands;
     std::unique_ptr<gui::headless::TestWindow> window;
 
-    Road() {
-        auto const bin = root.path / "bin";
-        fs::create_directories(bin);
-        fs::create_symlink(zorv_fixtures::folder() + "/agent/fake_claude.py", bin / "claude");
+    // What the scripted agent writes, one set of files a turn.
+    static zorv_core::json::Array notes_writes() {
         // The first turn's app does not type-check; the fix round writes it mended.
-        auto const files = root.path / "agent-writes.json";
         auto writes = [](std::string const& count) {
             return zorv_core::json::Object{}.add("notes/app.json", notes_app).add("notes/app.tsx", notes_code(count));
         };
-        zorv_test::put_file(files, zorv_core::json::compact(zorv_core::json::Array{writes("\"none\""), writes("0")}));
+        return zorv_core::json::Array{writes("\"none\""), writes("0")};
+    }
+
+    explicit Road(zorv_core::json::Array const& writes = notes_writes()) {
+        auto const bin = root.path / "bin";
+        fs::create_directories(bin);
+        fs::create_symlink(zorv_fixtures::folder() + "/agent/fake_claude.py", bin / "claude");
+        auto const files = root.path / "agent-writes.json";
+        zorv_test::put_file(files, zorv_core::json::compact(writes));
         ::setenv("FAKE_WRITE", files.c_str(), 1);
         ::setenv("FAKE_LOG", (root.path / "agent").c_str(), 1);
         ::unsetenv("ZORV_CLAUDE");
@@ -130,6 +138,7 @@ struct Road {
         WindowHands::Around around;
         around.live = [this] { return live.get(); };
         around.ui = ui->get_executor();
+        around.refresh_spaces = [this] { chrome::refresh_spaces(*live, *shell); };
         hands = std::make_unique<WindowHands>(*shell, std::move(around));
         shell->hands = hands.get();
 
@@ -289,6 +298,67 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     EXPECT_EQ(zorv_test::file_bytes(space->apps_dir() / "notes" / "app.tsx"), notes_code("0"));
 }
 
+// The card of an app the agent made: Undo takes the turn back (the app leaves the space and
+// the window's lists while its rows stay kept), Redo brings it back with its rows.
+TEST(ChatRoad, AnAppCardUndoesTheTurnThatMadeItAndRedoBringsItBackWithItsRows) {
+    auto const todo = fs::path(zorv_fixtures::folder()) / "road" / "todo";
+    zorv_core::json::Object files;
+    for (char const* name : {"app.json", "schema.ts", "app.tsx"})
+        files = std::move(files).add(std::string("todo/") + name, zorv_test::file_bytes(todo / name));
+    Road road(zorv_core::json::Array{files});
+    ASSERT_TRUE(road.live);
+    road.shell->on_field(FieldId::Wish, field_event::Submitted{"a to-do list with a due date"});
+    auto const id = std::get<std::string>(road.shell->nav.conversation);
+    ASSERT_TRUE(road.until([&] { return road.shown() && !road.shown()->apps.empty() && road.shown()->phase == chat_loop::Phase::Idle; }))
+        << said_by(*road.shown());
+
+    // Two rows, written as the running app writes them.
+    auto space = road.live->host()->space("home").value();
+    auto data = zorv_host::data_host::AppData::of(space, "todo");
+    for (auto const* title : {"Buy milk", "Call the plumber"}) {
+        bool written = false;
+        data->write({"todo", {zorv_core::host::Insert{"todos", zorv_core::json::Object{}.add("title", title).add("due", "2027-01-15")
+                                                                   .add("done", false)}}, "Add"},
+                    [&](auto answer) { written = answer.has_value(); });
+        ASSERT_TRUE(written) << title;
+    }
+    auto listed = [&] {
+        for (auto const& s : road.shell->data.workspace.spaces)
+            if (s.id == "home")
+                for (auto const& app : s.apps)
+                    if (app.manifest.id == "todo")
+                        return true;
+        return false;
+    };
+    chrome::refresh_spaces(*road.live, *road.shell);
+    ASSERT_TRUE(listed());
+
+    std::size_t index = 0;
+    auto const& rows = road.shown()->transcript.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::holds_alternative<tr::TurnBox>(rows[i]))
+            index = i;
+    auto const card = screens::transcript::row_id("card", id, index) + "-0";
+    road.draw();
+    ASSERT_TRUE(road.window->click_element("undo-" + card + "-todo"));
+    auto const key = std::make_pair(id, std::string("todo"));
+    auto const& undos = road.shell->chat->card_undos;
+    ASSERT_TRUE(road.until([&] { return undos.count(key) && !std::holds_alternative<cu::Working>(undos.at(key)); }, 30s));
+    ASSERT_TRUE(std::holds_alternative<cu::Undone>(undos.at(key)));
+    EXPECT_FALSE(fs::exists(space.apps_dir() / "todo" / "app.tsx")) << "the app the turn made is gone";
+    EXPECT_FALSE(listed()) << "the window's lists no longer hold the app";
+    road.draw();
+    EXPECT_FALSE(road.window->bounds("undo-" + card + "-todo"));
+
+    ASSERT_TRUE(road.window->click_element("redo-" + card + "-todo"));
+    ASSERT_TRUE(road.until([&] { return !undos.count(key); }, 30s)) << std::get<cu::Failed>(undos.at(key)).text;
+    EXPECT_TRUE(fs::exists(space.apps_dir() / "todo" / "app.tsx"));
+    EXPECT_TRUE(listed());
+    road.draw();
+    ASSERT_TRUE(road.window->click_element("open-" + card + "-zorv:todo"));
+    ASSERT_TRUE(road.until([&] { return road.texts("todo").count("due 2027-01-15") > 0; })) << "the rows are back";
+}
+
 }
 }
 
@@ -298,8 +368,6 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
 
 namespace zorv_mac::shell::chat_road_test {
 namespace {
-
-namespace cu = screens::chat::card_undo;
 
 // A layout card's Undo and Redo on a real space: the card's state follows the background
 // work, and Redo brings back only what this card took back.
@@ -391,9 +459,12 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     EXPECT_EQ(std::get<cu::Failed>(cards.at(key)).text, changed_again);
     EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), before) << "the other undo stays";
 
-    // Another card's key is not a layout or theme: nothing happens.
+    // An app card's key names an app the space does not hold: the card says so.
+    std::pair<std::string, std::string> const notes{"c1", "notes"};
     hands.undo_change("c1", "notes");
-    EXPECT_EQ(cards.size(), 1u);
+    ASSERT_TRUE(settle([&] { return cards.count(notes) && !std::holds_alternative<cu::Working>(cards.at(notes)); }));
+    ASSERT_TRUE(std::holds_alternative<cu::Failed>(cards.at(notes)));
+    EXPECT_FALSE(std::get<cu::Failed>(cards.at(notes)).text.empty());
 }
 
 }

@@ -11,9 +11,12 @@
       prints every word read, with its box, for looking at a failure
 
 Only the words' places are used, never the whole picture, so fonts and antialiasing on
-another machine do not change the outcome. Tesseract runs on one thread: the test machine
-is often busy and its thread pool would only wait.
+another machine do not change the outcome. With --in only that part of the shot is read.
+Tesseract runs on one thread: the test machine is often busy and its thread pool would only
+wait.
 """
+import hashlib
+import json
 import os
 import subprocess
 import sys
@@ -21,11 +24,25 @@ import tempfile
 
 
 def read_words(shot, box):
+    """The words of the shot (inside the box when one is given), in window coordinates.
+
+    Only the box is read: tesseract's time grows with the picture. What it read is kept
+    beside the shot under the picture's hash, so a poll of a screen that did not change, or
+    a second look for other words on the same screen, costs no second reading."""
+    data = open(shot, "rb").read()
+    key = hashlib.sha1(data + repr(box).encode()).hexdigest()
+    cache = os.path.join(os.path.dirname(os.path.abspath(shot)), "road-look-cache")
+    kept = os.path.join(cache, key + ".json")
+    if os.path.exists(kept):
+        with open(kept) as f:
+            return [tuple(w) for w in json.load(f)]
     env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    x0, y0 = (box[0], box[1]) if box else (0, 0)
+    crop = ["-crop", f"{box[2]}x{box[3]}+{box[0]}+{box[1]}", "+repage"] if box else []
     # The window's small text reads far better at twice its size, in grey.
     with tempfile.TemporaryDirectory() as scratch:
         big = os.path.join(scratch, "big.png")
-        subprocess.run(["convert", shot, "-colorspace", "Gray", "-resize", "200%", big], check=True)
+        subprocess.run(["convert", shot, *crop, "-colorspace", "Gray", "-resize", "200%", big], check=True)
         out = subprocess.run(["tesseract", big, "-", "--psm", "11", "tsv"], capture_output=True, text=True, env=env,
                              check=True).stdout
     words = []
@@ -34,13 +51,13 @@ def read_words(shot, box):
         if len(cols) < 12 or not cols[11].strip():
             continue
         left, top, width, height = (int(v) // 2 for v in cols[6:10])
-        if box:
-            x, y, w, h = box
-            if not (x <= left and left + width <= x + w and y <= top and top + height <= y + h):
-                continue
-        words.append((left, top, width, height, cols[11].strip()))
+        words.append((x0 + left, y0 + top, width, height, cols[11].strip()))
     # Reading order: rows of words whose middles are within a line's height of each other.
     words.sort(key=lambda w: (w[1] + w[3] // 2, w[0]))
+    os.makedirs(cache, exist_ok=True)
+    with open(kept + ".part", "w") as f:
+        json.dump(words, f)
+    os.replace(kept + ".part", kept)
     return words
 
 

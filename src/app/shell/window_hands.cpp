@@ -45,14 +45,21 @@ chat_loop::Command loop_command(screens::Command const& command) {
                       command);
 }
 
-// Undoes the last change of a theme or layout card's kind in the space, or redoes the undo
-// `only` names when it is still the last one undone.
+bool layout_key(std::string const& key) { return key == "default-layout" || key == "default-layout@"; }
+
+// Undoes the last change of a card's kind in the space (its themes, its layout or its app's
+// last turn), or redoes the undo `only` names when it is still the last one undone.
 zorv_core::Result<turns::UndoOutcome> take_back(zorv_host::space::Space const& space, std::string const& key, bool redo,
                                                 std::optional<std::uint64_t> only = std::nullopt) {
-    if (key == "themes")
-        return redo ? turns::redo_last_undo(space, "themes", only) : turns::undo_last_change(space, "themes");
-    bool own = key == "default-layout@";
-    return redo ? turns::redo_layout(space, own, only) : turns::undo_layout(space, own);
+    if (layout_key(key)) {
+        bool own = key == "default-layout@";
+        return redo ? turns::redo_layout(space, own, only) : turns::undo_layout(space, own);
+    }
+    return redo ? turns::redo_last_undo(space, key, only) : turns::undo_last_change(space, key);
+}
+
+char const* nothing_to_undo(std::string const& key) {
+    return key == "themes" ? no_theme_change : layout_key(key) ? no_layout_change : no_app_change;
 }
 
 }
@@ -176,7 +183,7 @@ void WindowHands::undo_chat_change(std::string conversation, std::uint64_t commi
 
 void WindowHands::undo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
-    if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
+    if (!live || !m_shell.chat || key.empty())
         return;
     auto card = std::make_pair(conversation, key);
     m_shell.chat->card_undos.insert_or_assign(card, CardUndo{cu::Working{}});
@@ -190,7 +197,7 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
             return cu::Failed{outcome.error().to_string()};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
             return cu::Undone{undid(done->summary), done->commit};
-        return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
+        return cu::Failed{nothing_to_undo(key)};
     }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
             return;
@@ -202,10 +209,10 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
 }
 
 // Redo brings back exactly the change this card's undo took back, while that undo is still
-// the last one of the card's kind (its themes or its layout); never another card's.
+// the last one of the card's kind (its themes, its layout or its app); never another card's.
 void WindowHands::redo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
-    if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
+    if (!live || !m_shell.chat || key.empty())
         return;
     auto card = std::make_pair(conversation, key);
     auto found = m_shell.chat->card_undos.find(card);

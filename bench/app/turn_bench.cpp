@@ -1,0 +1,136 @@
+// A turn of Chat from the person's message to the app's card, with the scripted agent of
+// the tests (found on the search path under the real agent's program name) writing the
+// to-do app at once: the chat loop of the live state over a fresh data root, its phases
+// timed as its snapshots tell them. Starting is the working copy and the agent's start,
+// Thinking the agent's turn, Checking the app rules, the type check and the landing: the
+// snapshot that ends Checking already holds the card. The first render of the app is the app view's, measured in bench/ui.
+//   build/default/bench/app/app_bench --benchmark_filter=Turn
+#include "app/chat_loop/loop.h"
+#include "app/live/live.h"
+
+#include "core/json.h"
+#include "runtime/compile/service.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace live = zorv_mac::live;
+namespace chat_loop = zorv_mac::chat_loop;
+using Clock = std::chrono::steady_clock;
+
+std::string bytes_of(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Running {
+    boost::asio::io_context context;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work = boost::asio::make_work_guard(context);
+    std::thread thread{[this] { context.run(); }};
+    ~Running() {
+        work.reset();
+        thread.join();
+    }
+};
+
+void Turn_ReturnToCard(benchmark::State& state) {
+    fs::path const fixtures = ZORV_BENCH_FIXTURES;
+    auto const scratch = fs::temp_directory_path() / ("tallowin-turn-bench-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "bin");
+    fs::create_symlink(fixtures / "agent" / "fake_claude.py", scratch / "bin" / "claude");
+    zorv_core::json::Object files;
+    for (char const* name : {"app.json", "schema.ts", "app.tsx"})
+        files = std::move(files).add(std::string("todo/") + name, bytes_of(fixtures / "road" / "todo" / name));
+    std::ofstream(scratch / "writes.json") << zorv_core::json::compact(zorv_core::json::Array{files});
+    ::setenv("FAKE_WRITE", (scratch / "writes.json").c_str(), 1);
+    ::setenv("FAKE_LOG", (scratch / "agent").c_str(), 1);
+
+    std::map<chat_loop::Phase, double> spent;
+    int turns = 0;
+    for (auto _ : state) {
+        Running pool, loops;
+        live::Opening opening;
+        opening.root = scratch / ("root-" + std::to_string(turns));
+        opening.program = fs::read_symlink("/proc/self/exe");
+        opening.pool = pool.context.get_executor();
+        opening.compiler = zorv_runtime::compile::CompileService::start({});
+        auto const bin = (scratch / "bin").string();
+        opening.agents.learn = [bin](zorv_agent::launch::Limits const&) -> boost::asio::awaitable<zorv_agent::launch::SearchPath> {
+            co_return zorv_agent::launch::SearchPath::merge(std::nullopt, std::nullopt, bin + ":/usr/bin:/bin");
+        };
+        auto opened = live::Live::open(std::move(opening));
+        if (!opened) {
+            state.SkipWithError(opened.error().to_string().c_str());
+            break;
+        }
+        auto strand = boost::asio::make_strand(loops.context.get_executor());
+        auto [snapshots, shown] = zorv_agent::channel::make<zorv_mac::model::chat::Conversation>(strand);
+        auto loop = (*opened)->chat_loop("home", chat_loop::record::Record::make(zorv_core::agent::AgentKind::ClaudeCode),
+                                         std::move(snapshots), strand);
+        auto [commands, taken] = zorv_agent::channel::make<chat_loop::Command>(strand);
+        boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(taken)), boost::asio::detached);
+
+        // From Return: the message goes to the loop, whose phases follow until it is idle
+        // again with the app's card in the transcript.
+        auto const began = Clock::now();
+        auto at = began;
+        auto phase = chat_loop::Phase::Idle;
+        bool busy = false, carded = false;
+        std::size_t last_rows = 0;
+        commands.send(chat_loop::command::Say{{"a to-do list with a due date", {}}});
+        while (!(busy && phase == chat_loop::Phase::Idle && carded)) {
+            auto polled = shown.receive_for(std::chrono::milliseconds(30'000));
+            auto* conversation = std::get_if<zorv_mac::model::chat::Conversation>(&polled);
+            if (!conversation)
+                break;
+            auto const now = Clock::now();
+            if (conversation->phase != phase) {
+                spent[phase] += std::chrono::duration<double, std::milli>(now - at).count();
+                at = now;
+                phase = conversation->phase;
+                busy = busy || phase != chat_loop::Phase::Idle;
+            }
+            carded = !conversation->apps.empty();
+            last_rows = conversation->transcript.rows.size();
+        }
+        if (!carded) {
+            std::fprintf(stderr, "the turn ended in phase %d with %zu rows\n", int(phase), last_rows);
+            state.SkipWithError("the turn brought no card");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
+        ++turns;
+        commands = {};
+        loop.reset();
+    }
+    if (turns > 0) {
+        state.counters["starting_ms"] = spent[chat_loop::Phase::Starting] / turns;
+        state.counters["thinking_ms"] = spent[chat_loop::Phase::Thinking] / turns;
+        state.counters["checking_ms"] = spent[chat_loop::Phase::Checking] / turns;
+    }
+    fs::remove_all(scratch);
+}
+BENCHMARK(Turn_ReturnToCard)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}
