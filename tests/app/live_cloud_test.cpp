@@ -471,6 +471,7 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     ASSERT_FALSE(ada.flows->new_space_work.failed()) << ada.flows->new_space_work.sentence;
     EXPECT_EQ(ada.shell->nav.space, "team") << "the new cloud space opens";
     ASSERT_TRUE(ada.shell->open_space() && ada.shell->open_space()->in_cloud);
+    EXPECT_EQ(ada.shell->open_space()->role, SpaceRole::Owner) << "the maker is the owner from the start";
 
     // The invite sheet: one person, a member; the link is made and copied.
     ada.flows->invite_to("team");

@@ -157,7 +157,7 @@ public:
         auto sent = hc::send_to_support(host, *space);
         if (!sent)
             return tl::unexpected(problem_of(sent.error()));
-        return SentToSupport{sent->reference};
+        return SentToSupport{sent->reference, sent->until_ms};
     }
 
     Answer<Invitation> invite(std::string const& cloud_id, InvitationAsked const& asked) override {

@@ -71,8 +71,15 @@ gui::Element member_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
     for (std::size_t i = 0; i < space.app_roles.size(); ++i) {
         auto const& name = space.app_roles[i].name;
         bool checked = std::find(held.begin(), held.end(), name) != held.end();
-        roles = std::move(roles).child(checkbox(window, app, "member-app-role-" + std::to_string(i), name, checked, busy,
-                                                [f, name](bool hold) { f->hold_app_role(name, hold); }));
+        auto row = gui::div().flex().flex_row().gap(6).items_center()
+                       .child(checkbox(window, app, "member-app-role-" + std::to_string(i), name, checked, busy,
+                                       [f, name](bool hold) { f->hold_app_role(name, hold); }));
+        std::string needs;
+        for (auto const& needed_by : space.app_roles[i].needed_by)
+            needs += (needs.empty() ? "" : ", ") + needed_by;
+        if (!needs.empty())
+            row = std::move(row).child(line("  " + needs + " needs it", 12, theme.muted));
+        roles = std::move(roles).child(std::move(row));
     }
     if (member.me)
         roles = std::move(roles).child(line("You read a role's rows only while you hold it, and the space's activity log "

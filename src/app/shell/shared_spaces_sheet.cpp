@@ -1,5 +1,6 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
+#include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
                 auto row = gui::div().id("cloud-row", static_cast<std::int64_t>(n)).flex().flex_row().items_center().gap(10).p(10);
                 if (n > 0)
                     row = std::move(row).border_widths({1, 0, 0, 0}, theme.line);
-                row = std::move(row).child(letter_tile(space.letter, 28, theme))
+                row = std::move(row).child(sidebar::letter_tile(space.letter, space.color, theme, 28))
                           .child(gui::div().flex_1().min_w(gui::px(0)).overflow_hidden().child(line(space.name, 13, theme.ink)));
                 if (here)
                     row = std::move(row).child(line("On this computer", 11.5f, theme.muted).id("on-this-computer-" + space.id));

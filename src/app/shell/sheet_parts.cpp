@@ -1,5 +1,7 @@
 #include "app/shell/sheet_parts.h"
 
+#include "app/shell/frames.h"
+
 #include "ui/kit/display.h"
 
 namespace zorv_mac::shell::sheets {
@@ -32,6 +34,12 @@ gui::Div buttons(std::vector<gui::Element> items) {
     for (auto& item : items)
         row = std::move(row).child(std::move(item));
     return row;
+}
+
+gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string const& text, Theme const& theme) {
+    return gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(8)
+        .child(gui::div().flex_shrink_none().child(overlays::icon(icon, 14, tone)))
+        .child(line(text, 12.5f, theme.ink2).flex_1().min_w(gui::px(0)));
 }
 
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
