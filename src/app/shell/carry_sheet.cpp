@@ -143,8 +143,10 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
         row.push_back(close("Cancel"));
         auto go = kind == CarryKind::ToCloud ? "Move to tallowin cloud" : kind == CarryKind::ToThisComputer ? "Bring to this computer"
                                                                                                            : "Send to support";
+        auto go_icon = kind == CarryKind::ToCloud ? IconName::Cloud : kind == CarryKind::ToThisComputer ? IconName::Laptop
+                                                                                                        : IconName::Upload;
         row.push_back(button(window, app, "carry-go", go, kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); },
-                             kind == CarryKind::ToSupport && !choosing->consent));
+                             kind == CarryKind::ToSupport && !choosing->consent, kit::ButtonSize::Md, go_icon));
     } else if (auto const* under_way = std::get_if<carrying::UnderWay>(&state)) {
         auto st = stage_of(under_way->progress);
         auto column = gui::div().flex().flex_col().gap(6).child(line(stage_line(kind, st, space.name), 13, theme.ink));
@@ -162,7 +164,8 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
     } else if (auto const* failed = std::get_if<carrying::Failed>(&state)) {
         parts.push_back(line(failed->sentence, 12.5f, theme.warn));
         row.push_back(close("Close"));
-        row.push_back(button(window, app, "carry-go", "Try again", kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); }));
+        row.push_back(button(window, app, "carry-go", "Try again", kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); },
+                             false, kit::ButtonSize::Md, IconName::Refresh));
     } else if (std::holds_alternative<carrying::Moved>(state)) {
         if (kind == CarryKind::ToCloud && space.copy_left)
             row.push_back(button(window, app, "carry-remove-left-copy", "Move the old copy to the Trash", kit::ButtonVariant::Ghost,

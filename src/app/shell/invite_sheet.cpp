@@ -136,11 +136,13 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
     std::vector<gui::Element> row;
     if (made)
         row.push_back(button(window, app, "invite-copy", "Copy link", kit::ButtonVariant::Ghost,
-                             [f](gui::Window&, gui::App&) { f->copy_link(); }));
+                             [f](gui::Window&, gui::App&) { f->copy_link(); }, false, kit::ButtonSize::Md,
+                             zorv_ui::icons::IconName::Copy));
     Shell* s = &shell;
     row.push_back(button(window, app, "invite-done", "Done", kit::ButtonVariant::Ghost, [s](gui::Window&, gui::App&) { s->hide_overlay(); }));
     row.push_back(button(window, app, "invite-make", making ? "Making a link\xE2\x80\xA6" : "Make link", kit::ButtonVariant::Primary,
-                         [f, id = space.id](gui::Window&, gui::App&) { f->make_invitation(id); }, making));
+                         [f, id = space.id](gui::Window&, gui::App&) { f->make_invitation(id); }, making, kit::ButtonSize::Md,
+                         zorv_ui::icons::IconName::Link));
     parts.push_back(buttons(std::move(row)));
     return sheet("invite-sheet", invite_sheet_width, std::move(parts), theme);
 }

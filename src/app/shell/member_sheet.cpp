@@ -165,7 +165,8 @@ gui::Element app_changers_sheet(Shell& shell, flows::Flows& flows, live::workspa
         parts.push_back(line(flows.role_work.sentence, 12.5f, theme.warn));
     Shell* s = &shell;
     parts.push_back(buttons(elements(button(window, app, "app-changers-done", "Done", kit::ButtonVariant::Primary,
-                                            [s](gui::Window&, gui::App&) { s->hide_overlay(); }))));
+                                            [s](gui::Window&, gui::App&) { s->hide_overlay(); }, false, kit::ButtonSize::Md,
+                                            zorv_ui::icons::IconName::Check))));
     return sheet("app-changers-sheet", member_sheet_width, std::move(parts), theme);
 }
 
@@ -232,7 +233,8 @@ gui::Element app_users_sheet(Shell& shell, flows::Flows& flows, live::workspace:
     parts.push_back(buttons(elements(
         button(window, app, "app-users-cancel", "Cancel", kit::ButtonVariant::Ghost, [s](gui::Window&, gui::App&) { s->hide_overlay(); }),
         button(window, app, "app-users-save", busy ? "Saving\xE2\x80\xA6" : "Save", kit::ButtonVariant::Primary,
-               [f](gui::Window&, gui::App&) { f->save_users(); }, busy || same))));
+               [f](gui::Window&, gui::App&) { f->save_users(); }, busy || same, kit::ButtonSize::Md,
+               zorv_ui::icons::IconName::Check))));
     return sheet("app-users-sheet", users_sheet_width, std::move(parts), theme);
 }
 

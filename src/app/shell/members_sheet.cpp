@@ -110,7 +110,8 @@ gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::S
     auto* f = &flows;
     if (manages)
         row.push_back(button(window, app, "members-invite", "Invite\xE2\x80\xA6", kit::ButtonVariant::Ghost,
-                             [f, id = space.id](gui::Window&, gui::App&) { f->invite_to(id); }));
+                             [f, id = space.id](gui::Window&, gui::App&) { f->invite_to(id); }, false, kit::ButtonSize::Md,
+                             zorv_ui::icons::IconName::Users));
     Shell* s = &shell;
     row.push_back(button(window, app, "members-done", "Done", kit::ButtonVariant::Primary,
                          [s](gui::Window&, gui::App&) { s->hide_overlay(); }));
@@ -137,7 +138,8 @@ gui::Element leave_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
                                     [s](gui::Window&, gui::App&) { s->hide_overlay(); }),
                              button(window, app, "leave-space-confirm", busy ? "Leaving\xE2\x80\xA6" : "Leave space",
                                     kit::ButtonVariant::Danger,
-                                    [f, id = space.id](gui::Window&, gui::App&) { f->leave_space(id); }, busy))));
+                                    [f, id = space.id](gui::Window&, gui::App&) { f->leave_space(id); }, busy,
+                                    kit::ButtonSize::Md, zorv_ui::icons::IconName::External))));
     return sheet("leave-sheet", narrow_sheet, std::move(parts), theme);
 }
 

@@ -43,8 +43,10 @@ gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string 
 }
 
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
-                    kit::ButtonVariant variant, Handler press, bool disabled, kit::ButtonSize size) {
+                    kit::ButtonVariant variant, Handler press, bool disabled, kit::ButtonSize size,
+                    std::optional<zorv_ui::icons::IconName> icon) {
     auto b = kit::Button::make(id).label(label).on_press(std::move(press));
+    b.icon = icon;
     b.variant = variant;
     b.disabled = disabled;
     b.size = size;

@@ -39,7 +39,8 @@ gui::Div buttons(std::vector<gui::Element> buttons);
 gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string const& text, Theme const& theme);
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
                     zorv_ui::kit::ButtonVariant variant, Handler press, bool disabled = false,
-                    zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md);
+                    zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md,
+                    std::optional<zorv_ui::icons::IconName> icon = std::nullopt);
 
 gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app);
 gui::Div letter_tile(std::string const& letter, float size, Theme const& theme);
