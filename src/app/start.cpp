@@ -154,11 +154,12 @@ private:
     // Every step after the answer acts on the space of the press, wherever the person is now.
     void remove_app(shell::chrome::RemoveApp const& removal) {
         auto* shell = m_shell;
-        if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
+        // One removal at a time: an app's, a member's or leaving a space.
+        if (!shell || shell->confirm_progress == shell::Progress::UnderWay || (shell->flows && shell->flows->removal_work.busy()))
             return;
         shell->confirm_progress = shell::Progress::UnderWay;
         if (shell->flows)
-            shell->flows->removal_work = flows::SheetWork::idle();
+            shell->flows->removal_work = flows::SheetWork::working();
         m_app.refresh_windows();
         std::weak_ptr<shell::Shell*> weak = shell->handle;
         m_live.remove_app(removal.space, removal.app)
@@ -168,6 +169,8 @@ private:
                     return;
                 auto& shell = **alive;
                 shell.confirm_progress = shell::Progress::Idle;
+                if (shell.flows)
+                    shell.flows->removal_work = flows::SheetWork::idle();
                 if (!removed) {
                     shell::chrome::app_stayed(shell, removal, removed.error());
                     return;

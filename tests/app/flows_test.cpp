@@ -458,6 +458,11 @@ TEST(FlowRoles, DraftHandOnRemovalAndLeaving) {
     rig.flows.remove_member("team", "m-bo");
     rig.flows.leave_space("team");
     EXPECT_EQ(rig.ops.leave.calls, 0) << "one removal at a time";
+    rig.shell.show(ov::LeaveSpace{"team"});
+    EXPECT_TRUE(rig.flows.removal_work.busy()) << "another removal sheet shown meanwhile keeps the removal under way";
+    rig.flows.leave_space("team");
+    EXPECT_EQ(rig.ops.leave.calls, 0);
+    rig.shell.show(ov::RemoveMember{"team", bo});
     rig.give(rig.ops.remove, refused<void>(Kind::Failed, "x"));
     EXPECT_EQ(rig.flows.removal_work.sentence, cloud::trouble({Kind::Failed, ""}));
     rig.shell.show(ov::LeaveSpace{"team"});
@@ -670,7 +675,7 @@ struct Drawn {
 shell::Start with_role(SpaceRole role) {
     auto st = start();
     st.data.workspace.spaces[0].role = role;
-    st.data.workspace.spaces[0].app_roles = {{"sales", {"m-gus"}}, {"review", {}}};
+    st.data.workspace.spaces[0].app_roles = {{"sales", {"m-gus"}, {}}, {"review", {}, {}}};
     return st;
 }
 
