@@ -107,7 +107,7 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                           std::string("Only accounts with an email at it can join. Leave it empty for any email."), theme)));
     if (made)
         parts.push_back(gui::div().id("invite-link").h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)
-                            .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink)));
+                            .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink).font_family(std::string(theme.fonts.mono))));
     if (made) {
         auto left = flows::time_left(made->invitation.expires_at, now_ms);
         auto sentence = made->invitation.whom == flows::Whom::One
