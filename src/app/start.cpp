@@ -154,11 +154,12 @@ private:
     // Every step after the answer acts on the space of the press, wherever the person is now.
     void remove_app(shell::chrome::RemoveApp const& removal) {
         auto* shell = m_shell;
-        if (!shell || shell->confirm_progress == shell::Progress::UnderWay)
+        // One removal at a time: an app's, a member's or leaving a space.
+        if (!shell || shell->confirm_progress == shell::Progress::UnderWay || (shell->flows && shell->flows->removal_work.busy()))
             return;
         shell->confirm_progress = shell::Progress::UnderWay;
         if (shell->flows)
-            shell->flows->removal_work = flows::SheetWork::idle();
+            shell->flows->removal_work = flows::SheetWork::working();
         m_app.refresh_windows();
         std::weak_ptr<shell::Shell*> weak = shell->handle;
         m_live.remove_app(removal.space, removal.app)
@@ -168,6 +169,8 @@ private:
                     return;
                 auto& shell = **alive;
                 shell.confirm_progress = shell::Progress::Idle;
+                if (shell.flows)
+                    shell.flows->removal_work = flows::SheetWork::idle();
                 if (!removed) {
                     shell::chrome::app_stayed(shell, removal, removed.error());
                     return;
@@ -463,9 +466,20 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
-    live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
-        if (auto alive = weak.lock())
-            alive->live->keep_mcp_server(std::move(server));
+    // Once the server runs, the MCP page shows it and the clients it holds (the page may
+    // already be open) and the spaces show what its clients changed.
+    live.starting_mcp().then(program->ui->get_executor(), [weak, app = opening.app](zorv_host::mcp::McpServer server) {
+        auto alive = weak.lock();
+        if (!alive)
+            return;
+        alive->live->keep_mcp_server(std::move(server));
+        if (!alive->flows || !alive->flows_window)
+            return;
+        alive->flows->refresh_mcp();
+        alive->flows_window->refresh_spaces();
+        if (alive->flows_window->shows_mcp_page())
+            alive->flows->reload_cloud_mcp(false);
+        app->refresh_windows();
     });
     if (opening.computer.updates)
         follow_updates(*program, weak, opening.computer.updates);

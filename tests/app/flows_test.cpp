@@ -9,6 +9,7 @@
 #include "gui/headless/host.h"
 #include "host/mcp/caller.h"
 #include "flows_fake.h"
+#include "screens/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,10 @@ TEST(FlowWords, TimeBytesAndCapitals) {
         EXPECT_EQ(time_left(1'000'000'000 + row.left, 1'000'000'000), row.text) << row.left;
     EXPECT_EQ(time_left(5, 10), "a day") << "already past";
     struct { std::uint64_t bytes; char const* text; } sizes[] = {
-        {500, "0.5 KB"}, {999, "1.0 KB"}, {9'999, "10.0 KB"}, {2'500'000, "2.5 MB"}, {12'345'678, "12 MB"},
+        {0, "0.0 KB"}, {500, "0.5 KB"}, {999, "1.0 KB"}, {9'999, "10.0 KB"}, {2'500'000, "2.5 MB"}, {12'345'678, "12 MB"},
+        // Where rounding reaches 1000 the unit moves up; the last unit keeps counting.
+        {999'499, "999 KB"}, {999'500, "1.0 MB"}, {999'999, "1.0 MB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
+        {999'999'999, "1.0 GB"}, {999'999'999'999, "1.0 TB"}, {999'999'999'999'999, "1000 TB"},
         {3'000'000'000'000'000, "3000 TB"}};
     for (auto const& row : sizes)
         EXPECT_EQ(bytes_text(row.bytes), row.text) << row.bytes;
@@ -454,6 +458,11 @@ TEST(FlowRoles, DraftHandOnRemovalAndLeaving) {
     rig.flows.remove_member("team", "m-bo");
     rig.flows.leave_space("team");
     EXPECT_EQ(rig.ops.leave.calls, 0) << "one removal at a time";
+    rig.shell.show(ov::LeaveSpace{"team"});
+    EXPECT_TRUE(rig.flows.removal_work.busy()) << "another removal sheet shown meanwhile keeps the removal under way";
+    rig.flows.leave_space("team");
+    EXPECT_EQ(rig.ops.leave.calls, 0);
+    rig.shell.show(ov::RemoveMember{"team", bo});
     rig.give(rig.ops.remove, refused<void>(Kind::Failed, "x"));
     EXPECT_EQ(rig.flows.removal_work.sentence, cloud::trouble({Kind::Failed, ""}));
     rig.shell.show(ov::LeaveSpace{"team"});
@@ -500,6 +509,8 @@ TEST(FlowCarry, SupportNeedsConsentAndOutcomesGoToTheNoticeWhenTheSheetGave) {
     rig.shell.overlay = ov::McpApproval{};
     rig.give(rig.ops.move, cloud::Answer<bool>(true));
     EXPECT_EQ(rig.inner.notices, std::vector<std::string>{"Home moved to tallowin cloud."});
+    ASSERT_TRUE(rig.shell.notice);
+    EXPECT_EQ(rig.shell.notice->text, "Home moved to tallowin cloud.") << "the notice bar shows it";
     EXPECT_FALSE(rig.shell.carrying);
 
     rig.ops.left = "/tmp/old-copy";
@@ -642,10 +653,17 @@ TEST(FlowApprovals, EachOverlayThatTakesTheSlotAnswersTheFrontRequestOnce) {
 struct Drawn {
     gui::headless::Host host;
     std::unique_ptr<gui::headless::TestWindow> window;
+    std::vector<std::string> texts;  // of the last frame
     explicit Drawn(Rig& rig) {
-        window = host.open({1280, 800}, [&rig](gui::Window& w, gui::App& app) { return shell::render(rig.shell, w, app); });
+        window = host.open({1280, 800}, [&rig, this](gui::Window& w, gui::App& app) {
+            auto drawn = shell::render(rig.shell, w, app);
+            texts.clear();
+            screens::testing::collect_texts(drawn, texts);
+            return drawn;
+        });
         window->run_until_idle();
     }
+    bool shows(std::string const& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     void again() {
         window->window().refresh();
         window->run_until_idle();
@@ -657,7 +675,7 @@ struct Drawn {
 shell::Start with_role(SpaceRole role) {
     auto st = start();
     st.data.workspace.spaces[0].role = role;
-    st.data.workspace.spaces[0].app_roles = {{"sales", {"m-gus"}}, {"review", {}}};
+    st.data.workspace.spaces[0].app_roles = {{"sales", {"m-gus"}, {}}, {"review", {}, {}}};
     return st;
 }
 
@@ -692,6 +710,25 @@ TEST(FlowSheets, WhoSeesChangeOnTheMembersSheet) {
         EXPECT_EQ(drawn.has("members-invite"), manages);
         EXPECT_EQ(drawn.has("members-app-roles"), manages);
     }
+}
+
+// An app role reads who holds it among the listed members and which apps need it.
+TEST(FlowSheets, AppRolesNameTheirHoldersAndTheAppsThatNeedThem) {
+    auto st = with_role(SpaceRole::Owner);
+    st.data.workspace.spaces[0].app_roles = {{"review", {"m-mem"}, {"Notes", "Tasks"}}, {"sales", {}, {}}};
+    Rig rig(std::move(st));
+    rig.flows.show_members("team");
+    Drawn drawn(rig);
+    EXPECT_TRUE(drawn.shows("Nobody yet, needed by Notes, Tasks")) << "nobody while the members are read";
+    rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(team()));
+    drawn.again();
+    EXPECT_TRUE(drawn.shows("Mia, needed by Notes, Tasks"));
+    EXPECT_TRUE(drawn.shows("Nobody yet"));
+    EXPECT_TRUE(drawn.shows("Member, review")) << "Mia's row names her app role";
+    rig.flows.show_member("team", team()[2]);
+    drawn.again();
+    EXPECT_TRUE(drawn.shows("  Notes, Tasks needs it"));
+    EXPECT_TRUE(drawn.has("member-app-role-1"));
 }
 
 TEST(FlowSheets, TheMemberSheetOffersWhatThePersonMayDo) {

@@ -1,5 +1,6 @@
 #include "app/live/account.h"
 #include "app/live/live.h"
+#include "app/live/text.h"
 
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
@@ -228,6 +229,52 @@ TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
     ASSERT_TRUE(setting.finish(setting.state->take_back_cloud_invitation("team", "i1")));
     EXPECT_EQ(setting.cloud->calls.back(), "take back c-team i1");
     EXPECT_EQ(setting.finish(setting.state->find_cloud_invitation("zz")).error().kind, live::cloud::Problem::Kind::InvitationNotOpen);
+}
+
+// A space just made in the cloud or joined reads the person's role from how it came until
+// its link lists the person among the members; from then on the link's record counts.
+TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
+    using zorv_core::roles::SpaceRole;
+    Setting setting;
+    ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
+    auto role_of = [&](std::string const& id) {
+        auto data = setting.state->data();
+        auto const* space = data ? data->workspace.find(id) : nullptr;
+        return space ? std::optional(space->role) : std::nullopt;
+    };
+    auto made = setting.finish(setting.state->create_cloud_space("Team", "", "green"));
+    ASSERT_TRUE(made) << live::cloud::trouble(made.error());
+    ASSERT_TRUE(setting.state->host()->space(*made).value().link());
+    EXPECT_EQ(role_of(*made), SpaceRole::Owner);
+
+    live::cloud::Offered offered{{"c-club", "Club", "", "blue"}, "Bo", SpaceRole::Guest, std::nullopt,
+                                 std::variant<std::string, std::string>(std::in_place_index<0>, "code1")};
+    auto joined = setting.finish(setting.state->accept_cloud_offer(offered));
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(role_of(*joined), SpaceRole::Guest);
+
+    // The owner handed the space on: once the link lists Ada, she reads as an admin.
+    auto link = setting.state->host()->space(*made).value().link();
+    link->set_member_id("acct-Ada");
+    EXPECT_EQ(role_of(*made), SpaceRole::Owner);  // known to the link, but not yet listed
+    zorv_core::protocol::Snapshot snapshot;
+    snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, SpaceRole::Admin, {"review", "ledger"}});
+    // Two apps need "review"; "ledger" is held only, as a role given by name is.
+    for (auto const* name : {"Notes", "Tasks"}) {
+        zorv_core::protocol::AppState app;
+        app.id = live::text::lower(name);
+        app.manifest.id = app.id;
+        app.manifest.name = name;
+        app.manifest.roles = {"review"};
+        snapshot.apps.push_back(app);
+    }
+    link->keep(snapshot);
+    EXPECT_EQ(role_of(*made), SpaceRole::Admin);
+    auto data = setting.state->data();
+    ASSERT_TRUE(data);
+    using AppRole = live::workspace::AppRole;
+    EXPECT_EQ(data->workspace.find(*made)->app_roles,
+              (std::vector<AppRole>{{"ledger", {"acct-Ada"}, {}}, {"review", {"acct-Ada"}, {"Notes", "Tasks"}}}));
 }
 
 TEST(CloudSpaces, LeavingWhileSignedOutMakesNoCall) {

@@ -345,6 +345,7 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     ASSERT_NE(trip, spaces.workspace.spaces.end());
     EXPECT_TRUE(trip->in_cloud);
     EXPECT_TRUE(trip->copy_left);
+    EXPECT_EQ(trip->role, SpaceRole::Owner) << "who moved it owns it";
 
     // Bringing reads the cloud space through its link: wait until the moved space reached it.
     auto const link = ada.state->host()->space(*made).value().link();
@@ -358,6 +359,24 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     EXPECT_EQ(brought->look.name, "Trip");
     ASSERT_TRUE(ada.state->keep_brought_space(*brought));
     EXPECT_FALSE(ada.state->host()->space(brought->id).value().in_cloud());
+}
+
+// A copy of a space on this computer is packed and sent from here; its steps reach the sheet.
+TEST_F(LiveCloud, ASupportCopyOfALocalSpaceReportsItsStepsAndTheDayItLastsUntil) {
+    Root ada("support", cloud->address);
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    auto const made = ada.state->create_space("Trip", "", "blue");
+    ASSERT_TRUE(made);
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada.pool.get_executor());
+    auto sent = ada.finish(ada.state->send_to_support(*made, std::move(sender)));
+    ASSERT_TRUE(sent) << trouble_of(sent);
+    EXPECT_FALSE(sent->reference.empty());
+    auto const now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    EXPECT_GT(sent->until_ms, static_cast<std::uint64_t>(now.count()));
+    std::vector<std::string> steps;
+    for (auto polled = receiver.poll(); auto* moving = std::get_if<live::cloud::Moving>(&polled); polled = receiver.poll())
+        steps.push_back(moving->step);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "sending"), steps.end()) << steps.size();
 }
 
 // An export previewed into a cloud space has the service check the ids it would keep; when
@@ -476,6 +495,7 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     ASSERT_FALSE(ada.flows->new_space_work.failed()) << ada.flows->new_space_work.sentence;
     EXPECT_EQ(ada.shell->nav.space, "team") << "the new cloud space opens";
     ASSERT_TRUE(ada.shell->open_space() && ada.shell->open_space()->in_cloud);
+    EXPECT_EQ(ada.shell->open_space()->role, SpaceRole::Owner) << "the maker is the owner from the start";
 
     // The invite sheet: one person, a member; the link is made and copied.
     ada.flows->invite_to("team");

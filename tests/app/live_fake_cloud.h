@@ -178,8 +178,9 @@ public:
         std::lock_guard lock(mutex);
         calls.push_back(std::move(what));
     }
-    cloud::Answer<void> make_space(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&) override {
-        return tl::unexpected(problem);
+    // A made space lives in the cloud under "c-" and its local id.
+    cloud::Answer<void> make_space(zorv_host::Host& host, std::string const& local, zorv_core::protocol::SpaceLook const&) override {
+        return open_space(host, local, "c-" + local);
     }
     cloud::Answer<std::string> open_support_copy(zorv_host::Host&, std::string const&) override { return tl::unexpected(problem); }
     cloud::Answer<void> let_chat_read_data(zorv_host::space::Space const&, bool) override { return tl::unexpected(problem); }

@@ -86,8 +86,10 @@ void Flows::shown(shell::Overlay const& overlay) {
     if (std::holds_alternative<ov::MemberSheet>(overlay) || std::holds_alternative<ov::HandOn>(overlay) ||
         std::holds_alternative<ov::AppChangers>(overlay) || std::holds_alternative<ov::AppUsers>(overlay))
         role_work = SheetWork::idle();
-    if (std::holds_alternative<ov::RemoveMember>(overlay) || std::holds_alternative<ov::LeaveSpace>(overlay) ||
-        std::holds_alternative<ov::RemoveApp>(overlay))
+    // One removal at a time: one under way stays so when another removal sheet is shown.
+    if ((std::holds_alternative<ov::RemoveMember>(overlay) || std::holds_alternative<ov::LeaveSpace>(overlay) ||
+         std::holds_alternative<ov::RemoveApp>(overlay)) &&
+        !removal_work.busy())
         removal_work = SheetWork::idle();
     // The new-space sheet opens afresh; a space still being made keeps its state.
     if (std::holds_alternative<ov::NewSpace>(overlay) && !new_space_work.busy())

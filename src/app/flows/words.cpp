@@ -23,7 +23,9 @@ std::string bytes_text(std::uint64_t bytes) {
     static constexpr char const* units[] = {"KB", "MB", "GB", "TB"};
     double value = static_cast<double>(bytes) / 1000;
     std::size_t unit = 0;
-    while (value >= 1000 && unit + 1 < std::size(units)) {
+    // A value that would be written as 1000 moves to the next unit: 999,999 bytes are
+    // "1.0 MB", not "1000 KB" (from 10 on no decimals are written, so 999.5 rounds up).
+    while (value >= 999.5 && unit + 1 < std::size(units)) {
         value /= 1000;
         ++unit;
     }

@@ -83,6 +83,7 @@ using Progress = std::function<void(Moving)>;
 // A copy of a space sent to support: the reference to quote.
 struct SentToSupport {
     std::string reference;
+    std::uint64_t until_ms = 0;  // support can open the copy until then
     bool operator==(SentToSupport const&) const = default;
 };
 

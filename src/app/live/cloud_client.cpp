@@ -7,6 +7,7 @@
 #include "host/cloud/account.h"
 #include "host/cloud/moving.h"
 #include "host/cloud/problem.h"
+#include "host/cloud/sending.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
 #include "host/cloud/support.h"
@@ -150,14 +151,15 @@ public:
                                                                             std::string const& new_id, Progress const& progress) override {
         return answer(hc::bring_to_this_mac(host, id, new_id, steps_of(progress)));
     }
-    Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const&) override {
+    Answer<SentToSupport> send_to_support(zorv_host::Host& host, std::string const& id, Progress const& progress) override {
         auto space = host.space(id);
         if (!space)
             return tl::unexpected(failed(space.error().to_string()));
-        auto sent = hc::send_to_support(host, *space);
+        // A space on this computer is packed and sent from here, which the sheet follows.
+        auto sent = space->link() ? hc::send_to_support(host, *space) : hc::send_to_support(host, id, steps_of(progress));
         if (!sent)
             return tl::unexpected(problem_of(sent.error()));
-        return SentToSupport{sent->reference};
+        return SentToSupport{sent->reference, sent->until_ms};
     }
 
     Answer<Invitation> invite(std::string const& cloud_id, InvitationAsked const& asked) override {

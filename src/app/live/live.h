@@ -16,6 +16,7 @@
 #include "app/chat_loop/record.h"
 #include "app/feed.h"
 #include "app/live/account.h"
+#include "app/live/arrived_roles.h"
 #include "app/live/cloud.h"
 #include "app/live/conversations.h"
 #include "app/live/home.h"
@@ -214,6 +215,7 @@ struct SpacesBuild {
     home::IconKnown icon_known;
     std::shared_ptr<conversations::Store> chats;
     Drafts drafts;
+    std::shared_ptr<ArrivedRoles const> arrived;
 };
 zorv_core::Result<Spaces> build_spaces(SpacesBuild const& in);
 
@@ -472,6 +474,7 @@ private:
     std::shared_ptr<cloud::Client> m_cloud;
     std::shared_ptr<conversations::Store> m_chats;
     std::shared_ptr<OpenLoops> m_loops;
+    std::shared_ptr<ArrivedRoles> m_arrived = std::make_shared<ArrivedRoles>();
     std::chrono::milliseconds m_approval_wait{};
 };
 

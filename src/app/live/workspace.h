@@ -53,7 +53,8 @@ struct AllSpacesTheme {
 // An app role and the members holding it.
 struct AppRole {
     std::string name;
-    std::vector<std::string> holders;
+    std::vector<std::string> holders;    // member ids
+    std::vector<std::string> needed_by;  // the names of the apps that declare it
     bool operator==(AppRole const&) const = default;
 };
 

@@ -48,6 +48,8 @@ public:
     virtual ~Hands() = default;
     // Sign-in and welcome.
     virtual void sign_in_with_google() = 0;
+    // Ends the wait for the browser: a tab closed unanswered is never heard of.
+    virtual void cancel_sign_in() = 0;
     virtual void build_first_app(std::string text) = 0;
     virtual void start_without_an_app() = 0;
     virtual void choose_layout(live::LayoutPreset preset) = 0;

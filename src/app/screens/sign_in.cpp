@@ -63,8 +63,14 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
     button.size = kit::ButtonSize::Lg;
     button.disabled = waiting;
     column = std::move(column).child(gui::div().margin(top_margin(26)).child(std::move(button).render(window, app)));
-    if (waiting)
+    if (waiting) {
         column = std::move(column).child(ui::text(t.muted, words::finish_signing_in, 12.5f).id("sign-in-waiting").margin(top_margin(10)));
+        auto cancel = kit::Button::make("sign-in-cancel").label(words::cancel_sign_in)
+                          .on_press(ui::on_hands(reach, [](Hands& hands) { hands.cancel_sign_in(); }));
+        cancel.variant = kit::ButtonVariant::Ghost;
+        cancel.size = kit::ButtonSize::Sm;
+        column = std::move(column).child(gui::div().margin(top_margin(6)).child(std::move(cancel).render(window, app)));
+    }
     if (input.name)
         column = std::move(column).child(by_name(*input.name, waiting, t, reach, window, app));
     if (auto const& trouble = input.cloud->sign_in_trouble)

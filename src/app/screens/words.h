@@ -14,6 +14,7 @@ inline constexpr char const* sign_in_by_name_about = "Or sign in with just a nam
 inline constexpr char const* continue_with_google = "Continue with Google";
 inline constexpr char const* waiting_for_google = "Waiting for Google…";
 inline constexpr char const* finish_signing_in = "Finish signing in in the window that opened.";
+inline constexpr char const* cancel_sign_in = "Cancel";
 
 // Welcome.
 inline constexpr char const* welcome_title = "What should tallowin become first?";

@@ -1,15 +1,19 @@
 #include "app/shell/flow_sheets.h"
+#include "app/shell/frames.h"
+#include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
 #include "app/live/text.h"
 #include "app/time.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zorv_mac::shell::sheets {
 
 namespace kit = zorv_ui::kit;
 namespace carrying = flows::carrying;
+using zorv_ui::icons::IconName;
 
 namespace {
 
@@ -34,28 +38,40 @@ Titles titles(CarryKind kind, flows::Carrying const& state, std::string const& n
     case CarryKind::ToSupport:
         break;
     }
-    if (auto const* sent = std::get_if<carrying::Sent>(&state))
-        return {"Sent to support", "tallowin's people can open the copy for 14 days. If you write to them about it, mention " +
+    if (auto const* sent = std::get_if<carrying::Sent>(&state)) {
+        auto until = std::min<std::uint64_t>(sent->sent.until_ms,
+                                             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+        return {"Sent to support", "tallowin's people can open the copy until " + time::day(static_cast<std::int64_t>(until)) +
+                                       ". If you write to them about it, mention " +
                                        live::text::upper(sent->sent.reference.substr(0, 8)) + "."};
+    }
     return {"Send " + name + " to support?", "tallowin's people get a copy, so they can see what went wrong."};
 }
 
-std::vector<std::string> facts(CarryKind kind, std::string const& name) {
+struct Fact {
+    IconName icon;
+    std::string text;
+};
+
+std::vector<Fact> facts(CarryKind kind, std::string const& name) {
     switch (kind) {
     case CarryKind::ToCloud:
-        return {"Its apps, data, files and history go with it, and Undo keeps working.",
-                "The copy on this computer is kept aside, unchanged, until you remove it.",
-                "In tallowin cloud, tallowin keeps it on Cloudflare for you and the people you share it with."};
+        return {{IconName::Layers, "Its apps, data, files and history go with it, and Undo keeps working."},
+                {IconName::Laptop, "The copy on this computer is kept aside, unchanged, until you remove it."},
+                {IconName::Cloud, "In tallowin cloud, tallowin keeps it on Cloudflare for you and the people you share it with."}};
     case CarryKind::ToThisComputer:
-        return {"Its apps, the shape of their tables, the layout you see and its themes come, as a new space that is yours alone.",
-                "Its rows and their history, the files they hold and what each member's apps keep stay in tallowin cloud.",
-                name + " stays as it is, for everyone in it and on this computer too."};
+        return {{IconName::Layers,
+                 "Its apps, the shape of their tables, the layout you see and its themes come, as a new space that is yours alone."},
+                {IconName::Lock,
+                 "Its rows and their history, the files they hold and what each member's apps keep stay in tallowin cloud."},
+                {IconName::Cloud, name + " stays as it is, for everyone in it and on this computer too."}};
     case CarryKind::ToSupport:
         break;
     }
-    return {"The copy holds its apps, data and history as they are now. Files you added, such as photos, stay out.",
-            "tallowin's people can open it for 14 days, then it's deleted.",
-            "Nothing in " + name + " changes, and its activity notes that you sent it."};
+    return {{IconName::Layers,
+             "The copy holds its apps, data and history as they are now. Files you added, such as photos, stay out."},
+            {IconName::Clock, "tallowin's people can open it for 14 days, then it's deleted."},
+            {IconName::Lock, "Nothing in " + name + " changes, and its activity notes that you sent it."}};
 }
 
 enum class Stage { Ready, Sending, Finishing };
@@ -104,7 +120,7 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
     Shell* s = &shell;
     auto words = titles(kind, state, space.name);
     std::vector<gui::Element> parts;
-    parts.push_back(gui::div().flex().flex_row().gap(12).child(letter_tile(space.letter, 36, theme))
+    parts.push_back(gui::div().flex().flex_row().gap(12).child(sidebar::letter_tile(space.letter, space.color, theme, 36))
                         .child(title(words.title, words.subtitle, theme)));
     auto close = [&](std::string const& label) {
         return button(window, app, "carry-close-" + label, label, kit::ButtonVariant::Ghost,
@@ -117,7 +133,9 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
     if (auto const* choosing = std::get_if<carrying::Choosing>(&state)) {
         auto list = gui::div().id("carry-facts").flex().flex_col().gap(8);
         for (auto const& fact : facts(kind, space.name))
-            list = std::move(list).child(line(fact, 12.5f, theme.ink2));
+            list = std::move(list).child(gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(8)
+                                             .child(overlays::icon_slot(overlays::icon(fact.icon, 14, theme.ink2)))
+                                             .child(line(fact.text, 12.5f, theme.ink2).flex_1().min_w(gui::px(0))));
         parts.push_back(std::move(list));
         if (kind == CarryKind::ToSupport)
             parts.push_back(checkbox(window, app, "support-consent", "I agree to share this copy with tallowin's people",
@@ -125,8 +143,10 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
         row.push_back(close("Cancel"));
         auto go = kind == CarryKind::ToCloud ? "Move to tallowin cloud" : kind == CarryKind::ToThisComputer ? "Bring to this computer"
                                                                                                            : "Send to support";
+        auto go_icon = kind == CarryKind::ToCloud ? IconName::Cloud : kind == CarryKind::ToThisComputer ? IconName::Laptop
+                                                                                                        : IconName::Upload;
         row.push_back(button(window, app, "carry-go", go, kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); },
-                             kind == CarryKind::ToSupport && !choosing->consent));
+                             kind == CarryKind::ToSupport && !choosing->consent, kit::ButtonSize::Md, go_icon));
     } else if (auto const* under_way = std::get_if<carrying::UnderWay>(&state)) {
         auto st = stage_of(under_way->progress);
         auto column = gui::div().flex().flex_col().gap(6).child(line(stage_line(kind, st, space.name), 13, theme.ink));
@@ -144,7 +164,8 @@ gui::Element carry_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
     } else if (auto const* failed = std::get_if<carrying::Failed>(&state)) {
         parts.push_back(line(failed->sentence, 12.5f, theme.warn));
         row.push_back(close("Close"));
-        row.push_back(button(window, app, "carry-go", "Try again", kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); }));
+        row.push_back(button(window, app, "carry-go", "Try again", kit::ButtonVariant::Primary, [f](gui::Window&, gui::App&) { f->carry(); },
+                             false, kit::ButtonSize::Md, IconName::Refresh));
     } else if (std::holds_alternative<carrying::Moved>(state)) {
         if (kind == CarryKind::ToCloud && space.copy_left)
             row.push_back(button(window, app, "carry-remove-left-copy", "Move the old copy to the Trash", kit::ButtonVariant::Ghost,

@@ -107,6 +107,11 @@ void FlowsWindow::watch_spaces() { shell::watch_spaces(m_shell); }
 
 void FlowsWindow::forget_space(std::string const& space) { shell::forget_space(m_shell, space); }
 
+void FlowsWindow::notice(std::string message) {
+    m_shell.notice = ShellNotice{message, std::nullopt, std::nullopt};
+    notices.push_back(std::move(message));
+}
+
 void FlowsWindow::copy_text(std::string text) {
     copied.push_back(text);
     if (m_app)

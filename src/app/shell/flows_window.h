@@ -23,7 +23,7 @@ public:
     FlowsWindow(Shell& shell, live::Live* live, gui::App* app, std::function<void()> focus)
         : m_shell(shell), m_live(live), m_app(app), m_focus(std::move(focus)) {}
 
-    // The notices of the window's notice bar, newest last.
+    // The notices given to the window's notice bar, newest last.
     std::vector<std::string> notices;
     std::vector<std::string> copied;  // texts put on the clipboard
 
@@ -45,7 +45,7 @@ public:
     void forget_space(std::string const& space) override;
     void remove_space(std::string const& space) override;
     void bring_conversations_from_every_cloud_space() override;
-    void notice(std::string message) override { notices.push_back(std::move(message)); }
+    void notice(std::string message) override;
     void copy_text(std::string text) override;
     void focus_window() override {
         if (m_focus)

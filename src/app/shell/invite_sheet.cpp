@@ -1,5 +1,6 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
+#include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
 namespace zorv_mac::shell::sheets {
@@ -61,7 +62,7 @@ gui::Div join_buttons(flows::Flows& flows, std::optional<std::pair<std::string, 
 gui::Div offered_sheet(live::cloud::Offered const& offer, Theme const& theme) {
     auto role = offer.role == SpaceRole::Guest ? "You join as a guest: you use its apps and never change them."
                                                : "You join as a member: you use its apps, change them and make new ones.";
-    auto header = gui::div().flex().flex_row().gap(12).child(letter_tile(offer.space.letter, 36, theme))
+    auto header = gui::div().flex().flex_row().gap(12).child(sidebar::letter_tile(offer.space.letter, offer.space.color, theme, 36))
         .child(title(offer.inviter + " invites you to " + offer.space.name,
                      std::string(role) + " Everyone in " + offer.space.name +
                          " sees its apps and each other, and what changes shows everywhere at once.",
@@ -82,7 +83,7 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
     bool making = std::holds_alternative<flows::made::Making>(inviting.link);
     auto const* made = std::get_if<flows::made::Made>(&inviting.link);
     std::vector<gui::Element> parts;
-    parts.push_back(gui::div().flex().flex_row().gap(12).child(letter_tile(space.letter, 36, theme))
+    parts.push_back(gui::div().flex().flex_row().gap(12).child(sidebar::letter_tile(space.letter, space.color, theme, 36))
                         .child(title("Invite to " + space.name,
                                      "Make a link and send it. Whoever opens it joins " + space.name + " in tallowin.", theme)));
     auto choose = [f](flows::InviteChoice which) {
@@ -106,15 +107,15 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                           std::string("Only accounts with an email at it can join. Leave it empty for any email."), theme)));
     if (made)
         parts.push_back(gui::div().id("invite-link").h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)
-                            .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink)));
+                            .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink).font_family(std::string(theme.fonts.mono))));
     if (made) {
         auto left = flows::time_left(made->invitation.expires_at, now_ms);
         auto sentence = made->invitation.whom == flows::Whom::One
                             ? "Copied. Send it to the person you invite. It works once, for " + left + "."
                             : "Copied. Send it to the people you invite. It works for " + left + ", for anyone who has it.";
-        parts.push_back(line(sentence, 12.5f, theme.ink2).id("invite-notice"));
+        parts.push_back(notice_line(zorv_ui::icons::IconName::Check, theme.ok, sentence, theme).id("invite-notice"));
     } else if (auto const* failed = std::get_if<flows::made::Failed>(&inviting.link)) {
-        parts.push_back(line(failed->sentence, 12.5f, theme.warn).id("invite-notice"));
+        parts.push_back(notice_line(zorv_ui::icons::IconName::Warning, theme.warn, failed->sentence, theme).id("invite-notice"));
     }
     parts.push_back(line("Open invitations", 12, theme.ink2, 600));
     if (auto const* listed = std::get_if<flows::listing::Listed>(&inviting.listing)) {
@@ -135,11 +136,13 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
     std::vector<gui::Element> row;
     if (made)
         row.push_back(button(window, app, "invite-copy", "Copy link", kit::ButtonVariant::Ghost,
-                             [f](gui::Window&, gui::App&) { f->copy_link(); }));
+                             [f](gui::Window&, gui::App&) { f->copy_link(); }, false, kit::ButtonSize::Md,
+                             zorv_ui::icons::IconName::Copy));
     Shell* s = &shell;
     row.push_back(button(window, app, "invite-done", "Done", kit::ButtonVariant::Ghost, [s](gui::Window&, gui::App&) { s->hide_overlay(); }));
     row.push_back(button(window, app, "invite-make", making ? "Making a link\xE2\x80\xA6" : "Make link", kit::ButtonVariant::Primary,
-                         [f, id = space.id](gui::Window&, gui::App&) { f->make_invitation(id); }, making));
+                         [f, id = space.id](gui::Window&, gui::App&) { f->make_invitation(id); }, making, kit::ButtonSize::Md,
+                         zorv_ui::icons::IconName::Link));
     parts.push_back(buttons(std::move(row)));
     return sheet("invite-sheet", invite_sheet_width, std::move(parts), theme);
 }

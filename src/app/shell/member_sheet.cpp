@@ -71,8 +71,15 @@ gui::Element member_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
     for (std::size_t i = 0; i < space.app_roles.size(); ++i) {
         auto const& name = space.app_roles[i].name;
         bool checked = std::find(held.begin(), held.end(), name) != held.end();
-        roles = std::move(roles).child(checkbox(window, app, "member-app-role-" + std::to_string(i), name, checked, busy,
-                                                [f, name](bool hold) { f->hold_app_role(name, hold); }));
+        auto row = gui::div().flex().flex_row().gap(6).items_center()
+                       .child(checkbox(window, app, "member-app-role-" + std::to_string(i), name, checked, busy,
+                                       [f, name](bool hold) { f->hold_app_role(name, hold); }));
+        std::string needs;
+        for (auto const& needed_by : space.app_roles[i].needed_by)
+            needs += (needs.empty() ? "" : ", ") + needed_by;
+        if (!needs.empty())
+            row = std::move(row).child(line("  " + needs + " needs it", 12, theme.muted));
+        roles = std::move(roles).child(std::move(row));
     }
     if (member.me)
         roles = std::move(roles).child(line("You read a role's rows only while you hold it, and the space's activity log "
@@ -158,7 +165,8 @@ gui::Element app_changers_sheet(Shell& shell, flows::Flows& flows, live::workspa
         parts.push_back(line(flows.role_work.sentence, 12.5f, theme.warn));
     Shell* s = &shell;
     parts.push_back(buttons(elements(button(window, app, "app-changers-done", "Done", kit::ButtonVariant::Primary,
-                                            [s](gui::Window&, gui::App&) { s->hide_overlay(); }))));
+                                            [s](gui::Window&, gui::App&) { s->hide_overlay(); }, false, kit::ButtonSize::Md,
+                                            zorv_ui::icons::IconName::Check))));
     return sheet("app-changers-sheet", member_sheet_width, std::move(parts), theme);
 }
 
@@ -225,7 +233,8 @@ gui::Element app_users_sheet(Shell& shell, flows::Flows& flows, live::workspace:
     parts.push_back(buttons(elements(
         button(window, app, "app-users-cancel", "Cancel", kit::ButtonVariant::Ghost, [s](gui::Window&, gui::App&) { s->hide_overlay(); }),
         button(window, app, "app-users-save", busy ? "Saving\xE2\x80\xA6" : "Save", kit::ButtonVariant::Primary,
-               [f](gui::Window&, gui::App&) { f->save_users(); }, busy || same))));
+               [f](gui::Window&, gui::App&) { f->save_users(); }, busy || same, kit::ButtonSize::Md,
+               zorv_ui::icons::IconName::Check))));
     return sheet("app-users-sheet", users_sheet_width, std::move(parts), theme);
 }
 

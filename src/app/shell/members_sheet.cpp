@@ -1,4 +1,5 @@
 #include "app/shell/flow_sheets.h"
+#include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
 #include "app/time.h"
@@ -69,7 +70,7 @@ gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::S
     auto theme = Theme::of(window, app);
     bool manages = space.role == SpaceRole::Owner || space.role == SpaceRole::Admin;
     std::vector<gui::Element> parts;
-    parts.push_back(gui::div().flex().flex_row().gap(12).child(letter_tile(space.letter, 36, theme))
+    parts.push_back(gui::div().flex().flex_row().gap(12).child(sidebar::letter_tile(space.letter, space.color, theme, 36))
                         .child(title("Members of " + space.name,
                                      "Everyone here reaches " + space.name + " from any of their devices. " +
                                          (manages ? "Change someone to choose their role and the app roles they hold."
@@ -86,7 +87,7 @@ gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::S
         parts.push_back(std::move(list));
     } else {
         auto const& failed = std::get<flows::members::Failed>(flows.member_listing);
-        parts.push_back(line(failed.sentence, 12.5f, theme.ink2));
+        parts.push_back(notice_line(zorv_ui::icons::IconName::Warning, theme.warn, failed.sentence, theme).id("members-failed"));
     }
     if (manages && !space.app_roles.empty()) {
         auto roles = gui::div().id("members-app-roles").flex().flex_col().gap(6).child(line("App roles", 11.5f, theme.muted, 600));
@@ -97,6 +98,8 @@ gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::S
                     if (std::find(role.holders.begin(), role.holders.end(), m.id) != role.holders.end())
                         holders.push_back(m.name);
             std::string text = holders.empty() ? "Nobody yet" : joined(holders);
+            if (!role.needed_by.empty())
+                text += ", needed by " + joined(role.needed_by);
             roles = std::move(roles).child(gui::div().flex().flex_row().gap(6)
                                                .child(line(role.name, 12.5f, theme.ink, 600))
                                                .child(line(text, 12, theme.muted)));
@@ -107,7 +110,8 @@ gui::Element members_sheet(Shell& shell, flows::Flows& flows, live::workspace::S
     auto* f = &flows;
     if (manages)
         row.push_back(button(window, app, "members-invite", "Invite\xE2\x80\xA6", kit::ButtonVariant::Ghost,
-                             [f, id = space.id](gui::Window&, gui::App&) { f->invite_to(id); }));
+                             [f, id = space.id](gui::Window&, gui::App&) { f->invite_to(id); }, false, kit::ButtonSize::Md,
+                             zorv_ui::icons::IconName::Users));
     Shell* s = &shell;
     row.push_back(button(window, app, "members-done", "Done", kit::ButtonVariant::Primary,
                          [s](gui::Window&, gui::App&) { s->hide_overlay(); }));
@@ -119,7 +123,7 @@ gui::Element leave_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
                          gui::App& app) {
     auto theme = Theme::of(window, app);
     std::vector<gui::Element> parts;
-    parts.push_back(gui::div().flex().flex_row().gap(12).child(letter_tile(space.letter, 36, theme))
+    parts.push_back(gui::div().flex().flex_row().gap(12).child(sidebar::letter_tile(space.letter, space.color, theme, 36))
                         .child(title("Leave " + space.name + "?",
                                      "You stop being a member of " + space.name +
                                          ": it leaves this computer with your conversations about it, and only a new "
@@ -134,7 +138,8 @@ gui::Element leave_sheet(Shell& shell, flows::Flows& flows, live::workspace::Spa
                                     [s](gui::Window&, gui::App&) { s->hide_overlay(); }),
                              button(window, app, "leave-space-confirm", busy ? "Leaving\xE2\x80\xA6" : "Leave space",
                                     kit::ButtonVariant::Danger,
-                                    [f, id = space.id](gui::Window&, gui::App&) { f->leave_space(id); }, busy))));
+                                    [f, id = space.id](gui::Window&, gui::App&) { f->leave_space(id); }, busy,
+                                    kit::ButtonSize::Md, zorv_ui::icons::IconName::External))));
     return sheet("leave-sheet", narrow_sheet, std::move(parts), theme);
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
+#include "app/shell/frames.h"
+#include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
 #include <algorithm>
@@ -7,6 +9,16 @@
 namespace zorv_mac::shell::sheets {
 
 namespace kit = zorv_ui::kit;
+using zorv_ui::icons::IconName;
+
+namespace {
+
+gui::Div heading(IconName icon, std::string const& text, Theme const& theme) {
+    return gui::div().flex().flex_row().items_center().gap(6).child(overlays::icon(icon, 14, theme.muted))
+        .child(line(text, 12, theme.ink2, 600));
+}
+
+}
 
 gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window& window, gui::App& app) {
     auto theme = Theme::of(window, app);
@@ -17,7 +29,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
                           std::string("Everyone who opens a shared space sees its apps and each other, and what changes shows "
                                       "everywhere at once."),
                           theme));
-    parts.push_back(line("In tallowin cloud", 12, theme.ink2, 600));
+    parts.push_back(heading(IconName::Cloud, "In tallowin cloud", theme));
     if (std::holds_alternative<flows::shelf::Looking>(shelf.spaces)) {
         parts.push_back(line("Looking in tallowin cloud\xE2\x80\xA6", 12.5f, theme.muted));
     } else if (auto const* listed = std::get_if<flows::shelf::Listed>(&shelf.spaces)) {
@@ -33,7 +45,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
                 auto row = gui::div().id("cloud-row", static_cast<std::int64_t>(n)).flex().flex_row().items_center().gap(10).p(10);
                 if (n > 0)
                     row = std::move(row).border_widths({1, 0, 0, 0}, theme.line);
-                row = std::move(row).child(letter_tile(space.letter, 28, theme))
+                row = std::move(row).child(sidebar::letter_tile(space.letter, space.color, theme, 28))
                           .child(gui::div().flex_1().min_w(gui::px(0)).overflow_hidden().child(line(space.name, 13, theme.ink)));
                 if (here)
                     row = std::move(row).child(line("On this computer", 11.5f, theme.muted).id("on-this-computer-" + space.id));
@@ -52,7 +64,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
     }
     if (shelf.trouble)
         parts.push_back(line(*shelf.trouble, 12.5f, theme.warn));
-    parts.push_back(line("Join with an invitation", 12, theme.ink2, 600));
+    parts.push_back(heading(IconName::Link, "Join with an invitation", theme));
     auto const& typed = shell.fields[FieldId::InvitationLink];
     parts.push_back(gui::div().flex().flex_row().gap(8).items_center()
                         .child(field_box("join-field", typed, "The link you were sent", theme, field_view(shell, FieldId::InvitationLink)).flex_1())

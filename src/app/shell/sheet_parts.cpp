@@ -1,5 +1,7 @@
 #include "app/shell/sheet_parts.h"
 
+#include "app/shell/frames.h"
+
 #include "ui/kit/display.h"
 
 namespace zorv_mac::shell::sheets {
@@ -34,9 +36,17 @@ gui::Div buttons(std::vector<gui::Element> items) {
     return row;
 }
 
+gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string const& text, Theme const& theme) {
+    return gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(8)
+        .child(gui::div().flex_shrink_none().child(overlays::icon(icon, 14, tone)))
+        .child(line(text, 12.5f, theme.ink2).flex_1().min_w(gui::px(0)));
+}
+
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
-                    kit::ButtonVariant variant, Handler press, bool disabled, kit::ButtonSize size) {
+                    kit::ButtonVariant variant, Handler press, bool disabled, kit::ButtonSize size,
+                    std::optional<zorv_ui::icons::IconName> icon) {
     auto b = kit::Button::make(id).label(label).on_press(std::move(press));
+    b.icon = icon;
     b.variant = variant;
     b.disabled = disabled;
     b.size = size;

@@ -6,6 +6,7 @@
 
 #include "app/live/live.h"
 
+#include "ui/icons/icon_name.h"
 #include "ui/kit/button.h"
 #include "ui/kit/style.h"
 
@@ -34,9 +35,12 @@ gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> chi
 gui::Div title(std::string const& title, std::optional<std::string> const& subtitle, Theme const& theme);
 gui::Div line(std::string const& text, float size, gui::Hsla color, int weight = 400);
 gui::Div buttons(std::vector<gui::Element> buttons);
+// An icon (14 px, in `tone`) beside a sentence at 12.5 px in ink2 that wraps beside it.
+gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string const& text, Theme const& theme);
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
                     zorv_ui::kit::ButtonVariant variant, Handler press, bool disabled = false,
-                    zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md);
+                    zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md,
+                    std::optional<zorv_ui::icons::IconName> icon = std::nullopt);
 
 gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app);
 gui::Div letter_tile(std::string const& letter, float size, Theme const& theme);

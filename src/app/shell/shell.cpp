@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/flows/flows.h"
+#include "app/links.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
@@ -645,27 +646,14 @@ bool Shell::act(wa::ShowWhatsNew const&) {
 }
 
 bool Shell::act(wa::OpenLinks const& action) {
-    bool found = false;
-    for (auto const& link : action.links) {
-        std::string text = link;
-        auto first = text.find_first_not_of(" \t\r\n");
-        auto last = text.find_last_not_of(" \t\r\n");
-        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-        while (!text.empty() && text.back() == '/')
-            text.pop_back();
-        if (text == "tallowin://invitations") {
-            found = true;
-            continue;
-        }
-        if (text.find("://") == std::string::npos)
-            continue;
-        if (auto code = zorv_host::cloud::invitation_code_in(text)) {
+    auto const code_of = [](std::string_view text) { return zorv_host::cloud::invitation_code_in(text); };
+    auto request = links::read_request(action.links, code_of);
+    if (auto const* opened = std::get_if<links::OpenInvitation>(&request)) {
+        if (auto code = code_of(opened->link))
             tell(ask::OpenInvitation{*code});
-            return true;
-        }
-    }
-    if (found)
+    } else if (std::holds_alternative<links::ShowWaitingInvitations>(request)) {
         tell(ask::LookForWaitingInvitations{});
+    }
     return true;
 }
 

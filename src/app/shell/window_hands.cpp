@@ -75,6 +75,11 @@ void WindowHands::sign_in_with_google() {
         m_shell.flows->sign_in_with_google();
 }
 
+void WindowHands::cancel_sign_in() {
+    if (m_shell.flows)
+        m_shell.flows->cancel_sign_in();
+}
+
 void WindowHands::welcomed() {
     auto* live = m_around.live ? m_around.live() : nullptr;
     if (!live)

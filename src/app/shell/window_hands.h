@@ -34,6 +34,7 @@ public:
     ~WindowHands() override;
 
     void sign_in_with_google() override;
+    void cancel_sign_in() override;
     void build_first_app(std::string text) override;
     void start_without_an_app() override;
     void choose_layout(live::LayoutPreset preset) override;

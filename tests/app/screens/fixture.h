@@ -21,6 +21,7 @@ struct Recorded final : Hands {
     bool pastes = false;
     void note(std::string s) { asked.push_back(std::move(s)); }
     void sign_in_with_google() override { note("sign_in_with_google"); }
+    void cancel_sign_in() override { note("cancel_sign_in"); }
     void build_first_app(std::string text) override { note("build_first_app(" + text + ")"); }
     void start_without_an_app() override { note("start_without_an_app"); }
     void choose_layout(live::LayoutPreset preset) override { note("choose_layout(" + std::to_string(static_cast<int>(preset)) + ")"); }

@@ -34,7 +34,7 @@ TEST(SignInScreen, WhatEachStateShows) {
         {signed_in::Checking{}, "ignored", true, "", false},
         {signed_in::SignedOut{}, std::nullopt, false, about + " | Continue with Google", false},
         {signed_in::WaitingForGoogle{}, std::nullopt, false,
-         about + " | Waiting for Google… | Finish signing in in the window that opened.", true},
+         about + " | Waiting for Google… | Finish signing in in the window that opened. | Cancel", true},
         {signed_in::SignedOut{}, "tallowin cloud can't be reached.", true,
          about + " | Sign in, and the invitation you were sent opens right after. | Continue with Google | tallowin cloud can't be reached.",
          false},
@@ -54,6 +54,12 @@ TEST(SignInScreen, WhatEachStateShows) {
         EXPECT_EQ(drawn.disabled("sign-in-with-google"), row.disabled);
         drawn.press("sign-in-with-google");
         EXPECT_EQ(drawn.asked(), row.disabled ? "" : "sign_in_with_google");
+        // While the browser is waited for, the wait can be ended.
+        EXPECT_EQ(drawn.has("sign-in-cancel"), row.disabled);
+        if (row.disabled) {
+            drawn.press("sign-in-cancel");
+            EXPECT_EQ(drawn.asked(), "cancel_sign_in");
+        }
     }
 }
 
