@@ -298,9 +298,10 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     EXPECT_EQ(zorv_test::file_bytes(space->apps_dir() / "notes" / "app.tsx"), notes_code("0"));
 }
 
-// The card of an app the agent made: Undo takes the turn back (the app leaves the space and
-// the window's lists while its rows stay kept), Redo brings it back with its rows.
-TEST(ChatRoad, AnAppCardUndoesTheTurnThatMadeItAndRedoBringsItBackWithItsRows) {
+// An app the agent made, with rows: the app's own "Undo last change" takes back the turn
+// that made it (the app leaves the space and the window's lists while its rows stay kept),
+// and Redo brings it back with its rows.
+TEST(ChatRoad, AnAppsOwnUndoTakesBackTheTurnThatMadeItAndRedoBringsItBackWithItsRows) {
     auto const todo = fs::path(zorv_fixtures::folder()) / "road" / "todo";
     zorv_core::json::Object files;
     for (char const* name : {"app.json", "schema.ts", "app.tsx"})
@@ -340,22 +341,25 @@ TEST(ChatRoad, AnAppCardUndoesTheTurnThatMadeItAndRedoBringsItBackWithItsRows) {
             index = i;
     auto const card = screens::transcript::row_id("card", id, index) + "-0";
     road.draw();
-    ASSERT_TRUE(road.window->click_element("undo-" + card + "-todo"));
-    auto const key = std::make_pair(id, std::string("todo"));
-    auto const& undos = road.shell->chat->card_undos;
-    ASSERT_TRUE(road.until([&] { return undos.count(key) && !std::holds_alternative<cu::Working>(undos.at(key)); }, 30s));
-    ASSERT_TRUE(std::holds_alternative<cu::Undone>(undos.at(key)));
-    EXPECT_FALSE(fs::exists(space.apps_dir() / "todo" / "app.tsx")) << "the app the turn made is gone";
-    EXPECT_FALSE(listed()) << "the window's lists no longer hold the app";
-    road.draw();
-    EXPECT_FALSE(road.window->bounds("undo-" + card + "-todo"));
-
-    ASSERT_TRUE(road.window->click_element("redo-" + card + "-todo"));
-    ASSERT_TRUE(road.until([&] { return !undos.count(key); }, 30s)) << std::get<cu::Failed>(undos.at(key)).text;
-    EXPECT_TRUE(fs::exists(space.apps_dir() / "todo" / "app.tsx"));
-    EXPECT_TRUE(listed());
-    road.draw();
+    EXPECT_FALSE(road.window->bounds("undo-" + card + "-todo")) << "an app card has no undo of its own";
     ASSERT_TRUE(road.window->click_element("open-" + card + "-zorv:todo"));
+    ASSERT_TRUE(road.until([&] { return road.texts("todo").count("due 2027-01-15") > 0; }));
+
+    ASSERT_TRUE(road.window->click_element("undo-last-change"));
+    road.draw();
+    ASSERT_TRUE(road.window->click_element("confirm-undo"));
+    auto state = [&] { return road.screen("todo") ? road.screen("todo")->undo_note().state : app_area::UndoState::None; };
+    ASSERT_TRUE(road.until([&] { return state() == app_area::UndoState::Undone; }, 30s)) << static_cast<int>(state());
+    EXPECT_FALSE(fs::exists(space.apps_dir() / "todo" / "app.tsx")) << "the app the turn made is gone";
+    chrome::refresh_spaces(*road.live, *road.shell);
+    EXPECT_FALSE(listed()) << "the window's lists no longer hold the app";
+
+    road.draw();
+    ASSERT_TRUE(road.window->click_element("redo-change"));
+    ASSERT_TRUE(road.until([&] { return state() == app_area::UndoState::Told; }, 30s)) << static_cast<int>(state());
+    EXPECT_TRUE(fs::exists(space.apps_dir() / "todo" / "app.tsx"));
+    chrome::refresh_spaces(*road.live, *road.shell);
+    EXPECT_TRUE(listed());
     ASSERT_TRUE(road.until([&] { return road.texts("todo").count("due 2027-01-15") > 0; })) << "the rows are back";
 }
 
@@ -459,12 +463,9 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     EXPECT_EQ(std::get<cu::Failed>(cards.at(key)).text, changed_again);
     EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), before) << "the other undo stays";
 
-    // An app card's key names an app the space does not hold: the card says so.
-    std::pair<std::string, std::string> const notes{"c1", "notes"};
+    // Another card's key is not a layout or theme: nothing happens.
     hands.undo_change("c1", "notes");
-    ASSERT_TRUE(settle([&] { return cards.count(notes) && !std::holds_alternative<cu::Working>(cards.at(notes)); }));
-    ASSERT_TRUE(std::holds_alternative<cu::Failed>(cards.at(notes)));
-    EXPECT_FALSE(std::get<cu::Failed>(cards.at(notes)).text.empty());
+    EXPECT_EQ(cards.size(), 1u);
 }
 
 }

@@ -185,29 +185,20 @@ ticked() { [ "$(rows_now 2>/dev/null)" = "$expected_rows" ]; }
 wait_until "three rows with the second ticked in the space's file" ticked
 keep_shot 3-rows
 
-# --- 4. Undo on the app's card in Chat: the app leaves the space and the window; Redo
-# brings it back with its rows ---------------------------------------------------------------
-begin_step "undo on the card"
-xdotool key ctrl+shift+c
-wait_until "the conversation in Chat" shows "Fixed a problem" "${transcript[@]}"
-read -r _ card_y <<<"$(place_of "To do" --last "${transcript[@]}")"
-# Undo and Redo stand left of the card's Open button; tesseract reads them only without it.
-open_at=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" ff4f00 --in 560 $((card_y - 25)) 880 50) ||
-  fail_step "the card has no Open button"
-read -r ox _ <<<"$open_at"
-left_of_open=(--in 560 $((card_y - 25)) $((ox - 50 - 560)) 50)
-click_on "Undo" "${left_of_open[@]}"
-wait_until "the card's turn taken back" shows "Undid" "${transcript[@]}"
+# --- 4. Undo from the app's own screen: the turn that made the app is taken back, the app
+# leaves the space and the window; Redo brings it back with its rows -------------------------
+begin_step "undo the app"
+click_on "Undo last change" "${app_area[@]}"
+wait_until "the question to undo" shows "Undo change" "${app_area[@]}"
+click_on "Undo change" "${app_area[@]}"
+wait_until "the app's turn taken back" shows "Undid" "${app_area[@]}"
 no_app_listed() { ! shows "To do" "${apps_list[@]}"; }
 wait_until "the app gone from the sidebar" no_app_listed
 keep_shot 4-undone
 [ -e "$ZORV_ROOT/spaces/home/apps/todo/app.tsx" ] && fail_step "the app's code is still in the space"
-click_on "Redo" "${left_of_open[@]}"
+click_on "Redo" "${app_area[@]}"
 wait_until "the app back in the sidebar" shows "To do" "${apps_list[@]}"
-redone() { ! shows "Undid" "${transcript[@]}"; }
-wait_until "the card as it was" redone
 wait_until "the rows back in the space's file" ticked
-click_on "To do" "${apps_list[@]}"
 wait_until "the rows back in the app" shows "Water the plants" "${app_area[@]}"
 keep_shot 4-redone
 

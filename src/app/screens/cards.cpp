@@ -98,12 +98,8 @@ gui::Div card(ct::AppCard const& card, std::string const& id, std::string const&
         return card_frame(id, card, description, t)
             .child(undo_or_redo(id, conversation, card.app, state, kit::ButtonVariant::Secondary, reach, window, app));
     }
-    // A made or changed app: its Undo takes back the app's last turn (the app goes when the
-    // turn made it), its Redo brings that turn back with the app's rows.
     auto link = card.page ? *card.page : app_link(card);
-    return card_frame(id, card, text.value_or(card.description), t)
-        .child(undo_or_redo(id, conversation, card.app, state, kit::ButtonVariant::Ghost, reach, window, app))
-        .child(open_button(id, std::move(link), reach, window, app));
+    return card_frame(id, card, card.description, t).child(open_button(id, std::move(link), reach, window, app));
 }
 
 }

@@ -45,21 +45,14 @@ chat_loop::Command loop_command(screens::Command const& command) {
                       command);
 }
 
-bool layout_key(std::string const& key) { return key == "default-layout" || key == "default-layout@"; }
-
-// Undoes the last change of a card's kind in the space (its themes, its layout or its app's
-// last turn), or redoes the undo `only` names when it is still the last one undone.
+// Undoes the last change of a theme or layout card's kind in the space, or redoes the undo
+// `only` names when it is still the last one undone.
 zorv_core::Result<turns::UndoOutcome> take_back(zorv_host::space::Space const& space, std::string const& key, bool redo,
                                                 std::optional<std::uint64_t> only = std::nullopt) {
-    if (layout_key(key)) {
-        bool own = key == "default-layout@";
-        return redo ? turns::redo_layout(space, own, only) : turns::undo_layout(space, own);
-    }
-    return redo ? turns::redo_last_undo(space, key, only) : turns::undo_last_change(space, key);
-}
-
-char const* nothing_to_undo(std::string const& key) {
-    return key == "themes" ? no_theme_change : layout_key(key) ? no_layout_change : no_app_change;
+    if (key == "themes")
+        return redo ? turns::redo_last_undo(space, "themes", only) : turns::undo_last_change(space, "themes");
+    bool own = key == "default-layout@";
+    return redo ? turns::redo_layout(space, own, only) : turns::undo_layout(space, own);
 }
 
 }
@@ -188,7 +181,7 @@ void WindowHands::undo_chat_change(std::string conversation, std::uint64_t commi
 
 void WindowHands::undo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
-    if (!live || !m_shell.chat || key.empty())
+    if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
         return;
     auto card = std::make_pair(conversation, key);
     m_shell.chat->card_undos.insert_or_assign(card, CardUndo{cu::Working{}});
@@ -202,7 +195,7 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
             return cu::Failed{outcome.error().to_string()};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
             return cu::Undone{undid(done->summary), done->commit};
-        return cu::Failed{nothing_to_undo(key)};
+        return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
     }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
             return;
@@ -214,10 +207,10 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
 }
 
 // Redo brings back exactly the change this card's undo took back, while that undo is still
-// the last one of the card's kind (its themes, its layout or its app); never another card's.
+// the last one of the card's kind (its themes or its layout); never another card's.
 void WindowHands::redo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
-    if (!live || !m_shell.chat || key.empty())
+    if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
         return;
     auto card = std::make_pair(conversation, key);
     auto found = m_shell.chat->card_undos.find(card);

@@ -65,7 +65,6 @@ private:
 // The card texts of undo and redo.
 inline constexpr char const* no_theme_change = "There is no theme change to undo.";
 inline constexpr char const* no_layout_change = "The layout has no change to undo.";
-inline constexpr char const* no_app_change = "This app has no change to undo.";
 inline constexpr char const* changed_again = "It changed again since, so this can't come back.";
 
 }

@@ -304,14 +304,6 @@ TEST(ChatCards, ButtonsForEachStateAndKind) {
         {"groceries", 5, cu::Working{}, {{"undo-5", true}, {"open-zorv:groceries", false}}, "Added milk"},
         {"groceries", 5, cu::Undone{undid, 5}, {{"open-zorv:groceries", false}}, undid},
         {"groceries", 5, cu::Redoing{undid}, {{"open-zorv:groceries", false}}, undid},
-        // An app the agent made or changed: Undo or Redo of the app's last turn, and Open.
-        {"groceries", {}, std::nullopt, {{"undo-groceries", false}, {"open-zorv:groceries", false}}, "Added milk"},
-        {"groceries", {}, cu::Undone{"Undid “Made a list”.", 9}, {{"redo-groceries", false}, {"open-zorv:groceries", false}},
-         "Undid “Made a list”."},
-        {"groceries", {}, cu::Redoing{"Undid “Made a list”."}, {{"redo-groceries", true}, {"open-zorv:groceries", false}},
-         "Undid “Made a list”."},
-        {"groceries", {}, cu::Failed{"This app has no change to undo."}, {{"undo-groceries", true}, {"open-zorv:groceries", false}},
-         "This app has no change to undo."},
         {"themes", {}, std::nullopt, {{"undo-themes", false}, {"choose-themes", false}}, "A new look for this space, to choose in Settings › Appearance."},
         {"themes", {}, cu::Working{}, {{"undo-themes", true}, {"choose-themes", true}}, "A new look for this space, to choose in Settings › Appearance."},
         {"themes", {}, cu::Undone{"Took the new look back.", {}}, {{"redo-themes", false}, {"choose-themes", true}}, "Took the new look back."},
@@ -363,13 +355,11 @@ TEST(ChatCards, PressesCarryTheirCardsArguments) {
     chat.undo[{"c1", "default-layout"}] = cu::Undone{"Back as it was.", {}};
     auto drawn = chat.draw();
     EXPECT_TRUE(drawn.press("open-card-c1-0-0-zorv:groceries/list"));
-    EXPECT_TRUE(drawn.press("undo-card-c1-0-0-groceries")) << "the app card takes back the app's last turn";
     EXPECT_TRUE(drawn.press("open-card-c1-0-1-zorv:groceries")) << "a data card opens the app's start";
     EXPECT_FALSE(drawn.has("undo-card-c1-0-1-5")) << "undone: Open only";
     EXPECT_TRUE(drawn.press("undo-card-c1-0-2-6")) << "the other data card of the app is untouched";
     EXPECT_TRUE(drawn.press("redo-card-c1-0-3-default-layout"));
-    EXPECT_EQ(drawn.asked(), "open_link(zorv:groceries/list); undo_change(c1, groceries); open_link(zorv:groceries); "
-                             "undo_chat_change(c1, 6, Added eggs); "
+    EXPECT_EQ(drawn.asked(), "open_link(zorv:groceries/list); open_link(zorv:groceries); undo_chat_change(c1, 6, Added eggs); "
                              "redo_change(c1, default-layout)");
 }
 
