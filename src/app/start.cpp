@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/actions.h"
+#include "app/agent_survey.h"
 #include "app/agents.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
@@ -285,7 +286,11 @@ struct Program {
     shell::Shell* shown = nullptr;  // the shell, once made
     std::optional<updates::States> update_states;  // the updater's states, taken at each frame
     std::optional<gui::Subscription> quitting;      // the quit listener
+    std::optional<gui::Subscription> activation;    // the window's activation observer
+    agents::DetectAgents detect_agents;
+    std::unique_ptr<agents::Survey> survey;         // the agent survey; its answer is dropped once it goes
     ~Program() {
+        survey.reset();
         shown = nullptr;
         if (outside) {
             outside->flows = nullptr;
@@ -361,8 +366,7 @@ void empty_captures(std::filesystem::path const& root) {
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
 }
 
-using DetectAgents = std::function<agents::Detection(zorv_agent::hub::AgentHub const&)>;
-void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect);
+void survey_agents(std::weak_ptr<Program> weak);
 void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_ptr<updates::Updates> updater);
 void take_update_states(Program& program);
 settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
@@ -463,6 +467,9 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
+    program->detect_agents = opening.computer.detect_agents;
+    program->survey = std::make_unique<agents::Survey>(opening.app->foreground());
+    survey_agents(weak);
     live.starting_mcp().then(program->ui->get_executor(), [weak](zorv_host::mcp::McpServer server) {
         if (auto alive = weak.lock())
             alive->live->keep_mcp_server(std::move(server));
@@ -477,6 +484,15 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        if (!program->activation)
+                            program->activation = window.observe_activation([weak = std::weak_ptr<Program>(program)](
+                                                                                gui::Window& w, gui::App&) {
+                                // Coming back to the window looks again for an agent installed meanwhile,
+                                // only while none was found at all.
+                                auto alive = weak.lock();
+                                if (alive && alive->shell && w.is_active() && alive->shell->no_agent())
+                                    survey_agents(weak);
+                            });
                         take_update_states(*program);
                         app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
@@ -660,7 +676,7 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             return {};
         return program->outside->devices->permissions().take_back(grant);
     };
-    keeping.scan_again = [weak, detect = computer.detect_agents] { survey_agents(weak, detect); };
+    keeping.scan_again = [weak] { survey_agents(weak); };
     keeping.themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
         auto program = weak.lock();
         return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
@@ -687,7 +703,10 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             done(tl::make_unexpected(std::move(space).error()));
             return;
         }
-        live::spawn(program->pool.get_executor(), [space = std::move(*space), work] { return settings::run_layout_work(space, work); })
+        // The change is store work of the window: the worker holds its token until it ends.
+        auto token = program->shell ? program->shell->track_store_work() : nullptr;
+        live::spawn(program->pool.get_executor(),
+                    [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
             .then(program->ui->get_executor(), std::move(done));
     };
     keeping.themes.refresh_spaces = [weak] {
@@ -700,25 +719,21 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
 
 // Looks for the coding agents and the tools on the hub; the answer is written into the
 // Shell's settings and the window redrawn. The agent rows keep their state until then.
-void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect) {
+void survey_agents(std::weak_ptr<Program> weak) {
     auto program = weak.lock();
-    if (!program || !detect)
+    if (!program || !program->survey || !program->live)
         return;
-    auto detection = std::make_shared<agents::Detection>(detect(program->live->agents()));
-    boost::asio::co_spawn(
-        program->ui->get_executor(),
-        [weak, detection]() -> boost::asio::awaitable<void> {
-            auto found = co_await detection->wait();
-            auto alive = weak.lock();
-            if (!found || !alive || !alive->shell)
-                co_return;
-            auto& settings = alive->shell->data.settings;
-            settings.agents.rows = live::settings::AgentsSettings::detected(found->agents);
-            settings.tools = std::move(found->tools);
-            alive->shell->data.welcome = live::welcome::WelcomeModel::of(settings.agents);
-            alive->outside->ask(shell::ask::Redraw{});
-        },
-        boost::asio::detached);
+    program->survey->start(program->live->agents(), program->detect_agents, [weak](agents::Found found) {
+        auto alive = weak.lock();
+        if (!alive || !alive->shell)
+            return;
+        auto& settings = alive->shell->data.settings;
+        settings.agents.rows = live::settings::AgentsSettings::detected(found.agents);
+        settings.tools = std::move(found.tools);
+        // The welcome's setup steps follow the agents found; its suggestions stay.
+        alive->shell->data.welcome.steps = live::welcome::WelcomeModel::of(settings.agents).steps;
+        alive->outside->ask(shell::ask::Redraw{});
+    });
 }
 
 // Follows the updater: its states are taken at each frame, and the release-notes list is
