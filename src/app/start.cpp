@@ -117,7 +117,7 @@ public:
             return;
         else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
             if (auto kept = m_live.choose_space(chosen->space); !kept)
-                log::failed("the open space could not be kept", kept.error());
+                log::failed("the space could not be opened", kept.error());
         } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
             rename_app(*rename);
         else if (auto const* look = std::get_if<ask::LookAt>(&asked))
