@@ -533,9 +533,6 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
     ASSERT_TRUE(w.live);
     w.open("counter");
     ASSERT_TRUE(w.shows("counter", "0 taps"));
-    auto button = w.element_of("counter", tree::Kind::Button);
-    ASSERT_TRUE(button && w.window->click_element(*button));
-    ASSERT_TRUE(w.shows("counter", "1 taps"));
     auto const& screen = w.apps().screens().at({"home", "counter"});
     auto step = [&](void (app_area::AppScreen::*what)(app_area::ScreenCx&)) {
         screen.update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
@@ -546,17 +543,21 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
     ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Undone; })) << static_cast<int>(state());
     EXPECT_TRUE(w.screen("counter")->undo_note().commit) << "the note keeps the commit its undo landed as";
 
-    // Another undo of the app is the last one now: the note's Redo refuses, and the other
-    // undo stays undone.
+    // Elsewhere the change is brought back and undone once more: that other undo is the last
+    // one now, so the note's Redo refuses, and the other undo stays for its own redo.
+    using zorv_host::turns::take_back_outcome::Done;
     auto home = w.live->host()->home().value();
+    auto back = zorv_host::turns::redo_last_undo(home, "counter");
+    ASSERT_TRUE(back && std::holds_alternative<Done>(*back));
     auto other = zorv_host::turns::undo_last_change(home, "counter");
-    ASSERT_TRUE(other && std::holds_alternative<zorv_host::turns::take_back_outcome::Done>(*other));
+    ASSERT_TRUE(other && std::holds_alternative<Done>(*other));
+    EXPECT_NE(std::get<Done>(*other).commit, w.screen("counter")->undo_note().commit);
     step(&app_area::AppScreen::redo);
     ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Told; })) << static_cast<int>(state());
     EXPECT_EQ(w.screen("counter")->undo_note().text, changed_again);
     auto again = zorv_host::turns::redo_last_undo(home, "counter");
     ASSERT_TRUE(again);
-    EXPECT_TRUE(std::holds_alternative<zorv_host::turns::take_back_outcome::Done>(*again)) << "the other undo was left for its own redo";
+    EXPECT_TRUE(std::holds_alternative<Done>(*again)) << "the other undo was left for its own redo";
 }
 }
 }
