@@ -60,9 +60,10 @@ struct AgentHub::State {
 namespace {
 
 // Spawns `work` on the hub; the task's result arrives on a channel, and dropping the Task
-// cancels the work.
+// cancels the work. The Task keeps the hub running while it is held: its channel lives on
+// the hub's loop, which must not end under a receiver still waiting on it.
 template<class T>
-Task<T> spawn_task(net::any_io_executor executor, std::function<net::awaitable<T>()> make_work) {
+Task<T> spawn_task(net::any_io_executor executor, std::shared_ptr<void const> hub, std::function<net::awaitable<T>()> make_work) {
     auto [sender, receiver] = channel::make<T>(executor);
     auto signal = std::make_shared<net::cancellation_signal>();
     net::co_spawn(
@@ -71,7 +72,7 @@ Task<T> spawn_task(net::any_io_executor executor, std::function<net::awaitable<T
             out.send(co_await make());
         }(std::move(make_work), std::move(sender)),
         net::bind_cancellation_slot(signal->slot(), net::detached));
-    return Task<T>(std::move(receiver), [executor, signal] {
+    return Task<T>(std::move(receiver), [executor, signal, hub = std::move(hub)] {
         net::post(executor, [signal] { signal->emit(net::cancellation_type::terminal); });
     });
 }
@@ -240,7 +241,7 @@ std::optional<Result<Session, StartError>> PendingStart::wait_for(std::chrono::m
 Task<std::vector<Detected>> AgentHub::detect() const {
     auto cell = search_path();
     auto limits = m_state->options.limits;
-    return spawn_task<std::vector<Detected>>(executor(), [cell, limits]() -> net::awaitable<std::vector<Detected>> {
+    return spawn_task<std::vector<Detected>>(executor(), m_state, [cell, limits]() -> net::awaitable<std::vector<Detected>> {
         return [](std::shared_ptr<PathCell> cell, launch::Limits limits) -> net::awaitable<std::vector<Detected>> {
             using namespace boost::asio::experimental::awaitable_operators;
             auto path = co_await resolved_search_path(cell);
@@ -255,7 +256,7 @@ Task<std::vector<Detected>> AgentHub::detect() const {
 Task<std::vector<FoundTool>> AgentHub::find_tools(std::vector<std::string> names) const {
     auto cell = search_path();
     auto limits = m_state->options.limits;
-    return spawn_task<std::vector<FoundTool>>(executor(), [cell, limits, names]() -> net::awaitable<std::vector<FoundTool>> {
+    return spawn_task<std::vector<FoundTool>>(executor(), m_state, [cell, limits, names]() -> net::awaitable<std::vector<FoundTool>> {
         return [](std::shared_ptr<PathCell> cell, launch::Limits limits, std::vector<std::string> names)
                    -> net::awaitable<std::vector<FoundTool>> {
             auto path = co_await resolved_search_path(cell);

@@ -40,7 +40,7 @@ using zorv_core::agent::AgentEvent;
 template<class T>
 class Task {
 public:
-    Task(channel::Receiver<T> result, std::function<void()> cancel) : m_result(std::move(result)), m_cancel(std::move(cancel)) {}
+    Task(channel::Receiver<T> result, std::function<void()> cancel) : m_cancel(std::move(cancel)), m_result(std::move(result)) {}
     Task(Task&&) noexcept = default;
     Task& operator=(Task&&) noexcept = default;
     ~Task() {
@@ -58,8 +58,10 @@ public:
     }
 
 private:
-    channel::Receiver<T> m_result;
+    // The cancel call holds the hub, so the hub's thread and the loop that the result's
+    // channel belongs to outlive the receiver: declared first, it is dropped last.
     std::function<void()> m_cancel;
+    channel::Receiver<T> m_result;
 };
 
 struct Options {

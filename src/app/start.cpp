@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/actions.h"
+#include "app/agent_survey.h"
 #include "app/agents.h"
 #include "app/chat_loop/store.h"
 #include "app/data_root.h"
@@ -116,7 +117,7 @@ public:
             return;
         else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
             if (auto kept = m_live.choose_space(chosen->space); !kept)
-                log::failed("the open space could not be kept", kept.error());
+                log::failed("the space could not be opened", kept.error());
         } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
             rename_app(*rename);
         else if (auto const* look = std::get_if<ask::LookAt>(&asked))
@@ -288,7 +289,11 @@ struct Program {
     shell::Shell* shown = nullptr;  // the shell, once made
     std::optional<updates::States> update_states;  // the updater's states, taken at each frame
     std::optional<gui::Subscription> quitting;      // the quit listener
+    std::optional<gui::Subscription> activation;    // the window's activation observer
+    agents::DetectAgents detect_agents;
+    std::unique_ptr<agents::Survey> survey;         // the agent survey; its answer is dropped once it goes
     ~Program() {
+        survey.reset();
         shown = nullptr;
         if (outside) {
             outside->flows = nullptr;
@@ -364,8 +369,7 @@ void empty_captures(std::filesystem::path const& root) {
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
 }
 
-using DetectAgents = std::function<agents::Detection(zorv_agent::hub::AgentHub const&)>;
-void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect);
+void survey_agents(std::weak_ptr<Program> weak);
 void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_ptr<updates::Updates> updater);
 void take_update_states(Program& program);
 settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
@@ -466,6 +470,9 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
     opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
+    program->detect_agents = opening.computer.detect_agents;
+    program->survey = std::make_unique<agents::Survey>(opening.app->foreground());
+    survey_agents(weak);
     // Once the server runs, the MCP page shows it and the clients it holds (the page may
     // already be open) and the spaces show what its clients changed.
     live.starting_mcp().then(program->ui->get_executor(), [weak, app = opening.app](zorv_host::mcp::McpServer server) {
@@ -491,6 +498,15 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
+                        if (!program->activation)
+                            program->activation = window.observe_activation([weak = std::weak_ptr<Program>(program)](
+                                                                                gui::Window& w, gui::App&) {
+                                // Coming back to the window looks again for an agent installed meanwhile,
+                                // only while none was found at all.
+                                auto alive = weak.lock();
+                                if (alive && alive->shell && w.is_active() && alive->shell->no_agent())
+                                    survey_agents(weak);
+                            });
                         take_update_states(*program);
                         app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
@@ -674,7 +690,7 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             return {};
         return program->outside->devices->permissions().take_back(grant);
     };
-    keeping.scan_again = [weak, detect = computer.detect_agents] { survey_agents(weak, detect); };
+    keeping.scan_again = [weak] { survey_agents(weak); };
     keeping.themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
         auto program = weak.lock();
         return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
@@ -701,7 +717,10 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             done(tl::make_unexpected(std::move(space).error()));
             return;
         }
-        live::spawn(program->pool.get_executor(), [space = std::move(*space), work] { return settings::run_layout_work(space, work); })
+        // The change is store work of the window: the worker holds its token until it ends.
+        auto token = program->shell ? program->shell->track_store_work() : nullptr;
+        live::spawn(program->pool.get_executor(),
+                    [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
             .then(program->ui->get_executor(), std::move(done));
     };
     keeping.themes.refresh_spaces = [weak] {
@@ -714,25 +733,21 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
 
 // Looks for the coding agents and the tools on the hub; the answer is written into the
 // Shell's settings and the window redrawn. The agent rows keep their state until then.
-void survey_agents(std::weak_ptr<Program> weak, DetectAgents const& detect) {
+void survey_agents(std::weak_ptr<Program> weak) {
     auto program = weak.lock();
-    if (!program || !detect)
+    if (!program || !program->survey || !program->live)
         return;
-    auto detection = std::make_shared<agents::Detection>(detect(program->live->agents()));
-    boost::asio::co_spawn(
-        program->ui->get_executor(),
-        [weak, detection]() -> boost::asio::awaitable<void> {
-            auto found = co_await detection->wait();
-            auto alive = weak.lock();
-            if (!found || !alive || !alive->shell)
-                co_return;
-            auto& settings = alive->shell->data.settings;
-            settings.agents.rows = live::settings::AgentsSettings::detected(found->agents);
-            settings.tools = std::move(found->tools);
-            alive->shell->data.welcome = live::welcome::WelcomeModel::of(settings.agents);
-            alive->outside->ask(shell::ask::Redraw{});
-        },
-        boost::asio::detached);
+    program->survey->start(program->live->agents(), program->detect_agents, [weak](agents::Found found) {
+        auto alive = weak.lock();
+        if (!alive || !alive->shell)
+            return;
+        auto& settings = alive->shell->data.settings;
+        settings.agents.rows = live::settings::AgentsSettings::detected(found.agents);
+        settings.tools = std::move(found.tools);
+        // The welcome's setup steps follow the agents found; its suggestions stay.
+        alive->shell->data.welcome.steps = live::welcome::WelcomeModel::of(settings.agents).steps;
+        alive->outside->ask(shell::ask::Redraw{});
+    });
 }
 
 // Follows the updater: its states are taken at each frame, and the release-notes list is

@@ -51,11 +51,35 @@ void Window::set_active(bool active) {
     if (m_options.active == active)
         return;
     m_options.active = active;
+    if (active)
+        m_minimized = false;
     call_observers(m_activation_observers, *this, m_app);
     refresh();
 }
 
 Subscription Window::observe_activation(std::function<void(Window&, App&)> f) { return add_observer(m_activation_observers, std::move(f)); }
+
+void Window::minimize() {
+    m_minimized = true;
+    tell_placement(PlacementAsk::Minimize);
+}
+
+void Window::zoom() {
+    m_maximized = !m_maximized;
+    tell_placement(PlacementAsk::Zoom);
+}
+
+void Window::tell_placement(PlacementAsk ask) {
+    std::erase_if(m_placement_observers, [](auto const& o) { return !*o.first; });
+    auto copy = m_placement_observers;
+    for (auto const& o : copy)
+        if (*o.first)
+            o.second(ask, *this, m_app);
+}
+
+Subscription Window::observe_placement(std::function<void(PlacementAsk, Window&, App&)> f) {
+    return add_observer(m_placement_observers, std::move(f));
+}
 
 void Window::set_appearance(Appearance appearance) {
     if (m_options.appearance == appearance)

@@ -84,6 +84,18 @@ public:
     bool is_active() const { return m_options.active; }
     void set_active(bool active);
     Subscription observe_activation(std::function<void(Window&, App&)> f);
+    // Minimising and zooming (filling the screen, or back to the size before) are asked of
+    // the host, which hears each ask through its observer and shows the window so; the
+    // flags say what the window last asked or the host last reported (a platform change of
+    // its own, such as the title bar's maximise button, comes back through set_maximized).
+    // Headless, only the flags change. Coming back to the front ends the minimised state.
+    enum class PlacementAsk : std::uint8_t { Minimize, Zoom };
+    void minimize();
+    void zoom();
+    bool is_minimized() const { return m_minimized; }
+    bool is_maximized() const { return m_maximized; }
+    void set_maximized(bool maximized) { m_maximized = maximized; }
+    Subscription observe_placement(std::function<void(PlacementAsk, Window&, App&)> f);
     Appearance appearance() const { return m_options.appearance; }
     void set_appearance(Appearance appearance);
     Subscription observe_appearance(std::function<void(Window&, App&)> f);
@@ -286,6 +298,7 @@ private:
     std::optional<Style> refined_style(int node) const;
     void compute_hovered(Frame& frame) const;
     void finish_frame();
+    void tell_placement(PlacementAsk ask);
 
     std::vector<int> hovered_nodes(Frame const& frame, Point p) const;
     std::vector<int> path_to(Frame const& frame, int node) const;
@@ -321,6 +334,9 @@ private:
     void reveal_in_scroll(Div& d, Bounds box);
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(PlacementAsk, Window&, App&)>>> m_placement_observers;
+    bool m_minimized = false;
+    bool m_maximized = false;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_input_position_observers;
     bool m_input_positions_changed = false;
 

@@ -285,6 +285,18 @@ TEST(DataImport, OnlyTheNewestSchemaReadApplies) {
     EXPECT_EQ(failing.ops.logged, std::vector<std::string>{"the space's tables weren't read for import"});
 }
 
+TEST(DataImport, TheWindowCountsTheStoreWorkUnderWay) {
+    Rig rig;
+    rig.flows.show_import("home");
+    EXPECT_EQ(rig.shell.store_work.under_way(), 1u) << "the schema read is registered while it runs";
+    auto held = rig.shell.track_store_work();
+    EXPECT_EQ(rig.shell.store_work.under_way(), 2u);
+    rig.give(rig.ops.schema, cloud::Answer<ImportSchema>(schema()));
+    EXPECT_EQ(rig.shell.store_work.under_way(), 1u) << "its token went with its write-back";
+    held.reset();
+    EXPECT_EQ(rig.shell.store_work.under_way(), 0u);
+}
+
 TEST(DataImport, PickingReadingAndCancelling) {
     Rig rig;
     rig.open();

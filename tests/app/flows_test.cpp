@@ -463,6 +463,9 @@ TEST(FlowRoles, DraftHandOnRemovalAndLeaving) {
     rig.flows.leave_space("team");
     EXPECT_EQ(rig.ops.leave.calls, 0);
     rig.shell.show(ov::RemoveMember{"team", bo});
+    EXPECT_TRUE(rig.flows.removal_work.busy()) << "the sheet opened again still shows the removal running";
+    rig.flows.remove_member("team", "m-bo");
+    EXPECT_EQ(rig.ops.remove.calls, 1);
     rig.give(rig.ops.remove, refused<void>(Kind::Failed, "x"));
     EXPECT_EQ(rig.flows.removal_work.sentence, cloud::trouble({Kind::Failed, ""}));
     rig.shell.show(ov::LeaveSpace{"team"});

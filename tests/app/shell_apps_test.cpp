@@ -5,6 +5,7 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
+#include "app/shell/window_hands.h"
 
 #include "app/live/live.h"
 #include "app/secrets/memory.h"
@@ -14,6 +15,7 @@
 
 #include "core/author.h"
 #include "host/live/note.h"
+#include "host/turns/answer.h"
 #include "runtime/compile/service.h"
 #include "ui/field/actions.h"
 #include "ui/kit/overlay/keys.h"
@@ -525,6 +527,38 @@ TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
     EXPECT_TRUE(w.window->bounds("app-menu"));
 }
 
+
+TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    auto const& screen = w.apps().screens().at({"home", "counter"});
+    auto step = [&](void (app_area::AppScreen::*what)(app_area::ScreenCx&)) {
+        screen.update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
+    };
+    auto state = [&] { return w.screen("counter")->undo_note().state; };
+    step(&app_area::AppScreen::ask_to_undo);
+    step(&app_area::AppScreen::undo);
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Undone; })) << static_cast<int>(state());
+    EXPECT_TRUE(w.screen("counter")->undo_note().commit) << "the note keeps the commit its undo landed as";
+
+    // Elsewhere the change is brought back and undone once more: that other undo is the last
+    // one now, so the note's Redo refuses, and the other undo stays for its own redo.
+    using zorv_host::turns::take_back_outcome::Done;
+    auto home = w.live->host()->home().value();
+    auto back = zorv_host::turns::redo_last_undo(home, "counter");
+    ASSERT_TRUE(back && std::holds_alternative<Done>(*back));
+    auto other = zorv_host::turns::undo_last_change(home, "counter");
+    ASSERT_TRUE(other && std::holds_alternative<Done>(*other));
+    EXPECT_NE(std::get<Done>(*other).commit, w.screen("counter")->undo_note().commit);
+    step(&app_area::AppScreen::redo);
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Told; })) << static_cast<int>(state());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, changed_again);
+    auto again = zorv_host::turns::redo_last_undo(home, "counter");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(std::holds_alternative<Done>(*again)) << "the other undo was left for its own redo";
+}
 }
 }
 

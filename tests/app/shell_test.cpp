@@ -1,6 +1,8 @@
 #include "app/shell/shell.h"
 
 #include "app/keys.h"
+#include "app/screens/settings/keeping.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/palette_view.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
@@ -311,13 +313,18 @@ TEST(ShellOverlay, ShowPreparesTheSheets) {
     EXPECT_EQ(shell.fields[FieldId::SpaceLetter], "T");
     EXPECT_EQ(shell.space_sheet_color, "orange");
     shell.new_space_in_cloud = true;
-    shell.cloud_space_progress = Progress::UnderWay;
     shell.show(overlay::NewSpace{});
     EXPECT_EQ(shell.fields[FieldId::SpaceName], "");
     EXPECT_EQ(shell.space_sheet_color, "blue");
     EXPECT_FALSE(shell.new_space_in_cloud);
-    EXPECT_EQ(shell.cloud_space_progress, Progress::Idle);
     EXPECT_EQ(outside.count<ask::FocusSpaceName>(), 2);
+
+    // The remove-app sheet opened again while its removal runs still shows it running.
+    shell.confirm_progress = Progress::UnderWay;
+    shell.show(overlay::RemoveApp{"notes"});
+    shell.hide_overlay();
+    shell.show(overlay::RemoveApp{"notes"});
+    EXPECT_EQ(shell.confirm_progress, Progress::UnderWay);
 }
 
 TEST(ShellOverlay, HideCleansUpByKind) {
@@ -501,6 +508,34 @@ TEST(ShellView, LayoutsFromElementBounds) {
 namespace zorv_mac::shell {
 namespace {
 
+TEST(ShellView, TheSidebarFoldsAwayAndItsStateIsKept) {
+    Drawn drawn(start_with({laid_out(live::LayoutPreset::Sidebar)}));
+    auto& app = drawn.host.app();
+    std::vector<bool> kept;
+    settings::Keeping keeping;
+    keeping.change_preferences = [&](std::function<void(preferences::Preferences&)> const& change) -> zorv_core::Result<void> {
+        preferences::Preferences p;
+        change(p);
+        kept.push_back(p.sidebar_hidden);
+        return {};
+    };
+    app.set_global(std::move(keeping));
+    drawn.shell.show(overlay::Palette{0});
+    auto& window = drawn.window->window();
+    EXPECT_TRUE(answer_in_window(ask::ToggleSidebar{}, drawn.shell, window, app));
+    EXPECT_TRUE(drawn.shell.fold.folded);
+    EXPECT_FALSE(drawn.shell.overlay) << "the palette hung under the sidebar closes";
+    answer_in_window(ask::ToggleSidebar{}, drawn.shell, window, app);
+    EXPECT_FALSE(drawn.shell.fold.folded);
+    EXPECT_EQ(kept, (std::vector<bool>{true, false})) << "each fold is kept for the next start";
+
+    // Without a sidebar (here the dock), nothing folds and nothing is kept.
+    Drawn dock(start_with({laid_out(live::LayoutPreset::Dock)}));
+    dock.host.app().set_global(settings::Keeping{});
+    answer_in_window(ask::ToggleSidebar{}, dock.shell, dock.window->window(), dock.host.app());
+    EXPECT_FALSE(dock.shell.fold.folded);
+}
+
 TEST(ShellView, KeysReachTheShell) {
     Drawn drawn(start_with({space("home", "Home"), space("work", "Work")}));
     drawn.host.app().keymap().bind_all(keys::key_bindings());
@@ -514,6 +549,21 @@ TEST(ShellView, KeysReachTheShell) {
     EXPECT_EQ(slot(drawn.shell), "overlay:2");
     w.key("escape");
     EXPECT_FALSE(drawn.shell.overlay);
+
+    // Window › Minimize (Ctrl+M) and Zoom, which fills the screen and gives the size back.
+    std::vector<gui::Window::PlacementAsk> asked;
+    auto placement = w.window().observe_placement([&](gui::Window::PlacementAsk ask, gui::Window&, gui::App&) { asked.push_back(ask); });
+    w.key("ctrl-m");
+    EXPECT_TRUE(w.window().is_minimized());
+    w.window().set_active(false);
+    w.window().set_active(true);
+    EXPECT_FALSE(w.window().is_minimized()) << "back in front, the window is shown again";
+    EXPECT_TRUE(w.window().dispatch_action(gui::AnyAction(window_actions::ZoomWindow{})));
+    EXPECT_TRUE(w.window().is_maximized());
+    w.window().dispatch_action(gui::AnyAction(window_actions::ZoomWindow{}));
+    EXPECT_FALSE(w.window().is_maximized());
+    using Ask = gui::Window::PlacementAsk;
+    EXPECT_EQ(asked, (std::vector<Ask>{Ask::Minimize, Ask::Zoom, Ask::Zoom}));
 }
 
 }

@@ -134,13 +134,15 @@ void DataFlows::after(Task<T> task, Back back, bool store_work) {
     if (store_work)
         ++work_under_way;
     std::weak_ptr<DataFlows*> weak = m_alive;
-    std::move(task).then(m_ui, [weak, back = std::move(back), store_work](T result) mutable {
+    auto work = store_work ? m_shell.track_store_work() : nullptr;
+    std::move(task).then(m_ui, [weak, back = std::move(back), store_work, work = std::move(work)](T result) mutable {
         auto alive = weak.lock();
         if (!alive)
             return;
         if (store_work)
             --(*alive)->work_under_way;
         back(std::move(result));
+        work.reset();
     });
 }
 

@@ -65,13 +65,14 @@ template<class T, class Back>
 void Flows::after(Task<T> task, Back back) {
     ++work_under_way;
     std::weak_ptr<Flows*> weak = m_alive;
-    task.then(m_ui, [weak, back = std::move(back)](T result) mutable {
+    task.then(m_ui, [weak, back = std::move(back), work = m_window.track_store_work()](T result) mutable {
         auto alive = weak.lock();
         if (!alive)
             return;
         Flows& flows = **alive;
         --flows.work_under_way;
         back(flows, std::move(result));
+        work.reset();
     });
 }
 
@@ -83,8 +84,11 @@ void Flows::failed(char const* phrase, cloud::Problem const& problem) {
 bool Flows::support_consent() const { return m_consented; }
 
 void Flows::shown(shell::Overlay const& overlay) {
-    if (std::holds_alternative<ov::MemberSheet>(overlay) || std::holds_alternative<ov::HandOn>(overlay) ||
-        std::holds_alternative<ov::AppChangers>(overlay) || std::holds_alternative<ov::AppUsers>(overlay))
+    // A sheet opens without the trouble text of an earlier run; work still under way keeps
+    // its state, so that the sheet opened again cannot start it a second time.
+    if ((std::holds_alternative<ov::MemberSheet>(overlay) || std::holds_alternative<ov::HandOn>(overlay) ||
+         std::holds_alternative<ov::AppChangers>(overlay) || std::holds_alternative<ov::AppUsers>(overlay)) &&
+        !role_work.busy())
         role_work = SheetWork::idle();
     // One removal at a time: one under way stays so when another removal sheet is shown.
     if ((std::holds_alternative<ov::RemoveMember>(overlay) || std::holds_alternative<ov::LeaveSpace>(overlay) ||

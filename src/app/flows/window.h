@@ -7,6 +7,7 @@
 #include "app/live/live.h"
 #include "app/shell/overlay.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ public:
     virtual void focus_window() = 0;
     virtual void redraw() = 0;
     virtual void log_failed(std::string_view what, std::string_view error) = 0;
+    // Registers a flow's background work with the window; the flow holds the token until
+    // its write-back ran. None: the window does not count it.
+    virtual std::shared_ptr<void> track_store_work() { return nullptr; }
 };
 
 }

@@ -3,6 +3,7 @@
 #include "app/live/live.h"
 #include "app/live/text.h"
 #include "app/log.h"
+#include "app/shell/window_hands.h"
 
 #include "core/atomic_file.h"
 #include "core/author.h"
@@ -441,7 +442,7 @@ void AppScreen::undo(ScreenCx& cx) {
             if (!outcome)
                 note = Undo{UndoState::Told, sentence(outcome.error().to_string())};
             else if (auto const* done = std::get_if<zorv_host::turns::take_back_outcome::Done>(&*outcome))
-                note = Undo{UndoState::Undone, "Undid \xE2\x80\x9C" + done->summary + "\xE2\x80\x9D."};
+                note = Undo{UndoState::Undone, "Undid \xE2\x80\x9C" + done->summary + "\xE2\x80\x9D.", done->commit};
             else
                 note = Undo{UndoState::Told, name + " has no change to undo yet."};
             weak.update(*gui_app, [&](AppScreen& screen, ScreenCx& scx) {
@@ -455,6 +456,14 @@ void AppScreen::undo(ScreenCx& cx) {
 void AppScreen::redo(ScreenCx& cx) {
     if (m_undo.state != UndoState::Undone)
         return;
+    // Redo brings back exactly the change this note undid: when another undo of the app is
+    // the last one now (or the undo's commit is not known), it is refused.
+    auto const commit = m_undo.commit;
+    if (!commit) {
+        m_undo = Undo{UndoState::Told, changed_again};
+        cx.notify();
+        return;
+    }
     m_undo.state = UndoState::Redoing;
     cx.notify();
     auto weak = cx.weak_entity();
@@ -462,7 +471,7 @@ void AppScreen::redo(ScreenCx& cx) {
     auto app = m_manifest.id;
     auto* gui_app = &cx.app();
     auto task = cx.app().background().spawn<zorv_core::Result<zorv_host::turns::RedoOutcome>>(
-        [space, app] { return zorv_host::turns::redo_last_undo(space, app); },
+        [space, app, commit] { return zorv_host::turns::redo_last_undo(space, app, commit); },
         [weak, gui_app](zorv_core::Result<zorv_host::turns::RedoOutcome> outcome) {
             std::string text;
             if (!outcome)
@@ -470,7 +479,7 @@ void AppScreen::redo(ScreenCx& cx) {
             else if (auto const* done = std::get_if<zorv_host::turns::take_back_outcome::Done>(&*outcome))
                 text = "Redid \xE2\x80\x9C" + done->summary + "\xE2\x80\x9D.";
             else
-                text = "It changed again since, so this can't come back.";
+                text = changed_again;
             weak.update(*gui_app, [&](AppScreen& screen, ScreenCx& scx) {
                 screen.m_undo = Undo{UndoState::Told, std::move(text)};
                 scx.notify();
@@ -653,6 +662,19 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
         if (m_mac.devices)
             if (auto devices = m_mac.devices(space.id(), id))
                 v.set_devices(std::move(devices), cx);
+        v.share_pointer_with(std::make_shared<std::function<void(std::string const&, std::optional<std::pair<double, double>>,
+                                                                 gui::App&)> const>(
+            [space, id](std::string const& canvas, std::optional<std::pair<double, double>> at, gui::App&) {
+                zorv_host::space::share_pointer(space, id, canvas, at);
+            }));
+        // The person's typing in the app's shared texts reaches the other members through the
+        // space (a step that does not go out is dropped: the text still keeps locally).
+        v.share_typing_with({zorv_host::space::typing_device(space),
+                             std::make_shared<std::function<void(std::string const&, zorv_core::typing::TypingAsk const&, gui::App&)> const>(
+                                 [space, id](std::string const& cell, zorv_core::typing::TypingAsk const& ask, gui::App&) {
+                                     (void)zorv_host::space::share_typing(space, id, cell, ask);
+                                 })},
+                            cx);
     });
     AppScreen::Made made{space, manifest, zorv_host::space::code_version(space, id), view, handle, data, m_menu, true};
     auto entity = app.create(AppScreen(std::move(made)));

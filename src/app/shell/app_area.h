@@ -123,6 +123,8 @@ enum class UndoState : std::uint8_t { None, Asking, Undoing, Undone, Redoing, To
 struct Undo {
     UndoState state = UndoState::None;
     std::string text;
+    // The commit the undo landed as, so that Redo brings back exactly that change.
+    std::optional<std::uint64_t> commit = std::nullopt;
     bool operator==(Undo const&) const = default;
 };
 

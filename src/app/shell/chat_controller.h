@@ -57,7 +57,8 @@ struct Around {
     std::function<std::optional<Record>(std::string const& space, std::string const& id)> record;
     boost::asio::any_io_executor ui;
     std::function<void()> refresh_spaces;
-    // Background work the window waits for before it closes; held while a message is on its way.
+    // Registers background store work with the window (`Shell::track_store_work`); the
+    // token is held while a message is on its way.
     std::function<std::shared_ptr<void>()> track_store_work;
     // Whether the transcript is scrolled to within 8 px of its end.
     std::function<bool()> transcript_at_end;

@@ -55,6 +55,10 @@ Around live_around(LiveChat reach) {
         return std::move(*record);
     };
     around.ui = reach.ui;
+    around.track_store_work = [reach]() -> std::shared_ptr<void> {
+        auto* shell = reach.shell();
+        return shell ? shell->track_store_work() : nullptr;
+    };
     around.refresh_spaces = [reach] {
         auto* live = reach.live();
         auto* shell = reach.shell();

@@ -1,5 +1,8 @@
 #include "app/shell/field_entities.h"
 
+#include "app/log.h"
+#include "app/screens/settings/keeping.h"
+
 #include "gui/app.h"
 #include "gui/window.h"
 
@@ -91,7 +94,34 @@ std::optional<gui::Element> field_view(Shell const& shell, FieldId id) {
     return gui::Element(gui::view((*shell.entities)[id]));
 }
 
+bool toggle_sidebar(Shell& shell, gui::Instant now) {
+    if (!shell.shows_space() || !shell.has_sidebar())
+        return false;
+    if (holds<overlay::Palette>(shell.overlay))
+        shell.overlay.reset();
+    shell.fold.toggle(now);
+    if (shell.fold.folded) {
+        if (shell.renaming)
+            shell.finish_rename(shell.fields[FieldId::Rename]);
+        shell.tell(ask::FocusShell{});
+    }
+    shell.tell(ask::Redraw{});
+    return true;
+}
+
 bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::App& app) {
+    if (std::holds_alternative<ask::ToggleSidebar>(asked)) {
+        if (!toggle_sidebar(shell, app.now()) || !app.has_global<settings::Keeping>())
+            return true;
+        // The fold is kept for the next start; a failure leaves it changed for this run.
+        auto const& keeping = app.global<settings::Keeping>();
+        if (!keeping.change_preferences)
+            return true;
+        auto kept = keeping.change_preferences([folded = shell.fold.folded](preferences::Preferences& p) { p.sidebar_hidden = folded; });
+        if (!kept)
+            log::failed("the sidebar's state could not be kept", kept.error());
+        return true;
+    }
     if (std::holds_alternative<ask::FocusShell>(asked)) {
         if (shell.focus)
             window.focus(*shell.focus);

@@ -52,8 +52,14 @@ private:
 // first frame made the fields.
 std::optional<gui::Element> field_view(Shell const& shell, FieldId id);
 
-// The asks of the Shell that the window answers itself: the keyboard focus. False for
-// every other ask.
+// The asks of the Shell that the window answers itself: the keyboard focus and the fold of
+// the sidebar. False for every other ask.
 bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::App& app);
+
+// Folds the built-in sidebar away, or brings it back, from where its fold is at `now`: only
+// while the window shows a space with that sidebar. A palette shown under it closes; folding
+// away ends a rename in place with the text typed so far and gives the Shell the focus.
+// True when the fold started.
+bool toggle_sidebar(Shell& shell, gui::Instant now);
 
 }

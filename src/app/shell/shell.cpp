@@ -199,14 +199,9 @@ void Shell::show(Overlay shown) {
         space_sheet_color = "blue";
         tell(ask::FocusSpaceName{});
         new_space_in_cloud = false;
-        cloud_space_progress = Progress::Idle;
     }
-    if (std::holds_alternative<overlay::RemoveApp>(shown) || std::holds_alternative<overlay::RemoveMember>(shown) ||
-        std::holds_alternative<overlay::LeaveSpace>(shown))
-        confirm_progress = Progress::Idle;
-    if (std::holds_alternative<overlay::MemberSheet>(shown) || std::holds_alternative<overlay::HandOn>(shown) ||
-        std::holds_alternative<overlay::AppChangers>(shown) || std::holds_alternative<overlay::AppUsers>(shown))
-        role_progress = Progress::Idle;
+    // The flows drop the confirm, role and new-space sheets' trouble texts (Flows::shown); a
+    // removal still under way keeps its state, so the sheet opened again cannot start a second.
     // A device question whose sheet another sheet replaces is refused: pending unseen, it
     // would keep every app's notices away.
     if (holds<overlay::DevicePermission>(overlay) && !(*overlay == shown)) {

@@ -15,6 +15,7 @@
 #include "app/shell/notice.h"
 #include "app/shell/outside.h"
 #include "app/shell/overlay.h"
+#include "app/shell/store_work.h"
 #include "app/window_actions.h"
 
 #include "core/pages/link.h"
@@ -190,7 +191,9 @@ public:
     std::uint64_t menu_builds = 0;
     std::string space_sheet_color = "blue";
     bool new_space_in_cloud = false;
-    Progress cloud_space_progress = Progress::Idle, confirm_progress = Progress::Idle, role_progress = Progress::Idle;
+    // A removal of an app under way from the remove-app sheet. (The making of a cloud space,
+    // the member removals and the role changes keep their state in the flows' SheetWork.)
+    Progress confirm_progress = Progress::Idle;
     bool carrying = false;  // a carry under way
     std::optional<overlay::DevicePermission> asking;
     std::optional<std::string> pending_invitation;
@@ -281,6 +284,11 @@ public:
 
     // Rebuilds the menu bar when what it shows changed; true when it did.
     bool keep_menus_in_step();
+
+    // Registers one piece of background store work: the work (or the task that writes its
+    // result back) holds the token until it ends.
+    StoreWork::Token track_store_work() { return store_work.track(); }
+    StoreWork store_work;
 
     void tell(Ask asked) { m_outside.ask(std::move(asked)); }
 

@@ -365,6 +365,11 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
     root = handle<wa::ZoomIn>(std::move(root), shell);
     root = handle<wa::ZoomOut>(std::move(root), shell);
     root = handle<wa::ActualSize>(std::move(root), shell);
+    // The last two need only the window.
+    root = std::move(root).on_action<wa::MinimizeWindow>(
+        [](wa::MinimizeWindow const&, gui::ActionControl&, gui::Window& window, gui::App&) { window.minimize(); });
+    root = std::move(root).on_action<wa::ZoomWindow>(
+        [](wa::ZoomWindow const&, gui::ActionControl&, gui::Window& window, gui::App&) { window.zoom(); });
 
     switch (shell.content()) {
     case Content::SignIn:

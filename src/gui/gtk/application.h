@@ -45,6 +45,7 @@ public:
     void resized(int width, int height);
     void scale_changed();
     void active_changed();
+    void maximized_changed();
     bool pointer_event(GdkEvent* event);
     void pinch(TouchPhase phase, double scale);
     bool key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
@@ -81,6 +82,7 @@ private:
     Window m_window;
     headless::Painter m_painter;
     Subscription m_input_positions;
+    Subscription m_placement;
     guint m_tick = 0;
     ClickCounter m_clicks;
     std::optional<MouseButton> m_held_button;

@@ -19,6 +19,7 @@ gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data) {
 
 void on_scale(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->scale_changed(); }
 void on_active(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->active_changed(); }
+void on_maximized(GObject*, GParamSpec*, gpointer data) { static_cast<HostWindow*>(data)->maximized_changed(); }
 
 gboolean on_close(GtkWindow*, gpointer data) {
     // Closing the window quits through the framework, so its quit listeners run first.
@@ -101,6 +102,7 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     gtk_window_set_child(m_gtk_window, m_area);
     connect(m_area, "notify::scale-factor", G_CALLBACK(on_scale));
     connect(m_gtk_window, "notify::is-active", G_CALLBACK(on_active));
+    connect(m_gtk_window, "notify::maximized", G_CALLBACK(on_maximized));
     g_signal_connect(m_gtk_window, "close-request", G_CALLBACK(on_close), &application.app);
     m_connected.push_back(m_gtk_window);
 
@@ -110,6 +112,16 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     gtk_widget_grab_focus(m_area);
     // The focused component moved its characters: the candidate window follows.
     m_input_positions = m_window.observe_input_positions([this](Window&, App&) { sync_input_method(); });
+    // The window's Minimize and Zoom: the window manager minimises; zoom maximises the
+    // window, or gives it back its size when it is maximised already.
+    m_placement = m_window.observe_placement([this](Window::PlacementAsk ask, Window& window, App&) {
+        if (ask == Window::PlacementAsk::Minimize)
+            gtk_window_minimize(m_gtk_window);
+        else if (window.is_maximized())
+            gtk_window_maximize(m_gtk_window);
+        else
+            gtk_window_unmaximize(m_gtk_window);
+    });
 }
 
 HostWindow::~HostWindow() {
@@ -170,6 +182,11 @@ void HostWindow::active_changed() {
     // The motion setting is read again on each activation.
     if (active)
         m_application.read_settings();
+    m_application.pump();
+}
+
+void HostWindow::maximized_changed() {
+    m_window.set_maximized(gtk_window_is_maximized(m_gtk_window));
     m_application.pump();
 }
 

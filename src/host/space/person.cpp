@@ -121,6 +121,11 @@ zorv_core::Result<void, std::string> share_typing(Space const& space, std::strin
     return (*store)->type_into(me(space).id, app, cell, ask).map_error([](auto const& e) { return e.to_string(); });
 }
 
+void share_pointer(Space const& space, std::string const& app, std::string const& canvas,
+                   std::optional<std::pair<double, double>> point) {
+    space.people().share_pointer(app, canvas, point);
+}
+
 std::vector<zorv_core::host::SpaceMember> members(Space const& space) {
     return space.people().members(me(space), space.services().clock->now_ms());
 }

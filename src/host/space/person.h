@@ -42,6 +42,11 @@ std::string typing_device(Space const& space);
 zorv_core::Result<void, std::string> share_typing(Space const& space, std::string const& app, std::string const& cell,
                                                   zorv_core::typing::TypingAsk const& ask);
 
+// Shares where the person's pointer is over one canvas of an app (none: it left the canvas);
+// the live layer skips an unchanged pointer and paces the messages.
+void share_pointer(Space const& space, std::string const& app, std::string const& canvas,
+                   std::optional<std::pair<double, double>> point);
+
 // The members as last read (the cloud's list for a cloud space, the store's otherwise);
 // none when they can't be read.
 std::optional<std::vector<zorv_data::members::MemberRecord>> read_members(Space const& space);

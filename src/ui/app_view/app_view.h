@@ -79,6 +79,10 @@ using Sink = std::shared_ptr<std::function<void(UiEvent const&, gui::App&)> cons
 using FilePaths = std::shared_ptr<std::function<std::optional<std::filesystem::path>(zorv_core::files::FileRef const&)> const>;
 // Carries a typing request for a shared cell ("table/id/column") to the space.
 using TypingSink = std::shared_ptr<std::function<void(std::string const& key, zorv_core::typing::TypingAsk const&, gui::App&)> const>;
+// Hears where this person's pointer is over a canvas that shows the members' pointers: the
+// canvas's "cursors" key and the position on its plane, or none once the pointer left it.
+using PointerSink = std::shared_ptr<std::function<void(std::string const& canvas, std::optional<std::pair<double, double>> at,
+                                                       gui::App&)> const>;
 // Whether the app may read and write the table a shared cell names: the shell knows the
 // app's grants; a cell of any other table is refused before a typing session starts.
 using TableAccess = std::shared_ptr<std::function<bool(std::string const& table)> const>;
@@ -169,6 +173,7 @@ public:
     // (the shell then zooms otherwise) when none takes it, while faulted or while a menu
     // of the app is open; and the space bar held over one, which makes a press pan it.
     void show_pointers(std::vector<zorv_core::host::Pointer> pointers, Cx& cx);
+    void share_pointer_with(PointerSink sink) { m_pointer_sink = std::move(sink); }
     std::vector<zorv_core::host::Pointer> const& pointers() const { return m_pointers; }
     bool zoom(canvas::ZoomStep step, gui::Window const& window, Cx& cx);
     bool canvas_key_down(gui::KeyDownEvent const& event, gui::Window const& window, Cx& cx);
@@ -374,6 +379,7 @@ private:
     std::unordered_map<tree::NodeId, Overlay> m_overlays;
     std::vector<Toast> m_toasts;
     std::vector<zorv_core::host::Pointer> m_pointers;
+    PointerSink m_pointer_sink;
     // Focus to restore at the next frame, from open overlays whose node was removed.
     std::vector<gui::FocusHandle> m_give_focus_back;
     std::optional<Typing> m_typing;

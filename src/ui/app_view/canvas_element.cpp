@@ -244,8 +244,26 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
             auto named = picture_named(src, folder, paths);
             return named ? std::optional(std::move(named->first)) : std::nullopt;
         };
-    auto const cursors = cursors_on(view.m_pointers, canvas::cursors_key(read.value("cursors")));
+    auto const cursors_key = canvas::cursors_key(read.value("cursors"));
+    auto const cursors = cursors_on(view.m_pointers, cursors_key);
     auto frame = std::make_shared<Frame>(std::move(f));
+    // Where this person's pointer is over a canvas that shows the members' pointers goes to
+    // the others under its key (the space paces the messages).
+    std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> report_pointer;
+    if (cursors_key && view.m_pointer_sink && *view.m_pointer_sink)
+        report_pointer = [state = frame->state, sink = view.m_pointer_sink, key = *cursors_key](gui::MouseMoveEvent const& e,
+                                                                                                  gui::Window&, gui::App& app) {
+            bool const over = state->mapping.bounds.contains(e.position);
+            if (!over && !std::exchange(state->pointer_over, false))
+                return;
+            std::optional<std::pair<double, double>> at;
+            if (over) {
+                state->pointer_over = true;
+                auto const plane = state->mapping.to_plane(e.position);
+                at = std::pair<double, double>(plane.x, plane.y);
+            }
+            (*sink)(key, at, app);
+        };
 
     auto drawing = gui::div().size_full();
     auto const& nav = node.navigator;
@@ -313,7 +331,10 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
             w.request_animation_frame();
         return marks;
     });
-    drawing = std::move(drawing).on_paint([frame, theme = paint.theme](gui::Bounds bounds, std::any& prepared, gui::Window& w, gui::App& app) {
+    drawing = std::move(drawing).on_paint([frame, theme = paint.theme, report_pointer](gui::Bounds bounds, std::any& prepared,
+                                                                                       gui::Window& w, gui::App& app) {
+        if (report_pointer)
+            w.on_mouse_event(report_pointer);
         w.paint(gui::PushClip{bounds, {}});
         if (auto const* marks = std::any_cast<g::paint::Painting>(&prepared))
             paint_marks(*marks, *frame, theme, w, app);

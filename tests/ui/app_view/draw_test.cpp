@@ -153,6 +153,33 @@ TEST(AppViewCanvas, InkAndCursorKeys) {
     EXPECT_EQ(s.w().frame_count(), frames + 0);  // the same list again draws nothing new
 }
 
+TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
+    Scene s;
+    std::vector<std::pair<std::string, std::optional<std::pair<double, double>>>> heard;
+    s.with([&](AppView& v, auto&) {
+        v.share_pointer_with(std::make_shared<std::function<void(std::string const&, std::optional<std::pair<double, double>>,
+                                                                 gui::App&)> const>(
+            [&](std::string const& key, std::optional<std::pair<double, double>> at, gui::App&) { heard.emplace_back(key, at); }));
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 200, "height": 100, "cursors": "board"})");
+    add(batch, 2, Kind::Canvas, R"({"width": 200, "height": 100})");  // shows no pointers: reports none
+    s.apply(std::move(batch));
+    s.draw();
+    auto board = s.window->bounds("node#1");
+    auto other = s.window->bounds("node#2");
+    ASSERT_TRUE(board && other);
+    s.window->move_to({board->origin.x + 50, board->origin.y + 40});
+    s.draw();
+    s.window->move_to({other->origin.x + 50, other->origin.y + 40});
+    s.draw();
+    s.window->move_to({other->origin.x + 60, other->origin.y + 40});
+    ASSERT_EQ(heard.size(), 2u) << "over the board, then once when the pointer left it";
+    EXPECT_EQ(heard[0].first, "board");
+    ASSERT_TRUE(heard[0].second);
+    EXPECT_FALSE(heard[1].second);
+}
+
 TEST(AppViewDraw, ImagesShowFilesInsideTheAppFolderOnly) {
     auto folder = std::filesystem::temp_directory_path() / ("zorv-app-view-images-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "img");

@@ -47,8 +47,8 @@ public:
 
     // General.
     void start_weeks_on(preferences::WeekStart week_start) override {
-        if (!kept("the week start", [&](preferences::Preferences& p) { p.week_start = week_start; }))
-            return;
+        // A day that could not be saved still holds everywhere until the program quits.
+        kept("the first day of the week wasn't kept", [&](preferences::Preferences& p) { p.week_start = week_start; });
         m_shell.data.settings.week_start = week_start;
         if (keeping().weeks_start_on)
             keeping().weeks_start_on(week_start);
@@ -58,8 +58,7 @@ public:
             return missing("the automatic update check");
         if (m_shell.running.updates)
             m_shell.running.updates->check_automatically(on);
-        if (!kept("the choice to check for updates", [&](preferences::Preferences& p) { p.check_for_updates = on; }))
-            log::failed("the choice to check for updates wasn't kept", "settings.json was not written");
+        kept("the choice to check for updates wasn't kept", [&](preferences::Preferences& p) { p.check_for_updates = on; });
         m_shell.data.settings.check_for_updates = on;
     }
     void send_fault_reports(bool on) override {
@@ -67,7 +66,8 @@ public:
             return missing("the fault-report choice");
         // A refusal of consent that was not saved would last only until the next start: the
         // switch shows what is kept, and the page says it was not saved.
-        fault_reports_unsaved = !kept("the choice to send fault reports", [&](preferences::Preferences& p) { p.fault_reports = on; });
+        fault_reports_unsaved =
+            !kept("the choice to send fault reports wasn't kept", [&](preferences::Preferences& p) { p.fault_reports = on; });
         if (!fault_reports_unsaved)
             m_shell.data.settings.fault_reports = on;
     }
@@ -91,8 +91,7 @@ public:
     void choose_default_agent(zorv_core::agent::AgentKind kind) override {
         if (!keeping().keeps())
             return missing("the default agent");
-        if (!kept("the default agent", [&](preferences::Preferences& p) { p.agent = kind; }))
-            log::failed("the default agent could not be saved", "settings.json was not written");
+        kept("the default agent could not be saved", [&](preferences::Preferences& p) { p.agent = kind; });
         m_shell.data.settings.agents.chosen = kind;
         m_shell.data.welcome = live::welcome::WelcomeModel::of(m_shell.data.settings.agents);
     }
@@ -153,7 +152,7 @@ public:
                        : mode == zorv_ui::theme::Mode::Dark ? preferences::Appearance::Dark
                                                              : preferences::Appearance::System;
         // A choice that could not be saved still holds until the program quits.
-        kept("the appearance", [&](preferences::Preferences& p) { p.appearance = kept_as; });
+        kept("the appearance could not be saved", [&](preferences::Preferences& p) { p.appearance = kept_as; });
         if (window)
             shell::set_appearance(m_shell, kept_as, *window, m_app);
     }
@@ -264,15 +263,16 @@ private:
     }
 
     static void missing(std::string_view what) { log::failed(std::string(what) + " was not kept", "this window does not keep it yet"); }
-    // Saves the changed preferences; false (logged under `what`) when they were not written.
-    bool kept(std::string_view what, std::function<void(preferences::Preferences&)> const& change) {
+    // Saves the changed preferences; false, logged under `failure` (the object and the missed
+    // effect), when they were not written.
+    bool kept(std::string_view failure, std::function<void(preferences::Preferences&)> const& change) {
         if (!keeping().keeps()) {
-            missing(what);
+            log::failed(failure, "this window does not keep it yet");
             return false;
         }
         auto saved = keeping().change_preferences(change);
         if (!saved)
-            log::failed(std::string(what) + " was not saved", saved.error());
+            log::failed(failure, saved.error());
         return static_cast<bool>(saved);
     }
     template<class F>
