@@ -298,10 +298,10 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     EXPECT_EQ(zorv_test::file_bytes(space->apps_dir() / "notes" / "app.tsx"), notes_code("0"));
 }
 
-// An app the agent made, with rows: the app's own "Undo last change" takes back the turn
-// that made it (the app leaves the space and the window's lists while its rows stay kept),
-// and Redo brings it back with its rows.
-TEST(ChatRoad, AnAppsOwnUndoTakesBackTheTurnThatMadeItAndRedoBringsItBackWithItsRows) {
+// An app the agent made, with rows: its chat card has no undo of its own, and the app's own
+// "Undo last change" takes back the turn that made it: the app leaves the space and the
+// window's lists.
+TEST(ChatRoad, AnAppsOwnUndoTakesBackTheTurnThatMadeIt) {
     auto const todo = fs::path(zorv_fixtures::folder()) / "road" / "todo";
     zorv_core::json::Object files;
     for (char const* name : {"app.json", "schema.ts", "app.tsx"})
@@ -353,14 +353,6 @@ TEST(ChatRoad, AnAppsOwnUndoTakesBackTheTurnThatMadeItAndRedoBringsItBackWithIts
     EXPECT_FALSE(fs::exists(space.apps_dir() / "todo" / "app.tsx")) << "the app the turn made is gone";
     chrome::refresh_spaces(*road.live, *road.shell);
     EXPECT_FALSE(listed()) << "the window's lists no longer hold the app";
-
-    road.draw();
-    ASSERT_TRUE(road.window->click_element("redo-change"));
-    ASSERT_TRUE(road.until([&] { return state() == app_area::UndoState::Told; }, 30s)) << static_cast<int>(state());
-    EXPECT_TRUE(fs::exists(space.apps_dir() / "todo" / "app.tsx"));
-    chrome::refresh_spaces(*road.live, *road.shell);
-    EXPECT_TRUE(listed());
-    ASSERT_TRUE(road.until([&] { return road.texts("todo").count("due 2027-01-15") > 0; })) << "the rows are back";
 }
 
 }

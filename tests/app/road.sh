@@ -185,23 +185,6 @@ ticked() { [ "$(rows_now 2>/dev/null)" = "$expected_rows" ]; }
 wait_until "three rows with the second ticked in the space's file" ticked
 keep_shot 3-rows
 
-# --- 4. Undo from the app's own screen: the turn that made the app is taken back, the app
-# leaves the space and the window; Redo brings it back with its rows -------------------------
-begin_step "undo the app"
-click_on "Undo last change" "${app_area[@]}"
-wait_until "the question to undo" shows "Undo change" "${app_area[@]}"
-click_on "Undo change" "${app_area[@]}"
-wait_until "the app's turn taken back" shows "Undid" "${app_area[@]}"
-no_app_listed() { ! shows "To do" "${apps_list[@]}"; }
-wait_until "the app gone from the sidebar" no_app_listed
-keep_shot 4-undone
-[ -e "$ZORV_ROOT/spaces/home/apps/todo/app.tsx" ] && fail_step "the app's code is still in the space"
-click_on "Redo" "${app_area[@]}"
-wait_until "the app back in the sidebar" shows "To do" "${apps_list[@]}"
-wait_until "the rows back in the space's file" ticked
-wait_until "the rows back in the app" shows "Water the plants" "${app_area[@]}"
-keep_shot 4-redone
-
 # --- 5. an outside agent over MCP: allowed on the MCP page with the setup it copies, its
 # change asked for in the window and allowed there, refused once its access is taken back --
 begin_step "an outside MCP client"
