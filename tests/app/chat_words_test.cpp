@@ -153,6 +153,13 @@ TEST(ChatPointing, TypedAfterAt) {
         EXPECT_EQ(pointing::typed_after_at(c.text), c.typed) << c.text;
     EXPECT_TRUE(pointing::typed_after_at("@" + std::string(40, 'a')));
     EXPECT_FALSE(pointing::typed_after_at("@" + std::string(41, 'a')));
+    // Letters past ASCII: one before the "@" makes no mention; the bound counts characters.
+    EXPECT_FALSE(pointing::typed_after_at("caf\u00e9@x"));
+    std::string accents;
+    for (int i = 0; i < 40; ++i)
+        accents += "\u00e9";
+    EXPECT_EQ(pointing::typed_after_at("@" + accents), accents);
+    EXPECT_FALSE(pointing::typed_after_at("@" + accents + "\u00e9"));
 }
 
 TEST(ChatPointing, MatchingAndPointedAt) {

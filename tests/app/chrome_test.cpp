@@ -1,6 +1,8 @@
 // The window's chrome: the sidebar, dock, bars, overlays, palette and drag reordering,
 // drawn on the headless host from a Shell whose asks are recorded.
+#include "app/chat/pointing.h"
 #include "app/keys.h"
+#include "app/shell/app_area.h"
 #include "app/shell/drag.h"
 #include "app/shell/frames.h"
 #include "app/shell/layouts.h"
@@ -824,8 +826,9 @@ std::string utf8_of(std::string const& hex_list) {
     return out;
 }
 
-// Every unconditional full upper-casing of Unicode's SpecialCasing.txt, as the letter field
-// and as the first letter of a name.
+// Every unconditional full case mapping of Unicode's SpecialCasing.txt: upper-cased as the
+// letter field, as the first letter of a name and of an app's sentence; lower-cased as a
+// mention is matched.
 TEST(ChromeRules, LetterPreviewFollowsSpecialCasing) {
     std::ifstream file("/usr/share/unicode/SpecialCasing.txt");
     if (!file)
@@ -843,6 +846,8 @@ TEST(ChromeRules, LetterPreviewFollowsSpecialCasing) {
         auto letter = utf8_of(fields[0]), upper = utf8_of(fields[3]);
         EXPECT_EQ(overlays::letter_preview(letter, "Name"), upper) << fields[0];
         EXPECT_EQ(overlays::letter_preview("", letter + "rest"), upper) << fields[0];
+        EXPECT_EQ(app_area::sentence(letter + "rest"), upper + "rest.") << fields[0];
+        EXPECT_EQ(model::chat::pointing::lower_case(letter), utf8_of(fields[1])) << fields[0];
         ++checked;
     }
     EXPECT_GT(checked, 90);

@@ -65,6 +65,14 @@ TEST(ShellApps, ReloadDecisions) {
         EXPECT_EQ(app_area::screen_reloads(c.before, c.now, c.author), c.screen) << what;
         EXPECT_EQ(app_area::layout_reloads(c.before, c.now, c.author), c.layout) << what;
     }
+    // A code version that changed, appeared or vanished reloads both, whoever wrote last.
+    std::pair<V, V> const changed[] = {{1, 2}, {{}, 2}, {1, {}}};
+    for (auto const& [before, now] : changed)
+        for (auto const& author : {person, agent, mcp, app, host, none, junk}) {
+            auto what = std::to_string(before.value_or(0)) + "->" + std::to_string(now.value_or(0)) + " " + author.value_or("-");
+            EXPECT_TRUE(app_area::screen_reloads(before, now, author)) << what;
+            EXPECT_TRUE(app_area::layout_reloads(before, now, author)) << what;
+        }
 }
 
 TEST(ShellApps, Sentences) {
@@ -358,18 +366,46 @@ TEST(ShellApps, RemovalsForgetBadgesAndGrants) {
     auto jq = [&](std::string const& file, std::string const& filter) {
         return zorv_test::command_output("jq -c '" + filter + "' '" + (w.root.path / file).string() + "'");
     };
-    EXPECT_EQ(jq("badges.json", "keys"), "[\"" + work + "/counter\"]\n");
+    EXPECT_EQ(jq("badges.json", "."), "{\"" + work + "/counter\":{\"count\":2}}\n");
     EXPECT_EQ(jq("permissions.json", "[.grants[].space]"), "[\"" + work + "\"]\n");
 
     chrome::remove_space(*w.live, *w.shell, work);
     ASSERT_TRUE(w.shell->notice);
     EXPECT_EQ(w.shell->notice->text, "Work stays on this computer: the Trash is full");
     EXPECT_TRUE(badges.of(work, "counter")) << "a space that stays keeps its badges";
+    EXPECT_NE(w.shell->data.workspace.find(work), nullptr) << "and stays listed";
     w.trash_takes = true;
     chrome::remove_space(*w.live, *w.shell, work);
     EXPECT_EQ(jq("badges.json", "length"), "0\n");
     EXPECT_EQ(jq("permissions.json", ".grants | length"), "0\n");
     EXPECT_EQ(w.shell->data.workspace.find(work), nullptr);
+}
+
+// An answer acts on the space of its call: home's removal answered after the person moved to
+// Work leaves Work's app of the same id running and shown; a space the Trash refuses stays
+// open with its running app.
+TEST(ShellApps, AnswersActOnTheSpaceOfTheirCall) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto const home = w.shell->nav.space;
+    auto const work = w.live->create_space("Work", "", "blue").value();
+    land(w.live->host()->space(work).value(), "counter", counter_app());
+    chrome::refresh_spaces(*w.live, *w.shell);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    w.shell->open_space_by_id(work);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    chrome::removed_app(*w.live, *w.shell, home, "counter");
+    EXPECT_FALSE(w.apps().find(home, "counter"));
+    EXPECT_TRUE(w.apps().find(work, "counter")) << "Work's app of the same id runs on";
+    EXPECT_EQ(w.shell->nav.space, work);
+    EXPECT_EQ(w.shell->nav.screen, nav::Screen(nav::App{"counter"})) << "and stays shown";
+
+    chrome::remove_space(*w.live, *w.shell, work);
+    ASSERT_TRUE(w.shell->notice);
+    EXPECT_EQ(w.shell->nav.space, work);
+    EXPECT_TRUE(w.apps().find(work, "counter")) << "the refused space keeps its running app";
 }
 
 TEST(ShellApps, DroppedFilesAreHandedToTheAppOnce) {
@@ -742,6 +778,10 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
     EXPECT_EQ(app_area::write_saved(std::string("x"), home / "no-folder" / "x.txt", space, nullptr),
               (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
     fs::permissions(locked, fs::perms::owner_all);
+    // /proc takes no new file even from root: a read-only place wherever the test runs.
+    EXPECT_EQ(app_area::write_saved(std::string("x"), "/proc/tallowin-saved.txt", space, nullptr),
+              (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
+    EXPECT_FALSE(fs::exists("/proc/tallowin-saved.txt"));
 
     // A paper document is written as a PDF that poppler reads back with its title.
     if (zorv_test::have_tool("weasyprint") && zorv_test::have_tool("pdfinfo") && zorv_test::have_tool("pdftotext")) {

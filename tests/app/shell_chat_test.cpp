@@ -268,6 +268,26 @@ TEST(ShellChat, CommandsRestartEndedLoopsFromTheirRecord) {
     EXPECT_FALSE(chat.controller.fix_fault("home", "notes", "boom")) << "no conversation holds it";
     chat.settle();
     EXPECT_TRUE(std::holds_alternative<chat_loop::command::FixFault>(chat.loops.heard.back().second));
+
+    // Of two conversations (the model is newest first), the newest that names the app.
+    for (std::string id : {"newer", "older"}) {
+        Record r;
+        r.id = id;
+        chat.loops.stored[id] = r;
+    }
+    auto& listed = chat.controller.models["home"].conversations;
+    listed.clear();
+    listed.resize(2);
+    listed[0].id = "newer";
+    listed[0].apps = {"todo"};
+    listed[1].id = "older";
+    listed[1].apps = {"todo", "notes"};
+    for (auto const& [app, to] : {std::pair{"todo", "newer"}, std::pair{"notes", "older"}}) {
+        ASSERT_TRUE(chat.controller.fix_fault("home", app, "boom")) << app;
+        chat.settle();
+        EXPECT_EQ(chat.loops.heard.back().first, to) << app;
+        EXPECT_TRUE(std::holds_alternative<chat_loop::command::FixFault>(chat.loops.heard.back().second)) << app;
+    }
 }
 
 TEST(ShellChat, SnapshotsOfAReplacedLoopAreIgnored) {

@@ -379,6 +379,15 @@ TEST(ShellRender, LayoutsAndTheMenuBar) {
     EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
     shell.open_space_by_id("focus");
     EXPECT_EQ(shell.content(), Content::Focus);
+    EXPECT_FALSE(shell.has_sidebar());
+    shell.open_space_by_id("dock");
+    EXPECT_FALSE(shell.has_sidebar());
+    shell.open_space_by_id("home");
+    EXPECT_TRUE(shell.has_sidebar());
+    shell.drawn_without_sidebar.insert("home");  // its layout app draws the window without one
+    EXPECT_FALSE(shell.has_sidebar());
+    EXPECT_EQ(shell.menu_state().sidebar, SidebarItem::Absent);
+    shell.drawn_without_sidebar.clear();
     shell.open_space_by_id("gone");
     EXPECT_EQ(shell.content(), Content::Sidebar);
 
@@ -498,6 +507,18 @@ TEST(ShellView, LayoutsFromElementBounds) {
         Drawn drawn(start_with({laid_out(live::LayoutPreset::Dock)}, false));
         EXPECT_TRUE(drawn.window->bounds("sign-in"));
         EXPECT_FALSE(drawn.window->bounds("panel"));
+        EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::Absent);
+    }
+    // Signed out, Settings is drawn in the open space's layout, and the menu offers no sidebar.
+    for (auto layout : {live::LayoutPreset::Dock, live::LayoutPreset::Sidebar}) {
+        Drawn drawn(start_with({laid_out(layout)}, false));
+        drawn.shell.act(wa::OpenSettings{});
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        EXPECT_FALSE(drawn.window->bounds("sign-in"));
+        EXPECT_TRUE(drawn.window->bounds("panel"));
+        EXPECT_EQ(drawn.window->bounds("dock-bar").has_value(), layout == live::LayoutPreset::Dock);
+        EXPECT_EQ(drawn.window->bounds("sidebar").has_value(), layout == live::LayoutPreset::Sidebar);
         EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::Absent);
     }
 }
