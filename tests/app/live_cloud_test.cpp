@@ -7,6 +7,7 @@
 #include "app/chat_loop/loop.h"
 #include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
+#include "app/shell/app_area.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/flows_window.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -423,8 +425,14 @@ TEST_F(LiveCloud, AnExportPreviewsIdsAreCheckedByTheServiceAndItsSilenceIsSaidIn
 
 namespace {
 
+// Asks nothing of a program; with `looks` set, what the person looks at reaches that live
+// state's space host, as the program's own outside does.
 struct Quiet final : zorv_mac::shell::Outside {
-    void ask(zorv_mac::shell::Ask) override {}
+    live::Live* looks = nullptr;
+    void ask(zorv_mac::shell::Ask asked) override {
+        if (auto const* look = std::get_if<zorv_mac::shell::ask::LookAt>(&asked); look && looks)
+            looks->host()->look_at(look->space, look->app);
+    }
 };
 
 // A data root's window: the Shell over its live state, the flows over both, drawn in a
@@ -665,4 +673,150 @@ TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
     EXPECT_EQ(ada.shell->notice->text, "Undid the import.");
     EXPECT_EQ(rows_there(), 0u);
     ada.host.app().global<zorv_mac::shell::DataFlowsOf>().flows = nullptr;
+}
+
+namespace {
+
+// An app that shares whether its person is typing (a button starts it) and shows everyone
+// here by name with what they share.
+std::map<std::string, std::string> presence_app() {
+    return {{"app.json", R"({"id": "who", "name": "Who's here", "icon": "list", "color": "blue"})"},
+            {"app.tsx", "import { Box, Button, Text, usePresence, useState } from \"zorv\";\n\n"
+                        "export default function Who() {\n"
+                        "  const [typing, setTyping] = useState(false);\n"
+                        "  const here = usePresence({ typing });\n"
+                        "  return (\n    <Box gap={4} padding={4}>\n"
+                        "      {here.map((p) => <Text key={p.member.id}>{`${p.member.name} ${p.state && p.state.typing ? \"types\" : \"reads\"}`}</Text>)}\n"
+                        "      <Button label=\"Type\" onPress={() => setTyping(true)} />\n"
+                        "    </Box>\n  );\n}\n"}};
+}
+
+// A root's window with its app screens running on the real runtime, as the program runs them.
+struct AppsWindow {
+    RootWindow window;
+    explicit AppsWindow(Root& root) : window(root) {
+        window.outside.looks = root.state.get();
+        auto faults = std::make_shared<std::function<void(zorv_mac::shell::app_area::AppFault)> const>(
+            [](zorv_mac::shell::app_area::AppFault fault) { ADD_FAILURE() << fault.message; });
+        window.shell->running.apps = std::make_shared<zorv_mac::shell::app_area::LiveApps>(
+            zorv_runtime::Locale::English, 1, zorv_mac::shell::app_area::TheMac{}, faults, nullptr, nullptr);
+        window.shell->running.open_space = [host = root.state->host()](std::string const& id) { return host->space(id); };
+    }
+    void open(std::string const& space, std::string const& app) {
+        window.shell->navigate([&](zorv_mac::nav::Nav& nav) {
+            nav.open_space(space);
+            nav.screen = zorv_mac::nav::App{app};
+        });
+        window.settle();
+    }
+    // The texts of the app's tree as its last batch left them.
+    std::set<std::string> texts(std::string const& space, std::string const& app) const {
+        std::set<std::string> out;
+        if (auto const* screen = window.shell->running.apps->find(space, app))
+            for (auto const& [id, node] : screen->view().read().mirror().nodes())
+                if (node.is_text())
+                    out.insert(node.text);
+        return out;
+    }
+    std::optional<std::string> button(std::string const& space, std::string const& app) const {
+        if (auto const* screen = window.shell->running.apps->find(space, app))
+            for (auto const& [id, node] : screen->view().read().mirror().nodes())
+                if (node.kind == zorv_core::tree::Kind::Button)
+                    return "node#" + std::to_string(id);
+        return std::nullopt;
+    }
+};
+
+std::string joined(std::set<std::string> const& texts) {
+    std::string all;
+    for (auto const& t : texts)
+        all += (all.empty() ? "" : " | ") + t;
+    return all;
+}
+
+}
+
+// Two people signed in by name in their windows against the local cloud, both looking at
+// one app of a shared space: what the second shares as her presence reaches the first one's
+// running app as its "presence" value, and his app draws it; her change follows.
+TEST_F(LiveCloud, AMembersPresenceReachesTheRunningAppThroughTheWindow) {
+    namespace flows = zorv_mac::flows;
+    using zorv_mac::shell::FieldId;
+    Root ada_root("presence-ada", cloud->address);
+    AppsWindow ada(ada_root);
+    ada.window.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
+    ada.window.settle();
+    ASSERT_TRUE(ada.window.signed_in()) << ada.window.shell->data.settings.cloud.sign_in_trouble.value_or("");
+
+    // Ada's space with the app goes to the cloud, and an invitation is made for it.
+    auto const made = ada_root.state->create_space("Team", "", "green");
+    ASSERT_TRUE(made);
+    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space(*made).value(), "who", presence_app()), "");
+    auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada_root.pool.get_executor());
+    auto moved = ada_root.finish(ada_root.state->move_to_cloud(*made, sender));
+    ASSERT_TRUE(moved) << trouble_of(moved);
+    auto const ada_link = ada_root.state->host()->space(*made).value().link();
+    ASSERT_TRUE(ada_link);
+    for (int i = 0; i < 2000 && !(ada_link->reach() == zorv_host::home::HomeReach::Reached && ada_link->app("who")); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(ada_link->app("who")) << "the moved space's app reached its link";
+    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.window.shell);
+    live::cloud::InvitationAsked asked;
+    asked.whom = zorv_host::cloud::Whom::One;
+    auto invitation = ada_root.finish(ada_root.state->invite_to_cloud_space(*made, asked));
+    ASSERT_TRUE(invitation) << trouble_of(invitation);
+
+    // Grace signs in by name in her window and joins by the invitation's link.
+    Root grace_root("presence-grace", cloud->address);
+    AppsWindow grace(grace_root);
+    grace.window.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
+    grace.window.settle();
+    ASSERT_TRUE(grace.window.signed_in());
+    grace.window.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{invitation->link});
+    grace.window.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.window.flows->join));
+    grace.window.flows->accept_offer();
+    grace.window.settle();
+    auto const joined_space = grace.window.shell->nav.space;
+    ASSERT_NE(grace.window.shell->data.workspace.find(joined_space), nullptr);
+    auto const link = grace_root.state->host()->space(joined_space).value().link();
+    ASSERT_TRUE(link);
+    for (int i = 0; i < 2000 && !(link->reach() == zorv_host::home::HomeReach::Reached && link->app("who")); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(link->app("who")) << "the shared app reached Grace's computer";
+    zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.window.shell);
+
+    // Both look at the app; both windows run until Ada's app shows Grace there.
+    ada.open(*made, "who");
+    grace.open(joined_space, "who");
+    // A cloud space lists the app once its link has read it: until then the window is
+    // given the spaces again and opens the app once it is listed.
+    auto until = [&](std::function<bool()> const& done) {
+        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (auto const& [root, window, space] : std::vector<std::tuple<Root*, AppsWindow*, std::string>>{
+                     {&ada_root, &ada, *made}, {&grace_root, &grace, joined_space}})
+                if (!window->window.shell->running.apps->find(space, "who")) {
+                    zorv_mac::shell::chrome::refresh_spaces(*root->state, *window->window.shell);
+                    window->open(space, "who");
+                }
+            ada.window.settle();
+            grace.window.settle();
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return ada.texts(*made, "who").count("Grace reads") > 0; }))
+        << "Ada's app shows: " << joined(ada.texts(*made, "who"));
+    EXPECT_TRUE(until([&] { return grace.texts(joined_space, "who").count("Ada reads") > 0; }))
+        << "Grace's app shows: " << joined(grace.texts(joined_space, "who"));
+
+    // Grace starts typing in her app: her new presence reaches Ada's app, and his window draws it.
+    auto const type = grace.button(joined_space, "who");
+    ASSERT_TRUE(type);
+    ASSERT_TRUE(grace.window.w->click_element(*type));
+    ASSERT_TRUE(until([&] { return ada.texts(*made, "who").count("Grace types") > 0; }))
+        << "Ada's app shows: " << joined(ada.texts(*made, "who"));
+    EXPECT_EQ(ada.texts(*made, "who").count("Grace reads"), 0u);
+    EXPECT_TRUE(ada.window.w->bounds("app-header")) << "Ada's window shows the app's screen";
 }

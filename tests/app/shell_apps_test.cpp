@@ -782,17 +782,125 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
     EXPECT_EQ(app_area::write_saved(std::string("x"), "/proc/tallowin-saved.txt", space, nullptr),
               (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
     EXPECT_FALSE(fs::exists("/proc/tallowin-saved.txt"));
+}
 
-    // A paper document is written as a PDF that poppler reads back with its title.
-    if (zorv_test::have_tool("weasyprint") && zorv_test::have_tool("pdfinfo") && zorv_test::have_tool("pdftotext")) {
-        auto paper = zorv_mac::services::weasy_paper();
-        zorv_runtime::Document document{"# Shopping\n\n- bread\n- tea\n", std::string("Week's shopping")};
-        EXPECT_EQ(app_area::write_saved(document, home / "list.pdf", space, paper.get()), (std::variant<bool, std::string>(true)));
-        auto const info = zorv_test::command_output("pdfinfo '" + (home / "list.pdf").string() + "'");
-        EXPECT_NE(info.find("Title:           Week's shopping"), std::string::npos) << info;
-        auto const words = zorv_test::command_output("pdftotext '" + (home / "list.pdf").string() + "' -");
-        EXPECT_NE(words.find("bread"), std::string::npos) << words;
-    }
+// A new first day of the week reaches a running app at once, and an app started later
+// through its start; a forgotten space's screens end while the other space's keep running.
+TEST(ShellApps, TheWeeksFirstDayReachesRunningAndLaterApps) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto week = [](std::string const& id) {
+        return std::map<std::string, std::string>{
+            {"app.json", "{\"id\": \"" + id + "\", \"name\": \"Week\", \"icon\": \"list\", \"color\": \"blue\"}"},
+            {"app.tsx", "import { Text, format } from \"zorv\";\n\n"
+                        "export default function Week() {\n"
+                        "  return <Text>{`starts ${format.weekdays()[0].long}`}</Text>;\n}\n"}};
+    };
+    auto home = w.live->host()->home().value();
+    ASSERT_EQ(zorv_test::land(home, "week", week("week")), "");
+    ASSERT_EQ(zorv_test::land(home, "later", week("later")), "");
+    chrome::refresh_spaces(*w.live, *w.shell);
+    w.open("week");
+    ASSERT_TRUE(w.until([&] { return !w.texts("week").empty(); }));
+    auto const monday = *w.texts("week").begin();
+    EXPECT_EQ(monday, "starts Monday");
+    w.apps().start_weeks_on(7);
+    ASSERT_TRUE(w.until([&] { return !w.texts("week").empty() && *w.texts("week").begin() != monday; }));
+    auto const sunday = *w.texts("week").begin();
+    EXPECT_EQ(sunday, "starts Sunday");
+    w.open("later");
+    EXPECT_TRUE(w.shows("later", sunday)) << "a later start takes the new day";
+
+    // Screens of another space stay when one space is forgotten.
+    w.apps().forget_space("work");
+    EXPECT_EQ(w.apps().screens().size(), 2u);
+    w.apps().show_only("home", std::nullopt, w.host.app());
+    w.apps().forget_space("home");
+    EXPECT_TRUE(w.apps().screens().empty());
+}
+
+// An app's requests are answered one at a time, in the order it sent them: the second save
+// panel opens only once the first was answered, and each answer reaches its own promise.
+TEST(ShellApps, AnAppsSavesAreAnsweredInTurn) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    struct Panel {
+        fs::path folder;
+        std::string name;
+        std::function<void(std::optional<fs::path>)> done;
+    };
+    std::vector<Panel> panels;
+    app_area::TheMac mac;
+    mac.save_panel = [&panels](fs::path const& folder, std::string const& name, std::function<void(std::optional<fs::path>)> done) {
+        panels.push_back({folder, name, std::move(done)});
+    };
+    auto faults = std::make_shared<std::function<void(app_area::AppFault)> const>(
+        [](app_area::AppFault fault) { ADD_FAILURE() << fault.message; });
+    w.shell->running.apps = std::make_shared<LiveApps>(zorv_runtime::Locale::English, 1, mac, faults, nullptr, nullptr);
+    std::map<std::string, std::string> const saver{
+        {"app.json", R"({"id": "saver", "name": "Saver", "icon": "list", "color": "blue"})"},
+        {"app.tsx", "import { Box, Button, Text, saveFile, useState } from \"zorv\";\n\n"
+                    "export default function Saver() {\n"
+                    "  const [said, setSaid] = useState(\"none\");\n"
+                    "  const save = () => {\n"
+                    "    const first = saveFile({ name: \"a.txt\", text: \"first\" });\n"
+                    "    const second = saveFile({ name: \"b.txt\", text: \"second\" });\n"
+                    "    Promise.all([first, second]).then(([a, b]) => setSaid(`${a} ${b}`));\n"
+                    "  };\n"
+                    "  return (\n    <Box gap={4} padding={4}>\n"
+                    "      <Text>{said}</Text>\n"
+                    "      <Button label=\"Save\" onPress={save} />\n"
+                    "    </Box>\n  );\n}\n"}};
+    ASSERT_EQ(zorv_test::land(w.live->host()->home().value(), "saver", saver), "");
+    chrome::refresh_spaces(*w.live, *w.shell);
+    w.open("saver");
+    ASSERT_TRUE(w.shows("saver", "none"));
+    auto button = w.element_of("saver", tree::Kind::Button);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(w.window->click_element(*button));
+    ASSERT_TRUE(w.until([&] { return !panels.empty(); }));
+    // The second save waits behind the open panel however long it stays open.
+    auto const waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    w.until([&] { return std::chrono::steady_clock::now() > waited; });
+    ASSERT_EQ(panels.size(), 1u) << "the second panel waits for the first answer";
+    EXPECT_EQ(panels[0].name, "a.txt");
+    auto const out = w.root.path / "out";
+    fs::create_directories(out);
+    panels[0].done(out / "a.txt");
+    ASSERT_TRUE(w.until([&] { return panels.size() == 2; }));
+    EXPECT_EQ(zorv_test::file_bytes(out / "a.txt"), "first");
+    EXPECT_EQ(panels[1].name, "b.txt");
+    EXPECT_EQ(panels[1].folder, panels[0].folder);
+    panels[1].done(std::nullopt);
+    EXPECT_TRUE(w.shows("saver", "true false")) << "saved, then closed without a path";
+    EXPECT_FALSE(fs::exists(out / "b.txt"));
+}
+
+// A paper document an app saves is written as a PDF: qpdf finds its structure sound, poppler
+// reads back its title, and the title and the text are on the page.
+TEST(ShellApps, ASavedPaperDocumentIsASoundPdfWithItsTitle) {
+    for (auto const* tool : {"weasyprint", "qpdf", "pdfinfo", "pdftotext"})
+        if (!zorv_test::have_tool(tool))
+            GTEST_SKIP() << tool << " is missing: WeasyPrint lays out the page, qpdf and poppler-utils read it (scripts/setup installs them)";
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto home = w.root.path / "home";
+    fs::create_directories(home);
+    auto space = w.live->host()->home().value();
+    auto paper = zorv_mac::services::weasy_paper();
+    auto const pdf = home / "list.pdf";
+    zorv_test::put_file(pdf, "an older file in the way");
+    // Without a heading of its own the page is headed by the document's title.
+    zorv_runtime::Document document{"- bread\n- tea\n", std::string("Week's shopping")};
+    EXPECT_EQ(app_area::write_saved(document, pdf, space, paper.get()), (std::variant<bool, std::string>(true)));
+    auto const check = zorv_test::command_output("qpdf --check '" + pdf.string() + "' 2>&1; echo \"exit $?\"");
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+    EXPECT_NE(check.find("exit 0\n"), std::string::npos) << check;
+    auto const info = zorv_test::command_output("pdfinfo '" + pdf.string() + "'");
+    EXPECT_NE(info.find("Title:           Week's shopping"), std::string::npos) << info;
+    auto const words = zorv_test::command_output("pdftotext '" + pdf.string() + "' -");
+    for (auto const* word : {"Week's shopping", "bread", "tea"})
+        EXPECT_NE(words.find(word), std::string::npos) << word << " in\n" << words;
 }
 
 }

@@ -158,6 +158,23 @@ TEST(ShellDevices, NoticesWaitForTheGrant) {
     q.access->answer_permission(false);
     q.access->notice(other);
     EXPECT_EQ(q.sheets.size(), 3u) << "after Don't allow the next notice asks again";
+    q.access->answer_permission(false);
+
+    // A notice of another app while a camera question is pending: dropped, and the camera
+    // question stays to be answered.
+    q.access->ask_permission(q.ask("camera-app"));
+    auto const sheets = q.sheets.size();
+    auto const answers = q.answers.size();
+    auto const posted = q.notices->posted.size();
+    q.notices->yes = true;
+    q.access->notice(other);
+    EXPECT_EQ(q.sheets.size(), sheets);
+    EXPECT_EQ(q.answers.size(), answers) << "the camera question is not refused";
+    EXPECT_EQ(q.sheets.back().device, shell::Device::Camera);
+    q.access->answer_permission(true);
+    ASSERT_EQ(q.answers.size(), answers + 1);
+    EXPECT_EQ(q.answers.back(), (std::pair<std::string, std::optional<std::string>>{"camera-app", std::nullopt}));
+    EXPECT_EQ(q.notices->posted.size(), posted) << "the dropped notice is not posted after Allow";
 }
 
 }

@@ -135,6 +135,50 @@ TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
     in.shell.chat.reset();
 }
 
+// The label above the person's own messages is their name as Settings keeps it (the kept
+// name, else this computer's full name), not the name a cloud account was signed in with;
+// it follows the Name field, and a name of spaces reads "You".
+TEST(ScreensInTheShell, ThePersonsMessagesAreLabelledWithTheirName) {
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.person = "Ada Lovelace";
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Grace", {}, {}, "laptop"};
+    InShell in(std::move(start));
+    std::vector<std::string> label;
+    gui::headless::Host host;
+    auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) {
+        gui::Element drawn(shell::render(in.shell, w, app));
+        label.clear();
+        if (auto const* said = testing::find_box(drawn, "said-c1-0"))
+            for (auto const& child : const_cast<gui::Div*>(said)->child_elements())
+                testing::collect_texts(child, label);
+        return drawn;
+    });
+    boost::asio::io_context io;
+    shell::chat::Around around;
+    around.ui = io.get_executor();
+    around.transcript_at_end = [] { return true; };
+    around.now_ms = [] { return std::uint64_t{0}; };
+    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
+    in.shell.chat->models["home"].conversations = {c};
+    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    struct Case {
+        std::string name, label;
+    };
+    for (auto const& [name, shown] : {Case{"", "Ada Lovelace"}, Case{"  Ada  ", "Ada"}, Case{"   ", "You"}}) {
+        if (!name.empty())
+            in.shell.fields[shell::FieldId::PersonName] = name;
+        window->window().refresh();
+        window->run_until_idle();
+        ASSERT_FALSE(label.empty()) << "the message is drawn";
+        EXPECT_EQ(label.front(), shown) << "name " << name;
+    }
+    in.shell.chat.reset();
+}
+
 TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
     Reach reach;
     {

@@ -1,4 +1,5 @@
 #include "app/flows_fake.h"
+#include "app/screens/fixture.h"
 #include "app/keys.h"
 #include "app/screens/settings/keeping.h"
 #include "app/shell/shell.h"
@@ -136,8 +137,19 @@ struct Wired {
             return {};
         };
         host.app().set_global(std::move(keeping));
-        w = host.open({1280, 1600}, [this](gui::Window& window, gui::App& app) { return shell::render(shell, window, app); });
+        w = host.open({1280, 1600}, [this](gui::Window& window, gui::App& app) {
+            gui::Element drawn(shell::render(shell, window, app));
+            step_note.reset();
+            if (auto const* note = screens::testing::find_box(drawn, "layout-step-note")) {
+                std::vector<std::string> texts;
+                for (auto const& child : const_cast<gui::Div*>(note)->child_elements())
+                    screens::testing::collect_texts(child, texts);
+                step_note = texts.empty() ? std::string() : texts.front();
+            }
+            return drawn;
+        });
     }
+    std::optional<std::string> step_note;  // the layout step's note as last drawn
     void page(nav::SettingsPage shown) {
         shell.navigate([&](nav::Nav& n) { n.open_settings_page(shown); });
         w->window().refresh();
@@ -270,12 +282,13 @@ TEST(SettingsInShell, LayoutChoicesAndTheirStep) {
     answers.push_back(std::optional<TakenBack>{TakenBack{"Go back to the official Default Layout", 42}});
     ASSERT_TRUE(r.press("undo-layout-step"));
     EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    EXPECT_EQ(r.step_note, "Undid \xE2\x80\x9CGo back to the official Default Layout\xE2\x80\x9D.");
     ASSERT_TRUE(r.w->bounds("redo-layout-step"));
 
     // The last undone change is no longer this one: the note says so and no button is left.
     answers.push_back(std::optional<TakenBack>{});
     ASSERT_TRUE(r.press("redo-layout-step"));
-    EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    EXPECT_EQ(r.step_note, "It changed again since, so this can't come back.");
     EXPECT_FALSE(r.w->bounds("redo-layout-step"));
     EXPECT_FALSE(r.w->bounds("undo-layout-step"));
 
@@ -284,6 +297,7 @@ TEST(SettingsInShell, LayoutChoicesAndTheirStep) {
     ASSERT_TRUE(r.press("use-official-layout"));
     EXPECT_TRUE(r.w->bounds("layout-step-note"));
     EXPECT_FALSE(r.w->bounds("undo-layout-step"));
+    EXPECT_EQ(r.step_note, "the cloud can't be reached.") << "the message as it came, with a full stop";
     EXPECT_EQ(asked, (std::vector<std::string>{"home choice 1", "home undo", "home redo only 42", "home choice 1"}));
     EXPECT_TRUE(answers.empty());
 }

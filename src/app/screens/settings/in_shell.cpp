@@ -21,6 +21,15 @@ namespace {
 
 using shell::FieldId;
 
+// A failed layout step as the page shows it: the message and its causes, and a full stop;
+// the first letter stays as the host wrote it.
+std::string failure_note(zorv_core::Error const& error) {
+    auto note = error.to_string();
+    if (note.empty() || note.back() != '.')
+        note += '.';
+    return note;
+}
+
 // The page's operations: navigation and the editing state here, the sharing, cloud and MCP
 // flows on the Shell's flows, the rest through the window's `Keeping`. What neither is
 // there to do is written to the log as not kept, so that nothing seems to happen that did not.
@@ -216,7 +225,7 @@ private:
             if (!answer) {
                 log::failed("the layout could not change", answer.error());
                 step.state = LayoutStep::State::Noted;
-                step.note = answer.error().to_string();
+                step.note = failure_note(answer.error());
             }
             editor.layout_step = std::move(step);
             layout_changed();
@@ -240,7 +249,7 @@ private:
             if (!answer) {
                 log::failed("the layout could not change", answer.error());
                 now.state = State::Noted;
-                now.note = answer.error().to_string();
+                now.note = failure_note(answer.error());
             } else if (!*answer) {
                 now.state = State::Noted;
                 now.note = redo ? "It changed again since, so this can't come back." : "There is no change to the layout to undo.";
