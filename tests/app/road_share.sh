@@ -58,11 +58,20 @@ as() {
   # Keys go to the focused window: the person's own.
   [ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
-# Where the sidebar's space header, a menu under it, a sheet and the home's members stand.
+# Where the sidebar's space header, a menu under it, a sheet and the home's members panel
+# stand.
 space_header=(--in 0 40 300 80)
 menu=(--in 40 80 420 560)
 sheet=(--in 300 100 840 700)
-members=(--in 300 80 1140 820)
+members=(--in 1120 340 320 240)
+# The home's members panel lists NAME with "Here now" under it.
+here_now() {
+  local name_at here_at name_y here_y
+  name_at=$(place_of "$1" "${members[@]}") && here_at=$(place_of "Here now" "${members[@]}") || return 1
+  read -r _ name_y <<<"$name_at"
+  read -r _ here_y <<<"$here_at"
+  [ "$here_y" -gt "$name_y" ] && [ "$here_y" -lt $((name_y + 30)) ]
+}
 # The primary button's colour inside a box of the shot: its centre is clicked.
 click_colour() {
   local at
@@ -147,13 +156,11 @@ keep_shot grace-joined
 
 # --- each window's home shows the other person here ----------------------------------------
 begin_step "presence"
-wait_until "Ada here in Grace's window" shows "Here now" "${members[@]}"
+wait_until "Ada here in Grace's window" here_now Ada
 keep_shot grace-presence
-shows "Ada" "${members[@]}" || fail_step "Grace's window shows someone else here, not Ada"
 as ada
-wait_until "Grace here in Ada's window" shows "Here now" "${members[@]}"
+wait_until "Grace here in Ada's window" here_now Grace
 keep_shot ada-presence
-shows "Grace" "${members[@]}" || fail_step "Ada's window shows someone else here, not Grace"
 
 # --- a row Grace adds in the shared app shows in Ada's -------------------------------------
 begin_step "a shared row"
