@@ -824,9 +824,12 @@ Response Cloud::space_invitations(Request const& request, state::Signed const& w
         for (auto const& invitation : m_state->invitations()) {
             if (invitation.space != space || !invitation.open || invitation.expires_at_ms <= now)
                 continue;
+            // The invite sheet shows who made it: the maker's name, the id only when the
+            // account is gone.
+            auto const maker = m_state->account(invitation.made_by);
             list.push_back(json::Object()
                                .add("id", invitation.id)
-                               .add("made_by", invitation.made_by)
+                               .add("made_by", maker ? maker->name : invitation.made_by)
                                .add("expires_at", static_cast<std::uint64_t>(invitation.expires_at_ms))
                                .add("whom", invitation.whom)
                                .add("role", invitation.role)

@@ -593,6 +593,42 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     }
 }
 
+// A space moved to the cloud while one of its apps runs in the window: the screen that read
+// the store on this computer goes with the move, so the app starts again over the cloud
+// link when it is next shown, with its rows, instead of staying on the closed store.
+TEST_F(LiveCloud, MovingASpaceEndsTheScreensThatRanOverItsStoreOnThisComputer) {
+    namespace flows = zorv_mac::flows;
+    namespace app_area = zorv_mac::shell::app_area;
+    Root ada_root("move-screens", cloud->address);
+    RootWindow ada(ada_root);
+    ada.shell->running.apps =
+        std::make_shared<app_area::LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, nullptr, nullptr, nullptr);
+    ada.shell->running.open_space = [host = ada_root.state->host()](std::string const& id) { return host->space(id); };
+    ada.shell->on_field(zorv_mac::shell::FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
+    ada.settle();
+    ASSERT_TRUE(ada.signed_in());
+    std::map<std::string, std::string> const todo{
+        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
+        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
+    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
+    ada.settle();
+    ASSERT_TRUE(ada.press("app-todo"));
+    ASSERT_NE(ada.shell->running.apps->find("home", "todo"), nullptr) << "the app runs in the window";
+
+    ada.flows->ask_to_carry("home", zorv_mac::shell::CarryKind::ToCloud);
+    ada.flows->carry();
+    ada.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::carrying::Moved>(ada.flows->carry_state))
+        << (std::holds_alternative<flows::carrying::Failed>(ada.flows->carry_state)
+                ? std::get<flows::carrying::Failed>(ada.flows->carry_state).sentence
+                : "not moved");
+    ASSERT_TRUE(ada.shell->open_space() && ada.shell->open_space()->in_cloud);
+    EXPECT_EQ(ada.shell->running.apps->find("home", "todo"), nullptr)
+        << "the screen over the store on this computer is gone with the move";
+}
+
 // A CSV brought into a cloud space through the window's import sheet: the sheet offers the
 // tables of the space's apps, the rows land in the service's store as one change, and the
 // notice's Undo takes them back there. The service's own export counts the rows.

@@ -17,140 +17,21 @@ source "$here/x_session.sh"
 require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon sqlite3 xclip node
 on_display ZORV_ROAD_DISPLAY --bus "$@"
 make_work
-shots=${TMPDIR:-/tmp}/tallowin-road
-rm -rf "$shots"
-mkdir -p "$shots"
-failed_shot=$shots/failed.ppm
+source "$here/road_steps.sh"
 fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-cloud_pid=
-trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
 unlock_keyring
-# The interpreter itself first on the search path, for this script and the scripted agent: a
-# version manager's shim in front of python3 costs seconds a call on a busy machine.
-mkdir -p "$work/bin"
-ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$work/bin/python3"
-export PATH=$work/bin:$PATH
-step="set up"
-# Where things stand in the window (1440 x 900): the sign-in card, the welcome's title and
-# composer, the app area, the transcript's column and the sidebar's list of apps. Reading
-# only these parts keeps each look at the screen short.
-sign_in_card=(--in 440 280 560 360)
-welcome_title=(--in 200 100 1040 150)
-welcome_composer=(--in 240 280 960 180)
-app_area=(--in 300 80 1140 820)
-transcript=(--in 560 80 880 720)
-apps_list=(--in 0 180 300 240)
-# Each step's time, said at the end (and kept beside the screenshots).
-road_start=$(date +%s.%N)
-step_start=$road_start
-times=()
-begin_step() {
-  local now
-  now=$(date +%s.%N)
-  times+=("$(awk -v s="$step" -v a="$step_start" -v b="$now" 'BEGIN { printf "%-24s %6.1f s", s, b - a }')")
-  step=$1
-  step_start=$now
-}
-fail_step() {
-  cp -r "$work/root/logs" "$shots/logs" 2>/dev/null || true
-  cp "$work"/agent.* "$shots/" 2>/dev/null || true
-  cp "$work"/mcp/*.json "$work"/mcp/copied.txt "$shots/" 2>/dev/null || true
-  cp -r "$work/root" "$shots/root" 2>/dev/null || true
-  fail "step '$step': $*"
-}
-
-# --- the local cloud service, as scripts/run starts it ---------------------------------------
-"$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
-cloud_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/port" ] && break
-  kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
-  sleep 0.1
-done
-[ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
-
-# --- the scripted agent: its first turn writes the app with a type error, the next mends it --
-ln -s "$fixtures/agent/fake_claude.py" "$work/bin/claude"
-python3 - "$fixtures/road/todo" "$work/agent-writes.json" <<'EOF'
-import json, pathlib, sys
-folder, out = pathlib.Path(sys.argv[1]), sys.argv[2]
-files = {f"todo/{name}": (folder / name).read_text() for name in ("app.json", "schema.ts", "app.tsx")}
-broken = dict(files)
-broken["todo/app.tsx"] = files["todo/app.tsx"].replace(
-    'const [draft, setDraft] = useState("");', 'const [draft, setDraft] = useState("");\n  const left: number = "none";')
-assert broken["todo/app.tsx"] != files["todo/app.tsx"]
-json.dump([broken, files], open(out, "w"))
-EOF
-export FAKE_WRITE=$work/agent-writes.json FAKE_LOG=$work/agent SHELL=/bin/sh
-export ZORV_ROOT=$work/root GTK_A11Y=none ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
-
-start_tallowin() {
-  "$program" >>"$work/out" 2>&1 &
-  pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-  [ -n "$window" ] || fail_step "the window never showed"
-}
-shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
-keep_shot() { shoot && cp "$work/shot.ppm" "$shots/$1.ppm"; }
-# Prints "x y" of the centre of the pixels of a colour in the window (optionally only those
-# inside a box "x y w h"), or fails.
-centre_of() {
-  shoot || return 1
-  python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of "$@" 2>/dev/null
-}
-# Waits until CHECK (a command) succeeds, 60 s at most, then keeps a screenshot as NAME.
-wait_until() {
-  local what=$1 deadline=$((SECONDS + 60))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "$what never came"
-    kill -0 "$pid" 2>/dev/null || fail_step "tallowin ended while waiting for $what"
-    sleep 0.2
-  done
-}
-
-# The centre "x y" of words on the window, read by tesseract (road_look.py), or fails.
-place_of() { shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "$@" 2>/dev/null; }
-shows() { place_of "$@" >/dev/null; }
-click_on() {
-  local at
-  at=$(place_of "$@") || fail_step "no '$*' to click on"
-  read -r cx cy <<<"$at"
-  xdotool mousemove --window "$window" "$cx" "$cy" click 1
-  sleep 0.3
-}
-space_file() { echo "$ZORV_ROOT/spaces/$1/space.sqlite"; }
+start_cloud
+use_scripted_agent
+export ZORV_ROOT=$work/root
 
 # --- 1. a fresh data root opens on the sign-in screen; sign in by name; welcome shows -------
 begin_step "sign in"
 start_tallowin
-wait_until "the sign-in screen" shows "Sign in to tallowin" "${sign_in_card[@]}"
-keep_shot 1-sign-in
-read -r fx fy <<<"$(place_of "Or sign in with just a name" "${sign_in_card[@]}")"
-xdotool mousemove --window "$window" "$fx" $((fy + 32)) click 1
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 30 "Ada"
-xdotool key Return
-wait_until "the welcome screen" shows "What should tallowin become first" "${welcome_title[@]}"
-keep_shot 1-welcome
+sign_in_by_name Ada
 
 # --- 2. a wish in the welcome composer becomes an app, through one mended type error --------
 begin_step "ask for an app"
-wait_until "the agent" shows "Claude Code" "${welcome_composer[@]}"
-click_on "Describe the app" "${welcome_composer[@]}"
-xdotool type --delay 20 "a to-do list with a due date"
-xdotool key Return
-wait_until "the mended turn" shows "Fixed a problem" "${transcript[@]}"
-wait_until "the app's card" shows "To do" --last "${transcript[@]}"
-keep_shot 2-card
-read -r _ card_y <<<"$(place_of "To do" --last "${transcript[@]}")"
-open_button=$(python3 "$here/road_look.py" colour "$work/shot.ppm" ff4f00 --in 0 $((card_y - 20)) 1440 40) ||
-  fail_step "the card has no Open button"
-read -r ox oy <<<"$open_button"
-xdotool mousemove --window "$window" "$ox" "$oy" click 1
-wait_until "the app in the app area" shows "Things to get done" "${app_area[@]}"
-keep_shot 2-app
+ask_for_the_app
 
 # --- 3. three items typed into the app, one ticked: the rows are in the space's file --------
 begin_step "use the app"
@@ -286,19 +167,6 @@ keep_shot 6-chat
 # --- 8. quit: no agent, type-check worker or other child of tallowin is left running --------
 begin_step "quit"
 quit_on_ctrl_q
-# What tallowin started inherits its data root in the environment; this script's own shells
-# have it too, and are left out. One grep reads every process's environment.
-left_running() {
-  local environ proc name
-  left=
-  for environ in $(grep -lzxF "ZORV_ROOT=$ZORV_ROOT" /proc/[0-9]*/environ 2>/dev/null); do
-    proc=${environ%/environ}
-    name=$(cat "$proc/comm" 2>/dev/null) || continue
-    case "$name" in bash | sleep | grep | cat) continue ;; esac
-    left+="$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null); "
-  done
-  [ -n "$left" ]
-}
 # Children end just after the program: a moment for them, then none may be left.
 for _ in $(seq 10); do
   left_running || break
@@ -307,6 +175,6 @@ done
 [ -z "$left" ] || fail_step "processes were left running: $left"
 
 begin_step end
-printf '%s\n' "${times[@]}" "$(awk -v a="$road_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%-24s %6.1f s", "whole", b - a }')" | tee "$shots/times.txt"
+say_times
 [ -n "${ROAD_KEEP:-}" ] && { trap - EXIT; kill "$cloud_pid"; echo "kept $work"; }
 echo "road test passed"

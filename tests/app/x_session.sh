@@ -5,7 +5,8 @@
 #   on_display VAR [--bus] ARGS...
 #                          unless VAR is set, runs the test again with VAR=1 under Xvfb, on
 #                          a screen larger than the window, and with --bus on a private
-#                          session bus; ARGS are the test's own arguments
+#                          session bus; ARGS are the test's own arguments; the screen is
+#                          1600x1000 unless x_screen says another "WxHxDEPTH"
 #   make_work              $work, a scratch folder, and $pid, the program under test: on exit
 #                          the program is ended and the folder removed
 #   fail MESSAGE...        says what failed, keeps the last screenshot ($work/shot.ppm) as
@@ -48,7 +49,7 @@ on_display() {
   [ -n "${!variable:-}" ] && return 0
   # xvfb-run -a takes the first free display number from its start; window tests started
   # together by ctest would race for the same one, so each starts its search elsewhere.
-  exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1600x1000x24 -nolisten tcp" "${bus[@]}" bash "$0" "$@"
+  exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${x_screen:-1600x1000x24} -nolisten tcp" "${bus[@]}" bash "$0" "$@"
 }
 
 make_work() {

@@ -254,6 +254,10 @@ TEST_F(DevCloud, InvitationsKeepToTheirDomainAndToOneUse) {
                          R"({"whom":"one","days":3,"role":"guest","domain":"example.org"})"});
     ASSERT_EQ(invited.status, 200);
     auto const code = text_at(parsed(invited.body), "code");
+    // The open invitations name their maker by the name people know, not by an account id.
+    auto const listed = parsed(call({"GET", "/spaces/" + space + "/invitations", ann.token}).body);
+    ASSERT_TRUE(listed.array() && listed.array()->size() == 1u);
+    EXPECT_EQ(text_at(listed.array()->front(), "made_by"), "Ann");
     auto found = call({"POST", "/invitations/find", ben.token, R"({"code":")" + code + R"("})"});
     EXPECT_EQ(found.status, 403);
     EXPECT_EQ(parsed(found.body), parsed(R"({"domain":"example.org"})"));

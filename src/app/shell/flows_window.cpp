@@ -2,8 +2,10 @@
 
 #include "app/flows/flows.h"
 #include "app/log.h"
+#include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/feed_window.h"
+#include "app/shell/layout_app.h"
 
 #include "gui/app.h"
 
@@ -105,7 +107,16 @@ void FlowsWindow::remove_space(std::string const& space) {
 
 void FlowsWindow::watch_spaces() { shell::watch_spaces(m_shell); }
 
-void FlowsWindow::forget_space(std::string const& space) { shell::forget_space(m_shell, space); }
+// A space that moves lets go of everything that reached its store on this computer: its
+// feeds, its running app screens and its layout app; opening it again starts them anew
+// over the cloud link.
+void FlowsWindow::forget_space(std::string const& space) {
+    shell::forget_space(m_shell, space);
+    if (m_shell.running.apps)
+        m_shell.running.apps->forget_space(space);
+    if (m_shell.running.layouts)
+        m_shell.running.layouts->by_space.erase(space);
+}
 
 void FlowsWindow::notice(std::string message) {
     m_shell.notice = ShellNotice{message, std::nullopt, std::nullopt};

@@ -178,5 +178,54 @@ TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
     EXPECT_EQ(refused.got[0].error(), space::support_copy_refusal);
 }
 
+
+// A space moved with an app and its rows: the mover's own app, subscribing after the move,
+// reads the rows through the cloud link and hears what a member who joined writes.
+TEST(CloudEndToEnd, AMovedSpacesAppReadsItsRowsAndTheJoinedMembersWrites) {
+    cloud_test::CloudFixture cloud(true);
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "Ann's computer"));
+    auto const local = ann.open_space("alpha", true).value();
+    auto const landed = turns::answer_turn(
+        local, protocol::turn_ask::Apply{"turn-1", std::nullopt, space::person(local), "Make notes",
+                                         {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});
+    ASSERT_TRUE(landed && *landed) << (landed ? "no answer" : landed.error().to_string());
+    CommitReplies before;
+    data_host::AppData::of(local, "notes")->write(note("milk"), before.reply());
+    ASSERT_EQ(before.count(), 1u);
+    ASSERT_TRUE(before.got[0]);
+
+    auto const moved = move_to_cloud(ann, "alpha", {"Alpha", "A", "green"});
+    ASSERT_TRUE(moved) << debug(moved.error());
+    auto ann_space = ann.space("alpha").value();
+    auto& ann_link = *ann_space.link();
+    ASSERT_TRUE(wait_for(ann_link, [&] { return ann_link.reach() == HomeReach::Reached && ann_link.app("notes"); }));
+    std::vector<std::string> const parts{"select id, title from notes order by id"};
+    host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
+    auto const ann_notes = data_host::AppData::of(ann_space, "notes");
+    HeardRows heard;
+    auto const subscribed = ann_notes->subscribe(query, [&](host::QueryAnswer answer) {
+        std::scoped_lock guard(heard.lock);
+        heard.answers.push_back(std::move(answer));
+    });
+    ASSERT_TRUE(wait_for(ann_link, [&] { return heard.titles() == std::vector<std::string>{"milk"}; }))
+        << heard.answers.size() << " answers";
+
+    InvitationAsked asked;
+    auto const invitation = invite_to_cloud_space(ann, *moved, asked);
+    ASSERT_TRUE(invitation) << debug(invitation.error());
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "Ben's computer"));
+    auto const offered = find_cloud_invitation(ben, invitation->code);
+    ASSERT_TRUE(offered) << debug(offered.error());
+    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto ben_space = open_cloud_space(ben, "ours", *moved).value();
+    auto& ben_link = *ben_space.link();
+    ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::Reached && ben_link.app("notes"); }));
+    CommitReplies ben_replies;
+    data_host::AppData::of(ben_space, "notes")->write(note("bread"), ben_replies.reply());
+    ASSERT_TRUE(wait_for(ann_link, [&] { return heard.titles() == std::vector<std::string>{"milk", "bread"}; }))
+        << heard.answers.size() << " answers";
+}
 }
 }
