@@ -169,3 +169,28 @@ TEST(ShellUpdates, NoticesFloatOverThePanelsFoot) {
 
 }
 }
+
+namespace zorv_mac::shell {
+namespace {
+
+// Signed out, the ready update's notice floats over the sign-in screen: 560 px wide,
+// centred, 16 px above the window's foot.
+TEST(ShellUpdates, TheNoticeOverTheSignInScreen) {
+    gui::headless::Host host;
+    Quiet outside;
+    auto start = signed_in();
+    start.data.settings.cloud.signed_in = live::account::signed_in::SignedOut{};
+    Shell shell(std::move(start), outside);
+    update_notices::take_state(shell, updating::Ready{"", {1, 4, 0}});
+    auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return render(shell, w, app); });
+    window->run_until_idle();
+    ASSERT_TRUE(window->bounds("sign-in"));
+    auto notice = window->bounds("update-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_FLOAT_EQ(notice->size.width, 560);
+    EXPECT_FLOAT_EQ(notice->origin.x, (1280 - 560) / 2);
+    EXPECT_FLOAT_EQ(notice->origin.y + notice->size.height, 800 - 16);
+}
+
+}
+}
