@@ -159,11 +159,11 @@ TEST(ShellUpdates, NoticesFloatOverThePanelsFoot) {
     d.redraw();
     auto panel = d.window->bounds("panel"), update = d.window->bounds("update-notice"), bar = d.window->bounds("notice");
     ASSERT_TRUE(panel && update && bar);
-    // From the panel's edges inside its border.
-    auto const inset = notice_inset + 1;
+    // 16 px from the panel's edges inside its 1 px border, 8 px apart.
+    auto const inset = 16 + 1;
     EXPECT_FLOAT_EQ(update->origin.x, panel->origin.x + inset);
     EXPECT_FLOAT_EQ(update->origin.x + update->size.width, panel->origin.x + panel->size.width - inset);
-    EXPECT_FLOAT_EQ(bar->origin.y - (update->origin.y + update->size.height), notice_gap) << "the update notice above";
+    EXPECT_FLOAT_EQ(bar->origin.y - (update->origin.y + update->size.height), 8) << "the update notice above";
     EXPECT_FLOAT_EQ(bar->origin.y + bar->size.height, panel->origin.y + panel->size.height - inset);
 }
 
