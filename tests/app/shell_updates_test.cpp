@@ -152,6 +152,25 @@ TEST(ShellUpdates, LaterHidesTheNoticeForItsVersionOnly) {
     EXPECT_TRUE(d.window->bounds("update-notice")) << "1.4.1 is told again";
 }
 
+// The ready sheet's restart button reads "Restarting…" and cannot be pressed while the
+// program restarts.
+TEST(ShellUpdates, TheRestartButtonWaitsWhileRestarting) {
+    Drawn d;
+    update_notices::take_state(d.shell, updating::Ready{"* Faster", {1, 4, 0}});
+    update_notices::show_whats_new(d.shell);
+    d.redraw();
+    auto button = d.window->window().accessibility_of("whats-new-restart");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label, "Restart to update");
+    EXPECT_FALSE(button->disabled);
+    update_notices::take_state(d.shell, updating::Installing{{1, 4, 0}});
+    d.redraw();
+    button = d.window->window().accessibility_of("whats-new-restart");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label, "Restarting\xE2\x80\xA6");
+    EXPECT_TRUE(button->disabled);
+}
+
 TEST(ShellUpdates, NoticesFloatOverThePanelsFoot) {
     Drawn d;
     update_notices::take_state(d.shell, updating::Ready{"", {1, 4, 0}});
