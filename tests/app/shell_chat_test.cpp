@@ -359,6 +359,13 @@ TEST(ShellChat, ReturnInTheChatFields) {
     ASSERT_TRUE(chat.shown());
     EXPECT_EQ(std::get<chat_loop::command::Say>(chat.loops.heard.back().second).said.text, "Track my spending");
 
+    // Only blanks: the field empties and no conversation starts.
+    chat.shell.fields[FieldId::Ask] = "  \t";
+    chat.shell.on_field(FieldId::Ask, field_event::Submitted{"  \t"});
+    EXPECT_EQ(chat.shell.fields[FieldId::Ask], "");
+    chat.settle();
+    EXPECT_EQ(chat.loops.started, 2);
+
     // With the palette open, Return chooses its highlighted entry: the Chat page here.
     chat.shell.navigate([](nav::Nav& n) { n.open_home(); });
     chat.shell.fields[FieldId::Ask] = "chat";

@@ -174,6 +174,11 @@ TEST(ShellActions, ZoomAndBackReachTheShownAppOnly) {
         shell.act(wa::GoForward{});
         EXPECT_EQ(outside.effects(), app == "chat" ? "" : "Zoom GoPage") << app;
     }
+    shell.act(wa::OpenSettings{});
+    outside.asks.clear();
+    shell.act(wa::ZoomIn{});
+    shell.act(wa::GoBack{});
+    EXPECT_EQ(outside.effects(), "") << "Settings";
 }
 
 TEST(ShellActions, DismissGivesWayInOrder) {
@@ -288,6 +293,27 @@ TEST(ShellOverlay, ThreeApprovalsAndEscape) {
     EXPECT_EQ(questions[2].given(), false);
     EXPECT_FALSE(shell.overlay);
     EXPECT_FALSE(shell.overlay_shown());
+}
+
+// Another space with the same kind of page: the host hears of the new space and no
+// conversation is chosen. A navigation while an approval waits shows the approval sheet.
+TEST(ShellNavigate, AnotherSpaceAndAWaitingApproval) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home"), space("work", "Work")}), outside);
+    shell.navigate([](nav::Nav& n) { n.conversation = std::string("c1"); });
+    outside.asks.clear();
+    shell.open_space_by_id("work");
+    ASSERT_EQ(outside.count<ask::LookAt>(), 1);
+    auto looked = std::find_if(outside.asks.begin(), outside.asks.end(), [](Ask const& a) { return std::holds_alternative<ask::LookAt>(a); });
+    EXPECT_EQ(std::get<ask::LookAt>(*looked), (ask::LookAt{"work", std::nullopt}));
+    EXPECT_EQ(shell.nav.conversation, nav::Conversation{nav::NoConversation{}});
+
+    Question q;
+    shell.asked(q.asked());
+    shell.overlay = overlay::Palette{0};
+    shell.navigate([](nav::Nav& n) { n.screen = nav::App{"chat"}; });
+    EXPECT_EQ(slot(shell), "overlay:25");
+    EXPECT_FALSE(q.given()) << "left waiting";
 }
 
 TEST(ShellOverlay, ImportGenerationBumpsWhenTheSheetGoes) {
@@ -418,6 +444,30 @@ TEST(ShellFields, AskOpensAndClosesThePalette) {
     EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0}));
 }
 
+// Choosing "Chat in Work" while Home is open asks for the conversation in Work, with the
+// trimmed text; the field empties and the palette closes.
+TEST(ShellFields, AnAskEntryForAnotherSpaceNamesThatSpace) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home"), space("work", "Work")}), outside);
+    shell.on_field(FieldId::Ask, field_event::Changed{" plan a trip "});
+    auto entries = palette::entries_of(shell);
+    auto in_work = std::find_if(entries.begin(), entries.end(), [](auto const& e) {
+        auto const* ask = std::get_if<live::palette::pick::ChatIn>(&e.pick);
+        return ask && ask->space == "work";
+    });
+    ASSERT_NE(in_work, entries.end());
+    outside.asks.clear();
+    palette::choose_in_palette(shell, static_cast<std::size_t>(in_work - entries.begin()));
+    EXPECT_FALSE(shell.overlay);
+    EXPECT_EQ(shell.fields[FieldId::Ask], "");
+    ASSERT_EQ(outside.count<ask::Chrome>(), 1);
+    auto chrome = std::find_if(outside.asks.begin(), outside.asks.end(), [](Ask const& a) { return std::holds_alternative<ask::Chrome>(a); });
+    auto const* start = std::get_if<chrome::StartConversation>(&std::get<ask::Chrome>(*chrome).what);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->space, "work");
+    EXPECT_EQ(start->text, "plan a trip");
+}
+
 TEST(ShellFields, RenameTakesTheSpaceAtTheCall) {
     Recorder outside;
     Shell shell(start_with({space("home", "Home"), space("work", "Work")}), outside);
@@ -477,8 +527,8 @@ TEST(ShellView, LayoutsFromElementBounds) {
         auto bar = drawn.window->bounds("dock-bar");
         auto panel = drawn.window->bounds("panel");
         ASSERT_TRUE(bar && panel);
-        EXPECT_FLOAT_EQ(bar->size.height, dock_bar_height);
-        EXPECT_FLOAT_EQ(panel->origin.y, dock_bar_height);
+        EXPECT_FLOAT_EQ(bar->size.height, 46);
+        EXPECT_FLOAT_EQ(panel->origin.y, 46);
         EXPECT_FLOAT_EQ(panel->origin.x, 8);
         EXPECT_FLOAT_EQ(panel->origin.x + panel->size.width, 1272);
         EXPECT_FLOAT_EQ(panel->origin.y + panel->size.height, 792);
@@ -520,6 +570,41 @@ TEST(ShellView, LayoutsFromElementBounds) {
         EXPECT_EQ(drawn.window->bounds("dock-bar").has_value(), layout == live::LayoutPreset::Dock);
         EXPECT_EQ(drawn.window->bounds("sidebar").has_value(), layout == live::LayoutPreset::Sidebar);
         EXPECT_EQ(drawn.shell.menus->sidebar, SidebarItem::Absent);
+    }
+}
+
+// A Dock space's home and Chat keep 62 px free above the panel's foot, for the dock that
+// floats there; beside the sidebar and under the focus bar they reach the foot. Settings
+// keeps no room in any layout.
+TEST(ShellView, TheDocksRoomAtThePagesFoot) {
+    struct Case {
+        live::LayoutPreset layout;
+        char const* page;  // the element the page draws
+        float room;
+    };
+    using live::LayoutPreset;
+    for (auto const& c : std::vector<Case>{{LayoutPreset::Dock, "home", 62},
+                                           {LayoutPreset::Dock, "chat", 62},
+                                           {LayoutPreset::Dock, "settings", 0},
+                                           {LayoutPreset::Sidebar, "home", 0},
+                                           {LayoutPreset::Sidebar, "chat", 0},
+                                           {LayoutPreset::Focus, "home", 0}}) {
+        auto start = start_with({laid_out(c.layout)});
+        start.data.homes["home"] = {};
+        Drawn drawn(std::move(start));
+        std::string const page = c.page;
+        if (page == "chat")
+            drawn.shell.act(wa::OpenChat{});
+        else if (page == "settings")
+            drawn.shell.act(wa::OpenSettings{});
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+        auto panel = drawn.window->bounds("panel");
+        auto shown = drawn.window->bounds(page);
+        ASSERT_TRUE(panel && shown) << page;
+        auto const inner_foot = panel->origin.y + panel->size.height - 1;  // inside the 1 px border
+        EXPECT_FLOAT_EQ(inner_foot - (shown->origin.y + shown->size.height), c.room)
+            << page << " in layout " << static_cast<int>(c.layout);
     }
 }
 
@@ -629,6 +714,51 @@ TEST(ShellPalette, OnlyTheNewestSearchWritesItsRowsBack) {
     EXPECT_TRUE(shell.palette_rows.empty());
     searches.back().second(std::vector{row("x")});
     EXPECT_TRUE(shell.palette_rows.empty()) << "the search of a text no longer typed writes nothing";
+}
+
+// The list goes back to its first row when the palette opens and when the text changes;
+// with no entries the highlight stays on 0.
+TEST(ShellPalette, TheListStartsFromItsFirstRow) {
+    auto home = laid_out(live::LayoutPreset::Sidebar);
+    for (int i = 0; i < 30; ++i) {
+        home.apps.push_back({});
+        home.apps.back().manifest.id = "app" + std::to_string(i);
+        home.apps.back().manifest.name = "App " + std::to_string(i);
+    }
+    Drawn drawn(start_with({home}));
+    auto& app = drawn.host.app();
+    drawn.shell.fold = Fold::at_rest(true);  // the centred palette stays open on any text
+    auto redraw = [&] {
+        drawn.window->window().refresh();
+        drawn.window->run_until_idle();
+    };
+    auto offset = [&] { return app.global<palette::PaletteScroll>().handle.offset().y; };
+    auto scroll_down = [&] {
+        for (int i = 0; i < 25; ++i)
+            palette::move_in_palette(drawn.shell, 1, app);
+        redraw();
+        ASSERT_LT(offset(), 0) << "moved down the list";
+    };
+    drawn.shell.show(overlay::Palette{0});
+    redraw();
+    scroll_down();
+    drawn.shell.hide_overlay();
+    drawn.shell.show(overlay::Palette{0});
+    redraw();
+    EXPECT_FLOAT_EQ(offset(), 0) << "opened again";
+    scroll_down();
+    drawn.shell.on_field(FieldId::Ask, field_event::Changed{"App"});
+    redraw();
+    EXPECT_FLOAT_EQ(offset(), 0) << "the text changed";
+
+    live::settings::AgentRow missing;  // no ask entry either
+    missing.state = live::settings::AgentRow::State::Missing;
+    drawn.shell.data.settings.agents.rows = {missing};
+    drawn.shell.on_field(FieldId::Ask, field_event::Changed{"qqqq"});
+    ASSERT_TRUE(palette::entries_of(drawn.shell).empty());
+    palette::move_in_palette(drawn.shell, 1, app);
+    palette::move_in_palette(drawn.shell, -1, app);
+    EXPECT_EQ(drawn.shell.overlay, Overlay(overlay::Palette{0}));
 }
 
 // Beside the built-in sidebar the panel's top follows the fold: 8 px shown, 46 px folded,

@@ -152,6 +152,25 @@ TEST(ShellUpdates, LaterHidesTheNoticeForItsVersionOnly) {
     EXPECT_TRUE(d.window->bounds("update-notice")) << "1.4.1 is told again";
 }
 
+// The ready sheet's restart button reads "Restarting…" and cannot be pressed while the
+// program restarts.
+TEST(ShellUpdates, TheRestartButtonWaitsWhileRestarting) {
+    Drawn d;
+    update_notices::take_state(d.shell, updating::Ready{"* Faster", {1, 4, 0}});
+    update_notices::show_whats_new(d.shell);
+    d.redraw();
+    auto button = d.window->window().accessibility_of("whats-new-restart");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label, "Restart to update");
+    EXPECT_FALSE(button->disabled);
+    update_notices::take_state(d.shell, updating::Installing{{1, 4, 0}});
+    d.redraw();
+    button = d.window->window().accessibility_of("whats-new-restart");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label, "Restarting\xE2\x80\xA6");
+    EXPECT_TRUE(button->disabled);
+}
+
 TEST(ShellUpdates, NoticesFloatOverThePanelsFoot) {
     Drawn d;
     update_notices::take_state(d.shell, updating::Ready{"", {1, 4, 0}});
@@ -159,12 +178,37 @@ TEST(ShellUpdates, NoticesFloatOverThePanelsFoot) {
     d.redraw();
     auto panel = d.window->bounds("panel"), update = d.window->bounds("update-notice"), bar = d.window->bounds("notice");
     ASSERT_TRUE(panel && update && bar);
-    // From the panel's edges inside its border.
-    auto const inset = notice_inset + 1;
+    // 16 px from the panel's edges inside its 1 px border, 8 px apart.
+    auto const inset = 16 + 1;
     EXPECT_FLOAT_EQ(update->origin.x, panel->origin.x + inset);
     EXPECT_FLOAT_EQ(update->origin.x + update->size.width, panel->origin.x + panel->size.width - inset);
-    EXPECT_FLOAT_EQ(bar->origin.y - (update->origin.y + update->size.height), notice_gap) << "the update notice above";
+    EXPECT_FLOAT_EQ(bar->origin.y - (update->origin.y + update->size.height), 8) << "the update notice above";
     EXPECT_FLOAT_EQ(bar->origin.y + bar->size.height, panel->origin.y + panel->size.height - inset);
+}
+
+}
+}
+
+namespace zorv_mac::shell {
+namespace {
+
+// Signed out, the ready update's notice floats over the sign-in screen: 560 px wide,
+// centred, 16 px above the window's foot.
+TEST(ShellUpdates, TheNoticeOverTheSignInScreen) {
+    gui::headless::Host host;
+    Quiet outside;
+    auto start = signed_in();
+    start.data.settings.cloud.signed_in = live::account::signed_in::SignedOut{};
+    Shell shell(std::move(start), outside);
+    update_notices::take_state(shell, updating::Ready{"", {1, 4, 0}});
+    auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return render(shell, w, app); });
+    window->run_until_idle();
+    ASSERT_TRUE(window->bounds("sign-in"));
+    auto notice = window->bounds("update-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_FLOAT_EQ(notice->size.width, 560);
+    EXPECT_FLOAT_EQ(notice->origin.x, (1280 - 560) / 2);
+    EXPECT_FLOAT_EQ(notice->origin.y + notice->size.height, 800 - 16);
 }
 
 }

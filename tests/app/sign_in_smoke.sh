@@ -5,7 +5,9 @@
 # and presses Return; once the window has left the sign-in screen, the welcome screen's
 # "Start without an app" (read off the screen with tesseract) leads to the space's home,
 # Ctrl+Shift+N opens the new-space sheet, a typed name and Return make the space, whose
-# space.json then holds the name.
+# space.json then holds the name. The new space then shows in the rail (a tile of the sheet's
+# blue under the first space's, whose tooltip names it) and in the menu bar, whose model GTK
+# exports on the session bus (org.gtk.Menus, read with gdbus).
 #   sign_in_smoke.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$1
@@ -15,7 +17,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="sign-in smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract gdbus
 on_display ZORV_SIGN_IN_DISPLAY --bus "$@"
 make_work
 failed_shot=${TMPDIR:-/tmp}/tallowin-sign-in-smoke-failed.ppm
@@ -79,6 +81,17 @@ done
 read -r sx sy <<<"$start_at"
 xdotool mousemove --window "$window" "$sx" "$sy" click 1
 sleep 0.5
+# The labels of the menu bar's model: every group of it, as GTK exports it on the bus.
+menu_labels() {
+  local groups
+  groups="[$(seq -s, 0 40)]"
+  gdbus call --session --dest app.tallowin.Tallowin --object-path /app/tallowin/Tallowin/menus/menubar \
+    --method org.gtk.Menus.Start "$groups" 2>/dev/null | grep -o "'label': <'[^']*'>" | sed "s/'label': <'\(.*\)'>/\1/"
+  gdbus call --session --dest app.tallowin.Tallowin --object-path /app/tallowin/Tallowin/menus/menubar \
+    --method org.gtk.Menus.End "$groups" >/dev/null 2>&1 || true
+}
+menu_labels | grep -qx "Personal" || fail "the menu bar does not list the first space"
+menu_labels | grep -qx "Garden" && fail "the menu bar lists a space not made yet"
 xdotool key ctrl+shift+n
 sleep 0.5
 xdotool type --delay 40 "Garden"
@@ -91,6 +104,33 @@ until [ -f "$kept" ]; do
   sleep 0.2
 done
 grep -q '"Garden"' "$kept" || fail "the new space's space.json does not hold its name"
+
+# In the rail: the new space's tile, in the sheet's blue (#2160e8), under the first space's;
+# its tooltip names it.
+tile=
+deadline=$((SECONDS + 10))
+until tile=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2160e8 --in 0 30 64 600); do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the rail shows no tile of the new space"
+  sleep 0.2
+done
+read -r tx ty <<<"$tile"
+first=$(python3 "$here/road_look.py" colour "$work/shot.ppm" 2b2b2e --in 0 30 64 600) ||
+  fail "the rail shows no tile of the first space"
+read -r _ py <<<"$first"
+[ "$py" -lt "$ty" ] || fail "the new space's tile is not under the first space's (at y $ty and $py)"
+xdotool mousemove --window "$window" "$tx" "$ty"
+deadline=$((SECONDS + 10))
+until shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Garden" --in 0 $((ty - 24)) 480 96 >/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the new space's tile in the rail does not name it"
+  sleep 0.3
+done
+# In the menu bar, beside the first space.
+deadline=$((SECONDS + 10))
+until menu_labels | grep -qx "Garden"; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the menu bar does not list the new space"
+  sleep 0.2
+done
+menu_labels | grep -qx "Personal" || fail "the menu bar no longer lists the first space"
 
 quit_on_ctrl_q
 echo "sign-in smoke test passed"

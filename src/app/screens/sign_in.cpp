@@ -19,7 +19,8 @@ gui::Div notice_over_screen(gui::Div screen, std::optional<gui::Element> notice,
     if (!notice)
         return screen;
     return std::move(screen).child(gui::div().absolute().left(gui::px(0)).right(gui::px(0)).bottom(gui::px(room)).flex()
-                                       .justify(gui::Justify::Center).child(std::move(*notice)));
+                                       .justify(gui::Justify::Center)
+                                       .child(gui::div().w(notice_width).flex_shrink_none().flex().flex_col().child(std::move(*notice))));
 }
 
 namespace {

@@ -25,12 +25,14 @@ struct Input {
     std::optional<zorv_ui::kit::Field> name;
 };
 
-// The column's width.
+// The column's width, and the update notice's over a full-window screen.
 inline constexpr float column_width = 380;
+inline constexpr float notice_width = 560;
 
 gui::Div render(Input input, zorv_ui::kit::Theme const& theme, Reach const& reach, gui::Window& window, gui::App& app);
 
-// Lays a full-window screen's update notice over it, `room` px above its bottom edge.
+// Lays a full-window screen's update notice over it, 560 px wide and centred, `room` px
+// above its bottom edge.
 gui::Div notice_over_screen(gui::Div screen, std::optional<gui::Element> notice, float room);
 
 }

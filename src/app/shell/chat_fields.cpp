@@ -36,8 +36,10 @@ bool on_field(Shell& shell, FieldId id, FieldEvent const& event) {
         }
         if (shell.no_agent() || !shell.chat)
             return true;
-        // The text leaves the field only once a conversation took it.
-        if (shell.chat->start_conversation({submitted->text, {}}))
+        // Only blanks: the field empties and no conversation starts. Otherwise the text
+        // leaves the field only once a conversation took it.
+        if (submitted->text.find_first_not_of(" \t\r\n") == std::string::npos ||
+            shell.chat->start_conversation({submitted->text, {}}))
             shell.fields[FieldId::Ask].clear();
         shell.tell(ask::Redraw{});
         return true;

@@ -73,8 +73,11 @@ gui::Div row(live::palette::Entry const& entry, std::size_t index, bool highligh
 
 gui::Div list(std::vector<live::palette::Entry> const& entries, int agents, std::size_t highlighted, Theme const& theme,
               Shell& shell, gui::App& app) {
+    auto& scroll = app.global<PaletteScroll>().handle;
+    if (std::exchange(shell.palette_from_top, false))
+        scroll.scroll_to_top();
     auto box = gui::div().id("ask-entries").flex().flex_col().max_h(px(list_height)).overflow_y_scroll().py(6)
-                   .track_scroll(app.global<PaletteScroll>().handle);
+                   .track_scroll(scroll);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i == 0 || entries[i].group != entries[i - 1].group)
             box = std::move(box).child(header(entries[i].group, theme));

@@ -186,6 +186,8 @@ std::optional<Overlay> Shell::overlay_shown() const {
 }
 
 void Shell::show(Overlay shown) {
+    if (std::holds_alternative<overlay::Palette>(shown))
+        palette_from_top = true;
     if (auto const* edit = std::get_if<overlay::EditSpace>(&shown)) {
         if (auto const* space = data.workspace.find(edit->space)) {
             fields[FieldId::SpaceName] = space->name;
@@ -430,6 +432,7 @@ void Shell::ask_changed(std::string const& text) {
     } else {
         return;
     }
+    palette_from_top = true;
     search_rows();
     tell(ask::Redraw{});
 }

@@ -183,6 +183,9 @@ public:
     // number of the newest search: only its answer is written back.
     std::vector<zorv_core::host::FoundRow> palette_rows;
     std::uint64_t palette_search = 0;
+    // The palette's list goes back to its first row when it is next drawn: set when the
+    // palette opens and when the ask text changes.
+    bool palette_from_top = false;
     std::optional<std::string> aimed_at;
     Fold fold;
     // The appearance the window shows: the kept one, then each one the person chooses.

@@ -236,6 +236,14 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     r.page(nav::SettingsPage::General);
     ASSERT_TRUE(r.press("restart-to-update"));
     EXPECT_EQ(updates->heard, (std::vector<std::string>{"check now", automatically ? "automatically off" : "automatically on", "restart"}));
+    // A choice that could not be saved still reaches the updater and the switch for this run.
+    r.saves = false;
+    r.page(nav::SettingsPage::General);
+    ASSERT_TRUE(r.press("check-for-updates"));
+    EXPECT_EQ(updates->heard.back(), automatically ? "automatically on" : "automatically off");
+    EXPECT_EQ(r.shell.data.settings.check_for_updates, automatically);
+    EXPECT_EQ(r.preferences.check_for_updates, !automatically) << "the kept choice stays as it was";
+    r.saves = true;
 
     live::workspace::AppEntry notes;
     notes.manifest.id = "notes";

@@ -1,0 +1,227 @@
+// The program's own root on the headless host over a new data root: what its write-backs do
+// when the MCP server's start answers (listening, a port another program holds, the program
+// gone before the answer) and when the window comes back to the front (a new look for the
+// coding agents only while none was found).
+#include "app/start.h"
+
+#include "app/agents.h"
+#include "app/keys.h"
+#include "app/secrets/memory.h"
+#include "screens/fixture.h"
+#include "store_fixture.h"
+
+#include "core/json.h"
+#include "core/mcp_settings.h"
+#include "gui/headless/host.h"
+#include "ui/start.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace zorv_mac::start {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A TCP socket on 127.0.0.1; with `listening`, it holds its port.
+struct LoopbackSocket {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ~LoopbackSocket() { ::close(fd); }
+    std::uint16_t listen_anywhere() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0)
+            return 0;
+        socklen_t size = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        return ntohs(address.sin_port);
+    }
+    bool connects_to(std::uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+};
+
+// mcp.json with one allowed client, so the server listens as soon as it starts.
+void allow_one_client(std::filesystem::path const& root, std::uint16_t port) {
+    zorv_core::mcp_settings::Settings settings;
+    settings.port = port;
+    settings.clients.push_back({"claude-code", "Claude Code", {}, false, true, 0});
+    std::filesystem::create_directories(root);
+    zorv_test::put_file(zorv_core::mcp_settings::file_in(root), zorv_core::json::pretty(zorv_core::mcp_settings::to_json(settings)));
+}
+
+// A hub that finds programs only in `folder`.
+std::shared_ptr<agents::hub::AgentHub> hub_in(std::filesystem::path folder) {
+    agents::hub::Options options;
+    options.learn = [folder](zorv_agent::launch::Limits const&) -> boost::asio::awaitable<zorv_agent::launch::SearchPath> {
+        co_return zorv_agent::launch::SearchPath{{folder}};
+    };
+    auto made = agents::hub::AgentHub::make(std::move(options));
+    EXPECT_TRUE(made);
+    return made ? std::make_shared<agents::hub::AgentHub>(std::move(*made)) : nullptr;
+}
+
+// The shipped root over a new data root; the texts of each frame are kept.
+struct StartedRoot {
+    zorv_test::TempRoot folder{"start-write-backs"};
+    std::filesystem::path root = folder.path / "root";
+    gui::headless::Host host;
+    Opening opening;
+    std::optional<RootView> view;
+    std::unique_ptr<gui::headless::TestWindow> window;
+    std::vector<std::string> texts;
+
+    StartedRoot() {
+        EXPECT_TRUE(zorv_ui::start::install(host.app()));
+        host.app().keymap().bind_all(keys::key_bindings());
+        opening.app = &host.app();
+        opening.root = root;
+        opening.executable = "/nonexistent/tallowin";
+        opening.computer.facts.computer_name = "Studio";
+        opening.computer.facts.full_name = "Ada Lovelace";
+        opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
+        opening.computer.mcp_secrets = std::make_shared<secrets::Memory>();
+    }
+    bool start() {
+        auto made = shell_root(opening);
+        EXPECT_TRUE(made) << made.error().to_string();
+        if (!made)
+            return false;
+        view = std::move(*made);
+        return true;
+    }
+    void open() {
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) {
+            auto drawn = view->render(w, app);
+            texts.clear();
+            screens::testing::collect_texts(drawn, texts);
+            return drawn;
+        });
+        window->run_until_idle();
+    }
+    // Work on the pools comes back to the window's loop; wait for what it shows.
+    bool shows_text(std::string const& text) {
+        for (int i = 0; i < 1000; ++i) {
+            window->window().refresh();
+            window->run_until_idle();
+            if (std::find(texts.begin(), texts.end(), text) != texts.end())
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    bool shows(std::string const& id, bool shown = true) {
+        for (int i = 0; i < 1000; ++i) {
+            window->window().refresh();
+            window->run_until_idle();
+            if (window->bounds(id).has_value() == shown)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    void settings_page(std::string const& label) {
+        window->key("ctrl-,");
+        ASSERT_TRUE(shows("settings-page-" + label));
+        ASSERT_TRUE(window->click_element("settings-page-" + label));
+        window->run_until_idle();
+    }
+};
+
+// Once the server runs, the MCP page shows what it does: answering its allowed client on
+// the port the system chose, or the port another program holds.
+TEST(StartWriteBacks, TheMcpPageShowsTheStartedServer) {
+    {
+        StartedRoot program;
+        allow_one_client(program.root, 0);
+        ASSERT_TRUE(program.start());
+        program.open();
+        program.settings_page("MCP");
+        ASSERT_TRUE(program.shows_text("Answering"));
+        EXPECT_TRUE(program.window->bounds("mcp-client-claude-code")) << "the server's clients are listed";
+        auto port = zorv_core::mcp_settings::read_port_in_force(program.root);
+        ASSERT_TRUE(port);
+        EXPECT_TRUE(LoopbackSocket().connects_to(*port));
+    }
+    {
+        LoopbackSocket held;
+        auto const port = held.listen_anywhere();
+        ASSERT_NE(port, 0);
+        StartedRoot program;
+        allow_one_client(program.root, port);
+        ASSERT_TRUE(program.start());
+        program.open();
+        program.settings_page("MCP");
+        EXPECT_TRUE(program.shows_text("Another app uses port " + std::to_string(port) + ". Pick another."));
+    }
+}
+
+// A program gone before its server's start answers drops the server: the port it listened
+// on is free again once the answer comes back to the window's loop.
+TEST(StartWriteBacks, AServerThatStartsAfterTheProgramWentIsClosed) {
+    StartedRoot program;
+    allow_one_client(program.root, 0);
+    ASSERT_TRUE(program.start());
+    program.view.reset();  // the pools finish what they run, the server's start among it
+    auto port = zorv_core::mcp_settings::read_port_in_force(program.root);
+    ASSERT_TRUE(port) << "the server started";
+    program.host.app().foreground().run_until_idle();
+    EXPECT_FALSE(LoopbackSocket().connects_to(*port));
+}
+
+// Coming back to the window looks for the coding agents again only while none was found:
+// after "claude" appears, one more look finds it, and the next activation looks no more.
+TEST(StartWriteBacks, ActivationLooksForAgentsWhileNoneWasFound) {
+    for (auto const* variable : {"ZORV_CLAUDE", "ZORV_CODEX", "ZORV_AGY"})
+        ::unsetenv(variable);
+    StartedRoot program;
+    std::filesystem::create_directories(program.folder.path / "none");
+    std::filesystem::create_directories(program.folder.path / "bin");
+    zorv_test::put_file(program.folder.path / "bin" / "claude", "#!/bin/sh\necho '2.1.400 (Claude Code)'\n");
+    ::chmod((program.folder.path / "bin" / "claude").c_str(), 0755);
+    auto none = hub_in(program.folder.path / "none"), with_claude = hub_in(program.folder.path / "bin");
+    ASSERT_TRUE(none && with_claude);
+    auto looks = std::make_shared<std::atomic<int>>(0);
+    auto installed = std::make_shared<std::atomic<bool>>(false);
+    program.opening.computer.detect_agents = [=](agents::hub::AgentHub const&) {
+        ++*looks;
+        return agents::detect_agents(*installed ? *with_claude : *none);
+    };
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(*looks, 1) << "the look at start";
+    program.open();
+    program.settings_page("Agents and CLIs");
+    ASSERT_TRUE(program.shows("needs-an-agent")) << "no agent was found";
+    auto& window = program.window->window();
+    auto come_back = [&] {
+        window.set_active(false);
+        window.set_active(true);
+        program.window->run_until_idle();
+    };
+    come_back();
+    EXPECT_EQ(*looks, 2);
+    *installed = true;
+    come_back();
+    EXPECT_EQ(*looks, 3);
+    ASSERT_TRUE(program.shows("needs-an-agent", false)) << "Claude Code was found";
+    come_back();
+    EXPECT_EQ(*looks, 3) << "an agent is there: no look";
+}
+
+}
+}
