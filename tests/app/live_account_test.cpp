@@ -256,7 +256,7 @@ TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
     // The owner handed the space on: once the link lists Ada, she reads as an admin.
     auto link = setting.state->host()->space(*made).value().link();
     link->set_member_id("acct-Ada");
-    EXPECT_EQ(role_of(*made), SpaceRole::Owner);  // known to the link, but not yet listed
+    EXPECT_EQ(role_of(*made), SpaceRole::Owner);  // the record kept when she made it
     zorv_core::protocol::Snapshot snapshot;
     snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, SpaceRole::Admin, {"review", "ledger"}});
     // Two apps need "review"; "ledger" is held only, as a role given by name is.
