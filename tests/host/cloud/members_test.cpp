@@ -60,9 +60,9 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     auto const offered = find_cloud_invitation(ben, invitation->code);
     ASSERT_TRUE(offered) << debug(offered.error());
     ASSERT_TRUE(accept_cloud_offer(ben, *offered));
-    // Where nothing answers, the link hears no members: the role is the one kept on joining.
-    ASSERT_TRUE(reach_cloud_at(ben, "http://127.0.0.1:9"));
-    ASSERT_TRUE(ben.services().cloud->session());
+    // While the space's frames are held, the link hears no members: the role is the one
+    // kept on joining.
+    cloud.service().control().hold_frames(offered->space.id, true);
     auto const joined = open_cloud_space(ben, "ours", offered->space.id, offered->role);
     ASSERT_TRUE(joined) << joined.error().to_string();
     EXPECT_EQ(role(*joined), SpaceRole::Guest);
@@ -71,8 +71,8 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].member.name, "Ben");
 
-    // Back at the cloud, its members say the same.
-    ASSERT_TRUE(reach_cloud_at(ben, cloud.address()));
+    // Then the cloud's members say the same.
+    cloud.service().control().hold_frames(offered->space.id, false);
     auto& link = *joined->link();
     ASSERT_TRUE(wait_for(link, [&] { return link.snapshot().members.size() == 2; }));
     EXPECT_EQ(role(*joined), SpaceRole::Guest);
