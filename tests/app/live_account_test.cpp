@@ -231,8 +231,8 @@ TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
     EXPECT_EQ(setting.finish(setting.state->find_cloud_invitation("zz")).error().kind, live::cloud::Problem::Kind::InvitationNotOpen);
 }
 
-// A space just made in the cloud or joined reads the person's role from how it came until
-// its link lists the person among the members; from then on the link's record counts.
+// A space just made in the cloud or joined reads the person's role from how it came (the
+// member record its link keeps on arriving) until the cloud's members replace it.
 TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
     using zorv_core::roles::SpaceRole;
     Setting setting;
