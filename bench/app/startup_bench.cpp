@@ -248,6 +248,9 @@ int child_signed_in(char* program, int opened) {
                                 cards += id.rfind("home-app-", 0) == 0;
                             std::fprintf(stderr, "gave up: %d app cards on the home, %s\n", cards,
                                          window->bounds_of("app-screen") ? "an app's screen up" : "no app's screen");
+                            if (std::getenv("ZORV_BENCH_SAY_IDS"))
+                                for (auto const& [id, bounds] : window->element_bounds())
+                                    std::fprintf(stderr, "  %s\n", id.c_str());
                             app->quit();
                         });
                 }).detach();
@@ -496,6 +499,11 @@ std::filesystem::path signed_in_root(std::string const& name, int spaces) {
     }
     for (int s = 1; s < spaces; ++s)
         (void)(*state)->create_space("Space " + std::to_string(s), "", "blue");
+    // A space made is the one the window opens next; the person goes back to the home.
+    if (auto chosen = (*state)->choose_space("home"); !chosen) {
+        std::fprintf(stderr, "the home was not chosen: %s\n", chosen.error().to_string().c_str());
+        return {};
+    }
     return path;
 }
 
