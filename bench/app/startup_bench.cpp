@@ -5,12 +5,24 @@
 // a fresh process of this program. Then the shipped window itself (the live state, the MCP
 // server and the shell) to its sign-in screen's first frame, on a fresh data root and on
 // one of 50 spaces, with the memory it holds then; and the same window left alone for 30 s
-// with a caret blinking, with the processor time and frames of that while. Run under a
-// display, with xdotool installed:
-//   xvfb-run -a dbus-run-session -- build/default/bench/app/app_bench
+// with a caret blinking, with the processor time and frames of that while. And on a root
+// signed in to the local cloud service (tallowin-devcloud, started here) by name, as the
+// window signs in, whose session the keyring keeps: the window to its home space's home
+// with 20 apps, on a root of that one space and on one of 50 spaces, with the memory then;
+// and the same window after opening 10 of the apps from its sidebar. Run under a display,
+// with xdotool installed and, for the signed-in roots, an unlocked keyring of its own:
+//   xvfb-run -a dbus-run-session -- sh -c 'export HOME=$(mktemp -d);
+//     printf bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null;
+//     exec build/default/bench/app/app_bench'
+// (one line).
 #include "app/check_worker.h"
 #include "app/live/live.h"
+#include "app/secrets.h"
+#include "app/services/secret_service.h"
 #include "app/start.h"
+
+#include "app/landed.h"
+#include "fixtures/running_context.h"
 
 #include "gui/element.h"
 #include "gui/gtk/host.h"
@@ -35,6 +47,8 @@
 #include <vector>
 
 #include <spawn.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +145,122 @@ int child_shell(char* program, int idle_seconds) {
     });
 }
 
+// The shipped window over a signed-in root whose home space holds 20 apps. It says when it
+// first drew the home with all 20 cards and the memory then; with `opened`, it then opens
+// that many apps one after another from the sidebar, each shown for half a second before
+// the home comes back, and says the memory after them and the mean time from a click on
+// an app to its screen's first frame. It gives up after a minute.
+int child_signed_in(char* program, int opened) {
+    char* argv[] = {program, nullptr};
+    return zorv_mac::start::run(1, argv, [opened](zorv_mac::start::Opening& opening) -> zorv_core::Result<zorv_mac::start::RootView> {
+        auto view = zorv_mac::start::shell_root(opening);
+        if (!view)
+            return view;
+        struct Watch {
+            bool home = false, polling = false;
+            std::atomic<bool> done = false;
+            int next = 0;           // the apps opened so far
+            bool showing = false;   // an app's screen is up, the home to come back to
+            std::int64_t clicked = 0, shown = 0;
+            double first_frames_ms = 0;  // from each click on an app to its screen's first frame
+        };
+        auto watch = std::make_shared<Watch>();
+        auto click = [](gui::Window& window, std::string const& id) {
+            auto row = window.bounds_of(id);
+            if (!row)
+                return false;
+            gui::Point at{row->left() + row->size.width / 2, row->top() + row->size.height / 2};
+            window.dispatch_mouse_down({gui::MouseButton::Left, at, {}, 1});
+            window.dispatch_mouse_up({gui::MouseButton::Left, at, {}, 1});
+            return true;
+        };
+        auto step = [watch, opened, click](gui::Window& window, gui::App& app) {
+            if (watch->done)
+                return;
+            auto const now = monotonic_ns();
+            if (!watch->home) {
+                int cards = 0;
+                for (auto const& [id, bounds] : window.element_bounds())
+                    cards += id.rfind("home-app-", 0) == 0;
+                if (cards < 20)
+                    return;
+                watch->home = true;
+                std::printf("%lld %ld\n", static_cast<long long>(now), rss_kb());
+                std::fflush(stdout);
+                if (opened == 0) {
+                    watch->done = true;
+                    app.quit();
+                }
+                return;
+            }
+            bool const screen = window.bounds_of("app-screen").has_value();
+            if (watch->clicked != 0) {
+                // Waiting for the app just clicked.
+                if (!screen)
+                    return;
+                watch->first_frames_ms += double(now - watch->clicked) / 1e6;
+                watch->clicked = 0;
+                watch->shown = now;
+                watch->showing = true;
+                return;
+            }
+            if (watch->showing) {
+                // Each app is shown for half a second, then the home comes back.
+                if (now - watch->shown < 500'000'000)
+                    return;
+                if (watch->next == opened) {
+                    if (now - watch->shown < 2'000'000'000)
+                        return;
+                    watch->done = true;
+                    std::printf("%ld %.1f\n", rss_kb(), watch->first_frames_ms / opened);
+                    std::fflush(stdout);
+                    app.quit();
+                    return;
+                }
+                if (click(window, "open-space-home"))
+                    watch->showing = false;
+                return;
+            }
+            if (screen)
+                return;  // the home is not back yet
+            char id[32];
+            std::snprintf(id, sizeof id, "app-app%02d", watch->next + 1);
+            if (click(window, id)) {
+                ++watch->next;
+                watch->clicked = now;
+            }
+        };
+        view->render = [inner = std::move(view->render), watch, step](gui::Window& window, gui::App& app) -> gui::Element {
+            window.defer(step);
+            if (!watch->polling) {
+                // Between frames too: the next app is opened when the last has had its time.
+                watch->polling = true;
+                std::thread([foreground = &app.foreground(), window = &window, app = &app, watch, step] {
+                    for (int tick = 0; tick < 600 && !watch->done; ++tick) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        foreground->post([window, app, step] { step(*window, *app); });
+                    }
+                    if (!watch->done)
+                        foreground->post([window, app] {
+                            // What the window showed instead, for the bench's reader.
+                            int cards = 0;
+                            for (auto const& [id, bounds] : window->element_bounds())
+                                cards += id.rfind("home-app-", 0) == 0;
+                            std::fprintf(stderr, "gave up: %d app cards on the home, %s\n", cards,
+                                         window->bounds_of("app-screen") ? "an app's screen up" : "no app's screen");
+                            if (std::getenv("ZORV_BENCH_SAY_IDS"))
+                                for (auto const& [id, bounds] : window->element_bounds())
+                                    std::fprintf(stderr, "  %s\n", id.c_str());
+                            app->quit();
+                        });
+                }).detach();
+            }
+            return inner(window, app);
+        };
+        return view;
+    });
+}
+
 int child_tallowin(char* program) {
     char* argv[] = {program, nullptr};
     return zorv_mac::start::run(1, argv, [](zorv_mac::start::Opening&) -> zorv_core::Result<zorv_mac::start::RootView> {
@@ -161,7 +291,7 @@ struct Said {
 // Spawns this program as the child of that kind over the data root (made fresh and removed
 // after when `kept` is false) and reads what it says until it ends.
 std::optional<Said> run_child(char const* kind, std::filesystem::path const& root, bool kept,
-                              std::function<void()> const& on_first_line = {}) {
+                              std::function<void()> const& on_first_line = {}, std::string const& cloud = "http://127.0.0.1:9") {
     if (!kept)
         std::filesystem::remove_all(root);
     std::vector<std::string> env_text;
@@ -174,8 +304,9 @@ std::optional<Said> run_child(char const* kind, std::filesystem::path const& roo
     env_text.push_back(std::string("ZORV_BENCH_CHILD=") + kind);
     env_text.push_back("GTK_A11Y=none");
     // A loopback cloud address, as scripts/run gives: the sign-in screen then offers its
-    // name field. Nothing answers there; the window does not reach the cloud before sign-in.
-    env_text.push_back("ZORV_CLOUD=http://127.0.0.1:9");
+    // name field. Nothing answers there (but on the signed-in roots, the local cloud
+    // service); the window does not reach the cloud before sign-in.
+    env_text.push_back("ZORV_CLOUD=" + cloud);
     std::vector<char*> env;
     for (auto& e : env_text)
         env.push_back(e.data());
@@ -280,6 +411,150 @@ std::filesystem::path const& root_of_50_spaces() {
 
 void BM_StartupToSignIn_50Spaces(benchmark::State& state) { run_startup(state, "shell", root_of_50_spaces(), true); }
 
+// The local cloud service, started once for the signed-in roots and ended with the bench.
+struct LocalCloud {
+    pid_t pid = -1;
+    std::string address;
+    std::filesystem::path state = scratch_root("cloud");
+    LocalCloud() {
+        std::filesystem::remove_all(state);
+        std::filesystem::create_directories(state);
+        auto const port_file = state / "port";
+        std::string const program = ZORV_BENCH_DEVCLOUD, state_dir = (state / "state").string(), port = port_file.string();
+        char const* argv[] = {program.c_str(), "--state", state_dir.c_str(), "--port-file", port.c_str(), nullptr};
+        auto const log = (state / "cloud.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        int const spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid = -1;
+            return;
+        }
+        for (int tries = 0; tries < 100 && address.empty(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::ifstream in(port_file);
+            std::string said;
+            if (std::getline(in, said) && !said.empty())
+                address = "http://127.0.0.1:" + said;
+        }
+    }
+    ~LocalCloud() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(state);
+    }
+};
+
+LocalCloud& local_cloud() {
+    static LocalCloud cloud;
+    return cloud;
+}
+
+// A data root signed in by name to the local cloud, made by the live state as the window
+// makes it (the session kept in the keyring), whose home space holds 20 apps landed as a
+// turn lands them, and `spaces` spaces in all. Empty when the cloud or the sign-in failed.
+std::filesystem::path signed_in_root(std::string const& name, int spaces) {
+    auto const path = scratch_root(name);
+    std::filesystem::remove_all(path);
+    auto const& cloud = local_cloud();
+    if (cloud.address.empty()) {
+        std::fprintf(stderr, "tallowin-devcloud did not start\n");
+        return {};
+    }
+    ::setenv("ZORV_CLOUD", cloud.address.c_str(), 1);
+    zorv_test::RunningContext pool;
+    zorv_mac::live::Opening opening;
+    opening.root = path;
+    opening.program = std::filesystem::read_symlink("/proc/self/exe");
+    opening.pool = pool.context.get_executor();
+    opening.mac.cloud_secrets = zorv_mac::services::secret_service(std::string(zorv_mac::secrets::cloud_service));
+    auto state = zorv_mac::live::Live::open(std::move(opening));
+    if (!state) {
+        std::fprintf(stderr, "the root did not open: %s\n", state.error().to_string().c_str());
+        return {};
+    }
+    auto signed_in = (*state)->sign_in_by_name("Bench " + name).wait();
+    if (!signed_in) {
+        std::fprintf(stderr, "the sign-in failed: %s\n", zorv_mac::live::cloud::trouble(signed_in.error()).c_str());
+        return {};
+    }
+    auto home = (*state)->host()->space("home");
+    if (!home)
+        return {};
+    for (int a = 1; a <= 20; ++a) {
+        char id[16], name_text[16];
+        std::snprintf(id, sizeof id, "app%02d", a);
+        std::snprintf(name_text, sizeof name_text, "App %02d", a);
+        auto files = zorv_test::counter_app();
+        files["app.json"] = std::string(R"({"id": ")") + id + R"(", "name": ")" + name_text + R"(", "icon": "list", "color": "green"})";
+        if (auto trouble = zorv_test::land(*home, id, files); !trouble.empty()) {
+            std::fprintf(stderr, "%s did not land: %s\n", id, trouble.c_str());
+            return {};
+        }
+    }
+    for (int s = 1; s < spaces; ++s)
+        (void)(*state)->create_space("Space " + std::to_string(s), "", "blue");
+    // A space made is the one the window opens next; the person goes back to the home.
+    if (auto chosen = (*state)->choose_space("home"); !chosen) {
+        std::fprintf(stderr, "the home was not chosen: %s\n", chosen.error().to_string().c_str());
+        return {};
+    }
+    return path;
+}
+
+// Each iteration's time is the child's from its spawn to its first frame of the home with
+// its 20 apps; rss_mb is the memory then, and with apps opened, the memory after them and
+// the mean time from a click on an app to its screen's first frame.
+void run_signed_in(benchmark::State& state, char const* kind, std::filesystem::path const& root) {
+    if (!displayed(state))
+        return;
+    if (root.empty()) {
+        state.SkipWithError("no signed-in root: see the messages above");
+        return;
+    }
+    double rss = 0, after = 0, to_screen = 0;
+    for (auto _ : state) {
+        auto said = run_child(kind, root, true, {}, local_cloud().address);
+        long long at = 0;
+        long kb = 0;
+        if (!said || std::sscanf(said->lines[0].c_str(), "%lld %ld", &at, &kb) != 2) {
+            state.SkipWithError("the home with 20 apps never showed (is the keyring unlocked? see the top of the file)");
+            return;
+        }
+        state.SetIterationTime(double(at - said->began) / 1e9);
+        rss = double(kb) / 1024;
+        long after_kb = 0;
+        double first_frame = 0;
+        if (said->lines.size() > 1 && std::sscanf(said->lines[1].c_str(), "%ld %lf", &after_kb, &first_frame) == 2) {
+            after = double(after_kb) / 1024;
+            to_screen = first_frame;
+        }
+    }
+    state.counters["rss_mb"] = rss;
+    if (after > 0) {
+        state.counters["rss_after_10_apps_mb"] = after;
+        state.counters["click_to_app_screen_ms"] = to_screen;
+    }
+}
+
+void BM_StartupToHomeOf20Apps_SignedIn(benchmark::State& state) {
+    static auto const root = signed_in_root("home", 1);
+    run_signed_in(state, "signed-in", root);
+}
+void BM_StartupToHomeOf20Apps_SignedIn50Spaces(benchmark::State& state) {
+    static auto const root = signed_in_root("home50", 50);
+    run_signed_in(state, "signed-in", root);
+}
+void BM_Open10Apps_SignedIn(benchmark::State& state) {
+    static auto const root = signed_in_root("apps", 1);
+    run_signed_in(state, "signed-in-apps", root);
+}
+
 // The shipped window left alone for 30 s after its start, on the sign-in screen with its
 // name field clicked so that its caret blinks: the processor time and the frames drawn in
 // that while (a blink every 530 ms is about 57 frames).
@@ -311,6 +586,9 @@ BENCHMARK(BM_StartupToFirstFrame_BareGtkHost)->UseManualTime()->Iterations(10)->
 BENCHMARK(BM_StartupToFirstFrame_Tallowin)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToSignIn_FreshRoot)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToSignIn_50Spaces)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToHomeOf20Apps_SignedIn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToHomeOf20Apps_SignedIn50Spaces)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open10Apps_SignedIn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleFor30s_CaretBlinking)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
@@ -325,6 +603,10 @@ int main(int argc, char** argv) {
             return child_shell(argv[0], 0);
         if (std::strcmp(kind, "shell-idle") == 0)
             return child_shell(argv[0], 30);
+        if (std::strcmp(kind, "signed-in") == 0)
+            return child_signed_in(argv[0], 0);
+        if (std::strcmp(kind, "signed-in-apps") == 0)
+            return child_signed_in(argv[0], 10);
         return child_bare(argv[0]);
     }
     benchmark::Initialize(&argc, argv);

@@ -3,29 +3,36 @@
 // to-do app at once: the chat loop of the live state over a fresh data root, its phases
 // timed as its snapshots tell them. Starting is the working copy and the agent's start,
 // Thinking the agent's turn, Checking the app rules, the type check and the landing: the
-// snapshot that ends Checking already holds the card. The first render of the app is the app view's, measured in bench/ui.
+// snapshot that ends Checking already holds the card. Within them, the host's own records
+// of each step's time (the working copy, the app rules, the type check with the worker's
+// answer, the landing) split them further. The first frame of an app's screen in the
+// window is startup_bench.cpp's BM_Open10Apps_SignedIn.
 //   build/default/bench/app/app_bench --benchmark_filter=Turn
 #include "app/chat_loop/loop.h"
 #include "app/live/live.h"
 
 #include "core/json.h"
+#include "core/log.h"
+#include "fixtures/running_context.h"
 #include "runtime/compile/service.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -43,15 +50,7 @@ std::string bytes_of(fs::path const& path) {
     return out.str();
 }
 
-struct Running {
-    boost::asio::io_context context;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work = boost::asio::make_work_guard(context);
-    std::thread thread{[this] { context.run(); }};
-    ~Running() {
-        work.reset();
-        thread.join();
-    }
-};
+using Running = zorv_test::RunningContext;
 
 void Turn_ReturnToCard(benchmark::State& state) {
     fs::path const fixtures = ZORV_BENCH_FIXTURES;
@@ -67,6 +66,18 @@ void Turn_ReturnToCard(benchmark::State& state) {
     ::setenv("FAKE_LOG", (scratch / "agent").c_str(), 1);
 
     std::map<chat_loop::Phase, double> spent;
+    // The host's records of its steps, summed by step over the turns.
+    std::mutex steps_lock;
+    std::map<std::string, double> steps;
+    zorv_core::log::set_level(zorv_core::log::Level::Debug);
+    zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view message) {
+        static std::regex const took("zorv-host: turn step (.+) took ([0-9.]+) ms");
+        std::match_results<std::string_view::const_iterator> found;
+        if (std::regex_match(message.begin(), message.end(), found, took)) {
+            std::scoped_lock lock(steps_lock);
+            steps[found[1].str()] += std::stod(found[2].str());
+        }
+    });
     int turns = 0;
     for (auto _ : state) {
         Running pool, loops;
@@ -128,7 +139,15 @@ void Turn_ReturnToCard(benchmark::State& state) {
         state.counters["starting_ms"] = spent[chat_loop::Phase::Starting] / turns;
         state.counters["thinking_ms"] = spent[chat_loop::Phase::Thinking] / turns;
         state.counters["checking_ms"] = spent[chat_loop::Phase::Checking] / turns;
+        std::scoped_lock lock(steps_lock);
+        for (auto const& [step, ms] : steps) {
+            auto name = step;
+            std::replace(name.begin(), name.end(), ' ', '_');
+            state.counters[name + "_ms"] = ms / turns;
+        }
     }
+    zorv_core::log::set_sink({});
+    zorv_core::log::set_level(zorv_core::log::Level::Info);
     fs::remove_all(scratch);
 }
 BENCHMARK(Turn_ReturnToCard)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

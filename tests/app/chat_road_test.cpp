@@ -20,13 +20,13 @@
 #include "core/json.h"
 #include "host/data_host/app_data.h"
 #include "fixtures/folder.h"
+#include "fixtures/running_context.h"
 #include "gui/asio_executor.h"
 #include "gui/headless/host.h"
 #include "runtime/compile/service.h"
 #include "ui/field/actions.h"
 #include "ui/kit/overlay/keys.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
@@ -58,16 +58,7 @@ struct Quiet final : Outside {
     void ask(Ask) override {}
 };
 
-// An io_context run by a thread of its own for as long as it lives.
-struct Running {
-    boost::asio::io_context context;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work = boost::asio::make_work_guard(context);
-    std::thread thread{[this] { context.run(); }};
-    ~Running() {
-        work.reset();
-        thread.join();
-    }
-};
+using Running = zorv_test::RunningContext;
 
 struct Road {
     zorv_test::TempRoot root{"chat-road"};

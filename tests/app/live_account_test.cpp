@@ -231,8 +231,8 @@ TEST(CloudSpaces, InvitationsNeedACloudSpaceAndAnAcceptedOneLandsHereOnce) {
     EXPECT_EQ(setting.finish(setting.state->find_cloud_invitation("zz")).error().kind, live::cloud::Problem::Kind::InvitationNotOpen);
 }
 
-// A space just made in the cloud or joined reads the person's role from how it came until
-// its link lists the person among the members; from then on the link's record counts.
+// A space just made in the cloud or joined reads the person's role from how it came (the
+// member record its link keeps on arriving) until the cloud's members replace it.
 TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
     using zorv_core::roles::SpaceRole;
     Setting setting;
@@ -256,7 +256,7 @@ TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
     // The owner handed the space on: once the link lists Ada, she reads as an admin.
     auto link = setting.state->host()->space(*made).value().link();
     link->set_member_id("acct-Ada");
-    EXPECT_EQ(role_of(*made), SpaceRole::Owner);  // known to the link, but not yet listed
+    EXPECT_EQ(role_of(*made), SpaceRole::Owner);  // the record kept when she made it
     zorv_core::protocol::Snapshot snapshot;
     snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, SpaceRole::Admin, {"review", "ledger"}});
     // Two apps need "review"; "ledger" is held only, as a role given by name is.

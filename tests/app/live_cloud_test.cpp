@@ -467,7 +467,7 @@ struct RootWindow {
     // loaded machine. Then the window draws what they left.
     void settle() {
         auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (bool first = true; first || (flows->work_under_way > 0 && std::chrono::steady_clock::now() < limit); first = false) {
+        for (bool first = true; first || (shell->store_work.under_way() > 0 && std::chrono::steady_clock::now() < limit); first = false) {
             if (!first)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             at.pool.restart();

@@ -4,6 +4,7 @@
 
 #include "app/live/cloud.h"
 
+#include "host/cloud/link.h"
 #include "host/home.h"
 #include "host/host.h"
 
@@ -92,14 +93,23 @@ public:
         std::lock_guard lock(mutex);
         session.reset();
     }
-    cloud::Answer<void> open_space(zorv_host::Host& host, std::string const& local, std::string const& cloud_id) override {
+    // As the host's: a space just made or joined records the signed-in person in the role
+    // they came with (the fake's session stands for the link's).
+    cloud::Answer<void> open_space(zorv_host::Host& host, std::string const& local, std::string const& cloud_id,
+                                   std::optional<zorv_core::roles::SpaceRole> joined_as) override {
         called("open " + local + " " + cloud_id);
         auto folder = host.space_dir(local).value();
         std::filesystem::create_directories(folder);
         if (!zorv_host::home::write(zorv_host::home::Cloud{cloud_id}, folder))
             return tl::unexpected(cloud::failed("home.json"));
-        if (auto opened = host.space(local); !opened)
+        auto opened = host.space(local);
+        if (!opened)
             return tl::unexpected(cloud::failed(opened.error().to_string()));
+        auto account = this->account();
+        if (joined_as && account && opened->link()) {
+            opened->link()->set_member_id(account->id);
+            opened->link()->expect_member({zorv_core::host::Member::make(account->id, account->name), 0, 0, true, *joined_as, {}});
+        }
         return {};
     }
     cloud::Answer<void> move_to_cloud(zorv_host::Host&, std::string const& id, zorv_core::protocol::SpaceLook const& look,
@@ -180,7 +190,7 @@ public:
     }
     // A made space lives in the cloud under "c-" and its local id.
     cloud::Answer<void> make_space(zorv_host::Host& host, std::string const& local, zorv_core::protocol::SpaceLook const&) override {
-        return open_space(host, local, "c-" + local);
+        return open_space(host, local, "c-" + local, zorv_core::roles::SpaceRole::Owner);
     }
     cloud::Answer<std::string> open_support_copy(zorv_host::Host&, std::string const&) override { return tl::unexpected(problem); }
     cloud::Answer<void> let_chat_read_data(zorv_host::space::Space const&, bool) override { return tl::unexpected(problem); }

@@ -131,16 +131,12 @@ DataFlows::~DataFlows() = default;
 
 template<class T, class Back>
 void DataFlows::after(Task<T> task, Back back, bool store_work) {
-    if (store_work)
-        ++work_under_way;
     std::weak_ptr<DataFlows*> weak = m_alive;
     auto work = store_work ? m_shell.track_store_work() : nullptr;
-    std::move(task).then(m_ui, [weak, back = std::move(back), store_work, work = std::move(work)](T result) mutable {
+    std::move(task).then(m_ui, [weak, back = std::move(back), work = std::move(work)](T result) mutable {
         auto alive = weak.lock();
         if (!alive)
             return;
-        if (store_work)
-            --(*alive)->work_under_way;
         back(std::move(result));
         work.reset();
     });
@@ -593,7 +589,6 @@ void DataFlows::export_space(std::string const& space) {
     bool with_files = !exporting.leave_files_out;
     exporting.status = export_status::Exporting{};
     export_running = true;
-    ++work_under_way;
     redraw();
     std::weak_ptr<DataFlows*> weak = m_alive;
     m_dialogs.export_folder([weak, space, chosen, with_files](std::optional<std::vector<std::filesystem::path>> paths) {
@@ -601,7 +596,6 @@ void DataFlows::export_space(std::string const& space) {
         if (!alive)
             return;
         auto& self = **alive;
-        --self.work_under_way;
         if (!paths || paths->empty()) {
             self.export_running = false;
             if (std::holds_alternative<export_status::Exporting>(self.exporting.status))
@@ -660,7 +654,6 @@ void DataFlows::save_activity_log(std::string const& space) {
     auto entries = read->entries;
     auto name = space_name(space, "Space");
     log_save = log_save::Saving{};
-    ++work_under_way;
     redraw();
     std::weak_ptr<DataFlows*> weak = m_alive;
     m_dialogs.save_file(m_dialogs.saving_folder(), name + " activity log.csv",
@@ -669,7 +662,6 @@ void DataFlows::save_activity_log(std::string const& space) {
                             if (!alive)
                                 return;
                             auto& self = **alive;
-                            --self.work_under_way;
                             if (!paths || paths->empty()) {
                                 self.log_save.reset();
                                 self.redraw();

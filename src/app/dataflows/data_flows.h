@@ -171,7 +171,6 @@ public:
     bool export_running = false;  // an export's folder is being written, whichever sheet shows
     Logged logged = logged::Reading{};
     std::optional<LogSave> log_save;
-    std::size_t work_under_way = 0;  // store work not yet written back
 
     // The import sheet.
     void show_import(std::string const& space);

@@ -63,14 +63,12 @@ Flows::~Flows() {
 
 template<class T, class Back>
 void Flows::after(Task<T> task, Back back) {
-    ++work_under_way;
     std::weak_ptr<Flows*> weak = m_alive;
     task.then(m_ui, [weak, back = std::move(back), work = m_window.track_store_work()](T result) mutable {
         auto alive = weak.lock();
         if (!alive)
             return;
         Flows& flows = **alive;
-        --flows.work_under_way;
         back(flows, std::move(result));
         work.reset();
     });
@@ -817,7 +815,6 @@ void Flows::carry() {
     carry_state = carrying::UnderWay{cloud::Moving{"getting ready", 0, 0}};
     m_window.set_carrying(true);
     auto [sender, receiver] = zorv_agent::channel::make<cloud::Moving>(m_ui);
-    ++work_under_way;
     std::weak_ptr<Flows*> weak = m_alive;
     boost::asio::co_spawn(
         m_ui,
@@ -835,7 +832,6 @@ void Flows::carry() {
             }
         },
         boost::asio::detached);
-    --work_under_way;
     auto const* listed = m_window.data().workspace.find(at.space);
     auto name = listed ? listed->name : at.space;
     switch (at.kind) {

@@ -150,7 +150,6 @@ public:
     live::mcp_model::CloudMcpSync cloud_mcp;
     std::uint64_t cloud_checks = 0;
     std::uint64_t cloud_mcp_generation = 0;
-    std::size_t work_under_way = 0;  // background work not yet written back
     // How long a Google sign-in waits for the browser before it ends as no answer.
     std::chrono::milliseconds sign_in_wait = std::chrono::minutes(5);
     // Whether the person may send a copy of the space to support in this run; the carry

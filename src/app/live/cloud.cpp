@@ -119,7 +119,9 @@ public:
     void no_kept_session() override {}
     Answer<Account> check_session() override { return signed_out(); }
     void sign_out() override {}
-    Answer<void> open_space(zorv_host::Host&, std::string const&, std::string const&) override { return signed_out(); }
+    Answer<void> open_space(zorv_host::Host&, std::string const&, std::string const&, std::optional<zorv_core::roles::SpaceRole>) override {
+        return signed_out();
+    }
     Answer<void> make_space(zorv_host::Host&, std::string const&, zorv_core::protocol::SpaceLook const&) override {
         return signed_out();
     }

@@ -125,8 +125,10 @@ public:
     virtual Answer<Account> check_session() = 0;
     // Drops the session (telling the cloud, whose failure is ignored).
     virtual void sign_out() = 0;
-    // Makes the folder <root>/spaces/<local id> of a cloud space and opens it in the host.
-    virtual Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id) = 0;
+    // Makes the folder <root>/spaces/<local id> of a cloud space and opens it in the host;
+    // `joined_as` is the person's role in a space just joined.
+    virtual Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id,
+                                    std::optional<zorv_core::roles::SpaceRole> joined_as) = 0;
     // Makes a new space in the cloud with that look, and its folder here.
     virtual Answer<void> make_space(zorv_host::Host& host, std::string const& local_id,
                                     zorv_core::protocol::SpaceLook const& look) = 0;

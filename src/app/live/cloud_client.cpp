@@ -125,8 +125,9 @@ public:
     Answer<Account> check_session() override { return answer(hc::check_cloud_session(*m_host)); }
     void sign_out() override { hc::sign_out_of_cloud(*m_host); }
 
-    Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id) override {
-        if (auto opened = hc::open_cloud_space(host, local_id, cloud_id); !opened)
+    Answer<void> open_space(zorv_host::Host& host, std::string const& local_id, std::string const& cloud_id,
+                            std::optional<zorv_core::roles::SpaceRole> joined_as) override {
+        if (auto opened = hc::open_cloud_space(host, local_id, cloud_id, joined_as); !opened)
             return tl::unexpected(failed(opened.error().to_string()));
         return {};
     }

@@ -284,8 +284,7 @@ Result<std::vector<std::string>> Live::space_order() const {
 
 static workspace::Space entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
                                 std::vector<zorv_core::app::AppManifest> const& shown,
-                                std::vector<zorv_core::theme::ThemeSpec> const& themes,
-                                std::optional<zorv_core::roles::SpaceRole> arrived_role) {
+                                std::vector<zorv_core::theme::ThemeSpec> const& themes) {
     workspace::Space entry;
     entry.id = space.id();
     entry.name = file.name;
@@ -304,19 +303,10 @@ static workspace::Space entry_of(zorv_host::space::Space const& space, space_fil
     auto const& link = space.link();
     if (link) {
         auto snapshot = link->snapshot();
-        auto const me = link->member_id();
-        bool listed = me && std::any_of(snapshot.members.begin(), snapshot.members.end(),
-                                        [&](auto const& m) { return m.member.id == *me; });
-        if (!listed && arrived_role) {
-            // Just made, moved or joined here: the link has no record of the person yet.
-            entry.role = *arrived_role;
-            entry.knows_my_roles = true;
-        } else {
-            auto held = link->held_roles();
-            entry.role = held.role;
-            entry.my_app_roles = held.roles;
-            entry.knows_my_roles = me.has_value();
-        }
+        auto held = link->held_roles();
+        entry.role = held.role;
+        entry.my_app_roles = held.roles;
+        entry.knows_my_roles = link->member_id().has_value();
         entry.chat_reads_data = snapshot.chat_reads_data;
         for (auto const& app : snapshot.apps)
             if (app.locked)
@@ -395,9 +385,7 @@ Result<Spaces> build_spaces(SpacesBuild const& in) {
             entry.theme = file.theme;
             entry.in_cloud = in.host->lives_in_cloud(id);
             entry.themes = with_kept(built_in, kept);
-            auto arrived = in.arrived ? in.arrived->role_of(id) : std::nullopt;
-            entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner
-                                         : arrived.value_or(zorv_core::roles::SpaceRole::Member);
+            entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner : zorv_core::roles::SpaceRole::Member;
             entry.unopened = unopened_sentence(space.error());
             home::SpaceHome home;
             home.name = entry.name;
@@ -445,8 +433,7 @@ Result<Spaces> build_spaces(SpacesBuild const& in) {
                 offered.push_back({theme_file.spec, id});
             themes.push_back(theme_file.spec);
         }
-        auto arrived = in.arrived ? in.arrived->role_of(id) : std::nullopt;
-        auto entry = entry_of(*space, file, shown, with_kept(std::move(themes), kept), arrived);
+        auto entry = entry_of(*space, file, shown, with_kept(std::move(themes), kept));
         auto home = home::home_of(*space, entry, shown, in.computer_name, clients, in.icon_known);
         if (trouble) {
             log::failed("a space's apps weren't listed", *trouble);
@@ -474,7 +461,7 @@ Task<Result<Spaces>> Live::spaces_on_pool(Drafts const& drafts) {
 }
 
 SpacesBuild Live::spaces_build(Drafts const& drafts) const {
-    return {m_host, m_preferences.spaces, m_preferences.theme, mcp_client_names(), m_mac.computer_name, m_mac.icon_known, m_chats, drafts, m_arrived};
+    return {m_host, m_preferences.spaces, m_preferences.theme, mcp_client_names(), m_mac.computer_name, m_mac.icon_known, m_chats, drafts};
 }
 
 std::vector<std::pair<std::string, workspace::Lives>> Live::homes() {
@@ -697,12 +684,10 @@ Task<cloud::Answer<std::string>> Live::open_cloud_space(cloud::CloudSpace const&
     file.letter = space_file::letter_of(cloud_space.letter, cloud_space.name);
     file.color = cloud_space.color;
     auto id = free_space_id(root(), cloud_space.name);
-    return spawn(m_pool, [host = m_host, client = m_cloud, arrived = m_arrived, id, cloud_id = cloud_space.id,
-                          file]() -> cloud::Answer<std::string> {
-        auto opened = client->open_space(*host, id, cloud_id);
+    return spawn(m_pool, [host = m_host, client = m_cloud, id, cloud_id = cloud_space.id, file]() -> cloud::Answer<std::string> {
+        auto opened = client->open_space(*host, id, cloud_id, std::nullopt);
         if (!opened)
             return tl::unexpected(opened.error());
-        arrived->forget(id);
         auto folder = host->space_dir(id);
         if (!folder)
             return tl::unexpected(problem_of(folder.error()));
@@ -719,11 +704,10 @@ Task<cloud::Answer<std::string>> Live::create_cloud_space(std::string const& nam
     file.letter = space_file::letter_of(letter, file.name);
     file.color = color;
     auto id = free_space_id(root(), file.name);
-    return spawn(m_pool, [host = m_host, client = m_cloud, arrived = m_arrived, id, file]() -> cloud::Answer<std::string> {
+    return spawn(m_pool, [host = m_host, client = m_cloud, id, file]() -> cloud::Answer<std::string> {
         auto made = client->make_space(*host, id, {file.name, file.letter, file.color});
         if (!made)
             return tl::unexpected(made.error());
-        arrived->arrived(id, zorv_core::roles::SpaceRole::Owner);
         auto folder = host->space_dir(id);
         if (!folder)
             return tl::unexpected(problem_of(folder.error()));
@@ -931,15 +915,11 @@ Task<cloud::Answer<cloud::Offered>> Live::find_cloud_invitation(std::string cons
 }
 
 Task<cloud::Answer<std::string>> Live::accept_cloud_offer(cloud::Offered const& offered) {
-    return spawn(m_pool, [host = m_host, client = m_cloud, arrived = m_arrived, kept = kept_from_cloud(),
-                          offered]() -> cloud::Answer<std::string> {
+    return spawn(m_pool, [host = m_host, client = m_cloud, kept = kept_from_cloud(), offered]() -> cloud::Answer<std::string> {
         auto joined = client->accept(offered);
         if (!joined)
             return tl::unexpected(joined.error());
-        auto here = kept_on_this_mac(*host, *client, kept, *joined);
-        if (here)
-            arrived->arrived(*here, offered.role);
-        return here;
+        return kept_on_this_mac(*host, *client, kept, *joined, offered.role);
     });
 }
 
@@ -1010,12 +990,13 @@ Task<cloud::Answer<void>> Live::choose_cloud_changers(std::string const& space_i
 
 cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
                                                   std::vector<std::pair<std::string, std::string>> const& kept,
-                                                  cloud::CloudSpace const& space) {
+                                                  cloud::CloudSpace const& space,
+                                                  std::optional<zorv_core::roles::SpaceRole> joined_as) {
     for (auto const& [local, cloud_id] : kept)
         if (cloud_id == space.id)
             return local;
     auto id = free_space_id(host.root(), space.name);
-    if (auto opened = client.open_space(host, id, space.id); !opened)
+    if (auto opened = client.open_space(host, id, space.id, joined_as); !opened)
         return tl::unexpected(opened.error());
     space_file::SpaceFile file;
     file.name = space.name;
@@ -1253,15 +1234,13 @@ Task<cloud::Answer<bool>> Live::move_to_cloud(std::string const& space_id, Progr
         auto file = space_file::space_file(*space);
         look = zorv_core::protocol::SpaceLook{file.name, file.letter, file.color};
     }
-    return spawn(m_pool, [host = m_host, client = m_cloud, arrived = m_arrived, space_id, look,
-                          progress = std::move(progress)]() mutable -> cloud::Answer<bool> {
+    return spawn(m_pool, [host = m_host, client = m_cloud, space_id, look, progress = std::move(progress)]() mutable -> cloud::Answer<bool> {
         auto sender = std::move(progress);
         if (!look)
             return tl::unexpected(cloud::failed("the space " + space_id + " didn't open"));
         auto moved = client->move_to_cloud(*host, space_id, *look, progress_of(sender));
         if (!moved)
             return tl::unexpected(moved.error());
-        arrived->arrived(space_id, zorv_core::roles::SpaceRole::Owner);
         // The conversations go along; the move has succeeded whatever becomes of them.
         if (auto there = host->space(space_id); there && there->link())
             zorv_mac::chat_loop::kept::keep_every_conversation_in_cloud(*conversations_in_cloud(*there));

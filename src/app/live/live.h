@@ -16,7 +16,6 @@
 #include "app/chat_loop/record.h"
 #include "app/feed.h"
 #include "app/live/account.h"
-#include "app/live/arrived_roles.h"
 #include "app/live/cloud.h"
 #include "app/live/conversations.h"
 #include "app/live/home.h"
@@ -215,7 +214,6 @@ struct SpacesBuild {
     home::IconKnown icon_known;
     std::shared_ptr<conversations::Store> chats;
     Drafts drafts;
-    std::shared_ptr<ArrivedRoles const> arrived;
 };
 zorv_core::Result<Spaces> build_spaces(SpacesBuild const& in);
 
@@ -371,10 +369,12 @@ public:
     Task<cloud::Answer<void>> choose_cloud_users(std::string const& space, std::string const& app, zorv_core::roles::AppUsers users);
     Task<cloud::Answer<void>> choose_cloud_changers(std::string const& space, std::string const& app, zorv_core::roles::AppChangers changers);
     // Puts an accepted cloud space on this computer: the local id that holds it already, or
-    // a new folder named from its name, opened as a cloud space, with its space.json.
+    // a new folder named from its name, opened as a cloud space with the person in the role
+    // they joined as, with its space.json.
     static cloud::Answer<std::string> kept_on_this_mac(zorv_host::Host& host, cloud::Client& client,
                                                        std::vector<std::pair<std::string, std::string>> const& kept,
-                                                       cloud::CloudSpace const& space);
+                                                       cloud::CloudSpace const& space,
+                                                       std::optional<zorv_core::roles::SpaceRole> joined_as = std::nullopt);
 
     // Carrying: a space brought to this computer gets its file and joins the order.
     struct Brought {
@@ -474,7 +474,6 @@ private:
     std::shared_ptr<cloud::Client> m_cloud;
     std::shared_ptr<conversations::Store> m_chats;
     std::shared_ptr<OpenLoops> m_loops;
-    std::shared_ptr<ArrivedRoles> m_arrived = std::make_shared<ArrivedRoles>();
     std::chrono::milliseconds m_approval_wait{};
 };
 

@@ -303,6 +303,17 @@ void Link::expect_look(protocol::SpaceLook look) {
     (void)keep_file();  // as in keep()
 }
 
+void Link::expect_member(protocol::MemberState member) {
+    {
+        std::scoped_lock lock(m_kept_lock);
+        auto const& members = m_kept.members;
+        if (std::any_of(members.begin(), members.end(), [&](auto const& kept) { return kept.member.id == member.member.id; }))
+            return;
+        m_kept.members.push_back(std::move(member));
+    }
+    (void)keep_file();  // as in keep()
+}
+
 std::optional<protocol::AppState> Link::app(std::string const& id) const {
     std::scoped_lock lock(m_kept_lock);
     for (auto const& app : m_kept.apps)

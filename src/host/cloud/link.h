@@ -127,6 +127,10 @@ public:
     std::optional<zorv_core::protocol::SpaceLook> look() const;
     // Puts the look into the kept copy at once, before the cloud confirms it.
     void expect_look(zorv_core::protocol::SpaceLook look);
+    // Puts the person's own member record into the kept copy at once, when the space was
+    // made, moved or joined here, so that their role reads right before the cloud sends its
+    // members; a record already kept for that member stays as it is.
+    void expect_member(zorv_core::protocol::MemberState member);
     std::optional<zorv_core::protocol::AppState> app(std::string const& id) const;
     std::vector<std::string> app_ids() const;
     // This member's own layout in the kept copy; one without files counts as none.

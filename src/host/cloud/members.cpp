@@ -4,6 +4,7 @@
 #include "core/white_space.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/spaces.h"
 #include "host/host.h"
 
 namespace zorv_host::cloud {
@@ -179,6 +180,7 @@ Cloud<CloudSpace> accept_cloud_offer(Host& host, Offered const& offer) {
         if (link && link->cloud_id() == joined.id) {
             link->stop();
             link->join(space, host.services().cloud);
+            expect_me_as(space, offer.role);
         }
     }
     return joined;

@@ -231,6 +231,7 @@ Cloud<std::string> move_to_cloud(Host& host, std::string const& space_id, protoc
         return tl::make_unexpected(*problem);
     if (!reopened)
         return tl::make_unexpected(CloudProblem::failed(reopened.error().to_string()));
+    expect_me_as(*reopened, zorv_core::roles::SpaceRole::Owner);
     return *carried;
 }
 

@@ -4,6 +4,7 @@
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
 #include "host/home.h"
+#include "host/space/person.h"
 #include "host/host.h"
 
 #include <system_error>
@@ -81,13 +82,14 @@ Cloud<space::Space> make_cloud_space(Host& host, std::string const& local_id, Ne
                           .add("color", look.color);
     auto const answer = ZORV_TRY(carrier.post("/spaces", {}, Value(body)));
     auto const listed = ZORV_TRY(carrier.as(answer, read_listed));
-    auto opened = open_cloud_space(host, local_id, listed.id);
+    auto opened = open_cloud_space(host, local_id, listed.id, zorv_core::roles::SpaceRole::Owner);
     if (!opened)
         return tl::make_unexpected(CloudProblem::failed(opened.error().to_string()));
     return std::move(*opened);
 }
 
-zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& local_id, std::string const& cloud_id) {
+zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& local_id, std::string const& cloud_id,
+                                                 std::optional<zorv_core::roles::SpaceRole> joined_as) {
     auto const folder = ZORV_TRY(host.space_dir(local_id));
     if (home::is_space_folder(folder))
         return tl::make_unexpected(zorv_core::Error::failed("the space " + local_id + " already exists"));
@@ -106,6 +108,8 @@ zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& 
     auto opened = host.open_space(local_id, false);
     if (!opened)
         return undo(opened.error());
+    if (joined_as)
+        expect_me_as(*opened, *joined_as);
     return opened;
 }
 
@@ -130,6 +134,15 @@ void join_cloud_spaces_again(Host& host) {
             link->join(space, host.services().cloud);
         }
     }
+}
+
+void expect_me_as(space::Space const& space, zorv_core::roles::SpaceRole role) {
+    auto const& link = space.link();
+    auto const access = space.services().cloud;
+    if (!link || !access || !access->session())
+        return;
+    auto const now = space.services().clock ? space.services().clock->now_ms() : 0;
+    link->expect_member({space::me(space), now, now, true, role, {}});
 }
 
 Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout) {

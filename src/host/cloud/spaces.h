@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/cloud/carrier.h"
+#include "core/roles.h"
 #include "host/space.h"
 
 #include <optional>
@@ -40,10 +41,13 @@ Cloud<void> reach_cloud_at(Host& host, std::string_view text);
 // A cloud that asks for a sign-in answers too.
 Cloud<void> cloud_answers(Host& host);
 Cloud<std::vector<CloudSpace>> cloud_spaces(Host& host);
+// The person is its owner from the start.
 Cloud<space::Space> make_cloud_space(Host& host, std::string const& local_id, NewLook const& look);
 // A folder here for a cloud space, opened; "the space <id> already exists" for a folder
-// that is already a space. A half-made folder is removed.
-zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& local_id, std::string const& cloud_id);
+// that is already a space. A half-made folder is removed. `joined_as` is the person's role
+// in a space they have just joined.
+zorv_core::Result<space::Space> open_cloud_space(Host& host, std::string const& local_id, std::string const& cloud_id,
+                                                 std::optional<zorv_core::roles::SpaceRole> joined_as = std::nullopt);
 Cloud<Carrier> cloud_carrier_about(Host& host, std::string const& cloud_id);
 // A carrier with the kept sign-in, or the reason there is none.
 Cloud<Carrier> signed_in_carrier(Host const& host, std::chrono::milliseconds timeout = short_call);
@@ -52,5 +56,10 @@ Cloud<Carrier> signed_in_carrier(Host const& host, std::chrono::milliseconds tim
 // stop it.
 Cloud<Carrier> space_carrier(space::Space const& space, std::chrono::milliseconds timeout);
 void join_cloud_spaces_again(Host& host);
+// Records the signed-in person in the kept copy of a cloud space just made, moved or
+// joined here, with the role they have there (owner, or the invitation's), so that the
+// space's readers of the person's role need not wait for the cloud's member list. Nothing
+// for a space on this computer, or while signed out.
+void expect_me_as(space::Space const& space, zorv_core::roles::SpaceRole role);
 
 }

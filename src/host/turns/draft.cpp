@@ -13,6 +13,7 @@
 #include "host/space/generated.h"
 #include "host/space/sources.h"
 #include "host/turns/answer.h"
+#include "host/turns/step_time.h"
 #include "host/typing/check_app.h"
 #include "host/typing/events.h"
 #include "host/typing/support.h"
@@ -189,8 +190,10 @@ Result<Finished> finish_draft(WorkCopy const& copy, Draft const& draft, TurnDeta
 
     Finished result = finished::Rejected{problems};
     if (problems.empty()) {
+        auto const began = std::chrono::steady_clock::now();
         auto proposed = ZORV_TRY(read_proposed(copy.dir, draft.apps));
         result = ZORV_TRY(apply_turn(copy.space, copy.dir, proposed, draft.made_from, details));
+        log_step_time("landing", began);
     }
     ZORV_TRY(write_support(copy, code_apps, result));
     return result;

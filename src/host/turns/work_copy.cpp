@@ -10,6 +10,7 @@
 #include "host/space/place.h"
 #include "host/space/sources.h"
 #include "host/space/generated.h"
+#include "host/turns/step_time.h"
 
 #include <algorithm>
 #include <set>
@@ -55,6 +56,7 @@ bool is_work_copy_name(std::string_view name) {
 bool is_folder_id(std::string_view id) { return id == space::themes_app || zorv_core::app::is_app_id(id); }
 
 Result<WorkCopy> work_copy(space::Space const& space, std::string_view name) {
+    auto const began = std::chrono::steady_clock::now();
     ZORV_TRY(check_name(name));
     WorkCopy copy{work_dir(space, name), space};
     // Made here (not only by reset) so that a link planted as work/ or work/<name> is refused
@@ -63,6 +65,7 @@ Result<WorkCopy> work_copy(space::Space const& space, std::string_view name) {
     auto read = ZORV_TRY(read_base_file(copy));
     if (!std::holds_alternative<Bases>(read))
         ZORV_TRY(reset(copy));
+    log_step_time("working copy", began);
     return copy;
 }
 

@@ -14,6 +14,7 @@
 #include "host/typing/events.h"
 #include "host/typing/pages.h"
 #include "host/typing/sdk.h"
+#include "host/turns/step_time.h"
 
 #include <array>
 #include <variant>
@@ -140,11 +141,15 @@ zorv_core::Result<Prepared> prepare_check(zorv_check::syntax::Frontend& frontend
 zorv_core::Result<zorv_check::CheckReport> check_app_in(zorv_check::syntax::Frontend& frontend, fs::path const& folder,
                                                         Checker const& checker, zorv_check::SpaceTables const& tables,
                                                         WorkerLimits limits) {
+    auto began = std::chrono::steady_clock::now();
     auto prepared = ZORV_TRY(prepare_check(frontend, folder, tables));
+    turns::log_step_time("app rules", began);
     if (auto const* report = std::get_if<zorv_check::CheckReport>(&prepared))
         return *report;
     auto& check = std::get<PreparedCheck>(prepared);
+    began = std::chrono::steady_clock::now();
     auto found = ZORV_TRY(type_check(checker, check.request, limits));
+    turns::log_step_time("type check", began);
     std::vector<Diagnostic> problems;
     problems.reserve(found.size() + check.problems.size());
     for (auto& problem : found)

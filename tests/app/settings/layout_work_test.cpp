@@ -7,10 +7,10 @@
 #include "app/store_fixture.h"
 
 #include "check/layout.h"
+#include "fixtures/running_context.h"
 #include "host/turns/answer.h"
 #include "runtime/compile/service.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
@@ -19,15 +19,7 @@
 namespace zorv_mac::settings::layout_work_test {
 namespace {
 
-struct Running {
-    boost::asio::io_context context;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work = boost::asio::make_work_guard(context);
-    std::thread thread{[this] { context.run(); }};
-    ~Running() {
-        work.reset();
-        thread.join();
-    }
-};
+using Running = zorv_test::RunningContext;
 
 TEST(SettingsLayoutWork, TheOfficialLayoutComesAndGoesByItsOwnUndo) {
     zorv_test::TempRoot root("settings-layout");

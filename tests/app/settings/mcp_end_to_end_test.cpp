@@ -142,7 +142,7 @@ struct McpPage {
     }
     // Lets the pool run the flows' tasks and the UI loop their write-backs, then draws.
     void settle() {
-        for (int round = 0; round < 50 && flows->work_under_way > 0; ++round) {
+        for (int round = 0; round < 50 && shell->store_work.under_way() > 0; ++round) {
             pool.restart();
             pool.poll();
             ui.restart();

@@ -2,6 +2,7 @@
 #include "host/cloud/members.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
+#include "host/cloud/views.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,45 @@ TEST(CloudInvitations, CodesInPastedTextAndLinks) {
     };
     for (auto const& row : rows)
         EXPECT_EQ(invitation_code_in(row.text), row.code) << row.text;
+}
+
+// The person's role in a space made or joined here reads right at once, before the cloud
+// has sent the space's members: the owner's for the maker, the invitation's for the guest.
+TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
+    CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
+    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(role(*made), SpaceRole::Owner);
+    EXPECT_TRUE(knows_my_roles(*made));
+
+    InvitationAsked asked;
+    asked.whom = Whom::Anyone;
+    asked.role = SpaceRole::Guest;
+    auto const invitation = invite_to_cloud_space(ann, made->link()->cloud_id(), asked);
+    ASSERT_TRUE(invitation) << debug(invitation.error());
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
+    auto const offered = find_cloud_invitation(ben, invitation->code);
+    ASSERT_TRUE(offered) << debug(offered.error());
+    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    // While the space's frames are held, the link hears no members: the role is the one
+    // kept on joining.
+    cloud.service().control().hold_frames(offered->space.id, true);
+    auto const joined = open_cloud_space(ben, "ours", offered->space.id, offered->role);
+    ASSERT_TRUE(joined) << joined.error().to_string();
+    EXPECT_EQ(role(*joined), SpaceRole::Guest);
+    EXPECT_TRUE(knows_my_roles(*joined));
+    auto const kept = joined->link()->snapshot().members;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].member.name, "Ben");
+
+    // Then the cloud's members say the same.
+    cloud.service().control().hold_frames(offered->space.id, false);
+    auto& link = *joined->link();
+    ASSERT_TRUE(wait_for(link, [&] { return link.snapshot().members.size() == 2; }));
+    EXPECT_EQ(role(*joined), SpaceRole::Guest);
 }
 
 TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
