@@ -4,6 +4,8 @@
 // subtree joins a container that already exists last.
 #include "runtime/quickjs/tree_pass.h"
 
+#include "runtime/quickjs/allocator.h"
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -297,7 +299,11 @@ JSValue Tree::commit(Pass& pass) {
     std::size_t new_nodes = 0;
     for (Fiber const* fiber : pass.created)
         new_nodes += fiber->tag == Tag::Host || fiber->tag == Tag::Text;
-    m_ops.reserve(m_ops.size() + commit.removals.size() + new_nodes + commit.updates.size() + new_nodes);
+    std::size_t const needed = m_ops.size() + commit.removals.size() + new_nodes + commit.updates.size() + new_nodes;
+    if (needed > m_ops.capacity()) {
+        m_ops.reserve(needed);
+        prefer_huge_pages(m_ops.data() + m_ops.size(), (m_ops.capacity() - m_ops.size()) * sizeof(tree::Op));
+    }
     // Containers that lost nodes, each with the set of them, in the order first met.
     std::vector<std::pair<Fiber*, std::unordered_set<std::uint64_t>>> emptied;
     std::unordered_map<Fiber*, std::size_t> emptied_at;
