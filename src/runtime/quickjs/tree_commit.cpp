@@ -150,6 +150,7 @@ void Tree::apply_pending(Pending& pending, Commit& commit) {
             if (child->keep_stamp != keep)
                 commit.removals.emplace_back(child, fiber);
         fiber->children = std::move(pending.children);
+        fiber->child_keys = ChildKeys::Unchecked;
     }
     if (fiber->tag == Tag::Host && pending.has_props) {
         HostPart& host = fiber->host();
@@ -285,7 +286,8 @@ JSValue Tree::commit(Pass& pass) {
             commit.marked.push_back(container);
         }
     };
-    for (Pending& pending : pass.pending) {
+    for (std::size_t i = 0; i < pass.pending.size(); ++i) {
+        Pending& pending = pass.pending[i];
         bool moved = pending.has_children;
         apply_pending(pending, commit);
         if (moved)
@@ -405,6 +407,7 @@ JSValue Tree::unmount() {
     for (Fiber* child : m_root->children)
         drop_subtree(child, commit);
     m_root->children.clear();
+    m_root->child_keys = ChildKeys::Unchecked;
     m_root->host().nodes.clear();
     for (auto& fiber : m_dropped)
         free_fiber(fiber.get());
