@@ -5,7 +5,9 @@
 // the machines are shared; on a loaded machine run the repetitions interleaved
 // (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true). The loop's figures include the
 // hooks, the reconciliation, the commit into tree operations and their crossing into C++
-// as the view's operations.
+// as the view's operations. The counter "faults" gives the page faults of each timed
+// render: first touches of fresh memory, which grow with the memory a render takes and
+// not with its work.
 #include "runtime/app/loop.h"
 #include "runtime/compile/service.h"
 
