@@ -5,7 +5,9 @@
 // the machines are shared; on a loaded machine run the repetitions interleaved
 // (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true). The loop's figures include the
 // hooks, the reconciliation, the commit into tree operations and their crossing into C++
-// as the view's operations.
+// as the view's operations. The counter "faults" gives the page faults of each timed
+// render: first touches of fresh memory, which grow with the memory a render takes and
+// not with its work.
 #include "runtime/app/loop.h"
 #include "runtime/compile/service.h"
 
@@ -14,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 #include <quickjs.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +53,25 @@ public:
         return std::vector<zorv_core::files::FileRef>{};
     }
     void take_back(std::string const&, std::uint64_t, bool, host::CommitReply reply) override { reply(host::Commit{}); }
+};
+
+// The page faults of the calling thread so far: the first touches of fresh memory, a
+// cost that does not show in the engine's own work and grows with the memory a render takes.
+long thread_faults() {
+    rusage used{};
+    ::getrusage(RUSAGE_THREAD, &used);
+    return used.ru_minflt + used.ru_majflt;
+}
+
+// Counts the faults of the timed parts of a benchmark, per iteration.
+struct Faults {
+    long total = 0;
+    long started = 0;
+    void start() { started = thread_faults(); }
+    void stop() { total += thread_faults() - started; }
+    void report(benchmark::State& state) const {
+        state.counters["faults"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+    }
 };
 
 class SteadyClock final : public zorv_core::Clock {
@@ -199,14 +222,24 @@ struct ListApp {
 
 void first_render(benchmark::State& state, std::string const& app_tsx) {
     ListApp app(app_tsx);
+    // One render and its removal before the timed ones, as the bare baseline builds its
+    // app once before it is timed: both then render into a heap that has been as large.
+    app.event(app.show, true);
+    app.drain();
+    app.event(app.show, false);
+    app.drain();
+    Faults faults;
     for (auto _ : state) {
+        faults.start();
         app.event(app.show, true);
+        faults.stop();
         state.PauseTiming();
         state.counters["ops"] = static_cast<double>(app.drain());
         app.event(app.show, false);
         app.drain();
         state.ResumeTiming();
     }
+    faults.report(state);
 }
 
 void one_change(benchmark::State& state, std::string const& app_tsx, int rows) {
@@ -214,10 +247,14 @@ void one_change(benchmark::State& state, std::string const& app_tsx, int rows) {
     app.event(app.show, true);
     app.drain();
     int row = 0;
+    Faults faults;
     for (auto _ : state) {
+        faults.start();
         app.event(app.change, row++ % rows);
         state.counters["ops"] = static_cast<double>(app.drain());
+        faults.stop();
     }
+    faults.report(state);
 }
 
 void LoopFirstRenderOf1000Rows(benchmark::State& state) { first_render(state, list_app(1000)); }
@@ -252,14 +289,18 @@ void run_bare(benchmark::State& state, std::string const& script, char const* na
     JS_FreeValue(ctx, JS_Call(ctx, build, JS_UNDEFINED, 0, nullptr));  // the first App, whose handler changes rows
     JS_FreeValue(ctx, build);
     std::int32_t row = 0;
+    Faults faults;
     for (auto _ : state) {
+        faults.start();
         JSValue argument = JS_NewInt32(ctx, row++);
         JSValue result = JS_Call(ctx, function, JS_UNDEFINED, 1, &argument);
         std::int32_t n = 0;
         JS_ToInt32(ctx, &n, result);
         benchmark::DoNotOptimize(n);
         JS_FreeValue(ctx, result);
+        faults.stop();
     }
+    faults.report(state);
     JS_FreeValue(ctx, function);
     JS_FreeValue(ctx, global);
     JS_FreeContext(ctx);

@@ -11,6 +11,7 @@
 // JSON forms of Kind and Part: tree_json.h.
 #pragma once
 
+#include "core/boxed.h"
 #include "core/fault.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -18,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,34 +194,10 @@ struct KeptFiles {
 
 }
 
-// An operation that is sent rarely and is larger than the others, held out of line so
-// that it does not widen every operation of a batch: a first render of a long list sends
-// hundreds of thousands of small ones. Made from the operation and read through * and ->;
-// a copy copies the operation. A moved-from box holds nothing and may only be assigned
-// or destroyed.
-template<class T>
-class Boxed {
-public:
-    Boxed(T value) : m_value(std::make_unique<T>(std::move(value))) {}
-    Boxed(Boxed const& other) : m_value(std::make_unique<T>(*other.m_value)) {}
-    Boxed(Boxed&&) noexcept = default;
-    Boxed& operator=(Boxed const& other) {
-        if (this != &other)
-            m_value = std::make_unique<T>(*other.m_value);
-        return *this;
-    }
-    Boxed& operator=(Boxed&&) noexcept = default;
-    ~Boxed() = default;
-
-    T& operator*() { return *m_value; }
-    T const& operator*() const { return *m_value; }
-    T* operator->() { return m_value.get(); }
-    T const* operator->() const { return m_value.get(); }
-    bool operator==(Boxed const& other) const { return *m_value == *other.m_value; }
-
-private:
-    std::unique_ptr<T> m_value;
-};
+// The operations that are sent rarely and are larger than the others are boxed, so that
+// they do not widen every operation of a batch: a first render of a long list sends
+// hundreds of thousands of small ones.
+using zorv_core::Boxed;
 
 // Alternatives 7, 9 and 12 (Fault, Toast, Pages) are boxed.
 using Op = std::variant<op::Create, op::CreateText, op::SetText, op::SetProps, op::Append, op::InsertBefore, op::Remove,

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,10 +57,28 @@ std::string single_copy() {
     return text.erase(line, text.find('\n', line) + 1 - line);
 }
 
+// A list of keyed boxes, long enough to be matched by key as a long list; the box at
+// `gap_at` has a gap.
+std::string keyed_boxes(std::vector<std::string> const& keys, std::size_t gap_at = std::string::npos) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        out += std::string(i ? "," : "") + R"({"t":"box","k":")" + keys[i] + "\"" + (i == gap_at ? R"(,"p":{"gap":1})" : "") + "}";
+    return out + "]";
+}
+
+std::vector<std::string> ten_keys() { return {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9"}; }
+
 // Each row: the children before and after, and the operations of the change. Nodes 1
 // to 3 are the app's own boxes and input; the described tree starts at 4 under 3.
 TEST(Reconcile, CommitOrdersAndMoves) {
     struct Case { char const* name; char const* before; char const* after; std::vector<tree::Op> ops; };
+    auto const ten = keyed_boxes(ten_keys());
+    auto const inserted = keyed_boxes({"k0", "k1", "k2", "k3", "k4", "new", "k5", "k6", "k7", "k8", "k9"});
+    auto const ends_swapped = keyed_boxes({"k9", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k0"});
+    auto const first_twice = keyed_boxes({"k0", "k0", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9"});
+    auto const a_twice = keyed_boxes({"a", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "a"});
+    auto const a_once = keyed_boxes({"a", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"});
+    auto const gap_at_k5 = keyed_boxes(ten_keys(), 5);
     Case const cases[] = {
         // Keyed "a", "b", "c" become "c", "a", "b": only c moves, before a.
         {"moves", R"([{"t":"box","k":"a"},{"t":"box","k":"b"},{"t":"box","k":"c"}])",
@@ -79,6 +99,18 @@ TEST(Reconcile, CommitOrdersAndMoves) {
         {"keyed components", R"([{"t":"comp","k":"a","c":[{"t":"box"}]},{"t":"comp","k":"b","c":[{"t":"card"}]}])",
          R"([{"t":"comp","k":"b","c":[{"t":"card"}]},{"t":"comp","k":"a","c":[{"t":"box"}]}])",
          {tree::op::InsertBefore{3, 5, 4}}},
+        // Long keyed lists (nodes 4 to 13): each box keeps its node wherever its key goes.
+        {"long list, one changed", ten.c_str(), gap_at_k5.c_str(), {tree::op::SetProps{9, json::Object{}.add("gap", 1)}}},
+        {"long list, one inserted", ten.c_str(), inserted.c_str(),
+         {tree::op::Create{14, tree::Kind::Box, {}}, tree::op::InsertBefore{3, 14, 9}}},
+        {"long list, ends swapped", ten.c_str(), ends_swapped.c_str(),
+         {tree::op::InsertBefore{3, 13, 5}, tree::op::Append{3, 4}}},
+        // A key given twice finds its old box once; the second is made new.
+        {"long list, a new key twice", ten.c_str(), first_twice.c_str(),
+         {tree::op::Remove{3, 5}, tree::op::Create{14, tree::Kind::Box, {}}, tree::op::InsertBefore{3, 14, 6}}},
+        // Of old boxes sharing a key, the last is the one the key finds.
+        {"long list, an old key twice", a_twice.c_str(), a_once.c_str(),
+         {tree::op::Remove{3, 4}, tree::op::InsertBefore{3, 13, 5}}},
         // The same output gives no operations.
         {"unchanged", R"([{"t":"box","p":{"gap":1}}])", R"([{"t":"box","p":{"gap":1}}])", {}},
     };

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/agent.h"
+#include "core/boxed.h"
 #include "core/files.h"
 #include "core/pages/link.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -143,27 +143,8 @@ struct DataChanged {
 using HostEvent = std::variant<host::Fixing, host::Ready, host::GaveUp, host::CouldNotStart, host::Rejected, host::CheckFailed,
                                host::AskedWhoSeesTheLayout, host::DataChanged>;
 
-// A row holds its turn through a pointer so that rows stay small; copies are deep.
-class TurnBox {
-public:
-    TurnBox() : m_turn(std::make_unique<AgentTurn>()) {}
-    explicit TurnBox(AgentTurn turn) : m_turn(std::make_unique<AgentTurn>(std::move(turn))) {}
-    TurnBox(TurnBox const& other) : m_turn(std::make_unique<AgentTurn>(*other.m_turn)) {}
-    TurnBox(TurnBox&&) noexcept = default;
-    TurnBox& operator=(TurnBox const& other) {
-        m_turn = std::make_unique<AgentTurn>(*other.m_turn);
-        return *this;
-    }
-    TurnBox& operator=(TurnBox&&) noexcept = default;
-    AgentTurn& operator*() { return *m_turn; }
-    AgentTurn const& operator*() const { return *m_turn; }
-    AgentTurn* operator->() { return m_turn.get(); }
-    AgentTurn const* operator->() const { return m_turn.get(); }
-    bool operator==(TurnBox const& other) const { return *m_turn == *other.m_turn; }
-
-private:
-    std::unique_ptr<AgentTurn> m_turn;
-};
+// A row holds its turn out of line so that rows stay small; copies are deep.
+using TurnBox = zorv_core::Boxed<AgentTurn>;
 
 using Row = std::variant<Said, TurnBox>;
 

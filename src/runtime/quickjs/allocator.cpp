@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstdint>
 #include <malloc.h>
 #include <mutex>
+#include <sys/mman.h>
 
 namespace zorv_runtime::quickjs {
 
@@ -87,6 +89,19 @@ void keep_freed_memory() {
 JSMallocFunctions const& allocator() {
     keep_freed_memory();
     return functions;
+}
+
+void prefer_huge_pages(void* buffer, std::size_t bytes) {
+    constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+    // A smaller buffer is mostly served from memory the allocator keeps, whose pages
+    // are in already; a larger one is fresh memory from the system on each allocation.
+    constexpr std::size_t large = std::size_t{8} << 20;
+    if (bytes < large)
+        return;
+    auto const start = (reinterpret_cast<std::uintptr_t>(buffer) + huge_page - 1) & ~(huge_page - 1);
+    auto const end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(huge_page - 1);
+    if (end > start)
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 }

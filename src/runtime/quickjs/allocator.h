@@ -7,8 +7,15 @@
 
 #include <quickjs.h>
 
+#include <cstddef>
+
 namespace zorv_runtime::quickjs {
 
 JSMallocFunctions const& allocator();
+
+// Asks the system to back the whole 2 MiB pages of a large buffer that is about to be
+// written end to end with huge pages: each such page is then one fault instead of 512.
+// Only advice; smaller buffers are left alone.
+void prefer_huge_pages(void* buffer, std::size_t bytes);
 
 }

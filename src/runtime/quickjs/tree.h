@@ -16,6 +16,7 @@
 
 #include "core/json.h"
 #include "core/tree.h"
+#include "runtime/quickjs/chunked_list.h"
 
 #include <quickjs.h>
 
@@ -98,6 +99,10 @@ struct ComponentPart {
 // A fragment keeps no part; the root keeps a host's part for its nodes.
 using FiberPart = std::variant<std::monostate, HostPart, TextPart, ComponentPart>;
 
+// Whether the keys of a fiber's children are known to differ from one another; kept
+// until its children list changes.
+enum class ChildKeys : std::uint8_t { Unchecked, Distinct, Repeated };
+
 struct Fiber {
     std::uint64_t id = 0;
     Fiber* parent = nullptr;
@@ -108,6 +113,7 @@ struct Fiber {
     Tag tag = Tag::Root;
     zorv_core::tree::Kind kind = zorv_core::tree::Kind::Box;  // host
     bool dropped = false;
+    ChildKeys child_keys = ChildKeys::Unchecked;
 
     // The pass that planned changes for this fiber (which existed before it), and
     // where the pass keeps them.
@@ -192,6 +198,7 @@ private:
     bool reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueConst array, JSValueConst single,
                         Element* element);
     bool same_only_child(Pass& pass, Fiber* parent, Element& element, bool& done);
+    static bool distinct_child_keys(Fiber* parent);
     int same_text_child(Pass& pass, Fiber* child, JSValueConst item);
     bool rerender(Pass& pass, Fiber* found, Element& element);
     bool matches(Pass const& pass, Fiber const* fiber, Element const& element) const;
@@ -232,7 +239,7 @@ private:
     std::vector<std::string> m_at_fault;  // the components rendering when a pass failed
     std::vector<zorv_core::tree::Op> m_ops;
     std::vector<std::unique_ptr<Fiber>> m_dropped;  // freed at the end of a commit
-    std::vector<Pending> m_spare_pending;            // the room of the last pass's plans
+    ChunkedList<Pending> m_spare_pending;            // the room of the last pass's plans
 
     // The module's values, given by setup().
     JSValue m_render = JS_UNDEFINED;         // (id, type, props, name, mode, hooks) => what it returned

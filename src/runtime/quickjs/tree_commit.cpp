@@ -4,6 +4,8 @@
 // subtree joins a container that already exists last.
 #include "runtime/quickjs/tree_pass.h"
 
+#include "runtime/quickjs/allocator.h"
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -148,6 +150,7 @@ void Tree::apply_pending(Pending& pending, Commit& commit) {
             if (child->keep_stamp != keep)
                 commit.removals.emplace_back(child, fiber);
         fiber->children = std::move(pending.children);
+        fiber->child_keys = ChildKeys::Unchecked;
     }
     if (fiber->tag == Tag::Host && pending.has_props) {
         HostPart& host = fiber->host();
@@ -283,7 +286,8 @@ JSValue Tree::commit(Pass& pass) {
             commit.marked.push_back(container);
         }
     };
-    for (Pending& pending : pass.pending) {
+    for (std::size_t i = 0; i < pass.pending.size(); ++i) {
+        Pending& pending = pass.pending[i];
         bool moved = pending.has_children;
         apply_pending(pending, commit);
         if (moved)
@@ -297,7 +301,11 @@ JSValue Tree::commit(Pass& pass) {
     std::size_t new_nodes = 0;
     for (Fiber const* fiber : pass.created)
         new_nodes += fiber->tag == Tag::Host || fiber->tag == Tag::Text;
-    m_ops.reserve(m_ops.size() + commit.removals.size() + new_nodes + commit.updates.size() + new_nodes);
+    std::size_t const needed = m_ops.size() + commit.removals.size() + new_nodes + commit.updates.size() + new_nodes;
+    if (needed > m_ops.capacity()) {
+        m_ops.reserve(needed);
+        prefer_huge_pages(m_ops.data() + m_ops.size(), (m_ops.capacity() - m_ops.size()) * sizeof(tree::Op));
+    }
     // Containers that lost nodes, each with the set of them, in the order first met.
     std::vector<std::pair<Fiber*, std::unordered_set<std::uint64_t>>> emptied;
     std::unordered_map<Fiber*, std::size_t> emptied_at;
@@ -399,6 +407,7 @@ JSValue Tree::unmount() {
     for (Fiber* child : m_root->children)
         drop_subtree(child, commit);
     m_root->children.clear();
+    m_root->child_keys = ChildKeys::Unchecked;
     m_root->host().nodes.clear();
     for (auto& fiber : m_dropped)
         free_fiber(fiber.get());

@@ -41,7 +41,9 @@ struct Tree::Pending {
 
 struct Tree::Pass {
     std::uint32_t stamp = 0;
-    std::vector<Pending> pending;  // in the order each fiber's first change was planned
+    // In the order each fiber's first change was planned; an update of a long list plans
+    // one for every fiber of it.
+    ChunkedList<Pending> pending;
     std::vector<Fiber*> created;  // fibers made in the pass, in creation order
     std::vector<JSValue> effects; // effect slots that asked to run, in render order
     std::uint64_t first_new = 0;  // a fiber id below it existed before the pass

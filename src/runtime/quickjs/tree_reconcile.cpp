@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zorv_runtime::quickjs {
 
@@ -318,6 +319,22 @@ bool Tree::reconcile_items(Pass& pass, Fiber* parent, Children const& items) {
     return ok && reconcile_list(pass, parent, length, items.value, JS_UNDEFINED, nullptr);
 }
 
+bool Tree::distinct_child_keys(Fiber* parent) {
+    if (parent->child_keys == ChildKeys::Unchecked) {
+        // A position is the key of at most one child; only text keys may repeat.
+        std::unordered_set<std::string_view> names;
+        names.reserve(parent->children.size());
+        parent->child_keys = ChildKeys::Distinct;
+        for (Fiber const* child : parent->children) {
+            if (child->key.named && !names.insert(child->key.name).second) {
+                parent->child_keys = ChildKeys::Repeated;
+                break;
+            }
+        }
+    }
+    return parent->child_keys == ChildKeys::Distinct;
+}
+
 // Matches `count` children, each the item of `array` at its position, or `single`, or
 // the element given already read, against the parent's older children.
 bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueConst array, JSValueConst single,
@@ -336,12 +353,24 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
         if (same != 0)
             return same > 0;
     }
+    // A long list whose old children's keys all differ is matched in place while its keys
+    // keep their old order, the common case of a re-render; the map of the old children
+    // by key is made at the first element that does not find its child in its place.
+    // With no key twice, the child in place is the one the map gives, and each key given
+    // out once is each child given out once. Where a key repeats, the map decides, so
+    // that the last old child with the key is the one found.
     std::unique_ptr<OldChildren> old;
     std::uint32_t taken = 0;
-    if (before.size() > short_list)
-        old = std::make_unique<OldChildren>(before);
-    else if (!before.empty())
+    bool in_place = false;
+    if (before.size() > short_list) {
+        in_place = distinct_child_keys(parent);
+        if (in_place)
+            taken = ++m_stamp;
+        else
+            old = std::make_unique<OldChildren>(before);
+    } else if (!before.empty()) {
         taken = ++m_stamp;
+    }
     // The new children list is only made once it departs from the old one: most updates
     // give every parent the children it had.
     std::vector<Fiber*> list;
@@ -368,12 +397,25 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
         Fiber* found = nullptr;
         // A position is the key of at most one child, so an unkeyed element finds the
         // child at its own place without a search when that child has it as its key.
-        if (!key.named && i < before.size() && !before[i]->key.named && before[i]->key.index == position)
+        if (!key.named && i < before.size() && !before[i]->key.named && before[i]->key.index == position) {
             found = before[i];
-        else if (old)
+        } else if (in_place) {
+            if (i < before.size() && before[i]->key == key) {
+                found = before[i];
+            } else {
+                if (!old)
+                    old = std::make_unique<OldChildren>(before);
+                found = old->take(key);
+            }
+            if (found && found->taken_stamp == taken)
+                found = nullptr;
+            else if (found)
+                found->taken_stamp = taken;
+        } else if (old) {
             found = old->take(key);
-        else if (taken != 0)
+        } else if (taken != 0) {
             found = take_short(before, key, taken);
+        }
         bool ok = true;
         Fiber* child = nullptr;
         if (!found || !matches(pass, found, element)) {
@@ -407,8 +449,8 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
 }
 
 void Tree::rollback(Pass& pass) {
-    for (Pending& pending : pass.pending)
-        release_pending(pending);
+    for (std::size_t i = 0; i < pass.pending.size(); ++i)
+        release_pending(pass.pending[i]);
     pass.pending.clear();
     for (Fiber* fiber : pass.created) {
         auto found = m_fibers.find(fiber->id);
