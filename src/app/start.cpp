@@ -711,17 +711,16 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
                                    std::function<void(settings::LayoutAnswer)> done) {
         auto program = weak.lock();
         if (!program)
-            return;
+            return false;
         auto space = program->live->host()->space(id);
-        if (!space) {
-            done(tl::make_unexpected(std::move(space).error()));
-            return;
-        }
+        if (!space)
+            return false;
         // The change is store work of the window: the worker holds its token until it ends.
         auto token = program->shell ? program->shell->track_store_work() : nullptr;
         live::spawn(program->pool.get_executor(),
                     [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
             .then(program->ui->get_executor(), std::move(done));
+        return true;
     };
     keeping.themes.refresh_spaces = [weak] {
         auto program = weak.lock();

@@ -1,8 +1,10 @@
 // Running apps in the window: the rules of the app screens, and real apps of a real space
 // run by the real runtime and drawn in the shell's main panel on the headless host.
+#include "app/screens/settings/keeping.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/field_entities.h"
+#include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/shell/window_hands.h"
@@ -722,6 +724,108 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     EXPECT_EQ(layouts.size(), 1u) << "started once";
 }
 
+// While the host cannot open the open space, each frame asks again and the built-in sidebar
+// shows; once it opens, the layout app starts, once.
+TEST(ShellLayout, EveryFrameTriesAnUnopenedSpaceAgain) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    std::vector<std::string> asked;
+    bool opens = false;
+    w.shell->running.open_space = [&, host = w.live->host()](std::string const& id) -> zorv_core::Result<zorv_host::space::Space> {
+        asked.push_back(id);
+        if (!opens)
+            return zorv_core::make_unexpected(zorv_core::Error::failed("the space's folder is being moved"));
+        return host->space(id);
+    };
+    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
+    auto const& layouts = w.shell->running.layouts->by_space;
+    auto frame = [&] {
+        w.window->window().refresh();
+        w.window->run_until_idle();
+    };
+    for (int n = 0; n < 3; ++n) {
+        auto const before = std::count(asked.begin(), asked.end(), w.shell->nav.space);
+        frame();
+        EXPECT_GT(std::count(asked.begin(), asked.end(), w.shell->nav.space), before) << "frame " << n << " asks again";
+        EXPECT_TRUE(layouts.empty());
+        EXPECT_TRUE(w.window->bounds("sidebar")) << "the built-in sidebar shows meanwhile";
+        EXPECT_FALSE(w.window->bounds("layout-window"));
+    }
+    opens = true;
+    frame();
+    ASSERT_EQ(layouts.size(), 1u);
+    auto const started = layouts.begin()->second.id();
+    ASSERT_TRUE(w.until([&] { return layouts.begin()->second.read().drawn().has_value(); }));
+    frame();
+    EXPECT_TRUE(w.window->bounds("layout-window"));
+    asked.clear();
+    frame();
+    frame();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), w.shell->nav.space), 0) << "a started entry is used as it is";
+    EXPECT_EQ(layouts.begin()->second.id(), started);
+}
+
+// A layout step reloads the layout app of its space at once: new code in the app's folder
+// shows without the space telling of a change.
+TEST(ShellLayout, ALayoutStepReloadsTheSpacesLayoutApp) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    auto const& layouts = w.shell->running.layouts->by_space;
+    ASSERT_EQ(layouts.size(), 1u);
+    auto const layout = layouts.begin()->second;
+    ASSERT_TRUE(w.until([&] { return layout.read().drawn() == layout::DrawnWindow::WithSidebar; }));
+
+    auto const home = w.live->host()->home().value();
+    auto const entry = home.apps_dir() / layout::layout_app_id / "app.tsx";
+    ASSERT_TRUE(fs::exists(entry));
+    zorv_test::put_file(entry, "import { AppArea } from \"zorv/layout\";\n\n"
+                               "export default function Layout() {\n  return <AppArea />;\n}\n");
+    std::vector<std::string> asked;
+    settings::Keeping keeping;
+    keeping.change_layout = [&asked](std::string const& space, settings::LayoutWork const&,
+                                     std::function<void(settings::LayoutAnswer)> done) {
+        asked.push_back(space);
+        done(std::optional<settings::TakenBack>{});
+        return true;
+    };
+    w.host.app().set_global(std::move(keeping));
+    std::size_t option = 0;  // the home space's entry in the page's space list, after "All spaces"
+    auto& spaces = w.shell->data.workspace.spaces;
+    for (std::size_t i = 0; i < spaces.size(); ++i)
+        if (spaces[i].id == home.id()) {
+            spaces[i].layout_seen = zorv_host::space::SeenLayout{false, false, true, false, true};
+            option = i + 1;
+        }
+    ASSERT_GT(option, 0u);
+    w.shell->navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Appearance); });
+    w.window->window().refresh();
+    w.window->run_until_idle();
+    ASSERT_TRUE(w.window->click_element("theme-space"));
+    w.window->run_until_idle();
+    ASSERT_TRUE(w.window->click_element("theme-space-option-" + std::to_string(option)));
+    w.window->run_until_idle();
+    auto const waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    w.until([&] { return std::chrono::steady_clock::now() > waited; });
+    EXPECT_EQ(layout.read().drawn(), layout::DrawnWindow::WithSidebar) << "the new code waits for a reload";
+    // The page scrolls the choice into the window's 800 px.
+    for (int n = 0; n < 10; ++n) {
+        auto choice = w.window->bounds("use-official-layout");
+        ASSERT_TRUE(choice);
+        if (choice->origin.y + choice->size.height < 780)
+            break;
+        w.window->scroll({choice->origin.x, 400}, {0, -200});
+        w.window->run_until_idle();
+    }
+    ASSERT_TRUE(w.window->click_element("use-official-layout"));
+    w.window->run_until_idle();
+    EXPECT_EQ(asked, (std::vector<std::string>{home.id()}));
+    EXPECT_TRUE(w.until([&] { return layout.read().drawn() == layout::DrawnWindow::WithoutSidebar; }))
+        << "the step reloaded the layout app";
+}
+
 }
 }
 
@@ -874,6 +978,125 @@ TEST(ShellApps, AnAppsSavesAreAnsweredInTurn) {
     panels[1].done(std::nullopt);
     EXPECT_TRUE(w.shows("saver", "true false")) << "saved, then closed without a path";
     EXPECT_FALSE(fs::exists(out / "b.txt"));
+}
+
+// The paper of this computer as the request loop reaches it: the titles printed.
+struct PrintedPaper final : paper::Paper {
+    std::vector<std::string>* heard;
+    explicit PrintedPaper(std::vector<std::string>* to) : heard(to) {}
+    void print(paper::Page const& page) override {
+        heard->push_back("print " + page.title.value_or("untitled") +
+                         (page.html.find("tea") != std::string::npos ? " with tea" : ""));
+    }
+    zorv_core::Result<void> pdf(paper::Page const&, fs::path const&) override { return {}; }
+};
+
+// Each request of a running app reaches its service of this computer in the order the app
+// sent it; a pick holds the requests after it until its panel answers, and each promise
+// gets its answer: the kept files or an empty list for a pick, nothing for the others.
+TEST(ShellApps, AnAppsRequestsReachTheirServicesInTurn) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto const space = w.live->host()->home().value();
+    struct Row {
+        std::string call;   // what the button's handler calls, in this order
+        std::string heard;  // what the service heard of it
+    };
+    std::vector<Row> const rows{
+        {"setBadge(3)", "badge " + space.id() + "/asker 3"},
+        {"pickFile()", "pick one"},
+        {"notify(\"Rent is due\", { body: \"Tomorrow\" })", "notice " + space.id() + " asker Asker: Rent is due / Tomorrow"},
+        {"openLink(\"https://example.com/a?b=1\")", "open https://example.com/a?b=1"},
+        {"print({ title: \"Week\", markdown: \"- tea\" })", "print Week with tea"},
+        {"setBadge(true)", "badge " + space.id() + "/asker dot"},
+        {"notify(\"Paid\")", "notice " + space.id() + " asker Asker: Paid"},
+        {"setBadge(null)", "badge " + space.id() + "/asker none"},
+    };
+    std::vector<std::string> heard;
+    std::vector<app_area::PathsDone> panels;
+    app_area::TheMac mac;
+    mac.open_panel = [&](bool several, app_area::PathsDone done) {
+        heard.push_back(several ? "pick several" : "pick one");
+        panels.push_back(std::move(done));
+    };
+    mac.open_url = [&](std::string const& address) { heard.push_back("open " + address); };
+    mac.notice = [&](notices::Notice notice) {
+        heard.push_back("notice " + notice.space + " " + notice.app + " " + notice.title + ": " + notice.subtitle +
+                        (notice.body ? " / " + *notice.body : ""));
+    };
+    mac.badge = [&](std::string const& in, std::string const& app, zorv_runtime::Badge const& badge) {
+        std::string shown = "none";
+        if (auto const* count = std::get_if<zorv_runtime::badge::Count>(&badge))
+            shown = std::to_string(count->count);
+        else if (std::holds_alternative<zorv_runtime::badge::Dot>(badge))
+            shown = "dot";
+        heard.push_back("badge " + in + "/" + app + " " + shown);
+        return true;
+    };
+    mac.paper = std::make_shared<PrintedPaper>(&heard);
+    auto faults = std::make_shared<std::function<void(app_area::AppFault)> const>(
+        [](app_area::AppFault fault) { ADD_FAILURE() << fault.message; });
+    w.shell->running.apps = std::make_shared<LiveApps>(zorv_runtime::Locale::English, 1, mac, faults, nullptr, nullptr);
+
+    // The handler makes the calls of the rows and shows what each gave back, then the
+    // names of the files its pick got.
+    std::string calls;
+    for (auto const& row : rows)
+        calls += "      " + row.call + ",\n";
+    std::map<std::string, std::string> const asker{
+        {"app.json", R"({"id": "asker", "name": "Asker", "icon": "list", "color": "blue"})"},
+        {"app.tsx", "import { Box, Button, Text, notify, openLink, pickFile, print, setBadge, useState } from \"zorv\";\n\n"
+                    "export default function Asker() {\n"
+                    "  const [said, setSaid] = useState(\"none\");\n"
+                    "  const [again, setAgain] = useState(\"none\");\n"
+                    "  const ask = () => {\n"
+                    "    const given = [\n" + calls + "    ];\n"
+                    "    const pick = given.find((g) => g instanceof Promise);\n"
+                    "    const plain = given.filter((g) => !(g instanceof Promise)).map((g) => typeof g).join(\",\");\n"
+                    "    pick.then((files) => setSaid(`${plain} | ${files.map((f) => f.name).join(\",\")}`));\n"
+                    "  };\n"
+                    "  const pickAgain = () => pickFile({ multiple: true }).then((files) => setAgain(`${files.length} files`));\n"
+                    "  return (\n    <Box gap={4} padding={4}>\n"
+                    "      <Text>{said}</Text>\n"
+                    "      <Text>{again}</Text>\n"
+                    "      <Button label=\"Ask\" onPress={ask} />\n"
+                    "      <Button label=\"Again\" onPress={pickAgain} />\n"
+                    "    </Box>\n  );\n}\n"}};
+    ASSERT_EQ(zorv_test::land(space, "asker", asker), "");
+    chrome::refresh_spaces(*w.live, *w.shell);
+    w.open("asker");
+    ASSERT_TRUE(w.shows("asker", "none"));
+    std::vector<std::string> buttons;
+    for (auto const& [id, node] : w.screen("asker")->view().read().mirror().nodes())
+        if (node.kind == tree::Kind::Button)
+            buttons.push_back("node#" + std::to_string(id));
+    ASSERT_EQ(buttons.size(), 2u);
+    std::sort(buttons.begin(), buttons.end(), [](std::string const& a, std::string const& b) {
+        return std::stoul(a.substr(5)) < std::stoul(b.substr(5));
+    });
+
+    ASSERT_TRUE(w.window->click_element(buttons[0]));
+    ASSERT_TRUE(w.until([&] { return !panels.empty(); }));
+    auto const waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    w.until([&] { return std::chrono::steady_clock::now() > waited; });
+    EXPECT_EQ(heard, (std::vector<std::string>{rows[0].heard, rows[1].heard})) << "the requests after the pick wait for its panel";
+    auto const note = w.root.path / "note.txt";
+    zorv_test::put_file(note, "bread, tea");
+    panels[0](app_area::Paths{note});
+    ASSERT_TRUE(w.until([&] { return heard.size() == rows.size(); }));
+    std::vector<std::string> expected;
+    for (auto const& row : rows)
+        expected.push_back(row.heard);
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(w.shows("asker", "undefined,undefined,undefined,undefined,undefined,undefined,undefined | note.txt"))
+        << "the others answer nothing; the pick resolves with the file the space keeps";
+
+    // A pick whose panel is closed resolves with an empty list.
+    ASSERT_TRUE(w.window->click_element(buttons[1]));
+    ASSERT_TRUE(w.until([&] { return panels.size() == 2; }));
+    EXPECT_EQ(heard.back(), "pick several");
+    panels[1](std::nullopt);
+    EXPECT_TRUE(w.shows("asker", "0 files"));
 }
 
 // A paper document an app saves is written as a PDF: qpdf finds its structure sound, poppler

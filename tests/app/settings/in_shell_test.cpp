@@ -2,6 +2,7 @@
 #include "app/screens/fixture.h"
 #include "app/keys.h"
 #include "app/screens/settings/keeping.h"
+#include "app/screens/settings/layout_step.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/updates/service.h"
@@ -257,57 +258,166 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
 }
 
 // The Appearance page's layout choice and its step through the window's keeping: the choice
-// becomes a step that Undo takes back, and Redo asks for exactly what that Undo took.
-TEST(SettingsInShell, LayoutChoicesAndTheirStep) {
-    Wired r;
+// becomes a step that Undo takes back, and Redo asks for exactly what that Undo took. The
+// host's answers come later, as from the worker pool.
+struct LayoutWired : Wired {
     std::vector<std::string> asked;
-    std::vector<LayoutAnswer> answers;  // the answers still to give, first first
-    r.host.app().global<Keeping>().change_layout = [&](std::string const& space, LayoutWork const& work,
-                                                       std::function<void(LayoutAnswer)> done) {
-        if (auto const* choice = std::get_if<LayoutChoice>(&work))
-            asked.push_back(space + " choice " + std::to_string(static_cast<int>(*choice)));
-        else {
-            auto const& back = std::get<LayoutTakeBack>(work);
-            asked.push_back(space + (back.redo ? " redo" : " undo") + (back.own ? " own" : "") +
-                            (back.only ? " only " + std::to_string(*back.only) : ""));
+    std::vector<std::function<void(LayoutAnswer)>> waiting;  // the works still to answer, first first
+    bool opens = true;                                        // whether the host opens the space
+
+    LayoutWired() {
+        host.app().global<Keeping>().change_layout = [this](std::string const& space, LayoutWork const& work,
+                                                            std::function<void(LayoutAnswer)> done) {
+            if (!opens)
+                return false;
+            if (auto const* choice = std::get_if<LayoutChoice>(&work))
+                asked.push_back(space + " choice " + std::to_string(static_cast<int>(*choice)));
+            else {
+                auto const& back = std::get<LayoutTakeBack>(work);
+                asked.push_back(space + (back.redo ? " redo" : " undo") + (back.own ? " own" : "") +
+                                (back.only ? " only " + std::to_string(*back.only) : ""));
+            }
+            waiting.push_back(std::move(done));
+            return true;
+        };
+        live::workspace::Space work;
+        work.id = "work";
+        work.name = "Work";
+        work.layout_seen = zorv_host::space::SeenLayout{true, true, false, false, true};
+        shell.data.workspace.spaces.push_back(work);
+        shell.data.workspace.spaces[0].layout_seen = zorv_host::space::SeenLayout{false, false, true, false, true};
+        page(nav::SettingsPage::Appearance);
+    }
+    // Answers the work still waiting at `which`, the first by default; the log lines it wrote.
+    std::string answer(LayoutAnswer given, std::size_t which = 0) {
+        if (which >= waiting.size()) {
+            ADD_FAILURE() << "no layout work waits at " << which;
+            return {};
         }
-        ASSERT_FALSE(answers.empty());
-        auto answer = std::move(answers.front());
-        answers.erase(answers.begin());
-        done(std::move(answer));
-    };
-    r.shell.data.workspace.spaces[0].layout_seen = zorv_host::space::SeenLayout{false, false, true, false, true};
-    r.page(nav::SettingsPage::Appearance);
-    ASSERT_TRUE(r.press("theme-space"));
-    ASSERT_TRUE(r.press("theme-space-option-1"));
+        auto done = std::move(waiting[which]);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(which));
+        ::testing::internal::CaptureStderr();
+        done(std::move(given));
+        auto logged = ::testing::internal::GetCapturedStderr();
+        w->window().refresh();
+        w->run_until_idle();
+        return logged;
+    }
+    void edit(std::string const& option) {
+        ASSERT_TRUE(press("theme-space"));
+        ASSERT_TRUE(press("theme-space-option-" + option));
+    }
+};
+
+TEST(SettingsInShell, LayoutChoicesAndTheirStep) {
+    LayoutWired r;
+    r.edit("1");
     EXPECT_FALSE(r.w->bounds("undo-layout-step"));
 
-    answers.push_back(std::optional<TakenBack>{});
     ASSERT_TRUE(r.press("use-official-layout"));
+    EXPECT_FALSE(r.w->bounds("undo-layout-step")) << "while a choice runs the step stays as it was";
+    EXPECT_EQ(r.answer(std::optional<TakenBack>{}), "");
     ASSERT_TRUE(r.w->bounds("undo-layout-step"));
     EXPECT_FALSE(r.w->bounds("layout-step-note"));
 
-    answers.push_back(std::optional<TakenBack>{TakenBack{"Go back to the official Default Layout", 42}});
     ASSERT_TRUE(r.press("undo-layout-step"));
-    EXPECT_TRUE(r.w->bounds("layout-step-note"));
+    EXPECT_FALSE(r.step_note) << "undoing shows no text";
+    r.answer(std::optional<TakenBack>{TakenBack{"Go back to the official Default Layout", 42}});
     EXPECT_EQ(r.step_note, "Undid \xE2\x80\x9CGo back to the official Default Layout\xE2\x80\x9D.");
     ASSERT_TRUE(r.w->bounds("redo-layout-step"));
 
     // The last undone change is no longer this one: the note says so and no button is left.
-    answers.push_back(std::optional<TakenBack>{});
     ASSERT_TRUE(r.press("redo-layout-step"));
+    EXPECT_EQ(r.step_note, "Undid \xE2\x80\x9CGo back to the official Default Layout\xE2\x80\x9D.") << "redoing keeps the text";
+    EXPECT_EQ(r.answer(std::optional<TakenBack>{}), "") << "nothing to bring back is not logged";
     EXPECT_EQ(r.step_note, "It changed again since, so this can't come back.");
     EXPECT_FALSE(r.w->bounds("redo-layout-step"));
     EXPECT_FALSE(r.w->bounds("undo-layout-step"));
 
-    // A choice that fails is a note of its own.
-    answers.push_back(zorv_core::make_unexpected(zorv_core::Error::failed("the cloud can't be reached")));
+    // A choice that fails is a note of its own, and logged; an undo that fails is not logged.
     ASSERT_TRUE(r.press("use-official-layout"));
+    auto logged = r.answer(zorv_core::make_unexpected(zorv_core::Error::failed("the cloud can't be reached")));
+    EXPECT_NE(logged.find("the layout could not change: the cloud can't be reached"), std::string::npos) << logged;
     EXPECT_TRUE(r.w->bounds("layout-step-note"));
     EXPECT_FALSE(r.w->bounds("undo-layout-step"));
     EXPECT_EQ(r.step_note, "the cloud can't be reached.") << "the message as it came, with a full stop";
-    EXPECT_EQ(asked, (std::vector<std::string>{"home choice 1", "home undo", "home redo only 42", "home choice 1"}));
-    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(r.press("use-official-layout"));
+    r.answer(std::optional<TakenBack>{});
+    ASSERT_TRUE(r.press("undo-layout-step"));
+    EXPECT_EQ(r.answer(zorv_core::make_unexpected(zorv_core::Error::failed("the store is locked"))), "");
+    EXPECT_EQ(r.step_note, "the store is locked.");
+    EXPECT_EQ(r.asked, (std::vector<std::string>{"home choice 1", "home undo", "home redo only 42", "home choice 1",
+                                                 "home choice 1", "home undo"}));
+}
+
+// The last step to finish is the one shown, with the space it was made in; a space the host
+// cannot open changes nothing.
+TEST(SettingsInShell, OverlappingLayoutStepsAndAnUnopenedSpace) {
+    LayoutWired r;
+    r.edit("1");
+    ASSERT_TRUE(r.press("use-official-layout"));
+    r.answer(std::optional<TakenBack>{});
+    ASSERT_TRUE(r.press("undo-layout-step"));
+
+    // Another space's choice finishes first; the undo of the home space finishes after it.
+    r.edit("2");
+    ASSERT_TRUE(r.press("use-space-layout"));
+    ASSERT_EQ(r.waiting.size(), 2u);
+    r.answer(std::optional<TakenBack>{}, 1);
+    ASSERT_TRUE(r.w->bounds("undo-layout-step"));
+    r.answer(std::optional<TakenBack>{TakenBack{"Use your own layout", 7}});
+    EXPECT_FALSE(r.w->bounds("undo-layout-step")) << "the step is the home space's now";
+    r.edit("1");
+    EXPECT_EQ(r.step_note, "Undid \xE2\x80\x9CUse your own layout\xE2\x80\x9D.");
+    ASSERT_TRUE(r.press("redo-layout-step"));
+    EXPECT_EQ(r.asked.back(), "home redo only 7") << "the commit that undo landed as";
+
+    // The choice that goes back to the space's layout concerns the person's own layout.
+    r.answer(std::optional<TakenBack>{TakenBack{"", std::nullopt}});
+    r.edit("2");
+    ASSERT_TRUE(r.press("use-space-layout"));
+    r.answer(std::optional<TakenBack>{});
+    ASSERT_TRUE(r.press("undo-layout-step"));
+    EXPECT_EQ(r.asked.back(), "work undo own");
+    r.answer(std::optional<TakenBack>{TakenBack{"Use Work's layout", 9}});
+
+    r.opens = false;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(r.press("redo-layout-step"));
+    ASSERT_TRUE(r.press("use-own-layout-for-everyone"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(r.step_note, "Undid \xE2\x80\x9CUse Work's layout\xE2\x80\x9D.") << "nothing changed";
+    EXPECT_TRUE(r.w->bounds("redo-layout-step"));
+    EXPECT_TRUE(r.waiting.empty());
+}
+
+// The states of a step: Undo is taken in any of them, Redo only of an undone step.
+TEST(SettingsInShell, LayoutStepStates) {
+    using State = LayoutStep::State;
+    EXPECT_FALSE(layout_step::undoing(std::nullopt));
+    EXPECT_FALSE(layout_step::redoing(std::nullopt));
+    struct Case {
+        State state;
+        bool redo;
+    };
+    for (auto [state, redo] : {Case{State::Changed, false}, Case{State::Undoing, false}, Case{State::Undone, true},
+                               Case{State::Redoing, false}, Case{State::Noted, false}}) {
+        LayoutStep const step{"home", state, std::string("a note"), true, 42};
+        auto undoing = layout_step::undoing(step);
+        ASSERT_TRUE(undoing) << static_cast<int>(state);
+        EXPECT_EQ(*undoing, (LayoutStep{"home", State::Undoing, std::nullopt, true, 42}));
+        auto redoing = layout_step::redoing(step);
+        EXPECT_EQ(redoing.has_value(), redo) << static_cast<int>(state);
+        if (redoing) {
+            EXPECT_EQ(*redoing, (LayoutStep{"home", State::Redoing, std::string("a note"), true, 42}));
+        }
+    }
+    // A redo that lands leaves no text and no undone commit.
+    EXPECT_EQ(layout_step::redone("home", false, std::optional<TakenBack>{TakenBack{"x", 3}}),
+              (LayoutStep{"home", State::Changed, std::nullopt, false, std::nullopt}));
+    auto error = zorv_core::Error::failed("the store is locked").context("the layout could not be read");
+    EXPECT_EQ(layout_step::undone("home", true, zorv_core::make_unexpected(error)).note,
+              "the layout could not be read: the store is locked.");
 }
 
 }

@@ -3,8 +3,10 @@
 #include "app/flows/flows.h"
 #include "app/log.h"
 #include "app/screens/settings/keeping.h"
+#include "app/screens/settings/layout_step.h"
 #include "app/screens/settings/settings.h"
 #include "app/shell/field_entities.h"
+#include "app/shell/layout_app.h"
 #include "app/shell/view.h"
 #include "app/time.h"
 #include "app/updates/service.h"
@@ -20,15 +22,6 @@ namespace zorv_mac::settings {
 namespace {
 
 using shell::FieldId;
-
-// A failed layout step as the page shows it: the message and its causes, and a full stop;
-// the first letter stays as the host wrote it.
-std::string failure_note(zorv_core::Error const& error) {
-    auto note = error.to_string();
-    if (note.empty() || note.back() != '.')
-        note += '.';
-    return note;
-}
 
 // The page's operations: navigation and the editing state here, the sharing, cloud and MCP
 // flows on the Shell's flows, the rest through the window's `Keeping`. What neither is
@@ -212,60 +205,52 @@ public:
     ~ShellCalls() override { *m_alive = false; }
 
 private:
-    // A layout choice runs in the background; it becomes the page's layout step, which
-    // Undo can take back, or a note with the failure.
+    // A layout choice runs in the background; when it finishes it becomes the page's layout
+    // step, which Undo can take back, or a note with the failure. Until then the step shown
+    // stays as it was; a space the host cannot open changes nothing.
     void choose_layout(std::string const& space, LayoutChoice choice) {
         if (!keeping().change_layout)
             return missing("the layout");
         bool own = choice == LayoutChoice::UseSpaceLayout;
-        keeping().change_layout(space, choice, [this, alive = m_alive, space, own](LayoutAnswer answer) {
+        (void)keeping().change_layout(space, choice, [this, alive = m_alive, space, own](LayoutAnswer answer) {
             if (!*alive)
                 return;
-            LayoutStep step{space, LayoutStep::State::Changed, std::nullopt, own, std::nullopt};
-            if (!answer) {
+            if (!answer)
                 log::failed("the layout could not change", answer.error());
-                step.state = LayoutStep::State::Noted;
-                step.note = failure_note(answer.error());
-            }
-            editor.layout_step = std::move(step);
-            layout_changed();
+            editor.layout_step = layout_step::chosen(space, own, answer);
+            layout_changed(space);
         });
     }
     // Undo takes back the step's change; Redo brings back exactly what that Undo took, or
-    // says it changed again since.
+    // says it changed again since. Either shows as running until the host answers; the
+    // answer is recorded with the space and flag of the step it acted on, whatever step
+    // is shown by then.
     void take_back_layout_step(bool redo) {
-        auto& step = editor.layout_step;
-        using State = LayoutStep::State;
-        if (!step || step->state != (redo ? State::Undone : State::Changed))
+        auto running = redo ? layout_step::redoing(editor.layout_step) : layout_step::undoing(editor.layout_step);
+        if (!running)
             return;
         if (!keeping().change_layout)
             return missing(redo ? "redoing the layout step" : "undoing the layout step");
-        step->state = redo ? State::Redoing : State::Undoing;
-        LayoutTakeBack work{step->own, redo, redo ? step->undone : std::nullopt};
-        keeping().change_layout(step->space, work, [this, alive = m_alive, space = step->space, redo](LayoutAnswer answer) {
-            if (!*alive || !editor.layout_step || editor.layout_step->space != space)
-                return;
-            auto& now = *editor.layout_step;
-            if (!answer) {
-                log::failed("the layout could not change", answer.error());
-                now.state = State::Noted;
-                now.note = failure_note(answer.error());
-            } else if (!*answer) {
-                now.state = State::Noted;
-                now.note = redo ? "It changed again since, so this can't come back." : "There is no change to the layout to undo.";
-            } else if (redo) {
-                now.state = State::Changed;
-                now.note.reset();
-                now.undone.reset();
-            } else {
-                now.state = State::Undone;
-                now.note = "Undid \xE2\x80\x9C" + (*answer)->summary + "\xE2\x80\x9D.";
-                now.undone = (*answer)->commit;
-            }
-            layout_changed();
-        });
+        LayoutTakeBack work{running->own, redo, redo ? running->undone : std::nullopt};
+        auto shown = std::exchange(editor.layout_step, running);
+        bool started = keeping().change_layout(
+            running->space, work, [this, alive = m_alive, space = running->space, own = running->own, redo](LayoutAnswer answer) {
+                if (!*alive)
+                    return;
+                editor.layout_step = redo ? layout_step::redone(space, own, answer) : layout_step::undone(space, own, answer);
+                layout_changed(space);
+            });
+        if (!started)
+            editor.layout_step = std::move(shown);
+        m_shell.tell(shell::ask::Redraw{});
     }
-    void layout_changed() {
+    // After a step the space's layout app runs the layout's code as it now stands, and the
+    // spaces are read again for their look and roles.
+    void layout_changed(std::string const& space) {
+        if (auto const& layouts = m_shell.running.layouts)
+            if (auto found = layouts->by_space.find(space); found != layouts->by_space.end())
+                if (auto const& handle = found->second.read().app())
+                    handle->reload();
         if (keeping().themes.refresh_spaces)
             keeping().themes.refresh_spaces();
         m_shell.tell(shell::ask::Redraw{});

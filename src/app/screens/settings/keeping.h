@@ -56,7 +56,8 @@ struct Keeping {
     std::function<void()> scan_again;
     shell::ThemeKeeping themes;
     // Runs the layout work on the space in the background; `done` is called on the UI thread.
-    std::function<void(std::string const& space, LayoutWork const& work, std::function<void(LayoutAnswer)> done)> change_layout;
+    // False, and `done` never called, when the space cannot be opened.
+    std::function<bool(std::string const& space, LayoutWork const& work, std::function<void(LayoutAnswer)> done)> change_layout;
 
     bool keeps() const { return static_cast<bool>(change_preferences); }
 };
