@@ -697,9 +697,15 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     grace.settle();
     auto const shared = grace.shell->nav.space;
     ASSERT_NE(grace.shell->data.workspace.find(shared), nullptr);
-    zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
+    // Grace's link hears the space's apps and members on a thread of its own.
+    for (int i = 0; i < 500; ++i) {
+        zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
+        grace.settle();
+        if (card(grace, shared) != "no card" && colour_of(grace, shared, "Ada") != "not listed")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
-    grace.settle();
     ada.settle();
     EXPECT_EQ(card(grace, shared), "Made by Ada") << "Grace's home names the app's maker";
     EXPECT_EQ(card(ada, "home"), "Made by you") << "Ada's home says she made it";
@@ -716,6 +722,11 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     grace.w->window().refresh();
     grace.w->run_until_idle();
     ASSERT_TRUE(grace.press("leave-space-confirm"));
+    // The cloud's answer to the leave may come after the flows fell quiet once.
+    for (int i = 0; i < 500 && grace.shell->data.workspace.find(shared); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        grace.settle();
+    }
     EXPECT_FALSE(grace.flows->removal_work.failed()) << grace.flows->removal_work.sentence;
     EXPECT_EQ(grace.shell->data.workspace.find(shared), nullptr);
     EXPECT_EQ(grace.shell->running.apps->find(shared, "todo"), nullptr) << "the left space's screens end with it";
