@@ -81,6 +81,25 @@ void add_steps(protocol::AppState& state, store::SqliteStore& store) {
     state.redo = step_of(zorv_data::history::last_undo(lister, state.id));
 }
 
+// Who made the app: the member behind the first commit that recorded its sources, by the
+// commit's member or else its person author. Devices show it on the app's card.
+std::optional<std::string> maker_of(store::SqliteStore& store, std::string const& app) {
+    store::ChangeQuery first;
+    first.app = app;
+    first.kinds = {store::CommitKind::Apply};
+    first.limit = 1;
+    auto const changes = store.changes(first);
+    if (!changes || changes->empty())
+        return std::nullopt;
+    auto const& change = changes->front();
+    if (change.member)
+        return change.member;
+    if (auto author = zorv_core::author::read(change.author))
+        if (auto const* person = std::get_if<zorv_core::author::Person>(&*author))
+            return person->member;
+    return std::nullopt;
+}
+
 zorv_data::catalog::TableId fresh_table_id() {
     auto const bytes = state::random_bytes(8);
     std::uint64_t bits = 0;
@@ -236,6 +255,7 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             add_steps(state, *m_store);
+            state.made_by = maker_of(*m_store, app);
             if (zorv_core::app::is_own_layout(app)) {
                 snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, state.undo, state.redo};
                 continue;
@@ -618,6 +638,7 @@ void Room::changed(store::Changed const& changed) {
                 continue;
             auto state = app_state(app, *sources, roles ? &*roles : nullptr);
             add_steps(state, *m_store);
+            state.made_by = maker_of(*m_store, app);
             if (sources->value.empty())
                 landed.removed.push_back(app);
             else

@@ -629,6 +629,109 @@ TEST_F(LiveCloud, MovingASpaceEndsTheScreensThatRanOverItsStoreOnThisComputer) {
         << "the screen over the store on this computer is gone with the move";
 }
 
+// A space Ada made on her computer and moved to the cloud, shared with Grace: each home
+// names the to-do app's maker as its person sees them, both windows colour Ada alike, and
+// leaving the space ends Grace's running screen of it.
+TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
+    namespace flows = zorv_mac::flows;
+    namespace app_area = zorv_mac::shell::app_area;
+    namespace ov = zorv_mac::shell::overlay;
+    using zorv_mac::shell::FieldId;
+    auto const run_apps = [](RootWindow& w, Root& root) {
+        w.shell->running.apps =
+            std::make_shared<app_area::LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, nullptr, nullptr, nullptr);
+        w.shell->running.open_space = [host = root.state->host()](std::string const& id) { return host->space(id); };
+    };
+    auto const card = [](RootWindow& w, std::string const& space) -> std::string {
+        auto found = w.shell->data.homes.find(space);
+        if (found == w.shell->data.homes.end() || found->second.apps.empty())
+            return "no card";
+        return found->second.apps.front().made_by;
+    };
+    auto const colour_of = [](RootWindow& w, std::string const& space, std::string const& name) -> std::string {
+        auto found = w.shell->data.homes.find(space);
+        if (found == w.shell->data.homes.end())
+            return "no home";
+        for (auto const& person : found->second.people)
+            if (person.name == name)
+                return person.color;
+        return "not listed";
+    };
+
+    Root ada_root("maker-ada", cloud->address);
+    RootWindow ada(ada_root);
+    ada.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
+    ada.settle();
+    ASSERT_TRUE(ada.signed_in());
+    std::map<std::string, std::string> const todo{
+        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
+        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
+    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
+    ada.settle();
+    EXPECT_EQ(card(ada, "home"), "Made by you");
+
+    ada.flows->ask_to_carry("home", zorv_mac::shell::CarryKind::ToCloud);
+    ada.flows->carry();
+    ada.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::carrying::Moved>(ada.flows->carry_state));
+    ada.flows->invite_to("home");
+    ada.settle();
+    ada.flows->choose_invitation(flows::InviteChoice::Whom, "one");
+    ada.flows->make_invitation("home");
+    ada.settle();
+    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
+    ASSERT_TRUE(made);
+
+    Root grace_root("maker-grace", cloud->address);
+    RootWindow grace(grace_root);
+    run_apps(grace, grace_root);
+    grace.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
+    grace.settle();
+    ASSERT_TRUE(grace.signed_in());
+    grace.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{made->invitation.link});
+    grace.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join));
+    grace.flows->accept_offer();
+    grace.settle();
+    auto const shared = grace.shell->nav.space;
+    ASSERT_NE(grace.shell->data.workspace.find(shared), nullptr);
+    // Grace's link hears the space's apps and members on a thread of its own.
+    for (int i = 0; i < 500; ++i) {
+        zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
+        grace.settle();
+        if (card(grace, shared) != "no card" && colour_of(grace, shared, "Ada") != "not listed")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
+    ada.settle();
+    EXPECT_EQ(card(grace, shared), "Made by Ada") << "Grace's home names the app's maker";
+    EXPECT_EQ(card(ada, "home"), "Made by you") << "Ada's home says she made it";
+    // The colour follows the member id alone: in the cloud Ada is her account, in both windows.
+    auto const account = ada_root.state->host()->space("home").value().link()->member_id();
+    ASSERT_TRUE(account);
+    auto const ada_there = zorv_core::host::Member::make(*account, "Ada").color;
+    EXPECT_EQ(colour_of(ada, "home", "Ada"), ada_there);
+    EXPECT_EQ(colour_of(grace, shared, "Ada"), ada_there) << "Grace's window colours Ada as Ada's does";
+
+    ASSERT_TRUE(grace.press("app-todo"));
+    ASSERT_NE(grace.shell->running.apps->find(shared, "todo"), nullptr) << "the app runs in Grace's window";
+    grace.shell->show(ov::LeaveSpace{shared});
+    grace.w->window().refresh();
+    grace.w->run_until_idle();
+    ASSERT_TRUE(grace.press("leave-space-confirm"));
+    // The cloud's answer to the leave may come after the flows fell quiet once.
+    for (int i = 0; i < 500 && grace.shell->data.workspace.find(shared); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        grace.settle();
+    }
+    EXPECT_FALSE(grace.flows->removal_work.failed()) << grace.flows->removal_work.sentence;
+    EXPECT_EQ(grace.shell->data.workspace.find(shared), nullptr);
+    EXPECT_EQ(grace.shell->running.apps->find(shared, "todo"), nullptr) << "the left space's screens end with it";
+}
+
 // A CSV brought into a cloud space through the window's import sheet: the sheet offers the
 // tables of the space's apps, the rows land in the service's store as one change, and the
 // notice's Undo takes them back there. The service's own export counts the rows.

@@ -196,12 +196,16 @@ SpaceHome home_of(zorv_host::space::Space const& space, workspace::Space const& 
         auto const& link = space.link();
         for (auto const& app : entry.apps) {
             auto const& manifest = app.manifest;
+            // The cloud names the maker by their member id; an author text naming a person
+            // ("person:<id>") is taken too.
             std::optional<std::string> maker;
             if (link)
-                if (auto state = link->app(manifest.id); state && state->made_by)
+                if (auto state = link->app(manifest.id); state && state->made_by) {
+                    maker = *state->made_by;
                     if (auto who = author::read(*state->made_by))
                         if (auto const* person = std::get_if<author::Person>(&*who))
                             maker = person->member;
+                }
             home.apps.push_back({manifest.id, manifest.name, manifest.color, icon_or_grid(manifest.icon, known),
                                  made_by(maker, members), manifest.description});
         }

@@ -21,6 +21,26 @@ std::string trimmed(std::string const& text) {
 
 }
 
+void space_left(Shell& shell, std::string const& id) {
+    forget_space(shell, id);
+    if (shell.running.apps)
+        shell.running.apps->forget_space(id);
+    if (shell.running.layouts)
+        shell.running.layouts->by_space.erase(id);
+}
+
+void space_removed(Shell& shell, std::string const& id) {
+    space_left(shell, id);
+    // A later space of the same id starts without the removed one's badges and grants.
+    if (shell.running.badges)
+        if (auto forgot = shell.running.badges->forget_space(id); !forgot)
+            log::failed("the removed space's badges could not be forgotten", forgot.error());
+    if (shell.running.permissions)
+        if (auto forgot = shell.running.permissions->forget_space(id); !forgot)
+            log::failed("the removed space's permissions could not be forgotten", forgot.error());
+    shell.data.chats.erase(id);
+}
+
 void remove_space(live::Live& live, Shell& shell, std::string const& id) {
     shell.overlay.reset();
     auto const* listed = shell.data.workspace.find(id);
@@ -34,19 +54,7 @@ void remove_space(live::Live& live, Shell& shell, std::string const& id) {
         shell.tell(ask::Redraw{});
         return;
     }
-    forget_space(shell, id);
-    if (shell.running.apps)
-        shell.running.apps->forget_space(id);
-    if (shell.running.layouts)
-        shell.running.layouts->by_space.erase(id);
-    // A later space of the same id starts without the removed one's badges and grants.
-    if (shell.running.badges)
-        if (auto forgot = shell.running.badges->forget_space(id); !forgot)
-            log::failed("the removed space's badges could not be forgotten", forgot.error());
-    if (shell.running.permissions)
-        if (auto forgot = shell.running.permissions->forget_space(id); !forgot)
-            log::failed("the removed space's permissions could not be forgotten", forgot.error());
-    shell.data.chats.erase(id);
+    space_removed(shell, id);
     refresh_spaces(live, shell);
     watch_spaces(shell);
     if (shell.nav.space == id)

@@ -16,6 +16,13 @@ bool answer(Ask const& asked, live::Live& live, Shell& shell);
 // flows' to make.
 void save_space_sheet(live::Live& live, Shell& shell);
 
+// A space leaves the window (moved, left or removed): its listeners end and its running
+// app screens and layout app drop, since they read it where it was.
+void space_left(Shell& shell, std::string const& id);
+// A space gone from this computer: it leaves the window, and its badges, grants and chat
+// go too, so that a later space of the same id starts afresh.
+void space_removed(Shell& shell, std::string const& id);
+
 // Removes a space from this computer (to the Trash). When the Trash refuses it, the space
 // stays open with its screens and the notice bar says why.
 void remove_space(live::Live& live, Shell& shell, std::string const& id);

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
+#include "app/shell/chrome_answers.h"
 #include "app/shell/feed_window.h"
 #include "app/shell/layout_app.h"
 
@@ -96,10 +97,18 @@ void FlowsWindow::refresh_spaces() {
 
 void FlowsWindow::remove_space(std::string const& space) {
     m_shell.overlay.reset();
-    shell::forget_space(m_shell, space);
+    // The person is no longer a member: the space leaves the window whether or not its
+    // folder here goes to the Trash; its badges, grants and chat go with the folder.
+    bool removed = true;
     if (m_live)
-        if (auto removed = m_live->remove_space(space); !removed)
-            log::failed("a space left in tallowin cloud stayed on this computer", removed.error());
+        if (auto next = m_live->remove_space(space); !next) {
+            log::failed("a space left in tallowin cloud stayed on this computer", next.error());
+            removed = false;
+        }
+    if (removed)
+        chrome::space_removed(m_shell, space);
+    else
+        chrome::space_left(m_shell, space);
     refresh_spaces();
     if (!m_shell.data.workspace.spaces.empty())
         m_shell.open_space_by_id(m_shell.data.workspace.spaces.front().id);
@@ -110,13 +119,7 @@ void FlowsWindow::watch_spaces() { shell::watch_spaces(m_shell); }
 // A space that moves lets go of everything that reached its store on this computer: its
 // feeds, its running app screens and its layout app; opening it again starts them anew
 // over the cloud link.
-void FlowsWindow::forget_space(std::string const& space) {
-    shell::forget_space(m_shell, space);
-    if (m_shell.running.apps)
-        m_shell.running.apps->forget_space(space);
-    if (m_shell.running.layouts)
-        m_shell.running.layouts->by_space.erase(space);
-}
+void FlowsWindow::forget_space(std::string const& space) { chrome::space_left(m_shell, space); }
 
 void FlowsWindow::notice(std::string message) {
     m_shell.notice = ShellNotice{message, std::nullopt, std::nullopt};
