@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     zorv_mac::check_worker::serve_if_asked();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int const failed = RUN_ALL_TESTS();
+    // A window's app engines are not joined when it goes (quitting does not wait for them), so
+    // one may still be starting when the last test ends; leaving without the static destructors
+    // keeps it from meeting libraries already torn down (the time zone database among them).
+    std::fflush(nullptr);
+    std::_Exit(failed);
 }
