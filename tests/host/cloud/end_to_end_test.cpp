@@ -114,7 +114,9 @@ TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
     data_host::AppData::of(ann_space, "notes")->write(note("milk"), ann_replies.reply());
     ASSERT_TRUE(wait_for(ben_link, [&] { return heard.titles() == std::vector<std::string>{"milk"}; }))
         << heard.answers.size() << " answers";
-    ASSERT_EQ(ann_replies.count(), 1u);
+    // The commit's reply comes back to Ann on her link's own thread, which may be after Ben
+    // heard the row.
+    ASSERT_TRUE(wait_for(ann_link, [&] { return ann_replies.count() == 1u; }));
     EXPECT_TRUE(ann_replies.got[0]);
 
     // Presence one way, a pointer the other.
