@@ -44,6 +44,13 @@
 
 namespace {
 
+// A to-do app with one table, as the tests land it in a space.
+std::map<std::string, std::string> todo_app() {
+    return {{"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
+            {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
+            {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+}
+
 namespace fs = std::filesystem;
 namespace live = zorv_mac::live;
 using zorv_test::DevCloud;
@@ -607,10 +614,7 @@ TEST_F(LiveCloud, MovingASpaceEndsTheScreensThatRanOverItsStoreOnThisComputer) {
     ada.shell->on_field(zorv_mac::shell::FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
     ada.settle();
     ASSERT_TRUE(ada.signed_in());
-    std::map<std::string, std::string> const todo{
-        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
-        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
-        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    auto const todo = todo_app();
     ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
     zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
     ada.settle();
@@ -663,10 +667,7 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     ada.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
     ada.settle();
     ASSERT_TRUE(ada.signed_in());
-    std::map<std::string, std::string> const todo{
-        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
-        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
-        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    auto const todo = todo_app();
     ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
     zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
     ada.settle();
@@ -741,10 +742,7 @@ TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
     ASSERT_TRUE(ada_root.finish(ada_root.state->sign_in_by_name("Ada")));
     auto const made = ada_root.state->create_space("Trip", "", "blue");
     ASSERT_TRUE(made);
-    std::map<std::string, std::string> const todo{
-        {"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
-        {"schema.ts", "import { table, text } from \"zorv/schema\";\n\nexport const tasks = table(\"tasks\", {\n  title: text(),\n});\n"},
-        {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    auto const todo = todo_app();
     ASSERT_EQ(zorv_test::land(ada_root.state->host()->space(*made).value(), "todo", todo), "");
     auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada_root.pool.get_executor());
     auto moved = ada_root.finish(ada_root.state->move_to_cloud(*made, sender));
