@@ -183,6 +183,9 @@ public:
     // frame; and a dump of all of them in tree order.
     std::optional<Bounds> bounds_of(std::string const& element_id) const;
     std::vector<std::pair<std::string, Bounds>> element_bounds() const;
+    // The contents of the last frame's text elements in tree order, those of the views
+    // drawn inside it included.
+    std::vector<std::string> texts() const;
     bool is_element_hovered(std::string const& element_id) const;
     // True when the element's own hitbox is the top one under the pointer (nothing drawn
     // above it there, its children included).

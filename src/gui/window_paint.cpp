@@ -235,6 +235,14 @@ std::vector<std::pair<std::string, Bounds>> Window::element_bounds() const {
     return out;
 }
 
+std::vector<std::string> Window::texts() const {
+    std::vector<std::string> out;
+    for (auto const& n : m_rendered->nodes)
+        if (n.text_block)
+            out.push_back(n.text_block->content);
+    return out;
+}
+
 bool Window::is_element_hovered(std::string const& element_id) const {
     for (auto const& n : m_rendered->nodes)
         if (n.id_text == element_id)

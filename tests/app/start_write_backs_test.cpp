@@ -76,7 +76,7 @@ std::shared_ptr<agents::hub::AgentHub> hub_in(std::filesystem::path folder) {
     return made ? std::make_shared<agents::hub::AgentHub>(std::move(*made)) : nullptr;
 }
 
-// The shipped root over a new data root; the texts of each frame are kept.
+// The shipped root over a new data root, in a headless window.
 struct StartedRoot {
     zorv_test::TempRoot folder{"start-write-backs"};
     std::filesystem::path root = folder.path / "root";
@@ -84,7 +84,6 @@ struct StartedRoot {
     Opening opening;
     std::optional<RootView> view;
     std::unique_ptr<gui::headless::TestWindow> window;
-    std::vector<std::string> texts;
 
     StartedRoot() {
         EXPECT_TRUE(zorv_ui::start::install(host.app()));
@@ -106,12 +105,7 @@ struct StartedRoot {
         return true;
     }
     void open() {
-        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) {
-            auto drawn = view->render(w, app);
-            texts.clear();
-            screens::testing::collect_texts(drawn, texts);
-            return drawn;
-        });
+        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return view->render(w, app); });
         window->run_until_idle();
     }
     // Work on the pools comes back to the window's loop; wait for what it shows.
@@ -119,11 +113,20 @@ struct StartedRoot {
         for (int i = 0; i < 1000; ++i) {
             window->window().refresh();
             window->run_until_idle();
+            auto const texts = window->window().texts();
             if (std::find(texts.begin(), texts.end(), text) != texts.end())
                 return true;
             std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+    // What the last frame showed (the layout app's window, once it draws, the page inside
+    // it), for a failure's message.
+    std::string shown() const {
+        std::string all;
+        for (auto const& text : window->window().texts())
+            all += text + " | ";
+        return all;
     }
     bool shows(std::string const& id, bool shown = true) {
         for (int i = 0; i < 1000; ++i) {
@@ -137,6 +140,10 @@ struct StartedRoot {
     }
     void settings_page(std::string const& label) {
         window->key("ctrl-,");
+        // Signed out, Settings is drawn in the space's layout: its layout app starts now and
+        // draws the window once its engine runs. A click placed on the frame before that
+        // would land on what moved.
+        ASSERT_TRUE(shows("layout-window")) << "the layout app draws the window";
         ASSERT_TRUE(shows("settings-page-" + label));
         ASSERT_TRUE(window->click_element("settings-page-" + label));
         window->run_until_idle();
@@ -152,7 +159,7 @@ TEST(StartWriteBacks, TheMcpPageShowsTheStartedServer) {
         ASSERT_TRUE(program.start());
         program.open();
         program.settings_page("MCP");
-        ASSERT_TRUE(program.shows_text("Answering"));
+        ASSERT_TRUE(program.shows_text("Answering")) << program.shown();
         EXPECT_TRUE(program.window->bounds("mcp-client-claude-code")) << "the server's clients are listed";
         auto port = zorv_core::mcp_settings::read_port_in_force(program.root);
         ASSERT_TRUE(port);
