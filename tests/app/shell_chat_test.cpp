@@ -707,3 +707,41 @@ TEST(ShellChat, ARemovedAppTakesItsConversationsAlong) {
 
 }
 }
+
+namespace zorv_mac::shell::chat_test {
+namespace {
+
+// A space that leaves this computer takes its conversations out of Chat: the window lets
+// go of their loops, a snapshot still under way or a kept answer that comes late brings
+// none back, and the space joined again reads its kept conversations anew.
+TEST(ShellChat, ARemovedSpaceTakesItsConversationsAlong) {
+    Chat chat;
+    chat.controller.load_kept("home");
+    chat.controller.load_kept("work");
+    Record record;
+    record.id = "talking";
+    ASSERT_TRUE(chat.controller.spawn_loop("home", record));
+    chat.settle();
+    ASSERT_TRUE(chat.controller.loops.count("talking"));
+    chat.kept_answers[1]({kept_conversation("work-kept", "Work", 1)});
+
+    chat.controller.space_removed("home");
+    EXPECT_FALSE(chat.controller.models.count("home"));
+    EXPECT_FALSE(chat.controller.loops.count("talking")) << "its loop is let go";
+    Conversation late;
+    late.id = "talking";
+    chat.loops.senders["talking"].send(late);
+    chat.settle();
+    chat.kept_answers[0]({kept_conversation("home-kept", "Home", 2)});
+    EXPECT_FALSE(chat.controller.models.count("home")) << "neither the loop's snapshot nor the late answer brings it back";
+    EXPECT_EQ(chat.controller.models["work"].conversations.size(), 1u) << "another space's stay";
+
+    chat.controller.load_kept("home");
+    ASSERT_EQ(chat.kept_asks, (std::vector<std::string>{"home", "work", "home"}));
+    chat.kept_answers[2]({kept_conversation("home-kept", "Home", 2)});
+    ASSERT_EQ(chat.controller.models["home"].conversations.size(), 1u);
+    EXPECT_EQ(chat.controller.models["home"].conversations[0].id, "home-kept");
+}
+
+}
+}

@@ -150,8 +150,8 @@ void Controller::load_kept(std::string const& space) {
     if (!m_around.kept || space.empty() || !m_kept_loaded.insert(space).second)
         return;
     m_around.kept(space, [this, alive = m_alive, space](std::vector<Conversation> kept) {
-        if (!*alive || kept.empty())
-            return;
+        if (!*alive || kept.empty() || !m_kept_loaded.count(space))
+            return;  // the space left meanwhile
         auto& model = models[space];
         for (auto& conversation : kept)
             if (!loops.count(conversation.id) && !find(&model, conversation.id))
@@ -294,6 +294,14 @@ void Controller::choose_agent(zorv_core::agent::AgentKind kind) {
     m_shell.tell(ask::Redraw{});
 }
 
+// The window stops talking to the conversation's loop; snapshots still under way from it
+// are superseded, so the conversation does not come back.
+void Controller::let_go(std::string const& id) {
+    loops.erase(id);
+    awaited.erase(id);
+    ++m_generation[id];
+}
+
 void Controller::app_removed(std::string const& space, std::string const& app) {
     auto goes = [&](Conversation const& c) {
         if (!c.apps.empty())
@@ -305,11 +313,18 @@ void Controller::app_removed(std::string const& space, std::string const& app) {
         return;
     auto& list = found->second.conversations;
     for (auto const& c : list)
-        if (goes(c)) {
-            loops.erase(c.id);
-            awaited.erase(c.id);
-        }
+        if (goes(c))
+            let_go(c.id);
     list.erase(std::remove_if(list.begin(), list.end(), goes), list.end());
+}
+
+void Controller::space_removed(std::string const& space) {
+    if (auto found = models.find(space); found != models.end()) {
+        for (auto const& c : found->second.conversations)
+            let_go(c.id);
+        models.erase(found);
+    }
+    m_kept_loaded.erase(space);
 }
 
 bool Controller::fix_fault(std::string const& space, std::string const& app, std::string const& error) {

@@ -168,6 +168,9 @@ public:
     // that app, or hold none and are about it or draft it) leave the space's model, and the
     // window lets go of their loops.
     void app_removed(std::string const& space, std::string const& app);
+    // The space left this computer: its conversations leave Chat, the window lets go of
+    // their loops, and a space of the same id (joined again) reads its kept ones anew.
+    void space_removed(std::string const& space);
     // An app faulted while the person used it: the newest conversation of its space that
     // holds the app or is about it is asked to fix it.
     bool fix_fault(std::string const& space, std::string const& app, std::string const& error);
@@ -197,6 +200,7 @@ private:
     void follow(std::string space, std::string id, std::uint64_t generation,
                 zorv_agent::channel::Receiver<Conversation> snapshots);
     void snapshot(std::string const& space, Conversation conversation);
+    void let_go(std::string const& id);
     void scroll_to_end();
 
     Shell& m_shell;

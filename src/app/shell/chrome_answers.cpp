@@ -39,6 +39,8 @@ void space_removed(Shell& shell, std::string const& id) {
         if (auto forgot = shell.running.permissions->forget_space(id); !forgot)
             log::failed("the removed space's permissions could not be forgotten", forgot.error());
     shell.data.chats.erase(id);
+    if (shell.chat)
+        shell.chat->space_removed(id);
 }
 
 void remove_space(live::Live& live, Shell& shell, std::string const& id) {
