@@ -19,6 +19,8 @@ namespace {
 
 bool is_brief(std::string_view key) { return key == "AGENTS.md" || key == "CLAUDE.md"; }
 
+constexpr char const* manifest_file = "app.json";
+
 std::string key_of(fs::path const& root, fs::path const& file) {
     std::string key;
     for (auto const& part : file.lexically_relative(root)) {
@@ -93,16 +95,23 @@ Result<void> write_sources(fs::path const& folder, Sources const& sources) {
             return tl::make_unexpected(Error::from(ec).context("remove " + path.string()));
         remove_empty_parents(folder, path);
     }
-    for (auto const& [key, bytes] : sources) {
+    // The manifest goes last: a folder is an app once it holds app.json, and by then the
+    // code it names is there too (a screen started meanwhile would miss its entry file).
+    auto const write = [&](std::string const& key, std::string const& bytes) -> Result<void> {
         auto const path = disk::inside(folder, key);
         if (!path)
-            continue;
+            return {};
         auto const found = present.find(key);
         if (found != present.end() && found->second == bytes)
-            continue;
+            return {};
         ZORV_TRY(disk::make_folders(folder, path->parent_path()));
-        ZORV_TRY(zorv_core::atomic_file::write(*path, bytes));
-    }
+        return zorv_core::atomic_file::write(*path, bytes);
+    };
+    for (auto const& [key, bytes] : sources)
+        if (key != manifest_file)
+            ZORV_TRY(write(key, bytes));
+    if (auto const manifest = sources.find(manifest_file); manifest != sources.end())
+        ZORV_TRY(write(manifest->first, manifest->second));
     return {};
 }
 

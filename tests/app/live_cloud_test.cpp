@@ -641,9 +641,12 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     namespace app_area = zorv_mac::shell::app_area;
     namespace ov = zorv_mac::shell::overlay;
     using zorv_mac::shell::FieldId;
-    auto const run_apps = [](RootWindow& w, Root& root) {
+    auto const faults = std::make_shared<std::vector<std::string>>();
+    auto const run_apps = [faults](RootWindow& w, Root& root) {
+        auto heard = std::make_shared<std::function<void(app_area::AppFault)> const>(
+            [faults](app_area::AppFault fault) { faults->push_back(fault.message); });
         w.shell->running.apps =
-            std::make_shared<app_area::LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, nullptr, nullptr, nullptr);
+            std::make_shared<app_area::LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, heard, nullptr, nullptr);
         w.shell->running.open_space = [host = root.state->host()](std::string const& id) { return host->space(id); };
     };
     auto const card = [](RootWindow& w, std::string const& space) -> std::string {
@@ -718,7 +721,20 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     EXPECT_EQ(colour_of(grace, shared, "Ada"), ada_there) << "Grace's window colours Ada as Ada's does";
 
     ASSERT_TRUE(grace.press("app-todo"));
-    ASSERT_NE(grace.shell->running.apps->find(shared, "todo"), nullptr) << "the app runs in Grace's window";
+    ASSERT_NE(grace.shell->running.apps->find(shared, "todo"), nullptr) << "the app has a screen in Grace's window";
+    // The app is listed once its code is all on Grace's computer: its first pages are its
+    // own, not a fault of a missing entry file.
+    for (int i = 0; i < 500; ++i) {
+        auto const* screen = grace.shell->running.apps->find(shared, "todo");
+        if (screen && screen->drawn())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        grace.w->window().refresh();
+        grace.settle();
+    }
+    auto const* running = grace.shell->running.apps->find(shared, "todo");
+    ASSERT_TRUE(running && running->app() && running->drawn()) << "the app runs in Grace's window";
+    EXPECT_TRUE(faults->empty()) << ::testing::PrintToString(*faults);
     grace.shell->show(ov::LeaveSpace{shared});
     grace.w->window().refresh();
     grace.w->run_until_idle();

@@ -52,6 +52,21 @@ TEST(WriteSources, DoesNotFollowALinkedSubFolder) {
     EXPECT_TRUE(fs::is_empty(scratch.root() / "outside"));
 }
 
+// A folder is an app once it holds app.json: the manifest is written after the code, so a
+// placement that stops halfway leaves no app that names code it lacks.
+TEST(WriteSources, WritesTheManifestLast) {
+    Scratch scratch;
+    auto const app = scratch.root() / "apps/todo";
+    fs::create_directories(app);
+    fs::create_directories(scratch.root() / "outside");
+    fs::create_symlink(scratch.root() / "outside", app / "parts");
+    EXPECT_FALSE(zorv_host::files::write_sources(app, {{"app.json", "{}"}, {"app.tsx", "x"}, {"parts/list.tsx", "y"}}));
+    EXPECT_FALSE(fs::exists(app / "app.json"));
+    fs::remove(app / "parts");
+    ASSERT_TRUE(zorv_host::files::write_sources(app, {{"app.json", "{}"}, {"app.tsx", "x"}, {"parts/list.tsx", "y"}}));
+    EXPECT_EQ(read_file(app / "app.json"), "{}");
+}
+
 TEST(WriteSources, LeavesUnchangedFilesAlone) {
     Scratch scratch;
     auto const app = scratch.root() / "apps/todo";
