@@ -18,17 +18,7 @@ require_tools xvfb-run xauth dbus-run-session xdotool import python3 gio update-
 on_display ZORV_OPEN_LINK_DISPLAY --bus "$@"
 make_work
 fail_logs=("$work/cloud.log" "$work/out" "$work/gio.log" "$work/root/logs/zorv.log")
-cloud_pid=
-trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
-
-"$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
-cloud_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/port" ] && break
-  kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
-  sleep 0.1
-done
-[ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
+start_cloud
 
 # The program's desktop entry, pointed at the program under test, handles tallowin:// here.
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
@@ -38,7 +28,7 @@ sed "s|^Exec=.*|Exec=$program %U|" "$here/../../data/app.tallowin.Tallowin.deskt
 update-desktop-database "$XDG_DATA_HOME/applications"
 printf '[Default Applications]\nx-scheme-handler/tallowin=app.tallowin.Tallowin.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
-export ZORV_ROOT=$work/root GTK_A11Y=none ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
+export ZORV_ROOT=$work/root GTK_A11Y=none
 "$program" >"$work/out" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true

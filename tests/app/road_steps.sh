@@ -6,8 +6,6 @@
 #   fail_step MESSAGE...   fails naming the step, keeping the logs and the data root beside
 #                          the screenshots in $shots
 #   say_times              prints each step's time and the whole, and keeps them in $shots
-#   start_cloud            the local cloud service, as scripts/run starts it ($cloud_pid,
-#                          ended on exit); ZORV_CLOUD is its address
 #   use_scripted_agent     the scripted agent under the real agent's name on the search
 #                          path: its first turn writes the to-do app with a type error, its
 #                          next mends it
@@ -26,8 +24,6 @@ shots=${TMPDIR:-/tmp}/tallowin-${shots_name:-road}
 rm -rf "$shots"
 mkdir -p "$shots"
 failed_shot=$shots/failed.ppm
-cloud_pid=
-trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
 # The interpreter itself first on the search path, for the test and the scripted agent: a
 # version manager's shim in front of python3 costs seconds a call on a busy machine.
 mkdir -p "$work/bin"
@@ -64,18 +60,6 @@ fail_step() {
 say_times() {
   printf '%s\n' "${times[@]}" "$(awk -v a="$road_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%-24s %6.1f s", "whole", b - a }')" |
     tee "$shots/times.txt"
-}
-
-start_cloud() {
-  "$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
-  cloud_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/port" ] && break
-    kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
-    sleep 0.1
-  done
-  [ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
-  export ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
 }
 
 use_scripted_agent() {

@@ -22,20 +22,11 @@ on_display ZORV_SIGN_IN_DISPLAY --bus "$@"
 make_work
 failed_shot=${TMPDIR:-/tmp}/tallowin-sign-in-smoke-failed.ppm
 fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-cloud_pid=
-trap '[ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null; end_work' EXIT
 unlock_keyring
 
-"$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
-cloud_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/port" ] && break
-  kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
-  sleep 0.1
-done
-[ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
+start_cloud
 
-export ZORV_ROOT=$work/root GTK_A11Y=none ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
+export ZORV_ROOT=$work/root GTK_A11Y=none
 "$program" >"$work/out" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true

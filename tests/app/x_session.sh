@@ -8,7 +8,9 @@
 #                          session bus; ARGS are the test's own arguments; the screen is
 #                          1600x1000 unless x_screen says another "WxHxDEPTH"
 #   make_work              $work, a scratch folder, and $pid, the program under test: on exit
-#                          the program is ended and the folder removed
+#                          the program and the cloud service are ended and the folder removed
+#   start_cloud            the local cloud service $cloud_program, as scripts/run starts it
+#                          ($cloud_pid); ZORV_CLOUD is its address
 #   fail MESSAGE...        says what failed, keeps the last screenshot ($work/shot.ppm) as
 #                          $failed_shot when that is set, prints the files of fail_logs, ends
 #   quit_on_ctrl_q         types Ctrl+Q and waits 10 s at most for $pid to end with status 0
@@ -55,12 +57,26 @@ on_display() {
 make_work() {
   work=$(mktemp -d)
   pid=
+  cloud_pid=
   trap 'end_work' EXIT
 }
 
 end_work() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null || true
   rm -rf "$work"
+}
+
+start_cloud() {
+  "$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
+  cloud_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/port" ] && break
+    kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
+    sleep 0.1
+  done
+  [ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
+  export ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
 }
 
 fail_logs=()
