@@ -7,7 +7,6 @@
 #include "app/agents.h"
 #include "app/keys.h"
 #include "app/secrets/memory.h"
-#include "screens/fixture.h"
 #include "store_fixture.h"
 
 #include "core/json.h"
@@ -23,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
