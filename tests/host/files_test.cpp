@@ -42,12 +42,18 @@ TEST(WriteSources, NeverWritesOutsideTheFolder) {
     EXPECT_FALSE(fs::exists(scratch.root() / "b"));
 }
 
-TEST(WriteSources, DoesNotFollowALinkedSubFolder) {
-    Scratch scratch;
+// An app folder whose "parts" is a link to a folder outside it.
+fs::path app_with_linked_parts(Scratch const& scratch) {
     auto const app = scratch.root() / "apps/todo";
     fs::create_directories(app);
     fs::create_directories(scratch.root() / "outside");
     fs::create_symlink(scratch.root() / "outside", app / "parts");
+    return app;
+}
+
+TEST(WriteSources, DoesNotFollowALinkedSubFolder) {
+    Scratch scratch;
+    auto const app = app_with_linked_parts(scratch);
     EXPECT_FALSE(zorv_host::files::write_sources(app, {{"parts/x.ts", "y"}}));
     EXPECT_TRUE(fs::is_empty(scratch.root() / "outside"));
 }
@@ -56,10 +62,7 @@ TEST(WriteSources, DoesNotFollowALinkedSubFolder) {
 // placement that stops halfway leaves no app that names code it lacks.
 TEST(WriteSources, WritesTheManifestLast) {
     Scratch scratch;
-    auto const app = scratch.root() / "apps/todo";
-    fs::create_directories(app);
-    fs::create_directories(scratch.root() / "outside");
-    fs::create_symlink(scratch.root() / "outside", app / "parts");
+    auto const app = app_with_linked_parts(scratch);
     EXPECT_FALSE(zorv_host::files::write_sources(app, {{"app.json", "{}"}, {"app.tsx", "x"}, {"parts/list.tsx", "y"}}));
     EXPECT_FALSE(fs::exists(app / "app.json"));
     fs::remove(app / "parts");
