@@ -86,6 +86,9 @@ fail() {
   if [ -n "$failed_shot" ] && [ -f "$work/shot.ppm" ]; then
     cp "$work/shot.ppm" "$failed_shot" && echo "last screenshot: $failed_shot" >&2
   fi
+  # Whether the test's X server still answers: a window that never showed because the
+  # display went away is told apart from one the program did not open.
+  echo "--- the display ${DISPLAY:-(none)}: $(timeout 5 xdotool getdisplaygeometry 2>&1 || echo 'does not answer')" >&2
   echo "--- tallowin's output:" >&2
   local log
   for log in "${fail_logs[@]}"; do
