@@ -4,7 +4,7 @@
 # method, with the layout switched by setxkbmap while both run. Each program prints its
 # text after every change; after each step both must hold the text the step expects:
 # dead keys composing under the German layout, Thai typed on the Thai layout, and
-# characters no layout has, which xdotool types by remapping a spare key for each. Last,
+# characters no layout has, which the test types by binding a spare key to each. Last,
 # characters no installed face has must show as boxes in the field.
 #   keyboard_smoke.sh <path of tallowin-test-views> <path of tallowin-test-text-entry>
 set -euo pipefail
@@ -13,7 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="keyboard smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool setxkbmap import python3
+require_tools xvfb-run xauth dbus-run-session xdotool setxkbmap xmodmap import python3
 on_display ZORV_KEYBOARD_DISPLAY --bus "$@"
 make_work
 failed_shot=${TMPDIR:-/tmp}/tallowin-keyboard-failed.ppm
@@ -65,45 +65,70 @@ focus() {
   xdotool key End
 }
 
-# Each step: a layout, how the keys are sent (xdotool key or type), the keys, and the text
-# both programs hold afterwards (the texts of all steps so far, joined).
+# The highest keycode the layout leaves without a symbol.
+spare_keycode() { xmodmap -pke | awk 'NF == 3 && $3 == "=" { code = $2 } END { print code }'; }
+
+# Types a text holding characters the layout lacks into the program printing under label
+# in file, whose text is already before. xdotool would type each such character by
+# binding a spare key to it just before the press and unbinding it just after, and a
+# program that reads the press only after the unbinding sees another key or none (under
+# load GtkEntry lost the last one). So the test binds the spare key itself, one character
+# at a time, and unbinds it only once the program shows the character.
+type_binding() {
+  local label=$1 file=$2 text=$3 shown=$4 spare code char
+  spare=$(spare_keycode)
+  [ -n "$spare" ] || fail "the layout $layout has no spare key"
+  while IFS=$'\t' read -r code char; do
+    shown+=$char
+    if [ "$((16#$code))" -lt 128 ]; then
+      xdotool type "$char"
+    else
+      xmodmap -e "keycode $spare = U$code U$code"
+      xdotool key "U$code"
+    fi
+    wait_for_text "$label" "$file" "$shown"
+  done < <(python3 -c 'import os, sys
+for c in os.fsencode(sys.argv[1]).decode("utf-8"):
+    sys.stdout.buffer.write(("%04X\t%s\n" % (ord(c), c)).encode("utf-8"))' "$text")
+  xmodmap -e "keycode $spare ="
+}
+
+# Each step: a layout, how the keys are sent (xdotool key or type, or bind for characters
+# the layout lacks), the keys, and the text both programs hold afterwards (the texts of
+# all steps so far, joined).
 steps=(
   "us|type|plain keys |plain keys "
   "de|key|a b c dead_acute e udiaeresis|abcéü"
   "de|key|space dead_circumflex a dead_acute e dead_grave a space udiaeresis ssharp| âéà üß"
   "th|type| ภาษาไทย| ภาษาไทย"
-  "us|type| naïve résumé| naïve résumé"
-  "us|type| नमस्ते दुनिया| नमस्ते दुनिया"
-  "us|type| ภาษาไทยง่ายนิดเดียว| ภาษาไทยง่ายนิดเดียว"
-  "us|type| 日本語のテキスト| 日本語のテキスト"
+  "us|bind| naïve résumé| naïve résumé"
+  "us|bind| नमस्ते दुनिया| नमस्ते दुनिया"
+  "us|bind| ภาษาไทยง่ายนิดเดียว| ภาษาไทยง่ายนิดเดียว"
+  "us|bind| 日本語のテキスト| 日本語のテキスト"
 )
 typed=
 for entry in "${steps[@]}"; do
   IFS='|' read -r layout how keys want <<<"$entry"
   step="typing \"$keys\" ($how, layout $layout)"
+  before=$typed
   typed+=$want
   for target in entry field; do
     if [ "$target" = entry ]; then
       focus "$entry_window" 1350 630
+      file=$work/entry
     else
       focus "$field_window" "$field_x" "$field_y"
+      file=$work/log
     fi
     # The layout changes while the program has the keyboard.
     setxkbmap "$layout"
-    # xdotool types a character no layout has by binding it to a spare key just before
-    # the press and unbinding it after: a program reading its events later than that
-    # sees another key (GtkEntry too). Longer pauses leave room for a loaded machine.
-    if [ "$how" = key ]; then
+    case $how in
       # shellcheck disable=SC2086
-      xdotool key --delay 30 $keys
-    else
-      xdotool type --delay 150 "$keys"
-    fi
-    if [ "$target" = entry ]; then
-      wait_for_text entry "$work/entry" "$typed"
-    else
-      wait_for_text field "$work/log" "$typed"
-    fi
+      key) xdotool key --delay 30 $keys ;;
+      type) xdotool type --delay 30 "$keys" ;;
+      bind) type_binding "$target" "$file" "$keys" "$before" ;;
+    esac
+    wait_for_text "$target" "$file" "$typed"
   done
 done
 setxkbmap us
@@ -119,7 +144,8 @@ read -r field_x field_y < <(until_shown "the text field" --centre-of 808080)
 field_window=$(xdotool search --sync --onlyvisible --name '^tallowin' | grep -vx "$entry_window" | head -1)
 focus "$field_window" "$field_x" "$field_y"
 step="typing Devanagari into a fresh field"
-xdotool type --delay 150 "नमस्ते"
+layout=us
+type_binding field "$work/log" "नमस्ते" ""
 wait_for_text field "$work/log" "नमस्ते"
 until_shown "boxes for the characters no face has" --ink-columns 30 >/dev/null
 quit_on_ctrl_q
