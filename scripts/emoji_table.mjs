@@ -45,7 +45,10 @@ namespace zorv_ui::markdown::emoji::generated {
 extern Shortcode const table[];
 extern std::size_t const count;
 
-Shortcode const table[] = {
+// constinit: the table is data the compiler lays out as it reads it. Without it g++ may
+// build the table at start-up instead, one string view at a time, in one function of
+// thousands of statements that takes it the better part of a minute to optimise.
+constinit Shortcode const table[] = {
 ${lines.join('\n')}
 };
 std::size_t const count = sizeof table / sizeof table[0];
