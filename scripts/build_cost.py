@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""What a build cost: CPU time, the slowest and largest units, and the link steps.
+
+    build_cost.py step LOG -- COMMAND...   runs one compile or link step and appends its
+                                           CPU time and peak memory to LOG (cmake's
+                                           launcher when ZORV_BUILD_COST is on)
+    build_cost.py report BUILD [--top N]   prints the cost of the steps BUILD's log holds
+
+A build that measures itself:
+    cmake --preset default -DZORV_BUILD_COST=ON
+    CCACHE_DISABLE=1 cmake --build --preset default   # cold: every unit compiled
+    scripts/build_cost.py report build/default
+
+The log (BUILD/build_cost.log) holds one line per step: its output, wall seconds, CPU
+seconds (user and system, of the step and every process it waited for, ccache and the
+compiler's own), peak memory in KiB of its largest process, and whether it linked. A unit
+ccache answered costs next to nothing and shows as such; CCACHE_DISABLE=1 measures cold.
+The report names the units over the aims (60 s of CPU, 1.5 GB) and the link steps over
+20 s of wall time.
+"""
+
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import time
+
+UNIT_CPU_LIMIT = 60.0              # seconds
+UNIT_MEMORY_LIMIT = 1.5 * 1000**3  # bytes
+LINK_WALL_LIMIT = 20.0             # seconds
+
+
+def output_of(command):
+    for i, word in enumerate(command[:-1]):
+        if word == '-o':
+            return command[i + 1]
+    return '?'
+
+
+def step(log, command):
+    linking = not any(word == '-c' for word in command)
+    start = time.monotonic()
+    status = subprocess.call(command)
+    wall = time.monotonic() - start
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    line = '%s\t%.2f\t%.2f\t%d\t%s\n' % (output_of(command), wall, usage.ru_utime + usage.ru_stime,
+                                          usage.ru_maxrss, 'link' if linking else 'compile')
+    # One short write in append mode, so that parallel steps don't interleave.
+    with open(log, 'a', encoding='utf-8') as f:
+        f.write(line)
+    return status
+
+
+def read_log(path):
+    steps = {}
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            fields = line.rstrip('\n').split('\t')
+            if len(fields) != 5:
+                continue
+            out, wall, cpu, rss, kind = fields
+            # A unit built again (an edit, a second run) counts once, as last built.
+            steps[out] = (float(wall), float(cpu), int(rss) * 1024, kind)
+    return steps
+
+
+def report(build, top):
+    path = os.path.join(build, 'build_cost.log')
+    if not os.path.exists(path):
+        sys.exit('build_cost: %s is missing: configure with -DZORV_BUILD_COST=ON and build' % path)
+    steps = read_log(path)
+    units = {k: v for k, v in steps.items() if v[3] == 'compile'}
+    links = {k: v for k, v in steps.items() if v[3] == 'link'}
+    cpu = sum(v[1] for v in steps.values())
+    unit_cpu = sum(v[1] for v in units.values())
+    link_cpu = sum(v[1] for v in links.values())
+    print('%d units, %d link steps' % (len(units), len(links)))
+    print('CPU: %.1f min (units %.1f, links %.1f); on 2 cores about %.0f min, on 4 about %.0f'
+          % (cpu / 60, unit_cpu / 60, link_cpu / 60, cpu / 120, cpu / 240))
+    if units:
+        print('largest unit: %.2f GB' % (max(v[2] for v in units.values()) / 1000**3))
+
+    def table(title, rows, value):
+        print('\n' + title)
+        for out, v in rows[:top]:
+            print('  %8s  %6.1f s wall  %5.2f GB  %s' % (value(v), v[0], v[2] / 1000**3, out))
+
+    by_cpu = sorted(units.items(), key=lambda kv: -kv[1][1])
+    table('slowest units (CPU):', by_cpu, lambda v: '%.1f s' % v[1])
+    table('largest units (peak memory):', sorted(units.items(), key=lambda kv: -kv[1][2]),
+          lambda v: '%.1f s' % v[1])
+    table('link steps (wall):', sorted(links.items(), key=lambda kv: -kv[1][0]),
+          lambda v: '%.1f s' % v[1])
+
+    # CPU by folder of the source: an object lies in its target's folder, under the path
+    # of its source there (src/app/CMakeFiles/app.dir/live/live.cpp.o is src/app/live).
+    folders = {}
+    for out, v in units.items():
+        parts = out.split('/')
+        key = parts[:2]
+        for i, part in enumerate(parts[:-2]):
+            if part.endswith('.dir'):
+                key = parts[:2] + parts[i + 1:i + 2]
+                break
+        key = '/'.join(key)
+        folders[key] = folders.get(key, 0.0) + v[1]
+    print('\nCPU by folder:')
+    for key, seconds in sorted(folders.items(), key=lambda kv: -kv[1])[:top]:
+        print('  %7.1f min  %s' % (seconds / 60, key))
+
+    over = [(k, v) for k, v in by_cpu if v[1] > UNIT_CPU_LIMIT or v[2] > UNIT_MEMORY_LIMIT]
+    slow_links = [(k, v) for k, v in links.items() if v[0] > LINK_WALL_LIMIT]
+    print('\nover the aims: %d units over %.0f s of CPU or %.1f GB, %d link steps over %.0f s'
+          % (len(over), UNIT_CPU_LIMIT, UNIT_MEMORY_LIMIT / 1000**3, len(slow_links), LINK_WALL_LIMIT))
+    for out, v in over:
+        print('  %6.1f s  %5.2f GB  %s' % (v[1], v[2] / 1000**3, out))
+    for out, v in slow_links:
+        print('  link %6.1f s  %s' % (v[0], out))
+
+
+def main():
+    if len(sys.argv) > 2 and sys.argv[1] == 'step':
+        rest = sys.argv[2:]
+        if len(rest) < 3 or rest[1] != '--':
+            sys.exit('usage: build_cost.py step LOG -- COMMAND...')
+        sys.exit(step(rest[0], rest[2:]))
+    parser = argparse.ArgumentParser(description='Prints the cost of a build.')
+    parser.add_argument('what', choices=['report'])
+    parser.add_argument('build')
+    parser.add_argument('--top', type=int, default=15)
+    args = parser.parse_args()
+    report(args.build, args.top)
+
+
+if __name__ == '__main__':
+    main()
