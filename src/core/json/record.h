@@ -36,20 +36,40 @@ namespace zorv_core::json {
 
 // How a record writes an optional field that holds nothing.
 enum class Absent { Null, Omitted };
+// Whether a record also reads from an array of its field values.
+enum class Shape { ObjectOrArray, Object };
 
-// How a record is named in messages ("struct Hello") and how it writes absent fields.
+// How a record is named in messages ("struct Hello"), how it writes absent fields and
+// which shapes it reads.
 struct RecordForm {
     std::string_view name;
     Absent absent = Absent::Null;
+    Shape shape = Shape::ObjectOrArray;
 };
 
 // Lists the fields of `Type` (a struct of the enclosing namespace) for the reader and the
 // writer below. Use it in the unit that holds the record's JSON forms, in the record's
 // namespace: ZORV_JSON_RECORD(live_sent::Event, "struct Event", Absent::Null, (app, name, value))
-#define ZORV_JSON_RECORD(Type, record_name, absent_form, fields)                                           \
+#define ZORV_JSON_RECORD(Type, record_name, absent_form, fields) \
+    ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, ObjectOrArray, fields)
+// The same for a record that reads from an object only.
+#define ZORV_JSON_OBJECT(Type, record_name, absent_form, fields) \
+    ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, Object, fields)
+#define ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, shape_form, fields)                         \
     BOOST_DESCRIBE_STRUCT(Type, (), fields)                                                                \
     [[maybe_unused]] constexpr ::zorv_core::json::RecordForm record_form(std::type_identity<Type>) {     \
-        return {record_name, ::zorv_core::json::absent_form};                                              \
+        return {record_name, ::zorv_core::json::Absent::absent_form, ::zorv_core::json::Shape::shape_form}; \
+    }
+
+// An enumeration written as the text at its value's place in `names` (an array of
+// std::string_view in enumeration order), for the records that hold one.
+#define ZORV_JSON_ENUM(Type, names)                                                                         \
+    [[maybe_unused]] inline ::zorv_core::json::Read<Type> read_json(::zorv_core::json::Value const& value,         \
+                                                              std::type_identity<Type>) {                  \
+        return ::zorv_core::json::read_enum<Type>(value, names);                                           \
+    }                                                                                                       \
+    [[maybe_unused]] inline ::zorv_core::json::Value to_json(Type value) {                                         \
+        return std::string(names[static_cast<std::size_t>(value)]);                                        \
     }
 
 namespace record_detail {
@@ -84,8 +104,11 @@ inline constexpr auto field_order = field_names<T>();
 
 template<class T>
 Read<T> read_record(Value const& value);
+// The record from fields already found, as a choice tagged inside its object reads them.
 template<class T>
-Value write_record(T const& record);
+Read<T> read_record_fields(Fields const& fields);
+template<class T>
+Object write_record(T const& record);
 
 // The reader of a field's value by its type.
 template<class T>
@@ -143,7 +166,15 @@ template<class T>
 Read<T> read_record(Value const& value) {
     using namespace record_detail;
     constexpr RecordForm form = record_form(std::type_identity<T>{});
-    auto fields = ZORV_TRY(Fields::of_object_or_array(value, form.name, field_order<T>));
+    if constexpr (form.shape == Shape::Object)
+        return read_record_fields<T>(ZORV_TRY(Fields::of(value, form.name)));
+    else
+        return read_record_fields<T>(ZORV_TRY(Fields::of_object_or_array(value, form.name, field_order<T>)));
+}
+
+template<class T>
+Read<T> read_record_fields(Fields const& fields) {
+    using namespace record_detail;
     T record{};
     std::optional<ReadError> failed;
     boost::mp11::mp_for_each<Members<T>>([&](auto member) {
@@ -171,7 +202,7 @@ Read<T> read_record(Value const& value) {
 }
 
 template<class T>
-Value write_record(T const& record) {
+Object write_record(T const& record) {
     using namespace record_detail;
     constexpr RecordForm form = record_form(std::type_identity<T>{});
     Object object;

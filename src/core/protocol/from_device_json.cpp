@@ -10,39 +10,38 @@
 
 namespace zorv_core::protocol {
 
-using json::Absent;
 using json::Read;
 using json::read_record;
 using json::Value;
 using json::write_record;
 
 namespace space_ask {
-ZORV_JSON_RECORD(Hello, "struct Hello", Absent::Omitted, (protocol, zorv, member, applied))
-ZORV_JSON_RECORD(ReportFault, "struct ReportFault", Absent::Null, (app, runtime, fault))
+ZORV_JSON_RECORD(Hello, "struct Hello", Omitted, (protocol, zorv, member, applied))
+ZORV_JSON_RECORD(ReportFault, "struct ReportFault", Null, (app, runtime, fault))
 }
 namespace live_sent {
-ZORV_JSON_RECORD(Presence, "struct Presence", Absent::Null, (app, state))
-ZORV_JSON_RECORD(Channel, "struct Channel", Absent::Null, (app, topic, value))
-ZORV_JSON_RECORD(Event, "struct Event", Absent::Null, (app, name, value))
-ZORV_JSON_RECORD(Pointer, "struct Pointer", Absent::Null, (app, canvas, at))
-ZORV_JSON_RECORD(Typing, "struct Typing", Absent::Null, (app, text, ask))
+ZORV_JSON_RECORD(Presence, "struct Presence", Null, (app, state))
+ZORV_JSON_RECORD(Channel, "struct Channel", Null, (app, topic, value))
+ZORV_JSON_RECORD(Event, "struct Event", Null, (app, name, value))
+ZORV_JSON_RECORD(Pointer, "struct Pointer", Null, (app, canvas, at))
+ZORV_JSON_RECORD(Typing, "struct Typing", Null, (app, text, ask))
 }
 namespace turn_ask {
-ZORV_JSON_RECORD(Apply, "struct Apply", Absent::Omitted, (id, conversation, author, intent, apps))
-ZORV_JSON_RECORD(Undo, "struct Undo", Absent::Null, (id, commit))
-ZORV_JSON_RECORD(Redo, "struct Redo", Absent::Null, (id, commit))
+ZORV_JSON_RECORD(Apply, "struct Apply", Omitted, (id, conversation, author, intent, apps))
+ZORV_JSON_RECORD(Undo, "struct Undo", Null, (id, commit))
+ZORV_JSON_RECORD(Redo, "struct Redo", Null, (id, commit))
 }
 namespace query_ask {
-ZORV_JSON_RECORD(Subscribe, "struct Subscribe", Absent::Null, (id, query))
-ZORV_JSON_RECORD(Drop, "struct Drop", Absent::Null, (id))
-ZORV_JSON_RECORD(Once, "struct Once", Absent::Null, (id, read))
+ZORV_JSON_RECORD(Subscribe, "struct Subscribe", Null, (id, query))
+ZORV_JSON_RECORD(Drop, "struct Drop", Null, (id))
+ZORV_JSON_RECORD(Once, "struct Once", Null, (id, read))
 }
-ZORV_JSON_RECORD(SheetAnswer, "struct SheetAnswer", Absent::Null, (id, given))
-ZORV_JSON_RECORD(OneOffRead, "struct OneOffRead", Absent::Omitted, (app, sql, values, client))
-ZORV_JSON_RECORD(WriteAsk, "struct WriteAsk", Absent::Omitted, (id, sent_at_ms, write, client, agent))
-ZORV_JSON_RECORD(CallAsk, "struct CallAsk", Absent::Omitted, (id, sent_at_ms, from, app, function, args, client, agent))
-ZORV_JSON_RECORD(Remember, "struct Remember", Absent::Null, (app, key, value))
-ZORV_JSON_RECORD(SearchAsk, "struct SearchAsk", Absent::Null, (id, words))
+ZORV_JSON_RECORD(SheetAnswer, "struct SheetAnswer", Null, (id, given))
+ZORV_JSON_RECORD(OneOffRead, "struct OneOffRead", Omitted, (app, sql, values, client))
+ZORV_JSON_RECORD(WriteAsk, "struct WriteAsk", Omitted, (id, sent_at_ms, write, client, agent))
+ZORV_JSON_RECORD(CallAsk, "struct CallAsk", Omitted, (id, sent_at_ms, from, app, function, args, client, agent))
+ZORV_JSON_RECORD(Remember, "struct Remember", Null, (app, key, value))
+ZORV_JSON_RECORD(SearchAsk, "struct SearchAsk", Null, (id, words))
 
 namespace {
 
