@@ -35,12 +35,8 @@ json::Value to_json(Present const& present);
 json::Value to_json(SpaceMember const& member);
 
 json::Read<Query> read_query(json::Value const& value);
-// The reader that records holding a Query use (core/json/record.h).
-inline json::Read<Query> read_json(json::Value const& value, std::type_identity<Query>) { return read_query(value); }
 json::Read<Edit> read_edit(json::Value const& value);
 json::Read<Write> read_write(json::Value const& value);
-// The reader that records holding a Write use (core/json/record.h).
-inline json::Read<Write> read_json(json::Value const& value, std::type_identity<Write>) { return read_write(value); }
 json::Read<Commit> read_commit(json::Value const& value);
 json::Read<FoundRow> read_found_row(json::Value const& value);
 json::Read<Member> read_member(json::Value const& value);

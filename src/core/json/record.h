@@ -13,13 +13,17 @@
 // `Read<T> read_json(Value const&, std::type_identity<T>)` and `Value to_json(T const&)` are
 // found by argument-dependent lookup (declare them beside T's own readers and writers).
 //
+// A record's fields are listed in a header of its own beside the record's (host_records.h
+// beside host.h), so that every unit that reads or writes the record sees the same list;
+// a type has either such a list or a read_json of its own, never both.
+//
 // Include this only in the units that write JSON forms: it brings Boost.Describe and Mp11.
 #pragma once
 
 #include "core/json.h"
 #include "core/json/read.h"
+#include "core/json/record_form.h"
 
-#include <boost/describe/class.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/mp11/algorithm.hpp>
 
@@ -30,47 +34,10 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace zorv_core::json {
-
-// How a record writes an optional field that holds nothing.
-enum class Absent { Null, Omitted };
-// Whether a record also reads from an array of its field values.
-enum class Shape { ObjectOrArray, Object };
-
-// How a record is named in messages ("struct Hello"), how it writes absent fields and
-// which shapes it reads.
-struct RecordForm {
-    std::string_view name;
-    Absent absent = Absent::Null;
-    Shape shape = Shape::ObjectOrArray;
-};
-
-// Lists the fields of `Type` (a struct of the enclosing namespace) for the reader and the
-// writer below. Use it in the unit that holds the record's JSON forms, in the record's
-// namespace: ZORV_JSON_RECORD(live_sent::Event, "struct Event", Absent::Null, (app, name, value))
-#define ZORV_JSON_RECORD(Type, record_name, absent_form, fields) \
-    ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, ObjectOrArray, fields)
-// The same for a record that reads from an object only.
-#define ZORV_JSON_OBJECT(Type, record_name, absent_form, fields) \
-    ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, Object, fields)
-#define ZORV_JSON_RECORD_SHAPED(Type, record_name, absent_form, shape_form, fields)                         \
-    BOOST_DESCRIBE_STRUCT(Type, (), fields)                                                                \
-    [[maybe_unused]] constexpr ::zorv_core::json::RecordForm record_form(std::type_identity<Type>) {     \
-        return {record_name, ::zorv_core::json::Absent::absent_form, ::zorv_core::json::Shape::shape_form}; \
-    }
-
-// An enumeration written as the text at its value's place in `names` (an array of
-// std::string_view in enumeration order), for the records that hold one.
-#define ZORV_JSON_ENUM(Type, names)                                                                         \
-    [[maybe_unused]] inline ::zorv_core::json::Read<Type> read_json(::zorv_core::json::Value const& value,         \
-                                                              std::type_identity<Type>) {                  \
-        return ::zorv_core::json::read_enum<Type>(value, names);                                           \
-    }                                                                                                       \
-    [[maybe_unused]] inline ::zorv_core::json::Value to_json(Type value) {                                         \
-        return std::string(names[static_cast<std::size_t>(value)]);                                        \
-    }
 
 namespace record_detail {
 
@@ -134,7 +101,11 @@ Read<T> read_field(Value const& value) {
         return read_f64(value);
     else if constexpr (std::is_same_v<T, Value>)
         return read_any(value);
-    else if constexpr (is_vector<T>::value)
+    else if constexpr (std::is_same_v<T, Object>) {
+        if (auto const* object = value.object())
+            return *object;
+        return make_unexpected(invalid_type(value, "a map"));
+    } else if constexpr (is_vector<T>::value)
         return read_array(value, read_field<typename T::value_type>);
     else if constexpr (is_record<T>)
         return read_record<T>(value);
@@ -148,7 +119,7 @@ Value write_field(T const& value) {
     using namespace record_detail;
     if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
         return Value(value);
-    else if constexpr (std::is_same_v<T, Value>)
+    else if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, Object>)
         return value;
     else if constexpr (is_vector<T>::value) {
         Array array;
@@ -219,6 +190,27 @@ Object write_record(T const& record) {
         }
     });
     return object;
+}
+
+// A choice written as one object: its alternative's name under `key` (the name at the
+// alternative's place in `names`), then the alternative's fields.
+template<class V, class Names>
+Object write_tagged_inside(std::string_view key, Names const& names, V const& choice) {
+    Object object;
+    object.add(std::string(key), std::string(names[choice.index()]));
+    auto fields = std::visit([](auto const& alternative) { return write_record(alternative); }, choice);
+    for (auto& member : fields.members)
+        object.members.push_back(std::move(member));
+    return object;
+}
+
+// The alternative at `index` of the choice `V`, from the fields of its object.
+template<class V>
+Read<V> read_tagged_inside(Fields const& fields, std::size_t index) {
+    return boost::mp11::mp_with_index<std::variant_size_v<V>>(index, [&](auto place) -> Read<V> {
+        using Alternative = std::variant_alternative_t<place, V>;
+        return read_record_fields<Alternative>(fields).map([](Alternative alternative) -> V { return alternative; });
+    });
 }
 
 }
