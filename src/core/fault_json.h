@@ -20,5 +20,7 @@ json::Value to_json(Fault const& fault);
 json::Read<FaultKind> read_fault_kind(json::Value const& value);
 json::Read<SourceAt> read_source_at(json::Value const& value);
 json::Read<Fault> read_fault(json::Value const& value);
+// The reader that records holding a Fault use (core/json/record.h).
+inline json::Read<Fault> read_json(json::Value const& value, std::type_identity<Fault>) { return read_fault(value); }
 
 }

@@ -10,5 +10,7 @@ namespace zorv_core {
 
 json::Value to_json(Fingerprint const& fingerprint);
 json::Read<Fingerprint> read_fingerprint(json::Value const& value);
+// The reader that records holding a Fingerprint use (core/json/record.h).
+inline json::Read<Fingerprint> read_json(json::Value const& value, std::type_identity<Fingerprint>) { return read_fingerprint(value); }
 
 }

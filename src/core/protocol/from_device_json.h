@@ -40,6 +40,8 @@ json::Read<CallAsk> read_call_ask(json::Value const& value);
 json::Read<Remember> read_remember(json::Value const& value);
 json::Read<SearchAsk> read_search_ask(json::Value const& value);
 json::Read<Point> read_point(json::Value const& value);
+// The reader that records holding a Point use (core/json/record.h).
+inline json::Read<Point> read_json(json::Value const& value, std::type_identity<Point>) { return read_point(value); }
 
 // The body's JSON form, and the body of a stream read from its JSON form.
 json::Value to_json(FromDevice const& body);

@@ -51,6 +51,10 @@ json::Read<MemberState> read_member_state(json::Value const& value);
 json::Read<Snapshot> read_snapshot(json::Value const& value);
 json::Read<Who> read_who(json::Value const& value);
 json::Read<TurnApp> read_turn_app(json::Value const& value);
+// The reader that records holding a Who use (core/json/record.h).
+inline json::Read<Who> read_json(json::Value const& value, std::type_identity<Who>) { return read_who(value); }
+// The reader that records holding a TurnApp use (core/json/record.h).
+inline json::Read<TurnApp> read_json(json::Value const& value, std::type_identity<TurnApp>) { return read_turn_app(value); }
 json::Read<KeptFile> read_kept_file(json::Value const& value);
 json::Read<KeptConversation> read_kept_conversation(json::Value const& value);
 // The answer listing the kept conversations: a JSON array of them.

@@ -27,6 +27,8 @@ json::Read<Splice> read_splice(json::Value const& value);
 json::Read<Run> read_run(json::Value const& value);
 json::Read<Typed> read_typed(json::Value const& value);
 json::Read<TypingAsk> read_typing_ask(json::Value const& value);
+// The reader that records holding a TypingAsk use (core/json/record.h).
+inline json::Read<TypingAsk> read_json(json::Value const& value, std::type_identity<TypingAsk>) { return read_typing_ask(value); }
 json::Read<TypingStep> read_typing_step(json::Value const& value);
 
 }

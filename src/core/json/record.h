@@ -1,0 +1,216 @@
+// json/record: one reader and one writer for every plain record whose fields are listed
+// once with ZORV_JSON_RECORD.
+//
+// A record's JSON form is an object of its listed fields, in the order listed, each under
+// its member's name; readers also take an array of the field values in that order. Reading
+// keeps the strict rules of read.h: a key given twice, a missing required field and a value
+// of the wrong type are refused with their position; unknown keys are ignored. A field of
+// type std::optional is not required: absent or null reads as nothing, and an absent value
+// is written as null or left out, as the record's form says.
+//
+// A field's value is read and written by its type: strings, bool, integers, doubles, Value,
+// vectors and optionals of those, listed records, and any other type T for which
+// `Read<T> read_json(Value const&, std::type_identity<T>)` and `Value to_json(T const&)` are
+// found by argument-dependent lookup (declare them beside T's own readers and writers).
+//
+// A record's fields are listed in a header of its own beside the record's (host_records.h
+// beside host.h), so that every unit that reads or writes the record sees the same list;
+// a type has either such a list or a read_json of its own, never both.
+//
+// Include this only in the units that write JSON forms: it brings Boost.Describe and Mp11.
+#pragma once
+
+#include "core/json.h"
+#include "core/json/read.h"
+#include "core/json/record_form.h"
+
+#include <boost/describe/members.hpp>
+#include <boost/mp11/algorithm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zorv_core::json {
+
+namespace record_detail {
+
+template<class T>
+using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+
+template<class T>
+constexpr bool is_record = boost::describe::has_describe_members<T>::value;
+
+template<class T>
+struct is_optional : std::false_type {};
+template<class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template<class T>
+struct is_vector : std::false_type {};
+template<class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+
+template<class T>
+constexpr auto field_names() {
+    return []<template<class...> class L, class... D>(L<D...>) {
+        return std::array<std::string_view, sizeof...(D)>{std::string_view(D::name)...};
+    }(Members<T>{});
+}
+
+template<class T>
+inline constexpr auto field_order = field_names<T>();
+
+}
+
+template<class T>
+Read<T> read_record(Value const& value);
+// The record from fields already found, as a choice tagged inside its object reads them.
+template<class T>
+Read<T> read_record_fields(Fields const& fields);
+template<class T>
+Object write_record(T const& record);
+
+// The reader of a field's value by its type.
+template<class T>
+Read<T> read_field(Value const& value) {
+    using namespace record_detail;
+    if constexpr (std::is_same_v<T, std::string>)
+        return read_string(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        return read_bool(value);
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return read_u64(value);
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return read_u32(value);
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return read_u16(value);
+    else if constexpr (std::is_same_v<T, std::uint8_t>)
+        return read_u8(value);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return read_i64(value);
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return read_i32(value);
+    else if constexpr (std::is_same_v<T, double>)
+        return read_f64(value);
+    else if constexpr (std::is_same_v<T, Value>)
+        return read_any(value);
+    else if constexpr (std::is_same_v<T, Object>) {
+        if (auto const* object = value.object())
+            return *object;
+        return make_unexpected(invalid_type(value, "a map"));
+    } else if constexpr (is_vector<T>::value)
+        return read_array(value, read_field<typename T::value_type>);
+    else if constexpr (is_record<T>)
+        return read_record<T>(value);
+    else
+        return read_json(value, std::type_identity<T>{});
+}
+
+// The JSON of a field's value by its type.
+template<class T>
+Value write_field(T const& value) {
+    using namespace record_detail;
+    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+        return Value(value);
+    else if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, Object>)
+        return value;
+    else if constexpr (is_vector<T>::value) {
+        Array array;
+        array.reserve(value.size());
+        for (auto const& item : value)
+            array.push_back(write_field(item));
+        return array;
+    } else if constexpr (is_record<T>)
+        return write_record(value);
+    else
+        return to_json(value);
+}
+
+template<class T>
+Read<T> read_record(Value const& value) {
+    using namespace record_detail;
+    constexpr RecordForm form = record_form(std::type_identity<T>{});
+    if constexpr (form.shape == Shape::Object)
+        return read_record_fields<T>(ZORV_TRY(Fields::of(value, form.name)));
+    else
+        return read_record_fields<T>(ZORV_TRY(Fields::of_object_or_array(value, form.name, field_order<T>)));
+}
+
+template<class T>
+Read<T> read_record_fields(Fields const& fields) {
+    using namespace record_detail;
+    T record{};
+    std::optional<ReadError> failed;
+    boost::mp11::mp_for_each<Members<T>>([&](auto member) {
+        if (failed)
+            return;
+        auto& field = record.*member.pointer;
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (is_optional<F>::value) {
+            auto read = fields.optional(member.name, read_field<typename F::value_type>);
+            if (read)
+                field = std::move(read).value();
+            else
+                failed = std::move(read).error();
+        } else {
+            auto read = fields.required(member.name, read_field<F>);
+            if (read)
+                field = std::move(read).value();
+            else
+                failed = std::move(read).error();
+        }
+    });
+    if (failed)
+        return make_unexpected(std::move(*failed));
+    return record;
+}
+
+template<class T>
+Object write_record(T const& record) {
+    using namespace record_detail;
+    constexpr RecordForm form = record_form(std::type_identity<T>{});
+    Object object;
+    boost::mp11::mp_for_each<Members<T>>([&](auto member) {
+        auto const& field = record.*member.pointer;
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (is_optional<F>::value) {
+            if (field)
+                object.add(member.name, write_field(*field));
+            else if (form.absent == Absent::Null)
+                object.add(member.name, nullptr);
+        } else {
+            object.add(member.name, write_field(field));
+        }
+    });
+    return object;
+}
+
+// A choice written as one object: its alternative's name under `key` (the name at the
+// alternative's place in `names`), then the alternative's fields.
+template<class V, class Names>
+Object write_tagged_inside(std::string_view key, Names const& names, V const& choice) {
+    Object object;
+    object.add(std::string(key), std::string(names[choice.index()]));
+    auto fields = std::visit([](auto const& alternative) { return write_record(alternative); }, choice);
+    for (auto& member : fields.members)
+        object.members.push_back(std::move(member));
+    return object;
+}
+
+// The alternative at `index` of the choice `V`, from the fields of its object.
+template<class V>
+Read<V> read_tagged_inside(Fields const& fields, std::size_t index) {
+    return boost::mp11::mp_with_index<std::variant_size_v<V>>(index, [&](auto place) -> Read<V> {
+        using Alternative = std::variant_alternative_t<place, V>;
+        return read_record_fields<Alternative>(fields).map([](Alternative alternative) -> V { return alternative; });
+    });
+}
+
+}
