@@ -62,7 +62,7 @@ std::vector<std::string> Link::take_outbox() { return std::exchange(m_outbox, {}
 void Link::send(FromDevice body) { m_outbox.push_back(write_frame(m_sent, std::move(body))); }
 
 std::string Link::next_id(std::string_view kind) {
-    return std::string(kind) + "-" + m_setup.space + "-" + std::to_string(++m_requests);
+    return std::string(kind) + "-" + m_setup.prefix + "-" + std::to_string(++m_requests);
 }
 
 // ---- requests -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/protocol/space_copy.h"
 #include "core/protocol/state_json.h"
 #include "host/cloud/address.h"
+#include "host/system.h"
 #include "host/space.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -30,6 +31,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -199,6 +201,17 @@ protocol::AppState earlier_own(protocol::OwnLayout const& own) {
     return state;
 }
 
+namespace {
+
+// 16 hexadecimal digits of fresh bits, new for every link.
+std::string fresh_prefix() {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(system::fresh_bits()));
+    return digits;
+}
+
+}
+
 std::string unreached_text() {
     return std::string(service_name) + " can't be reached right now. What's kept there shows again once it's back.";
 }
@@ -207,7 +220,7 @@ std::string unreached_text() {
 
 Link::Link(std::filesystem::path folder, std::string cloud_id)
     : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)),
-      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{m_cloud_id, program_version, {}})) {}
+      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), program_version, {}})) {}
 
 Link::~Link() { stop(); }
 
