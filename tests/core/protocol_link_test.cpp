@@ -111,6 +111,34 @@ TEST(ProtocolLink, ReconnectRestartsCountersAndGreetsWithTheKeptSpaceSeq) {
     EXPECT_EQ(resent[0].seq, 1u);            // the resent subscription starts "query" afresh
 }
 
+TEST(ProtocolLink, AWelcomeFromASpaceThatLostItsNumberingIsTakenInOncePerConnection) {
+    Conversation c;
+    c.connect_and_welcome();
+    for (int i = 0; i < 8; ++i)
+        c.say(SpaceNews(People{}));
+    EXPECT_EQ(c.device.applied(), 9u);
+    c.device.closed();
+    auto const id = c.device.write(write_ask());
+
+    // The space starts again without its numbering: its "space" stream counts from 1.
+    c.space = SpaceEnd{};
+    c.connect();
+    auto const welcomed = c.say(welcome());
+    ASSERT_TRUE(welcomed);
+    EXPECT_TRUE(c.device.is_conversing());
+    EXPECT_EQ(c.device.applied(), 1u);
+    auto const resent = c.heard();
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_EQ(body_as<WriteAsk>(resent[0]).id, id);
+    EXPECT_TRUE(c.say(SpaceNews(Snapshot{})));  // seq 2, above the new number
+    EXPECT_EQ(c.device.applied(), 2u);
+
+    // Within the connection the numbering holds again: a repeated welcome or older news is dropped.
+    EXPECT_FALSE(c.say_text(write_frame(SpaceFrame{1, welcome()})));
+    EXPECT_FALSE(c.say_text(R"({"seq":2,"stream":"space","body":{"people":{"members":[]}}})"));
+    EXPECT_TRUE(c.heard().empty());
+}
+
 TEST(ProtocolLink, TakesInOnlyFramesAboveTheHighestOfTheirStream) {
     Conversation c;
     c.connect_and_welcome();

@@ -27,6 +27,10 @@
 // request counter, so that two askers on the "query" stream never share an id. Write and
 // call ids are "write-" or "call-", the link's prefix, "-" and a number of that counter.
 //
+// The "space" seq of a welcome is taken in even when it is not above the kept one, once
+// per connection: a space that lost its numbering (a cloud that started again without
+// it) counts afresh, and the device follows it rather than wait for ever.
+//
 // Not thread-safe: the cloud client calls it under its own lock.
 #pragma once
 
