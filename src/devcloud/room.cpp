@@ -100,6 +100,19 @@ std::optional<std::string> maker_of(store::SqliteStore& store, std::string const
     return std::nullopt;
 }
 
+// The kept number above every "space" seq the room sent; 0 when there is none yet. A file
+// that can't be read counts as none: the devices follow a numbering that starts again.
+std::uint64_t read_space_reserved(std::filesystem::path const& folder) {
+    std::ifstream in(folder / "space-seq", std::ios::binary);
+    std::uint64_t kept = 0;
+    if (!(in >> kept))
+        return 0;
+    return kept;
+}
+
+// How far one raise of the kept number reaches: one write of the file per so many frames.
+constexpr std::uint64_t space_seq_block = 4096;
+
 zorv_data::catalog::TableId fresh_table_id() {
     auto const bytes = state::random_bytes(8);
     std::uint64_t bits = 0;
@@ -146,6 +159,8 @@ Result<std::shared_ptr<Room>> Room::open(Setup setup) {
                                           .map_error(general));
     if (auto kept = read_chat_setting(room->m_setup.folder))
         room->m_chat_reads_data = *kept;
+    room->m_space_from = read_space_reserved(room->m_setup.folder);
+    room->reserve_space_seq(room->m_space_from);
     return room;
 }
 
@@ -284,9 +299,30 @@ Room::Connection* Room::find(Outlet* outlet) {
     return nullptr;
 }
 
-protocol::SpaceEnd& Room::end_of(Connection const& connection) { return m_ends[connection.who.session]; }
+protocol::SpaceEnd& Room::end_of(Connection const& connection) { return end_of(connection.who.session); }
 
-void Room::send(Connection& connection, protocol::FromSpace body) { out(connection, end_of(connection).send(std::move(body))); }
+protocol::SpaceEnd& Room::end_of(std::string const& session) {
+    auto [end, made] = m_ends.try_emplace(session);
+    if (made)
+        end->second.continue_space_from(m_space_from);
+    return end->second;
+}
+
+// Keeps a number above `above` before any frame is numbered past it. A failed write is
+// tried again at the next frame; the frame still goes out.
+void Room::reserve_space_seq(std::uint64_t above) {
+    if (above < m_space_reserved)
+        return;
+    auto const reserved = above + space_seq_block;
+    if (zorv_core::atomic_file::write(m_setup.folder / "space-seq", std::to_string(reserved) + "\n"))
+        m_space_reserved = reserved;
+}
+
+void Room::send(Connection& connection, protocol::FromSpace body) {
+    auto& end = end_of(connection);
+    reserve_space_seq(end.space_seq() + 1);
+    out(connection, end.send(std::move(body)));
+}
 
 void Room::out(Connection& connection, std::string text) {
     if (m_faults.hold) {
@@ -324,7 +360,7 @@ void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
             if (record.member.id == who.account.id)
                 connection.member = record.member;
     connection.who = std::move(who);
-    m_ends[connection.who.session].opened();
+    end_of(connection.who.session).opened();
     m_connections.push_back(std::move(connection));
 }
 

@@ -1,6 +1,12 @@
 // room: one cloud space as the service holds it: its real store (one SQLite file), the
 // connections of its members' devices, and the answers to every frame they send.
 //
+// The "space" stream of each device session is numbered across its connections, and across
+// starts of the service too: the room keeps in `space-seq`, beside the store, a number above
+// every "space" seq it has sent, raised in blocks before a frame would pass it. A session
+// new to this start counts on from the kept number, so a device's `applied` from before a
+// restart or a crash is always below what it hears next.
+//
 // One lock guards a room; frames are handled under it in the order they arrive, so that
 // the answers and the news of one space keep one order. The store's watcher turns every
 // commit into `landed` news for every connection and every change of people into
@@ -116,6 +122,8 @@ private:
     Connection* find(Outlet* outlet);
     std::optional<std::uint64_t> newest_commit();
     protocol::SpaceEnd& end_of(Connection const& connection);
+    protocol::SpaceEnd& end_of(std::string const& session);
+    void reserve_space_seq(std::uint64_t above);
     void send(Connection& connection, protocol::FromSpace body);
     void to_all(protocol::FromSpace const& body, Outlet const* except = nullptr);
     void changed(zorv_data::store::Changed const& changed);
@@ -146,6 +154,8 @@ private:
     // The numbering of the "space" stream of each device (its session), lasting across
     // its connections.
     std::map<std::string, protocol::SpaceEnd> m_ends;
+    std::uint64_t m_space_from = 0;      // where sessions new to this start count on from
+    std::uint64_t m_space_reserved = 0;  // the kept number: every "space" seq sent is below it
 };
 
 // The record of an activity entry of a commit.

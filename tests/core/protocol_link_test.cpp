@@ -26,7 +26,7 @@ FromSpace rows(std::uint64_t id) { return QueryNews(query_news::Rows{id, std::nu
 
 // One device and the space it talks to, wired back to back.
 struct Conversation {
-    Link device{LinkSetup{"s7", Version{0, 0, 4}, who()}};
+    Link device{LinkSetup{"00c0ffee00c0ffee", Version{0, 0, 4}, who()}};
     SpaceEnd space;
 
     // A connection opens; gives what the device sent before any answer (the hello).
@@ -71,7 +71,7 @@ std::optional<std::uint64_t> applied_of(DeviceFrame const& hello) {
 }
 
 TEST(ProtocolLink, GreetsFirstWithSeqOneAndCountsEachStreamFromOne) {
-    Link device{LinkSetup{"s7", Version{0, 0, 4}, who()}};
+    Link device{LinkSetup{"00c0ffee00c0ffee", Version{0, 0, 4}, who()}};
     device.opened();
     EXPECT_EQ(device.take_outbox(),
               std::vector<std::string>{R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.0.4","member":{"id":"m1","name":"Ann"}}}})"});
@@ -109,6 +109,34 @@ TEST(ProtocolLink, ReconnectRestartsCountersAndGreetsWithTheKeptSpaceSeq) {
     auto const resent = c.heard();
     ASSERT_EQ(resent.size(), 1u);
     EXPECT_EQ(resent[0].seq, 1u);            // the resent subscription starts "query" afresh
+}
+
+TEST(ProtocolLink, AWelcomeFromASpaceThatLostItsNumberingIsTakenInOncePerConnection) {
+    Conversation c;
+    c.connect_and_welcome();
+    for (int i = 0; i < 8; ++i)
+        c.say(SpaceNews(People{}));
+    EXPECT_EQ(c.device.applied(), 9u);
+    c.device.closed();
+    auto const id = c.device.write(write_ask());
+
+    // The space starts again without its numbering: its "space" stream counts from 1.
+    c.space = SpaceEnd{};
+    c.connect();
+    auto const welcomed = c.say(welcome());
+    ASSERT_TRUE(welcomed);
+    EXPECT_TRUE(c.device.is_conversing());
+    EXPECT_EQ(c.device.applied(), 1u);
+    auto const resent = c.heard();
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_EQ(body_as<WriteAsk>(resent[0]).id, id);
+    EXPECT_TRUE(c.say(SpaceNews(Snapshot{})));  // seq 2, above the new number
+    EXPECT_EQ(c.device.applied(), 2u);
+
+    // Within the connection the numbering holds again: a repeated welcome or older news is dropped.
+    EXPECT_FALSE(c.say_text(write_frame(SpaceFrame{1, welcome()})));
+    EXPECT_FALSE(c.say_text(R"({"seq":2,"stream":"space","body":{"people":{"members":[]}}})"));
+    EXPECT_TRUE(c.heard().empty());
 }
 
 TEST(ProtocolLink, TakesInOnlyFramesAboveTheHighestOfTheirStream) {
@@ -156,8 +184,8 @@ TEST(ProtocolLink, EveryRequestIdComesFromOneCounter) {
     c.connect_and_welcome();
     EXPECT_EQ(c.device.subscribe(query("notes")), 1u);
     EXPECT_EQ(c.device.read_once(OneOffRead{"notes", "select 1", {}, {}}), 2u);
-    EXPECT_EQ(c.device.write(write_ask()), "write-s7-3");
-    EXPECT_EQ(c.device.call(call_ask()), "call-s7-4");
+    EXPECT_EQ(c.device.write(write_ask()), "write-00c0ffee00c0ffee-3");
+    EXPECT_EQ(c.device.call(call_ask()), "call-00c0ffee00c0ffee-4");
     EXPECT_EQ(c.device.search("milk"), 5u);
     EXPECT_EQ(c.device.subscribe(query("notes")), 6u);
     EXPECT_EQ(c.device.read_once(OneOffRead{"notes", "select 2", {}, {}}), 7u);
@@ -167,8 +195,8 @@ TEST(ProtocolLink, EveryRequestIdComesFromOneCounter) {
     EXPECT_EQ(c.say(rows(1))->asker, Asker::Subscription);
     EXPECT_EQ(c.say(rows(1))->asker, Asker::Subscription);
     EXPECT_EQ(c.say(QueryNews(query_news::Refused{7, "No."}))->asker, Asker::OneOffRead);
-    EXPECT_EQ(c.say(WriteNews(write_news::Landed{"write-s7-3", host::Commit{4, 1}}))->asker, Asker::Write);
-    EXPECT_EQ(c.say(CallNews{"call-s7-4", called::Returned{1}, {}})->asker, Asker::Call);
+    EXPECT_EQ(c.say(WriteNews(write_news::Landed{"write-00c0ffee00c0ffee-3", host::Commit{4, 1}}))->asker, Asker::Write);
+    EXPECT_EQ(c.say(CallNews{"call-00c0ffee00c0ffee-4", called::Returned{1}, {}})->asker, Asker::Call);
     EXPECT_EQ(c.say(SearchNews{5, {}})->asker, Asker::Search);
     EXPECT_EQ(c.say(SearchNews{5, {}})->asker, Asker::None);
 }

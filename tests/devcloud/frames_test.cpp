@@ -261,6 +261,18 @@ TEST_F(Frames, TheSpaceStreamCountsOnAcrossADevicesConnectionsAndTheOthersStartA
 }
 
 
+TEST_F(Frames, AResentWriteIsAnsweredFromTheRecordAndAReusedIdWithOtherChangesIsRefused) {
+    auto commit_of = [](json::Value const& news) { return number(at(at(at(news, "landed"), "commit"), "id")); };
+    owner->send("write", insert("write-00c0ffee00c0ffee-1", "milk"));
+    auto const first = owner->until("write", "landed");
+    owner->send("write", insert("write-00c0ffee00c0ffee-1", "milk"));
+    EXPECT_EQ(commit_of(owner->until("write", "landed")), commit_of(first));
+    owner->send("write", insert("write-00c0ffee00c0ffee-1", "bread"));
+    EXPECT_TRUE(at(owner->until("write", "refused"), "refused").object());
+    owner->send("query", R"({"once":{"id":1,"read":{"app":"notes","sql":"select title from notes","values":[]}}})");
+    EXPECT_EQ(json::compact(at(at(owner->until("query", "rows"), "rows"), "rows")), R"([{"title":"milk"}])");
+}
+
 TEST_F(Frames, OpenAnewSendsTheStateAgainFaultsAreKeptAndCloseEnds) {
     owner->send("space", R"("open")");
     auto const again = owner->until("space", "snapshot");

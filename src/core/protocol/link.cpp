@@ -62,7 +62,7 @@ std::vector<std::string> Link::take_outbox() { return std::exchange(m_outbox, {}
 void Link::send(FromDevice body) { m_outbox.push_back(write_frame(m_sent, std::move(body))); }
 
 std::string Link::next_id(std::string_view kind) {
-    return std::string(kind) + "-" + m_setup.space + "-" + std::to_string(++m_requests);
+    return std::string(kind) + "-" + m_setup.prefix + "-" + std::to_string(++m_requests);
 }
 
 // ---- requests -----------------------------------------------------------------------------
@@ -186,14 +186,17 @@ json::Read<std::optional<Taken>> Link::receive(std::string_view text) {
     return take(std::move(frame.body));
 }
 
-// The "space" seq is the link's and outlives connections; "sheet" is not checked.
+// The "space" seq is the link's and outlives connections; "sheet" is not checked. The
+// first welcome of a connection is new whatever its seq (see the header).
 bool Link::is_new(SpaceFrame const& frame) {
     auto const stream = stream_of(frame.body);
     if (stream == Stream::Sheet)
         return true;
     if (stream != Stream::Space)
         return m_highest.take(stream, frame.seq);
-    if (m_applied && frame.seq <= *m_applied)
+    bool const welcome = m_state == State::Greeting && std::holds_alternative<SpaceNews>(frame.body) &&
+                         std::holds_alternative<Welcome>(std::get<SpaceNews>(frame.body));
+    if (m_applied && frame.seq <= *m_applied && !welcome)
         return false;
     m_applied = frame.seq;
     return true;

@@ -24,7 +24,12 @@
 // their ids, so an answer to the first sending and to the repeat are the same answer.
 //
 // Every QueryAsk id (subscriptions and one-off reads alike) comes from the link's one
-// request counter, so that two askers on the "query" stream never share an id.
+// request counter, so that two askers on the "query" stream never share an id. Write and
+// call ids are "write-" or "call-", the link's prefix, "-" and a number of that counter.
+//
+// The "space" seq of a welcome is taken in even when it is not above the kept one, once
+// per connection: a space that lost its numbering (a cloud that started again without
+// it) counts afresh, and the device follows it rather than wait for ever.
 //
 // Not thread-safe: the cloud client calls it under its own lock.
 #pragma once
@@ -43,7 +48,10 @@
 namespace zorv_core::protocol {
 
 struct LinkSetup {
-    std::string space;  // the space's cloud id, part of write and call ids
+    // 16 lowercase hexadecimal digits, fresh for every link: the middle of write and call
+    // ids, so that the ids of one space's writes stay apart across openings, runs and
+    // computers (the space keeps every write id it answered).
+    std::string prefix;
     Version zorv;       // the program's own version
     Who member;         // the signed-in person
 };

@@ -21,6 +21,8 @@ class SpaceEnd {
 public:
     // A connection opened: every stream but "space" counts afresh.
     void opened();
+    // The "space" stream counts on from `seq`: its next frame has seq + 1.
+    void continue_space_from(std::uint64_t seq) { m_sent.continue_from(Stream::Space, seq); }
     // The text of the frame that carries `body`.
     std::string send(FromSpace body);
     json::Read<DeviceFrame> receive(std::string_view text) const;

@@ -11,6 +11,7 @@
 #include "core/protocol/space_copy.h"
 #include "core/protocol/state_json.h"
 #include "host/cloud/address.h"
+#include "host/system.h"
 #include "host/space.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -30,6 +31,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -96,6 +99,10 @@ struct Session {
     std::mutex stopped_lock;  // guards stopped
     std::condition_variable wake;
     bool stopped = false;
+
+    // Snapshots taken in on this session's connections: a connection that took one in
+    // counts as a good one for the back-off.
+    std::atomic<std::uint64_t> snapshots{0};
 
     std::mutex outgoing_lock;  // guards poke and cut
     std::function<void()> poke;  // present while a connection is open: write what waits
@@ -199,6 +206,17 @@ protocol::AppState earlier_own(protocol::OwnLayout const& own) {
     return state;
 }
 
+namespace {
+
+// 16 hexadecimal digits of fresh bits, new for every link.
+std::string fresh_prefix() {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(system::fresh_bits()));
+    return digits;
+}
+
+}
+
 std::string unreached_text() {
     return std::string(service_name) + " can't be reached right now. What's kept there shows again once it's back.";
 }
@@ -207,7 +225,7 @@ std::string unreached_text() {
 
 Link::Link(std::filesystem::path folder, std::string cloud_id)
     : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)),
-      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{m_cloud_id, program_version, {}})) {}
+      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), program_version, {}})) {}
 
 Link::~Link() { stop(); }
 
@@ -805,7 +823,11 @@ enum class Ending { Failed, Refused, Conversed, TooOld };
 struct Outcome {
     Ending ending = Ending::Failed;
     HomeReach refused = HomeReach::CutOff;
+    std::chrono::steady_clock::duration lived{};  // from the handshake to the end of the conversation
 };
+
+// A conversation that lived this long counts as a good connection even without a snapshot.
+constexpr auto settled_after = std::chrono::seconds(10);
 
 bool valid_token(std::string const& token) {
     return std::none_of(token.begin(), token.end(), [](char c) {
@@ -881,6 +903,12 @@ asio::awaitable<void> upgrade_and_converse(Ws& ws, Link& link, Session& session,
     ws.set_option(timeouts);
     ws.text(true);
     outcome.ending = Ending::Conversed;
+    auto const since = std::chrono::steady_clock::now();
+    struct Lived {
+        Outcome& outcome;
+        std::chrono::steady_clock::time_point since;
+        ~Lived() { outcome.lived = std::chrono::steady_clock::now() - since; }
+    } lived{outcome, since};
 
     for (auto const& text : link.greet(session)) {
         auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
@@ -1044,6 +1072,7 @@ void Link::closed() {
 void Link::run(std::shared_ptr<Session> session) {
     unsigned tries = 0;
     while (!session->is_stopped()) {
+        auto const snapshots = session->snapshots.load();
         auto const outcome = attempt(*this, *session);
         if (session->is_stopped())
             return;
@@ -1055,7 +1084,11 @@ void Link::run(std::shared_ptr<Session> session) {
             fall_back(HomeReach::TooOld);
             return;
         }
-        if (outcome.ending == Ending::Conversed)
+        // The back-off starts again only after a connection that did some good: one that
+        // took in a snapshot or lived a while. A cloud that takes the handshake and then
+        // breaks every connection at once is tried no faster than one that can't be reached.
+        if (outcome.ending == Ending::Conversed &&
+            (session->snapshots.load() != snapshots || outcome.lived >= settled_after))
             tries = 0;
         fall_back(HomeReach::CutOff);
         std::unique_lock lock(session->stopped_lock);
@@ -1065,7 +1098,7 @@ void Link::run(std::shared_ptr<Session> session) {
     }
 }
 
-void Link::heard(std::string_view text, Session&) {
+void Link::heard(std::string_view text, Session& session) {
     std::optional<protocol::Taken> taken;
     QueryDone query;
     WriteDone wrote;
@@ -1169,6 +1202,8 @@ void Link::heard(std::string_view text, Session&) {
                 std::scoped_lock lock(m_kept_lock);
                 m_kept = std::move(copy);
             }
+            if (std::holds_alternative<protocol::Snapshot>(*news))
+                ++session.snapshots;
             if (std::holds_alternative<protocol::Snapshot>(*news) && reach() != HomeReach::Reached) {
                 set_reach(HomeReach::Reached);
                 std::scoped_lock lock(m_hearers_lock);

@@ -9,6 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+extern char** environ;
+
+#ifndef ZORV_DEVCLOUD_PROGRAM
+#define ZORV_DEVCLOUD_PROGRAM ""
+#endif
+
 namespace cloud_test {
 
 std::map<std::string, std::string> notes_app() {
@@ -58,6 +71,11 @@ CloudFixture::CloudFixture(bool turns) : CloudFixture(FixtureSetup{turns, {}, {}
 CloudFixture::CloudFixture(FixtureSetup setup) : m_authority(std::move(setup.authority)) {
     m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_folder);
+    if (setup.program) {
+        m_program_port = "0";
+        EXPECT_TRUE(start_program()) << "tallowin-devcloud didn't start";
+        return;
+    }
     zorv_devcloud::Options options;
     options.state = m_folder / "state";
     options.turns = setup.turns;
@@ -71,8 +89,51 @@ CloudFixture::~CloudFixture() {
         host->close();
     m_hosts.clear();
     m_service.reset();
+    if (m_program) {
+        ::kill(m_program, SIGTERM);
+        int status = 0;
+        ::waitpid(m_program, &status, 0);
+    }
     std::error_code ignored;  // a link thread that is ending may still be writing its last file
     std::filesystem::remove_all(m_folder, ignored);
+}
+
+bool CloudFixture::program_built() { return std::string_view(ZORV_DEVCLOUD_PROGRAM) != ""; }
+
+void CloudFixture::kill_program() {
+    if (!m_program)
+        return;
+    ::kill(m_program, SIGKILL);
+    int status = 0;
+    ::waitpid(m_program, &status, 0);
+    m_program = 0;
+}
+
+bool CloudFixture::start_program() {
+    auto const port_file = m_folder / "port";
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::remove(port_file);
+    std::vector<std::string> args{ZORV_DEVCLOUD_PROGRAM, "--state", (m_folder / "state").string(),
+                                  "--port", m_program_port, "--port-file", port_file.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&m_program, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        m_program = 0;
+        return false;
+    }
+    // The program writes the file whole once it answers: this waits for that, not for a time.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(port_file); ++i)
+        ::usleep(10000);
+    std::ifstream in(port_file);
+    std::string port;
+    in >> port;
+    if (port.empty())
+        return false;
+    m_program_port = port;
+    m_program_address = "http://127.0.0.1:" + port;
+    return true;
 }
 
 zorv_host::Host& CloudFixture::root(std::string const& name, std::optional<std::filesystem::path> authority) {

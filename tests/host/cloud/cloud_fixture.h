@@ -1,6 +1,9 @@
 // cloud_fixture: the local cloud service in process on port 0 with a state folder of its
 // own, and data roots whose hosts reach it, for one test. Waiting for the link is done on
-// its news with a generous limit, never by sleeping.
+// its news with a generous limit, never by sleeping. With `program`, the service is the
+// tallowin-devcloud program instead, which the test may kill and start again.
+
+#include <sys/types.h>
 #pragma once
 
 #include "devcloud/service.h"
@@ -34,6 +37,7 @@ struct FixtureSetup {
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> key;
     std::optional<std::filesystem::path> authority;
+    bool program = false;  // run the tallowin-devcloud program (no TLS, no turns option)
 };
 
 class CloudFixture {
@@ -44,7 +48,13 @@ public:
     ~CloudFixture();
 
     zorv_devcloud::Service& service() { return *m_service; }
-    std::string address() const { return m_service->address(); }
+    std::string address() const { return m_service ? m_service->address() : m_program_address; }
+    // Whether this build has the program.
+    static bool program_built();
+    // The program: killed with SIGKILL, as a crash ends it.
+    void kill_program();
+    // The program started again on the same state folder and port; whether it answers.
+    bool start_program();
     // A new data root with a host whose cloud address is the service's; `authority`, when
     // given, in place of the fixture's.
     zorv_host::Host& root(std::string const& name,
@@ -55,6 +65,9 @@ private:
     std::filesystem::path m_folder;
     std::optional<std::filesystem::path> m_authority;
     std::unique_ptr<zorv_devcloud::Service> m_service;
+    pid_t m_program = 0;
+    std::string m_program_port;  // "0" until the first start said its port
+    std::string m_program_address;
     std::vector<std::shared_ptr<zorv_host::Host>> m_hosts;
 };
 

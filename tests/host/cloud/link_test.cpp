@@ -98,7 +98,12 @@ TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
     ask.write.app = "notes";
     ask.write.intent = "Add a note";
     auto const id = link.write(ask, [&](protocol::WriteNews const&) { ++answers; });
-    EXPECT_EQ(id.rfind("write-" + link.cloud_id() + "-", 0), 0u) << id;
+    // "write-", the link's 16 hexadecimal digits, "-" and the request's number.
+    ASSERT_EQ(id.size() > 23 ? id.substr(0, 6) + id.substr(22, 1) : std::string(), "write--") << id;
+    EXPECT_EQ(id.substr(6, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    auto const other = Link::of(space.folder(), home::Cloud{link.cloud_id()});
+    EXPECT_NE(other->write(ask, [](protocol::WriteNews const&) {}).substr(0, 22), id.substr(0, 22))
+        << "another link of the space has another prefix";
     ASSERT_TRUE(wait_for(link, [&] { return answers == 1; }));
 
     // Cut every connection: the link falls back, then comes back by itself.

@@ -2,7 +2,9 @@
 
   peer.py FOLDER PORT_FILE MODE
 
-MODE "refuse-<status>" answers every upgrade with that status. MODE "talk" greets each
+MODE "refuse-<status>" answers every upgrade with that status. MODE "break" takes each
+upgrade, logs "<connection> open <monotonic seconds>" and breaks the connection at once,
+before a single frame. MODE "talk" greets each
 connection with the frames in FOLDER/welcome.txt (one per line, the "space" numbers counted
 on from the hello's `applied`), logs every text it hears
 to FOLDER/heard.txt as "<connection> <text>", and after the first write of the first
@@ -14,6 +16,7 @@ import http
 import json
 import os
 import sys
+import time
 
 import websockets
 
@@ -39,6 +42,10 @@ async def talk(ws, path):
     global connections
     connections += 1
     me = connections
+    if MODE == "break":
+        log(me, f"open {time.monotonic()}")
+        ws.transport.abort()
+        return
     with open(os.path.join(FOLDER, "welcome.txt")) as lines:
         greeting = [line.strip() for line in lines if line.strip()]
     async for text in ws:

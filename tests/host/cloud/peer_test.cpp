@@ -142,6 +142,27 @@ TEST_F(LinkPeer, HelloComesFirstAndAWriteIsResentUnderItsIdAfterAClose) {
     }
 }
 
+TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheGrowingBackOff) {
+    Peer peer(folder, "break");
+    auto& link = *joined(peer);
+    auto const opened = [&] {
+        std::vector<double> at;
+        std::istringstream lines(read_all(folder / "heard.txt"));
+        std::string line;
+        while (std::getline(lines, line))
+            if (auto const open = line.find(" open "); open != std::string::npos)
+                at.push_back(std::stod(line.substr(open + 6)));
+        return at;
+    };
+    // Waits 250 ms, 500 ms, 1 s, then 2 s: the fifth connection comes at least 2 s after the fourth.
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return opened().size() >= 5; }, std::chrono::seconds(30)));
+    auto const at = opened();
+    EXPECT_GE(at[4] - at[3], 1.9) << "connections at " << at[0] << ", " << at[1] << ", " << at[2] << ", " << at[3]
+                                  << ", " << at[4];
+    EXPECT_GE(at[3] - at[2], 0.9);
+    EXPECT_EQ(link.reach(), HomeReach::CutOff);
+}
+
 TEST_F(LinkPeer, RefusalsAndTheTooOldCloseEndTheThread) {
     struct Row {
         std::string mode;
