@@ -4,6 +4,9 @@
 //   WebSocket hop costs). Items per second of both; their ratio is the service's cost.
 // - Write: one write frame to its `landed` answer over the connection, against the same
 //   write made on the store in process.
+// - Answer: one request on a new connection to its answer, with no other connection open
+//   and with 2,000 connections open that have sent nothing (the descriptor limit raised
+//   for them); their ratio is what idle peers cost everyone else.
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "data/store/sqlite_store.h"
@@ -17,6 +20,12 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -262,5 +271,54 @@ void Write_OnTheStoreInProcess(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Write_OnTheStoreInProcess)->UseRealTime();
+
+// A connection that sends nothing; -1 when none could be made.
+int silent_connection(std::uint16_t port) {
+    int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+void Answer_WhileConnectionsIdle(benchmark::State& state) {
+    // Both ends of every idle connection live in this process.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    Cloud cloud;
+    auto const port = cloud.service->port();
+    std::vector<int> idle;
+    for (auto i = 0; i < state.range(0); ++i)
+        if (int fd = silent_connection(port); fd >= 0)
+            idle.push_back(fd);
+    if (idle.size() != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("not every idle connection could be made");
+    for (auto _ : state) {
+        asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect({asio::ip::make_address("127.0.0.1"), port});
+        http::request<http::empty_body> request{http::verb::get, "/session", 11};
+        request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+        request.set(http::field::authorization, "Bearer " + cloud.ann);
+        http::write(socket, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(socket, buffer, response);
+        if (response.result_int() != 200)
+            state.SkipWithError("the request was not answered");
+    }
+    state.counters["idle"] = static_cast<double>(idle.size());
+    for (int fd : idle)
+        ::close(fd);
+}
+// The idle connections are let go after a few seconds: each measurement stays within them.
+BENCHMARK(Answer_WhileConnectionsIdle)->Arg(0)->Arg(2000)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 }
