@@ -1,13 +1,9 @@
 // The local cloud's HTTP server on its own, with short limits: how many large bodies arrive
 // at once, and which connection goes when it is full.
+#include "client.h"
 #include "devcloud/http.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -19,12 +15,8 @@ using zorv_devcloud::http::Request;
 using zorv_devcloud::http::Response;
 
 int connected(std::uint16_t port) {
-    int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    int const fd = connected_to(port);
+    EXPECT_GE(fd, 0);
     timeval const patience{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     return fd;
