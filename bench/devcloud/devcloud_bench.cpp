@@ -22,10 +22,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -272,20 +268,6 @@ void Write_OnTheStoreInProcess(benchmark::State& state) {
 }
 BENCHMARK(Write_OnTheStoreInProcess)->UseRealTime();
 
-// A connection that sends nothing; -1 when none could be made.
-int silent_connection(std::uint16_t port) {
-    int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
 void Answer_WhileConnectionsIdle(benchmark::State& state) {
     // Both ends of every idle connection live in this process.
     rlimit limit{};
@@ -294,12 +276,16 @@ void Answer_WhileConnectionsIdle(benchmark::State& state) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
     Cloud cloud;
     auto const port = cloud.service->port();
-    std::vector<int> idle;
-    for (auto i = 0; i < state.range(0); ++i)
-        if (int fd = silent_connection(port); fd >= 0)
-            idle.push_back(fd);
-    if (idle.size() != static_cast<std::size_t>(state.range(0)))
-        state.SkipWithError("not every idle connection could be made");
+    asio::io_context quiet;
+    std::vector<tcp::socket> idle;
+    for (auto i = 0; i < state.range(0); ++i) {
+        beast::error_code error;
+        idle.emplace_back(quiet).connect({asio::ip::make_address("127.0.0.1"), port}, error);
+        if (error) {
+            state.SkipWithError("not every idle connection could be made");
+            break;
+        }
+    }
     for (auto _ : state) {
         asio::io_context io;
         tcp::socket socket(io);
@@ -315,8 +301,6 @@ void Answer_WhileConnectionsIdle(benchmark::State& state) {
             state.SkipWithError("the request was not answered");
     }
     state.counters["idle"] = static_cast<double>(idle.size());
-    for (int fd : idle)
-        ::close(fd);
 }
 // The idle connections are let go after a few seconds: each measurement stays within them.
 BENCHMARK(Answer_WhileConnectionsIdle)->Arg(0)->Arg(2000)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
