@@ -4,6 +4,9 @@
 //   WebSocket hop costs). Items per second of both; their ratio is the service's cost.
 // - Write: one write frame to its `landed` answer over the connection, against the same
 //   write made on the store in process.
+// - Answer: one request on a new connection to its answer, with no other connection open
+//   and with 2,000 connections open that have sent nothing (the descriptor limit raised
+//   for them); their ratio is what idle peers cost everyone else.
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "data/store/sqlite_store.h"
@@ -17,6 +20,8 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -262,5 +267,42 @@ void Write_OnTheStoreInProcess(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Write_OnTheStoreInProcess)->UseRealTime();
+
+void Answer_WhileConnectionsIdle(benchmark::State& state) {
+    // Both ends of every idle connection live in this process.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    Cloud cloud;
+    auto const port = cloud.service->port();
+    asio::io_context quiet;
+    std::vector<tcp::socket> idle;
+    for (auto i = 0; i < state.range(0); ++i) {
+        beast::error_code error;
+        idle.emplace_back(quiet).connect({asio::ip::make_address("127.0.0.1"), port}, error);
+        if (error) {
+            state.SkipWithError("not every idle connection could be made");
+            break;
+        }
+    }
+    for (auto _ : state) {
+        asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect({asio::ip::make_address("127.0.0.1"), port});
+        http::request<http::empty_body> request{http::verb::get, "/session", 11};
+        request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+        request.set(http::field::authorization, "Bearer " + cloud.ann);
+        http::write(socket, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(socket, buffer, response);
+        if (response.result_int() != 200)
+            state.SkipWithError("the request was not answered");
+    }
+    state.counters["idle"] = static_cast<double>(idle.size());
+}
+// The idle connections are let go after a few seconds: each measurement stays within them.
+BENCHMARK(Answer_WhileConnectionsIdle)->Arg(0)->Arg(2000)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 }

@@ -1,6 +1,7 @@
 #include "devcloud/http.h"
 
 #include "core/ascii.h"
+#include "core/base64.h"
 #include "core/descriptor.h"
 #include "core/error.h"
 #include "devcloud/tls.h"
@@ -10,13 +11,16 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <set>
 
 namespace zorv_devcloud::http {
@@ -24,11 +28,18 @@ namespace zorv_devcloud::http {
 using zorv_core::Error;
 using zorv_core::Result;
 
+using Clock = std::chrono::steady_clock;
+
 struct Server::Connections {
     std::mutex mutex;
     std::condition_variable ended;
     std::set<int> open;
     std::size_t running = 0;
+    // The served connections: since when each has waited for a request, or none while one
+    // is being read past its head or answered.
+    std::map<int, std::optional<Clock::time_point>> served;
+    std::size_t large = 0;  // large bodies arriving
+    std::condition_variable large_done;
 };
 
 std::string const* Request::header(std::string_view name) const {
@@ -125,18 +136,85 @@ bool Server::is_loopback(std::string_view address) { return address == "127.0.0.
 namespace {
 
 
-// Appends what the socket has next; false at its end or on a failure.
-bool received(int descriptor, std::string& buffer) {
+enum class Got { Bytes, Ended, Late };
+
+// Appends what the socket has next, waiting until `deadline` at most.
+Got received(int descriptor, std::string& buffer, Clock::time_point deadline) {
     char chunk[65536];
     while (true) {
-        auto const got = ::recv(descriptor, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
+        auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Got::Late;
+        pollfd wait{descriptor, POLLIN, 0};
+        auto const ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        if (ready < 0 && errno != EINTR)
+            return Got::Ended;
+        if (ready <= 0)
+            continue;
+        auto const got = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (got <= 0)
-            return false;
+            return Got::Ended;
         buffer.append(chunk, static_cast<std::size_t>(got));
-        return true;
+        return Got::Bytes;
     }
+}
+
+// Where the head in `buffer` ends (after its empty line, whether lines end in CRLF or in a
+// bare LF), or npos while it is incomplete.
+std::size_t head_end(std::string_view buffer) {
+    for (auto at = buffer.find('\n'); at != std::string_view::npos; at = buffer.find('\n', at + 1)) {
+        if (at + 1 < buffer.size() && buffer[at + 1] == '\n')
+            return at + 2;
+        if (at + 2 < buffer.size() && buffer[at + 1] == '\r' && buffer[at + 2] == '\n')
+            return at + 3;
+    }
+    return std::string_view::npos;
+}
+
+// The one length every Content-Length field gives (0 without one); nothing when a value is
+// not plain digits or two differ.
+std::optional<std::uint64_t> content_length(std::vector<Header> const& fields) {
+    std::optional<std::uint64_t> length;
+    for (auto const& [name, value] : fields) {
+        if (!zorv_core::ascii::equal_ignoring_case(name, "content-length"))
+            continue;
+        bool const digits = !value.empty() && value.size() <= 18 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        auto const n = digits ? std::optional<std::uint64_t>(std::stoull(value)) : std::nullopt;
+        if (!n || (length && *length != *n))
+            return std::nullopt;
+        length = n;
+    }
+    return length.value_or(0);
+}
+
+std::size_t count_of(std::vector<Header> const& fields, std::string_view name) {
+    return static_cast<std::size_t>(std::count_if(fields.begin(), fields.end(), [&](Header const& field) {
+        return zorv_core::ascii::equal_ignoring_case(field.first, name);
+    }));
+}
+
+// A Sec-WebSocket-Key: one field, the base64 of 16 bytes.
+bool good_websocket_key(std::vector<Header> const& fields) {
+    if (count_of(fields, "sec-websocket-key") != 1)
+        return false;
+    auto const key = zorv_core::base64::decode(*zorv_core::http_head::first_field(fields, "sec-websocket-key"));
+    return key && key->size() == 16;
+}
+
+// As many connections as the descriptor limit leaves room for beside the stores and the
+// WebSockets (a TLS connection holds three descriptors).
+std::size_t connections_allowed(bool tls) {
+    rlimit limit{};
+    std::size_t descriptors = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        descriptors = static_cast<std::size_t>(limit.rlim_cur);
+    else if (limit.rlim_cur == RLIM_INFINITY)
+        descriptors = 1 << 20;
+    auto const left = descriptors > 512 ? descriptors - 256 : descriptors / 2;
+    return std::clamp<std::size_t>(left / (tls ? 3 : 1), 8, 8192);
 }
 
 // The Host values that name this server: its address (bracketed for IPv6) or "localhost",
@@ -194,7 +272,7 @@ Result<std::unique_ptr<Server>> Server::listen(Setup setup) {
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bound = ::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at);
     }
-    if (bound < 0 || ::listen(listener, 64) < 0) {
+    if (bound < 0 || ::listen(listener, 1024) < 0) {
         auto const words = std::string(std::strerror(errno));
         ::close(listener);
         return tl::make_unexpected(Error::failed("listen on " + setup.address + ": " + words));
@@ -212,6 +290,8 @@ Result<std::unique_ptr<Server>> Server::listen(Setup setup) {
     server->m_address = setup.address;
     server->m_setup = std::move(setup);
     server->m_port = port;
+    server->m_max_connections = server->m_setup.max_connections ? server->m_setup.max_connections
+                                                                : connections_allowed(server->m_setup.tls != nullptr);
     server->m_listener = listener;
     server->m_connections = std::make_shared<Connections>();
     server->m_accept = std::thread([raw = server.get()] {
@@ -233,6 +313,7 @@ Server::~Server() {
         std::unique_lock lock(m_connections->mutex);
         for (int descriptor : m_connections->open)
             ::shutdown(descriptor, SHUT_RDWR);
+        m_connections->large_done.notify_all();
         m_connections->ended.wait(lock, [&] { return m_connections->running == 0; });
     }
     for (int descriptor : {m_listener, m_wake[0], m_wake[1]})
@@ -241,22 +322,50 @@ Server::~Server() {
 }
 
 void Server::accept_loop() {
+    int pause_ms = -1;  // after a failed accept: how long to wait before the next
     while (!m_stopped.load()) {
-        pollfd waits[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        pollfd waits[2] = {{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        bool const paused = pause_ms >= 0;
+        // A paused accept waits on the wake pipe alone.
+        if (::poll(waits, paused ? 1 : 2, paused ? pause_ms : -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (waits[1].revents != 0 || m_stopped.load())
+        if (waits[0].revents != 0 || m_stopped.load())
             return;
-        int const descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (descriptor < 0)
+        pause_ms = -1;
+        if (paused)
             continue;
-        // Answers and frames are small and come in bursts: send each at once.
+        int const descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            // Out of descriptors (or memory): free one held by a waiting connection, else
+            // pause, since the pending connection keeps the listener readable.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pause_ms = let_one_go() ? 10 : 250;
+            continue;
+        }
+        bool full = false;
+        {
+            std::scoped_lock lock(m_connections->mutex);
+            full = m_connections->served.size() >= m_max_connections;
+        }
+        if (full && !let_one_go()) {
+            ::close(descriptor);  // every connection is busy with a request
+            continue;
+        }
+        auto const served = [this](int end) {
+            std::scoped_lock lock(m_connections->mutex);
+            m_connections->served[end] = Clock::now();
+        };
+        // Answers and frames are small and come in bursts: send each at once. A peer that
+        // takes no answer lets its connection go after a while.
         int one = 1;
         ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval const patience{30, 0};
+        ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         if (!m_setup.tls) {
+            served(descriptor);
             start_thread("zorv-devcloud-c", {descriptor}, false, [this, descriptor] { serve(descriptor); });
             continue;
         }
@@ -265,12 +374,45 @@ void Server::accept_loop() {
             ::close(descriptor);
             continue;
         }
+        ::setsockopt(pair[1], SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        served(pair[1]);
         // The relay's descriptors are closed when it ends; the served end as serve() does.
         start_thread("zorv-devcloud-t", {descriptor, pair[0]}, true, [tls = m_setup.tls, descriptor, relayed = pair[0]] {
             tls->relay(descriptor, relayed);
         });
         start_thread("zorv-devcloud-c", {pair[1]}, false, [this, served = pair[1]] { serve(served); });
     }
+}
+
+bool Server::let_one_go() {
+    std::scoped_lock lock(m_connections->mutex);
+    auto longest = m_connections->served.end();
+    for (auto at = m_connections->served.begin(); at != m_connections->served.end(); ++at)
+        if (at->second && (longest == m_connections->served.end() || *at->second < *longest->second))
+            longest = at;
+    if (longest == m_connections->served.end())
+        return false;
+    // Its thread sees the end, closes it and leaves the table.
+    ::shutdown(longest->first, SHUT_RDWR);
+    longest->second.reset();
+    return true;
+}
+
+bool Server::large_body_turn() {
+    std::unique_lock lock(m_connections->mutex);
+    if (!m_connections->large_done.wait_for(lock, m_setup.large_body_wait,
+                                            [&] { return m_connections->large < m_setup.large_bodies || m_stopped.load(); }))
+        return false;
+    ++m_connections->large;
+    return true;
+}
+
+void Server::large_body_done() {
+    {
+        std::scoped_lock lock(m_connections->mutex);
+        --m_connections->large;
+    }
+    m_connections->large_done.notify_one();
 }
 
 void Server::start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work) {
@@ -300,20 +442,39 @@ void Server::serve(int descriptor) {
     auto answer = [&](Response const& response, bool keep_alive) {
         return zorv_core::send_all(descriptor, head_of(response, keep_alive) + response.body);
     };
+    auto waiting = [&](bool wait) {
+        std::scoped_lock lock(m_connections->mutex);
+        if (wait)
+            m_connections->served[descriptor] = Clock::now();
+        else if (auto found = m_connections->served.find(descriptor); found != m_connections->served.end())
+            found->second.reset();
+    };
+    auto const head_time = m_setup.head_time;
+    bool first = true;
     while (!m_stopped.load()) {
-        // The head.
+        // The head: a new connection has head_time for it, a kept one idle_time for its
+        // first byte and head_time from then on.
         std::size_t end = std::string::npos;
-        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > max_head_bytes) {
-                answer(Response::text(431, "The request's head is too long."), false);
+        auto deadline = Clock::now() + (first || !buffer.empty() ? head_time : m_setup.idle_time);
+        bool started = first || !buffer.empty();
+        first = false;
+        while ((end = head_end(buffer)) == std::string::npos && buffer.size() <= max_head_bytes) {
+            auto const got = received(descriptor, buffer, deadline);
+            if (got != Got::Bytes)
                 goto done;
+            if (!started) {
+                started = true;
+                deadline = Clock::now() + head_time;
             }
-            if (!received(descriptor, buffer))
-                goto done;
+        }
+        waiting(false);
+        if (end == std::string::npos || end > max_head_bytes) {
+            answer(Response::text(431, "The request's head is too long."), false);
+            break;
         }
         {
-            auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, end + 4), max_fields);
-            buffer.erase(0, end + 4);
+            auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, end), max_fields);
+            buffer.erase(0, end);
             if (!head) {
                 answer(Response::text(400, "The request's head can't be read."), false);
                 break;
@@ -331,8 +492,11 @@ void Server::serve(int descriptor) {
                 answer(Response::text(400, "The request's query can't be read."), false);
                 break;
             }
-            auto const* host = request.header("host");
-            if (!host || !names_this_server(*host, m_address, m_port)) {
+            if (count_of(request.headers, "host") != 1) {
+                answer(Response::text(400, "A request names one Host."), false);
+                break;
+            }
+            if (!names_this_server(*request.header("host"), m_address, m_port)) {
                 answer(Response::text(421, "This service answers only at its own loopback address."), false);
                 break;
             }
@@ -344,23 +508,20 @@ void Server::serve(int descriptor) {
                 answer(Response::text(411, "Send a Content-Length."), false);
                 break;
             }
-            std::uint64_t length = 0;
-            if (auto const* field = request.header("content-length")) {
-                auto const value = zorv_core::http_head::decimal(*field);
-                if (!value) {
-                    answer(Response::text(400, "The Content-Length can't be read."), false);
-                    break;
-                }
-                length = *value;
-            }
-            if (length > m_setup.max_body) {
-                answer(Response::text(413, "The body is too large."), false);
+            auto const given = content_length(request.headers);
+            if (!given) {
+                answer(Response::text(400, "The Content-Length can't be read."), false);
                 break;
             }
+            auto const length = *given;
             auto const* upgrade = request.header("upgrade");
             if (request.method == "GET" && upgrade && zorv_core::ascii::equal_ignoring_case(*upgrade, "websocket")) {
-                if (!buffer.empty()) {
+                if (!buffer.empty() || length > 0) {
                     answer(Response::text(400, "Nothing may follow an upgrade request before its answer."), false);
+                    break;
+                }
+                if (!good_websocket_key(request.headers)) {
+                    answer(Response::text(400, "The Sec-WebSocket-Key is not 16 bytes in base64."), false);
                     break;
                 }
                 auto refused = m_setup.upgrade(request, descriptor);
@@ -371,11 +532,32 @@ void Server::serve(int descriptor) {
                 taken = true;
                 break;
             }
-            while (buffer.size() < length)
-                if (!received(descriptor, buffer))
-                    goto done;
-            request.body = buffer.substr(0, length);
-            buffer.erase(0, length);
+            // The body only once the request may carry it.
+            auto admitted = m_setup.admit ? m_setup.admit(request) : Admitted{std::nullopt, m_setup.max_body};
+            if (admitted.refused) {
+                answer(*admitted.refused, false);
+                break;
+            }
+            if (length > admitted.max_body) {
+                answer(Response::text(413, "The body is too large."), false);
+                break;
+            }
+            bool const large = length > large_body_bytes;
+            if (large && !large_body_turn()) {
+                answer(Response::text(503, "Too many large bodies are arriving; try again soon."), false);
+                break;
+            }
+            bool whole = true;
+            while (whole && buffer.size() < length)
+                whole = received(descriptor, buffer, Clock::now() + m_setup.body_stall) == Got::Bytes;
+            if (whole) {
+                request.body = buffer.substr(0, length);
+                buffer.erase(0, length);
+            }
+            if (large)
+                large_body_done();
+            if (!whole)
+                break;
             bool keep_alive = true;
             if (auto const* connection = request.header("connection"))
                 keep_alive = !zorv_core::ascii::equal_ignoring_case(*connection, "close");
@@ -388,12 +570,14 @@ void Server::serve(int descriptor) {
             }
             if (!answer(response, keep_alive) || !keep_alive)
                 break;
+            waiting(true);
         }
     }
 done:
     {
         std::scoped_lock lock(m_connections->mutex);
         m_connections->open.erase(descriptor);
+        m_connections->served.erase(descriptor);
     }
     if (!taken)
         ::close(descriptor);

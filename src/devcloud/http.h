@@ -2,13 +2,24 @@
 //
 // It binds a loopback address only (127.0.0.1 or ::1; anything else is refused before a
 // socket is made) and serves each connection on a thread of its own, one request after
-// another. A request is read whole (head, then exactly Content-Length bytes) and handed to
-// the handler; its Response is written back with a Content-Length.
+// another. A request's head is read first and shown to `admit`, which refuses it or says
+// how long a body it may carry; only then is the body (exactly Content-Length bytes) read
+// and the whole request handed to the handler. Its Response is written back with a
+// Content-Length.
 //
 // Refused without reaching the handler, each closing the connection: a head over 32 KiB
-// (431), a malformed head or a bad Content-Length (400), a transfer-encoding (411), a body
-// over `max_body` (413), a Host field that does not name this server's address and port
-// (421), an Origin field (403: no page of another site may call the service).
+// however it arrives (431), a malformed head, a Host field missing or repeated, a
+// Content-Length that is not digits or differs from another (400), a transfer-encoding
+// (411), a body over the admitted length (413), a Host field that does not name this
+// server's address and port (421), an Origin field (403: no page of another site may call
+// the service), a large body while `large_bodies` others are arriving (503).
+//
+// Slow or idle peers are let go: a head must be complete within `head_time` of its first
+// byte (or of the connection), a kept-alive connection may wait `idle_time` for its next
+// request, and a body must keep coming. At most `max_connections` are served at once
+// (by default what the descriptor limit allows); a new one beyond that closes the one that
+// has waited longest for a request, and an accept that fails for want of descriptors is
+// retried after a pause instead of at once.
 //
 // With a TLS context, every connection is taken through TLS first (see tls.h) and the
 // plain side of its relay is served here.
@@ -23,6 +34,7 @@
 #include "core/result.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +55,8 @@ using zorv_core::http_head::Header;
 
 inline constexpr std::size_t max_head_bytes = 32768;
 inline constexpr std::size_t max_fields = 100;
+// A body over this many bytes is large: only `large_bodies` of them arrive at once.
+inline constexpr std::size_t large_body_bytes = 1024 * 1024;
 
 struct Request {
     std::string method;
@@ -78,6 +92,13 @@ std::string head_of(Response const& response, bool keep_alive);
 std::optional<std::string> percent_decoded(std::string_view text);
 
 using Handler = std::function<Response(Request const&)>;
+// What the server may do with a request whose head (no body yet) it read: answer it with
+// `refused`, or read a body of at most `max_body` bytes and hand it on.
+struct Admitted {
+    std::optional<Response> refused;
+    std::size_t max_body = 0;
+};
+using Admit = std::function<Admitted(Request const&)>;
 // Answers a status (the connection then closes), or takes the descriptor and answers
 // nothing.
 using Upgrade = std::function<std::optional<Response>(Request const&, int descriptor)>;
@@ -85,10 +106,17 @@ using Upgrade = std::function<std::optional<Response>(Request const&, int descri
 struct Setup {
     std::string address = "127.0.0.1";
     std::uint16_t port = 0;
-    std::size_t max_body = 0;
+    std::size_t max_body = 0;  // when there is no `admit`
+    Admit admit;
     Handler handler;
     Upgrade upgrade;
     std::shared_ptr<tls::Context const> tls;  // none: plain HTTP
+    std::chrono::milliseconds head_time{5000};
+    std::chrono::milliseconds idle_time{15000};
+    std::chrono::milliseconds body_stall{15000};  // the most a body may pause
+    std::size_t max_connections = 0;  // 0: from the descriptor limit
+    std::size_t large_bodies = 4;
+    std::chrono::milliseconds large_body_wait{10000};  // for a large body's turn
 };
 
 class Server {
@@ -102,6 +130,7 @@ public:
 
     // Whether `address` is one the server may bind.
     static bool is_loopback(std::string_view address);
+    std::size_t max_connections() const { return m_max_connections; }
 
 private:
     Server() = default;
@@ -111,10 +140,16 @@ private:
     // (else the work does).
     void start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work);
     void serve(int descriptor);
+    // Closes the connection that has waited longest for a request; false when none waits.
+    bool let_one_go();
+    // Waits for a large body's turn; false when none came in time.
+    bool large_body_turn();
+    void large_body_done();
 
     Setup m_setup;
     std::string m_address;
     std::uint16_t m_port = 0;
+    std::size_t m_max_connections = 0;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stopped{false};

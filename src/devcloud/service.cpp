@@ -51,6 +51,7 @@ inline constexpr std::size_t json_limit = 10 * mib;
 inline constexpr std::size_t part_limit = 8 * mib;
 inline constexpr std::size_t file_limit = 25 * mib;
 inline constexpr std::size_t conversation_limit = 16 * mib;
+inline constexpr std::size_t small_limit = 64 * 1024;
 inline constexpr std::int64_t support_kept_ms = 30LL * 24 * 3600 * 1000;
 
 std::int64_t system_now_ms() {
@@ -159,7 +160,13 @@ struct Upload {
     std::string token;  // the upload id
     std::map<std::uint16_t, std::string> parts;
     fs::path files;  // where its kept files wait
+    std::int64_t touched_ms = 0;  // when it began or last took a part
 };
+
+// An upload that takes no part for this long is dropped with its parts and files, and all
+// unfinished uploads together hold at most so many bytes.
+inline constexpr std::int64_t upload_life_ms = 30 * 60 * 1000;
+inline constexpr std::size_t uploads_limit = 512 * mib;
 
 class Cloud final : public Service, public Control {
 public:
@@ -183,7 +190,7 @@ public:
         http::Setup setup;
         setup.address = m_options.address;
         setup.port = m_options.port;
-        setup.max_body = file_limit;
+        setup.admit = [this](Request const& request) { return admit(request); };
         setup.handler = [this](Request const& request) { return answer(request); };
         setup.upgrade = [this](Request const& request, int descriptor) { return upgrade(request, descriptor); };
         if (m_options.certificate || m_options.key) {
@@ -329,6 +336,8 @@ private:
                                        .add("device", who.device));
     }
 
+    // Whether the request may send its body, and how long a one, from its head alone.
+    http::Admitted admit(Request const& request);
     // Routes, by area.
     Response sign_in(Request const& request, std::vector<std::string> const& path);
     Response spaces(Request const& request, state::Signed const& who, std::vector<std::string> const& path);
@@ -338,7 +347,7 @@ private:
     Response space_invitations(Request const& request, state::Signed const& who,
                                std::shared_ptr<room::Room> const& room, std::vector<std::string> const& path);
     Response mcp(Request const& request, state::Signed const& who, std::vector<std::string> const& path);
-    Response conversations(Request const& request, std::shared_ptr<room::Room> const& room,
+    Response conversations(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& room,
                            std::vector<std::string> const& path);
     Response files(Request const& request, fs::path const& folder, std::string const& hash);
     Response arrivals(Request const& request, state::Signed const& who, std::vector<std::string> const& path);
@@ -349,6 +358,10 @@ private:
     // An outside MCP client the account allows, as a device of this computer makes one.
     Response make_mcp_client(Request const& request, state::Signed const& who);
     Response part(Request const& request, state::Signed const& who, std::string const& id, std::string const& number);
+    // A new upload of the account under `id` (its kept files wait in `files`, if any):
+    // the upload token.
+    std::string begin_upload(std::string const& id, state::Signed const& who, fs::path files);
+    void forget_stale_uploads();  // under m_mutex
     Result<std::string> joined_parts(Request const& request, state::Signed const& who, std::string const& id,
                                      json::Value const& body);
     Response sent_to_support(std::string const& account, std::string const& bytes);
@@ -438,18 +451,41 @@ std::optional<Response> Cloud::upgrade(Request const& request, int descriptor) {
     return std::nullopt;
 }
 
+http::Admitted Cloud::admit(Request const& request) {
+    auto const path = segments_of(request.path);
+    // Signing in and the few addresses anyone may read carry small bodies at most.
+    bool const open = !path.empty() && (path[0] == "sign-in" || (path[0] == "accounts" && request.method == "GET") ||
+                                        (path[0] == "dev" && path.size() == 3 && path[1] == "support" &&
+                                         request.method == "GET"));
+    if (path.empty() || open)
+        return {std::nullopt, small_limit};
+    auto who = caller(request);
+    if (!who)
+        return {signed_out(), 0};
+    if (path[0] == "spaces" && path.size() >= 2) {
+        auto found = member_room(path[1], *who);
+        if (auto const* refused = std::get_if<Response>(&found))
+            return {*refused, 0};
+    }
+    // Bodies of bytes have limits of their own (parts, files, conversations); every other
+    // body is JSON of at most 10 MiB.
+    if (request.method == "PUT" && path.size() >= 3) {
+        auto const& kind = path[path.size() - 2];
+        if (kind == "parts")
+            return {std::nullopt, part_limit};
+        if (kind == "files")
+            return {std::nullopt, file_limit};
+        if (kind == "conversations")
+            return {std::nullopt, conversation_limit};
+    }
+    return {std::nullopt, json_limit};
+}
+
 Response Cloud::route(Request const& request) {
     auto const path = segments_of(request.path);
     auto const& method = request.method;
     if (path.empty())
         return not_found();
-    // Bodies of bytes have limits of their own (parts, files, conversations); every other
-    // body is JSON of at most 10 MiB.
-    bool const bytes = method == "PUT" && path.size() >= 3 &&
-                       (path[path.size() - 2] == "parts" || path[path.size() - 2] == "files" ||
-                        path[path.size() - 2] == "conversations");
-    if (!bytes && request.body.size() > json_limit)
-        return Response::text(413, "A JSON body is at most 10 MiB.");
     if (path[0] == "sign-in")
         return sign_in(request, path);
     // An account's picture, when a test gave one.
@@ -552,7 +588,7 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
             email.reset();
         if (!email)
             email = "someone@example.com";
-        auto const code = m_state->begin_web_sign_in(*challenge, name, email);
+        auto const code = m_state->begin_web_sign_in(*challenge, name, email, m_options.now_ms());
         auto const link = "tallowin://signed-in?code=" + code;
         return Response::html(
             "<!doctype html><html><head><meta charset=\"utf-8\"><title>tallowin cloud on this computer</title></head>"
@@ -585,7 +621,7 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
         auto const verifier = text_of(*body, "verifier");
         if (!code || !verifier)
             return bad("The sign-in needs a code and a verifier.");
-        auto signed_in = m_state->finish_web_sign_in(*code, *verifier, device);
+        auto signed_in = m_state->finish_web_sign_in(*code, *verifier, device, m_options.now_ms());
         if (!signed_in)
             return bad("This sign-in can't be finished: the code is unknown or used, or the verifier does not match.");
         return started(*signed_in);
@@ -639,7 +675,7 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
     if (path.size() >= 3 && path[2] == "invitations")
         return space_invitations(request, who, held, path);
     if (path.size() >= 3 && path[2] == "conversations")
-        return conversations(request, held, path);
+        return conversations(request, who, held, path);
     auto roles = held->store()->roles();
     if (!roles)
         return Response::text(500, roles.error().to_string());
@@ -922,10 +958,12 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
     auto const code = text_of(*body, "code");
     auto const space_id = text_of(*body, "space");
     auto const invitation_id = text_of(*body, "invitation");
-    for (auto const& kept : m_state->invitations()) {
-        if (code ? kept.code == *code : (invitation_id && kept.id == *invitation_id && space_id && kept.space == *space_id))
-            invitation = kept;
-    }
+    if (code)
+        invitation = m_state->invitation_with_code(*code);
+    else
+        for (auto const& kept : m_state->invitations())
+            if (invitation_id && kept.id == *invitation_id && space_id && kept.space == *space_id)
+                invitation = kept;
     if (!invitation || !usable(*invitation))
         return Response::text(404, "That invitation is not open.");
     if (!fits(*invitation)) {
@@ -1072,9 +1110,13 @@ Response Cloud::undo_client_change(Request const& request, state::Signed const& 
 
 // ---- conversations and files --------------------------------------------------------------
 
-Response Cloud::conversations(Request const& request, std::shared_ptr<room::Room> const& held,
+// A member's conversations are kept for that account alone, each file carrying the record's
+// own `updated_ms` as its modification time, so that a listing compares like with like.
+Response Cloud::conversations(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& held,
                               std::vector<std::string> const& path) {
-    auto const folder = m_options.state / "spaces" / held->id() / "conversations";
+    if (!state::is_safe_id(who.account.id))
+        return not_found();
+    auto const folder = m_options.state / "spaces" / held->id() / "conversations" / who.account.id;
     if (path.size() == 3 && request.method == "GET") {
         json::Array list;
         std::error_code ec;
@@ -1101,14 +1143,20 @@ Response Cloud::conversations(Request const& request, std::shared_ptr<room::Room
         return Response{200, "application/json; charset=utf-8", std::move(*bytes), {}};
     }
     if (request.method == "PUT") {
-        if (request.body.size() > conversation_limit)
-            return Response::text(413, "A conversation is at most 16 MiB.");
-        if (!json::parse(request.body))
+        auto const record = json::parse(request.body);
+        if (!record)
             return bad("The conversation is not JSON.");
         std::error_code ec;
         fs::create_directories(folder, ec);
-        if (auto written = zorv_core::atomic_file::write(file, request.body); !written)
+        if (auto written = zorv_core::atomic_file::write(file, request.body, {0600}); !written)
             return Response::text(500, written.error().to_string());
+        auto const* object = record->object();
+        auto const* updated = object ? object->find("updated_ms") : nullptr;
+        if (auto const* ms = updated ? std::get_if<std::uint64_t>(&updated->data) : nullptr)
+            fs::last_write_time(file,
+                                std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::milliseconds>(
+                                    std::chrono::milliseconds(static_cast<std::int64_t>(*ms)))),
+                                ec);
         return Response::empty(204);
     }
     if (request.method == "DELETE") {
@@ -1147,19 +1195,49 @@ Response Cloud::files(Request const& request, fs::path const& folder, std::strin
 Response Cloud::part(Request const& request, state::Signed const& who, std::string const& id, std::string const& number) {
     if (request.method != "PUT")
         return not_found();
-    if (request.body.size() > part_limit)
-        return Response::text(413, "A part is at most 8 MiB.");
     auto const n = zorv_core::http_head::decimal(number);
     if (!n || *n == 0 || *n > 10000)
         return bad("Parts are numbered from 1.");
     std::scoped_lock lock(m_mutex);
+    forget_stale_uploads();
     auto found = m_uploads.find(id);
     if (found == m_uploads.end() || found->second.account != who.account.id ||
         request.query_value("upload") != found->second.token)
         return not_found();
-    found->second.parts[static_cast<std::uint16_t>(*n)] = request.body;
+    auto& parts = found->second.parts;
+    auto const key = static_cast<std::uint16_t>(*n);
+    std::size_t held = request.body.size();
+    for (auto const& [_, upload] : m_uploads)
+        for (auto const& [number, bytes] : upload.parts)
+            held += &upload == &found->second && number == key ? 0 : bytes.size();
+    if (held > uploads_limit)
+        return Response::text(503, "The cloud holds too many unfinished uploads; try again later.");
+    parts[key] = request.body;
+    found->second.touched_ms = m_options.now_ms();
     auto const etag = zorv_core::sha256::hex(zorv_core::sha256::of(request.body)).substr(0, 32);
     return Response::json(200, json::Object().add("part", *n).add("etag", etag));
+}
+
+std::string Cloud::begin_upload(std::string const& id, state::Signed const& who, fs::path files) {
+    Upload upload{who.account.id, state::new_id("u"), {}, std::move(files), m_options.now_ms()};
+    auto token = upload.token;
+    std::scoped_lock lock(m_mutex);
+    forget_stale_uploads();
+    m_uploads[id] = std::move(upload);
+    return token;
+}
+
+void Cloud::forget_stale_uploads() {
+    auto const now = m_options.now_ms();
+    std::erase_if(m_uploads, [&](auto const& entry) {
+        auto const& upload = entry.second;
+        if (now - upload.touched_ms < upload_life_ms)
+            return false;
+        std::error_code ec;
+        if (!upload.files.empty())
+            fs::remove_all(upload.files.parent_path(), ec);
+        return true;
+    });
 }
 
 // The uploaded parts that the finishing body lists, joined in order; the upload ends.
@@ -1195,12 +1273,8 @@ Result<std::string> Cloud::joined_parts(Request const& request, state::Signed co
 
 Response Cloud::arrivals(Request const& request, state::Signed const& who, std::vector<std::string> const& path) {
     if (path.size() == 1 && request.method == "POST") {
-        Upload upload{who.account.id, state::new_id("u"), {}, {}};
         auto const id = state::new_id("r");
-        upload.files = m_options.state / "arrivals" / id / "files";
-        auto const token = upload.token;
-        std::scoped_lock lock(m_mutex);
-        m_uploads[id] = std::move(upload);
+        auto const token = begin_upload(id, who, m_options.state / "arrivals" / id / "files");
         return Response::json(200, json::Object().add("id", id).add("upload", token));
     }
     if (path.size() < 2 || !state::is_safe_id(path[1]))
@@ -1316,10 +1390,7 @@ Response Cloud::support_of_space(state::Signed const& who, std::shared_ptr<room:
 Response Cloud::support(Request const& request, state::Signed const& who, std::vector<std::string> const& path) {
     if (path.size() == 1 && request.method == "POST") {
         auto const reference = state::new_id("");
-        Upload upload{who.account.id, state::new_id("u"), {}, {}};
-        auto const token = upload.token;
-        std::scoped_lock lock(m_mutex);
-        m_uploads[reference] = std::move(upload);
+        auto const token = begin_upload(reference, who, {});
         return Response::json(200, json::Object().add("reference", reference).add("upload", token));
     }
     if (path.size() < 2 || !state::is_safe_id(path[1]))

@@ -102,6 +102,15 @@ Result<std::unique_ptr<State>> State::open(fs::path folder) {
     fs::create_directories(folder, ec);
     if (ec)
         return tl::make_unexpected(Error::from(ec).context("make " + folder.string()));
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    if (ec)
+        return tl::make_unexpected(Error::from(ec).context("keep " + folder.string() + " to its owner"));
+    // A write of state.json cut short (the service killed) leaves its temporary behind.
+    for (auto const& entry : fs::directory_iterator(folder, ec)) {
+        auto const name = entry.path().filename().string();
+        if (name.starts_with(".state.json.") && name.ends_with(".partial"))
+            fs::remove(entry.path(), ec);
+    }
     std::unique_ptr<State> state(new State(std::move(folder)));
     ZORV_TRY(state->load());
     return state;
@@ -130,11 +139,16 @@ Result<void> State::load() {
                                       text_of(o, "letter").value_or(""), text_of(o, "color").value_or(""),
                                       text_of(o, "owner").value_or(""), flag_of(o, "removed")});
     });
+    bool clear_codes = false;
     each_object(root, "invitations", [&](json::Object const& o) {
         Invitation invitation;
         invitation.id = text_of(o, "id").value_or("");
         invitation.space = text_of(o, "space").value_or("");
-        invitation.code = text_of(o, "code").value_or("");
+        invitation.code_digest = text_of(o, "code_digest").value_or("");
+        if (auto const clear = text_of(o, "code"); clear && invitation.code_digest.empty()) {
+            invitation.code_digest = digest_of(*clear);
+            clear_codes = true;
+        }
         invitation.whom = text_of(o, "whom").value_or("one");
         invitation.role = text_of(o, "role").value_or("member");
         invitation.domain = text_of(o, "domain");
@@ -154,6 +168,10 @@ Result<void> State::load() {
             client.record = *record;
         m_mcp.push_back(std::move(client));
     });
+    if (clear_codes) {
+        std::scoped_lock lock(m_mutex);
+        save();
+    }
     return {};
 }
 
@@ -175,7 +193,7 @@ void State::save() const {
         invitations.push_back(json::Object()
                                   .add("id", i.id)
                                   .add("space", i.space)
-                                  .add("code", i.code)
+                                  .add("code_digest", i.code_digest)
                                   .add("whom", i.whom)
                                   .add("role", i.role)
                                   .add("domain", json::or_null(i.domain))
@@ -221,20 +239,31 @@ Result<std::pair<std::string, Signed>> State::sign_in_by_name(std::string const&
     return new_session(account, device);
 }
 
+void State::forget_old_codes(std::int64_t now_ms) {
+    std::erase_if(m_codes, [&](auto const& entry) { return now_ms - entry.second.made_ms >= code_life_ms; });
+    while (m_codes.size() >= max_codes)
+        m_codes.erase(std::min_element(m_codes.begin(), m_codes.end(), [](auto const& a, auto const& b) {
+            return a.second.made_ms < b.second.made_ms;
+        }));
+}
+
 std::string State::begin_web_sign_in(std::string const& challenge, std::string const& name,
-                                     std::optional<std::string> email) {
+                                     std::optional<std::string> email, std::int64_t now_ms) {
     std::scoped_lock lock(m_mutex);
     auto const account = account_named(name, email);
     auto code = zorv_core::base64::encode_url(random_bytes(24));
-    m_codes[code] = Code{challenge, account};
+    forget_old_codes(now_ms);
+    m_codes[code] = Code{challenge, account, now_ms};
     save();
     return code;
 }
 
 std::optional<std::pair<std::string, Signed>> State::finish_web_sign_in(std::string const& code,
                                                                         std::string const& verifier,
-                                                                        std::string const& device) {
+                                                                        std::string const& device,
+                                                                        std::int64_t now_ms) {
     std::scoped_lock lock(m_mutex);
+    forget_old_codes(now_ms);
     auto found = m_codes.find(code);
     if (found == m_codes.end())
         return std::nullopt;
@@ -343,10 +372,23 @@ Invitation State::invite(Invitation invitation) {
     // Letters and digits only: the code travels in a link that is pasted back as it was sent.
     auto const bytes = random_bytes(12);
     invitation.code = zorv_core::hex::lower(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
+    invitation.code_digest = digest_of(invitation.code);
     invitation.open = true;
-    m_invitations.push_back(std::move(invitation));
+    m_invitations.push_back(invitation);
+    m_invitations.back().code.clear();
     save();
-    return m_invitations.back();
+    return invitation;
+}
+
+std::optional<Invitation> State::invitation_with_code(std::string_view code) const {
+    auto const digest = digest_of(code);
+    std::scoped_lock lock(m_mutex);
+    std::optional<Invitation> found;
+    for (auto const& invitation : m_invitations)
+        if (invitation.code_digest.size() == digest.size() &&
+            CRYPTO_memcmp(invitation.code_digest.data(), digest.data(), digest.size()) == 0)
+            found = invitation;
+    return found;
 }
 
 void State::waits_for(std::string const& id, std::string const& account) {

@@ -1,10 +1,14 @@
 // state: what the local cloud service keeps beside the spaces' own stores: the accounts,
 // their sessions, the cloud spaces (look, owner, whether removed), invitations, cloud MCP
 // clients and one-time sign-in codes. One lock guards it all; every change is written to
-// `state.json` in the state folder at once (atomically), codes aside, which live in memory.
+// `state.json` in the state folder at once (atomically), codes aside, which live in memory
+// for ten minutes at most. The folder is the service's alone (0700), as is the file (0600);
+// opening it removes what an interrupted write of the file left behind.
 //
 // A session token is 32 random bytes, given out once as unpadded base64url text; only its
-// SHA-256 is kept, and a token is found by comparing digests in constant time.
+// SHA-256 is kept, and a token is found by comparing digests in constant time. So is an
+// invitation's code, which alone joins its space: a state file from before, with codes in
+// the clear, is rewritten with their digests when opened.
 #pragma once
 
 #include "core/json.h"
@@ -49,7 +53,8 @@ struct SpaceEntry {
 struct Invitation {
     std::string id;
     std::string space;
-    std::string code;   // what the invited person types or opens
+    std::string code;   // what the invited person types or opens: only as `invite` answers
+    std::string code_digest;  // the hex SHA-256 of the code, as kept
     std::string whom;   // "one" (closes after one use) or "anyone"
     std::string role;   // the space role it gives
     std::optional<std::string> domain;  // only addresses of this e-mail domain may use it
@@ -87,12 +92,15 @@ public:
     zorv_core::Result<std::pair<std::string, Signed>> sign_in_by_name(std::string const& name,
                                                                       std::string const& device);
     // A one-time code for the account of that name and address, bound to the challenge.
+    // Codes older than `code_life_ms` are forgotten, and the oldest beyond `max_codes`.
     std::string begin_web_sign_in(std::string const& challenge, std::string const& name,
-                                  std::optional<std::string> email);
-    // The code once, its verifier matching: a new session.
+                                  std::optional<std::string> email, std::int64_t now_ms);
+    // The code once, its verifier matching and within its life: a new session.
     std::optional<std::pair<std::string, Signed>> finish_web_sign_in(std::string const& code,
                                                                      std::string const& verifier,
-                                                                     std::string const& device);
+                                                                     std::string const& device, std::int64_t now_ms);
+    static constexpr std::int64_t code_life_ms = 10 * 60 * 1000;
+    static constexpr std::size_t max_codes = 1000;
     std::optional<Signed> session(std::string_view token) const;
     bool end_session(std::string_view token);
     std::optional<Account> account(std::string const& id) const;
@@ -110,6 +118,7 @@ public:
     // Kept with a new id and code.
     Invitation invite(Invitation invitation);
     std::vector<Invitation> invitations() const;
+    std::optional<Invitation> invitation_with_code(std::string_view code) const;
     bool close_invitation(std::string const& id);
     // The account found the invitation: it waits for the account.
     void waits_for(std::string const& id, std::string const& account);
@@ -127,6 +136,7 @@ private:
     struct Code {
         std::string challenge;
         Account account;
+        std::int64_t made_ms = 0;
     };
     struct Session {
         std::string digest;  // hex
@@ -136,6 +146,7 @@ private:
 
     explicit State(std::filesystem::path folder) : m_folder(std::move(folder)) {}
     zorv_core::Result<void> load();
+    void forget_old_codes(std::int64_t now_ms);  // under the lock
     void save() const;  // under the lock
     Account& account_named(std::string const& name, std::optional<std::string> const& email);
     std::pair<std::string, Signed> new_session(Account const& account, std::string const& device);

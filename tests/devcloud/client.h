@@ -37,17 +37,25 @@ struct Ask {
     std::optional<std::uint64_t> length;  // another Content-Length than the body's
 };
 
-inline Answer ask(std::uint16_t port, Ask const& request) {
-    Answer answer;
+// A socket connected to the port on 127.0.0.1; -1 when none could be made.
+inline int connected_to(std::uint16_t port) {
     int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+        return fd;
+    if (fd >= 0)
         ::close(fd);
+    return -1;
+}
+
+inline Answer ask(std::uint16_t port, Ask const& request) {
+    Answer answer;
+    int const fd = connected_to(port);
+    if (fd < 0)
         return answer;
-    }
     std::string text = request.method + " " + request.path + " HTTP/1.1\r\n";
     text += "Host: " + request.host.value_or("127.0.0.1:" + std::to_string(port)) + "\r\nConnection: close\r\n";
     if (request.token)

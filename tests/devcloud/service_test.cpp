@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 namespace devcloud_test {
@@ -47,11 +49,7 @@ protected:
         folder = zorv_test::temp_path(std::string("devcloud-") +
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
-        zorv_devcloud::Options options;
-        options.state = folder / "state";
-        options.turns = false;
-        service = zorv_devcloud::Service::start(options).value();
-        port = service->port();
+        start();
         ann = sign_in("Ann");
         ben = sign_in("Ben");
         auto made = call({"POST", "/spaces", ann.token, R"({"name":"Shared","letter":"S","color":"blue"})"});
@@ -60,6 +58,16 @@ protected:
     void TearDown() override {
         service.reset();
         fs::remove_all(folder);
+    }
+    // Starts (or starts again) the service on the state folder.
+    void start() {
+        service.reset();
+        zorv_devcloud::Options options;
+        options.state = folder / "state";
+        options.turns = false;
+        options.now_ms = [this] { return now.load(); };
+        service = zorv_devcloud::Service::start(options).value();
+        port = service->port();
     }
 
     struct Person {
@@ -83,6 +91,7 @@ protected:
     }
 
     fs::path folder;
+    std::atomic<std::int64_t> now{1'797'000'000'000};
     std::unique_ptr<zorv_devcloud::Service> service;
     std::uint16_t port = 0;
     Person ann, ben;
@@ -483,6 +492,88 @@ TEST_F(DevCloud, ControlHoldsAnswersAndRepeatsTheNextOne) {
     auto const spaces = parsed(call({"GET", "/spaces", ann.token}).body);
     ASSERT_TRUE(spaces.array());
     EXPECT_EQ(spaces.array()->size(), 2u) << "then answers of their own; the held request took effect";
+}
+
+// Only the account that kept a conversation reaches it, and the listing gives the time the
+// record itself carries.
+TEST_F(DevCloud, KeptConversationsBelongToTheAccountThatKeptThem) {
+    ben_joins();
+    auto const base = "/spaces/" + space + "/conversations";
+    auto const anns = R"({"id":"c1","updated_ms":5,"title":"Ann's"})";
+    ASSERT_EQ(call({"PUT", base + "/c1", ann.token, anns}).status, 204);
+    EXPECT_EQ(parsed(call({"GET", base, ann.token}).body), parsed(R"([{"id":"c1","updated_ms":5}])"));
+    EXPECT_EQ(call({"GET", base, ben.token}).body, "[]");
+    EXPECT_EQ(call({"GET", base + "/c1", ben.token}).status, 404);
+    EXPECT_EQ(call({"DELETE", base + "/c1", ben.token}).status, 204);
+    ASSERT_EQ(call({"PUT", base + "/c1", ben.token, R"({"id":"c1","updated_ms":7,"title":"Ben's"})"}).status, 204);
+    EXPECT_EQ(call({"GET", base + "/c1", ann.token}).body, anns) << "Ben's delete and keep touched his own only";
+    EXPECT_EQ(parsed(call({"GET", base, ben.token}).body), parsed(R"([{"id":"c1","updated_ms":7}])"));
+    auto other = sign_in("Cy");
+    EXPECT_EQ(call({"GET", base, other.token}).status, 403) << "still only for members";
+}
+
+// Invitation codes are kept as digests; a state file from before, with codes in the clear,
+// is rewritten on opening, and what a killed write left of the file is removed.
+TEST_F(DevCloud, InvitationCodesAreKeptAsDigestsAndAnOlderStateIsMigrated) {
+    auto invited = call({"POST", "/spaces/" + space + "/invitations", ann.token,
+                         R"({"whom":"one","days":3,"role":"member","domain":null})"});
+    ASSERT_EQ(invited.status, 200);
+    auto const code = text_at(parsed(invited.body), "code");
+    auto const digest = zorv_core::sha256::hex(zorv_core::sha256::of(code));
+    auto const state_file = folder / "state" / "state.json";
+    auto const read = [&] { return zorv_test::command_output("cat '" + state_file.string() + "'"); };
+    auto text = read();
+    EXPECT_EQ(text.find(code), std::string::npos);
+    ASSERT_NE(text.find(digest), std::string::npos);
+
+    service.reset();
+    auto const field = "\"code_digest\": \"" + digest + "\"";
+    ASSERT_NE(text.find(field), std::string::npos) << text;
+    text.replace(text.find(field), field.size(), "\"code\": \"" + code + "\"");
+    std::ofstream(state_file) << text;
+    std::ofstream(folder / "state" / ".state.json.k1ll3d.partial") << "{";
+    std::ofstream(folder / "state" / ".other.partial") << "{";
+    start();
+    EXPECT_FALSE(fs::exists(folder / "state" / ".state.json.k1ll3d.partial"));
+    EXPECT_TRUE(fs::exists(folder / "state" / ".other.partial")) << "only the service's own leftovers go";
+    text = read();
+    EXPECT_EQ(text.find(code), std::string::npos) << text;
+    EXPECT_NE(text.find(digest), std::string::npos);
+    EXPECT_EQ(call({"POST", "/invitations/accept", ben.token, R"({"code":")" + code + R"("})"}).status, 200);
+    EXPECT_EQ(call({"POST", "/invitations/find", ben.token, R"({"code":")" + digest + R"("})"}).status, 404)
+        << "the digest is not a code";
+}
+
+// Uploads that take no part for half an hour, and web sign-in codes older than ten
+// minutes, are forgotten.
+TEST_F(DevCloud, UnfinishedUploadsAndSignInCodesExpire) {
+    auto begin = [&] {
+        auto const made = parsed(call({"POST", "/arrivals", ann.token, "{}"}).body);
+        return "/arrivals/" + text_at(made, "id") + "/parts/1?upload=" + text_at(made, "upload");
+    };
+    auto const stale = begin();
+    auto const busy = begin();
+    ASSERT_EQ(call({"PUT", stale, ann.token, "bytes"}).status, 200);
+    now += 20 * 60 * 1000;
+    EXPECT_EQ(call({"PUT", busy, ann.token, "bytes"}).status, 200);
+    now += 20 * 60 * 1000;
+    EXPECT_EQ(call({"PUT", stale, ann.token, "bytes"}).status, 404);
+    EXPECT_EQ(call({"PUT", busy, ann.token, "bytes"}).status, 200) << "a part keeps its upload";
+
+    auto code_of_page = [&] {
+        auto page = call({"GET", "/sign-in/google?challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"});
+        auto const start = page.body.find("code=") + 5;
+        return page.body.substr(start, page.body.find('"', start) - start);
+    };
+    auto finish = [&](std::string const& code) {
+        return call({"POST", "/sign-in/finish", {},
+                     R"({"code":")" + code + R"(","verifier":"dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk","device":"d"})"})
+            .status;
+    };
+    auto const old = code_of_page();
+    now += 11 * 60 * 1000;
+    EXPECT_EQ(finish(old), 400);
+    EXPECT_EQ(finish(code_of_page()), 200);
 }
 
 }

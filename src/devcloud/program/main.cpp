@@ -6,10 +6,15 @@
 //
 // With a certificate and its key (for tests) it speaks https and wss only.
 // Prints "listening on http://127.0.0.1:<port>" once it answers (and writes the port to the
-// port file, when given), then serves until SIGINT or SIGTERM.
+// port file, when given), then serves until SIGINT or SIGTERM. What it makes in the state
+// folder is for its own user alone; it takes as many descriptors as the system lets it.
 #include "core/atomic_file.h"
 #include "devcloud/service.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,11 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    ::umask(077);
+    if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::max(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, 65536));
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     zorv_devcloud::Options options;
     std::string port_file;
     for (int i = 1; i < argc; ++i) {

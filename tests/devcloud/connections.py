@@ -1,0 +1,260 @@
+"""Hostile and careless peers against the tallowin-devcloud program, over raw sockets:
+connections that send nothing or half a head, heads ending in bare LFs, heads too long
+however they arrive, Content-Length and Host fields that can't be trusted, bodies sent
+before their token is checked, WebSocket keys of the wrong size, and more connections
+than the program has descriptors. The program runs with a small descriptor limit.
+
+  connections.py DEVCLOUD
+"""
+import asyncio
+import json
+import os
+import resource
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import websockets
+
+DEVCLOUD = sys.argv[1]
+failures = []
+LIMIT = 256  # the program's descriptors
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def connected(port):
+    s = socket.create_connection(("127.0.0.1", port), timeout=20)
+    return s
+
+
+def answer_of(s):
+    """Everything the server sends until it closes (or 20 s pass): (status, text)."""
+    got = b""
+    try:
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            got += chunk
+    except (socket.timeout, ConnectionResetError):
+        pass
+    text = got.decode("latin-1")
+    status = int(text[9:12]) if text.startswith("HTTP/1.") else 0
+    return status, text
+
+
+def exchange(port, raw):
+    s = connected(port)
+    try:
+        s.sendall(raw)
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    try:
+        return answer_of(s)
+    finally:
+        s.close()
+
+
+def closed_by_server(s, within):
+    """Whether the server ends the connection (reading nothing more) within `within` s."""
+    s.settimeout(within)
+    try:
+        while s.recv(65536):
+            pass
+        return True
+    except ConnectionResetError:
+        return True
+    except socket.timeout:
+        return False
+
+
+def request(port, method, path, token=None, body=None, extra=""):
+    data = b"" if body is None else json.dumps(body).encode()
+    head = f"{method} {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n"
+    if token:
+        head += f"Authorization: Bearer {token}\r\n"
+    head += f"Content-Length: {len(data)}\r\n{extra}\r\n"
+    status, text = exchange(port, head.encode() + data)
+    return status, text.partition("\r\n\r\n")[2]
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def heads_and_lengths(port, token):
+    host = f"Host: 127.0.0.1:{port}\r\n"
+    smuggled = f"GET /session HTTP/1.1\r\n{host}Authorization: Bearer {token}\r\n\r\n"
+    rows = [
+        # Two lengths: the second would hide a request in the body.
+        ("two differing lengths", f"POST /spaces HTTP/1.1\r\n{host}Authorization: Bearer {token}\r\n"
+                                  f"Content-Length: 2\r\nContent-Length: {2 + len(smuggled)}\r\n\r\n{{}}{smuggled}", 400),
+        ("a signed length", f"POST /sign-in/dev HTTP/1.1\r\n{host}Content-Length: +2\r\n\r\n{{}}", 400),
+        ("a length list", f"POST /sign-in/dev HTTP/1.1\r\n{host}Content-Length: 2, 2\r\n\r\n{{}}", 400),
+        ("an empty length", f"POST /sign-in/dev HTTP/1.1\r\n{host}Content-Length:\r\n\r\n", 400),
+        ("a hex length", f"POST /sign-in/dev HTTP/1.1\r\n{host}Content-Length: 0x2\r\n\r\n{{}}", 400),
+        ("no Host", "GET /session HTTP/1.1\r\n\r\n", 400),
+        ("two Hosts", f"GET /session HTTP/1.1\r\n{host}{host}\r\n", 400),
+        ("bare line ends", f"GET /session HTTP/1.1\n{host.strip()}\n\n", 401),
+    ]
+    for what, raw, expected in rows:
+        status, text = exchange(port, raw.encode())
+        check(status == expected, f"{what}: {expected}, not {status}")
+        check(text.count("HTTP/1.1 ") <= 1, f"{what}: one answer only")
+
+    # A head over 32 KiB is refused in one write or in many; one under it is served.
+    big = f"GET /session HTTP/1.1\r\n{host}X-Pad: {'a' * 40000}\r\n\r\n".encode()
+    check(exchange(port, big)[0] == 431, "a 40 KiB head in one write is 431")
+    s = connected(port)
+    for at in range(0, len(big) - 4, 4096):
+        s.sendall(big[at:at + 4096])
+    check(answer_of(s)[0] == 431, "a 40 KiB head in pieces is 431")
+    s.close()
+    fits = f"GET /session HTTP/1.1\r\n{host}X-Pad: {'a' * 30000}\r\n\r\n".encode()
+    check(exchange(port, fits)[0] == 401, "a 30 KiB head is served")
+
+
+def bodies_wait_for_their_token(port, ann, ben, space):
+    # Only the head goes out: the refusal must come without the body.
+    for what, path, token, expected in [
+        ("no token", "/spaces", None, 401),
+        ("not a member", f"/spaces/{space}/files/{'0' * 64}", ben, 403),
+        ("too large for the route", f"/spaces/{space}/conversations/c1", ann, 413),
+    ]:
+        s = connected(port)
+        head = f"PUT {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nContent-Length: {20 * 1024 * 1024}\r\n"
+        if token:
+            head += f"Authorization: Bearer {token}\r\n"
+        s.sendall((head + "\r\n").encode())
+        s.settimeout(10)
+        try:
+            first = s.recv(4096).decode("latin-1")
+        except socket.timeout:
+            first = ""
+        check(first[9:12] == str(expected), f"{what}: {expected} before the body, not {first[:12]!r}")
+        s.close()
+
+
+def websocket_keys(port, token, space):
+    def upgrade(key):
+        return (f"GET /spaces/{space}/connect HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
+                f"Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\nAuthorization: Bearer {token}\r\n"
+                f"Sec-WebSocket-Key: {key}\r\n\r\n").encode()
+    for what, key, expected in [("15 bytes", "AAAAAAAAAAAAAAAAAAAA", 400), ("17 bytes", "AAAAAAAAAAAAAAAAAAAAAAA=", 400),
+                                ("not base64", "!" * 24, 400), ("16 bytes", "dGhlIHNhbXBsZSBub25jZQ==", 101)]:
+        status = first_status(port, upgrade(key))
+        check(status == expected, f"a WebSocket key of {what}: {expected}, not {status}")
+
+
+def first_status(port, raw):
+    s = connected(port)
+    s.sendall(raw)
+    text = s.recv(4096).decode("latin-1")
+    s.close()
+    return int(text[9:12]) if text.startswith("HTTP/1.") else 0
+
+
+def slow_and_idle(port, token):
+    # Nothing, half a head, a kept connection after its answer: each is let go.
+    silent = connected(port)
+    half = connected(port)
+    half.sendall(f"GET /session HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n".encode())
+    kept = connected(port)
+    kept.sendall(f"GET /session HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nAuthorization: Bearer {token}\r\n\r\n".encode())
+    check(kept.recv(65536).startswith(b"HTTP/1.1 200"), "the kept connection is answered")
+    check(closed_by_server(silent, 30), "a connection that sends nothing is closed")
+    check(closed_by_server(half, 30), "a connection that sends half a head is closed")
+    check(closed_by_server(kept, 60), "a kept connection that idles is closed")
+    for s in (silent, half, kept):
+        s.close()
+
+
+def more_connections_than_descriptors(port, pid, token):
+    # Twice as many idle connections as the program has descriptors: a request still gets
+    # its answer, and the program does not spin.
+    idle = [connected(port) for _ in range(2 * LIMIT)]
+    before = cpu_seconds(pid)
+    time.sleep(2)
+    spent = cpu_seconds(pid) - before
+    status, _ = request(port, "GET", "/session", token)
+    check(status == 200, f"with {len(idle)} idle connections a request is answered: {status}")
+    check(spent < 0.5, f"with {len(idle)} idle connections the program rests: {spent:.2f} s of CPU in 2 s")
+    for s in idle:
+        s.close()
+
+
+async def descriptors_run_out(port, pid, token, space):
+    # WebSockets hold their descriptors: once they take them all, a waiting connection
+    # makes accept fail, which must not spin; once they close, requests are served again.
+    sockets = []
+    try:
+        while len(sockets) < 2 * LIMIT:
+            try:
+                ws = await asyncio.wait_for(websockets.connect(
+                    f"ws://127.0.0.1:{port}/spaces/{space}/connect",
+                    extra_headers={"Authorization": "Bearer " + token}), 3)
+            except Exception:
+                break
+            sockets.append(ws)
+        check(len(sockets) < 2 * LIMIT, "the program runs out of descriptors")
+        waiting = socket.create_connection(("127.0.0.1", port))
+        before = cpu_seconds(pid)
+        await asyncio.sleep(2)
+        spent = cpu_seconds(pid) - before
+        check(spent < 0.5, f"a failing accept does not spin: {spent:.2f} s of CPU in 2 s")
+        waiting.close()
+    finally:
+        for ws in sockets:
+            await ws.close()
+    await asyncio.sleep(0.5)
+    status, _ = request(port, "GET", "/session", token)
+    check(status == 200, f"after the WebSockets close a request is answered: {status}")
+
+
+def keep_low(limit):
+    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+
+def main():
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 8192)), hard))
+    with tempfile.TemporaryDirectory() as folder:
+        port_file = os.path.join(folder, "port")
+        server = subprocess.Popen([DEVCLOUD, "--state", os.path.join(folder, "state"), "--port-file", port_file],
+                                  stdout=subprocess.PIPE, preexec_fn=lambda: keep_low(LIMIT))
+        try:
+            server.stdout.readline()
+            port = int(open(port_file).read())
+            ann = json.loads(request(port, "POST", "/sign-in/dev", body={"name": "Ann", "device": "d"})[1])["token"]
+            ben = json.loads(request(port, "POST", "/sign-in/dev", body={"name": "Ben", "device": "d"})[1])["token"]
+            space = json.loads(request(port, "POST", "/spaces", ann, {"name": "S", "letter": "S", "color": "blue"})[1])["id"]
+            heads_and_lengths(port, ann)
+            bodies_wait_for_their_token(port, ann, ben, space)
+            websocket_keys(port, ann, space)
+            more_connections_than_descriptors(port, server.pid, ann)
+            asyncio.run(descriptors_run_out(port, server.pid, ann, space))
+            slow_and_idle(port, ann)
+            # The state is the user's alone.
+            state = os.path.join(folder, "state")
+            for path, mode in [(state, 0o700), (os.path.join(state, "state.json"), 0o600),
+                               (os.path.join(state, "spaces", space, "space.sqlite"), 0o600)]:
+                got = os.stat(path).st_mode & 0o777
+                check(got == mode, f"{os.path.relpath(path, folder)} is {oct(mode)}, not {oct(got)}")
+        finally:
+            server.terminate()
+            server.wait(10)
+    if failures:
+        sys.exit(1)
+    print("every hostile peer was handled")
+
+
+main()
