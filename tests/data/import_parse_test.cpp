@@ -79,6 +79,36 @@ TEST(ImportParse, JsonColumnsComeInOrderOfFirstAppearance) {
     EXPECT_EQ(got.rows[1].line, 2u);
 }
 
+std::string json_row(std::size_t keys, std::string_view repeated = "") {
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + std::string(repeated) + "}";
+}
+
+// A key given twice keeps its last value in the column of its first appearance.
+TEST(ImportParse, ARepeatedKeyKeepsItsLastValue) {
+    auto const got = rows("r.json", "[{\"a\":1,\"b\":2,\"a\":3,\"c\":4,\"a\":5},{\"c\":6,\"c\":7}]");
+    EXPECT_EQ(got.columns, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(got.rows.size(), 2u);
+    EXPECT_EQ(got.rows[0].values, SourceValues(Sparse{{0, Value(5)}, {1, Value(2)}, {2, Value(4)}}));
+    EXPECT_EQ(got.rows[1].values, SourceValues(Sparse{{2, Value(7)}}));
+}
+
+// A table holds at most 98 columns: a row with more than a thousand keys is refused before
+// its values are built, repeated keys counted too.
+TEST(ImportParse, ARowWithFarMoreKeysThanATableHoldsIsRefused) {
+    auto const wide = rows("r.json", "[" + json_row(3) + "," + json_row(most_row_keys) + "]");
+    ASSERT_EQ(wide.rows.size(), 2u);
+    EXPECT_EQ(wide.columns.size(), most_row_keys);
+    std::string const sentence = "Row 2 of \xE2\x80\x9C" "r.json\xE2\x80\x9D has more than 1,000 keys, far more than the 98 "
+                                 "columns a table holds. Keep the columns you need and import the file again.";
+    EXPECT_EQ(refusal("r.json", "[{\"a\":{" + json_row(2000).substr(1) + "}," + json_row(most_row_keys + 1) + "]"),
+              sentence);
+    EXPECT_EQ(refusal("r.json", "[{}," + json_row(most_row_keys, ",\"k0\":1") + "]"), sentence);
+    EXPECT_EQ(refusal("r.json", "[{}," + json_row(200'000) + "]"), sentence);
+    EXPECT_TRUE(parse_bytes("e.json", "{\"tables\":[],\"x\":" + json_row(2000) + "}")) << "only rows of a list count";
+}
+
 TEST(ImportParse, RowLimits) {
     EXPECT_EQ(rows("r.json", json_list(10'000)).rows.size(), 10'000u);
     EXPECT_EQ(refusal("r.json", json_list(10'001)),

@@ -69,9 +69,16 @@ TEST(StoreDamagedFiles, ADamagedFileIsRefusedAndLeftAsItIs) {
     struct Case { char const* name; std::string bytes; };
     auto flipped = whole;
     flipped[root_page_offset(file.path(), "_zorv_row_changes") + 3] ^= 0x7f;  // the page's count of cells
+    // SQLite reads a file whose header asks for a newer writer and refuses only its first write.
+    auto newer_writer = whole, newer_reader = whole;
+    ASSERT_EQ(whole[18], 0x02);
+    newer_writer[18] = static_cast<char>(0xfd);
+    newer_reader[19] = static_cast<char>(0xfd);
     Case const cases[] = {
         {"a flipped byte in a page of the change log", flipped},
         {"cut by 100 bytes", whole.substr(0, whole.size() - 100)},
+        {"a flipped writer version in the header", newer_writer},
+        {"a flipped reader version in the header", newer_reader},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

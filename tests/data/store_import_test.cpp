@@ -233,4 +233,29 @@ TEST_F(StoreImport, AResentImportAnswersTheFirstAndWritesNothing) {
     EXPECT_EQ(theirs->commit, after + 1);
 }
 
+// The id of a write already answered, sent again with other rows, other ids or into another
+// table, is refused as an ordinary write's is: nothing is written and nothing replayed.
+TEST_F(StoreImport, AWriteIdResentWithOtherRowsIsRefused) {
+    std::vector<ImportTable> const first{rows_for("tasks", titled(3))};
+    ASSERT_TRUE(import(first, by("m1").for_write("w1")));
+    auto const after = commits();
+    auto const tasks = ids_of("tasks");
+    std::vector<ImportTable> const others[] = {
+        {rows_for("tasks", titled(3, "other"))},
+        {kept("tasks", titled(3), {7, 8, 9})},
+        {rows_for("notes", titled(3))},
+        {rows_for("tasks", titled(3)), rows_for("notes", titled(1))},
+    };
+    for (auto const& tables : others) {
+        auto refused = import(tables, by("m1").for_write("w1"));
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.error().refusal());
+        EXPECT_EQ(sentence(refused.error()), "The write id import:w1 was already used for other changes, so these "
+                                             "changes were not written; send them with a new write id.");
+    }
+    EXPECT_EQ(commits(), after);
+    EXPECT_EQ(ids_of("tasks"), tasks);
+    EXPECT_TRUE(import(first, by("m1").for_write("w1"))) << "the same rows are still answered as before";
+}
+
 }

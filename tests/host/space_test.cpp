@@ -114,6 +114,26 @@ TEST(SpaceOpen, FailuresSayWhatCantBeDone) {
     EXPECT_FALSE(fs::exists(scratch.space_folder("damaged") / "space.sqlite"));
 }
 
+// A header that asks for a newer writer still reads; the space is refused as damaged before
+// its first write, and not blamed on its folder.
+TEST(SpaceOpen, AFileWithADamagedHeaderIsRefusedAsDamaged) {
+    Scratch scratch;
+    ASSERT_TRUE(scratch.host().create_space("alpha"));
+    scratch.host().close_space("alpha");
+    auto const file = scratch.space_folder("alpha") / "space.sqlite";
+    auto bytes = host_test::read_file(file);
+    ASSERT_EQ(bytes.at(18), 0x02);
+    bytes[18] = static_cast<char>(0xfd);
+    host_test::write_file(file, bytes);
+    auto opened = scratch.host().space("alpha");
+    ASSERT_FALSE(opened);
+    auto const said = opened.error().to_string();
+    EXPECT_EQ(said.rfind("what the space keeps on this computer can't be read: ", 0), 0u) << said;
+    EXPECT_NE(said.find("The space file " + file.string() + " is damaged, so tallowin left it as it is"),
+              std::string::npos) << said;
+    EXPECT_EQ(host_test::read_file(file), bytes);
+}
+
 TEST(SpaceOpen, ACloudSpaceHasNoStore) {
     Scratch scratch;
     fs::create_directories(scratch.space_folder("shared"));

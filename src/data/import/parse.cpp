@@ -44,6 +44,9 @@ struct TopCount : nlohmann::json_sax<nlohmann::json> {
     std::size_t depth = 0;
     bool list = false;
     std::size_t entries = 0;
+    std::size_t keys = 0;       // of the list entry being read
+    std::size_t widest = 0;     // 1-based entry with more than `most_row_keys` keys, 0 for none
+    std::size_t widest_keys = 0;
 
     void value() {
         if (depth == 1 && list) ++entries;
@@ -55,8 +58,17 @@ struct TopCount : nlohmann::json_sax<nlohmann::json> {
     bool number_float(number_float_t, string_t const&) override { return value(), true; }
     bool string(string_t&) override { return value(), true; }
     bool binary(binary_t&) override { return value(), true; }
-    bool start_object(std::size_t) override { return value(), ++depth, true; }
-    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        value();
+        if (++depth == 2) keys = 0;
+        return true;
+    }
+    bool key(string_t&) override {
+        if (depth != 2 || !list || ++keys <= most_row_keys) return true;
+        widest = entries;
+        widest_keys = keys;
+        return false;  // the rest of the file can't change the answer
+    }
     bool end_object() override { return --depth, true; }
     bool start_array(std::size_t) override {
         if (depth == 0) list = true;
@@ -132,6 +144,8 @@ Result<ParsedFile, std::string> rows_of_list(std::string_view name, zorv_core::j
     rows.json = true;
     rows.encoding = encoding;
     std::map<std::string, std::size_t, std::less<>> positions;
+    // By column position: the last row that gave the column a value and where in that row's pairs.
+    std::vector<std::pair<std::size_t, std::size_t>> given;
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto* object = std::get_if<zorv_core::json::Object>(&list[i].data);
         if (!object) {
@@ -141,9 +155,17 @@ Result<ParsedFile, std::string> rows_of_list(std::string_view name, zorv_core::j
         Sparse pairs;
         for (auto& member : object->members) {
             auto [at, made] = positions.try_emplace(member.key, rows.columns.size());
-            if (made) rows.columns.push_back(member.key);
-            // A key given twice in one object keeps its last value.
-            std::erase_if(pairs, [&](auto const& pair) { return pair.first == at->second; });
+            if (made) {
+                rows.columns.push_back(member.key);
+                given.emplace_back(0, 0);
+            }
+            // A key given twice in one object keeps its last value, in the place of its first.
+            auto& last = given[at->second];
+            if (last.first == i + 1) {
+                pairs[last.second].second = std::move(member.value);
+                continue;
+            }
+            last = {i + 1, pairs.size()};
             pairs.emplace_back(at->second, std::move(member.value));
         }
         rows.rows.push_back(SourceRow::sparse(std::move(pairs), i + 1));
@@ -215,7 +237,13 @@ std::string file_too_large(std::string_view name, std::uint64_t bytes) {
 Result<ParsedFile, std::string> parse_json(std::string_view name, std::string_view text, decode::TextEncoding encoding) {
     auto const invalid = quoted(name) + " isn't valid JSON. Check the file or export it again before importing.";
     TopCount count;
-    if (!nlohmann::json::sax_parse(text, &count)) return refused(invalid);
+    if (!nlohmann::json::sax_parse(text, &count)) {
+        if (count.widest == 0) return refused(invalid);
+        return refused("Row " + std::to_string(count.widest) + " of " + quoted(name) + " has more than " +
+                       grouped_count(most_row_keys) +
+                       " keys, far more than the 98 columns a table holds. Keep the columns you need and import "
+                       "the file again.");
+    }
     if (count.list) {
         if (count.entries == 0) return refused(quoted(name) + " has no rows, so there is nothing to import.");
         if (count.entries > most_rows) return refused(too_many_rows(name, count.entries));

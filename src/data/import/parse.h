@@ -21,6 +21,9 @@ namespace zorv_data::import::parse {
 
 inline constexpr std::uint64_t most_bytes = 26'214'400;
 inline constexpr std::size_t most_rows = 10'000;
+// A table holds at most 98 columns of its own; a JSON row with ten times as many keys can't be
+// meant for one, and is refused before any value is built.
+inline constexpr std::size_t most_row_keys = 1'000;
 
 // A CSV cell exactly as read, or a value of a JSON row.
 struct CellText {

@@ -1,11 +1,15 @@
 #include "data/sqlite/trouble.h"
 
+#include "core/descriptor.h"
 #include "core/log.h"
 #include "data/sqlite/file.h"
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zorv_data::sqlite {
@@ -70,6 +74,26 @@ std::optional<std::string> worded(int code, std::string const& path) {
     default:
         return std::nullopt;
     }
+}
+
+Result<void, DataError> check_header(SqliteFile const& file) {
+    auto const path = file.path();
+    if (path.empty())
+        return {};
+    zorv_core::Descriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (opened.get() < 0)
+        return {};  // SQLite has it open; its own reads report what keeps this one from it
+    // The 100-byte header opens with the format's name; its bytes 18 and 19 are the file
+    // format's write and read versions.
+    static constexpr char format[] = "SQLite format 3";  // with its closing zero: 16 bytes
+    unsigned char header[20] = {};
+    auto const got = ::pread(opened.get(), header, sizeof header, 0);
+    if (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header, format, sizeof format) != 0)
+        return {};  // an empty file, which becomes a new store, or one SQLite refuses itself
+    auto const known = [](unsigned char version) { return version == 1 || version == 2; };
+    if (known(header[18]) && known(header[19]))
+        return {};
+    return make_unexpected(DataError::refused(damaged(path)));
 }
 
 Result<void, DataError> check_whole(SqliteFile& file) {

@@ -25,6 +25,11 @@ DataError trouble(int code, std::string_view message, std::string const& path);
 // The sentence alone, none when the code is no trouble of the file.
 std::optional<std::string> worded(int code, std::string const& path);
 
+// Whether the file's header names the writer and reader versions SQLite writes (1 or 2); a
+// damaged one is refused. SQLite itself would read a file whose writer version is above 2
+// and refuse only its first write, after the space had opened.
+zorv_core::Result<void, DataError> check_header(SqliteFile const& file);
+
 // Whether SQLite's quick check finds the file whole; a damaged file is refused.
 zorv_core::Result<void, DataError> check_whole(SqliteFile& file);
 

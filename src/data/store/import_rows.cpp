@@ -5,6 +5,7 @@
 #include "data/store/sqlite_store.h"
 
 #include "core/ascii.h"
+#include "core/sha256.h"
 #include "core/white_space.h"
 #include "data/access/decisions.h"
 #include "data/audit/audited.h"
@@ -41,6 +42,29 @@ std::optional<std::string> file_hash(catalog::CatalogTable const& table, std::st
     return *hash->string();
 }
 
+// The digest kept with an import's receipt: every table as sent, so that a write id resent
+// with other rows is told apart from a true repeat, as an ordinary write's is.
+std::string digest_of(std::vector<ImportTable> const& tables) {
+    json::Array sent;
+    for (auto const& table : tables) {
+        json::Array rows(table.rows.begin(), table.rows.end());
+        json::Array ids;
+        for (auto const& id : table.ids) {
+            if (id)
+                ids.emplace_back(*id);
+            else
+                ids.emplace_back(nullptr);
+        }
+        sent.push_back(json::Object{}
+                           .add("app", table.app)
+                           .add("table", table.table)
+                           .add("rows", std::move(rows))
+                           .add("ids", std::move(ids))
+                           .add("preserve_ids", table.preserve_ids));
+    }
+    return zorv_core::sha256::hex(zorv_core::sha256::of(json::compact(json::Value(std::move(sent)))));
+}
+
 // The files a row's cells refer to, by their hash.
 void add_files(catalog::CatalogTable const& table, zorv_core::json::Object const& row, std::set<std::string>& files) {
     for (auto const& cell : row.members)
@@ -67,6 +91,7 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
     if (keyed.write_id) {
         auto const trimmed = std::string(zorv_core::white_space::trimmed(*keyed.write_id));
         keyed.write_id = trimmed.empty() ? std::nullopt : std::optional<std::string>("import:" + trimmed);
+        keyed.write_digest = keyed.write_id ? std::optional(digest_of(tables)) : std::nullopt;
     }
 
     ImportedRows imported;

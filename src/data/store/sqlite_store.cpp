@@ -83,7 +83,8 @@ Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open(sqlite::Sqlite
 }
 
 Result<std::shared_ptr<SqliteStore>, DataError> SqliteStore::open_unnamed(sqlite::SqliteFile file) {
-    // Both checks only read: a damaged or foreign file is left exactly as it was.
+    // The checks only read: a damaged or foreign file is left exactly as it was.
+    ZORV_TRY(sqlite::check_header(file));
     ZORV_TRY(sqlite::check_whole(file));
     ZORV_TRY(sqlite::check_is_store_or_empty(file));
     ZORV_TRY(use_write_ahead_log(file));
