@@ -42,6 +42,7 @@ std::string neither(std::string_view name) {
 // value: a list of 25 MiB is refused by its length before a row is made.
 struct TopCount : nlohmann::json_sax<nlohmann::json> {
     std::size_t depth = 0;
+    std::size_t deepest = 0;
     bool list = false;
     std::size_t entries = 0;
 
@@ -55,13 +56,14 @@ struct TopCount : nlohmann::json_sax<nlohmann::json> {
     bool number_float(number_float_t, string_t const&) override { return value(), true; }
     bool string(string_t&) override { return value(), true; }
     bool binary(binary_t&) override { return value(), true; }
-    bool start_object(std::size_t) override { return value(), ++depth, true; }
+    void deeper() { deepest = std::max(deepest, ++depth); }
+    bool start_object(std::size_t) override { return value(), deeper(), true; }
     bool key(string_t&) override { return true; }
     bool end_object() override { return --depth, true; }
     bool start_array(std::size_t) override {
         if (depth == 0) list = true;
         value();
-        ++depth;
+        deeper();
         return true;
     }
     bool end_array() override { return --depth, true; }
@@ -216,12 +218,15 @@ Result<ParsedFile, std::string> parse_json(std::string_view name, std::string_vi
     auto const invalid = quoted(name) + " isn't valid JSON. Check the file or export it again before importing.";
     TopCount count;
     if (!nlohmann::json::sax_parse(text, &count)) return refused(invalid);
+    if (count.deepest > zorv_core::json::max_depth)
+        return refused(quoted(name) + " is nested too deeply: tallowin reads JSON up to " +
+                       std::to_string(zorv_core::json::max_depth) + " levels deep.");
     if (count.list) {
         if (count.entries == 0) return refused(quoted(name) + " has no rows, so there is nothing to import.");
         if (count.entries > most_rows) return refused(too_many_rows(name, count.entries));
     }
     auto value = zorv_core::json::parse(text);
-    if (!value) return refused(invalid);  // deeper than the reader goes
+    if (!value) return refused(invalid);
     if (auto* list = std::get_if<zorv_core::json::Array>(&value->data))
         return rows_of_list(name, std::move(*list), encoding);
     auto const* object = value->object();
