@@ -184,6 +184,7 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
         auto const file = (root / "settings.json").string();
         auto const member_said = new_member ? "with a new member id" : "with your member id kept";
         if (opened_settings.kept_as) {
+            made_member = true;  // the fresh settings, with the member id, replace the damaged file
             log::failed("your settings could not be read",
                         file + " is damaged: its bytes are kept in " + opened_settings.kept_as->string() +
                             " and the settings start afresh, " + member_said);
