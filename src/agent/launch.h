@@ -130,6 +130,9 @@ struct Detected {
     zorv_core::agent::AgentInfo info;
     bool installed = false;  // an override is set, or the default command was found
     bool pictures = false;   // the agent takes pictures in prompts
+    // The file name of the program the override names, when it is not the kind's default
+    // command: the version found is that program's, not the agent's.
+    std::optional<std::string> program_name;
 };
 net::awaitable<Detected> detect(AgentKind kind, SearchPath const& path, Limits const& limits);
 

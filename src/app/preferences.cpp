@@ -1,6 +1,7 @@
 #include "app/preferences.h"
 
 #include "app/json_file.h"
+#include "core/atomic_file.h"
 #include "core/agent_json.h"
 #include "core/json/read.h"
 #include "core/version_json.h"
@@ -132,6 +133,77 @@ Preferences Preferences::load(std::filesystem::path const& root) {
 
 zorv_core::Result<void> Preferences::save(std::filesystem::path const& root) const {
     return json_file::write(root / file_name, to_json(*this));
+}
+
+namespace {
+
+constexpr char const* member_file_name = "member-id";
+
+// The member id a damaged settings file still shows: the first "member" key followed by
+// a member id in quotes.
+std::optional<std::string> member_in_damaged(std::string const& text) {
+    static constexpr std::string_view key = "\"member\"";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        auto i = at + key.size();
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
+        if (i >= text.size() || text[i] != ':')
+            continue;
+        ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
+        if (i + 34 <= text.size() && text[i] == '"' && text[i + 33] == '"' && is_member_id(std::string_view(text).substr(i + 1, 32)))
+            return text.substr(i + 1, 32);
+    }
+    return std::nullopt;
+}
+
+// The damaged bytes, beside the settings file under a name not taken yet.
+std::optional<std::filesystem::path> keep_damaged(std::filesystem::path const& root, std::string const& bytes) {
+    auto path = root / (std::string(file_name) + ".damaged");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
+        path = root / (std::string(file_name) + ".damaged-" + std::to_string(n));
+    if (!zorv_core::atomic_file::write(path, bytes))
+        return std::nullopt;
+    return path;
+}
+
+}
+
+Opened open(std::filesystem::path const& root) {
+    auto const text = json_file::read(root / file_name);
+    if (!text)
+        return {Preferences::fresh(), false, std::nullopt};
+    if (auto preferences = read(*text))
+        return {std::move(*preferences), false, std::nullopt};
+    Opened opened{Preferences::fresh(), true, keep_damaged(root, *text)};
+    opened.preferences.member = member_in_damaged(*text);
+    return opened;
+}
+
+std::optional<std::string> kept_member_id(std::filesystem::path const& root) {
+    auto text = json_file::read(root / member_file_name);
+    if (!text)
+        return std::nullopt;
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' '))
+        text->pop_back();
+    if (!is_member_id(*text))
+        return std::nullopt;
+    return text;
+}
+
+zorv_core::Result<void> keep_member_id(std::filesystem::path const& root, std::string const& id) {
+    return zorv_core::atomic_file::write(root / member_file_name, id + "\n");
+}
+
+bool is_member_id(std::string_view text) {
+    if (text.size() != 32)
+        return false;
+    for (char const c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
 }
 
 std::pair<std::string, bool> Preferences::member_id() {

@@ -75,6 +75,25 @@ zorv_core::json::Value to_json(Preferences const& preferences);
 // The file's text; nothing when it is unreadable.
 std::optional<Preferences> read(std::string_view text);
 
+// What opening the settings found: the record; whether a settings file was there but
+// unreadable; and where its bytes were copied (settings.json.damaged, or with a number after
+// it when that is taken), none when the copy failed. The member id such a file still shows
+// in its text is taken over; the file itself is left as it is.
+struct Opened {
+    Preferences preferences;
+    bool unreadable = false;
+    std::optional<std::filesystem::path> kept_as;
+};
+Opened open(std::filesystem::path const& root);
+
+// The member id kept apart from the settings, in <root>/member-id, so that a damaged
+// settings file cannot take it; none when that file is missing or holds no member id.
+std::optional<std::string> kept_member_id(std::filesystem::path const& root);
+// Writes <root>/member-id. Fails with "write <path>: …".
+zorv_core::Result<void> keep_member_id(std::filesystem::path const& root, std::string const& id);
+// Whether `text` is a member id: 32 lower-case hex digits.
+bool is_member_id(std::string_view text);
+
 // A new member id: two SipHash-1-3 values of the clock under a per-thread random key.
 std::string make_member_id();
 // Two values as 32 lower-case hex digits, each padded to 16.

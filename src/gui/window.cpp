@@ -81,6 +81,12 @@ Subscription Window::observe_placement(std::function<void(PlacementAsk, Window&,
     return add_observer(m_placement_observers, std::move(f));
 }
 
+void Window::show_character_palette() { call_observers(m_palette_observers, *this, m_app); }
+
+Subscription Window::observe_character_palette(std::function<void(Window&, App&)> f) {
+    return add_observer(m_palette_observers, std::move(f));
+}
+
 void Window::set_appearance(Appearance appearance) {
     if (m_options.appearance == appearance)
         return;
@@ -126,6 +132,7 @@ void Window::defer(std::function<void(Window&, App&)> f) { m_after_frame.push_ba
 
 void Window::draw() {
     m_dirty = false;
+    m_press_undrawn = false;
     m_in_frame = true;
     ++m_frame_index;
     m_frame_instant = m_app.now();

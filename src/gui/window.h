@@ -99,6 +99,11 @@ public:
     Appearance appearance() const { return m_options.appearance; }
     void set_appearance(Appearance appearance);
     Subscription observe_appearance(std::function<void(Window&, App&)> f);
+    // Asks the platform for its character palette (emoji and symbols) at the focused text
+    // input's caret; what the person picks there comes back as typed text. The host that
+    // draws the window observes it; headless nobody does.
+    void show_character_palette();
+    Subscription observe_character_palette(std::function<void(Window&, App&)> f);
     float line_height() const { return m_options.line_height; }
     TextShaper& text_shaper() { return *m_shaper; }
 
@@ -323,6 +328,8 @@ private:
     std::shared_ptr<Frame> m_rendered = std::make_shared<Frame>();  // shared: listeners keep theirs alive
     Frame m_building;
     bool m_in_frame = false;
+    // A press was dispatched since the last frame was drawn.
+    bool m_press_undrawn = false;
     bool m_dirty = true;
     std::uint64_t m_frame_index = 0;
     Instant m_frame_instant;
@@ -337,6 +344,7 @@ private:
     void reveal_in_scroll(Div& d, Bounds box);
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
+    std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_palette_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(PlacementAsk, Window&, App&)>>> m_placement_observers;
     bool m_minimized = false;
     bool m_maximized = false;

@@ -67,6 +67,7 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
     m_pressed.clear();
     for (int n : path)
         m_pressed.insert(node_key(*frame, n));
+    m_press_undrawn = true;
     m_text_press.reset();
     if (!path.empty() && text_interaction(*frame, path.back()))
         m_text_press = text_index_at(nodes[path.back()], e.position);
@@ -90,6 +91,11 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
 }
 
 void Window::dispatch_mouse_up(MouseUpEvent e) {
+    // A release within the frame of its press: what the press started (a drag that listens
+    // to the window's releases) shows its listeners only in the frame it asked for, so that
+    // frame is drawn first.
+    if (m_press_undrawn && m_dirty && !m_in_frame)
+        draw();
     m_mouse = e.position;
     // The window's own listeners first: they hear every release, wherever it is.
     auto up_listeners = m_rendered->mouse_up_listeners;

@@ -1,5 +1,6 @@
 #include "agent/acp/session.h"
 
+#include "core/program_version.h"
 #include "hub_fixture.h"
 #include "print.h"
 
@@ -56,7 +57,8 @@ TEST(AcpSession, RunsATurnWithOnePermissionByteForByte) {
 
     auto const f = folder.string();
     std::vector<std::string> const expected_stdin{
-        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":1,"clientCapabilities":{"fs":{"readTextFile":false,"writeTextFile":false},"terminal":false,"session":{"notices":{}},"auth":{"terminal":false}},"clientInfo":{"name":"tallowin","version":"0.0.4"}}})",
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":1,"clientCapabilities":{"fs":{"readTextFile":false,"writeTextFile":false},"terminal":false,"session":{"notices":{}},"auth":{"terminal":false}},"clientInfo":{"name":"tallowin","version":")" +
+            zorv_core::version::program_text() + R"("}}})",
         R"({"jsonrpc":"2.0","id":1,"method":"session/new","params":{"cwd":")" + f +
             R"(","mcpServers":[{"name":"tallowin","command":"/usr/bin/zorv-mcp","args":[],"env":[{"name":"ZORV_MCP_TOKEN","value":"t0k"},{"name":"ZORV_MCP_PORT","value":"7311"}]}]}})",
         R"({"jsonrpc":"2.0","id":2,"method":"session/set_mode","params":{"sessionId":"sess-1","modeId":"auto"}})",

@@ -1,5 +1,6 @@
 #include "agent/codex/session.h"
 
+#include "core/program_version.h"
 #include "hub_fixture.h"
 #include "print.h"
 
@@ -55,7 +56,8 @@ TEST(CodexSession, RunsATurnWithOneApprovalByteForByte) {
 
     auto const f = folder.string();
     std::vector<std::string> const expected_stdin{
-        R"({"id":1,"method":"initialize","params":{"clientInfo":{"name":"tallowin","title":"tallowin","version":"0.0.4"},"capabilities":{"experimentalApi":true}}})",
+        R"({"id":1,"method":"initialize","params":{"clientInfo":{"name":"tallowin","title":"tallowin","version":")" +
+            zorv_core::version::program_text() + R"("},"capabilities":{"experimentalApi":true}}})",
         R"({"id":"x-1","error":{"code":-32601,"message":"tallowin doesn't answer this request."}})",
         R"({"method":"initialized"})",
         R"({"id":2,"method":"account/read","params":{"refreshToken":false}})",

@@ -238,6 +238,7 @@ TEST(Launch, DetectionShowsTheVersionOfTheProgramItShows) {
     boost::asio::io_context io;
     auto claude = zorv_test::run(io, detect(AgentKind::ClaudeCode, path, Limits{}));
     EXPECT_EQ(claude.info.version, "2.1.400");
+    EXPECT_EQ(claude.program_name, "chosen-claude") << "the version is another program's";
     EXPECT_EQ(claude.info.place, chosen.string() + " --flag");
     EXPECT_FALSE(claude.info.problem);
     EXPECT_TRUE(claude.installed);
@@ -246,6 +247,16 @@ TEST(Launch, DetectionShowsTheVersionOfTheProgramItShows) {
     EXPECT_FALSE(codex.installed);
     EXPECT_FALSE(codex.info.place);
     EXPECT_EQ(codex.info.problem, "Codex isn't installed. Install it and sign in to use it here.");
+
+    // An override naming a program of the default command's name speaks for the agent itself.
+    fs::create_directories(bin / "own");
+    auto own = zorv_test::script("detect-bin/own/claude", "#!/bin/sh\necho '2.1.500'\n");
+    ScopedEnv same("ZORV_CLAUDE", own.string());
+    auto same_name = zorv_test::run(io, detect(AgentKind::ClaudeCode, path, Limits{}));
+    EXPECT_EQ(same_name.info.version, "2.1.500");
+    EXPECT_FALSE(same_name.program_name);
+    auto plain = zorv_test::run(io, detect(AgentKind::Codex, path, Limits{}));
+    EXPECT_FALSE(plain.program_name);
 }
 
 TEST(Launch, ToolsAnswerTheirVersionQuestion) {

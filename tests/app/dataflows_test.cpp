@@ -685,6 +685,16 @@ struct Drawn {
     gui::Bounds at(std::string const& id) const { return window->bounds(id).value_or(gui::Bounds{}); }
     float width(std::string const& id) const { return at(id).size.width; }
     float height(std::string const& id) const { return at(id).size.height; }
+    // The ASCII words drawn, run after run (the monospace shaper's glyph ids are the scalars).
+    std::string words() const {
+        std::string out;
+        for (auto const* run : window->display_list().all<gui::GlyphRunPrimitive>()) {
+            for (auto const& glyph : run->glyphs)
+                out += glyph.id < 128 ? static_cast<char>(glyph.id) : '?';
+            out += ' ';
+        }
+        return out;
+    }
 };
 
 // A schema whose notes table has many columns, one of them a number, so rows can fail.
@@ -722,6 +732,9 @@ TEST(DataSheets, WidthsFollowTheState) {
     rig.give(rig.ops.schema, cloud::Answer<ImportSchema>(schema()));
     drawn.again();
     EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::choosing_width);
+    // The programs it names are ones this computer has.
+    EXPECT_NE(drawn.words().find("LibreOffice"), std::string::npos) << drawn.words();
+    EXPECT_EQ(drawn.words().find("Numbers"), std::string::npos) << drawn.words();
     EXPECT_TRUE(drawn.window->click_element("import-choose-file"));
     EXPECT_EQ(rig.dialogs.shown, 1);
     drawn.again();

@@ -6,7 +6,8 @@
 # opens its 1440 × 900 window on the sign-in screen with the menu bar (a menu opens from it) and logs the support
 # copy it could not open, a second start
 # with "tallowin://invitations" hands the link to the first and ends (leaving the first
-# one's captures folder as it is), and Ctrl+Q quits.
+# one's captures folder as it is), a third with a link that is not UTF-8 hands it over
+# mended, and Ctrl+Q quits.
 #   launch.sh <path of tallowin>
 set -euo pipefail
 program=$1
@@ -15,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 require_tools xvfb-run xauth dbus-run-session xdotool import python3
 make_work
-fail_logs=("$work/worker.log" "$work/first.log" "$work/second.log")
+fail_logs=("$work/worker.log" "$work/first.log" "$work/second.log" "$work/third.log")
 
 if [ -z "${ZORV_LAUNCH_DISPLAY:-}" ]; then
   for value in 1 true 01 ""; do
@@ -79,6 +80,11 @@ timeout 10 "$program" tallowin://invitations >"$work/second.log" 2>&1 ||
   fail "a second start did not hand its link to the first and end"
 [ -e "$ZORV_ROOT/captures/kept.wav" ] || fail "a second start emptied the captures of the running one"
 kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended when the second started"
+# A link that is not UTF-8 is handed over mended, never as a broken D-Bus string.
+timeout 10 "$program" $'tallowin:\xff\xfe' >"$work/third.log" 2>&1 ||
+  fail "a start with a link that is not UTF-8 did not hand it to the first and end"
+grep -q "assertion\|CRITICAL" "$work/third.log" && fail "a link that is not UTF-8 tripped GLib: $(cat "$work/third.log")"
+kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended on a link that is not UTF-8"
 
 quit_on_ctrl_q
 echo "launch test passed"

@@ -205,7 +205,12 @@ TEST(AgentsModels, PicturesRefusalsAndTheWelcomeStep) {
 
     zorv_agent::launch::Detected ready{{K::Codex, "/bin/codex", std::nullopt, std::nullopt}, true, true};
     zorv_agent::launch::Detected broken{{K::Codex, "/bin/codex", "1.0", std::string("It needs a sign-in.")}, true, false};
-    auto rows = AgentsSettings::detected({ready, broken});
+    // Another program named by the agent's variable shows its version under its own name.
+    zorv_agent::launch::Detected other{{K::Antigravity, "/opt/other acp", "0.72.0", std::nullopt}, true, false, "other"};
+    zorv_agent::launch::Detected agy{{K::Antigravity, "/bin/agy acp", "1.4.0", std::nullopt}, true, false};
+    auto rows = AgentsSettings::detected({ready, broken, other, agy});
+    EXPECT_EQ(rows[2].text, "Version 0.72.0 of other, ready to build apps");
+    EXPECT_EQ(rows[3].text, "Version 1.4.0, ready to build apps");
     EXPECT_EQ(rows[0].text, "Ready to build apps");
     EXPECT_EQ(rows[1].state, S::Problem);
 }

@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -217,6 +218,40 @@ TEST(LiveOpen, AKeptMemberIdWritesNothingAndTheFirstKeptSpaceIsChosen) {
     EXPECT_EQ(inode_of(fixture.root.path / "settings.json"), before);
     EXPECT_EQ(kept_settings(fixture.root.path).space, "gone");  // not saved by the opening
     EXPECT_FALSE(live->is_first_launch());
+}
+
+TEST(LiveOpen, ADamagedSettingsFileKeepsThePersonsMemberIdAndItsBytesBeside) {
+    struct Case {
+        char const* why;
+        std::function<std::string(std::string const&)> damage;
+    };
+    std::vector<Case> const cases{
+        {"cut off after the member id", [](std::string const& good) { return good.substr(0, good.find("\"appearance\"")); }},
+        {"nothing of it left", [](std::string const&) { return std::string("\x01\xff garbage"); }},
+        {"emptied", [](std::string const&) { return std::string(); }},
+    };
+    for (auto const& c : cases) {
+        Fixture fixture("damaged-settings");
+        std::string member;
+        {
+            auto live = fixture.open();
+            ASSERT_TRUE(live);
+            member = live->preferences().member.value();
+        }
+        auto const settings = fixture.root.path / "settings.json";
+        auto const damaged = c.damage(file_bytes(settings));
+        put_file(settings, damaged);
+
+        testing::internal::CaptureStderr();
+        auto live = fixture.open();
+        auto const said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(live) << c.why;
+        EXPECT_EQ(live->preferences().member, member) << c.why;
+        EXPECT_EQ(kept_settings(fixture.root.path).member, member) << c.why << ": the mended file keeps it";
+        EXPECT_EQ(file_bytes(fixture.root.path / "settings.json.damaged"), damaged) << c.why;
+        EXPECT_NE(said.find("settings.json"), std::string::npos) << c.why << ": " << said;
+        EXPECT_NE(said.find("settings.json.damaged"), std::string::npos) << c.why << ": " << said;
+    }
 }
 
 TEST(LiveOpen, ZorvCloudIsTheAddressWhenNoneIsKeptAndAKeptOneWins) {

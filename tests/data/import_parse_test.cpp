@@ -54,6 +54,14 @@ TEST(ImportParse, RefusalsNameTheFile) {
          "tallowin JSON export, or a CSV file."},
     };
     for (auto const& c : cases) EXPECT_EQ(refusal(c.name, c.bytes), c.sentence) << c.bytes;
+    // Valid JSON nested deeper than 128 levels is refused as too deep, not as invalid; 128 levels read.
+    auto const nested = [](int levels) {
+        return "[{\"a\":" + std::string(static_cast<std::size_t>(levels - 2), '[') + "1" +
+               std::string(static_cast<std::size_t>(levels - 2), ']') + "}]";
+    };
+    EXPECT_EQ(refusal("deep.json", nested(129)),
+              "\xE2\x80\x9C" "deep.json\xE2\x80\x9D is nested too deeply: tallowin reads JSON up to 128 levels deep.");
+    EXPECT_EQ(rows("deep.json", nested(128)).rows.size(), 1u);
     EXPECT_EQ(refusal("a.csv", std::string("a\0b", 3)),
               "tallowin couldn't read this file as text. Save it as CSV (UTF-8 or Shift_JIS) or JSON and try again.");
 }

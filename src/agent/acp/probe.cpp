@@ -1,6 +1,7 @@
 #include "agent/acp/probe.h"
 
 #include "agent/wire.h"
+#include "core/program_version.h"
 
 namespace zorv_agent::acp {
 
@@ -13,7 +14,7 @@ Json initialize() {
                   {"terminal", false},
                   {"session", {{"notices", Json::object()}}},
                   {"auth", {{"terminal", false}}}}},
-                {"clientInfo", {{"name", "tallowin"}, {"version", "0.0.4"}}}};
+                {"clientInfo", {{"name", "tallowin"}, {"version", zorv_core::version::program_text()}}}};
 }
 
 boost::asio::awaitable<std::optional<bool>> offers_pictures(wire::Wire& wire) {

@@ -4,6 +4,7 @@
 #include "agent/codex/rpc.h"
 #include "agent/session_start.h"
 #include "agent/wire.h"
+#include "core/program_version.h"
 #include "core/utf8.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -82,7 +83,7 @@ net::awaitable<Result<Opened, StartError>> open(link::SessionPlan const& plan, f
     if (!spawned)
         co_return tl::make_unexpected(link::spawn_failure(spawned.error(), words));
     Rpc rpc{wire::Wire(std::move(spawned->pipes))};
-    Json hello{{"clientInfo", {{"name", "tallowin"}, {"title", "tallowin"}, {"version", "0.0.4"}}},
+    Json hello{{"clientInfo", {{"name", "tallowin"}, {"title", "tallowin"}, {"version", zorv_core::version::program_text()}}},
                {"capabilities", {{"experimentalApi", true}}}};
     if (!std::holds_alternative<Answered>(co_await rpc.call("initialize", std::move(hello))))
         co_return could_not;

@@ -184,6 +184,11 @@ net::awaitable<Detected> detect(AgentKind kind, SearchPath const& path, Limits c
         detected.pictures = co_await offers_pictures_of(resolved->command, path, limits);
     if (resolved)
         detected.info.place = resolved->command.display();
+    if (resolved && overridden) {
+        auto const file = resolved->command.program.filename().string();
+        if (file != kind_facts.word)
+            detected.program_name = file;
+    }
     co_return detected;
 }
 

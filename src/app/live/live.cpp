@@ -164,10 +164,37 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     live->m_loops = std::make_shared<OpenLoops>();
     auto& preferences = live->m_preferences;
 
-    // 1. The settings; unreadable ones give the defaults.
-    preferences = preferences::Preferences::load(root);
-    // 2. This computer's member id, and whether it was made just now.
-    bool made_member = preferences.member_id().second;
+    // 1. The settings; unreadable ones give the defaults, their bytes copied beside.
+    auto opened_settings = preferences::open(root);
+    preferences = std::move(opened_settings.preferences);
+    // 2. This computer's member id: the settings' own, else the one kept apart from them,
+    // else a new one; whether the settings must be written for it.
+    auto const kept_member = preferences::kept_member_id(root);
+    bool made_member = false;
+    if (!preferences.member && kept_member) {
+        preferences.member = kept_member;
+        made_member = true;
+    }
+    auto const [member_id, new_member] = preferences.member_id();
+    made_member = made_member || new_member;
+    if (kept_member != member_id)
+        if (auto kept = preferences::keep_member_id(root, member_id); !kept)
+            log::failed("your member id could not be kept apart from the settings", kept.error());
+    if (opened_settings.unreadable) {
+        auto const file = (root / "settings.json").string();
+        auto const member_said = new_member ? "with a new member id" : "with your member id kept";
+        if (opened_settings.kept_as) {
+            made_member = true;  // the fresh settings, with the member id, replace the damaged file
+            log::failed("your settings could not be read",
+                        file + " is damaged: its bytes are kept in " + opened_settings.kept_as->string() +
+                            " and the settings start afresh, " + member_said);
+        } else {
+            // The damaged bytes could not be copied: the file is left as it is.
+            log::failed("your settings could not be read",
+                        file + " is damaged and is left as it is; the settings start afresh, " + std::string(member_said));
+            made_member = false;
+        }
+    }
     // 3. The person's member entry.
     auto member = member_of(preferences, live->m_mac);
     // 4. The folder of all spaces.

@@ -23,7 +23,9 @@ std::vector<AgentRow> AgentsSettings::detected(std::vector<zorv_agent::launch::D
         row.kind = info.kind;
         row.pictures = detected.pictures;
         if (!info.problem) {
-            row.text = info.version ? "Version " + *info.version + ", ready to build apps" : "Ready to build apps";
+            // Another program named by the agent's variable: its version under its own name.
+            auto const of = detected.program_name ? " of " + *detected.program_name : std::string();
+            row.text = info.version ? "Version " + *info.version + of + ", ready to build apps" : "Ready to build apps";
             row.state = AgentRow::State::Ready;
         } else {
             row.text = *info.problem;

@@ -87,10 +87,10 @@ gui::Element import_sheet(Space const& space, df::DataFlows& flows, Shell& shell
         auto const& choosing = std::get<df::importing::Choosing>(state);
         width = choosing_width;
         auto subtitle = space.in_cloud
-                            ? "Bring rows from a CSV file (Excel, Numbers, Google Sheets) or a JSON file into " + space.name +
+                            ? "Bring rows from a CSV file (Excel, LibreOffice Calc, Google Sheets) or a JSON file into " + space.name +
                                   ". Your roles and each table's access rules decide what lands, and everything goes in one change "
                                   "you can undo, recorded in the activity log."
-                            : "Bring rows from a CSV file (Excel, Numbers, Google Sheets) or a JSON file into " + space.name +
+                            : "Bring rows from a CSV file (Excel, LibreOffice Calc, Google Sheets) or a JSON file into " + space.name +
                                   ". Everything lands in one change you can undo, recorded in the activity log.";
         parts.push_back(header_row(space, title, subtitle, theme));
         if (!df::writable_apps(choosing.schema).empty()) {

@@ -42,6 +42,7 @@ std::string neither(std::string_view name) {
 // value: a list of 25 MiB is refused by its length before a row is made.
 struct TopCount : nlohmann::json_sax<nlohmann::json> {
     std::size_t depth = 0;
+    std::size_t deepest = 0;
     bool list = false;
     std::size_t entries = 0;
     std::size_t keys = 0;       // of the list entry being read
@@ -58,9 +59,11 @@ struct TopCount : nlohmann::json_sax<nlohmann::json> {
     bool number_float(number_float_t, string_t const&) override { return value(), true; }
     bool string(string_t&) override { return value(), true; }
     bool binary(binary_t&) override { return value(), true; }
+    void deeper() { deepest = std::max(deepest, ++depth); }
     bool start_object(std::size_t) override {
         value();
-        if (++depth == 2) keys = 0;
+        deeper();
+        if (depth == 2) keys = 0;
         return true;
     }
     bool key(string_t&) override {
@@ -73,7 +76,7 @@ struct TopCount : nlohmann::json_sax<nlohmann::json> {
     bool start_array(std::size_t) override {
         if (depth == 0) list = true;
         value();
-        ++depth;
+        deeper();
         return true;
     }
     bool end_array() override { return --depth, true; }
@@ -244,12 +247,15 @@ Result<ParsedFile, std::string> parse_json(std::string_view name, std::string_vi
                        " keys, far more than the 98 columns a table holds. Keep the columns you need and import "
                        "the file again.");
     }
+    if (count.deepest > zorv_core::json::max_depth)
+        return refused(quoted(name) + " is nested too deeply: tallowin reads JSON up to " +
+                       std::to_string(zorv_core::json::max_depth) + " levels deep.");
     if (count.list) {
         if (count.entries == 0) return refused(quoted(name) + " has no rows, so there is nothing to import.");
         if (count.entries > most_rows) return refused(too_many_rows(name, count.entries));
     }
     auto value = zorv_core::json::parse(text);
-    if (!value) return refused(invalid);  // deeper than the reader goes
+    if (!value) return refused(invalid);
     if (auto* list = std::get_if<zorv_core::json::Array>(&value->data))
         return rows_of_list(name, std::move(*list), encoding);
     auto const* object = value->object();

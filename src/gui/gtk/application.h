@@ -62,6 +62,9 @@ public:
     void im_commit(char const* text);
     void im_preedit_changed();
     void im_preedit_end();
+    // GTK's emoji chooser at the caret of the focused text input; its pick is typed there.
+    void show_character_palette();
+    void character_picked(char const* text);
     bool im_retrieve_surrounding();
     bool im_delete_surrounding(int offset, int n_chars);
 
@@ -83,6 +86,8 @@ private:
     headless::Painter m_painter;
     Subscription m_input_positions;
     Subscription m_placement;
+    Subscription m_palette;
+    GtkWidget* m_emoji = nullptr;  // the emoji chooser, made when first asked for
     guint m_tick = 0;
     ClickCounter m_clicks;
     std::optional<MouseButton> m_held_button;

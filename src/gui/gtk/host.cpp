@@ -6,11 +6,15 @@
 #include "gui/url_opener.h"
 
 #include "core/log.h"
+#include "core/utf8.h"
 
 #include <glib-unix.h>
 
 #include <cmath>
 #include <csignal>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace gui::gtk {
 
@@ -249,6 +253,35 @@ void Host::activate() {
         gtk_window_present(w->gtk_window());
 }
 
+namespace {
+
+// A command-line argument as GLib may hand it on: GLib sends the links of a later start to
+// the running one as D-Bus strings, which must be UTF-8, so in a link (an argument with a
+// scheme) the bytes of an invalid sequence are written as percent escapes ("tallowin:\xff"
+// becomes "tallowin:%FF"), which a link may carry and the program then refuses as a link it
+// doesn't know. A path is left as it is: GLib makes it an escaped file URI itself.
+std::string mended_argument(char const* argument) {
+    if (zorv_core::utf8::is_valid(argument) || !g_uri_peek_scheme(argument))
+        return argument;
+    std::string_view const text = argument;
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (auto const scalar = zorv_core::utf8::decode(text, i)) {
+            out.append(text.substr(i, scalar->length));
+            i += scalar->length;
+            continue;
+        }
+        auto const byte = static_cast<unsigned char>(text[i++]);
+        out += '%';
+        out += digits[byte >> 4];
+        out += digits[byte & 0xf];
+    }
+    return out;
+}
+
+}
+
 zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     // SIGPIPE would end the program on a closed socket; failures come back as values instead.
     std::signal(SIGPIPE, SIG_IGN);
@@ -262,7 +295,14 @@ zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     g_signal_connect(gapp, "open", G_CALLBACK(on_open), &application);
     guint term = g_unix_signal_add(SIGTERM, on_terminate, &application);
     guint interrupt = g_unix_signal_add(SIGINT, on_terminate, &application);
-    int status = g_application_run(gapp, argc, argv);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(i == 0 ? std::string(argv[i]) : mended_argument(argv[i]));
+    std::vector<char*> mended;
+    for (auto& argument : arguments)
+        mended.push_back(argument.data());
+    mended.push_back(nullptr);
+    int status = g_application_run(gapp, argc, mended.data());
     g_source_remove(term);
     g_source_remove(interrupt);
     if (application.launch_failed)

@@ -122,6 +122,7 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
         else
             gtk_window_unmaximize(m_gtk_window);
     });
+    m_palette = m_window.observe_character_palette([this](Window&, App&) { show_character_palette(); });
 }
 
 HostWindow::~HostWindow() {
@@ -134,6 +135,8 @@ HostWindow::~HostWindow() {
         gtk_im_context_set_client_widget(m_im, nullptr);
         g_object_unref(m_im);
     }
+    if (m_emoji)
+        gtk_widget_unparent(m_emoji);
     gtk_window_destroy(m_gtk_window);
     g_object_unref(m_gtk_window);
 }

@@ -17,6 +17,8 @@ constexpr std::size_t surrounding_reach = 1000;
 
 std::size_t caret_of(SelectedRange const& s) { return s.reversed ? s.range.start : s.range.end; }
 
+void on_emoji_picked(GtkEmojiChooser*, char const* text, gpointer data) { static_cast<HostWindow*>(data)->character_picked(text); }
+
 struct Surrounding {
     std::string text;
     Utf16Range range;  // of the text
@@ -114,6 +116,34 @@ void HostWindow::im_preedit_changed() {
     h->replace_and_mark_text_in_range(std::nullopt, preedit, Utf16Range{caret, caret});
     m_preedit = true;
     after_input();
+}
+
+void HostWindow::show_character_palette() {
+    auto* handler = m_window.input_handler();
+    if (!handler || !handler->accepts_text_input())
+        return;
+    if (!m_emoji) {
+        m_emoji = gtk_emoji_chooser_new();
+        gtk_widget_set_parent(m_emoji, m_area);
+        connect(m_emoji, "emoji-picked", G_CALLBACK(on_emoji_picked));
+    }
+    // It points at the caret, or at the selection's end.
+    if (auto s = handler->selected_range(false)) {
+        Utf16Range const at{caret_of(*s), caret_of(*s)};
+        if (auto b = handler->bounds_for_range(at)) {
+            GdkRectangle r{static_cast<int>(b->left()), static_cast<int>(b->top()), std::max(1, static_cast<int>(b->size.width)),
+                           std::max(1, static_cast<int>(b->size.height))};
+            gtk_popover_set_pointing_to(GTK_POPOVER(m_emoji), &r);
+        }
+    }
+    gtk_popover_popup(GTK_POPOVER(m_emoji));
+}
+
+void HostWindow::character_picked(char const* text) {
+    // Typed into the input that had the focus when the chooser opened.
+    gtk_widget_grab_focus(m_area);
+    if (text)
+        im_commit(text);
 }
 
 // The composition ended without a commit: its text goes.

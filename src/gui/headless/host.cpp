@@ -63,8 +63,8 @@ bool TestWindow::click_element(std::string const& element_id) {
     return true;
 }
 
-void TestWindow::scroll(Point p, Point delta, bool in_lines) {
-    m_window.dispatch_scroll({p, {in_lines, delta}, {}, TouchPhase::Other});
+void TestWindow::scroll(Point p, Point delta, bool in_lines, Modifiers modifiers) {
+    m_window.dispatch_scroll({p, {in_lines, delta}, modifiers, TouchPhase::Other});
     run_until_idle();
 }
 

@@ -54,7 +54,7 @@ public:
     void click(Point p, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
     // Clicks the centre of the element with that id; false when it is not drawn.
     bool click_element(std::string const& element_id);
-    void scroll(Point p, Point delta, bool in_lines = false);
+    void scroll(Point p, Point delta, bool in_lines = false, Modifiers modifiers = {});
     void drop_files(Point p, std::vector<std::string> paths);
 
     // Keys in keystroke form ("ctrl-s", "enter"); a single printable key types its character.

@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/overloaded.h"
+#include "core/program_version.h"
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/link.h"
 #include "core/protocol/space_copy.h"
@@ -56,12 +57,6 @@ constexpr std::size_t earlier_per_app = 16;
 
 std::string carrier_bearer(std::string const& token) { return "Bearer " + token; }
 
-#ifndef ZORV_VERSION_MAJOR
-#define ZORV_VERSION_MAJOR 0
-#define ZORV_VERSION_MINOR 1
-#define ZORV_VERSION_PATCH 0
-#endif
-constexpr zorv_core::version::Version program_version{ZORV_VERSION_MAJOR, ZORV_VERSION_MINOR, ZORV_VERSION_PATCH};
 
 std::optional<std::string> read_file(std::filesystem::path const& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,7 +80,7 @@ json::Array remembers_json(std::vector<protocol::Remember> const& values) {
 
 }
 
-zorv_core::version::Version running_version() { return program_version; }
+zorv_core::version::Version running_version() { return zorv_core::version::program(); }
 
 
 // One connection attempt and its conversations, from a join to a stop.
@@ -225,7 +220,7 @@ std::string unreached_text() {
 
 Link::Link(std::filesystem::path folder, std::string cloud_id)
     : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)),
-      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), program_version, {}})) {}
+      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), zorv_core::version::program(), {}})) {}
 
 Link::~Link() { stop(); }
 

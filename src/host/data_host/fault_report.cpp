@@ -1,5 +1,6 @@
 #include "host/data_host/fault_report.h"
 
+#include "core/program_version.h"
 #include "host/cloud/link.h"
 #include "host/space/sources.h"
 
@@ -7,7 +8,7 @@ namespace zorv_host::data_host {
 
 zorv_core::fault::FaultReport fault_report(space::Space const& space, std::string const& app, zorv_core::fault::Fault fault) {
     auto recorded = space::sources(space, app);
-    return {recorded ? recorded->version : std::nullopt, std::move(fault), app_runtime};
+    return {recorded ? recorded->version : std::nullopt, std::move(fault), zorv_core::version::program()};
 }
 
 zorv_core::Result<void, std::string> send_fault_report(space::Space const& space, zorv_core::fault::FaultReport const& report) {

@@ -11,9 +11,6 @@
 
 namespace zorv_host::data_host {
 
-// The version of this program's app runtime that reports name.
-inline constexpr zorv_core::version::Version app_runtime{0, 0, 4};
-
 zorv_core::fault::FaultReport fault_report(space::Space const& space, std::string const& app, zorv_core::fault::Fault fault);
 // Nothing to send for a space on this computer; a cloud space's report goes over its link.
 zorv_core::Result<void, std::string> send_fault_report(space::Space const& space, zorv_core::fault::FaultReport const& report);

@@ -4,6 +4,7 @@
 #include "host/mcp/tools/catalogue.h"
 
 #include "core/json/read.h"
+#include "core/program_version.h"
 
 #include <array>
 
@@ -33,7 +34,7 @@ json::Value initialized(Caller& caller, json::Value const& params) {
     return json::Object{}
         .add("protocolVersion", version)
         .add("capabilities", json::Object{}.add("tools", json::Object{}.add("listChanged", false)))
-        .add("serverInfo", json::Object{}.add("name", "tallowin").add("version", server_version))
+        .add("serverInfo", json::Object{}.add("name", "tallowin").add("version", zorv_core::version::program_text()))
         .add("instructions", caller.instructions());
 }
 

@@ -15,9 +15,6 @@
 
 namespace zorv_host::mcp {
 
-// The version initialize names as the server's.
-inline constexpr std::string_view server_version = "0.0.4";
-
 // 400 with a JSON-RPC error naming the versions spoken, when the request's
 // MCP-Protocol-Version names another; nothing when it names one of them or is absent.
 std::optional<http::Response> unsupported_version(http::Request const& request);

@@ -120,6 +120,10 @@ std::optional<std::string> nudged(NumberLimits const& limits, std::string_view t
         return std::nullopt;
     double const base = number ? number->value : 0;
     double sum = up ? base + limits.step : base - limits.step;
+    // A sum past the largest double is no number: the step changes nothing, unless a limit
+    // holds it.
+    if (!std::isfinite(clamped(limits, sum)))
+        return std::nullopt;
     int places = decimals(limits.step);
     if (number)
         places = std::max(places, decimals(number->value));

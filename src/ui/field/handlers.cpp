@@ -69,8 +69,8 @@ void add_keys(gui::Div& r, gui::WeakEntity<TextField> const& w) {
     add<Enter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::Enter, c, cx); });
     add<CommandEnter>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::CommandEnter, c, cx); });
     add<Newline>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) { f.enter_key(EnterKey::Newline, c, cx); });
-    // The character palette is the platform host's; the headless host has none.
-    add<ShowCharacterPalette>(r, w, [](TextField&, gui::Window&, Cx&, gui::ActionControl&) {});
+    // The character palette is the platform host's; its pick comes back as typed text.
+    add<ShowCharacterPalette>(r, w, [](TextField&, gui::Window& window, Cx&, gui::ActionControl&) { window.show_character_palette(); });
     add<PickSuggestion>(r, w, [](TextField& f, gui::Window&, Cx& cx, gui::ActionControl& c) {
         if (!f.menu_shown())
             return c.propagate();

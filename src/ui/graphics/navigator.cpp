@@ -226,7 +226,8 @@ void zoom_about(Navigation& n, gui::Point q, float factor) {
 }
 
 void wheel_zoom(Navigation& n, gui::Point at, float delta_y) {
-    zoom_about(n, at, static_cast<float>(std::exp(-0.01 * delta_y)));
+    // Positive deltas are the wheel turned away from the person, which zooms in here.
+    zoom_about(n, at, static_cast<float>(std::exp(0.01 * delta_y)));
 }
 
 void pan(Navigation& n, gui::Point d) {

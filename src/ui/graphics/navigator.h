@@ -106,7 +106,8 @@ Shown view(Navigation& n, gui::Bounds bounds, std::optional<geometry::ViewBox> v
 std::optional<zorv_core::json::Value> report(Navigation& n);
 // Zooms about a window point by a factor, keeping the plane point under it.
 void zoom_about(Navigation& n, gui::Point at, float factor);
-// The wheel with Ctrl: the factor e^(−0.01 × delta).
+// The wheel with Ctrl: the factor e^(0.01 × delta), so the wheel turned away (a positive
+// delta) zooms in, as programs on this desktop do.
 void wheel_zoom(Navigation& n, gui::Point at, float delta_y);
 void pan(Navigation& n, gui::Point delta);
 // A Zoom's placement for this frame (offset (0, 0) and scale 1 until its area is known).

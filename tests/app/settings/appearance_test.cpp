@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace zorv_mac::settings::testing {
 namespace {
 
@@ -154,8 +157,15 @@ TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
     ASSERT_TRUE(value);
     EXPECT_NEAR(std::stof(*value), 210, 1) << *value;
     EXPECT_EQ(window.accessibility_of("text-size")->value, "13");
-    // The fallback's note names the font Japanese text uses.
-    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::System), "Hiragino Sans");
+    // The fallback's note names the font Japanese text uses: what fontconfig on this computer
+    // picks for Japanese when the system chooses.
+    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::System), "Noto Sans CJK JP");
+    if (auto* matched = ::popen("fc-match -f '%{family[0]}' 'sans-serif:lang=ja' 2>/dev/null", "r")) {
+        char family[256] = {};
+        auto const n = std::fread(family, 1, sizeof family - 1, matched);
+        if (::pclose(matched) == 0 && n > 0)
+            EXPECT_EQ(std::string(family, n), "Noto Sans CJK JP");
+    }
     EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::HiraginoMincho), "Hiragino Mincho");
     ASSERT_TRUE(s.click("fallback"));
     s.redraw();

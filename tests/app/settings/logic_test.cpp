@@ -205,6 +205,8 @@ TEST(SettingsLogic, PortAsTyped) {
         {"+8080", 8080}, {" 7311 ", 7311}, {"1024", 1024}, {"65535", 65535}, {"1023", std::nullopt}, {"65536", std::nullopt},
         {"80a", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt}, {"++8080", std::nullopt}, {"-8080", std::nullopt},
         {"+", std::nullopt}, {"99999999999999999999", std::nullopt}, {"8 080", std::nullopt},
+        // Leading zeros count for nothing, however many.
+        {"0001024", 1024}, {"+0000000000007311", 7311}, {"0000000000065536", std::nullopt}, {"0000", std::nullopt},
     };
     for (auto const& c : cases) {
         auto got = read_port(c.typed);

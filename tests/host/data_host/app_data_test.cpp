@@ -2,6 +2,7 @@
 #include "host/data_host/fault_report.h"
 
 #include "data/store/store.h"
+#include "host/cloud/link.h"
 #include "host/scratch.h"
 #include "host/space/sources.h"
 #include "host/turns/recorded_apps.h"
@@ -142,7 +143,7 @@ TEST_F(DataHost, AFaultReportNamesTheVersionThatRan) {
     auto report = zorv_host::data_host::fault_report(space, "todo", fault);
     EXPECT_EQ(report.app, zorv_host::space::sources(space, "todo").value().version);
     EXPECT_EQ(report.fault, fault);
-    EXPECT_EQ(zorv_core::version::text(report.runtime), "0.0.4");
+    EXPECT_EQ(report.runtime, zorv_host::cloud::running_version()) << "the version the settings name";
     EXPECT_EQ(zorv_host::data_host::fault_report(space, "gone", fault).app, std::nullopt);
     EXPECT_TRUE(zorv_host::data_host::send_fault_report(space, report));  // nothing leaves this computer
 }

@@ -62,7 +62,7 @@ TEST(JsonRpc, InitializeAnswersAKnownVersionOrTheDefault) {
         SCOPED_TRACE(v.params);
         auto const response = zorv_host::mcp::answered(caller, std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":)") + v.params + "}");
         EXPECT_EQ(*response.body, std::string(R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":")") + v.answered +
-                                      R"(","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"tallowin","version":"0.0.4"},"instructions":"the instructions"}})");
+                                      R"(","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"tallowin","version":")" ZORV_PROJECT_VERSION R"("},"instructions":"the instructions"}})");
     }
 }
 

@@ -1,5 +1,6 @@
 // The protocol's official client, run by node, against a running MCP server: directly over
 // HTTP and through tallowin-mcp on standard input and output.
+#include "core/program_version.h"
 #include "host/mcp/fakes.h"
 #include "host/mcp/hosted.h"
 #include "host/mcp/server.h"
@@ -122,7 +123,7 @@ struct Session {
 void expect_rows_read_and_changed(json::Value const& seen, std::string_view column) {
     auto const& object = *seen.object();
     auto text = [&](std::string_view key) { return json::compact(*object.find(key)); };
-    EXPECT_EQ(text("server"), R"({"name":"tallowin","version":"0.0.4"})");
+    EXPECT_EQ(text("server"), R"({"name":"tallowin","version":")" + zorv_core::version::program_text() + R"("})");
     EXPECT_EQ(text("invalidSchemas"), "[]");
     EXPECT_EQ(*object.find("describe")->object()->find("space"), json::Value("home"));
     EXPECT_NE(text("inserted").find(R"("rowsChanged":1})"), std::string::npos) << text("inserted");

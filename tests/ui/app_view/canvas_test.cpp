@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace app_view_tests;
 using tree::EventName;
 using tree::Kind;
@@ -131,6 +133,19 @@ TEST(AppViewCanvasElement, ViewReportsAfterTheFrameAndTheWheelZooms) {
     events = s.take_events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(json::compact(events[0].value), R"({"x":-25.0,"y":-10.0,"width":150.0,"height":100.0,"zoom":1.0})");
+    // Control and the wheel turned away (up) zoom in, as every program on this desktop does;
+    // turned toward the person they zoom out.
+    gui::Modifiers control;
+    control.control = true;
+    for (float const turned : {20.0f, -20.0f}) {
+        s.window->scroll({c.left() + 150, c.top() + 100}, {0, turned}, false, control);
+        s.draw();
+        events = s.take_events();
+        ASSERT_EQ(events.size(), 1u);
+        auto const& kept = events[0].value.object()->find("zoom")->data;
+        double const zoom = std::holds_alternative<double>(kept) ? std::get<double>(kept) : -1;
+        EXPECT_NEAR(zoom, turned > 0 ? std::exp(0.2) : 1.0, 0.01) << turned;
+    }
 }
 
 TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {

@@ -93,6 +93,12 @@ TEST(NumberField, NudgeRoundsTheSumHalfToEven) {
     EXPECT_EQ(number_field::nudged(limits, "0.1", Nudge::Down), "0");
     EXPECT_EQ(number_field::nudged(limits, "x", Nudge::Up), "0.3");
     EXPECT_EQ(number_field::nudged(limits, "5", Nudge::Down), "1");  // above max steps down into it
+    // A sum past the largest double changes nothing (it never writes "0"); a limit still holds it.
+    NumberLimits const huge{{}, {}, 1e308};
+    auto const largest = number_field::plain_number(1.7e308);
+    EXPECT_EQ(number_field::nudged(huge, largest, Nudge::Up), std::nullopt);
+    EXPECT_EQ(number_field::nudged(huge, "-" + largest, Nudge::Down), std::nullopt);
+    EXPECT_EQ(number_field::nudged(NumberLimits{{}, 1.75e308, 1e308}, largest, Nudge::Up), number_field::plain_number(1.75e308));
 }
 
 }

@@ -90,6 +90,20 @@ TEST(SliderControl, ThreeMovesInAFrameGiveOneLiveReportAndTheReleaseCommits) {
     EXPECT_TRUE(f.log.empty());
 }
 
+TEST(SliderControl, APressAndItsReleaseWithinOneFrameCommitAndEndTheDrag) {
+    // No frame between the press and its release (a tap, a synthetic click): the release
+    // still ends the drag, so a later plain move commits nothing.
+    Form f;
+    f.page.w().dispatch_mouse_down({gui::MouseButton::Left, f.at(30), {}, 1});
+    f.page.w().dispatch_mouse_up({gui::MouseButton::Left, f.at(30), {}, 1});
+    f.page.window->run_until_idle();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"c 30", "k 30"}));
+    f.page.w().dispatch_mouse_move({f.at(80), std::nullopt, {}});
+    f.page.window->run_until_idle();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"c 30", "k 30"}));
+    EXPECT_EQ(Form::text(f.value), "30");
+}
+
 TEST(SliderControl, ARangePressTakesTheNearerThumbAndTheyNeverCross) {
     Form f(Range{10, 50});
     f.page.window->press(f.at(35));  // 15 from the high end

@@ -9,16 +9,19 @@
 
 namespace editor_test {
 
-Harness::Harness(std::optional<std::string> language, float width) {
+Harness::Harness(std::optional<std::string> language, float width, std::function<gui::Element()> after) {
     zorv_ui::field::register_actions(host.app().actions());
     zorv_ui::editor::register_actions(host.app().actions());
     zorv_ui::field::bind_keys(host.app());
     zorv_ui::editor::init(host.app());
     std::optional<gui::Entity<Editor>>* slot = &editor;
-    window = host.open({640, 600}, [slot, width](gui::Window& w, gui::App& app) {
+    window = host.open({640, 600}, [slot, width, after](gui::Window& w, gui::App& app) {
         if (!*slot)
             *slot = app.create(Editor::make(w));
-        return gui::Element(gui::div().py(10).px_(40).child(gui::div().w(width).child(gui::view(**slot))));
+        auto page = gui::div().py(10).px_(40).child(gui::div().w(width).child(gui::view(**slot)));
+        if (after)
+            page = std::move(page).child(after());
+        return gui::Element(std::move(page));
     });
     window->run_until_idle();
     subscription = host.app().subscribe<EditorEvent>(editor->id(), [this](EditorEvent const& e, gui::App&) { events.push_back(e); });

@@ -7,6 +7,7 @@
 
 #include "gui/headless/host.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ struct Harness {
     std::vector<EditorEvent> events;
     gui::Subscription subscription;
 
-    // An editor `width` px wide at (40, 10); `language` puts it in code mode.
-    explicit Harness(std::optional<std::string> language = std::nullopt, float width = 400);
+    // An editor `width` px wide at (40, 10); `language` puts it in code mode; `after` is
+    // drawn below it.
+    explicit Harness(std::optional<std::string> language = std::nullopt, float width = 400,
+                     std::function<gui::Element()> after = {});
 
     gui::App& app() { return host.app(); }
     gui::Window& win() { return window->window(); }

@@ -94,6 +94,28 @@ TEST(EditorInsertMenu, DownWrapsAndEnterTurnsTheBlockAsOneUndoStep) {
     EXPECT_EQ(h.e().source, "text /code");
 }
 
+TEST(EditorInsertMenu, TheMenuDrawsAboveWhatFollowsTheEditorAndTakesItsPresses) {
+    auto pressed = std::make_shared<int>(0);
+    Harness h(std::nullopt, 400, [pressed] {
+        return gui::Element(gui::div().id("below").w(560).h(400).bg(gui::rgb(0x00ff00)).on_mouse_down(
+            gui::MouseButton::Left, [pressed](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { ++*pressed; }));
+    });
+    h.set_text("text");
+    h.focus();
+    h.select(4, 4);
+    h.type(" ");
+    h.type("/");
+    ASSERT_TRUE(h.e().picker);
+    auto const row = h.window->bounds("picker-row#1");
+    auto const below = h.window->bounds("below");
+    ASSERT_TRUE(row && below);
+    gui::Point const at{row->left() + row->size.width / 2, row->top() + row->size.height / 2};
+    ASSERT_TRUE(below->contains(at)) << "the row lies over what follows the editor";
+    h.window->click(at);
+    EXPECT_EQ(*pressed, 0) << "the box under the menu heard the press";
+    EXPECT_FALSE(h.e().picker) << "the row was picked";
+}
+
 TEST(EditorInsertMenu, PickingASuggestionReportsTheTextBeforeThePick) {
     Harness h;
     h.update([](Editor& e, Cx& cx) {

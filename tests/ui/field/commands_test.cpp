@@ -210,6 +210,17 @@ TEST(Commands, ClipboardKeys) {
     EXPECT_EQ(h.f().text, "hello");
 }
 
+TEST(Commands, TheCharacterPaletteKeyAsksTheWindowForThePlatformsPalette) {
+    Harness h;
+    int asked = 0;
+    auto palette = h.win().observe_character_palette([&](gui::Window&, gui::App&) { ++asked; });
+    h.focus();
+    h.set_text("hi");
+    h.key("ctrl-.");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(h.f().text, "hi");
+}
+
 TEST(Commands, PasswordFieldsMaskWordsAndClipboard) {
     Harness h;
     h.update([](TextField& f, Cx&) { f.password = true; });

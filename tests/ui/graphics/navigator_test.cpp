@@ -142,14 +142,14 @@ TEST(Navigator, WheelAndPinchZoomAboutThePointer) {
     c.frame(0);
     gui::Point const q{60, 40};
     auto const under = c.n.shown->to_plane(q);
-    wheel_zoom(c.n, q, 100);
+    wheel_zoom(c.n, q, -100);
     c.frame(1);
     EXPECT_NEAR(c.shown_view().zoom, std::exp(-1.0f), 1e-5);
     auto const still_under = c.n.shown->to_plane(q);
     EXPECT_NEAR(still_under.x, under.x, 1e-3);
     EXPECT_NEAR(still_under.y, under.y, 1e-3);
-    wheel_zoom(c.n, q, -100);
-    wheel_zoom(c.n, q, -100);
+    wheel_zoom(c.n, q, 100);
+    wheel_zoom(c.n, q, 100);
     c.frame(2);
     EXPECT_NEAR(c.shown_view().zoom, std::exp(1.0f), 1e-4);
     for (int i = 0; i < 10; ++i)

@@ -226,13 +226,15 @@ zorv_core::Result<std::uint16_t, std::string> read_port(std::string_view typed) 
     auto text = typed.substr(first, last - first + 1);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    if (text.empty() || text.size() > 6)
+    if (text.empty())
         return refused();
+    // Leading zeros count for nothing; the value stops growing once it is too large.
     unsigned long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return refused();
-        value = value * 10 + static_cast<unsigned long>(c - '0');
+        if (value <= 65535)
+            value = value * 10 + static_cast<unsigned long>(c - '0');
     }
     if (value < 1024 || value > 65535)
         return refused();

@@ -127,7 +127,8 @@ std::optional<gui::Div> picker_panel(Frame const& f) {
     }
     auto cell = std::make_shared<std::optional<gui::Bounds>>(*e.caret_bounds);
     auto floating = kit::overlay::Float{"editor-picker", cell, std::move(panel), {{}, 0, 0, false, kit::overlay::Side::Bottom}}.render(f.window);
-    auto layer = gui::div().absolute().top(px(0)).left(px(0));
+    // Deferred above what follows the editor, which would otherwise cover it and take its presses.
+    auto layer = gui::div().deferred(1000).absolute().top(px(0)).left(px(0));
     if (e.viewport && e.viewport->size.width > 0)
         layer = std::move(layer).w(e.viewport->size.width).h(e.viewport->size.height);
     return std::move(layer).child(std::move(floating));

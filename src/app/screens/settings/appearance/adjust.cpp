@@ -93,8 +93,10 @@ gui::Div hue_strip() {
 }
 
 std::string_view japanese_font(zorv_core::theme::Fallback fallback) {
+    // What this computer draws Japanese with when the system chooses (fontconfig's match for
+    // sans-serif in Japanese, from the fonts the program is installed with).
     if (fallback == zorv_core::theme::Fallback::System)
-        return "Hiragino Sans";
+        return "Noto Sans CJK JP";
     return fallback_labels[static_cast<std::size_t>(fallback)];
 }
 

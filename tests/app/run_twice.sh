@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# `bash scripts/run` twice on one data root, in the real window under Xvfb: the first start
+# opens on the sign-in screen and signs in by name against the local cloud service that
+# scripts/run starts; the second start finds the sign-in in the keyring (kept under the
+# cloud address with its port) and goes straight to the spaces. scripts/run is the real one,
+# in a scratch tree whose setup and build steps do nothing and whose built programs are the
+# ones under test.
+#   run_twice.sh <path of tallowin> <path of tallowin-devcloud>
+set -euo pipefail
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+cloud_program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+fixtures=$(cd "$here/../fixtures" && pwd)
+
+test_name="run twice test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract setsid
+on_display ZORV_RUN_TWICE_DISPLAY --bus "$@"
+make_work
+shots_name=run-twice
+source "$here/road_steps.sh"
+fail_logs=("$work/out" "$work/root/logs/zorv.log")
+unlock_keyring
+unset ZORV_CLOUD
+
+tree=$work/tree
+mkdir -p "$tree/scripts" "$tree/build/default/src/app" "$tree/build/default/src/devcloud" "$work/stubs"
+ln -s "$here/../../scripts/run" "$tree/scripts/run"
+printf '#!/bin/sh\n' >"$tree/scripts/setup"
+printf '#!/bin/sh\n' >"$work/stubs/cmake"
+chmod +x "$work/stubs/cmake"
+ln -s "$program" "$tree/build/default/src/app/tallowin"
+ln -s "$cloud_program" "$tree/build/default/src/devcloud/tallowin-devcloud"
+export PATH=$work/stubs:$PATH ZORV_ROOT=$work/root
+
+# scripts/run and what it starts, in a process group of their own, ended with the test.
+trap '[ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; pid=; end_work' EXIT
+run() {
+  local before found= deadline=$((SECONDS + 60)) id
+  before=$(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null || true)
+  setsid bash "$tree/scripts/run" >>"$work/out" 2>&1 &
+  pid=$!
+  window=
+  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail_step "scripts/run ended before the window showed"
+    for id in $(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null); do
+      grep -qxF "$id" <<<"$before" || found=$id
+    done
+    window=$found
+    [ -n "$window" ] || sleep 0.2
+  done
+  [ -n "$window" ] || fail_step "the window never showed"
+}
+# The tile of a space in the rail, as the window draws it once it shows the spaces.
+space_tile() { shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2b2b2e --in 0 30 64 600 >/dev/null; }
+
+begin_step "first start"
+run
+sign_in_by_name Ada
+wait_until "the offer to start without an app" shows "Start without an app"
+click_on "Start without an app"
+wait_until "the space" space_tile
+quit_on_ctrl_q
+
+begin_step "second start"
+run
+wait_until "the spaces or the sign-in screen" eval 'space_tile || shows "Sign in to tallowin" "${sign_in_card[@]}"'
+keep_shot second-start
+shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "the second start asked to sign in again"
+space_tile || fail_step "the second start does not show the spaces"
+quit_on_ctrl_q
+echo "run twice test passed"
