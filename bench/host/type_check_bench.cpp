@@ -98,6 +98,18 @@ void BM_TscNoEmitUnderNode(benchmark::State& state) {
 }
 BENCHMARK(BM_TscNoEmitUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The worker's own part without its process: the private folder, the compiler and the
+// reading of its output.
+void BM_CheckAnswerInThisProcess(benchmark::State& state) {
+    auto const input = encode_request(todo_request());
+    for (auto _ : state) {
+        auto answer = answer_request(input);
+        if (!answer || *answer != "{\"diagnostics\":[]}")
+            state.SkipWithError("the sample app did not pass");
+    }
+}
+BENCHMARK(BM_CheckAnswerInThisProcess)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 // The baseline of the worker: TypeScript's native compiler run directly on the same files,
 // written out once.
 void BM_NativeTscDirectly(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "host/typing/native.h"
 
+#include "host/typing/confine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -49,7 +51,8 @@ public:
         auto base = fs::temp_directory_path(ec);
         if (ec)
             base = "/tmp";
-        std::string pattern = (base / "tallowin-check-XXXXXX").string();
+        sweep(base);
+        std::string pattern = (base / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))  // made 0700
             return tl::make_unexpected(system_error("making the check's folder in " + base.string()));
         return PrivateFolder(pattern);
@@ -64,7 +67,32 @@ public:
     fs::path const& path() const { return m_path; }
 
 private:
+    static constexpr std::string_view prefix = "tallowin-check-";
     explicit PrivateFolder(fs::path path) : m_path(std::move(path)) {}
+
+    // A worker killed during its check leaves its folder behind: the folders of this user's
+    // workers that are gone are removed before a new one is made.
+    static void sweep(fs::path const& base) {
+        std::error_code ec;
+        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+            auto name = it->path().filename().string();
+            if (!name.starts_with(prefix))
+                continue;
+            auto rest = std::string_view(name).substr(prefix.size());
+            auto dash = rest.find('-');
+            if (dash == std::string_view::npos || !std::all_of(rest.begin(), rest.begin() + dash, ::isdigit) || dash == 0)
+                continue;
+            struct stat seen {};
+            if (::lstat(it->path().c_str(), &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != ::getuid())
+                continue;
+            auto const pid = static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
+            if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                fs::remove_all(it->path(), ignored);
+            }
+        }
+    }
+
     fs::path m_path;
 };
 
@@ -101,9 +129,11 @@ struct Ran {
     std::string err;
 };
 
-// Runs the compiler in `folder` with an empty environment, reading both its outputs to
-// their ends; it is killed past the limit and when this process ends first.
+// Runs the compiler on `folder`/app with an empty environment, confined where the system
+// allows, reading both its outputs to their ends; it is killed past the limit and when this
+// process ends first.
 zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const& folder) {
+    auto const confinement = confinement_for(folder, checker.program);
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return tl::make_unexpected(system_error("making the compiler's pipes"));
@@ -123,8 +153,11 @@ zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const
         if (::getppid() != parent)
             ::_exit(127);
         int null = ::open("/dev/null", O_RDONLY);
-        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 ||
-            ::chdir(folder.c_str()) != 0)
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
+            ::_exit(127);
+        if (checker.confined)
+            exec_confined(confinement, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        if (::chdir(confinement.app.c_str()) != 0)
             ::_exit(127);
         ::execve(program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
         static char const failed[] = "the type checker could not be started\n";
@@ -277,8 +310,13 @@ std::vector<RawDiagnostic> read_compiler_output(std::string_view output, std::st
 
 zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, NativeChecker const& checker) {
     auto folder = ZORV_TRY(PrivateFolder::make().map_error(zorv_core::with_context("placing the request's files")));
+    auto const app = folder.path() / "app";
+    for (auto const& made : {app, folder.path() / "root"}) {
+        if (::mkdir(made.c_str(), 0700) != 0)
+            return tl::make_unexpected(system_error("making the check's folder").context("placing the request's files"));
+    }
     for (auto const& source : request.files)
-        ZORV_TRY(write_file(folder.path(), source.path, source.text).map_error(zorv_core::with_context("placing the request's files")));
+        ZORV_TRY(write_file(app, source.path, source.text).map_error(zorv_core::with_context("placing the request's files")));
     auto ran = ZORV_TRY(run_compiler(checker, folder.path()).map_error(zorv_core::with_context("running the type checker")));
     if (ran.stopped)
         return tl::make_unexpected(Error::failed("it ran longer than its limit and was stopped").context("running the type checker"));
@@ -286,11 +324,11 @@ zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request
     // With findings it ends with status 1 (2 when it also wrote output); anything else is its failure.
     if (ran.signalled || ran.status > 2 || !said.empty()) {
         std::string how = ran.signalled ? "signal " + std::to_string(ran.status) : "exit status: " + std::to_string(ran.status);
-        replace_all(said, folder.path().string(), "/app");
+        replace_all(said, app.string(), "/app");
         return tl::make_unexpected(Error::failed("the type checker failed (" + how + ")" + (said.empty() ? "" : ": " + said))
                                        .context("running the type checker"));
     }
-    auto found = read_compiler_output(ran.out, folder.path().string());
+    auto found = read_compiler_output(ran.out, app.string());
     if (ran.status != 0 && found.empty())
         return tl::make_unexpected(Error::failed("the type checker failed (exit status: " + std::to_string(ran.status) +
                                                  ") without saying why").context("running the type checker"));

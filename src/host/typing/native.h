@@ -1,6 +1,7 @@
 // native: the type checker inside the worker process, TypeScript's native compiler run on
 // the request's files. Each check writes the files into a fresh private folder (0700) that
-// holds nothing else, runs the compiler there with the folder's .zorv/tsconfig.json, reads
+// holds nothing else, runs the compiler there with the folder's .zorv/tsconfig.json (seen
+// as /app, with nothing else of the disk but the compiler's own folder: confine.h), reads
 // its findings from its command-line output and removes the folder.
 #pragma once
 
@@ -21,6 +22,9 @@ struct NativeChecker {
     // Longer than this and the compiler is stopped and the check fails; the parent's own
     // limit is longer still, so that the worker cleans up first.
     std::chrono::milliseconds limit{std::chrono::seconds(55)};
+    // In namespaces of its own that show it only the check's folder and its own; where the
+    // system gives none, it runs in the check's folder with the disk around it.
+    bool confined = true;
 
     // The one installed beside the running program (../lib/tallowin/typescript/tsc from its
     // folder), else the one of the build.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <sys/wait.h>
 #include <sys/stat.h>
 
 namespace {
@@ -76,6 +78,23 @@ TEST(CheckWorkerAnswer, MatchesTheChecksOwnTextsToTheirPlaces) {
                                     2, 14}));
 }
 
+TEST(CheckWorkerAnswer, TheCheckerSeesNothingOfTheDiskButTheRequestAndItsLibrary) {
+    // A file elsewhere on the disk, named by its whole path and by a path out of the folder.
+    zorv_test::ScratchFolder elsewhere("check-elsewhere");
+    auto secret = elsewhere.write("secret.ts", "export const secret: number = \"leaked\";\n").replace_extension().string();
+    std::string upward = "../../../../../../../../../.." + secret;
+    auto found = answer({config(), {"app.tsx", "import { secret } from \"" + secret + "\";\n"
+                                               "/// <reference path=\"" + upward + ".ts\" />\n"
+                                               "export const n: number = secret;\n"}});
+    ASSERT_FALSE(found.empty());
+    for (auto const& d : found) {
+        EXPECT_EQ(d.file, "app.tsx") << d.message;
+        EXPECT_EQ(d.message.find("leaked"), std::string::npos) << d.message;
+    }
+    EXPECT_EQ(found[0].line, 1u);
+    EXPECT_EQ(found[0].message, "Cannot find module '" + secret + "' or its corresponding type declarations.");
+}
+
 TEST(CheckWorkerAnswer, RefusesPathsThatAreNotPlain) {
     for (char const* path : {"/abs.ts", "a/../b.ts", "./a.ts", "a//b.ts", "a/", "a\\b.ts", ""}) {
         auto text = answer_request(encode_request(Request{{config(), {path, "export {};\n"}}}));
@@ -94,6 +113,7 @@ struct StandIn {
         auto program = folder.write("bin/tsc", "#!/bin/sh\n" + std::string(body));
         ::chmod(program.c_str(), 0755);
         checker.program = program;
+        checker.confined = false;  // a script needs its shell, which the confined root lacks
         checker.limit = std::chrono::milliseconds(1500);
         std::filesystem::create_directories(folder.root / "tmp");
         tmp = (folder.root / "tmp").string();
@@ -119,6 +139,26 @@ TEST(CheckWorkerFolder, HoldsTheRequestsFilesAloneForTheCompilerAndGoesAfterward
     EXPECT_EQ(*text, "{\"diagnostics\":[{\"file\":\"app.tsx\",\"line\":1,\"column\":1,\"message\":"
                      "\"700 -p .zorv/tsconfig.json --pretty false|./.zorv/tsconfig.json ./app.tsx ./lib/a b.ts in /app\"}]}");
     EXPECT_TRUE(stand_in.left_nothing());
+}
+
+TEST(CheckWorkerFolder, TheFoldersOfWorkersThatAreGoneAreRemoved) {
+    StandIn stand_in("exit 0\n");
+    auto write = [&](std::string const& name) {
+        std::filesystem::create_directories(std::filesystem::path(stand_in.tmp) / name / "app");
+    };
+    pid_t gone = ::fork();  // a process that has ended, so its id is free
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::string const ended = "tallowin-check-" + std::to_string(gone) + "-abcdef";
+    std::string const running = "tallowin-check-" + std::to_string(::getpid()) + "-abcdef";
+    for (auto const& name : {ended, running, std::string("tallowin-check-x-abcdef"), std::string("other")})
+        write(name);
+    ASSERT_TRUE(stand_in.answer(Request{{config()}}));
+    std::set<std::string> left;
+    for (auto const& entry : std::filesystem::directory_iterator(stand_in.tmp))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{running, "tallowin-check-x-abcdef", "other"}));
 }
 
 TEST(CheckWorkerFolder, ACompilerThatFailsFailsTheCheckAndLeavesNothing) {
