@@ -1,13 +1,13 @@
 // A type check of the sample to-do app: in the worker process as the program runs it
-// (TypeScript in QuickJS from the build's bytecode), against the same checker script on
-// the same request under node, and against TypeScript's own command line (tsc --noEmit)
-// under node on the same files written out. Each iteration is one whole check, process
-// start included, except in a ready worker: the one a space keeps started, which has
-// loaded the checker and checked what every check shares before its request comes.
+// (TypeScript's native compiler on the request's files in a private folder), against the
+// same compiler run directly on the same files written out, and against TypeScript 5.9's
+// command line (tsc --noEmit) under node. Each iteration is one whole check, process
+// start included, except in a ready worker: the one a space keeps started ahead of its
+// request.
 #include "agent/process.h"
 #include "check/syntax.h"
 #include "host/typing/check_app.h"
-#include "host/typing/script.h"
+#include "host/typing/native.h"
 #include "host/typing/serve.h"
 #include "runtime/compile/service.h"
 
@@ -60,7 +60,7 @@ void BM_TypeCheckInTheWorker(benchmark::State& state) {
             state.SkipWithError("the sample app did not pass");
     }
 }
-BENCHMARK(BM_TypeCheckInTheWorker)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TypeCheckInTheWorker)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The ready worker loads meanwhile, with time to spare on a loaded machine; a worker not
 // ready yet only makes the figure worse.
@@ -98,28 +98,37 @@ void BM_TscNoEmitUnderNode(benchmark::State& state) {
 }
 BENCHMARK(BM_TscNoEmitUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_TypeCheckUnderNode(benchmark::State& state) {
-    static constexpr char const* prelude = R"(
-const fs = require("fs");
-globalThis.ts = require(process.env.ZORV_TS);
-globalThis.__zorv_host = { readLib: (name) => { try { return fs.readFileSync(process.env.ZORV_LIB + "/" + name, "utf8"); } catch { return null; } } };
-(0, eval)(process.argv[1]);
-process.stdout.write(JSON.stringify(zorvTypeCheck(JSON.parse(fs.readFileSync(0, "utf8")))));
-)";
-    namespace process = zorv_agent::process;
-    auto env = process::own_environment();
-    env.push_back(std::string("ZORV_TS=") + ZORV_TYPESCRIPT_JS);
-    env.push_back(std::string("ZORV_LIB=") + ZORV_TYPESCRIPT_LIB);
-    process::Spec spec{ZORV_NODE, {"-e", prelude, std::string(type_check_script)}, env, std::nullopt,
-                       process::Stream::Pipe, process::Stream::Pipe, process::Stream::Pipe};
-    auto input = encode_request(todo_request());
+// The worker's own part without its process: the private folder, the compiler and the
+// reading of its output.
+void BM_CheckAnswerInThisProcess(benchmark::State& state) {
+    auto const input = encode_request(todo_request());
     for (auto _ : state) {
-        auto ran = process::run(spec, input, std::chrono::seconds(60));
-        if (!ran || ran->status.code != 0 || ran->out != "[]")
-            state.SkipWithError("node did not answer the check");
+        auto answer = answer_request(input);
+        if (!answer || *answer != "{\"diagnostics\":[]}")
+            state.SkipWithError("the sample app did not pass");
     }
 }
-BENCHMARK(BM_TypeCheckUnderNode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CheckAnswerInThisProcess)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The baseline of the worker: TypeScript's native compiler run directly on the same files,
+// written out once.
+void BM_NativeTscDirectly(benchmark::State& state) {
+    namespace process = zorv_agent::process;
+    auto const folder = fs::temp_directory_path() / ("zorv-bench-native-" + std::to_string(::getpid()));
+    for (auto const& source : todo_request().files) {
+        fs::create_directories((folder / source.path).parent_path());
+        std::ofstream(folder / source.path, std::ios::binary) << source.text;
+    }
+    process::Spec spec{NativeChecker::installed().program, {"-p", ".zorv/tsconfig.json", "--pretty", "false"}, {},
+                       folder, process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe};
+    for (auto _ : state) {
+        auto ran = process::run(spec, std::nullopt, std::chrono::seconds(60));
+        if (!ran || ran->status.code != 0)
+            state.SkipWithError("the native compiler found problems in the sample app");
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_NativeTscDirectly)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }
 

@@ -1,7 +1,5 @@
 #include "host/typing/serve.h"
 
-#include "host/typing/config.h"
-#include "host/typing/sdk.h"
 #include "host/typing/typescript.h"
 
 #include <cerrno>
@@ -57,16 +55,6 @@ zorv_core::Result<Request> placed_request(std::string_view input) {
     return request;
 }
 
-// What every check holds alike: the configuration, the kit's typings and the root check,
-// beside an app of one line. A worker makes its program before its request arrives, so
-// that the real check finds these files, and TypeScript's library, parsed and bound.
-Request warm_up_request() {
-    return Request{{{std::string(tsconfig_path), std::string(tsconfig_json)},
-                    {".zorv/zorv.d.ts", sdk::zorv_typings()},
-                    {std::string(root_check_path), std::string(root_check_d_ts)},
-                    {"app.tsx", "export default function App() {\n  return null;\n}\n"}}};
-}
-
 // Ends the process from whichever thread, without tearing anything down.
 [[noreturn]] void fail(Error const& error) {
     std::fprintf(stderr, "zorv check worker: %s\n", error.to_string().c_str());
@@ -76,39 +64,21 @@ Request warm_up_request() {
 
 }
 
-zorv_core::Result<std::string> answer_request(std::string_view input, TypeScriptFiles const& typescript) {
+zorv_core::Result<std::string> answer_request(std::string_view input, NativeChecker const& checker) {
     auto request = ZORV_TRY(placed_request(input));
-    auto raw = ZORV_TRY(run_checker(request, typescript));
+    auto raw = ZORV_TRY(run_checker(request, checker));
     return encode_response(Response{diagnostics(raw, request.files)});
 }
 
 void serve_check_worker() {
-    // The checker loads and makes the warm-up program while the parent has not yet sent
-    // the request (a ready worker waits for it); the request is read only then. The answer
-    // is written, and the process ended, before the engine is taken down.
-    std::optional<Request> request;
-    std::optional<Error> unread;
-    auto next = [&]() -> std::optional<Request> {
-        std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        auto placed = placed_request(input);
-        if (!placed) {
-            unread = std::move(placed.error());
-            return std::nullopt;
-        }
-        request = std::move(*placed);
-        return request;
-    };
-    auto found = [&](std::vector<RawDiagnostic> const& raw) {
-        auto answer = encode_response(Response{diagnostics(raw, request->files)});
-        bool written = std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size();
-        if (std::fflush(stdout) == 0 && written)
-            std::_Exit(0);
-        fail(Error::failed("the output could not be written").context("writing the diagnostics"));
-    };
-    auto ran = run_warmed_checker({warm_up_request()}, next, found);
-    if (unread)
-        fail(*unread);
-    fail(ran ? Error::failed("no request was read") : ran.error());
+    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    auto answer = answer_request(input);
+    if (!answer)
+        fail(answer.error());
+    bool written = std::fwrite(answer->data(), 1, answer->size(), stdout) == answer->size();
+    if (std::fflush(stdout) == 0 && written)
+        std::_Exit(0);
+    fail(Error::failed("the output could not be written").context("writing the diagnostics"));
 }
 
 void end_with_parent() {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "host/typing/engine.h"
+#include "host/typing/native.h"
 
 #include <string>
 #include <string_view>
@@ -22,6 +22,6 @@ void end_with_parent();
 
 // The answer's text for a request's text: what the worker writes, without the process.
 zorv_core::Result<std::string> answer_request(std::string_view input,
-                                              TypeScriptFiles const& typescript = TypeScriptFiles::installed());
+                                              NativeChecker const& checker = NativeChecker::installed());
 
 }

@@ -29,8 +29,8 @@ struct WorkerLimits {
     std::size_t answer_bytes = std::size_t(256) << 20;
 };
 
-// Keeps one worker of this checker started ahead of its check: it loads the checker and
-// parses what every check shares while it waits for its request. The check that takes it
+// Keeps one worker of this checker started ahead of its check, waiting for its request, so
+// that a check does not wait for the program to start. The check that takes it
 // starts the next one when it is done, so that the two never compete for the processor.
 // Each worker still answers one request and ends.
 void keep_worker_ready(Checker const& checker);
