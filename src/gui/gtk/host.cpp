@@ -10,6 +10,7 @@
 #include <glib-unix.h>
 
 #include <cmath>
+#include <clocale>
 #include <csignal>
 
 namespace gui::gtk {
@@ -255,6 +256,11 @@ zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     // GTK would end the process itself without a display; the program says why instead.
     if (!gtk_init_check())
         return zorv_core::make_unexpected(zorv_core::Error::failed("no display could be opened"));
+    // GTK has taken the desktop's locale for every category. Numbers the program reads and
+    // writes for itself (path data, files, protocols) stay in the C form: a decimal comma
+    // would be read as a separator by any strtod or printf on the way. Numbers shown to the
+    // person are formatted by the program's own locale rules, not by the C library.
+    std::setlocale(LC_NUMERIC, "C");
     Application application(std::move(options));
     auto* gapp = G_APPLICATION(application.gtk_app);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &application);

@@ -1,5 +1,7 @@
 #include "ui/controls/number.h"
 
+#include "fixtures/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,6 +95,10 @@ TEST(NumberField, NudgeRoundsTheSumHalfToEven) {
     EXPECT_EQ(number_field::nudged(limits, "0.1", Nudge::Down), "0");
     EXPECT_EQ(number_field::nudged(limits, "x", Nudge::Up), "0.3");
     EXPECT_EQ(number_field::nudged(limits, "5", Nudge::Down), "1");  // above max steps down into it
+    // The sum is rounded to the step's places through a text, which a decimal comma must not break.
+    zorv_test::CommaNumbers comma;
+    if (comma.ready())
+        EXPECT_EQ(number_field::nudged(NumberLimits{{}, {}, 0.2}, "0.1", Nudge::Up), "0.3");
 }
 
 }
