@@ -24,6 +24,7 @@
 //   6. text input: the typed character to the focused input handler.
 #pragma once
 
+#include "gui/accessible_object.h"
 #include "gui/app.h"
 #include "gui/display_list.h"
 #include "gui/element.h"
@@ -178,6 +179,13 @@ public:
     // The roles and states of the last frame's boxes, by element id, in tree order.
     std::vector<std::pair<std::string, Accessibility>> accessibility_tree() const;
     std::optional<Accessibility> accessibility_of(std::string const& element_id) const;
+    // The last frame's accessible boxes in tree order, each after its parent.
+    std::vector<AccessibleObject> accessible_objects() const;
+    // What assistive technology asks of an object (by its key) in the last frame: its
+    // click, as Enter on it would give; focus for it (the first focus inside it). False when
+    // the object is gone or does not do that.
+    bool click_accessible(std::string const& key);
+    bool focus_accessible(std::string const& key);
 
     // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
     // frame; and a dump of all of them in tree order.
@@ -311,6 +319,7 @@ private:
     void notify_focus_change(std::optional<FocusHandle> before, InputSource cause, Frame const& before_frame);
     void update_hover(Point p);
     std::vector<FocusHandle> tab_stops_within(std::optional<FocusHandle> container) const;
+    int accessible_node(std::string const& key) const;
     void move_focus(int step, std::optional<FocusHandle> container);
 
     App& m_app;

@@ -2,6 +2,7 @@
 
 #include "gui/gtk/application.h"
 #include "gui/gtk/appearance.h"
+#include "gui/gtk/atspi.h"
 #include "gui/pango_shaper.h"
 #include "gui/url_opener.h"
 
@@ -234,6 +235,8 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
+    if (!a.atspi)
+        a.atspi = std::make_unique<AtspiBridge>(a);
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());
     a.pump();
