@@ -236,6 +236,11 @@ public:
     void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
     std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
+    // A box with an id that takes clicks and has no focus of its own (a row of a list, a
+    // card, a tile) is a Tab stop all the same, so the keyboard reaches all the pointer can:
+    // Enter or Space on it clicks it, and the window draws this ring around it while the
+    // keyboard moved focus there. A pointer press never focuses such a box.
+    void set_focus_ring(Hsla color) { m_focus_ring = color; }
 
     void entity_notified(EntityId id);
 
@@ -255,6 +260,8 @@ private:
         std::any prepaint;
         std::shared_ptr<void> keep_alive;
         bool deferred_root = false;
+        // The Tab stop the window gave a box that takes clicks and has none of its own.
+        std::optional<FocusHandle> keyboard_stop;
     };
     struct Hitbox {
         Bounds bounds;
@@ -384,6 +391,7 @@ private:
     static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }
     std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
     InputSource m_last_input = InputSource::Pointer;
+    Hsla m_focus_ring = rgb(0x2563eb, 0.45f);
     std::optional<FocusHandle> m_focused;
     std::optional<FocusHandle> m_focus_restore;
     std::vector<FocusListener> m_focus_listeners;

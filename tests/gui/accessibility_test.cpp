@@ -114,3 +114,53 @@ TEST(Accessibility, ObjectsCarryTreeNamesTextCaretFocusAndClicks) {
     EXPECT_EQ(sent, 1);
 }
 
+// A box that takes clicks without a focus of its own is reached by Tab (with a ring drawn
+// while the keyboard brought focus there) and clicked by Enter; a press leaves focus alone.
+TEST(Accessibility, ClickableBoxesAreTabStopsWithARing) {
+    headless::Host host;
+    int opened = 0;
+    FocusHandle field;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (field.id.value == 0)
+            field = win.focus_handle();
+        return div().flex_col()
+            .child(div().id("field").size(20).track_focus(field))
+            .child(div().id("row").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++opened; }))
+            .child(div().size(20).on_click([](ClickEvent const&, EventControl&, Window&, App&) {}))  // no id: left out
+            .child(div().id("row2").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { opened += 10; }));
+    });
+    auto ring = [&] {
+        for (auto* s : w->display_list().all<ShadowPrimitive>())
+            if (s->shadow.spread == 3 && s->bounds == *w->bounds("row"))
+                return true;
+        return false;
+    };
+    w->window().focus(field);
+    w->run_until_idle();
+    ASSERT_TRUE(w->click_element("row"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(w->window().is_focused(field));
+    EXPECT_FALSE(ring());
+    w->key("tab");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row");
+    EXPECT_TRUE(ring());
+    w->key("enter");
+    EXPECT_EQ(opened, 2);
+    // The arrows move along the rows (the box without an id is no stop), and stop at the ends.
+    w->key("down");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row2");
+    EXPECT_FALSE(ring());
+    w->key("down");
+    w->key("space");
+    EXPECT_EQ(opened, 12);
+    w->key("up");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row");
+    w->key("tab");
+    w->key("tab");  // round to the field
+    w->run_until_idle();
+    EXPECT_TRUE(w->window().is_focused(field));
+    EXPECT_FALSE(ring());
+}
