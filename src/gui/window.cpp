@@ -396,6 +396,16 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         node.hitbox = insert_hitbox(node.bounds.intersect(clip), inter.occlude);
         m_building.hitboxes[node.hitbox].node = index;
     }
+    if (!inter.focus && !inter.click.empty() && !inter.occlude && !node.id_text.empty() && d->style().visible) {
+        auto stop = element_state<FocusHandle>("keyboard-stop", [this] { return focus_handle(true); });
+        node.keyboard_stop = stop;
+        m_building.focus_nodes[stop.id] = index;
+        m_building.tab_order.push_back(stop);
+        if (m_reveal_focused && is_focused(stop)) {
+            m_reveal_focused = false;
+            set_auto_scroll(node.bounds);
+        }
+    }
     if (inter.focus) {
         m_building.focus_nodes[inter.focus->id] = index;
         if (inter.focus->tab_stop)

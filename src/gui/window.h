@@ -24,6 +24,7 @@
 //   6. text input: the typed character to the focused input handler.
 #pragma once
 
+#include "gui/accessible_object.h"
 #include "gui/app.h"
 #include "gui/display_list.h"
 #include "gui/element.h"
@@ -183,6 +184,13 @@ public:
     // The roles and states of the last frame's boxes, by element id, in tree order.
     std::vector<std::pair<std::string, Accessibility>> accessibility_tree() const;
     std::optional<Accessibility> accessibility_of(std::string const& element_id) const;
+    // The last frame's accessible boxes in tree order, each after its parent.
+    std::vector<AccessibleObject> accessible_objects() const;
+    // What assistive technology asks of an object (by its key) in the last frame: its
+    // click, as Enter on it would give; focus for it (the first focus inside it). False when
+    // the object is gone or does not do that.
+    bool click_accessible(std::string const& key);
+    bool focus_accessible(std::string const& key);
 
     // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
     // frame; and a dump of all of them in tree order.
@@ -233,6 +241,11 @@ public:
     void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
     std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
+    // A box with an id that takes clicks and has no focus of its own (a row of a list, a
+    // card, a tile) is a Tab stop all the same, so the keyboard reaches all the pointer can:
+    // Enter or Space on it clicks it, and the window draws this ring around it while the
+    // keyboard moved focus there. A pointer press never focuses such a box.
+    void set_focus_ring(Hsla color) { m_focus_ring = color; }
 
     void entity_notified(EntityId id);
 
@@ -252,6 +265,8 @@ private:
         std::any prepaint;
         std::shared_ptr<void> keep_alive;
         bool deferred_root = false;
+        // The Tab stop the window gave a box that takes clicks and has none of its own.
+        std::optional<FocusHandle> keyboard_stop;
     };
     struct Hitbox {
         Bounds bounds;
@@ -316,6 +331,7 @@ private:
     void notify_focus_change(std::optional<FocusHandle> before, InputSource cause, Frame const& before_frame);
     void update_hover(Point p);
     std::vector<FocusHandle> tab_stops_within(std::optional<FocusHandle> container) const;
+    int accessible_node(std::string const& key) const;
     void move_focus(int step, std::optional<FocusHandle> container);
 
     App& m_app;
@@ -383,6 +399,7 @@ private:
     static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }
     std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
     InputSource m_last_input = InputSource::Pointer;
+    Hsla m_focus_ring = rgb(0x2563eb, 0.45f);
     std::optional<FocusHandle> m_focused;
     std::optional<FocusHandle> m_focus_restore;
     std::vector<FocusListener> m_focus_listeners;

@@ -391,6 +391,30 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
                 l(click, c, *this, m_app);
             return true;
         }
+    // Up and Down move between the Tab stops the window gave a list's rows (boxes side by
+    // side under one parent), as in the list of a settings window; Left and Right in a row.
+    if ((k.key == "up" || k.key == "down" || k.key == "left" || k.key == "right") && !k.modifiers.any() && m_focused &&
+        !path.empty())
+        if (auto const& here = m_rendered->nodes[static_cast<std::size_t>(path.back())]; here.keyboard_stop && here.parent >= 0) {
+            auto const& siblings = m_rendered->nodes[static_cast<std::size_t>(here.parent)].children;
+            auto at = std::find(siblings.begin(), siblings.end(), path.back());
+            bool forward = k.key == "down" || k.key == "right";
+            while (at != siblings.end()) {
+                if (forward) {
+                    if (++at == siblings.end())
+                        break;
+                } else {
+                    if (at == siblings.begin())
+                        break;
+                    --at;
+                }
+                auto const& next = m_rendered->nodes[static_cast<std::size_t>(*at)];
+                if (next.keyboard_stop) {
+                    focus(*next.keyboard_stop, InputSource::Keyboard);
+                    return true;
+                }
+            }
+        }
     if (k.key == "tab" && !k.modifiers.control && !k.modifiers.alt) {
         k.modifiers.shift ? focus_previous() : focus_next();
         return true;

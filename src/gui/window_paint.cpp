@@ -135,6 +135,8 @@ void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
     bool layer = style.opacity < 1;
     if (layer)
         paint(PushOpacity{style.opacity});
+    if (!outside && node.keyboard_stop && is_focused(*node.keyboard_stop) && m_last_input == InputSource::Keyboard)
+        paint(ShadowPrimitive{node.bounds, style.radii, Shadow{m_focus_ring, {}, 0, 3, false}});
     if (!outside)
         paint_box(node, style);
     if (clips)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace gui;
 
 TEST(Accessibility, RolesAreReadBackInTreeOrderAndChangeNoBehaviour) {
@@ -24,4 +26,141 @@ TEST(Accessibility, RolesAreReadBackInTreeOrderAndChangeNoBehaviour) {
     EXPECT_EQ(tree[0].second.expanded, true);
     EXPECT_EQ(tree[0].second.value, "Red");
     EXPECT_FALSE(w->window().accessibility_of("plain"));
+}
+
+namespace {
+// Holds a text with the caret after its second character ("é" is one character, one unit).
+class HeldText final : public InputHandler {
+public:
+    std::string text = "h\xC3\xA9\xF0\x9F\x98\x80!";  // "hé😀!": 4 characters, 5 UTF-16 units
+    std::optional<std::pair<std::string, Utf16Range>> text_for_range(Utf16Range r) override { return std::pair{text, r}; }
+    std::optional<SelectedRange> selected_range(bool) override { return SelectedRange{{4, 4}, false}; }
+    std::optional<Utf16Range> marked_range() override { return std::nullopt; }
+    void unmark_text() override {}
+    void replace_text_in_range(std::optional<Utf16Range>, std::string const&) override {}
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string const&, std::optional<Utf16Range>) override {}
+    void select_range(Utf16Range) override {}
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
+    std::vector<Bounds> selection_bounds(Utf16Range) override { return {}; }
+    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
+    std::size_t text_length() override { return 5; }
+    bool accepts_text_input() override { return true; }
+    void paste() override {}
+    void reset() override {}
+};
+}
+
+// What a screen reader is handed: each object under its nearest accessible box, named by
+// its record or its texts, a field's text and caret from the input drawn inside it, focus
+// where the window's is, and a click for what takes clicks (boxes with an id and a click
+// listener count as buttons even without a record).
+TEST(Accessibility, ObjectsCarryTreeNamesTextCaretFocusAndClicks) {
+    headless::Host host;
+    auto held = std::make_shared<HeldText>();
+    FocusHandle inner;
+    int sent = 0, rows = 0;
+    bool disabled = false;
+    auto noop = [](ClickEvent const&, EventControl&, Window&, App&) {};
+    auto w = host.open({300, 300}, [&](Window& win, App&) {
+        if (inner.id.value == 0)
+            inner = win.focus_handle();
+        return div().flex_col()
+            .child(div().id("dialog").flex_col().accessible({Role::Dialog, "Sign in", {}, {}, false, false, {}})
+                       .child(div().id("field").h(20).accessible({Role::TextField, "Name", {}, {}, false, false, {}})
+                                  .child(div().id("editor").size(20).track_focus(inner)
+                                             .on_paint([&](Bounds, std::any&, Window& w2, App&) { w2.handle_input(inner, held); })))
+                       .child(div().id("send").h(20).accessible({Role::Button, "", {}, {}, disabled, false, {}})
+                                  .on_click([&](ClickEvent const& e, EventControl&, Window&, App&) { sent += e.from_keyboard; })
+                                  .child(text("Sign")).child(div().child(text("in")))))
+            .child(div().id("row").h(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++rows; })
+                       .child(text("Home")))
+            .child(div().h(20).on_click(noop).child(text("no id")));
+    });
+    auto objects = w->window().accessible_objects();
+    ASSERT_EQ(objects.size(), 4u);
+    auto const& [dialog, field, send, row] = std::tie(objects[0], objects[1], objects[2], objects[3]);
+    EXPECT_EQ(dialog.parent, -1);
+    EXPECT_EQ(field.parent, 0);
+    EXPECT_EQ(send.parent, 0);
+    EXPECT_EQ(row.parent, -1);
+    EXPECT_EQ(send.text, "Sign in");
+    EXPECT_EQ(row.info.role, Role::Button);
+    EXPECT_EQ(row.text, "Home");
+    EXPECT_TRUE(send.clickable && row.clickable && !field.clickable);
+    EXPECT_EQ(field.text, held->text);
+    EXPECT_EQ(field.caret, 3u);
+    EXPECT_TRUE(field.focusable);
+    EXPECT_FALSE(field.focused);
+    EXPECT_FALSE(dialog.focusable);
+    EXPECT_EQ(field.bounds, *w->window().bounds_of("field"));
+
+    EXPECT_TRUE(w->window().focus_accessible(field.key));
+    w->run_until_idle();
+    objects = w->window().accessible_objects();
+    EXPECT_TRUE(objects[1].focused);
+    EXPECT_FALSE(objects[0].focused);
+    EXPECT_FALSE(w->window().focus_accessible(row.key));  // nothing inside it takes focus
+
+    EXPECT_TRUE(w->window().click_accessible(send.key));
+    EXPECT_TRUE(w->window().click_accessible(row.key));
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(w->window().click_accessible(field.key));
+    EXPECT_FALSE(w->window().click_accessible("gone"));
+    disabled = true;
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_FALSE(w->window().click_accessible(send.key));
+    EXPECT_EQ(sent, 1);
+}
+
+// A box that takes clicks without a focus of its own is reached by Tab (with a ring drawn
+// while the keyboard brought focus there) and clicked by Enter; a press leaves focus alone.
+TEST(Accessibility, ClickableBoxesAreTabStopsWithARing) {
+    headless::Host host;
+    int opened = 0;
+    FocusHandle field;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (field.id.value == 0)
+            field = win.focus_handle();
+        return div().flex_col()
+            .child(div().id("field").size(20).track_focus(field))
+            .child(div().id("row").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++opened; }))
+            .child(div().size(20).on_click([](ClickEvent const&, EventControl&, Window&, App&) {}))  // no id: left out
+            .child(div().id("row2").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { opened += 10; }));
+    });
+    auto ring = [&] {
+        for (auto* s : w->display_list().all<ShadowPrimitive>())
+            if (s->shadow.spread == 3 && s->bounds == *w->bounds("row"))
+                return true;
+        return false;
+    };
+    w->window().focus(field);
+    w->run_until_idle();
+    ASSERT_TRUE(w->click_element("row"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(w->window().is_focused(field));
+    EXPECT_FALSE(ring());
+    w->key("tab");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row");
+    EXPECT_TRUE(ring());
+    w->key("enter");
+    EXPECT_EQ(opened, 2);
+    // The arrows move along the rows (the box without an id is no stop), and stop at the ends.
+    w->key("down");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row2");
+    EXPECT_FALSE(ring());
+    w->key("down");
+    w->key("space");
+    EXPECT_EQ(opened, 12);
+    w->key("up");
+    w->run_until_idle();
+    EXPECT_EQ(w->window().focused_element_ids().back(), "row");
+    w->key("tab");
+    w->key("tab");  // round to the field
+    w->run_until_idle();
+    EXPECT_TRUE(w->window().is_focused(field));
+    EXPECT_FALSE(ring());
 }

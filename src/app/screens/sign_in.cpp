@@ -72,8 +72,12 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
         cancel.size = kit::ButtonSize::Sm;
         column = std::move(column).child(gui::div().margin(top_margin(6)).child(std::move(cancel).render(window, app)));
     }
-    if (input.name)
+    if (input.name) {
         column = std::move(column).child(by_name(*input.name, waiting, t, reach, window, app));
+        // The name field takes focus when the screen opens, so typing lands in it.
+        if (!std::exchange(window.element_state<bool>("sign-in-first-focus", [] { return false; }), true))
+            window.defer([handle = input.name->read().focus_handle](gui::Window& w, gui::App&) { w.focus(handle); });
+    }
     if (auto const& trouble = input.cloud->sign_in_trouble)
         column = std::move(column).child(ui::notice_line(ui::icon(t, ui::IconName::Warning, 14, t.warn), ui::text(t.ink2, *trouble, 12.5f))
                                              .id("sign-in-trouble").w(gui::percent(100)).margin(top_margin(14)));

@@ -139,6 +139,9 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
                        .child(gui::div().text_size(14).font_weight(600).padding(edges(0.6f, 0, 0, 0)).child(gui::text(words::start_with_default_layout)))
                        .child(gui::div().flex().flex_row().items_center().gap(6).text_size(12.5f).text_color(t.muted)
                                   .child(ui::icon(t, ui::IconName::Fork, 13, t.muted)).child(gui::text(words::official_app)));
+    // The composer takes focus when the screen opens, so typing lands in it.
+    if (input.composer && !std::exchange(window.element_state<bool>("welcome-first-focus", [] { return false; }), true))
+        window.defer([composer = *input.composer](gui::Window& w, gui::App&) { composer.read().focus(w); });
     auto without = kit::Button::make("start-without-an-app").label(words::start_without_an_app)
                        .on_press(ui::on_hands(reach, [](Hands& hands) { hands.start_without_an_app(); }));
     without.variant = kit::ButtonVariant::Ghost;

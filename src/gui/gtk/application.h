@@ -25,6 +25,7 @@
 namespace gui::gtk {
 
 struct Application;
+class AtspiBridge;
 
 // One framework window in a GtkApplicationWindow with one canvas (canvas.h).
 class HostWindow {
@@ -131,6 +132,8 @@ struct Application {
     bool launched = false;
     bool launch_failed = false;
     Subscription quit_subscription;
+    // The windows' objects on the accessibility bus (atspi.h); made with the first window.
+    std::unique_ptr<AtspiBridge> atspi;
 
     // Menus built for this (menu bar version, keymap version).
     std::optional<std::pair<std::uint64_t, std::uint64_t>> menus_built;

@@ -2,6 +2,7 @@
 
 #include "gui/gtk/application.h"
 #include "gui/gtk/appearance.h"
+#include "gui/gtk/atspi.h"
 #include "gui/pango_shaper.h"
 #include "gui/url_opener.h"
 
@@ -11,6 +12,7 @@
 #include <glib-unix.h>
 
 #include <cmath>
+#include <clocale>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -237,6 +239,8 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
+    if (!a.atspi)
+        a.atspi = std::make_unique<AtspiBridge>(a);
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());
     a.pump();
@@ -288,6 +292,11 @@ zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     // GTK would end the process itself without a display; the program says why instead.
     if (!gtk_init_check())
         return zorv_core::make_unexpected(zorv_core::Error::failed("no display could be opened"));
+    // GTK has taken the desktop's locale for every category. Numbers the program reads and
+    // writes for itself (path data, files, protocols) stay in the C form: a decimal comma
+    // would be read as a separator by any strtod or printf on the way. Numbers shown to the
+    // person are formatted by the program's own locale rules, not by the C library.
+    std::setlocale(LC_NUMERIC, "C");
     Application application(std::move(options));
     auto* gapp = G_APPLICATION(application.gtk_app);
     g_signal_connect(gapp, "startup", G_CALLBACK(on_startup), &application);

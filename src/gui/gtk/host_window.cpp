@@ -1,4 +1,5 @@
 #include "gui/gtk/application.h"
+#include "gui/gtk/atspi.h"
 #include "gui/gtk/canvas.h"
 
 #include <epoxy/gl.h>
@@ -164,6 +165,8 @@ void HostWindow::frame() {
         canvas_show(m_area, *m_painter.raster(), first ? std::nullopt : m_painter.last_damage(), m_window.scale_factor());
     sync_input_method();
     sync_cursor();
+    if (m_application.atspi)
+        m_application.atspi->frame_drawn();
     m_application.wake();
 }
 

@@ -127,11 +127,11 @@ std::optional<std::string> nudged(NumberLimits const& limits, std::string_view t
     int places = decimals(limits.step);
     if (number)
         places = std::max(places, decimals(number->value));
-    // printf rounds the exact binary value half to even.
+    // to_chars rounds the exact binary value half to even, with a point in every locale.
     std::string rounded(1100, '\0');
-    int const length = std::snprintf(rounded.data(), rounded.size(), "%.*f", places, sum);
-    if (length > 0 && static_cast<std::size_t>(length) < rounded.size()) {
-        rounded.resize(static_cast<std::size_t>(length));
+    auto const written = std::to_chars(rounded.data(), rounded.data() + rounded.size(), sum, std::chars_format::fixed, places);
+    if (written.ec == std::errc()) {
+        rounded.resize(static_cast<std::size_t>(written.ptr - rounded.data()));
         auto const again = NumberText::read(rounded);
         if (auto const* r = std::get_if<NumberText::Number>(&again))
             sum = r->value;

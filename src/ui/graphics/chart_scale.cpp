@@ -2,8 +2,8 @@
 
 #include "ui/graphics/numbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace zorv_ui::graphics::chart::scale {
 
@@ -75,8 +75,8 @@ std::string tick_label(double v, double step) {
         }
     }
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v / divisor);
-    std::string text = buffer;
+    auto const written = std::to_chars(buffer, buffer + sizeof buffer, v / divisor, std::chars_format::fixed, decimals);
+    std::string text(buffer, written.ptr);
     if (text.find('.') != std::string::npos) {
         while (text.ends_with('0'))
             text.pop_back();

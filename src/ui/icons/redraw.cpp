@@ -1,9 +1,11 @@
 #include "ui/icons/redraw.h"
 
+#include "core/format/digits.h"
+
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace zorv_ui::icons {
@@ -48,15 +50,33 @@ std::vector<Shape> shapes_of(std::string_view svg) {
     return shapes;
 }
 
+// Numbers of SVG data are read and written with a point whatever the desktop's locale:
+// the C library's strtod and printf follow LC_NUMERIC, which may take a comma.
+
+// The number at the start of `p` (before `end`) after spaces and commas; `p` moves past it.
+// None when no number starts there.
+std::optional<double> read_number(char const*& p, char const* end) {
+    while (p < end && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n'))
+        ++p;
+    char const* from = p < end && *p == '+' ? p + 1 : p;
+    double v = 0;
+    auto [stop, error] = std::from_chars(from, end, v);
+    if (error != std::errc())
+        return std::nullopt;
+    p = stop;
+    return v;
+}
+
 double number(Shape const& s, char const* name) {
     auto it = s.attributes.find(name);
-    return it == s.attributes.end() ? 0 : std::strtod(it->second.c_str(), nullptr);
+    if (it == s.attributes.end())
+        return 0;
+    char const* p = it->second.data();
+    return read_number(p, p + it->second.size()).value_or(0);
 }
 
 std::string text(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", v);
-    std::string out = buffer;
+    std::string out = zorv_core::format::fixed_digits(v, 4);
     while (out.back() == '0')
         out.pop_back();
     if (out.back() == '.')
@@ -85,14 +105,10 @@ std::string rect_path(Shape const& s) {
 
 std::string points_path(std::string const& points, bool closed) {
     std::vector<double> values;
-    char const* p = points.c_str();
-    char* end = nullptr;
-    for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
-        values.push_back(v);
-        p = end;
-        while (*p == ',' || *p == ' ')
-            ++p;
-    }
+    char const* p = points.data();
+    char const* end = p + points.size();
+    while (auto v = read_number(p, end))
+        values.push_back(*v);
     std::string d;
     for (std::size_t i = 0; i + 1 < values.size(); i += 2)
         d += (i == 0 ? "M" : "L") + text(values[i]) + " " + text(values[i + 1]);
@@ -105,14 +121,11 @@ std::string standalone(std::string d) {
     auto first = d.find_first_not_of(" \t\n");
     if (first == std::string::npos || d[first] != 'm')
         return d;
-    char const* p = d.c_str() + first + 1;
-    char* end = nullptr;
-    double x = std::strtod(p, &end);
-    p = end;
-    while (*p == ',' || *p == ' ')
-        ++p;
-    double y = std::strtod(p, &end);
-    std::string rest = end;
+    char const* p = d.data() + first + 1;
+    char const* end = d.data() + d.size();
+    double x = read_number(p, end).value_or(0);
+    double y = read_number(p, end).value_or(0);
+    std::string rest(p, end);
     auto next = rest.find_first_not_of(" ,");
     bool implicit = next != std::string::npos && (std::isdigit(static_cast<unsigned char>(rest[next])) ||
                                                   rest[next] == '-' || rest[next] == '.' || rest[next] == '+');

@@ -70,7 +70,8 @@ struct Button {
     std::optional<std::string> label_text;
     PressHandler press;
     bool disabled = false;
-    bool keyboard_reachable = false;
+    // A Tab stop with a focus ring, as buttons are on Linux desktops; false leaves it to the pointer.
+    bool keyboard_reachable = true;
     ButtonSize size = ButtonSize::Md;
     ButtonVariant variant = ButtonVariant::Secondary;
     std::optional<icons::IconName> icon;
@@ -93,7 +94,8 @@ struct IconButton {
     PressHandler press;
     std::optional<Tone> tone;
     bool disabled = false;
-    bool keyboard_reachable = false;
+    // A Tab stop with a focus ring, as buttons are on Linux desktops; false leaves it to the pointer.
+    bool keyboard_reachable = true;
     ButtonSize size = ButtonSize::Md;
     ButtonVariant variant = ButtonVariant::Ghost;
 

@@ -2,7 +2,7 @@
 
 #include "gui/image.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 namespace zorv_ui::kit {
@@ -10,15 +10,12 @@ namespace zorv_ui::kit {
 namespace icon {
 
 namespace {
-// The shortest decimal text that reads back as the same float (2, 1.5, 0.3).
+// The shortest decimal text that reads back as the same float (2, 1.5, 0.3), with a
+// point whatever the desktop's locale.
 std::string shortest(float v) {
     char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v)
-            break;
-    }
-    return buf;
+    auto written = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, written.ptr);
 }
 }
 

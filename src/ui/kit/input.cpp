@@ -23,6 +23,7 @@ FieldLook FieldLook::read(Field const& field, std::optional<bool> disabled, gui:
             f.set_disabled(*disabled, cx);
         look.focus = f.focus_handle;
         look.disabled = f.disabled;
+        look.placeholder = f.placeholder;
     });
     look.focused = !look.disabled && window.is_focused(look.focus) && window.is_active();
     return look;
@@ -77,7 +78,7 @@ gui::Div Input::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     auto const& t = look.theme;
     auto box = input::field_box(field, look).h(dense(34, t)).items_center().gap(8 * t.scale)
-                   .accessible({gui::Role::TextField, label.value_or(""), {}, {}, look.disabled, false, {}});
+                   .accessible({gui::Role::TextField, label.value_or(look.placeholder), {}, {}, look.disabled, false, {}});
     if (kind == InputKind::Search)
         box = std::move(box).child(Icon{icons::IconName::Search, 15, ToneName::Muted, std::nullopt}.render(t));
     box = std::move(box).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
@@ -88,7 +89,7 @@ gui::Div TextArea::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     float v = dense(8, look.theme);
     auto box = input::field_box(field, look).py(v)
-                   .accessible({gui::Role::TextField, label.value_or(""), {}, {}, look.disabled, false, {}})
+                   .accessible({gui::Role::TextField, label.value_or(look.placeholder), {}, {}, look.disabled, false, {}})
                    .child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
     return input::labeled(label, std::move(box), width, look);
 }

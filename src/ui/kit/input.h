@@ -27,6 +27,7 @@ struct FieldLook {
     Theme theme;
     bool focused = false;
     bool disabled = false;
+    std::string placeholder;  // the field's, which names it to assistive technology when it has no label
 
     // Brings the field's disabled flag in line with the one given, if any.
     static FieldLook read(Field const& field, std::optional<bool> disabled, gui::Window& window, gui::App& app);

@@ -1,5 +1,7 @@
 #include "ui/controls/number.h"
 
+#include "fixtures/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +101,10 @@ TEST(NumberField, NudgeRoundsTheSumHalfToEven) {
     EXPECT_EQ(number_field::nudged(huge, largest, Nudge::Up), std::nullopt);
     EXPECT_EQ(number_field::nudged(huge, "-" + largest, Nudge::Down), std::nullopt);
     EXPECT_EQ(number_field::nudged(NumberLimits{{}, 1.75e308, 1e308}, largest, Nudge::Up), number_field::plain_number(1.75e308));
+    // The sum is rounded to the step's places through a text, which a decimal comma must not break.
+    zorv_test::CommaNumbers comma;
+    if (comma.ready())
+        EXPECT_EQ(number_field::nudged(NumberLimits{{}, {}, 0.2}, "0.1", Nudge::Up), "0.3");
 }
 
 }

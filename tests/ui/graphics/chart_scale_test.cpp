@@ -3,6 +3,8 @@
 #include "fixtures/command_output.h"
 #include "fixtures/folder.h"
 
+#include "fixtures/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +71,12 @@ TEST(ChartScale, TickLabelsAreShortWithAUnitPerValue) {
     for (auto const& c : cases)
         EXPECT_EQ(tick_label(c.value, c.step), c.label) << c.value << " by " << c.step;
     EXPECT_EQ(joined_labels({0, 2000, 500}), "0 500 1k 1.5k 2k");
+    // The desktop's decimal comma changes none of them.
+    zorv_test::CommaNumbers comma;
+    if (!comma.ready())
+        return;
+    for (auto const& c : cases)
+        EXPECT_EQ(tick_label(c.value, c.step), c.label) << c.value << " by " << c.step << " under a comma locale";
 }
 
 // Scales and labels of 400 generated value sets against a python3 computation that uses

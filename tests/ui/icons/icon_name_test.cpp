@@ -2,10 +2,16 @@
 
 #include "gui/image.h"
 #include "ui/icons/redraw.h"
+#include "ui/kit/icon.h"
+
+#include "fixtures/comma_locale.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +80,44 @@ TEST(IconName, RedrawnIconsDrawLikeThePackage) {
         EXPECT_GT(inked, 40);
         EXPECT_LE(differing, inked / 50 + 2);
     }
+}
+
+
+// Icons are redrawn and their stroke written on first use, after the window host has taken
+// the desktop's locale: a decimal-comma locale must give the very drawings C gives. The
+// installed de_DE and fr_FR are tried (scripts/setup generates them); without either, a
+// comma locale made for the test stands in.
+TEST(IconName, DecimalCommaLocalesDrawEveryIconAsC) {
+    std::vector<std::string> under_c;
+    for (std::size_t i = 0; i < icon_count; ++i)
+        under_c.push_back(zorv_ui::kit::icon::svg_with_stroke(static_cast<IconName>(i), 1.5f));
+    auto same_as_c = [&] {
+        for (std::size_t i = 0; i < icon_count; ++i) {
+            auto icon = static_cast<IconName>(i);
+            SCOPED_TRACE(name(icon));
+            auto again = redrawn(drawing_source(icon), icon == IconName::Camera || icon == IconName::Sidebar);
+            EXPECT_EQ(again, svg(icon));
+            EXPECT_EQ(zorv_ui::kit::icon::svg_with_stroke(icon, 1.5f), under_c[i]);
+            auto here = gui::render_svg(again, 24, 24);
+            ASSERT_TRUE(here);
+            EXPECT_EQ((*here)->pixels, (*gui::render_svg(svg(icon), 24, 24))->pixels);
+        }
+    };
+    int tried = 0;
+    for (char const* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        ++tried;
+        SCOPED_TRACE(locale);
+        same_as_c();
+        std::setlocale(LC_ALL, "C");
+    }
+    if (tried > 0)
+        return;
+    zorv_test::CommaNumbers comma;
+    if (!comma.ready())
+        GTEST_SKIP() << "no decimal-comma locale: neither de_DE.UTF-8, fr_FR.UTF-8 nor localedef";
+    same_as_c();
 }
 
 }

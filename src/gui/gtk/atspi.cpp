@@ -1,0 +1,844 @@
+#include "gui/gtk/atspi.h"
+
+#include "gui/gtk/application.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <tuple>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace gui::gtk {
+
+namespace {
+
+constexpr char const* base_path = "/org/a11y/atspi/accessible";
+constexpr char const* null_path = "/org/a11y/atspi/null";
+
+constexpr char const* interfaces_xml = R"xml(<node>
+<interface name="org.a11y.atspi.Accessible">
+  <property name="Name" type="s" access="read"/>
+  <property name="Description" type="s" access="read"/>
+  <property name="Parent" type="(so)" access="read"/>
+  <property name="ChildCount" type="i" access="read"/>
+  <property name="Locale" type="s" access="read"/>
+  <property name="AccessibleId" type="s" access="read"/>
+  <method name="GetChildAtIndex"><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="GetChildren"><arg direction="out" type="a(so)"/></method>
+  <method name="GetIndexInParent"><arg direction="out" type="i"/></method>
+  <method name="GetRelationSet"><arg direction="out" type="a(ua(so))"/></method>
+  <method name="GetRole"><arg direction="out" type="u"/></method>
+  <method name="GetRoleName"><arg direction="out" type="s"/></method>
+  <method name="GetLocalizedRoleName"><arg direction="out" type="s"/></method>
+  <method name="GetState"><arg direction="out" type="au"/></method>
+  <method name="GetAttributes"><arg direction="out" type="a{ss}"/></method>
+  <method name="GetApplication"><arg direction="out" type="(so)"/></method>
+  <method name="GetInterfaces"><arg direction="out" type="as"/></method>
+</interface>
+<interface name="org.a11y.atspi.Application">
+  <property name="ToolkitName" type="s" access="read"/>
+  <property name="Version" type="s" access="read"/>
+  <property name="AtspiVersion" type="s" access="read"/>
+  <property name="Id" type="i" access="readwrite"/>
+  <method name="GetLocale"><arg direction="in" type="u"/><arg direction="out" type="s"/></method>
+  <method name="GetApplicationBusAddress"><arg direction="out" type="s"/></method>
+</interface>
+<interface name="org.a11y.atspi.Component">
+  <method name="Contains"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="b"/></method>
+  <method name="GetAccessibleAtPoint"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="(so)"/></method>
+  <method name="GetExtents"><arg direction="in" type="u"/><arg direction="out" type="(iiii)"/></method>
+  <method name="GetPosition"><arg direction="in" type="u"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetSize"><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetLayer"><arg direction="out" type="u"/></method>
+  <method name="GetMDIZOrder"><arg direction="out" type="n"/></method>
+  <method name="GrabFocus"><arg direction="out" type="b"/></method>
+  <method name="GetAlpha"><arg direction="out" type="d"/></method>
+  <method name="SetExtents"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="b"/></method>
+  <method name="SetPosition"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="b"/></method>
+  <method name="SetSize"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="ScrollTo"><arg direction="in" type="u"/><arg direction="out" type="b"/></method>
+  <method name="ScrollToPoint"><arg direction="in" type="u"/><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
+<interface name="org.a11y.atspi.Action">
+  <property name="NActions" type="i" access="read"/>
+  <method name="GetDescription"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetName"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetLocalizedName"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetKeyBinding"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetActions"><arg direction="out" type="a(sss)"/></method>
+  <method name="DoAction"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
+<interface name="org.a11y.atspi.Text">
+  <property name="CharacterCount" type="i" access="read"/>
+  <property name="CaretOffset" type="i" access="read"/>
+  <method name="GetStringAtOffset"><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="s"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetText"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="SetCaretOffset"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="GetTextBeforeOffset"><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="s"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetTextAtOffset"><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="s"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetTextAfterOffset"><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="s"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetCharacterAtOffset"><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetAttributeValue"><arg direction="in" type="i"/><arg direction="in" type="s"/><arg direction="out" type="s"/></method>
+  <method name="GetAttributes"><arg direction="in" type="i"/><arg direction="out" type="a{ss}"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetDefaultAttributes"><arg direction="out" type="a{ss}"/></method>
+  <method name="GetCharacterExtents"><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="i"/><arg direction="out" type="i"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetOffsetAtPoint"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="i"/></method>
+  <method name="GetNSelections"><arg direction="out" type="i"/></method>
+  <method name="GetSelection"><arg direction="in" type="i"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="AddSelection"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="RemoveSelection"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="SetSelection"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="GetRangeExtents"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="in" type="u"/><arg direction="out" type="i"/><arg direction="out" type="i"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetAttributeRun"><arg direction="in" type="i"/><arg direction="in" type="b"/><arg direction="out" type="a{ss}"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetDefaultAttributeSet"><arg direction="out" type="a{ss}"/></method>
+</interface>
+<interface name="org.a11y.atspi.Value">
+  <property name="MinimumValue" type="d" access="read"/>
+  <property name="MaximumValue" type="d" access="read"/>
+  <property name="MinimumIncrement" type="d" access="read"/>
+  <property name="CurrentValue" type="d" access="readwrite"/>
+  <property name="Text" type="s" access="read"/>
+</interface>
+<interface name="org.a11y.atspi.Cache">
+  <method name="GetItems"><arg direction="out" type="a((so)(so)(so)iiassusau)"/></method>
+</interface>
+</node>)xml";
+
+GDBusNodeInfo* interface_infos() {
+    static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(interfaces_xml, nullptr);
+    return info;
+}
+
+GDBusInterfaceInfo* interface(char const* name) {
+    return g_dbus_node_info_lookup_interface(interface_infos(), name);
+}
+
+// AT-SPI's role numbers (AtspiRole).
+enum : std::uint32_t {
+    role_application = 75, role_frame = 23, role_push_button = 43, role_check_box = 7, role_toggle_button = 62,
+    role_menu = 33, role_menu_item = 35, role_check_menu_item = 8, role_dialog = 16, role_text = 61, role_table = 55,
+    role_table_row = 90, role_table_cell = 56, role_page_tab_list = 38, role_page_tab = 37, role_radio_button = 44,
+    role_combo_box = 11, role_list_box = 98, role_list_item = 32, role_slider = 51, role_color_chooser = 9,
+    role_grouping = 99
+};
+
+// AT-SPI's state numbers (AtspiStateType).
+enum : unsigned {
+    state_active = 1, state_checked = 4, state_editable = 7, state_enabled = 8, state_expandable = 9,
+    state_expanded = 10, state_focusable = 11, state_focused = 12, state_resizable = 21, state_selectable = 22,
+    state_selected = 23, state_sensitive = 24, state_showing = 25, state_single_line = 26, state_visible = 30,
+    state_checkable = 41
+};
+
+std::uint32_t role_number(AccessibleObject const& o) {
+    switch (o.info.role) {
+    case Role::Button: return role_push_button;
+    case Role::Checkbox: return role_check_box;
+    case Role::Switch: return role_toggle_button;
+    case Role::Menu: return role_menu;
+    case Role::MenuItem: return o.info.checked ? role_check_menu_item : role_menu_item;
+    case Role::Dialog: return role_dialog;
+    case Role::TextField: return role_text;
+    case Role::Table: return role_table;
+    case Role::Row: return role_table_row;
+    case Role::Cell: return role_table_cell;
+    case Role::TabList: return role_page_tab_list;
+    case Role::Tab: return role_page_tab;
+    case Role::RadioGroup: return role_grouping;
+    case Role::Radio: return role_radio_button;
+    case Role::ComboBox: return role_combo_box;
+    case Role::ListBox: return role_list_box;
+    case Role::Option: return role_list_item;
+    case Role::Slider: return role_slider;
+    case Role::ColorWell: return role_color_chooser;
+    }
+    return role_push_button;
+}
+
+char const* role_name(std::uint32_t role) {
+    switch (role) {
+    case role_application: return "application";
+    case role_frame: return "frame";
+    case role_push_button: return "push button";
+    case role_check_box: return "check box";
+    case role_toggle_button: return "toggle button";
+    case role_menu: return "menu";
+    case role_menu_item: return "menu item";
+    case role_check_menu_item: return "check menu item";
+    case role_dialog: return "dialog";
+    case role_text: return "text";
+    case role_table: return "table";
+    case role_table_row: return "table row";
+    case role_table_cell: return "table cell";
+    case role_page_tab_list: return "page tab list";
+    case role_page_tab: return "page tab";
+    case role_grouping: return "grouping";
+    case role_radio_button: return "radio button";
+    case role_combo_box: return "combo box";
+    case role_list_box: return "list box";
+    case role_list_item: return "list item";
+    case role_slider: return "slider";
+    case role_color_chooser: return "color chooser";
+    }
+    return "unknown";
+}
+
+GVariant* states(std::initializer_list<unsigned> on) {
+    std::uint32_t words[2] = {0, 0};
+    for (unsigned s : on)
+        words[s / 32] |= 1u << (s % 32);
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("au"));
+    g_variant_builder_add(&b, "u", words[0]);
+    g_variant_builder_add(&b, "u", words[1]);
+    return g_variant_builder_end(&b);
+}
+
+GVariant* object_states(AccessibleObject const& o) {
+    std::vector<unsigned> on{state_visible};
+    if (o.shown)
+        on.push_back(state_showing);
+    if (!o.info.disabled) {
+        on.push_back(state_enabled);
+        on.push_back(state_sensitive);
+    }
+    if (o.focusable)
+        on.push_back(state_focusable);
+    if (o.focused)
+        on.push_back(state_focused);
+    if (o.info.checked) {
+        on.push_back(state_checkable);
+        if (*o.info.checked)
+            on.push_back(state_checked);
+    }
+    if (o.info.expanded) {
+        on.push_back(state_expandable);
+        if (*o.info.expanded)
+            on.push_back(state_expanded);
+    }
+    auto role = o.info.role;
+    if (role == Role::Tab || role == Role::Option || role == Role::Radio || role == Role::Row)
+        on.push_back(state_selectable);
+    if (o.info.selected)
+        on.push_back(state_selected);
+    if (role == Role::TextField) {
+        on.push_back(state_single_line);
+        if (!o.info.disabled)
+            on.push_back(state_editable);
+    }
+    std::uint32_t words[2] = {0, 0};
+    for (unsigned s : on)
+        words[s / 32] |= 1u << (s % 32);
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("au"));
+    g_variant_builder_add(&b, "u", words[0]);
+    g_variant_builder_add(&b, "u", words[1]);
+    return g_variant_builder_end(&b);
+}
+
+std::string object_name(AccessibleObject const& o) {
+    if (!o.info.label.empty() || o.info.role == Role::TextField)
+        return o.info.label;
+    return o.text;
+}
+
+// The number a value text starts with ("12 px" is 12); none without one.
+std::optional<double> leading_number(std::string const& text) {
+    double v = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc())
+        return std::nullopt;
+    return v;
+}
+
+// The byte range of characters [start, end) of a UTF-8 text; end < 0 is the text's end.
+std::string characters(std::string const& text, int start, int end) {
+    auto count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
+    start = std::clamp(start, 0, count);
+    end = end < 0 ? count : std::clamp(end, start, count);
+    auto const* from = g_utf8_offset_to_pointer(text.c_str(), start);
+    auto const* to = g_utf8_offset_to_pointer(text.c_str(), end);
+    return std::string(from, to);
+}
+
+GError* unknown_object() {
+    return g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT, "the object is no longer drawn");
+}
+
+// What one node name points at in the current frames.
+struct Target {
+    enum class Kind { None, Root, Window, Object } kind = Kind::None;
+    std::size_t window = 0;
+    HostWindow* host = nullptr;
+    std::vector<AccessibleObject> objects;  // the window's, for Window and Object
+    int index = -1;                         // the object's, for Object
+};
+
+void method_call(GDBusConnection*, char const*, char const*, char const* interface_name, char const* method,
+                 GVariant* args, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* bridge = static_cast<AtspiBridge*>(data);
+    char const* path = g_dbus_method_invocation_get_object_path(invocation);
+    std::string node = path;
+    node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
+    if (std::string(path) == "/org/a11y/atspi/cache")
+        node = "cache";
+    GError* error = nullptr;
+    GVariant* reply = bridge->call(node, interface_name, method, args, &error);
+    if (error)
+        g_dbus_method_invocation_take_error(invocation, error);
+    else
+        g_dbus_method_invocation_return_value(invocation, reply);
+}
+
+GVariant* get_property(GDBusConnection*, char const*, char const* path, char const* interface_name,
+                       char const* name, GError** error, gpointer data) {
+    std::string node = path;
+    node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
+    return static_cast<AtspiBridge*>(data)->property(node, interface_name, name, error);
+}
+
+gboolean set_property(GDBusConnection*, char const*, char const*, char const* interface_name, char const* name,
+                      GVariant* value, GError**, gpointer data) {
+    auto* bridge = static_cast<AtspiBridge*>(data);
+    if (std::string(interface_name) == "org.a11y.atspi.Application" && std::string(name) == "Id")
+        bridge->app_id = g_variant_get_int32(value);
+    return TRUE;
+}
+
+GDBusInterfaceVTable const vtable{method_call, get_property, set_property, {}};
+
+char** subtree_enumerate(GDBusConnection*, char const*, char const*, gpointer data) {
+    return static_cast<AtspiBridge*>(data)->enumerate();
+}
+
+GDBusInterfaceInfo** subtree_introspect(GDBusConnection*, char const*, char const*, char const* node, gpointer data) {
+    return static_cast<AtspiBridge*>(data)->introspect(node ? node : "");
+}
+
+GDBusInterfaceVTable const* subtree_dispatch(GDBusConnection*, char const*, char const*, char const*, char const*,
+                                             gpointer* user_data, gpointer data) {
+    *user_data = data;
+    return &vtable;
+}
+
+GDBusSubtreeVTable const subtree_vtable{subtree_enumerate, subtree_introspect, subtree_dispatch, {}};
+
+void on_address(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) {
+        // No accessibility bus on this session: nothing to publish.
+        g_clear_error(&error);
+        return;
+    }
+    static_cast<AtspiBridge*>(data)->bus_address(reply);
+    g_variant_unref(reply);
+}
+
+void on_session(GObject*, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GDBusConnection* session = g_bus_get_finish(result, &error);
+    if (!session) {
+        g_clear_error(&error);
+        return;
+    }
+    auto* bridge = static_cast<AtspiBridge*>(data);
+    g_dbus_connection_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                           G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 5000, bridge->cancellable, on_address, data);
+    g_object_unref(session);
+}
+
+void on_connected(GObject*, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return;
+    }
+    static_cast<AtspiBridge*>(data)->connected(bus);
+}
+
+void on_embedded(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (!reply) {
+        g_clear_error(&error);
+        return;
+    }
+    static_cast<AtspiBridge*>(data)->embedded(reply);
+    g_variant_unref(reply);
+}
+
+}
+
+AtspiBridge::AtspiBridge(Application& a) : application(a), cancellable(g_cancellable_new()) {
+    g_bus_get(G_BUS_TYPE_SESSION, cancellable, on_session, this);
+}
+
+AtspiBridge::~AtspiBridge() {
+    g_cancellable_cancel(cancellable);
+    if (bus) {
+        if (subtree)
+            g_dbus_connection_unregister_subtree(bus, subtree);
+        if (cache_object)
+            g_dbus_connection_unregister_object(bus, cache_object);
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    g_object_unref(cancellable);
+}
+
+void AtspiBridge::bus_address(GVariant* reply) {
+    char const* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    if (!address || !*address)
+        return;
+    g_dbus_connection_new_for_address(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, cancellable, on_connected, this);
+}
+
+void AtspiBridge::connected(GDBusConnection* connection) {
+    bus = connection;
+    subtree = g_dbus_connection_register_subtree(bus, base_path, &subtree_vtable,
+                                                 G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this, nullptr,
+                                                 nullptr);
+    cache_object = g_dbus_connection_register_object(bus, "/org/a11y/atspi/cache", interface("org.a11y.atspi.Cache"),
+                                                     &vtable, this, nullptr, nullptr);
+    std::string root = std::string(base_path) + "/root";
+    g_dbus_connection_call(bus, "org.a11y.atspi.Registry", root.c_str(), "org.a11y.atspi.Socket", "Embed",
+                           g_variant_new("((so))", g_dbus_connection_get_unique_name(bus), root.c_str()),
+                           G_VARIANT_TYPE("((so))"), G_DBUS_CALL_FLAGS_NONE, 5000, cancellable, on_embedded, this);
+}
+
+void AtspiBridge::embedded(GVariant* reply) {
+    char const* name = nullptr;
+    char const* path = nullptr;
+    g_variant_get(reply, "((&s&o))", &name, &path);
+    desktop_name = name;
+    desktop_path = path;
+}
+
+std::string AtspiBridge::node_name(std::size_t w, std::string const& key) {
+    auto full = std::to_string(w) + "/" + key;
+    auto [it, added] = numbers.emplace(full, next_number);
+    if (added) {
+        keys[next_number] = {w, key};
+        ++next_number;
+    }
+    return "o" + std::to_string(it->second);
+}
+
+namespace {
+
+Target target_of(Application& application, AtspiBridge& bridge, std::string const& node) {
+    Target t;
+    if (node == "root") {
+        t.kind = Target::Kind::Root;
+        return t;
+    }
+    auto window_objects = [&](std::size_t w) {
+        t.window = w;
+        t.host = application.windows[w].get();
+        t.objects = t.host->window().accessible_objects();
+    };
+    if (node.size() > 1 && node[0] == 'w') {
+        std::size_t w = 0;
+        std::from_chars(node.data() + 1, node.data() + node.size(), w);
+        if (w < application.windows.size()) {
+            t.kind = Target::Kind::Window;
+            window_objects(w);
+        }
+        return t;
+    }
+    if (node.size() > 1 && node[0] == 'o') {
+        std::uint64_t number = 0;
+        std::from_chars(node.data() + 1, node.data() + node.size(), number);
+        auto it = bridge.keys.find(number);
+        if (it == bridge.keys.end() || it->second.first >= application.windows.size())
+            return t;
+        window_objects(it->second.first);
+        for (std::size_t i = 0; i < t.objects.size(); ++i)
+            if (t.objects[i].key == it->second.second) {
+                t.kind = Target::Kind::Object;
+                t.index = static_cast<int>(i);
+            }
+    }
+    return t;
+}
+
+}
+
+char** AtspiBridge::enumerate() {
+    std::vector<std::string> names{"root"};
+    for (std::size_t w = 0; w < application.windows.size(); ++w) {
+        names.push_back("w" + std::to_string(w));
+        for (auto const& o : application.windows[w]->window().accessible_objects())
+            names.push_back(node_name(w, o.key));
+    }
+    auto** out = g_new0(char*, names.size() + 1);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out[i] = g_strdup(names[i].c_str());
+    return out;
+}
+
+GDBusInterfaceInfo** AtspiBridge::introspect(std::string const& node) {
+    std::vector<GDBusInterfaceInfo*> list{interface("org.a11y.atspi.Accessible")};
+    auto t = target_of(application, *this, node);
+    if (t.kind == Target::Kind::Root)
+        list.push_back(interface("org.a11y.atspi.Application"));
+    if (t.kind == Target::Kind::Window || t.kind == Target::Kind::Object)
+        list.push_back(interface("org.a11y.atspi.Component"));
+    if (t.kind == Target::Kind::Object) {
+        auto const& o = t.objects[static_cast<std::size_t>(t.index)];
+        if (o.clickable)
+            list.push_back(interface("org.a11y.atspi.Action"));
+        if (o.info.role == Role::TextField)
+            list.push_back(interface("org.a11y.atspi.Text"));
+        if (o.info.role == Role::Slider)
+            list.push_back(interface("org.a11y.atspi.Value"));
+    }
+    auto** out = g_new0(GDBusInterfaceInfo*, list.size() + 1);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out[i] = g_dbus_interface_info_ref(list[i]);
+    return out;
+}
+
+GVariant* AtspiBridge::property(std::string const& node, std::string const& iface, std::string const& name,
+                                GError** error) {
+    auto t = target_of(application, *this, node);
+    if (t.kind == Target::Kind::None) {
+        *error = unknown_object();
+        return nullptr;
+    }
+    AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
+    auto reference = [&](std::string const& n) {
+        return g_variant_new("(so)", g_dbus_connection_get_unique_name(bus), (std::string(base_path) + "/" + n).c_str());
+    };
+    if (iface == "org.a11y.atspi.Accessible") {
+        if (name == "Name") {
+            if (t.kind == Target::Kind::Root)
+                return g_variant_new_string(g_get_application_name() ? g_get_application_name() : "tallowin");
+            if (t.kind == Target::Kind::Window) {
+                char const* title = gtk_window_get_title(t.host->gtk_window());
+                return g_variant_new_string(title ? title : "");
+            }
+            return g_variant_new_string(object_name(*o).c_str());
+        }
+        if (name == "Description" || name == "Locale")
+            return g_variant_new_string("");
+        if (name == "AccessibleId")
+            return g_variant_new_string(o ? o->id.c_str() : "");
+        if (name == "Parent") {
+            if (t.kind == Target::Kind::Root)
+                return g_variant_new("(so)", desktop_name.c_str(), desktop_path.c_str());
+            if (t.kind == Target::Kind::Window || o->parent < 0)
+                return reference(t.kind == Target::Kind::Window ? "root" : "w" + std::to_string(t.window));
+            return reference(node_name(t.window, t.objects[static_cast<std::size_t>(o->parent)].key));
+        }
+        if (name == "ChildCount") {
+            if (t.kind == Target::Kind::Root)
+                return g_variant_new_int32(static_cast<int>(application.windows.size()));
+            int count = 0;
+            for (auto const& c : t.objects)
+                count += c.parent == t.index;
+            return g_variant_new_int32(count);
+        }
+    }
+    if (iface == "org.a11y.atspi.Application") {
+        if (name == "ToolkitName")
+            return g_variant_new_string("tallowin");
+        if (name == "Version")
+            return g_variant_new_string("1");
+        if (name == "AtspiVersion")
+            return g_variant_new_string("2.1");
+        if (name == "Id")
+            return g_variant_new_int32(app_id);
+    }
+    if (o && iface == "org.a11y.atspi.Action" && name == "NActions")
+        return g_variant_new_int32(o->clickable ? 1 : 0);
+    if (o && iface == "org.a11y.atspi.Text") {
+        if (name == "CharacterCount")
+            return g_variant_new_int32(static_cast<int>(g_utf8_strlen(o->text.c_str(), -1)));
+        if (name == "CaretOffset")
+            return g_variant_new_int32(o->caret ? static_cast<int>(*o->caret) : -1);
+    }
+    if (o && iface == "org.a11y.atspi.Value") {
+        double v = leading_number(o->info.value.value_or("")).value_or(0);
+        if (name == "CurrentValue" || name == "MinimumValue" || name == "MaximumValue")
+            return g_variant_new_double(v);
+        if (name == "MinimumIncrement")
+            return g_variant_new_double(0);
+        if (name == "Text")
+            return g_variant_new_string(o->info.value.value_or("").c_str());
+    }
+    *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name.c_str());
+    return nullptr;
+}
+
+GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, std::string const& method,
+                            GVariant* args, GError** error) {
+    if (node == "cache")
+        return g_variant_new_parsed("(@a((so)(so)(so)iiassusau) [],)");
+    auto t = target_of(application, *this, node);
+    if (t.kind == Target::Kind::None) {
+        *error = unknown_object();
+        return nullptr;
+    }
+    AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
+    std::string const unique = g_dbus_connection_get_unique_name(bus);
+    auto path_of = [&](std::string const& n) { return std::string(base_path) + "/" + n; };
+    // The node names of the target's children.
+    std::vector<std::string> children;
+    if (t.kind == Target::Kind::Root)
+        for (std::size_t w = 0; w < application.windows.size(); ++w)
+            children.push_back("w" + std::to_string(w));
+    else
+        for (auto const& c : t.objects)
+            if (c.parent == t.index)
+                children.push_back(node_name(t.window, c.key));
+    // Window coordinates of the canvas's origin inside the toplevel (below the menu bar).
+    auto bounds = [&]() -> std::array<int, 4> {
+        if (t.kind == Target::Kind::Root)
+            return {0, 0, 0, 0};
+        auto* gtk_window = t.host->gtk_window();
+        if (t.kind == Target::Kind::Window)
+            return {0, 0, gtk_widget_get_width(GTK_WIDGET(gtk_window)), gtk_widget_get_height(GTK_WIDGET(gtk_window))};
+        double x = 0, y = 0;
+        gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &x, &y);
+        auto const& b = o->bounds;
+        return {static_cast<int>(std::lround(x + b.left())), static_cast<int>(std::lround(y + b.top())),
+                static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
+    };
+
+    if (iface == "org.a11y.atspi.Accessible") {
+        if (method == "GetChildAtIndex") {
+            int i = 0;
+            g_variant_get(args, "(i)", &i);
+            if (i < 0 || static_cast<std::size_t>(i) >= children.size())
+                return g_variant_new("((so))", unique.c_str(), null_path);
+            return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
+        }
+        if (method == "GetChildren") {
+            GVariantBuilder b;
+            g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
+            for (auto const& c : children)
+                g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
+            return g_variant_new("(a(so))", &b);
+        }
+        if (method == "GetIndexInParent") {
+            int index = 0;
+            if (t.kind == Target::Kind::Window)
+                index = static_cast<int>(t.window);
+            else if (o)
+                for (int i = 0; i < t.index; ++i)
+                    index += t.objects[static_cast<std::size_t>(i)].parent == o->parent;
+            return g_variant_new("(i)", t.kind == Target::Kind::Root ? -1 : index);
+        }
+        if (method == "GetRelationSet")
+            return g_variant_new_parsed("(@a(ua(so)) [],)");
+        std::uint32_t role = t.kind == Target::Kind::Root     ? role_application
+                             : t.kind == Target::Kind::Window ? role_frame
+                                                              : role_number(*o);
+        if (method == "GetRole")
+            return g_variant_new("(u)", role);
+        if (method == "GetRoleName" || method == "GetLocalizedRoleName")
+            return g_variant_new("(s)", role_name(role));
+        if (method == "GetState") {
+            if (t.kind == Target::Kind::Root)
+                return g_variant_new("(@au)", states({}));
+            if (t.kind == Target::Kind::Window) {
+                bool active = t.host->window().is_active();
+                return g_variant_new("(@au)", active ? states({state_active, state_enabled, state_sensitive, state_showing,
+                                                               state_visible, state_resizable})
+                                                     : states({state_enabled, state_sensitive, state_showing,
+                                                               state_visible, state_resizable}));
+            }
+            return g_variant_new("(@au)", object_states(*o));
+        }
+        if (method == "GetAttributes") {
+            GVariantBuilder b;
+            g_variant_builder_init(&b, G_VARIANT_TYPE("a{ss}"));
+            g_variant_builder_add(&b, "{ss}", "toolkit", "tallowin");
+            if (o && !o->id.empty())
+                g_variant_builder_add(&b, "{ss}", "id", o->id.c_str());
+            return g_variant_new("(a{ss})", &b);
+        }
+        if (method == "GetApplication")
+            return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
+        if (method == "GetInterfaces") {
+            GVariantBuilder b;
+            g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+            auto** list = introspect(node);
+            for (auto** i = list; *i; ++i) {
+                g_variant_builder_add(&b, "s", (*i)->name);
+                g_dbus_interface_info_unref(*i);
+            }
+            g_free(list);
+            return g_variant_new("(as)", &b);
+        }
+    }
+    if (iface == "org.a11y.atspi.Application") {
+        if (method == "GetLocale")
+            return g_variant_new("(s)", "");
+        if (method == "GetApplicationBusAddress")
+            return g_variant_new("(s)", "");
+    }
+    if (iface == "org.a11y.atspi.Component") {
+        auto [x, y, w, h] = bounds();
+        if (method == "GetExtents")
+            return g_variant_new("((iiii))", x, y, w, h);
+        if (method == "GetPosition")
+            return g_variant_new("(ii)", x, y);
+        if (method == "GetSize")
+            return g_variant_new("(ii)", w, h);
+        if (method == "Contains") {
+            int px = 0, py = 0;
+            std::uint32_t coords = 0;
+            g_variant_get(args, "(iiu)", &px, &py, &coords);
+            return g_variant_new("(b)", px >= x && py >= y && px < x + w && py < y + h);
+        }
+        if (method == "GetAccessibleAtPoint") {
+            int px = 0, py = 0;
+            std::uint32_t coords = 0;
+            g_variant_get(args, "(iiu)", &px, &py, &coords);
+            // The last (innermost, topmost) object under the point.
+            std::string found;
+            double ox = 0, oy = 0;
+            auto* gtk_window = t.host->gtk_window();
+            gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &ox, &oy);
+            for (auto const& c : t.objects)
+                if (c.shown && c.bounds.contains({static_cast<float>(px - ox), static_cast<float>(py - oy)}))
+                    found = node_name(t.window, c.key);
+            return g_variant_new("((so))", unique.c_str(), found.empty() ? null_path : path_of(found).c_str());
+        }
+        if (method == "GetLayer")
+            return g_variant_new("(u)", t.kind == Target::Kind::Window ? 7u : 3u);
+        if (method == "GetMDIZOrder")
+            return g_variant_new("(n)", static_cast<gint16>(0));
+        if (method == "GrabFocus") {
+            bool ok = o && t.host->window().focus_accessible(o->key);
+            application.pump();
+            return g_variant_new("(b)", ok);
+        }
+        if (method == "GetAlpha")
+            return g_variant_new("(d)", 1.0);
+        return g_variant_new("(b)", FALSE);
+    }
+    if (o && iface == "org.a11y.atspi.Action") {
+        if (method == "GetActions")
+            return g_variant_new_parsed("([('click', '', '')],)");
+        if (method == "GetName" || method == "GetLocalizedName")
+            return g_variant_new("(s)", "click");
+        if (method == "GetDescription" || method == "GetKeyBinding")
+            return g_variant_new("(s)", "");
+        if (method == "DoAction") {
+            int i = 0;
+            g_variant_get(args, "(i)", &i);
+            // Answered first: the click may open or close what the caller is looking at.
+            std::string key = o->key;
+            std::size_t w = t.window;
+            auto* app = &application;
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
+                +[](gpointer data) -> gboolean {
+                    auto* ask = static_cast<std::tuple<Application*, std::size_t, std::string>*>(data);
+                    auto& [a, window, k] = *ask;
+                    if (window < a->windows.size())
+                        a->windows[window]->window().click_accessible(k);
+                    a->pump();
+                    return G_SOURCE_REMOVE;
+                },
+                new std::tuple<Application*, std::size_t, std::string>(app, w, key),
+                +[](gpointer data) { delete static_cast<std::tuple<Application*, std::size_t, std::string>*>(data); });
+            return g_variant_new("(b)", i == 0 && o->clickable && !o->info.disabled);
+        }
+    }
+    if (o && iface == "org.a11y.atspi.Text") {
+        auto const& text = o->text;
+        int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
+        if (method == "GetText") {
+            int start = 0, end = 0;
+            g_variant_get(args, "(ii)", &start, &end);
+            return g_variant_new("(s)", characters(text, start, end).c_str());
+        }
+        if (method == "GetCharacterAtOffset") {
+            int at = 0;
+            g_variant_get(args, "(i)", &at);
+            if (at < 0 || at >= count)
+                return g_variant_new("(i)", 0);
+            return g_variant_new("(i)", static_cast<int>(g_utf8_get_char(g_utf8_offset_to_pointer(text.c_str(), at))));
+        }
+        if (method == "GetStringAtOffset" || method == "GetTextAtOffset" || method == "GetTextBeforeOffset" ||
+            method == "GetTextAfterOffset") {
+            int at = 0;
+            std::uint32_t unit = 0;
+            g_variant_get(args, "(iu)", &at, &unit);
+            // A single-line field: a character for the character unit, else the whole line.
+            bool character = method == "GetStringAtOffset" ? unit == 0 : unit == 0;
+            if (method == "GetTextBeforeOffset")
+                at -= 1;
+            if (method == "GetTextAfterOffset")
+                at += 1;
+            if (!character)
+                return method == "GetTextAtOffset" || method == "GetStringAtOffset"
+                           ? g_variant_new("(sii)", text.c_str(), 0, count)
+                           : g_variant_new("(sii)", "", 0, 0);
+            if (at < 0 || at >= count)
+                return g_variant_new("(sii)", "", 0, 0);
+            return g_variant_new("(sii)", characters(text, at, at + 1).c_str(), at, at + 1);
+        }
+        if (method == "GetNSelections")
+            return g_variant_new("(i)", 0);
+        if (method == "GetSelection")
+            return g_variant_new("(ii)", 0, 0);
+        if (method == "GetAttributeValue")
+            return g_variant_new("(s)", "");
+        if (method == "GetAttributes" || method == "GetAttributeRun")
+            return g_variant_new_parsed("(@a{ss} {}, 0, %i)", count);
+        if (method == "GetDefaultAttributes" || method == "GetDefaultAttributeSet")
+            return g_variant_new_parsed("(@a{ss} {},)");
+        if (method == "GetCharacterExtents" || method == "GetRangeExtents") {
+            auto [x, y, w, h] = bounds();
+            return g_variant_new("(iiii)", x, y, w, h);
+        }
+        if (method == "GetOffsetAtPoint")
+            return g_variant_new("(i)", -1);
+        return g_variant_new("(b)", FALSE);
+    }
+    *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s.%s", iface.c_str(), method.c_str());
+    return nullptr;
+}
+
+void AtspiBridge::frame_drawn() {
+    if (!bus || application.windows.empty())
+        return;
+    std::string now;
+    for (std::size_t w = 0; w < application.windows.size() && now.empty(); ++w)
+        for (auto const& o : application.windows[w]->window().accessible_objects())
+            if (o.focused)
+                now = node_name(w, o.key);
+    if (now == focused_node)
+        return;
+    auto tell = [&](std::string const& n, bool on) {
+        if (n.empty())
+            return;
+        auto path = std::string(base_path) + "/" + n;
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "org.a11y.atspi.Event.Object", "StateChanged",
+                                      g_variant_new("(siiva{sv})", "focused", on ? 1 : 0, 0, g_variant_new_int32(0),
+                                                    &properties),
+                                      nullptr);
+    };
+    tell(focused_node, false);
+    tell(now, true);
+    focused_node = now;
+}
+
+}

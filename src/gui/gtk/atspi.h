@@ -1,0 +1,58 @@
+// atspi: the windows' element trees on the desktop's accessibility bus (AT-SPI over D-Bus).
+//
+// GTK 4.8 publishes only its own widgets: it cannot give an object of ours a role, a text
+// with a caret or focus without a GTK widget of that kind taking real focus (and with it
+// the keys and the input method). So the host speaks AT-SPI itself on its own connection
+// to the accessibility bus: an application object whose children are the windows, each
+// with the accessible boxes of its last frame below it (roles, names, states, bounds, a
+// click action, a text field's text and caret, a slider's value). Screen readers hear of
+// focus moves. Nothing here runs when the session has no accessibility bus.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace gui::gtk {
+
+struct Application;
+
+class AtspiBridge {
+public:
+    explicit AtspiBridge(Application& application);
+    ~AtspiBridge();
+    AtspiBridge(AtspiBridge const&) = delete;
+    AtspiBridge& operator=(AtspiBridge const&) = delete;
+
+    // After a window drew a frame: tells listeners where focus went.
+    void frame_drawn();
+
+    // For the D-Bus callbacks.
+    void bus_address(GVariant* reply);
+    void connected(GDBusConnection* connection);
+    void embedded(GVariant* reply);
+    GVariant* call(std::string const& node, std::string const& interface, std::string const& method, GVariant* args,
+                   GError** error);
+    GVariant* property(std::string const& node, std::string const& interface, std::string const& name, GError** error);
+    char** enumerate();
+    GDBusInterfaceInfo** introspect(std::string const& node);
+    // A node name (the last part of an object path) for the object of `key` in window `w`.
+    std::string node_name(std::size_t w, std::string const& key);
+
+    Application& application;
+    GCancellable* cancellable = nullptr;
+    GDBusConnection* bus = nullptr;
+    guint subtree = 0;
+    guint cache_object = 0;
+    std::string desktop_name = "org.a11y.atspi.Registry";
+    std::string desktop_path = "/org/a11y/atspi/accessible/root";
+    std::int32_t app_id = 0;
+    std::map<std::string, std::uint64_t> numbers;  // "w/key" to its number in node names
+    std::map<std::uint64_t, std::pair<std::size_t, std::string>> keys;  // and back
+    std::uint64_t next_number = 1;
+    std::string focused_node;  // the node that last had focus, told to listeners
+};
+
+}

@@ -1,0 +1,168 @@
+// The last frame's boxes as assistive technology sees them, and the clicks and focus it asks for.
+#include "gui/window.h"
+
+#include "gui/text_block.h"
+
+#include <map>
+
+namespace gui {
+
+namespace {
+
+// Code points in the first `units` UTF-16 units of a UTF-8 text.
+std::size_t characters_before(std::string const& text, std::size_t units) {
+    std::size_t chars = 0, seen = 0;
+    for (std::size_t i = 0; i < text.size() && seen < units;) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        seen += length == 4 ? 2 : 1;
+        i += static_cast<std::size_t>(length);
+        ++chars;
+    }
+    return chars;
+}
+
+// The record assistive technology reads: the box's own or, for a box with an id that takes
+// clicks and says nothing of itself (a row of a list, a tile), a button named by its texts.
+std::optional<Accessibility> record_of(Div const& d, std::string const& id) {
+    if (d.accessibility())
+        return *d.accessibility();
+    if (!d.interactivity().click.empty() && !id.empty())
+        return Accessibility{Role::Button, "", std::nullopt, std::nullopt, false, false, std::nullopt};
+    return std::nullopt;
+}
+
+void join(std::string& into, std::string const& more) {
+    if (more.empty())
+        return;
+    if (!into.empty())
+        into += ' ';
+    into += more;
+}
+
+}
+
+std::vector<AccessibleObject> Window::accessible_objects() const {
+    auto const& frame = *m_rendered;
+    std::vector<AccessibleObject> out;
+    std::vector<int> object_of(frame.nodes.size(), -1);
+    std::map<std::string, int> repeats;
+    std::map<int, FocusId> focus_at;
+    for (auto const& [id, node] : frame.focus_nodes)
+        focus_at[node] = id;
+    // Nodes come in tree order, each after its parent, so one pass finds every parent.
+    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+        auto const& n = frame.nodes[i];
+        int parent_object = n.parent >= 0 ? object_of[static_cast<std::size_t>(n.parent)] : -1;
+        auto const* d = std::get_if<Div>(&n.element);
+        auto record = d ? record_of(*d, n.id_text) : std::nullopt;
+        if (!record) {
+            object_of[i] = parent_object;
+            // Texts belong to every accessible box around them.
+            if (n.text_block)
+                for (int o = parent_object; o >= 0; o = out[static_cast<std::size_t>(o)].parent)
+                    join(out[static_cast<std::size_t>(o)].text, n.text_block->content);
+            // A focus inside a box with a role (a field's editor) is that box's.
+            if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end() && parent_object >= 0) {
+                auto& owner = out[static_cast<std::size_t>(parent_object)];
+                owner.focusable = true;
+                owner.focused = owner.focused || (m_focused && m_focused->id == f->second);
+            }
+            continue;
+        }
+        AccessibleObject o;
+        int repeat = repeats[n.gid]++;
+        o.key = repeat == 0 ? n.gid : n.gid + "@" + std::to_string(repeat);
+        o.id = n.id_text;
+        o.info = *record;
+        o.bounds = n.bounds;
+        o.shown = !n.bounds.intersect(n.clip).is_empty() && d->style().visible;
+        o.parent = parent_object;
+        o.clickable = !d->interactivity().click.empty();
+        if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end()) {
+            o.focusable = true;
+            o.focused = m_focused && m_focused->id == f->second;
+        }
+        object_of[i] = static_cast<int>(out.size());
+        out.push_back(std::move(o));
+    }
+    // A text field's text and caret come from the input drawn inside it.
+    for (auto const& [handle, handler] : frame.inputs) {
+        auto node = frame.focus_nodes.find(handle.id);
+        if (node == frame.focus_nodes.end() || !handler)
+            continue;
+        for (int o = object_of[static_cast<std::size_t>(node->second)]; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
+            auto& object = out[static_cast<std::size_t>(o)];
+            if (object.info.role != Role::TextField)
+                continue;
+            auto length = handler->text_length();
+            auto all = handler->text_for_range({0, length});
+            object.text = all ? all->first : std::string();
+            if (auto selected = handler->selected_range(true)) {
+                auto at = selected->reversed ? selected->range.start : selected->range.end;
+                object.caret = characters_before(object.text, at);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+int Window::accessible_node(std::string const& key) const {
+    auto const& frame = *m_rendered;
+    std::map<std::string, int> repeats;
+    for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+        auto const& n = frame.nodes[i];
+        auto const* d = std::get_if<Div>(&n.element);
+        if (!d || !record_of(*d, n.id_text))
+            continue;
+        int repeat = repeats[n.gid]++;
+        if ((repeat == 0 ? n.gid : n.gid + "@" + std::to_string(repeat)) == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Window::click_accessible(std::string const& key) {
+    int node = accessible_node(key);
+    if (node < 0)
+        return false;
+    auto frame = m_rendered;  // the listeners may draw a new frame
+    auto const& d = std::get<Div>(frame->nodes[static_cast<std::size_t>(node)].element);
+    if (d.interactivity().click.empty() || (d.accessibility() && d.accessibility()->disabled))
+        return false;
+    m_last_input = InputSource::Keyboard;
+    ClickEvent click{MouseButton::Left, {}, {}, 1, true};
+    EventControl control;
+    for (auto const& l : d.interactivity().click)
+        l(click, control, *this, m_app);
+    refresh();
+    return true;
+}
+
+bool Window::focus_accessible(std::string const& key) {
+    int node = accessible_node(key);
+    if (node < 0)
+        return false;
+    auto const& frame = *m_rendered;
+    // The first focus at or inside the node, in tree order.
+    std::optional<FocusHandle> first;
+    int best = -1;
+    for (auto const& [id, at] : frame.focus_nodes) {
+        for (int n = at; n >= 0; n = frame.nodes[static_cast<std::size_t>(n)].parent)
+            if (n == node) {
+                if (best < 0 || at < best) {
+                    best = at;
+                    auto const& d = std::get<Div>(frame.nodes[static_cast<std::size_t>(at)].element);
+                    first = d.interactivity().focus;
+                }
+                break;
+            }
+    }
+    if (!first)
+        return false;
+    focus(*first, InputSource::Keyboard);
+    return true;
+}
+
+}

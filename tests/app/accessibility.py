@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""The window's objects as a screen reader reads them, through pyatspi on the session's
+accessibility bus. Each command waits (60 s at most) until what it looks for is there.
+
+  accessibility.py sign-in           the sign-in screen: its name field (text, editable,
+                                     focused) and its buttons (push buttons with a click)
+  accessibility.py field-text TEXT   the focused field holds TEXT with the caret at its end
+  accessibility.py click NAME        runs the click action of the push button NAME
+  accessibility.py sidebar           the shell's sidebar items: Home, Chat, Settings
+  accessibility.py kit               one control of each kind in the kit gallery with its state
+  accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
+                                     focused object is named NAME, 80 presses at most
+  accessibility.py checked NAME      an object named NAME is checked or selected
+  accessibility.py count [TOOLKIT]   prints how many objects each application of the toolkit
+                                     (tallowin's own by default) has, itself included
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("accessibility: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def applications(toolkit):
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.queryApplication().toolkitName == toolkit:
+                found.append(app)
+        except Exception:
+            pass
+    return found
+
+
+def walk(node, depth=0):
+    yield node
+    if depth > 64:
+        return
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def objects(toolkit="tallowin"):
+    out = []
+    for app in applications(toolkit):
+        out.extend(walk(app))
+    return out
+
+
+def describe(o):
+    try:
+        states = sorted(pyatspi.stateToString(s) for s in o.getState().getStates())
+        return "%s %r %s" % (o.getRoleName(), o.name, ",".join(states))
+    except Exception as e:
+        return "(gone: %s)" % e
+
+
+def wait_for(what, find):
+    deadline = time.time() + 60
+    last = None
+    while time.time() < deadline:
+        try:
+            found = find()
+            if found:
+                return found
+        except Exception as e:  # an object went away while being read: read again
+            last = e
+        time.sleep(0.2)
+    seen = "\n  ".join(describe(o) for o in objects())
+    fail("%s never came (%s); tallowin's objects:\n  %s" % (what, last or "not found", seen))
+
+
+def has(o, *states):
+    s = o.getState()
+    return all(s.contains(x) for x in states)
+
+
+def named(role, name):
+    return [o for o in objects() if o.getRole() == role and o.name == name]
+
+
+def click_action(o):
+    try:
+        action = o.queryAction()
+    except NotImplementedError:
+        return None
+    return next((i for i in range(action.nActions) if action.getName(i) == "click"), None)
+
+
+def button(name):
+    def find():
+        found = [o for o in named(pyatspi.ROLE_PUSH_BUTTON, name) if click_action(o) is not None]
+        return found[0] if found else None
+    return wait_for("the push button %r with a click action" % name, find)
+
+
+def focused_field():
+    def find():
+        fields = [o for o in objects() if o.getRole() == pyatspi.ROLE_TEXT and
+                  has(o, pyatspi.STATE_EDITABLE, pyatspi.STATE_FOCUSED, pyatspi.STATE_SHOWING)]
+        return fields[0] if fields else None
+    return wait_for("an editable, focused text field", find)
+
+
+def sign_in():
+    field = focused_field()
+    if not field.name:
+        fail("the name field has no name")
+    extents = field.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    if extents.width < 100 or extents.height < 20:
+        fail("the name field's bounds are %s" % (extents,))
+    for name in ("Continue with Google", "Sign in"):
+        button(name)
+    print("sign-in: field %r and both buttons, %d objects" % (field.name, len(objects())))
+
+
+def field_text(expected):
+    def find():
+        field = focused_field()
+        text = field.queryText()
+        return field if text.getText(0, -1) == expected and text.caretOffset == len(expected) else None
+    field = wait_for("the focused field holding %r with its caret at the end" % expected, find)
+    print("field holds %r, caret %d" % (expected, field.queryText().caretOffset))
+
+
+def click(name):
+    o = button(name)
+    if not o.queryAction().doAction(click_action(o)):
+        fail("the click of %r was refused" % name)
+
+
+def sidebar():
+    for name in ("Home", "Chat", "Settings"):
+        o = button(name)
+        if not has(o, pyatspi.STATE_SHOWING, pyatspi.STATE_ENABLED):
+            fail("the sidebar item %r is %s" % (name, describe(o)))
+    print("sidebar: Home, Chat, Settings")
+
+
+def kit():
+    # One of each kind, as the gallery draws them, with the state the gallery gives it.
+    want = [
+        ("check box", pyatspi.ROLE_CHECK_BOX, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
+        ("switch", pyatspi.ROLE_TOGGLE_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
+        ("radio", pyatspi.ROLE_RADIO_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKED)),
+        ("tab", pyatspi.ROLE_PAGE_TAB, lambda o: has(o, pyatspi.STATE_SELECTED)),
+        ("combo box", pyatspi.ROLE_COMBO_BOX, lambda o: has(o, pyatspi.STATE_EXPANDABLE)),
+        ("slider", pyatspi.ROLE_SLIDER, lambda o: o.queryValue().currentValue > 0),
+        ("text field", pyatspi.ROLE_TEXT, lambda o: has(o, pyatspi.STATE_EDITABLE)),
+        ("button", pyatspi.ROLE_PUSH_BUTTON, lambda o: o.name and click_action(o) is not None),
+    ]
+    for what, role, state in want:
+        found = wait_for("a %s of the gallery with its state" % what,
+                         lambda: [o for o in objects() if o.getRole() == role and state(o)])
+        print("kit %s: %s" % (what, describe(found[0])))
+
+
+def focused_name():
+    for o in objects():
+        try:
+            if has(o, pyatspi.STATE_FOCUSED):
+                return o.name or ""
+        except Exception:
+            pass
+    return None
+
+
+def tab_to(name, key="Tab"):
+    import subprocess
+    seen = []
+    for _ in range(80):
+        now = wait_for("focus on some object", lambda: focused_name() is not None and [focused_name()])[0]
+        if now == name:
+            print("focus on %r after %d presses of %s" % (name, len(seen), key))
+            return
+        seen.append(now)
+        subprocess.run(["xdotool", "key", key], check=True)
+        deadline = time.time() + 10
+        while time.time() < deadline and focused_name() == now:
+            time.sleep(0.05)
+    fail("%s never brought focus to %r; it went to %s" % (key, name, seen))
+
+
+def checked(name):
+    wait_for("%r checked" % name, lambda: [o for o in objects() if o.name == name and
+                                           (has(o, pyatspi.STATE_CHECKED) or has(o, pyatspi.STATE_SELECTED))])
+    print("%r is checked" % name)
+
+
+def count(toolkit="tallowin"):
+    apps = wait_for("an application of %s" % toolkit, lambda: applications(toolkit))
+    for app in apps:
+        print("%s %s: %d objects" % (toolkit, app.name, len(list(walk(app)))))
+
+
+def main():
+    command = sys.argv[1] if len(sys.argv) > 1 else ""
+    if command == "sign-in":
+        sign_in()
+    elif command == "field-text":
+        field_text(sys.argv[2])
+    elif command == "click":
+        click(sys.argv[2])
+    elif command == "sidebar":
+        sidebar()
+    elif command == "kit":
+        kit()
+    elif command == "tab-to":
+        tab_to(*sys.argv[2:4])
+    elif command == "checked":
+        checked(sys.argv[2])
+    elif command == "count":
+        count(*sys.argv[2:3])
+    else:
+        fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|kit|count [TOOLKIT]")
+
+
+main()
