@@ -4,6 +4,7 @@
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
 #include "app/shell/shell.h"
+#include "gui/window.h"
 
 #include "ui/kit/button.h"
 
