@@ -168,8 +168,9 @@ TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     rig.give(rig.ops.google, refused<std::optional<cloud::Account>>(Kind::Refused, "no"));
     EXPECT_EQ(rig.cloud_model().sign_in_trouble, cloud::trouble({Kind::Refused, "no"})) << "Google's refusal is not about a name";
     rig.flows.sign_in_with_google();
+    auto const logged = rig.window.logged.size();
     rig.give(rig.ops.google, refused<std::optional<cloud::Account>>(Kind::SignInRefused));
-    EXPECT_EQ(rig.window.logged.size(), 2u) << "SignInRefused has words of its own and is not logged";
+    EXPECT_EQ(rig.window.logged.size(), logged) << "SignInRefused has words of its own and is not logged";
 
     rig.flows.sign_in_with_google();
     rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(std::nullopt));
