@@ -149,16 +149,28 @@ TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     rig.flows.sign_in_with_google();
     EXPECT_EQ(rig.ops.google.calls, 0) << "one sign-in at a time";
     EXPECT_EQ(rig.ops.log.back(), "sign in Ada");
-    rig.give(rig.ops.by_name, refused<cloud::Account>(Kind::Refused, "name too long"));
+    rig.give(rig.ops.by_name, refused<cloud::Account>(Kind::Refused, "400 A name is needed to sign in."));
     EXPECT_EQ(rig.cloud_model().sign_in_trouble, "tallowin cloud didn't take that name. Use one of at most 64 letters.");
-    EXPECT_EQ(rig.window.logged, std::vector<std::string>{"tallowin cloud didn't sign this computer in: name too long"});
+    EXPECT_EQ(rig.window.logged,
+              std::vector<std::string>{"tallowin cloud didn't sign this computer in: 400 A name is needed to sign in."});
+
+    // Only the cloud's refusal of the name speaks of the name; an answer that can't be read
+    // or another status is the cloud's trouble.
+    for (auto const& problem : {cloud::Problem{Kind::Refused, "http://127.0.0.1:9 isn't tallowin cloud"},
+                                cloud::Problem{Kind::Refused, "500 "}, cloud::Problem{Kind::NoAnswer, ""}}) {
+        SCOPED_TRACE(problem.text);
+        rig.flows.sign_in_by_name();
+        rig.give(rig.ops.by_name, refused<cloud::Account>(problem.kind, problem.text));
+        EXPECT_EQ(rig.cloud_model().sign_in_trouble, cloud::trouble(problem));
+    }
 
     rig.flows.sign_in_with_google();
     rig.give(rig.ops.google, refused<std::optional<cloud::Account>>(Kind::Refused, "no"));
     EXPECT_EQ(rig.cloud_model().sign_in_trouble, cloud::trouble({Kind::Refused, "no"})) << "Google's refusal is not about a name";
     rig.flows.sign_in_with_google();
+    auto const logged = rig.window.logged.size();
     rig.give(rig.ops.google, refused<std::optional<cloud::Account>>(Kind::SignInRefused));
-    EXPECT_EQ(rig.window.logged.size(), 2u) << "SignInRefused has words of its own and is not logged";
+    EXPECT_EQ(rig.window.logged.size(), logged) << "SignInRefused has words of its own and is not logged";
 
     rig.flows.sign_in_with_google();
     rig.give(rig.ops.google, cloud::Answer<std::optional<cloud::Account>>(std::nullopt));

@@ -30,6 +30,13 @@ Kind_* sheet(std::optional<shell::Overlay>& slot) {
     return slot ? std::get_if<Kind_>(&*slot) : nullptr;
 }
 
+// Whether the cloud refused the name of a sign-in by name: it answered 400, which a refusal
+// carries as the status at the start of its text. Any other failure, an answer that can't be
+// read among them, is not about the name.
+bool refused_the_name(cloud::Problem const& problem) {
+    return problem.kind == Kind::Refused && problem.text.starts_with("400 ");
+}
+
 // Whether the slot still shows the sheet a change was started from: the same kind for the
 // same space and member, or the same app.
 bool same_sheet(std::optional<shell::Overlay> const& slot, shell::Overlay const& sheet_of) {
@@ -223,8 +230,7 @@ void Flows::signed_in(cloud::Answer<cloud::Account> result, bool by_name) {
     } else {
         failed("tallowin cloud didn't sign this computer in", result.error());
         model.signed_in = si::SignedOut{};
-        // Only the sign-in by name is refused for its name.
-        model.sign_in_trouble = by_name && result.error().kind == Kind::Refused
+        model.sign_in_trouble = by_name && refused_the_name(result.error())
                                     ? std::string("tallowin cloud didn't take that name. Use one of at most 64 letters.")
                                     : cloud::trouble(result.error());
     }

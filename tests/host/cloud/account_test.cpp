@@ -91,6 +91,24 @@ TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
     EXPECT_EQ(*unknown, "That change isn't in this space.");
 }
 
+TEST(CloudSignInByName, OnlyTheCloudsRefusalOfTheNameIsAnswered400) {
+    // The window speaks of the name only for a refusal that starts with the status 400;
+    // the real cloud refuses an empty name so, and an answer cut short is not that.
+    cloud_test::CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    auto const refused = sign_in_to_cloud_by_name(ann, "   ", "a");
+    ASSERT_FALSE(refused);
+    ASSERT_TRUE(refused.error().is<problem::Refused>()) << debug(refused.error());
+    EXPECT_TRUE(std::get<problem::Refused>(refused.error().what).text.starts_with("400 ")) << debug(refused.error());
+
+    CannedServer cut([](Heard const&) -> Canned { return {200, R"({"token":"t","account":{"id":"a1","na)"}; });
+    auto& ben = cloud.root("ben");
+    ASSERT_TRUE(reach_cloud_at(ben, cut.address()));
+    auto const unreadable = sign_in_to_cloud_by_name(ben, "Ben", "b");
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error(), CloudProblem::refused(cut.address() + " isn't tallowin cloud"));
+}
+
 TEST(CloudPicture, KeptOnceWholeAndNeverCut) {
     std::string const whole(picture_limit, 'p');
     CannedServer server([&](Heard const& h) -> Canned {
