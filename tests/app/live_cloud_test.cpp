@@ -252,13 +252,15 @@ TEST_F(LiveCloud, SignInMakeASpaceInviteASecondRootAndChangeItsMembers) {
     EXPECT_EQ(slash.error().kind, live::cloud::Problem::Kind::Refused);
     EXPECT_EQ(slash.error().text.rfind("400 ", 0), 0u) << slash.error().text;
 
-    // A conversation kept in the cloud by one root is brought to the other, but not while
-    // its loop runs there.
+    // A conversation kept in the cloud comes back to its account's root once the copy here
+    // is gone, but not while its loop runs there, and never to another account's root.
     auto record = zorv_mac::chat_loop::record::Record::make(zorv_core::agent::AgentKind::ClaudeCode);
     record.title = "Plan the week";
-    auto team = ada.state->host()->space("team").value();
+    auto team = grace.state->host()->space("team").value();
     ASSERT_TRUE(record.save(team.folder()));
     zorv_mac::chat_loop::kept::keep_every_conversation_in_cloud(*live::conversations_in_cloud(team));
+    EXPECT_TRUE(ada.finish(ada.state->conversations_from_cloud("team", {})).empty()) << "kept for Grace alone";
+    ASSERT_TRUE(record.remove(team.folder()));
     EXPECT_TRUE(grace.finish(grace.state->conversations_from_cloud("team", {record.id})).empty());
     auto brought = grace.finish(grace.state->conversations_from_cloud("team", {}));
     ASSERT_EQ(brought.size(), 1u);
