@@ -490,11 +490,14 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     });
     if (opening.computer.updates)
         follow_updates(*program, weak, opening.computer.updates);
-    // Quitting ends the live presence in every open space (at most a second) and waits for
+    // Quitting ends the live presence in every open space (at most a second) and the coding
+    // agents still running, with what they started (at most two seconds more), and waits for
     // nothing else.
     program->quitting = opening.app->on_quit([weak](gui::App&) {
-        if (auto alive = weak.lock(); alive && alive->live)
+        if (auto alive = weak.lock(); alive && alive->live) {
             alive->live->host()->leave();
+            alive->live->agents().end_agents();
+        }
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;
