@@ -130,6 +130,8 @@ public:
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
         else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
             remove_app(*removal);
+        else if (auto const* left = chrome_ask<shell::chrome::RemoveCopyLeft>(asked); left && flows)
+            flows->remove_copy_left_on_this_mac(left->space);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
         else if (flows)
