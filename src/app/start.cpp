@@ -242,7 +242,7 @@ private:
         else if (auto const* users = std::get_if<ask::ShowAppUsers>(&asked))
             f.show_app_users(users->app);
         else if (auto const* code = std::get_if<ask::OpenInvitation>(&asked))
-            f.open_invitation(code->code);
+            f.open_invitation_link(code->link.empty() ? code->code : code->link);
         else if (std::holds_alternative<ask::LookForWaitingInvitations>(asked))
             f.look_for_waiting_invitations();
         else if (std::holds_alternative<ask::OfferNext>(asked))
