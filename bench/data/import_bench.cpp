@@ -6,6 +6,7 @@
 #include "data/store/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -108,6 +109,44 @@ void ImportPreviewOfTheSameRows(benchmark::State& state) {
     }
 }
 BENCHMARK(ImportPreviewOfTheSameRows)->Unit(benchmark::kMillisecond);
+
+// A JSON list of rows as wide as a row may be (1,000 keys, a repeated key in each), read
+// into rows; beside nlohmann's reader building the same text into a value, the first
+// step of the import's own reading. The rows' keys are counted once each: the repeated key
+// keeps its last value without a search of the row.
+std::string const& wide_json_text() {
+    static std::string const text = [] {
+        std::string out = "[";
+        for (int r = 0; r < 2'000; ++r) {
+            out += r ? ",{" : "{";
+            for (int k = 0; k < 999; ++k) out += (k ? ",\"k" : "\"k") + std::to_string(k) + "\":" + std::to_string(r);
+            out += ",\"k0\":null}";
+        }
+        return out + "]";
+    }();
+    return text;
+}
+
+void ImportParseWideJsonRows(benchmark::State& state) {
+    auto const& text = wide_json_text();
+    for (auto _ : state) {
+        auto parsed = parse::parse_bytes("wide.json", text);
+        if (!parsed) state.SkipWithError(parsed.error().c_str());
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(ImportParseWideJsonRows)->Unit(benchmark::kMillisecond);
+
+void NlohmannReadsTheSameWideJson(benchmark::State& state) {
+    auto const& text = wide_json_text();
+    for (auto _ : state) {
+        auto value = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (value.is_discarded()) state.SkipWithError("the text didn't parse");
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(NlohmannReadsTheSameWideJson)->Unit(benchmark::kMillisecond);
 
 
 // The whole road of an import from the picked file to the store: reading and decoding the

@@ -3,6 +3,7 @@
 #include "agent/acp/session.h"
 #include "agent/claude/session.h"
 #include "agent/codex/session.h"
+#include "agent/wire.h"
 #include "core/overloaded.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -17,6 +18,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <csignal>
+#include <future>
 #include <pthread.h>
 #include <thread>
 
@@ -42,12 +44,23 @@ struct AgentHub::State {
     Options options;
     std::mutex mutex;  // guards cell only
     std::shared_ptr<PathCell> cell;
+    std::thread::id thread;  // the hub's, set before any task runs
 
     State(std::shared_ptr<net::io_context> io, Options options)
         : io(std::move(io)), work(this->io->get_executor()), options(std::move(options)) {}
     ~State() {
+        end_agents();
         work.reset();
         io->stop();
+    }
+    void end_agents() {
+        auto const limit = options.limits.term_wait;
+        auto ended = std::make_shared<std::promise<void>>();
+        auto done = ended->get_future();
+        net::co_spawn(io->get_executor(), wire::end_agents(limit),
+                      [ended](std::exception_ptr) { ended->set_value(); });
+        if (std::this_thread::get_id() != thread)
+            done.wait_for(limit + std::chrono::seconds(1));  // a hub thread that is stuck is not waited for
     }
     std::shared_ptr<PathCell> new_cell() {
         auto fresh = std::make_shared<PathCell>(io->get_executor());
@@ -100,6 +113,7 @@ Result<AgentHub, std::error_code> AgentHub::make(Options options) {
             io->run();
             io.reset();  // drops the tasks still pending, and with them their agents
         });
+        state->thread = thread.get_id();
         thread.detach();
     } catch (std::system_error const& error) {
         return tl::make_unexpected(error.code());
@@ -108,6 +122,8 @@ Result<AgentHub, std::error_code> AgentHub::make(Options options) {
 }
 
 net::any_io_executor AgentHub::executor() const { return m_state->io->get_executor(); }
+
+void AgentHub::end_agents() const { m_state->end_agents(); }
 
 std::shared_ptr<PathCell> AgentHub::search_path() const {
     std::scoped_lock lock(m_state->mutex);

@@ -4,8 +4,9 @@
 //
 // Lifetimes:
 // - the hub lives while any AgentHub copy lives (SessionHandles and pending starts hold
-//   one); when the last goes, the thread stops and drops every task still pending, and a
-//   dropped task drops its agent process, which kills the agent's group;
+//   one); when the last goes, it ends the agents still running as `end_agents` does, then
+//   the thread stops and drops every task still pending, and a dropped task drops its agent
+//   process, which kills the agent's group;
 // - a pending start: dropping it before it resolves abandons the start (its stop signal
 //   fires; the adapter kills whatever it spawned and replies nothing);
 // - a session: over on Stop, when every SessionHandle is gone, or when the agent ends;
@@ -127,6 +128,10 @@ public:
     std::shared_ptr<PathCell> search_path() const;
     void read_path_again() const;
     net::any_io_executor executor() const;
+    // Ends every agent still running, as tallowin quits: SIGTERM to each, a wait of at most
+    // the limits' `term_wait` for them, then SIGKILL to the groups of the rest. Blocks the
+    // caller until then; on the hub's own thread it only starts it.
+    void end_agents() const;
 
     struct State;
 

@@ -39,8 +39,7 @@ struct Limits {
     milliseconds version{10'000};   // "--version", and the sign-in question
     milliseconds tool{3'000};       // a tool's version
     milliseconds pictures{10'000};  // the protocol probe for pictures
-    milliseconds exit_wait{1'000};  // an agent's exit after its input closed
-    milliseconds term_wait{2'000};  // its exit after SIGTERM
+    milliseconds term_wait{2'000};  // an agent's exit after SIGTERM
 };
 
 struct SearchPath {

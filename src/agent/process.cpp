@@ -133,12 +133,18 @@ net::awaitable<bool> Child::exited(std::chrono::milliseconds limit) {
                             timer.async_wait(net::use_awaitable));
     if (winner.index() != 0)
         co_return false;
-    // The pidfd is readable once the child has exited; WNOWAIT leaves it unreaped, so its
-    // id (and its group's) cannot be taken by another process before the group is killed.
+    co_return has_exited();
+}
+
+bool Child::has_exited() const {
+    if (m_impl->reaped)
+        return true;
+    // WNOWAIT leaves the child unreaped, so its id (and its group's) cannot be taken by
+    // another process before the group is killed.
     siginfo_t info{};
     if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_impl->pidfd()), &info, WEXITED | WNOWAIT | WNOHANG) != 0)
-        co_return true;  // a failed watch counts as exited: there is nothing more to wait for
-    co_return info.si_pid != 0;
+        return true;  // a failed watch counts as exited: there is nothing more to wait for
+    return info.si_pid != 0;
 }
 
 net::awaitable<Status> Child::finished() {

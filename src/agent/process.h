@@ -61,6 +61,8 @@ public:
     int id() const;
     // Waits at most `limit` for the child to exit, without reaping it; true when it exited.
     net::awaitable<bool> exited(std::chrono::milliseconds limit);
+    // Whether it has exited by now, without waiting or reaping.
+    bool has_exited() const;
     // Waits for the exit without limit, then reaps; the status.
     net::awaitable<Status> finished();
     // Signals the whole group; nothing once the child was reaped.

@@ -3,11 +3,14 @@
 #include "core/utf8.h"
 
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
 #include <array>
 #include <csignal>
+#include <mutex>
+#include <vector>
 
 namespace zorv_agent::wire {
 
@@ -26,16 +29,78 @@ zorv_core::Result<AgentProcess::Started, std::error_code> AgentProcess::spawn(ne
         return tl::make_unexpected(spawned.error());
     if (!spawned->input || !spawned->output)
         return tl::make_unexpected(std::make_error_code(std::errc::broken_pipe));
-    return Started{AgentProcess(std::move(spawned->child)), Pipes{std::move(*spawned->input), std::move(*spawned->output)}};
+    return Started{AgentProcess(std::move(spawned->child), executor),
+                   Pipes{std::move(*spawned->input), std::move(*spawned->output)}};
+}
+
+namespace {
+
+// The agent processes started on one execution context, held weakly: an agent is running
+// while its session holds it.
+struct Running final : net::execution_context::service {
+    static inline net::execution_context::id id;
+    explicit Running(net::execution_context& context) : net::execution_context::service(context) {}
+    void shutdown() override {}
+
+    std::mutex mutex;
+    std::vector<std::weak_ptr<process::Child>> children;
+
+    void add(std::shared_ptr<process::Child> const& child) {
+        std::scoped_lock lock(mutex);
+        std::erase_if(children, [](auto const& held) { return held.expired(); });
+        children.push_back(child);
+    }
+    // The children still held that have not exited, kept only as long as the caller holds
+    // the list (never across a wait, or a session could not let go of its agent).
+    std::vector<std::shared_ptr<process::Child>> running() {
+        std::scoped_lock lock(mutex);
+        std::vector<std::shared_ptr<process::Child>> found;
+        for (auto const& held : children)
+            if (auto child = held.lock(); child && !child->has_exited())
+                found.push_back(std::move(child));
+        return found;
+    }
+};
+
+Running& running_on(net::any_io_executor const& executor) {
+    return net::use_service<Running>(net::query(executor, net::execution::context));
+}
+
+}
+
+AgentProcess::AgentProcess(process::Child child, net::any_io_executor const& executor)
+    : m_child(std::make_shared<process::Child>(std::move(child))) {
+    running_on(executor).add(m_child);
+}
+
+void AgentProcess::terminate() {
+    if (m_terminated || m_child->has_exited())
+        return;
+    m_terminated = true;
+    m_child->signal_group(SIGTERM);
 }
 
 net::awaitable<void> AgentProcess::shut_down(AgentProcess&& given, launch::Limits limits) {
     AgentProcess process = std::move(given);
-    if (!co_await process.m_child.exited(limits.exit_wait)) {
-        process.m_child.signal_group(SIGTERM);
-        co_await process.m_child.exited(limits.term_wait);
-    }
+    process.terminate();
+    co_await process.m_child->exited(limits.term_wait);
     // Dropping the process sends SIGKILL to the group, whether the agent exited or not.
+}
+
+net::awaitable<void> end_agents(std::chrono::milliseconds limit) {
+    auto executor = co_await net::this_coro::executor;
+    auto& running = running_on(executor);
+    for (auto const& child : running.running())
+        child->signal_group(SIGTERM);
+    auto const until = std::chrono::steady_clock::now() + limit;
+    net::steady_timer timer(executor);
+    while (std::chrono::steady_clock::now() < until && !running.running().empty()) {
+        timer.expires_after(std::chrono::milliseconds(20));
+        boost::system::error_code ec;
+        co_await timer.async_wait(net::redirect_error(net::use_awaitable, ec));
+    }
+    for (auto const& child : running.running())
+        child->signal_group(SIGKILL);
 }
 
 Wire::Wire(Pipes pipes) : m_input(std::move(pipes.input)), m_output(std::move(pipes.output)) {}

@@ -1,9 +1,12 @@
 // wire: a running agent and the line wire to it.
 //
 // AgentProcess is the agent's child process (its own group); dropping it kills the group at
-// once. `shut_down` is the graceful end, after the Wire (and so the agent's input) is gone:
-// wait for the exit (1 s), SIGTERM to the group, wait (2 s), then SIGKILL to the group and
-// the child in every case, which also ends what the agent left running in its group.
+// once. The graceful end is `terminate` (SIGTERM to the group) before the Wire, and so the
+// agent's input, is gone, then `shut_down`: wait for the exit (2 s), then SIGKILL to the
+// group and the child in every case, which also ends what the agent left running in its
+// group. An agent starts commands in sessions of their own, beyond its group's reach; the
+// SIGTERM lets it end them itself (at the end of its input alone it may leave them running).
+// `end_agents` does the same for every agent still running, when tallowin quits.
 //
 // Wire carries one JSON value per line. Reading keeps its buffer in the Wire, so a read
 // that is cancelled (a select that another source won) loses nothing:
@@ -20,6 +23,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -43,16 +48,26 @@ public:
                                                              std::filesystem::path const& folder, launch::SearchPath const& path,
                                                              std::vector<std::string> const& extra = {});
 
-    int id() const { return m_child.id(); }
+    int id() const { return m_child->id(); }
+    // SIGTERM to the group once, unless the agent has exited.
+    void terminate();
     // Never fails; consumes the process (taken when the awaitable starts, so the caller
-    // keeps it until then).
+    // keeps it until then). Terminates it first when `terminate` was not called.
     static net::awaitable<void> shut_down(AgentProcess&& process, launch::Limits limits);
 
-    explicit AgentProcess(process::Child child) : m_child(std::move(child)) {}
+    // Takes charge of the child, and counts it among the agents running on `executor`'s
+    // context for `end_agents`.
+    AgentProcess(process::Child child, net::any_io_executor const& executor);
 
 private:
-    process::Child m_child;
+    std::shared_ptr<process::Child> m_child;  // the count of running agents sees it weakly
+    bool m_terminated = false;
 };
+
+// Ends every agent process started on this coroutine's execution context and still held:
+// SIGTERM to each group, a wait of at most `limit` for them all to exit, then SIGKILL to
+// the groups of those still running. The sessions holding them see their output end.
+net::awaitable<void> end_agents(std::chrono::milliseconds limit);
 
 struct AgentProcess::Started {
     AgentProcess process;

@@ -130,6 +130,8 @@ public:
             apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
         else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
             remove_app(*removal);
+        else if (auto const* left = chrome_ask<shell::chrome::RemoveCopyLeft>(asked); left && flows)
+            flows->remove_copy_left_on_this_mac(left->space);
         else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
             shell::chrome::answer(chrome->what, m_live, *m_shell);
         else if (flows)
@@ -240,7 +242,7 @@ private:
         else if (auto const* users = std::get_if<ask::ShowAppUsers>(&asked))
             f.show_app_users(users->app);
         else if (auto const* code = std::get_if<ask::OpenInvitation>(&asked))
-            f.open_invitation(code->code);
+            f.open_invitation_link(code->link.empty() ? code->code : code->link);
         else if (std::holds_alternative<ask::LookForWaitingInvitations>(asked))
             f.look_for_waiting_invitations();
         else if (std::holds_alternative<ask::OfferNext>(asked))
@@ -490,11 +492,14 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     });
     if (opening.computer.updates)
         follow_updates(*program, weak, opening.computer.updates);
-    // Quitting ends the live presence in every open space (at most a second) and waits for
+    // Quitting ends the live presence in every open space (at most a second) and the coding
+    // agents still running, with what they started (at most two seconds more), and waits for
     // nothing else.
     program->quitting = opening.app->on_quit([weak](gui::App&) {
-        if (auto alive = weak.lock(); alive && alive->live)
+        if (auto alive = weak.lock(); alive && alive->live) {
             alive->live->host()->leave();
+            alive->live->agents().end_agents();
+        }
     });
     return RootView{[program](gui::Window& window, gui::App& app) {
                         program->outside->window = &window;

@@ -24,7 +24,6 @@ namespace agent = zorv_agent;
 
 inline agent::hub::AgentHub make_hub() {
     agent::hub::Options options;
-    options.limits.exit_wait = std::chrono::milliseconds(300);
     options.limits.term_wait = std::chrono::milliseconds(300);
     options.learn = [](agent::launch::Limits const&) -> boost::asio::awaitable<agent::launch::SearchPath> {
         co_return agent::launch::SearchPath::merge(std::nullopt, std::nullopt, std::string("/usr/bin:/bin"));

@@ -11,6 +11,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
+#include <csignal>
 #include <set>
 
 namespace {
@@ -114,6 +115,44 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
     for (int i = 0; i < 300 && !gone(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(gone());
+}
+
+// An agent runs commands in sessions of their own, out of its group's reach. Stop, quitting
+// with the sessions still held, and dropping the last hub each give it SIGTERM, on which it
+// ends them.
+TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
+    enum class Way { Stop, Quit, DropTheHub };
+    for (auto way : {Way::Stop, Way::Quit, Way::DropTheHub}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        auto log = fresh_log("hub-command");
+        std::filesystem::remove(log + ".command");
+        int pid = 0, command = 0;
+        {
+            auto hub = make_hub();
+            auto started = hub.start(start_in(fresh_folder("hub-command-folder"),
+                                              fake("Claude Code", "fake_claude.py", log, {{"FAKE_COMMAND", "600"}}),
+                                              AgentKind::ClaudeCode))
+                               .wait_for(10s);
+            ASSERT_TRUE(started && *started);
+            auto session = std::move(**started);
+            pid = std::atoi(read_file(log + ".pid").c_str());
+            command = std::atoi(read_file(log + ".command").c_str());
+            ASSERT_GT(command, 0);
+            if (way == Way::Stop) {
+                session.handle.stop();
+                EXPECT_TRUE(closes(session.events));
+            } else if (way == Way::Quit) {
+                hub.end_agents();
+                EXPECT_FALSE(process_lingers(pid));
+                EXPECT_TRUE(closes(session.events)) << "the session sees its agent end";
+            }
+        }
+        EXPECT_FALSE(process_lingers(pid));
+        bool const lingers = process_lingers(command, true);
+        EXPECT_FALSE(lingers);
+        if (lingers)
+            ::kill(command, SIGKILL);
+    }
 }
 
 TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {

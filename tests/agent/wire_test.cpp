@@ -65,6 +65,8 @@ TEST(Wire, SendWritesOneCompactLineInMemberOrder) {
         Json value{{"z", 1}, {"a", "é \"q\""}, {"m", {{"k", nullptr}}}};
         auto failed = run(io, wire.send(value));
         EXPECT_FALSE(failed);
+        for (int i = 0; i < 300 && read_file(out).empty(); ++i)  // before shutting down terminates it
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     run(io, wire::AgentProcess::shut_down(std::move(exit_watch), launch::Limits{}));
     EXPECT_EQ(read_file(out), "{\"z\":1,\"a\":\"é \\\"q\\\"\",\"m\":{\"k\":null}}\n");
@@ -100,6 +102,13 @@ struct ShutDown {
     int grandchild = 0;
 };
 
+// Whether the process is a zombie: it exited and nobody reaped it yet.
+bool is_zombie(int pid) {
+    auto const text = read_file("/proc/" + std::to_string(pid) + "/stat");
+    auto const close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
 ShutDown shut_down_agent(std::string const& name, std::string const& mode, launch::Limits limits) {
     net::io_context io;
     ShutDown result;
@@ -117,21 +126,32 @@ ShutDown shut_down_agent(std::string const& name, std::string const& mode, launc
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         result.grandchild = std::atoi(read_file(result.log + ".child").c_str());
     }
+    if (mode == "exit 0")  // shut down once it has ended
+        for (int i = 0; i < 300 && !is_zombie(result.pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     run(io, wire::AgentProcess::shut_down(std::move(spawned->process), limits));
     return result;
 }
 
-TEST(AgentProcess, AgentThatEndsWithItsInputGetsNoTerm) {
-    auto result = shut_down_agent("quits", "cat > /dev/null", launch::Limits{});
+TEST(AgentProcess, AgentThatHasEndedGetsNoTerm) {
+    auto result = shut_down_agent("quits", "exit 0", launch::Limits{});
     EXPECT_EQ(read_file(result.log), "");
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));
     // Its group still gets SIGKILL, so what it left running ends too.
     EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
 }
 
+// A running agent gets SIGTERM at once: the end of its input alone may leave running what
+// it started outside its group.
+TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
+    auto result = shut_down_agent("running", "sleep 5", launch::Limits{});
+    EXPECT_FALSE(zorv_test::process_lingers(result.pid));
+    EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    EXPECT_NE(read_file(result.log).find("TERM"), std::string::npos);
+}
+
 TEST(AgentProcess, AgentIgnoringItsInputAndTermIsKilled) {
     launch::Limits limits;
-    limits.exit_wait = std::chrono::milliseconds(100);
     limits.term_wait = std::chrono::milliseconds(100);
     auto result = shut_down_agent("stays", "while :; do sleep 0.02; done", limits);
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));

@@ -602,6 +602,85 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     }
 }
 
+// Grace was removed from Team and keeps its copy here. A new invitation to it offers the
+// join again, instead of opening the copy that is no member; a link naming another cloud is
+// said to, and its code is sent nowhere.
+TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoin) {
+    namespace flows = zorv_mac::flows;
+    using zorv_mac::shell::FieldId;
+    using zorv_mac::shell::field_event::Submitted;
+    Root ada_root("again-ada", cloud->address);
+    RootWindow ada(ada_root);
+    ada.shell->on_field(FieldId::SignInName, Submitted{"Ada"});
+    ada.settle();
+    ASSERT_TRUE(ada.signed_in());
+    ada.flows->make_cloud_space("Team", "T", "green");
+    ada.settle();
+    auto invite = [&]() -> std::string {
+        ada.flows->invite_to("team");
+        ada.flows->make_invitation("team");
+        ada.settle();
+        auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
+        return made ? made->invitation.link : "";
+    };
+    auto const first = invite();
+    ASSERT_NE(first, "");
+
+    Root grace_root("again-grace", cloud->address);
+    RootWindow grace(grace_root);
+    grace.shell->on_field(FieldId::SignInName, Submitted{"Grace"});
+    grace.settle();
+    ASSERT_TRUE(grace.signed_in());
+    auto offered = [&](std::string const& link) {
+        grace.shell->on_field(FieldId::InvitationLink, Submitted{link});
+        grace.settle();
+        return std::holds_alternative<flows::join::Offered>(grace.flows->join);
+    };
+    ASSERT_TRUE(offered(first));
+    grace.flows->accept_offer();
+    grace.settle();
+    ASSERT_EQ(grace.shell->nav.space, "team");
+
+    auto members = ada_root.finish(ada_root.state->cloud_space_members("team"));
+    ASSERT_TRUE(members) << trouble_of(members);
+    auto grace_member = std::find_if(members->begin(), members->end(), [](auto const& m) { return m.name == "Grace"; });
+    ASSERT_NE(grace_member, members->end());
+    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_member->id)));
+    // Grace's copy opens again, as after a restart, and learns it isn't a member any more.
+    grace_root.state->host()->close_space("team");
+    auto reach_is = [&](live::workspace::SpaceReach reach) {
+        for (int i = 0; i < 1000; ++i) {
+            zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
+            grace.settle();
+            if (auto const* entry = grace.shell->data.workspace.find("team"); entry && entry->reach == reach)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(reach_is(live::workspace::SpaceReach::NotAMember));
+
+    auto const again = invite();
+    ASSERT_EQ(again.rfind(cloud->address + "/", 0), 0u) << again;
+    auto const elsewhere = "http://127.0.0.1:9" + again.substr(cloud->address.size());
+    std::string const said = "That invitation names another cloud, at http://127.0.0.1:9, not the one tallowin uses "
+                             "here, so its code wasn't sent anywhere.";
+    EXPECT_FALSE(offered(elsewhere));
+    EXPECT_EQ(grace.flows->shelf.join_trouble, said);
+    EXPECT_FALSE(grace.shell->overlay) << "nothing was looked up";
+    grace.flows->open_invitation_link(elsewhere);  // as a link opened with the program
+    ASSERT_TRUE(std::holds_alternative<flows::join::Failed>(grace.flows->join));
+    EXPECT_EQ(std::get<flows::join::Failed>(grace.flows->join).sentence, said);
+    grace.flows->decline_offer();
+
+    ASSERT_TRUE(offered(again)) << "the copy here is no member: the join is offered";
+    EXPECT_EQ(std::get<flows::join::Offered>(grace.flows->join).offer.space.name, "Team");
+    grace.flows->accept_offer();
+    grace.settle();
+    EXPECT_EQ(grace.shell->nav.space, "team") << "the kept copy opens, a member again";
+    EXPECT_TRUE(reach_is(live::workspace::SpaceReach::There));
+}
+
 // A space moved to the cloud while one of its apps runs in the window: the screen that read
 // the store on this computer goes with the move, so the app starts again over the cloud
 // link when it is next shown, with its rows, instead of staying on the closed store.

@@ -18,7 +18,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace zorv_mac::start {
 namespace {
@@ -40,37 +42,44 @@ bool names_space(std::vector<gui::Menu> const& menus, std::string const& name) {
     return false;
 }
 
-// The keys after signing in reach the window's root though the focused sign-in field is
-// gone with its screen.
-TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
-    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
-        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
-    zorv_test::TempRoot folder("shell-end-to-end");
-    std::filesystem::create_directories(folder.path / "cloud");
-    zorv_test::DevCloud cloud(folder.path / "cloud");
-    ASSERT_FALSE(cloud.address.empty()) << "tallowin-devcloud didn't start";
-    // The cloud address a new data root starts with, as `scripts/run` hands it over.
-    ::setenv("ZORV_CLOUD", cloud.address.c_str(), 1);
-    struct Unset {
-        ~Unset() { ::unsetenv("ZORV_CLOUD"); }
-    } unset;
-
+// The shipped window over a new data root whose cloud is a local cloud service of its own.
+struct Shipped {
+    zorv_test::TempRoot folder;
+    std::optional<zorv_test::DevCloud> cloud;
     gui::headless::Host host;
-    ASSERT_TRUE(zorv_ui::start::install(host.app()));
-    host.app().keymap().bind_all(keys::key_bindings());
     Opening opening;
-    opening.app = &host.app();
-    opening.root = folder.path / "root";
-    opening.executable = "/nonexistent/tallowin";
-    opening.computer.facts.computer_name = "Studio";
-    opening.computer.facts.full_name = "Ada Lovelace";
-    opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
-    opening.computer.mcp_secrets = std::make_shared<secrets::Memory>();
-    auto root = shell_root(opening);
-    ASSERT_TRUE(root) << root.error().to_string();
-    auto window = host.open({1280, 800}, root->render);
-    // Work on the blocking pool comes back to the window's loop; wait for what it shows.
-    auto shows = [&](std::string const& id) {
+    std::unique_ptr<gui::headless::TestWindow> window;
+
+    explicit Shipped(std::string const& name) : folder(name) {
+        std::filesystem::create_directories(folder.path / "cloud");
+        cloud.emplace(folder.path / "cloud");
+    }
+    ~Shipped() { ::unsetenv("ZORV_CLOUD"); }
+
+    // Empty when it opened.
+    std::string open() {
+        if (cloud->address.empty())
+            return "tallowin-devcloud didn't start";
+        // The cloud address a new data root starts with, as `scripts/run` hands it over.
+        ::setenv("ZORV_CLOUD", cloud->address.c_str(), 1);
+        if (!zorv_ui::start::install(host.app()))
+            return "the interface didn't start";
+        host.app().keymap().bind_all(keys::key_bindings());
+        opening.app = &host.app();
+        opening.root = folder.path / "root";
+        opening.executable = "/nonexistent/tallowin";
+        opening.computer.facts.computer_name = "Studio";
+        opening.computer.facts.full_name = "Ada Lovelace";
+        opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
+        opening.computer.mcp_secrets = std::make_shared<secrets::Memory>();
+        auto root = shell_root(opening);
+        if (!root)
+            return root.error().to_string();
+        window = host.open({1280, 800}, root->render);
+        return {};
+    }
+    // Work on the blocking pool comes back to the window's loop; waits for what it shows.
+    bool shows(std::string const& id) {
         for (int i = 0; i < 1500; ++i) {
             window->window().refresh();
             window->run_until_idle();
@@ -79,12 +88,27 @@ TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
-    };
-    auto click = [&](std::string const& id) {
+    }
+    void click(std::string const& id, gui::MouseButton button = gui::MouseButton::Left) {
         auto b = window->bounds(id).value();
-        window->click({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2});
+        window->click({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}, button);
         window->run_until_idle();
-    };
+    }
+};
+
+// The keys after signing in reach the window's root though the focused sign-in field is
+// gone with its screen.
+TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
+    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
+        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
+    Shipped shipped("shell-end-to-end");
+    auto const opened = shipped.open();
+    ASSERT_EQ(opened, "");
+    auto& host = shipped.host;
+    auto& opening = shipped.opening;
+    auto& window = shipped.window;
+    auto shows = [&](std::string const& id) { return shipped.shows(id); };
+    auto click = [&](std::string const& id) { shipped.click(id); };
 
     // A new data root is signed out: the sign-in screen, with the name field for this cloud.
     ASSERT_TRUE(shows("sign-in-name"));
@@ -145,6 +169,75 @@ TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
     ASSERT_TRUE(shows("rail"));
     EXPECT_FALSE(ticks_space(host.app().global<gui::MenuBar>().menus, "Garden"));
     EXPECT_TRUE(ticks_space(host.app().global<gui::MenuBar>().menus, "Personal")) << "Personal is open";
+}
+
+// A space moved to the cloud leaves its old copy on this computer; the carry sheet's button
+// and the space menu's entry each move it to the Trash.
+TEST(ShellEndToEnd, TheCopyAMoveLeftGoesToTheTrashFromTheSheetAndFromTheMenu) {
+    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
+        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
+    std::vector<std::filesystem::path> trashed;
+    Shipped shipped("shell-copy-left");
+    auto const bin = shipped.folder.path / "trash";
+    shipped.opening.computer.trash = [&](std::filesystem::path const& path) -> zorv_core::Result<void> {
+        trashed.push_back(path);
+        std::filesystem::create_directories(bin);
+        std::filesystem::rename(path, bin / std::to_string(trashed.size()));
+        return {};
+    };
+    ASSERT_EQ(shipped.open(), "");
+    ASSERT_TRUE(shipped.shows("sign-in-name"));
+    shipped.click("sign-in-name");
+    shipped.window->key("ctrl-a");
+    shipped.window->type("Ada");
+    shipped.window->key("enter");
+    ASSERT_TRUE(shipped.shows("welcome-composer"));
+    shipped.window->key("ctrl-,");
+    ASSERT_TRUE(shipped.shows("settings-page"));
+    shipped.window->key("escape");
+    ASSERT_TRUE(shipped.shows("rail"));
+
+    auto const left = [&](std::string const& id) { return shipped.opening.root / "spaces" / id / "left-on-this-mac"; };
+    // Makes the space and moves it to the cloud; the sheet then shows the move done.
+    auto moved = [&](std::string const& name, std::string const& id) {
+        shipped.window->key("shift-ctrl-n");
+        EXPECT_TRUE(shipped.shows("space-sheet"));
+        shipped.window->type(name);
+        shipped.window->key("enter");
+        EXPECT_TRUE(shipped.shows("space-" + id));
+        shipped.click("space-" + id, gui::MouseButton::Right);
+        EXPECT_TRUE(shipped.shows("menu-move-space"));
+        shipped.click("menu-move-space");
+        EXPECT_TRUE(shipped.shows("carry-go"));
+        shipped.click("carry-go");
+        EXPECT_TRUE(shipped.shows("carry-done")) << "the move ends";
+        return std::filesystem::is_directory(left(id));
+    };
+
+    ASSERT_TRUE(moved("Garden", "garden"));
+    ASSERT_TRUE(shipped.shows("carry-remove-left-copy"));
+    // Pressed by its own handler: a pointer click at the button's centre doesn't reach it
+    // in the headless window.
+    ASSERT_TRUE(shipped.window->click_element("carry-remove-left-copy"));
+    shipped.window->run_until_idle();
+    EXPECT_EQ(trashed, std::vector<std::filesystem::path>{left("garden")});
+    EXPECT_FALSE(std::filesystem::exists(left("garden")));
+    EXPECT_FALSE(shipped.window->bounds("carry-done")) << "the sheet closes";
+
+    ASSERT_TRUE(moved("Orchard", "orchard"));
+    shipped.click("carry-done");
+    shipped.click("space-orchard", gui::MouseButton::Right);
+    ASSERT_TRUE(shipped.shows("menu-remove-copy-left"));
+    shipped.click("menu-remove-copy-left");
+    for (int i = 0; i < 500 && trashed.size() < 2; ++i) {
+        shipped.window->run_until_idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(trashed, (std::vector<std::filesystem::path>{left("garden"), left("orchard")}));
+    EXPECT_FALSE(std::filesystem::exists(left("orchard")));
+    shipped.click("space-orchard", gui::MouseButton::Right);
+    ASSERT_TRUE(shipped.shows("space-menu"));
+    EXPECT_FALSE(shipped.window->bounds("menu-remove-copy-left")) << "nothing is left to remove";
 }
 
 }

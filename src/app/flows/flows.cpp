@@ -505,6 +505,11 @@ void Flows::join_with_code() {
         m_window.redraw();
         return;
     }
+    if (auto elsewhere = another_cloud(text, m_window.data().settings.cloud.address)) {
+        shelf.join_trouble = std::move(*elsewhere);
+        m_window.redraw();
+        return;
+    }
     shelf.join_trouble.reset();
     m_window.set_field(Field::JoinLink, "");
     open_invitation(*code);
@@ -515,6 +520,27 @@ void Flows::open_invitation(std::string const& code) {
     if (std::holds_alternative<si::Account>(m_window.data().settings.cloud.signed_in))
         find_invitation();
     m_window.redraw();
+}
+
+void Flows::open_invitation_link(std::string const& link) {
+    if (auto elsewhere = another_cloud(link, m_window.data().settings.cloud.address)) {
+        join = join::Failed{std::move(*elsewhere)};
+        m_window.overlay() = ov::Join{};
+        m_window.redraw();
+        return;
+    }
+    if (auto code = zorv_host::cloud::invitation_code_in(link))
+        open_invitation(*code);
+}
+
+std::optional<std::string> Flows::member_copy(std::string const& cloud_id) {
+    auto here = m_ops.space_from_cloud(cloud_id);
+    if (!here)
+        return std::nullopt;
+    auto const* entry = m_window.data().workspace.find(*here);
+    if (entry && entry->reach == live::workspace::SpaceReach::NotAMember)
+        return std::nullopt;
+    return here;
 }
 
 void Flows::find_invitation() {
@@ -529,7 +555,7 @@ void Flows::find_invitation() {
         if (!sheet<ov::Join>(f.m_window.overlay()) || f.m_lookups != number)
             return;
         if (found) {
-            if (auto here = f.m_ops.space_from_cloud(found->space.id)) {
+            if (auto here = f.member_copy(found->space.id)) {
                 f.m_window.overlay().reset();
                 f.m_window.open_space(*here);
             } else {
@@ -552,7 +578,7 @@ void Flows::look_for_waiting_invitations() {
         if (waiting) {
             std::vector<cloud::Offered> kept;
             for (auto& offer : *waiting)
-                if (!f.m_ops.space_from_cloud(offer.space.id))
+                if (!f.member_copy(offer.space.id))
                     kept.push_back(std::move(offer));
             f.waiting_offers = std::move(kept);
             auto& slot = f.m_window.overlay();

@@ -189,6 +189,9 @@ public:
     void copy_link();
     void join_with_code();
     void open_invitation(std::string const& code);
+    // A link opened with the program: a link to another cloud is said to be one in the join
+    // sheet, and its code goes nowhere; any other is opened by its code.
+    void open_invitation_link(std::string const& link);
     void find_invitation();
     void look_for_waiting_invitations();
     void offer_next();
@@ -247,6 +250,9 @@ private:
     void after_cloud_mcp_op(std::string const& client, live::mcp_model::Next next);
     void clear_cloud_mcp();
     void failed(char const* phrase, cloud::Problem const& problem);
+    // The space here that holds the cloud space as a member; none when none does, also when
+    // the copy kept here is no longer a member, who may then join again.
+    std::optional<std::string> member_copy(std::string const& cloud_id);
     void session_kept(cloud::Account const& account);
     void apply_carry(std::string const& space, std::string const& name, shell::CarryKind kind, std::string notice_ok,
                      std::optional<std::string> failure);

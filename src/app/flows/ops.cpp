@@ -144,8 +144,7 @@ zorv_core::Result<void> LiveOps::keep_brought_space(live::Live::Brought const& b
 }
 
 std::optional<std::filesystem::path> LiveOps::copy_left_on_this_mac(std::string const& space) {
-    (void)space;
-    return std::nullopt;  // the host keeps no record of a copy left by a move yet
+    return m_live.copy_left_on_this_mac(space);
 }
 
 zorv_core::Result<void> LiveOps::trash(std::filesystem::path const& path) {

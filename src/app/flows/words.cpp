@@ -136,4 +136,37 @@ bool logged(live::cloud::Problem const& problem) {
     return problem.kind == live::cloud::Problem::Kind::Refused || problem.kind == live::cloud::Problem::Kind::Failed;
 }
 
+namespace {
+
+// "scheme://host:port" of an http or https address, in lower case, without what follows
+// the host and without a default port; none for any other text.
+std::optional<std::string> origin_of(std::string_view address) {
+    auto const text = trimmed(address);
+    auto const scheme_end = text.find("://");
+    if (scheme_end == std::string::npos)
+        return std::nullopt;
+    std::string origin;
+    for (char c : text.substr(0, text.find_first_of("/?#", scheme_end + 3)))
+        origin += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    auto const scheme = origin.substr(0, scheme_end);
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    if (auto const at = origin.rfind('@'); at != std::string::npos && at > scheme_end)
+        origin.erase(scheme_end + 3, at - scheme_end - 2);  // a user name is no part of the cloud
+    auto const default_port = scheme == "http" ? std::string_view(":80") : std::string_view(":443");
+    if (origin.size() > default_port.size() && origin.ends_with(default_port))
+        origin.resize(origin.size() - default_port.size());
+    return origin;
+}
+
+}
+
+std::optional<std::string> another_cloud(std::string_view link, std::string_view address) {
+    auto const named = origin_of(link);
+    if (!named || named == origin_of(address))
+        return std::nullopt;
+    return "That invitation names another cloud, at " + *named +
+           ", not the one tallowin uses here, so its code wasn't sent anywhere.";
+}
+
 }

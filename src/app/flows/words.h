@@ -42,4 +42,9 @@ std::string cloud_mcp_trouble(live::cloud::Problem const& problem, McpOp op);
 // Whether a problem carries a text of its own that is logged (Refused and Failed).
 bool logged(live::cloud::Problem const& problem);
 
+// The sentence for an invitation link whose http or https address is another cloud than
+// the one at `address`; none for a link of this cloud, of tallowin's own scheme, or a code
+// alone. Addresses are compared by scheme, host and port, a default port left out.
+std::optional<std::string> another_cloud(std::string_view link, std::string_view address);
+
 }

@@ -18,6 +18,7 @@
 #include "host/cloud/access.h"
 #include "host/cloud/data_calls.h"
 #include "host/cloud/link.h"
+#include "host/cloud/moving.h"
 #include "host/cloud/views.h"
 #include "host/export/import_prepared.h"
 #include "host/export/preview_export.h"
@@ -1300,6 +1301,10 @@ Task<cloud::Answer<cloud::SentToSupport>> Live::send_to_support(std::string cons
         auto sender = std::move(progress);
         return client->send_to_support(*host, space_id, progress_of(sender));
     });
+}
+
+std::optional<fs::path> Live::copy_left_on_this_mac(std::string const& space) const {
+    return zorv_host::cloud::copy_left_on_this_mac(*m_host, space);
 }
 
 Result<void> Live::keep_brought_space(Brought const& brought) {

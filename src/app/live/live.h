@@ -388,6 +388,9 @@ public:
     Task<cloud::Answer<bool>> move_to_cloud(std::string const& space, ProgressSender progress);
     Task<cloud::Answer<Brought>> bring_to_this_mac(std::string const& space, ProgressSender progress);
     Task<cloud::Answer<cloud::SentToSupport>> send_to_support(std::string const& space, ProgressSender progress);
+    // The folder of store files a move to the cloud left on this computer, none when the
+    // space was never moved or the person removed it.
+    std::optional<std::filesystem::path> copy_left_on_this_mac(std::string const& space) const;
 
     // Window data.
     zorv_core::Result<ShellData> data();

@@ -46,7 +46,11 @@ struct ShowActivityLog { std::string space; bool operator==(ShowActivityLog cons
 struct ShowImport { std::string space; bool operator==(ShowImport const&) const = default; };
 struct ShowAppUsers { std::string app; bool operator==(ShowAppUsers const&) const = default; };
 struct ShowWhatsNew { bool operator==(ShowWhatsNew const&) const = default; };
-struct OpenInvitation { std::string code; bool operator==(OpenInvitation const&) const = default; };
+// The code of an invitation, and the link it came in (empty for a code alone).
+struct OpenInvitation {
+    std::string code, link;
+    bool operator==(OpenInvitation const&) const = default;
+};
 struct LookForWaitingInvitations { bool operator==(LookForWaitingInvitations const&) const = default; };
 struct OfferNext { bool operator==(OfferNext const&) const = default; };
 struct RenameApp { std::string space, app, name; bool operator==(RenameApp const&) const = default; };

@@ -648,7 +648,7 @@ bool Shell::act(wa::OpenLinks const& action) {
     auto request = links::read_request(action.links, code_of);
     if (auto const* opened = std::get_if<links::OpenInvitation>(&request)) {
         if (auto code = code_of(opened->link))
-            tell(ask::OpenInvitation{*code});
+            tell(ask::OpenInvitation{*code, opened->link});
     } else if (std::holds_alternative<links::ShowWaitingInvitations>(request)) {
         tell(ask::LookForWaitingInvitations{});
     }
