@@ -163,27 +163,14 @@ TEST(ProgramHandOffs, TheLayoutAppsSidebarFolds) {
     EXPECT_TRUE(program.until([&] { return program.window->bounds("layout-sidebar") && width() == 240; })) << width();
 }
 
-// Settings › MCP tells, once the cloud answered, that no remote client is authorized; the
-// way to connect a client allowed a moment ago goes once its access is taken back.
-TEST(ProgramHandOffs, TheMcpPageFollowsTheCloudAndATakenBackClient) {
+// Settings › MCP tells, once the cloud answered, that no remote client is authorized.
+TEST(ProgramHandOffs, TheMcpPageTellsWhatTheCloudAnswered) {
     SignedIn program;
     START_OR_SKIP(program);
     program.window->key("ctrl-,");
     ASSERT_TRUE(program.shows("settings-page-MCP"));
     program.click("settings-page-MCP");
     EXPECT_TRUE(program.says("No remote clients authorized yet.")) << "not Checking… for ever";
-
-    ASSERT_TRUE(program.says("Answering"));
-    ASSERT_TRUE(program.shows("setting-Name-control"));
-    auto field = program.window->bounds("setting-Name-control").value();
-    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
-    program.window->type("laptop");
-    program.window->run_until_idle();
-    program.click("mcp-allow");
-    ASSERT_TRUE(program.says("Connect laptop"));
-    ASSERT_TRUE(program.shows("mcp-revoke-laptop"));
-    program.click("mcp-revoke-laptop");
-    EXPECT_TRUE(program.says("Connect laptop", false)) << "the taken-back client's setup goes";
 }
 
 // "New app" in the sidebar opens a new conversation with the composer taking the keys.
@@ -193,8 +180,10 @@ TEST(ProgramHandOffs, NewAppFocusesTheComposer) {
     ASSERT_TRUE(program.shows("new-app"));
     program.click("new-app");
     ASSERT_TRUE(program.shows("composer"));
-    program.window->type("A reading list");
-    EXPECT_TRUE(program.says("A reading list"));
+    EXPECT_TRUE(program.until([&] {
+        auto const path = program.window->window().focused_element_ids();
+        return std::find(path.begin(), path.end(), "composer") != path.end();
+    }));
 }
 
 

@@ -412,11 +412,11 @@ TEST(ShellChat, TheComposerAsksAboutTheAppChatIsAimedAt) {
     Chat chat;
     gui::headless::Host host;
     auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return render(chat.shell, w, app); });
+    // The placeholder the composer field paints while it is empty.
     auto shows = [&](std::string const& text) {
         window->window().refresh();
         window->run_until_idle();
-        auto const texts = window->window().texts();
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
+        return chat.shell.entities && (*chat.shell.entities)[FieldId::Composer].read().placeholder == text;
     };
     EXPECT_TRUE(chat_fields::answer(chat.shell, chrome::AskAbout{"todo"}));
     EXPECT_TRUE(shows("What should change in The todo?"));
