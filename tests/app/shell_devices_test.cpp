@@ -187,15 +187,20 @@ struct Quiet final : Outside {
     void ask(Ask) override {}
 };
 
-TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
-    Quiet outside;
+// A signed-in window on its one space, "home".
+Start signed_in_home() {
     Start start;
     live::workspace::Space home;
     home.id = "home";
     start.data.workspace.spaces = {home};
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     start.space = "home";
-    Shell shell(std::move(start), outside);
+    return start;
+}
+
+TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
+    Quiet outside;
+    Shell shell(signed_in_home(), outside);
     int gone = 0;
     shell.device_sheet_gone = [&] { ++gone; };
     overlay::DevicePermission sheet{"home", "notes", shell::Device::Camera};
@@ -215,13 +220,7 @@ TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
 TEST(ShellDevices, LeavingTheSheetByNavigationRefusesItsQuestion) {
     Questions q;
     Quiet outside;
-    Start start;
-    live::workspace::Space home;
-    home.id = "home";
-    start.data.workspace.spaces = {home};
-    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
-    start.space = "home";
-    Shell shell(std::move(start), outside);
+    Shell shell(signed_in_home(), outside);
     devices::DeviceAccess::Around around;
     around.captures = q.root.path / "captures";
     around.notices = q.notices;
