@@ -7,6 +7,7 @@
 #include "app/chat_loop/record.h"
 #include "app/live/live.h"
 #include "app/screens/transcript.h"
+#include "app/screens/words.h"
 #include "app/secrets/memory.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
@@ -344,6 +345,45 @@ TEST(ChatRoad, AnAppsOwnUndoTakesBackTheTurnThatMadeIt) {
     EXPECT_FALSE(fs::exists(space.apps_dir() / "todo" / "app.tsx")) << "the app the turn made is gone";
     chrome::refresh_spaces(*road.live, *road.shell);
     EXPECT_FALSE(listed()) << "the window's lists no longer hold the app";
+
+    // Back in the conversation, the card says the app was undone and offers nothing to open.
+    road.shell->navigate([&](nav::Nav& n) {
+        n.screen = nav::App{"chat"};
+        n.conversation = id;
+    });
+    road.draw();
+    ASSERT_TRUE(road.window->bounds(card));
+    EXPECT_FALSE(road.window->bounds("open-" + card + "-zorv:todo"));
+    auto const shown = road.window->window().texts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), screens::words::app_undone), shown.end());
+}
+
+// "@" and a part of a name offer the app and, for an app that declares two pages, each page;
+// the pages are read from the app the agent wrote.
+TEST(ChatRoad, AnAppsPagesAreOfferedAfterAt) {
+    std::string const pages = "import { Page, Text, definePages } from \"zorv\";\n\n"
+                              "function Notes() {\n  return <Page><Text>notes</Text></Page>;\n}\n\n"
+                              "function Archive() {\n  return <Page><Text>old notes</Text></Page>;\n}\n\n"
+                              "export default definePages({ list: Notes, archive: Archive });\n";
+    Road road(zorv_core::json::Array{zorv_core::json::Object{}.add("notes/app.json", notes_app).add("notes/app.tsx", pages)});
+    ASSERT_TRUE(road.live);
+    road.shell->on_field(FieldId::Wish, field_event::Submitted{"Make me a notes app"});
+    ASSERT_TRUE(road.until([&] { return road.shown() && !road.shown()->apps.empty() && road.shown()->phase == chat_loop::Phase::Idle; }))
+        << said_by(*road.shown());
+    chrome::refresh_spaces(*road.live, *road.shell);
+    auto type = [&](std::string const& text) { road.shell->on_field(FieldId::Composer, field_event::Changed{text}); };
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto const& row : road.shell->chat->mention_rows())
+            out.push_back(row.name);
+        return out;
+    };
+    type("Tidy @No");
+    EXPECT_TRUE(road.until([&] { return names().size() == 3; }, 30s)) << names().size();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Notes", "Notes \u203A List", "Notes \u203A Archive"}));
+    type("");
+    type("Tidy @arch");
+    EXPECT_TRUE(road.until([&] { return names() == std::vector<std::string>{"Notes \u203A Archive"}; }, 30s)) << names().size();
 }
 
 }

@@ -149,6 +149,8 @@ TEST(ChatPointing, TypedAfterAt) {
     };
     for (auto const& c : {Case{"see @Gro", "Gro"}, Case{"see @", ""}, Case{"@Gro cer", "Gro cer"}, Case{"me@home", std::nullopt},
                           Case{"see @Gro ", std::nullopt}, Case{"see @a\nb", std::nullopt},
+                          Case{"see @a\u2028b", std::nullopt}, Case{"see @a\u2029b", std::nullopt}, Case{"see @a\u0085b", std::nullopt},
+                          Case{"see @a\rb", std::nullopt}, Case{"see @a\vb", std::nullopt},
                           Case{"x\u3000@y", "y"}, Case{"no at", std::nullopt}})
         EXPECT_EQ(pointing::typed_after_at(c.text), c.typed) << c.text;
     EXPECT_TRUE(pointing::typed_after_at("@" + std::string(40, 'a')));

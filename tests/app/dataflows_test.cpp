@@ -473,6 +473,7 @@ TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
     rig.flows.undo_import("home", 41);
     rig.give(rig.ops.undone, zorv_core::Result<void, zorv_host::turns::UndoFailure>());
     EXPECT_EQ(rig.shell.notice->text, "Undid the import.");
+    EXPECT_TRUE(rig.shell.notice->success);
     EXPECT_FALSE(rig.shell.notice->undo);
     EXPECT_EQ(rig.ops.refreshes, 2);
 }
@@ -594,6 +595,7 @@ TEST(DataExport, AFinishedExportClosesOnlyItsOwnSheet) {
     EXPECT_TRUE(shell::holds<ov::Invite>(rig.shell.overlay));
     ASSERT_TRUE(rig.shell.notice);
     EXPECT_EQ(rig.shell.notice->text, "Exported 1 table with 1 row to /out/Home data.");
+    EXPECT_TRUE(rig.shell.notice->success) << "a done export is told as a success";
     EXPECT_FALSE(rig.flows.export_running);
 
     rig.flows.show_export("home");

@@ -663,6 +663,7 @@ TEST(LiveMcp, TheStartedServerKeepsTokensPerRootAndReachesSpacesInOrder) {
 
     EXPECT_EQ(fixture.finish(live.revoke_mcp_client(id)), std::nullopt);
     EXPECT_EQ(secrets->read(id + " for " + fixture.root.path.string()).value(), std::nullopt);
+    EXPECT_FALSE(live.mcp().setup) << "the way to connect a client taken back goes";
     EXPECT_TRUE(live.mcp().clients.empty());
     EXPECT_EQ(live.mcp().state, live::mcp_model::ServerState::WaitingForClient);
 }

@@ -4,8 +4,11 @@
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/shell.h"
+#include "app/shell/view.h"
 #include "app/shell/window_hands.h"
 #include "screens/fixture.h"
+
+#include "gui/headless/host.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -401,6 +404,25 @@ TEST(ShellChat, TheChromeStartsAndAimsConversations) {
     EXPECT_TRUE(chat_fields::answer(chat.shell, chrome::AskAbout{"todo"}));
     EXPECT_EQ(chat.shell.aimed_at, "todo");
     EXPECT_FALSE(chat_fields::answer(chat.shell, chrome::FocusComposer{}));
+}
+
+// "Change this app…" aims a new conversation at the app: the empty composer asks what
+// should change in it, and says the plain words again once Chat is aimed at nothing.
+TEST(ShellChat, TheComposerAsksAboutTheAppChatIsAimedAt) {
+    Chat chat;
+    gui::headless::Host host;
+    auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return render(chat.shell, w, app); });
+    // The placeholder the composer field paints while it is empty.
+    auto shows = [&](std::string const& text) {
+        window->window().refresh();
+        window->run_until_idle();
+        return chat.shell.entities && (*chat.shell.entities)[FieldId::Composer].read().placeholder == text;
+    };
+    EXPECT_TRUE(chat_fields::answer(chat.shell, chrome::AskAbout{"todo"}));
+    EXPECT_TRUE(shows("What should change in The todo?"));
+    chat.shell.navigate([](nav::Nav& n) { n.screen = nav::App{"chat"}; n.conversation = nav::NoConversation{}; });
+    EXPECT_TRUE(shows(chat::plain_placeholder));
+    EXPECT_FALSE(shows("What should change in The todo?"));
 }
 
 // Typing "@" and part of an app's name in the composer offers the apps; Return takes one.

@@ -187,15 +187,20 @@ struct Quiet final : Outside {
     void ask(Ask) override {}
 };
 
-TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
-    Quiet outside;
+// A signed-in window on its one space, "home".
+Start signed_in_home() {
     Start start;
     live::workspace::Space home;
     home.id = "home";
     start.data.workspace.spaces = {home};
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     start.space = "home";
-    Shell shell(std::move(start), outside);
+    return start;
+}
+
+TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
+    Quiet outside;
+    Shell shell(signed_in_home(), outside);
     int gone = 0;
     shell.device_sheet_gone = [&] { ++gone; };
     overlay::DevicePermission sheet{"home", "notes", shell::Device::Camera};
@@ -207,6 +212,31 @@ TEST(ShellDevices, AnotherSheetOverTheDeviceSheetRefusesItsQuestion) {
     shell.show(sheet);
     shell.act(window_actions::Dismiss{});
     EXPECT_EQ(gone, 2);
+}
+
+
+// The sheet left by navigating (Ctrl+Shift+C to Chat) refuses its question through the
+// window's device access, as Escape does: the next app's question gets a sheet again.
+TEST(ShellDevices, LeavingTheSheetByNavigationRefusesItsQuestion) {
+    Questions q;
+    Quiet outside;
+    Shell shell(signed_in_home(), outside);
+    devices::DeviceAccess::Around around;
+    around.captures = q.root.path / "captures";
+    around.notices = q.notices;
+    around.show_sheet = [&](overlay::DevicePermission sheet) { shell.show(sheet); };
+    around.hide_sheet = [&] { shell.hide_overlay(); };
+    auto access = devices::DeviceAccess::make(permissions::Permissions::load(q.root.path), std::move(around));
+    shell.device_sheet_gone = [access] { access->sheet_closed(); };
+
+    access->ask_permission(q.ask("ping", Use::Notifications));
+    ASSERT_TRUE(shell.overlay && std::holds_alternative<overlay::DevicePermission>(*shell.overlay));
+    shell.act(window_actions::OpenChat{});
+    ASSERT_EQ(q.answers.size(), 1u);
+    EXPECT_EQ(q.answers[0], (std::pair<std::string, std::optional<std::string>>{"ping", ""}));
+    EXPECT_FALSE(shell.overlay);
+    access->ask_permission(q.ask("other", Use::Notifications));
+    EXPECT_TRUE(shell.overlay && std::holds_alternative<overlay::DevicePermission>(*shell.overlay)) << "another app may ask";
 }
 
 }

@@ -3,6 +3,7 @@
 #include "app/keys.h"
 #include "app/screens/settings/keeping.h"
 #include "app/shell/field_entities.h"
+#include "app/shell/overlays.h"
 #include "app/shell/palette_view.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
@@ -483,6 +484,54 @@ TEST(ShellFields, RenameTakesTheSpaceAtTheCall) {
     EXPECT_EQ(std::get<ask::RenameApp>(*renamed), (ask::RenameApp{"home", "notes", "Notes 2"}));
 }
 
+// A rename begun in one space ends there, though another space opened before Return:
+// the write-back names the space of the start, and the other space's app of the same id
+// keeps its name.
+TEST(ShellFields, ARenameEndsInTheSpaceItBeganIn) {
+    auto with_notes = [](std::string id, std::string name) {
+        auto s = space(std::move(id), std::move(name));
+        s.apps.push_back({});
+        s.apps.back().manifest.id = "notes";
+        s.apps.back().manifest.name = "Notes";
+        return s;
+    };
+    Recorder outside;
+    Shell shell(start_with({with_notes("home", "Home"), with_notes("work", "Work")}), outside);
+    overlays::start_rename(shell, "notes");
+    ASSERT_EQ(shell.renaming, "notes");
+    shell.open_space_by_id("work");
+    outside.asks.clear();
+    shell.on_field(FieldId::Rename, field_event::Submitted{"Jots"});
+    ASSERT_EQ(outside.count<ask::RenameApp>(), 1);
+    auto renamed = std::find_if(outside.asks.begin(), outside.asks.end(), [](Ask const& a) { return std::holds_alternative<ask::RenameApp>(a); });
+    EXPECT_EQ(std::get<ask::RenameApp>(*renamed), (ask::RenameApp{"home", "notes", "Jots"}));
+    EXPECT_EQ(shell.data.workspace.find("home")->apps[0].manifest.name, "Jots") << "the list shows the new name";
+    EXPECT_EQ(shell.data.workspace.find("work")->apps[0].manifest.name, "Notes");
+}
+
+// Typing in the sidebar's ask bar while an MCP approval waits puts the palette in the slot;
+// choosing there opens what was chosen and leaves the approval waiting for the person's answer.
+TEST(ShellPalette, ChoosingLeavesAWaitingApprovalToThePerson) {
+    Recorder outside;
+    Shell shell(start_with({space("home", "Home"), space("work", "Work")}), outside);
+    Question q;
+    shell.asked(q.asked());
+    shell.on_field(FieldId::Ask, field_event::Changed{"Work"});
+    ASSERT_TRUE(shell.overlay && std::holds_alternative<overlay::Palette>(*shell.overlay));
+    auto entries = palette::entries_of(shell);
+    auto work = std::find_if(entries.begin(), entries.end(), [](auto const& e) {
+        auto const* space = std::get_if<live::palette::pick::Space>(&e.pick);
+        return space && space->id == "work";
+    });
+    ASSERT_NE(work, entries.end());
+    std::get<overlay::Palette>(*shell.overlay).highlighted = static_cast<std::uint64_t>(work - entries.begin());
+    shell.on_field(FieldId::Ask, field_event::Submitted{"Work"});
+    EXPECT_EQ(shell.nav.space, "work");
+    EXPECT_EQ(q.given(), std::nullopt) << "not answered";
+    EXPECT_EQ(slot(shell), "overlay:25");
+    EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{}));
+}
+
 TEST(ShellFold, ProgressOnTheFixedClock) {
     gui::Instant t0{1'000'000'000};
     auto ms = [&](std::int64_t n) { return t0 + gui::Duration::ms(n); };
@@ -519,6 +568,26 @@ live::workspace::Space laid_out(live::LayoutPreset layout) {
     auto s = space("home", "Home");
     s.layout = layout;
     return s;
+}
+
+// Under Chat the notice takes its own room below the page: the composer stays whole above
+// it. A success wears the check mark, trouble the warning sign.
+TEST(ShellView, TheNoticeLeavesChatsComposerInView) {
+    Drawn drawn(start_with({space("home", "Home")}));
+    drawn.shell.navigate([](nav::Nav& n) { n.screen = nav::App{"chat"}; });
+    drawn.shell.notice = ShellNotice{"Exported 1 table with 1 row to /out/Home data.", {}, {}, true};
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    auto composer = drawn.window->bounds("composer");
+    auto notices = drawn.window->bounds("notices");
+    ASSERT_TRUE(composer && notices);
+    EXPECT_LE(composer->origin.y + composer->size.height, notices->origin.y);
+    EXPECT_TRUE(drawn.window->bounds("notice-done"));
+    EXPECT_FALSE(drawn.window->bounds("notice-trouble"));
+    drawn.shell.notice = ShellNotice{"Home stays on this computer.", {}, {}};
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    EXPECT_TRUE(drawn.window->bounds("notice-trouble"));
 }
 
 TEST(ShellView, LayoutsFromElementBounds) {

@@ -103,8 +103,10 @@ std::optional<std::string> typed_after_at(std::string_view text) {
             return std::nullopt;
     }
     auto typed = text.substr(at + 1);
-    if (typed.find('\n') != std::string_view::npos || typed.find('\r') != std::string_view::npos)
-        return std::nullopt;
+    // A line break of any kind ends the mention: LF, VT, FF, CR, NEL, LS and PS.
+    for (std::string_view line_break : {"\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        if (typed.find(line_break) != std::string_view::npos)
+            return std::nullopt;
     if (!typed.empty() && zorv_core::white_space::trimmed(typed).size() != typed.size()) {
         // Leading white space is allowed only when it isn't at the end: check the end alone.
         std::size_t start = typed.size() - 1;

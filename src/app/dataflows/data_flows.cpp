@@ -519,7 +519,7 @@ void DataFlows::undo_started(std::string const& space, std::uint64_t change) {
               bool ours = notice && notice->undo && notice->undo->space == space && notice->undo->change == change;
               if (result) {
                   if (ours)
-                      notice = shell::ShellNotice{"Undid the import.", {}, {}};
+                      notice = shell::ShellNotice{"Undid the import.", {}, {}, true};
                   m_ops.refresh_spaces();
               } else if (auto const* refused = std::get_if<zorv_host::turns::undo_failure::Refused>(&result.error())) {
                   if (ours)
@@ -613,7 +613,7 @@ void DataFlows::export_space(std::string const& space) {
                            // waiting, an import) stays as it is.
                            if (shown)
                                self.m_shell.hide_overlay();
-                           self.m_shell.notice = shell::ShellNotice{exported_notice(answer->first, answer->second), {}, {}};
+                           self.m_shell.notice = shell::ShellNotice{exported_notice(answer->first, answer->second), {}, {}, true};
                        } else {
                            if (answer.error().kind == Kind::Failed)
                                self.m_ops.log_failed("the space's data wasn't exported", answer.error().text);
@@ -672,7 +672,7 @@ void DataFlows::save_activity_log(std::string const& space) {
                                        [&self, name, path](zorv_core::Result<void> saved) {
                                            if (saved) {
                                                self.m_shell.notice = shell::ShellNotice{
-                                                   fill("Saved the activity log of {} as {}.", {name, shown_path(path)}), {}, {}};
+                                                   fill("Saved the activity log of {} as {}.", {name, shown_path(path)}), {}, {}, true};
                                                self.log_save.reset();
                                            } else {
                                                self.m_ops.log_failed("the activity log wasn't saved", saved.error().to_string());

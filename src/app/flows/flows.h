@@ -230,6 +230,8 @@ public:
     void reach_with_mcp_client(std::string const& id, std::string const& space, bool reach);
     // Done on the setup panel: the kept setup goes and the page is read again.
     void forget_mcp_setup();
+    // Whether the remote clients were loaded since the cloud's MCP state last changed.
+    bool cloud_mcp_loaded() const { return m_cloud_mcp_loaded; }
     void undo_mcp_change(std::string const& space, std::int64_t change);
 
     // MCP clients of the cloud.

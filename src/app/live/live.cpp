@@ -1561,7 +1561,7 @@ void Live::set_mcp_port(std::uint16_t port) {
 }
 
 void Live::keep_mcp_setup(zorv_host::mcp::AllowedClient const& allowed) {
-    m_mcp_setup = mcp_model::Setup{allowed.client.name, allowed.command, allowed.entry, allowed.token};
+    m_mcp_setup = mcp_model::Setup{allowed.client.name, allowed.command, allowed.entry, allowed.token, allowed.client.id};
 }
 
 Task<Result<zorv_host::mcp::AllowedClient, std::string>> Live::allow_mcp_client(std::string const& name,
@@ -1573,6 +1573,9 @@ Task<Result<zorv_host::mcp::AllowedClient, std::string>> Live::allow_mcp_client(
 }
 
 Task<std::optional<std::string>> Live::revoke_mcp_client(std::string const& id) {
+    // The way to connect a client whose access goes is no longer worth showing.
+    if (m_mcp_setup && m_mcp_setup->client == id)
+        m_mcp_setup.reset();
     if (!m_mcp_server)
         return ready<std::optional<std::string>>(std::nullopt);
     return spawn(m_pool, [server = m_mcp_server, id]() -> std::optional<std::string> {

@@ -56,6 +56,7 @@ struct CloudClientRow {
 
 struct Setup {
     std::string name, command, json, token;
+    std::string client;  // the allowed client's id
     bool operator==(Setup const&) const = default;
 };
 

@@ -2,10 +2,12 @@
 
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
+#include "app/shell/shell.h"
 
 #include "ui/kit/button.h"
 #include "ui/kit/display.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -69,6 +71,15 @@ gui::Div undo_or_redo(std::string const& card_id, std::string const& conversatio
                   ui::on_hands(reach, [conversation, key](Hands& hands) { hands.undo_change(conversation, key); }), window, app);
 }
 
+// Whether the open space no longer holds the card's app, neither among its apps nor among
+// those locked away from the person.
+bool gone_from_space(ct::AppCard const& card, Reach const& reach) {
+    auto const* space = reach.shell && !reach.alive.expired() ? reach.shell->open_space() : nullptr;
+    if (!space || space->app(card.app))
+        return false;
+    return std::none_of(space->locked.begin(), space->locked.end(), [&](auto const& entry) { return entry.manifest.id == card.app; });
+}
+
 gui::Div card(ct::AppCard const& card, std::string const& id, std::string const& conversation, CardUndo const* state, Theme const& t,
               Reach const& reach, gui::Window& window, gui::App& app) {
     auto text = text_of(state);
@@ -98,6 +109,10 @@ gui::Div card(ct::AppCard const& card, std::string const& id, std::string const&
         return card_frame(id, card, description, t)
             .child(undo_or_redo(id, conversation, card.app, state, kit::ButtonVariant::Secondary, reach, window, app));
     }
+    // An app taken back since (its own undo took back the turn that made it) has nothing
+    // to open: the card says so instead.
+    if (gone_from_space(card, reach))
+        return card_frame(id, card, words::app_undone, t);
     auto link = card.page ? *card.page : app_link(card);
     return card_frame(id, card, card.description, t).child(open_button(id, std::move(link), reach, window, app));
 }

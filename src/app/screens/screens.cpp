@@ -17,6 +17,8 @@
 
 #include "gui/window.h"
 
+#include <utility>
+
 namespace zorv_mac::screens {
 
 Reach reach_of(shell::Shell& shell) {
@@ -50,6 +52,25 @@ gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app)
     return welcome::render(std::move(input), theme, reach_of(shell), window, app);
 }
 
+namespace {
+
+// The transcript's scroll box for this frame. Asked to show its end, it does, and goes on
+// showing it as rows come while it was at its end when last laid out: once the person
+// scrolls away it stays where they put it.
+gui::ScrollHandle follow_to_end(shell::Shell& shell) {
+    auto& state = shell.chat_scroll.state();
+    bool const at_end = state.offset.y <= 0.5f - state.max.y;
+    if (std::exchange(shell.chat_to_end_asked, false))
+        shell.chat_at_end = true;
+    else if (!at_end)
+        shell.chat_at_end = false;
+    if (shell.chat_at_end)
+        state.offset.y = -1e7f;  // the box clamps it to its end when it is laid out
+    return shell.chat_scroll;
+}
+
+}
+
 std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     if (!space)
@@ -81,6 +102,7 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
             }
         }
         chat::ChatView view;
+        view.scroll = follow_to_end(shell);
         view.conversations = conversations;
         view.name = shell.fields[shell::FieldId::PersonName];
         view.space = space;

@@ -44,6 +44,7 @@ inline constexpr char const* who_sees_the_layout = "Who sees the new layout?";
 inline constexpr char const* show_the_command = "Show the command";
 inline constexpr char const* hide_the_command = "Hide the command";
 inline constexpr char const* themes_card = "A new look for this space, to choose in Settings › Appearance.";
+inline constexpr char const* app_undone = "This app was undone, so there is nothing to open.";
 inline constexpr char const* own_layout_card = "Your own layout, changed as you asked. Only you see it.";
 inline constexpr char const* space_layout_card = "The layout of this space, changed as you asked.";
 

@@ -272,6 +272,7 @@ void Controller::ask_about(std::string const& app) {
         n.conversation = nav::NewConversation{};
     });
     m_shell.aimed_at = app;
+    m_shell.tell(ask::Chrome{chrome::FocusComposer{}});
 }
 
 void Controller::ask_about_nothing() {
@@ -368,13 +369,36 @@ void Controller::composer_changed(std::string const& text) {
     auto typed = model::chat::pointing::typed_after_at(text);
     if (!typed) {
         mention.reset();
-    } else {
+    } else if (mention) {
         // The targets stay those of the moment the mention opened while the person types on.
-        auto targets = mention ? std::move(mention->targets)
-                               : model::chat::pointing::targets_of(apps_of(m_shell.open_space()), {});
-        mention = Mention{*typed, 0, std::move(targets)};
+        mention->typed = *typed;
+        mention->highlighted = 0;
+    } else {
+        auto apps = apps_of(m_shell.open_space());
+        mention = Mention{*typed, 0, model::chat::pointing::targets_of(apps, {}), ++mentions_opened};
+        offer_pages(std::move(apps), mention->number);
     }
     m_shell.tell(ask::Redraw{});
+}
+
+// The apps' pages join the targets of the mention still open once they were read.
+void Controller::offer_pages(std::vector<std::pair<std::string, std::string>> apps, std::uint64_t number) {
+    if (!m_around.pages || apps.empty())
+        return;
+    std::vector<std::string> ids;
+    for (auto const& app : apps)
+        ids.push_back(app.first);
+    m_around.pages(m_shell.nav.space, std::move(ids), [this, alive = m_alive, apps = std::move(apps), number](Around::PagesFound found) {
+        if (!*alive || !mention || mention->number != number)
+            return;
+        mention->targets = model::chat::pointing::targets_of(apps, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
+            auto declared = found.find(id);
+            if (declared == found.end())
+                return std::nullopt;
+            return declared->second;
+        });
+        m_shell.tell(ask::Redraw{});
+    });
 }
 
 std::vector<model::chat::pointing::Target> Controller::mention_rows() const {

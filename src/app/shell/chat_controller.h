@@ -81,6 +81,11 @@ struct Around {
     std::function<void(std::string const& space, std::function<void(std::vector<Conversation>)> done)> kept;
     // The paths of the files the clipboard carries (a pasted picture written to a file first).
     std::function<std::vector<std::string>()> pasted_files;
+    // The pages that the given apps of a space declare (app id to page names, apps that
+    // declare none or cannot be read left out), read off the UI thread and handed to `done`
+    // on the UI executor; nothing when the space cannot be opened.
+    using PagesFound = std::map<std::string, std::vector<std::string>>;
+    std::function<void(std::string const& space, std::vector<std::string> apps, std::function<void(PagesFound)> done)> pages;
 };
 
 // Chat takes a file as a picture by its last extension: "png", "jpg", "jpeg", "gif", "webp"
@@ -140,9 +145,12 @@ public:
     struct Mention {
         std::string typed;
         std::size_t highlighted = 0;
-        // The targets of the open space as they were when the mention opened.
+        // The targets of the open space as they were when the mention opened (its apps' pages
+        // join them once they were read).
         std::vector<model::chat::pointing::Target> targets;
+        std::uint64_t number = 0;
     };
+    std::uint64_t mentions_opened = 0;
     std::optional<Mention> mention;
     void composer_changed(std::string const& text);
     // The apps of the open space matching what is typed after the "@", in their order.
@@ -210,6 +218,7 @@ private:
     std::map<std::string, std::uint64_t> m_generation;
     std::set<std::string> m_kept_loaded;  // spaces whose kept conversations were read
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    void offer_pages(std::vector<std::pair<std::string, std::string>> apps, std::uint64_t number);
 };
 
 }

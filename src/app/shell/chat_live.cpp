@@ -8,7 +8,9 @@
 #include "gui/app.h"
 
 #include "core/private_folder.h"
+#include "core/app.h"
 #include "host/data_host/space_files.h"
+#include "host/typing/pages.h"
 #include "ui/keys/pasted.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -124,6 +126,29 @@ Around live_around(LiveChat reach) {
             for (auto const& record : Record::load_all(opened->folder()))
                 kept.push_back(record.conversation(chat_loop::Phase::Idle, record.rebuilt(), known));
             return kept;
+        }).then(reach.ui, std::move(done));
+    };
+    around.pages = [reach](std::string const& space, std::vector<std::string> apps, std::function<void(Around::PagesFound)> done) {
+        auto* live = reach.live();
+        if (!live)
+            return;
+        live::spawn(live->pool(), [host = live->host(), space, apps = std::move(apps)] {
+            Around::PagesFound found;
+            auto opened = host->space(space);
+            auto const& frontend = opened ? opened->services().frontend : nullptr;
+            if (!frontend)
+                return found;
+            for (auto const& id : apps) {
+                if (!zorv_core::app::is_app_id(id))
+                    continue;
+                auto declared = zorv_host::typing::pages::pages_in(*frontend, opened->apps_dir() / id);
+                if (!declared)
+                    continue;
+                auto& names = found[id];
+                for (auto const& page : declared->pages)
+                    names.push_back(page.name);
+            }
+            return found;
         }).then(reach.ui, std::move(done));
     };
     around.now_ms = [] {

@@ -82,6 +82,12 @@ void FieldEntities::follow(Shell& shell, gui::App& app) {
     }
 }
 
+void FieldEntities::follow_placeholder(std::string const& wanted, gui::App& app) {
+    auto const& composer = m_fields[index_of(FieldId::Composer)];
+    if (composer.read().placeholder != wanted)
+        composer.update(app, [&](TextField& f, zorv_ui::field::Cx& cx) { f.set_placeholder(wanted, cx); });
+}
+
 void FieldEntities::focus(FieldId id, gui::Window& window) const { m_fields[index_of(id)].read().focus(window); }
 
 bool FieldEntities::focused(FieldId id, gui::Window const& window) const {
@@ -122,13 +128,21 @@ bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::
             log::failed("the sidebar's state could not be kept", kept.error());
         return true;
     }
+    if (std::holds_alternative<ask::ScrollChatToBottom>(asked)) {
+        shell.chat_to_end_asked = true;
+        window.refresh();
+        return true;
+    }
     if (std::holds_alternative<ask::FocusShell>(asked)) {
         if (shell.focus)
             window.focus(*shell.focus);
         return true;
     }
     std::optional<FieldId> field;
-    if (std::holds_alternative<ask::FocusSpaceName>(asked))
+    auto const* told = std::get_if<ask::Chrome>(&asked);
+    if (told && std::holds_alternative<chrome::FocusComposer>(told->what))
+        field = FieldId::Composer;
+    else if (std::holds_alternative<ask::FocusSpaceName>(asked))
         field = FieldId::SpaceName;
     else if (std::holds_alternative<ask::FocusAsk>(asked))
         field = FieldId::Ask;

@@ -37,6 +37,8 @@ public:
     zorv_ui::kit::Field const& operator[](FieldId id) const { return m_fields[static_cast<std::size_t>(id)]; }
     // Brings the fields and the Shell's texts in step (see above).
     void follow(Shell& shell, gui::App& app);
+    // Shows `wanted` in the empty composer (Chat's word for what it is aimed at).
+    void follow_placeholder(std::string const& wanted, gui::App& app);
     // Gives a field the keyboard focus; a one-line field then has all its text selected.
     void focus(FieldId id, gui::Window& window) const;
     bool focused(FieldId id, gui::Window const& window) const;

@@ -25,6 +25,7 @@ struct ShellNotice {
     std::string text;
     std::optional<UndoOffer> undo;
     std::optional<RetryOffer> retry;
+    bool success = false;  // it tells of work done (a check mark), not of trouble
     bool operator==(ShellNotice const&) const = default;
 };
 

@@ -33,10 +33,11 @@ void retry_import(Shell& shell, std::string const& request) {
 }
 
 gui::Div notice(ShellNotice const& shown, Theme const& theme, Shell& shell, gui::Window& window, gui::App& app) {
-    bool done = shown.undo.has_value();
+    bool done = shown.success || shown.undo.has_value();
     auto bar = gui::div().id("notice").flex().flex_row().items_center().gap(10).padding({px(8), px(8), px(8), px(14)}).rounded(10)
                    .bg(theme.raised).border(1, theme.line).shadow(Theme::shadow_pop(theme))
-                   .child(icon(done ? IconName::Check : IconName::Warning, 15, done ? theme.ok : theme.warn))
+                   .child(icon(done ? IconName::Check : IconName::Warning, 15, done ? theme.ok : theme.warn)
+                              .id(done ? "notice-done" : "notice-trouble"))
                    .child(gui::div().id("notice-text").flex_1().min_w(px(0)).text_color(theme.ink2).text_size(13)
                               .child(gui::text(shown.text)));
     if (auto const& undo = shown.undo) {

@@ -436,6 +436,7 @@ void start_rename(Shell& shell, std::string const& app) {
     else
         shell.overlay = overlay::RenameApp{app};
     shell.renaming = app;
+    shell.renaming_space = space->id;
     shell.fields[FieldId::Rename] = entry->manifest.name;
     shell.tell(ask::FocusRename{});
     shell.tell(ask::Redraw{});

@@ -205,7 +205,12 @@ void choose_in_palette(Shell& shell, std::size_t index) {
         return;
     auto chosen = entries[index].pick;
     shell.fields[FieldId::Ask].clear();
-    shell.hide_overlay();
+    // Choosing closes the palette alone: an MCP approval waiting for the person stays
+    // unanswered (closing the slot would refuse it).
+    if (shell.approvals.empty())
+        shell.hide_overlay();
+    else
+        shell.overlay = overlay::McpApproval{};
     shell.drop_found_rows();
     shell.tell(ask::FocusShell{});
     std::visit(

@@ -14,7 +14,7 @@ gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> chi
     for (auto& child : children)
         card = std::move(card).child(std::move(child));
     return gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center().justify(gui::Justify::Center)
-        .bg(theme.scrim).child(std::move(card));
+        .bg(theme.scrim).child(overlays::swallow(std::move(card)));
 }
 
 gui::Div title(std::string const& title_text, std::optional<std::string> const& subtitle, Theme const& theme) {

@@ -206,11 +206,8 @@ void Shell::show(Overlay shown) {
     // removal still under way keeps its state, so the sheet opened again cannot start a second.
     // A device question whose sheet another sheet replaces is refused: pending unseen, it
     // would keep every app's notices away.
-    if (holds<overlay::DevicePermission>(overlay) && !(*overlay == shown)) {
-        asking.reset();
-        if (device_sheet_gone)
-            device_sheet_gone();
-    }
+    if (holds<overlay::DevicePermission>(overlay) && !(*overlay == shown))
+        device_sheet_left();
     if (holds<overlay::Import>(overlay) && !std::holds_alternative<overlay::Import>(shown)) {
         ++import_generation;
         importing = false;
@@ -219,6 +216,12 @@ void Shell::show(Overlay shown) {
         flows->shown(shown);
     overlay = std::move(shown);
     tell(ask::Redraw{});
+}
+
+void Shell::device_sheet_left() {
+    asking.reset();
+    if (device_sheet_gone)
+        device_sheet_gone();
 }
 
 void Shell::hide_overlay() {
@@ -296,6 +299,10 @@ void Shell::after_navigation(nav::Nav const& before) {
         if (!is_page(before.screen, nav::SettingsPage::Mcp))
             tell(ask::ReloadCloudMcp{});
     }
+    // A device question whose sheet the navigation takes away is refused, as when another
+    // sheet replaces it.
+    if (holds<overlay::DevicePermission>(overlay))
+        device_sheet_left();
     if (approvals.empty())
         overlay.reset();
     else
@@ -341,6 +348,9 @@ void Shell::zoom(std::uint8_t kind) {
 
 void Shell::finish_rename(std::optional<std::string> name) {
     auto app = std::exchange(renaming, std::nullopt);
+    auto space_id = std::exchange(renaming_space, std::string());
+    if (space_id.empty())
+        space_id = nav.space;
     if (!app)
         return;
     if (holds<overlay::RenameApp>(overlay))
@@ -350,16 +360,16 @@ void Shell::finish_rename(std::optional<std::string> name) {
         auto given = name->substr(first, name->find_last_not_of(" \t\r\n") - first + 1);
         live::workspace::AppEntry* listed = nullptr;
         for (auto& space : data.workspace.spaces)
-            if (space.id == nav.space)
+            if (space.id == space_id)
                 for (auto& entry : space.apps)
                     if (entry.manifest.id == *app)
                         listed = &entry;
         if (!listed || listed->manifest.name != given) {
-            // The list shows the new name until the answer rereads it. The space is taken
-            // now: the answer may come after the person moved on.
+            // The list shows the new name until the answer rereads it. The space is the one
+            // the rename started in: the person may have moved on since.
             if (listed)
                 listed->manifest.name = given;
-            tell(ask::RenameApp{nav.space, *app, given});
+            tell(ask::RenameApp{space_id, *app, given});
         }
     }
     tell(ask::FocusShell{});

@@ -24,6 +24,7 @@
 
 #include "gui/clock.h"
 #include "gui/focus.h"
+#include "gui/scroll.h"
 
 #include <array>
 #include <cstdint>
@@ -179,6 +180,7 @@ public:
     std::optional<Overlay> overlay;
     std::deque<live::AskedOfThePerson> approvals;
     std::optional<std::string> renaming;
+    std::string renaming_space;  // the space the rename started in; empty: the open one
     // The rows the palette's search found in the open space for the ask text, and the
     // number of the newest search: only its answer is written back.
     std::vector<zorv_core::host::FoundRow> palette_rows;
@@ -218,6 +220,10 @@ public:
     std::shared_ptr<Shell*> const handle = std::make_shared<Shell*>(this);
     // Chat's conversations and the composer; absent in a window that talks to no agent.
     std::unique_ptr<chat::Controller> chat;
+    // Chat's transcript box: asked to show its end, it keeps showing it as the rows grow
+    // until the person scrolls away.
+    gui::ScrollHandle chat_scroll;
+    bool chat_to_end_asked = false, chat_at_end = false;
     // The space or app being dragged into a new order, if any.
     std::optional<reorder::Drag> drag;
     // The outcome of background work the window tells about, if any.
@@ -297,6 +303,8 @@ public:
 
 private:
     void after_navigation(nav::Nav const& before);
+    // The device sheet goes without the person's choice: its question is refused.
+    void device_sheet_left();
     void ask_changed(std::string const& text);
     Outside& m_outside;
 };

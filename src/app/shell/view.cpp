@@ -86,14 +86,18 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
 }
 
 // The update notice, then the notice bar, floating over the panel's foot; none when
-// neither is there.
-std::optional<gui::Div> notices(Shell& shell, gui::Window& window, gui::App& app) {
+// neither is there. Under Chat they take their own room below the page instead, so that
+// the composer stays in view and within reach.
+std::optional<gui::Div> notices(Shell& shell, bool floating, gui::Window& window, gui::App& app) {
     auto theme = zorv_ui::theme::Theme::of(window, app);
     auto update = update_notices::update_notice(shell, theme, window, app);
     if (!update && !shell.notice)
         return std::nullopt;
-    auto column = gui::div().id("notices").absolute().left(gui::px(notice_inset)).right(gui::px(notice_inset))
-                      .bottom(gui::px(notice_inset)).flex().flex_col().gap(notice_gap);
+    auto column = gui::div().id("notices").flex().flex_col().gap(notice_gap);
+    if (floating)
+        column = std::move(column).absolute().left(gui::px(notice_inset)).right(gui::px(notice_inset)).bottom(gui::px(notice_inset));
+    else
+        column = std::move(column).flex_shrink_none().padding({gui::px(0), gui::px(notice_inset), gui::px(notice_inset), gui::px(notice_inset)});
     if (update)
         column = std::move(column).child(std::move(*update));
     if (shell.notice)
@@ -126,7 +130,8 @@ gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& wi
     if (dock && !app_page && !std::holds_alternative<nav::Settings>(shell.nav.screen))
         panel = std::move(panel).padding({gui::px(0), gui::px(0), gui::px(dock_room), gui::px(0)});
     panel = std::move(panel).child(page(shell, dock, window, app));
-    if (auto shown = notices(shell, window, app))
+    bool chat_page = std::holds_alternative<nav::App>(shell.nav.screen) && std::get<nav::App>(shell.nav.screen).id == "chat";
+    if (auto shown = notices(shell, !chat_page, window, app))
         panel = std::move(panel).child(std::move(*shown));
     return panel;
 }
@@ -160,6 +165,13 @@ badges::Map const& badges_of(Shell const& shell) {
     return shell.running.badges ? shell.running.badges->all() : none;
 }
 
+// The app being renamed in place, while the open space is the one the rename started in.
+std::optional<std::string> named_here(Shell const& shell) {
+    if (!shell.renaming_space.empty() && shell.renaming_space != shell.nav.space)
+        return std::nullopt;
+    return shell.renaming;
+}
+
 // One window part of a layout app, drawn by the shell with the sidebar's own pieces.
 gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::PartCall call, gui::Window& window, gui::App& app) {
     auto alive = weak.lock();
@@ -169,9 +181,19 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
     auto theme = Theme::of(window, app);
     using zorv_core::tree::Part;
     switch (call.part) {
-    case Part::Sidebar:
-        return gui::div().id("layout-sidebar").w(240).flex_shrink_none().h(gui::percent(100)).flex().flex_col()
-            .children(std::move(call.children));
+    case Part::Sidebar: {
+        // The sidebar the layout app places folds as the built-in one does: narrower and
+        // fainter over the fold's course, and gone once folded.
+        auto [fold, folding] = shell.fold.progress(app.now());
+        if (folding)
+            window.request_animation_frame();
+        if (fold >= 1)
+            return gui::div().id("layout-sidebar");
+        return gui::div().id("layout-sidebar").w((1 - fold) * sidebar::column_width).flex_shrink_none().h(gui::percent(100))
+            .overflow_hidden().flex().flex_row()
+            .child(gui::div().w(sidebar::column_width).flex_shrink_none().h(gui::percent(100)).opacity(1 - fold).flex().flex_col()
+                       .children(std::move(call.children)));
+    }
     case Part::AppArea:
         return gui::div().id("layout-app-area").flex_1().min_w(gui::px(0)).h(gui::percent(100)).flex().flex_col()
             .padding({gui::px(panel_margin), gui::px(0), gui::px(0), gui::px(0)})
@@ -187,7 +209,7 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
     case Part::AskBar: return sidebar::ask_bar(shell.fields[FieldId::Ask], theme, shell);
     case Part::StandardMenu: return sidebar::standard_menu(space, badges, shell.nav, theme, shell);
     case Part::AppList:
-        return sidebar::app_list(space, badges, shell.nav, shell.fields[FieldId::Rename], shell.renaming,
+        return sidebar::app_list(space, badges, shell.nav, shell.fields[FieldId::Rename], named_here(shell),
                                  shell.drag ? &*shell.drag : nullptr, theme, shell, window, app);
     case Part::SettingsLink: return sidebar::settings_link(shell.nav, theme, shell);
     case Part::SidebarSection:
@@ -274,7 +296,8 @@ reorder::Drag const* chrome_drag(Shell const& shell) {
 }
 
 gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& theme, gui::Window& window, gui::App& app) {
-    sidebar::Inputs in{shell.data.workspace, badges_of(shell), shell.nav, shell.fields[FieldId::Ask], shell.renaming,
+    auto const named = named_here(shell);
+    sidebar::Inputs in{shell.data.workspace, badges_of(shell), shell.nav, shell.fields[FieldId::Ask], named,
                        shell.fields[FieldId::Rename], chrome_drag(shell), fold};
     return sidebar::render(in, theme, shell, window, app);
 }
@@ -322,7 +345,10 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         window.set_focus_restore_target(*shell.focus);
     if (!window.focused())
         window.focus(*shell.focus);
-    FieldEntities::of(shell, window, app).follow(shell, app);
+    auto& fields = FieldEntities::of(shell, window, app);
+    fields.follow(shell, app);
+    if (shell.chat)
+        fields.follow_placeholder(shell.chat->placeholder(), app);
     use_space_look(shell, window, app);
     auto theme = Theme::of(window, app);
     auto [fold, folding] = shell.fold.progress(app.now());
@@ -412,9 +438,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
         if (!drawn && shell.flows)
             drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
+        // Their veil holds the mouse back from everything beneath it, and a press on it
+        // (outside the sheet's card, which keeps its own presses) closes the sheet.
+        auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
         if (drawn)
             root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).child(std::move(*drawn)));
+                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude()
+                                             .on_mouse_down(gui::MouseButton::Left, close)
+                                             .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
         else
             root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
     }

@@ -38,7 +38,7 @@ void fill(Screen& s) {
     client.changes = {{"home", "Home", "Added a row to Notes", 12, 0, false, true}, {"home", "Home", "Renamed a list", 11, 0, true, true}};
     mcp.clients = {client};
     mcp.setup = live::mcp_model::Setup{"Claude Code", "claude mcp add tallowin -- tallowin-mcp --token SECRET",
-                                       "{\"tallowin\": {\"command\": \"tallowin-mcp\", \"args\": [\"--token\", \"SECRET\"]}}", "SECRET"};
+                                       "{\"tallowin\": {\"command\": \"tallowin-mcp\", \"args\": [\"--token\", \"SECRET\"]}}", "SECRET", "claude-code"};
     s.client_name = "";
     mcp.cloud.signed_in = true;
     live::mcp_model::CloudClientRow remote;

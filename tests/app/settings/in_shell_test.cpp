@@ -174,7 +174,7 @@ TEST(SettingsInShell, TheCloudAndMcpPagesRunTheFlows) {
     client.name = "laptop";
     r.ops.mcp_model = r.shell.data.settings.mcp;
     r.ops.mcp_model.clients = {client};
-    r.ops.mcp_model.setup = live::mcp_model::Setup{"laptop", "claude mcp add secret", "{}", "secret"};
+    r.ops.mcp_model.setup = live::mcp_model::Setup{"laptop", "claude mcp add secret", "{}", "secret", "laptop"};
     r.page(nav::SettingsPage::Mcp);
     r.flows.refresh_mcp();
     r.w->window().refresh();

@@ -230,7 +230,7 @@ TEST(SettingsScreen, McpAllowAndTheSetupPanel) {
     EXPECT_EQ(s.last_call(), "allow_mcp_client");
 
     live::mcp_model::Setup setup{"laptop", "claude mcp add tallowin -- tallowin-mcp --token T0K3N --again T0K3N",
-                                 "{\"token\": \"T0K3N\"}", "T0K3N"};
+                                 "{\"token\": \"T0K3N\"}", "T0K3N", "laptop"};
     s.model.mcp.setup = setup;
     s.calls->setup = setup;
     s.redraw();

@@ -341,7 +341,7 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
                       : shell.appearance == preferences::Appearance::Dark ? zorv_ui::theme::Mode::Dark
                                                                             : zorv_ui::theme::Mode::System;
     view.mcp_client_name = shell.fields[FieldId::McpClientName];
-    view.cloud_mcp_loaded = !shell.data.settings.mcp.cloud.clients.empty();
+    view.cloud_mcp_loaded = !shell.data.settings.mcp.cloud.clients.empty() || (shell.flows && shell.flows->cloud_mcp_loaded());
     view.when = [](std::int64_t moment) { return zorv_mac::time::when(moment); };
     view.fields.name = field_of(shell, FieldId::PersonName, window, app);
     view.fields.cloud_address = field_of(shell, FieldId::CloudAddress, window, app);
