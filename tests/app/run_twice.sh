@@ -52,22 +52,22 @@ run() {
   done
   [ -n "$window" ] || fail_step "the window never showed"
 }
-# The tile of a space in the rail, as the window draws it once it shows the spaces.
-space_tile() { shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2b2b2e --in 0 30 64 600 >/dev/null; }
+# The home of the first space, as the window shows it once it shows the spaces.
+space_home() { shows "Nothing here yet" "${app_area[@]}"; }
 
 begin_step "first start"
 run
 sign_in_by_name Ada
 wait_until "the offer to start without an app" shows "Start without an app"
 click_on "Start without an app"
-wait_until "the space" space_tile
+wait_until "the space" space_home
 quit_on_ctrl_q
 
 begin_step "second start"
 run
-wait_until "the spaces or the sign-in screen" eval 'space_tile || shows "Sign in to tallowin" "${sign_in_card[@]}"'
+wait_until "the spaces or the sign-in screen" eval 'space_home || shows "Sign in to tallowin" "${sign_in_card[@]}"'
 keep_shot second-start
 shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "the second start asked to sign in again"
-space_tile || fail_step "the second start does not show the spaces"
+space_home || fail_step "the second start does not show the spaces"
 quit_on_ctrl_q
 echo "run twice test passed"
