@@ -36,22 +36,10 @@ export PATH=$work/stubs:$PATH ZORV_ROOT=$work/root
 
 # scripts/run and what it starts, in a process group of their own, ended with the test.
 trap '[ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; pid=; end_work' EXIT
-run() {
-  local before found= deadline=$((SECONDS + 60)) id
-  before=$(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null || true)
-  setsid bash "$tree/scripts/run" >>"$work/out" 2>&1 &
-  pid=$!
-  window=
-  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail_step "scripts/run ended before the window showed"
-    for id in $(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null); do
-      grep -qxF "$id" <<<"$before" || found=$id
-    done
-    window=$found
-    [ -n "$window" ] || sleep 0.2
-  done
-  [ -n "$window" ] || fail_step "the window never showed"
-}
+# start_tallowin runs scripts/run alone (no program after it).
+launch=(setsid bash "$tree/scripts/run")
+program=
+run() { start_tallowin; }
 # The home of the first space, as the window shows it once it shows the spaces.
 space_home() { shows "Nothing here yet" "${app_area[@]}"; }
 
