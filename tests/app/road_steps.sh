@@ -9,7 +9,8 @@
 #   use_scripted_agent     the scripted agent under the real agent's name on the search
 #                          path: its first turn writes the to-do app with a type error, its
 #                          next mends it
-#   start_tallowin         starts the program (through the words of $launch, when set) and
+#   start_tallowin         starts the program (through the words of $launch, when set; with
+#                          no $program, the words of $launch alone) and
 #                          sets $window to its new window; $pid is the program
 #   shoot, keep_shot NAME  a screenshot of $window to $work/shot.ppm (kept as NAME)
 #   wait_until WHAT CHECK... polls CHECK, 60 s at most
@@ -81,7 +82,7 @@ launch=()
 start_tallowin() {
   local before found= deadline=$((SECONDS + 30)) id
   before=$(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null || true)
-  "${launch[@]}" "$program" >>"$work/out" 2>&1 &
+  "${launch[@]}" ${program:+"$program"} >>"$work/out" 2>&1 &
   pid=$!
   window=
   while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do

@@ -36,38 +36,26 @@ export PATH=$work/stubs:$PATH ZORV_ROOT=$work/root
 
 # scripts/run and what it starts, in a process group of their own, ended with the test.
 trap '[ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; pid=; end_work' EXIT
-run() {
-  local before found= deadline=$((SECONDS + 60)) id
-  before=$(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null || true)
-  setsid bash "$tree/scripts/run" >>"$work/out" 2>&1 &
-  pid=$!
-  window=
-  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail_step "scripts/run ended before the window showed"
-    for id in $(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null); do
-      grep -qxF "$id" <<<"$before" || found=$id
-    done
-    window=$found
-    [ -n "$window" ] || sleep 0.2
-  done
-  [ -n "$window" ] || fail_step "the window never showed"
-}
-# The tile of a space in the rail, as the window draws it once it shows the spaces.
-space_tile() { shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2b2b2e --in 0 30 64 600 >/dev/null; }
+# start_tallowin runs scripts/run alone (no program after it).
+launch=(setsid bash "$tree/scripts/run")
+program=
+run() { start_tallowin; }
+# The home of the first space, as the window shows it once it shows the spaces.
+space_home() { shows "Nothing here yet" "${app_area[@]}"; }
 
 begin_step "first start"
 run
 sign_in_by_name Ada
 wait_until "the offer to start without an app" shows "Start without an app"
 click_on "Start without an app"
-wait_until "the space" space_tile
+wait_until "the space" space_home
 quit_on_ctrl_q
 
 begin_step "second start"
 run
-wait_until "the spaces or the sign-in screen" eval 'space_tile || shows "Sign in to tallowin" "${sign_in_card[@]}"'
+wait_until "the spaces or the sign-in screen" eval 'space_home || shows "Sign in to tallowin" "${sign_in_card[@]}"'
 keep_shot second-start
 shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "the second start asked to sign in again"
-space_tile || fail_step "the second start does not show the spaces"
+space_home || fail_step "the second start does not show the spaces"
 quit_on_ctrl_q
 echo "run twice test passed"

@@ -20,7 +20,7 @@ Harness::Harness(std::optional<std::string> language, float width, std::function
             *slot = app.create(Editor::make(w));
         auto page = gui::div().py(10).px_(40).child(gui::div().w(width).child(gui::view(**slot)));
         if (after)
-            page = std::move(page).child(after());
+            page = std::move(page).flex().flex_col().child(after());
         return gui::Element(std::move(page));
     });
     window->run_until_idle();

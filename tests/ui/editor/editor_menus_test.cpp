@@ -110,7 +110,8 @@ TEST(EditorInsertMenu, TheMenuDrawsAboveWhatFollowsTheEditorAndTakesItsPresses) 
     auto const below = h.window->bounds("below");
     ASSERT_TRUE(row && below);
     gui::Point const at{row->left() + row->size.width / 2, row->top() + row->size.height / 2};
-    ASSERT_TRUE(below->contains(at)) << "the row lies over what follows the editor";
+    ASSERT_TRUE(below->contains(at)) << "the row at " << at.x << "," << at.y << " lies over what follows the editor, from "
+                                     << below->left() << "," << below->top();
     h.window->click(at);
     EXPECT_EQ(*pressed, 0) << "the box under the menu heard the press";
     EXPECT_FALSE(h.e().picker) << "the row was picked";
