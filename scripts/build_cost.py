@@ -13,7 +13,8 @@ A build that measures itself:
 
 The log (BUILD/build_cost.log) holds one line per step: its output, wall seconds, CPU
 seconds (user and system, of the step and every process it waited for, ccache and the
-compiler's own), peak memory in KiB of its largest process, and whether it linked. A unit
+compiler's own), peak memory in KiB of its largest process, whether it linked, and the
+system seconds among the CPU seconds. A unit
 ccache answered costs next to nothing and shows as such; CCACHE_DISABLE=1 measures cold.
 The report names the units over the aims (60 s of CPU, 1.5 GB) and the link steps over
 20 s of wall time.
@@ -44,8 +45,9 @@ def step(log, command):
     status = subprocess.call(command)
     wall = time.monotonic() - start
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    line = '%s\t%.2f\t%.2f\t%d\t%s\n' % (output_of(command), wall, usage.ru_utime + usage.ru_stime,
-                                          usage.ru_maxrss, 'link' if linking else 'compile')
+    line = '%s\t%.2f\t%.2f\t%d\t%s\t%.2f\n' % (output_of(command), wall, usage.ru_utime + usage.ru_stime,
+                                               usage.ru_maxrss, 'link' if linking else 'compile',
+                                               usage.ru_stime)
     # One short write in append mode, so that parallel steps don't interleave.
     with open(log, 'a', encoding='utf-8') as f:
         f.write(line)
@@ -57,11 +59,12 @@ def read_log(path):
     with open(path, encoding='utf-8') as f:
         for line in f:
             fields = line.rstrip('\n').split('\t')
-            if len(fields) != 5:
+            if len(fields) not in (5, 6):
                 continue
-            out, wall, cpu, rss, kind = fields
+            out, wall, cpu, rss, kind = fields[:5]
+            system = float(fields[5]) if len(fields) == 6 else 0.0
             # A unit built again (an edit, a second run) counts once, as last built.
-            steps[out] = (float(wall), float(cpu), int(rss) * 1024, kind)
+            steps[out] = (float(wall), float(cpu), int(rss) * 1024, kind, system)
     return steps
 
 
@@ -78,6 +81,12 @@ def report(build, top):
     print('%d units, %d link steps' % (len(units), len(links)))
     print('CPU: %.1f min (units %.1f, links %.1f); on 2 cores about %.0f min, on 4 about %.0f'
           % (cpu / 60, unit_cpu / 60, link_cpu / 60, cpu / 120, cpu / 240))
+    system = sum(v[4] for v in steps.values())
+    if cpu and system > 0.1 * cpu:
+        # The kernel's time, most of it reclaiming memory when the machine runs short:
+        # the figures then say more about the machine's load than about the sources.
+        print('of which system time: %.1f min (%.0f %%): the machine was short of memory'
+              % (system / 60, 100 * system / cpu))
     if units:
         print('largest unit: %.2f GB' % (max(v[2] for v in units.values()) / 1000**3))
 

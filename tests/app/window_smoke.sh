@@ -63,7 +63,12 @@ done
 selected=$(timeout 2 xclip -o -selection primary 2>/dev/null || true)
 [ "$selected" = "$want" ] || fail "the primary selection holds \"$selected\" after select-all in the field"
 printf '[from primary]' | xclip -selection primary -i
-sleep 0.3
+# xclip serves the selection from the background: the click waits until it owns it.
+deadline=$((SECONDS + 10))
+until [ "$(timeout 2 xclip -o -selection primary 2>/dev/null || true)" = "[from primary]" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "xclip never took the primary selection"
+  sleep 0.1
+done
 xdotool mousemove "$x" "$y" click 2
 sleep 0.3
 xdotool key ctrl+a ctrl+c
