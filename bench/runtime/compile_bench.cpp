@@ -1,4 +1,4 @@
-// The compile service against esbuild on the same files, against TypeScript's own
+// The compile service against esbuild (Debian's and the pinned one) on the same files, against TypeScript's own
 // transpileModule under node and against itself on the unpatched TypeScript file, and
 // TypeScript's load time. Figures to compare are ratios
 // within one run: the machines are shared and noisy. The CPU column counts every thread
@@ -213,8 +213,9 @@ void OpenOnWarmCache(benchmark::State& state) {
 }
 BENCHMARK(OpenOnWarmCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// esbuild 0.17 from Debian, one process per file as a build tool would run it.
-void Esbuild(benchmark::State& state) {
+// esbuild, one process per file as a build tool would run it: 0.17 from Debian (on the
+// search path) and the pinned 0.28.2 of the build's npm folder.
+void esbuild_on(benchmark::State& state, char const* program) {
     auto file = std::filesystem::temp_directory_path() / ("zorv-bench-" + std::to_string(::getpid()) + ".tsx");
     std::ofstream(file) << source_of(static_cast<int>(state.range(0)));
     std::string const path = file.string();
@@ -226,7 +227,7 @@ void Esbuild(benchmark::State& state) {
     auto const before = children_cpu_ms();
     for (auto _ : state) {
         pid_t child = 0;
-        if (posix_spawnp(&child, "esbuild", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        if (posix_spawnp(&child, program, &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
             state.SkipWithError("esbuild is not installed");
             break;
         }
@@ -242,6 +243,11 @@ void Esbuild(benchmark::State& state) {
     state.counters["child_cpu_ms"] =
         (children_cpu_ms() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
+
+void Esbuild(benchmark::State& state) { esbuild_on(state, "esbuild"); }
 BENCHMARK(Esbuild)->Arg(50)->Arg(200)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void EsbuildPinned(benchmark::State& state) { esbuild_on(state, ZORV_ESBUILD); }
+BENCHMARK(EsbuildPinned)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }
