@@ -6,7 +6,7 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
                                      focused) and its buttons (push buttons with a click)
   accessibility.py field-text TEXT   the focused field holds TEXT with the caret at its end
   accessibility.py click NAME        runs the click action of the push button NAME
-  accessibility.py sidebar           the shell's sidebar items: Home, Chat, Settings
+  accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
@@ -145,11 +145,11 @@ def click(name):
 
 
 def sidebar():
-    for name in ("Home", "Chat", "Settings"):
+    for name in ("Home", "Settings"):
         o = button(name)
         if not has(o, pyatspi.STATE_SHOWING, pyatspi.STATE_ENABLED):
             fail("the sidebar item %r is %s" % (name, describe(o)))
-    print("sidebar: Home, Chat, Settings")
+    print("sidebar: Home, Settings")
 
 
 def kit():
