@@ -8,6 +8,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py click NAME        runs the click action of the push button NAME
   accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
+  accessibility.py button NAME       a push button NAME with a click action
+  accessibility.py value NAME N      a slider NAME whose value is N
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
   accessibility.py checked NAME      an object named NAME is checked or selected
@@ -31,7 +33,7 @@ def applications(toolkit):
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         try:
-            if app is not None and app.queryApplication().toolkitName == toolkit:
+            if app is not None and app.get_toolkit_name() == toolkit:
                 found.append(app)
         except Exception:
             pass
@@ -220,6 +222,13 @@ def main():
         sidebar()
     elif command == "kit":
         kit()
+    elif command == "button":
+        button(sys.argv[2])
+        print("push button %r with a click action" % sys.argv[2])
+    elif command == "value":
+        found = wait_for("a slider %r at %s" % (sys.argv[2], sys.argv[3]), lambda: [
+            o for o in named(pyatspi.ROLE_SLIDER, sys.argv[2]) if o.queryValue().currentValue == float(sys.argv[3])])
+        print("slider %r at %s" % (sys.argv[2], found[0].queryValue().currentValue))
     elif command == "tab-to":
         tab_to(*sys.argv[2:4])
     elif command == "checked":
