@@ -8,6 +8,7 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py click NAME        runs the click action of the push button NAME
   accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
+                                     (fields, buttons, table rows, menu items)
   accessibility.py button NAME       a push button NAME with a click action
   accessibility.py value NAME N      a slider NAME whose value is N
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
@@ -157,14 +158,12 @@ def sidebar():
 def kit():
     # One of each kind, as the gallery draws them, with the state the gallery gives it.
     want = [
-        ("check box", pyatspi.ROLE_CHECK_BOX, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
-        ("switch", pyatspi.ROLE_TOGGLE_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
-        ("radio", pyatspi.ROLE_RADIO_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKED)),
-        ("tab", pyatspi.ROLE_PAGE_TAB, lambda o: has(o, pyatspi.STATE_SELECTED)),
-        ("combo box", pyatspi.ROLE_COMBO_BOX, lambda o: has(o, pyatspi.STATE_EXPANDABLE)),
-        ("slider", pyatspi.ROLE_SLIDER, lambda o: o.queryValue().currentValue > 0),
-        ("text field", pyatspi.ROLE_TEXT, lambda o: has(o, pyatspi.STATE_EDITABLE)),
+        ("text field", pyatspi.ROLE_TEXT, lambda o: has(o, pyatspi.STATE_EDITABLE, pyatspi.STATE_ENABLED)),
+        ("disabled text field", pyatspi.ROLE_TEXT, lambda o: not has(o, pyatspi.STATE_ENABLED)),
         ("button", pyatspi.ROLE_PUSH_BUTTON, lambda o: o.name and click_action(o) is not None),
+        ("table row", pyatspi.ROLE_TABLE_ROW, lambda o: o.name and has(o, pyatspi.STATE_SELECTABLE)),
+        ("checked menu item", pyatspi.ROLE_CHECK_MENU_ITEM, lambda o: has(o, pyatspi.STATE_CHECKED)),
+        ("menu item with a submenu", pyatspi.ROLE_MENU_ITEM, lambda o: has(o, pyatspi.STATE_EXPANDABLE)),
     ]
     for what, role, state in want:
         found = wait_for("a %s of the gallery with its state" % what,
