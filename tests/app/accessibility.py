@@ -185,13 +185,14 @@ def tab_to(name, key="Tab"):
     import subprocess
     seen = []
     for _ in range(80):
-        now = wait_for("focus on some object", lambda: focused_name() is not None and [focused_name()])[0]
+        # Focus may be on nothing the reader sees (a composer without a role): Tab goes on.
+        now = focused_name()
         if now == name:
             print("focus on %r after %d presses of %s" % (name, len(seen), key))
             return
         seen.append(now)
         subprocess.run(["xdotool", "key", key], check=True)
-        deadline = time.time() + 10
+        deadline = time.time() + (10 if now is not None else 1)
         while time.time() < deadline and focused_name() == now:
             time.sleep(0.05)
     fail("%s never brought focus to %r; it went to %s" % (key, name, seen))
