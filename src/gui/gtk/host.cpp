@@ -14,6 +14,7 @@
 #include <cmath>
 #include <clocale>
 #include <csignal>
+#include <string_view>
 
 namespace gui::gtk {
 
@@ -246,7 +247,9 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
-    if (!a.atspi)
+    // GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike.
+    char const* a11y = g_getenv("GTK_A11Y");
+    if (!a.atspi && !(a11y && std::string_view(a11y) == "none"))
         a.atspi = std::make_unique<AtspiBridge>(a);
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());
