@@ -396,7 +396,19 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         node.hitbox = insert_hitbox(node.bounds.intersect(clip), inter.occlude);
         m_building.hitboxes[node.hitbox].node = index;
     }
-    if (!inter.focus && !inter.click.empty() && !inter.occlude && !node.id_text.empty() && d->style().visible) {
+    // Inside a control that is a Tab stop itself (a segmented control's segments), the
+    // control takes the keys: its parts get no stop of their own.
+    auto inside_stop = [&] {
+        for (int n = node.parent; n >= 0; n = m_building.nodes[static_cast<std::size_t>(n)].parent) {
+            auto const& above = m_building.nodes[static_cast<std::size_t>(n)];
+            auto const* box = std::get_if<Div>(&above.element);
+            if (above.keyboard_stop || (box && box->interactivity().focus && box->interactivity().focus->tab_stop))
+                return true;
+        }
+        return false;
+    };
+    if (!inter.focus && !inter.click.empty() && !inter.occlude && !node.id_text.empty() && d->style().visible &&
+        !inside_stop()) {
         auto stop = element_state<FocusHandle>("keyboard-stop", [this] { return focus_handle(true); });
         node.keyboard_stop = stop;
         m_building.focus_nodes[stop.id] = index;

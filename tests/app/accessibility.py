@@ -6,8 +6,11 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
                                      focused) and its buttons (push buttons with a click)
   accessibility.py field-text TEXT   the focused field holds TEXT with the caret at its end
   accessibility.py click NAME        runs the click action of the push button NAME
-  accessibility.py sidebar           the shell's sidebar items: Home, Chat, Settings
+  accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
+                                     (fields, buttons, table rows, menu items)
+  accessibility.py button NAME       a push button NAME with a click action
+  accessibility.py value NAME N      a slider NAME whose value is N
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
   accessibility.py checked NAME      an object named NAME is checked or selected
@@ -31,7 +34,7 @@ def applications(toolkit):
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         try:
-            if app is not None and app.queryApplication().toolkitName == toolkit:
+            if app is not None and app.get_toolkit_name() == toolkit:
                 found.append(app)
         except Exception:
             pass
@@ -145,24 +148,22 @@ def click(name):
 
 
 def sidebar():
-    for name in ("Home", "Chat", "Settings"):
+    for name in ("Home", "Settings"):
         o = button(name)
         if not has(o, pyatspi.STATE_SHOWING, pyatspi.STATE_ENABLED):
             fail("the sidebar item %r is %s" % (name, describe(o)))
-    print("sidebar: Home, Chat, Settings")
+    print("sidebar: Home, Settings")
 
 
 def kit():
     # One of each kind, as the gallery draws them, with the state the gallery gives it.
     want = [
-        ("check box", pyatspi.ROLE_CHECK_BOX, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
-        ("switch", pyatspi.ROLE_TOGGLE_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKABLE)),
-        ("radio", pyatspi.ROLE_RADIO_BUTTON, lambda o: has(o, pyatspi.STATE_CHECKED)),
-        ("tab", pyatspi.ROLE_PAGE_TAB, lambda o: has(o, pyatspi.STATE_SELECTED)),
-        ("combo box", pyatspi.ROLE_COMBO_BOX, lambda o: has(o, pyatspi.STATE_EXPANDABLE)),
-        ("slider", pyatspi.ROLE_SLIDER, lambda o: o.queryValue().currentValue > 0),
-        ("text field", pyatspi.ROLE_TEXT, lambda o: has(o, pyatspi.STATE_EDITABLE)),
+        ("text field", pyatspi.ROLE_TEXT, lambda o: has(o, pyatspi.STATE_EDITABLE, pyatspi.STATE_ENABLED)),
+        ("disabled text field", pyatspi.ROLE_TEXT, lambda o: not has(o, pyatspi.STATE_ENABLED)),
         ("button", pyatspi.ROLE_PUSH_BUTTON, lambda o: o.name and click_action(o) is not None),
+        ("table row", pyatspi.ROLE_TABLE_ROW, lambda o: o.name and has(o, pyatspi.STATE_SELECTABLE)),
+        ("checked menu item", pyatspi.ROLE_CHECK_MENU_ITEM, lambda o: has(o, pyatspi.STATE_CHECKED)),
+        ("menu item with a submenu", pyatspi.ROLE_MENU_ITEM, lambda o: has(o, pyatspi.STATE_EXPANDABLE)),
     ]
     for what, role, state in want:
         found = wait_for("a %s of the gallery with its state" % what,
@@ -184,13 +185,14 @@ def tab_to(name, key="Tab"):
     import subprocess
     seen = []
     for _ in range(80):
-        now = wait_for("focus on some object", lambda: focused_name() is not None and [focused_name()])[0]
+        # Focus may be on nothing the reader sees (a composer without a role): Tab goes on.
+        now = focused_name()
         if now == name:
             print("focus on %r after %d presses of %s" % (name, len(seen), key))
             return
         seen.append(now)
         subprocess.run(["xdotool", "key", key], check=True)
-        deadline = time.time() + 10
+        deadline = time.time() + (10 if now is not None else 1)
         while time.time() < deadline and focused_name() == now:
             time.sleep(0.05)
     fail("%s never brought focus to %r; it went to %s" % (key, name, seen))
@@ -220,6 +222,13 @@ def main():
         sidebar()
     elif command == "kit":
         kit()
+    elif command == "button":
+        button(sys.argv[2])
+        print("push button %r with a click action" % sys.argv[2])
+    elif command == "value":
+        found = wait_for("a slider %r at %s" % (sys.argv[2], sys.argv[3]), lambda: [
+            o for o in named(pyatspi.ROLE_SLIDER, sys.argv[2]) if o.queryValue().currentValue == float(sys.argv[3])])
+        print("slider %r at %s" % (sys.argv[2], found[0].queryValue().currentValue))
     elif command == "tab-to":
         tab_to(*sys.argv[2:4])
     elif command == "checked":

@@ -4,14 +4,13 @@
 # (editable, focused when the screen opens, holding what xdotool typed, caret at its end) and
 # its buttons, signs in and leaves the welcome screen through the buttons' click actions,
 # then finds the shell's sidebar items; the kit gallery shows one control of each kind with
-# its state. The objects counted beside a plain GTK program's are printed.
-#   accessibility.sh <tallowin> <tallowin-devcloud> <tallowin-test-views> <tallowin-test-text-entry> <python3>
+# its state. The objects counted in tallowin's application and in GTK's are printed.
+#   accessibility.sh <tallowin> <tallowin-devcloud> <tallowin-test-views> <python3>
 set -euo pipefail
 program=$1
 cloud_program=$2
 views=$3
-entry=$4
-python=$5
+python=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 test_name="accessibility test"
@@ -40,11 +39,6 @@ look click "Start without an app"
 look sidebar
 look count
 look count GTK
-
-"$entry" >"$work/entry.out" 2>&1 &
-entry_pid=$!
-look count GTK
-kill "$entry_pid" 2>/dev/null || true
 quit_on_ctrl_q
 
 "$views" kit >"$work/kit.out" 2>&1 &

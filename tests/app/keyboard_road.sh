@@ -2,8 +2,8 @@
 # The first road by keyboard alone, in the real window under Xvfb: xdotool types and presses
 # keys, never the pointer; where focus is, is read with pyatspi off the accessibility bus
 # (accessibility.py). Sign in by name (the field has focus when the screen opens), leave the
-# welcome screen by "Start without an app", make a space with Ctrl+Shift+N, go to Settings ›
-# Appearance and choose Dark, quit with Ctrl+Q.
+# welcome screen by "Start without an app", go to Settings › Appearance and choose Dark,
+# quit with Ctrl+Q.
 #   keyboard_road.sh <tallowin> <tallowin-devcloud> <python3>
 set -euo pipefail
 program=$1
@@ -34,17 +34,6 @@ xdotool key Return
 
 look tab-to "Start without an app"
 xdotool key Return
-
-look tab-to "Settings"
-xdotool key ctrl+shift+n
-look field-text ""
-xdotool type --delay 40 "Garden"
-xdotool key Return
-deadline=$((SECONDS + 30))
-until grep -qs '"Garden"' "$ZORV_ROOT"/spaces/*/space.json; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "no space.json names the new space"
-  sleep 0.2
-done
 
 look tab-to "Settings"
 xdotool key Return

@@ -124,7 +124,8 @@ TEST(Accessibility, ClickableBoxesAreTabStopsWithARing) {
         if (field.id.value == 0)
             field = win.focus_handle();
         return div().flex_col()
-            .child(div().id("field").size(20).track_focus(field))
+            .child(div().id("field").size(20).track_focus(field)  // a part of a Tab stop gets no stop
+                       .child(div().id("part").size(5).on_click([](ClickEvent const&, EventControl&, Window&, App&) {})))
             .child(div().id("row").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++opened; }))
             .child(div().size(20).on_click([](ClickEvent const&, EventControl&, Window&, App&) {}))  // no id: left out
             .child(div().id("row2").size(20).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { opened += 10; }));

@@ -8,6 +8,8 @@
 
 #include "ui/kit/button.h"
 
+#include "gui/window.h"
+
 #include <utility>
 
 namespace zorv_mac::screens::sign_in {

@@ -155,6 +155,7 @@ struct Application {
     bool writing_settings = false;  // apply_appearance() is setting GTK's preference
     std::string theme_name;
     std::optional<std::uint32_t> portal_scheme;  // 0 no preference, 1 dark, 2 light
+    std::uint64_t shown_version = 0;  // of the ShownAppearance global GTK last followed
     GDBusConnection* portal_bus = nullptr;
     guint portal_subscription = 0;
 };

@@ -4,6 +4,7 @@
 #include "gui/gtk/appearance.h"
 #include "gui/gtk/atspi.h"
 #include "gui/pango_shaper.h"
+#include "gui/shown_appearance.h"
 #include "gui/url_opener.h"
 
 #include "core/log.h"
@@ -157,6 +158,8 @@ void Application::pump() {
     for (auto& w : windows)
         w->sync();
     sync_menus();
+    if (app.global<ShownAppearance>().version != shown_version)
+        apply_appearance();
     sync_clipboard_out();
     sync_primary_out();
     auto next = app.foreground().next_timer();
@@ -219,6 +222,14 @@ void Application::apply_appearance() {
     auto* settings = gtk_settings_get_default();
     if (!settings || sources.gtk_theme_variable)
         return;
+    // The person's own Light or Dark in the program's settings is what the content shows:
+    // GTK's widgets (the menu bar) follow it too.
+    auto const& chosen = app.global<ShownAppearance>();
+    shown_version = chosen.version;
+    if (auto* w = main_window()) {
+        if (auto it = chosen.dark_by_window.find(w->window().id().value); it != chosen.dark_by_window.end())
+            dark = it->second;
+    }
     gboolean shown = FALSE;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &shown, nullptr);
     if (static_cast<bool>(shown) != dark) {
@@ -239,7 +250,9 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
-    if (!a.atspi)
+    // GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike.
+    char const* a11y = g_getenv("GTK_A11Y");
+    if (!a.atspi && !(a11y && std::string_view(a11y) == "none"))
         a.atspi = std::make_unique<AtspiBridge>(a);
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,19 +58,43 @@ void choose_renderer() {
         g_setenv("GSK_RENDERER", "cairo", TRUE);
 }
 
-// The default size, made to fit the monitor the window will show on (never below the minimum).
-Size fitted_size(WindowSpec const& spec) {
-    Size size = spec.size;
+// The room the menu bar takes above the content, before it is laid out to say so.
+constexpr float menu_bar_room = 32;
+
+// The monitor the window will show on, when the display names one.
+std::optional<Size> monitor_size() {
     auto* display = gdk_display_get_default();
     auto* monitors = display ? gdk_display_get_monitors(display) : nullptr;
     if (!monitors || g_list_model_get_n_items(monitors) == 0)
-        return size;
+        return std::nullopt;
     auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     g_object_unref(monitor);
-    size.width = std::max(spec.min_size.width, std::min(size.width, static_cast<float>(area.width)));
-    size.height = std::max(spec.min_size.height, std::min(size.height, static_cast<float>(area.height)));
+    return Size{static_cast<float>(area.width), static_cast<float>(area.height)};
+}
+
+// The content's minimum, made smaller where the monitor is: a window that cannot shrink to
+// its screen is cut off there (and GTK then leaves its menu bar undrawn); the content lays
+// itself out in what there is.
+Size fitted_minimum(WindowSpec const& spec) {
+    Size min = spec.min_size;
+    if (auto screen = monitor_size()) {
+        min.width = std::min(min.width, screen->width);
+        min.height = std::min(min.height, std::max(0.f, screen->height - menu_bar_room));
+    }
+    return min;
+}
+
+// The default size, made to fit the monitor the window will show on (never below the minimum).
+Size fitted_size(WindowSpec const& spec) {
+    Size size = spec.size;
+    auto screen = monitor_size();
+    if (!screen)
+        return size;
+    Size min = fitted_minimum(spec);
+    size.width = std::max(min.width, std::min(size.width, screen->width));
+    size.height = std::max(min.height, std::min(size.height, screen->height - menu_bar_room));
     return size;
 }
 
@@ -95,7 +120,8 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
                              frame();
                          },
                          [this](int width, int height) { resized(width, height); }});
-    gtk_widget_set_size_request(m_area, static_cast<int>(spec.min_size.width), static_cast<int>(spec.min_size.height));
+    auto min = fitted_minimum(spec);
+    gtk_widget_set_size_request(m_area, static_cast<int>(min.width), static_cast<int>(min.height));
     gtk_widget_set_hexpand(m_area, TRUE);
     gtk_widget_set_vexpand(m_area, TRUE);
     gtk_widget_set_focusable(m_area, TRUE);

@@ -1,5 +1,7 @@
 #include "ui/theme/theme.h"
 
+#include "gui/shown_appearance.h"
+
 #include "core/theme/choice.h"
 #include "core/theme/definition.h"
 #include "gui/app.h"
@@ -145,10 +147,15 @@ void use_themes(gui::Window& window, Themes themes, gui::App& app) {
 
 void force_mode(gui::Window& window, Mode mode, gui::App& app) {
     auto& forced = app.global<ForcedModes>().dark_by_window;
-    if (mode == Mode::System)
+    auto& shown = app.global<gui::ShownAppearance>();
+    if (mode == Mode::System) {
         forced.erase(key_of(window));
-    else
+        shown.dark_by_window.erase(key_of(window));
+    } else {
         forced.insert_or_assign(key_of(window), mode == Mode::Dark);
+        shown.dark_by_window.insert_or_assign(key_of(window), mode == Mode::Dark);
+    }
+    ++shown.version;
     window.refresh();
 }
 
