@@ -203,11 +203,11 @@ TEST(AgentsModels, PicturesRefusalsAndTheWelcomeStep) {
     EXPECT_EQ(welcome.suggestions[2].text, "Clocks for my team\u2019s cities");
     EXPECT_EQ(welcome.steps[2].text, "Private space \u201cPersonal\u201d created");
 
-    zorv_agent::launch::Detected ready{{K::Codex, "/bin/codex", std::nullopt, std::nullopt}, true, true};
-    zorv_agent::launch::Detected broken{{K::Codex, "/bin/codex", "1.0", std::string("It needs a sign-in.")}, true, false};
+    zorv_agent::launch::Detected ready{{K::Codex, "/bin/codex", std::nullopt, std::nullopt}, true, true, std::nullopt};
+    zorv_agent::launch::Detected broken{{K::Codex, "/bin/codex", "1.0", std::string("It needs a sign-in.")}, true, false, std::nullopt};
     // Another program named by the agent's variable shows its version under its own name.
     zorv_agent::launch::Detected other{{K::Antigravity, "/opt/other acp", "0.72.0", std::nullopt}, true, false, "other"};
-    zorv_agent::launch::Detected agy{{K::Antigravity, "/bin/agy acp", "1.4.0", std::nullopt}, true, false};
+    zorv_agent::launch::Detected agy{{K::Antigravity, "/bin/agy acp", "1.4.0", std::nullopt}, true, false, std::nullopt};
     auto rows = AgentsSettings::detected({ready, broken, other, agy});
     EXPECT_EQ(rows[2].text, "Version 0.72.0 of other, ready to build apps");
     EXPECT_EQ(rows[3].text, "Version 1.4.0, ready to build apps");

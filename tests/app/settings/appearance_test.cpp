@@ -163,8 +163,9 @@ TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
     if (auto* matched = ::popen("fc-match -f '%{family[0]}' 'sans-serif:lang=ja' 2>/dev/null", "r")) {
         char family[256] = {};
         auto const n = std::fread(family, 1, sizeof family - 1, matched);
-        if (::pclose(matched) == 0 && n > 0)
+        if (::pclose(matched) == 0 && n > 0) {
             EXPECT_EQ(std::string(family, n), "Noto Sans CJK JP");
+        }
     }
     EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::HiraginoMincho), "Hiragino Mincho");
     ASSERT_TRUE(s.click("fallback"));

@@ -103,8 +103,9 @@ TEST(NumberField, NudgeRoundsTheSumHalfToEven) {
     EXPECT_EQ(number_field::nudged(NumberLimits{{}, 1.75e308, 1e308}, largest, Nudge::Up), number_field::plain_number(1.75e308));
     // The sum is rounded to the step's places through a text, which a decimal comma must not break.
     zorv_test::CommaNumbers comma;
-    if (comma.ready())
+    if (comma.ready()) {
         EXPECT_EQ(number_field::nudged(NumberLimits{{}, {}, 0.2}, "0.1", Nudge::Up), "0.3");
+    }
 }
 
 }

@@ -54,7 +54,7 @@ TEST(KitInput, HeightAndPaddingFollowDensity) {
         f.open();
         auto box = f.window->bounds("input");
         ASSERT_TRUE(box);
-        EXPECT_EQ(input::field_box(*f.field, FieldLook{{}, f.theme, false, false}).style().layout.padding.left, gui::px(pad));
+        EXPECT_EQ(input::field_box(*f.field, FieldLook{{}, f.theme, false, false, {}}).style().layout.padding.left, gui::px(pad));
         // The label (12 px small text at 1.45), the 6 px gap, then the box.
         EXPECT_NEAR(box->size.height, 12 * 1.45f + 6 + height, 0.01);
     }
