@@ -78,12 +78,13 @@ struct Shipped {
         window = host.open({1280, 800}, root->render);
         return {};
     }
-    // Work on the blocking pool comes back to the window's loop; waits for what it shows.
-    bool shows(std::string const& id) {
+    // Work on the blocking pool comes back to the window's loop; waits for what it shows
+    // (or, with `shown` false, for what it no longer shows).
+    bool shows(std::string const& id, bool shown = true) {
         for (int i = 0; i < 1500; ++i) {
             window->window().refresh();
             window->run_until_idle();
-            if (window->bounds(id))
+            if (window->bounds(id).has_value() == shown)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -214,25 +215,31 @@ TEST(ShellEndToEnd, TheCopyAMoveLeftGoesToTheTrashFromTheSheetAndFromTheMenu) {
         return std::filesystem::is_directory(left(id));
     };
 
+    // The copy goes to the Trash on the worker pool: wait for it there, not for the window.
+    auto wait_trashed = [&](std::size_t count) {
+        for (int i = 0; i < 6000 && trashed.size() < count; ++i) {
+            shipped.window->run_until_idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+
     ASSERT_TRUE(moved("Garden", "garden"));
     ASSERT_TRUE(shipped.shows("carry-remove-left-copy"));
     // Pressed by its own handler: a pointer click at the button's centre doesn't reach it
     // in the headless window.
     ASSERT_TRUE(shipped.window->click_element("carry-remove-left-copy"));
+    wait_trashed(1);
     shipped.window->run_until_idle();
     EXPECT_EQ(trashed, std::vector<std::filesystem::path>{left("garden")});
     EXPECT_FALSE(std::filesystem::exists(left("garden")));
-    EXPECT_FALSE(shipped.window->bounds("carry-done")) << "the sheet closes";
+    EXPECT_TRUE(shipped.shows("carry-done", false)) << "the sheet closes";
 
     ASSERT_TRUE(moved("Orchard", "orchard"));
     shipped.click("carry-done");
     shipped.click("space-orchard", gui::MouseButton::Right);
     ASSERT_TRUE(shipped.shows("menu-remove-copy-left"));
     shipped.click("menu-remove-copy-left");
-    for (int i = 0; i < 500 && trashed.size() < 2; ++i) {
-        shipped.window->run_until_idle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    wait_trashed(2);
     EXPECT_EQ(trashed, (std::vector<std::filesystem::path>{left("garden"), left("orchard")}));
     EXPECT_FALSE(std::filesystem::exists(left("orchard")));
     shipped.click("space-orchard", gui::MouseButton::Right);
