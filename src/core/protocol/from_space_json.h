@@ -41,6 +41,8 @@ json::Read<People> read_people(json::Value const& value);
 json::Read<SpaceNews> read_space_news(json::Value const& value);
 json::Read<LiveHeard> read_live_heard(json::Value const& value);
 json::Read<SheetKind> read_sheet_kind(json::Value const& value);
+// The reader that records holding a SheetKind use (core/json/record.h).
+inline json::Read<SheetKind> read_json(json::Value const& value, std::type_identity<SheetKind>) { return read_sheet_kind(value); }
 json::Read<SheetAsk> read_sheet_ask(json::Value const& value);
 json::Read<Problem> read_problem(json::Value const& value);
 json::Read<TurnAnswer> read_turn_answer(json::Value const& value);

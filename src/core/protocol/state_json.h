@@ -48,6 +48,12 @@ json::Read<AppState> read_app_state(json::Value const& value);
 json::Read<OwnLayout> read_own_layout(json::Value const& value);
 json::Read<Activity> read_activity(json::Value const& value);
 json::Read<MemberState> read_member_state(json::Value const& value);
+// The readers that records holding these use (core/json/record.h).
+inline json::Read<SpaceLook> read_json(json::Value const& value, std::type_identity<SpaceLook>) { return read_space_look(value); }
+inline json::Read<AppState> read_json(json::Value const& value, std::type_identity<AppState>) { return read_app_state(value); }
+inline json::Read<OwnLayout> read_json(json::Value const& value, std::type_identity<OwnLayout>) { return read_own_layout(value); }
+inline json::Read<Activity> read_json(json::Value const& value, std::type_identity<Activity>) { return read_activity(value); }
+inline json::Read<MemberState> read_json(json::Value const& value, std::type_identity<MemberState>) { return read_member_state(value); }
 json::Read<Snapshot> read_snapshot(json::Value const& value);
 json::Read<Who> read_who(json::Value const& value);
 json::Read<TurnApp> read_turn_app(json::Value const& value);

@@ -30,5 +30,7 @@ json::Read<TypingAsk> read_typing_ask(json::Value const& value);
 // The reader that records holding a TypingAsk use (core/json/record.h).
 inline json::Read<TypingAsk> read_json(json::Value const& value, std::type_identity<TypingAsk>) { return read_typing_ask(value); }
 json::Read<TypingStep> read_typing_step(json::Value const& value);
+// The reader that records holding a TypingStep use (core/json/record.h).
+inline json::Read<TypingStep> read_json(json::Value const& value, std::type_identity<TypingStep>) { return read_typing_step(value); }
 
 }
