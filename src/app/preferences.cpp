@@ -194,6 +194,9 @@ std::optional<std::string> kept_member_id(std::filesystem::path const& root) {
 }
 
 zorv_core::Result<void> keep_member_id(std::filesystem::path const& root, std::string const& id) {
+    // At the first start the data root may not be there yet: the id is kept from that start on.
+    std::error_code ignored;
+    std::filesystem::create_directories(root, ignored);
     return zorv_core::atomic_file::write(root / member_file_name, id + "\n");
 }
 

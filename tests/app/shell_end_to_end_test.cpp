@@ -215,9 +215,11 @@ TEST(ShellEndToEnd, TheCopyAMoveLeftGoesToTheTrashFromTheSheetAndFromTheMenu) {
         return std::filesystem::is_directory(left(id));
     };
 
-    // The copy goes to the Trash on the worker pool: wait for it there, not for the window.
+    // The copy goes to the Trash on the worker pool once the window has drawn the press:
+    // draw and wait for the Trash itself, not for the window.
     auto wait_trashed = [&](std::size_t count) {
-        for (int i = 0; i < 6000 && trashed.size() < count; ++i) {
+        for (int i = 0; i < 1500 && trashed.size() < count; ++i) {
+            shipped.window->window().refresh();
             shipped.window->run_until_idle();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
