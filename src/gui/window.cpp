@@ -331,7 +331,7 @@ int Window::add_div(Div d, int parent, ResolvedTextStyle const& inherited) {
     node.parent = parent;
     node.children = std::move(children);
     node.layout = layout;
-    node.gid = m_path;
+    name_node(node, m_path);
     node.id_text = std::move(id_text);
     node.text = std::move(text);
     node.deferred_root = d.deferred_priority().has_value();
@@ -340,6 +340,12 @@ int Window::add_div(Div d, int parent, ResolvedTextStyle const& inherited) {
     node.element = std::move(d);
     m_path = saved;
     return index;
+}
+
+void Window::name_node(Node& node, std::string gid) {
+    int repeat = m_building.gid_repeats[gid]++;
+    node.key = repeat == 0 ? gid : gid + "@" + std::to_string(repeat);
+    node.gid = std::move(gid);
 }
 
 int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
@@ -357,7 +363,7 @@ int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
     auto& node = m_building.nodes[index];
     node.parent = parent;
     node.layout = layout;
-    node.gid = m_path;
+    name_node(node, m_path);
     if (t.element_id())
         node.id_text = t.element_id()->to_string();
     node.text = block->style;

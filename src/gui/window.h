@@ -256,6 +256,9 @@ private:
         std::vector<int> children;
         LayoutId layout;
         std::string gid;
+        // The node's lasting name across frames: its gid, with "@n" for the nth node after
+        // the first that shares it; unlike its index, untouched by boxes added elsewhere.
+        std::string key;
         std::string id_text;
         Bounds bounds;
         Bounds clip;
@@ -280,6 +283,7 @@ private:
         std::vector<int> paint_roots;  // the main root, then deferred roots in paint order
         std::map<FocusId, int> focus_nodes;
         std::vector<FocusHandle> tab_order;
+        std::map<std::string, int> gid_repeats;  // how many nodes so far have each gid
         std::set<EntityId> views;
         std::shared_ptr<DisplayList> display = std::make_shared<DisplayList>();
         std::vector<std::function<void(MouseMoveEvent const&, Window&, App&)>> mouse_listeners;
@@ -396,7 +400,8 @@ private:
     std::optional<std::size_t> m_text_press;  // byte index under the last press on interactive text
     // An element's key from frame to frame: its path, and its place in the tree, since
     // elements without ids share their parent's path.
-    static std::string node_key(Frame const& frame, int node) { return frame.nodes[node].gid + "@" + std::to_string(node); }
+    static std::string const& node_key(Frame const& frame, int node) { return frame.nodes[node].key; }
+    void name_node(Node& node, std::string gid);
     std::optional<std::vector<std::string>> m_file_drag;  // paths of drop targets under a file drag
     InputSource m_last_input = InputSource::Pointer;
     Hsla m_focus_ring = rgb(0x2563eb, 0.45f);

@@ -211,7 +211,9 @@ TEST(ProgramHandOffs, TheTranscriptFollowsItsEnd) {
                 for (auto const& space : std::filesystem::directory_iterator(folder))
                     if (std::filesystem::exists(space.path() / "conversations"))
                         for (auto const& file : std::filesystem::directory_iterator(space.path() / "conversations"))
-                            conversation = file.path().stem().string();
+                            // Only the record itself: its save writes <id>.json.new beside it first.
+                            if (file.path().extension() == ".json")
+                                conversation = file.path().stem().string();
                 return !conversation.empty();
             }));
         }

@@ -225,12 +225,26 @@ TEST(ShellEndToEnd, TheCopyAMoveLeftGoesToTheTrashFromTheSheetAndFromTheMenu) {
         }
     };
 
+    // A press that came before the frame that placed the button reaches what was there
+    // before it: press again, after drawing, until the Trash has the copy (the press's own
+    // handler moves it at once, so a press that reached the button is never repeated).
+    auto press_until_trashed = [&](std::string const& id, std::size_t count) {
+        for (int attempt = 0; attempt < 20 && trashed.size() < count; ++attempt) {
+            shipped.window->window().refresh();
+            shipped.window->run_until_idle();
+            if (!shipped.window->click_element(id))
+                break;
+            for (int i = 0; i < 100 && trashed.size() < count; ++i) {
+                shipped.window->window().refresh();
+                shipped.window->run_until_idle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+    };
+
     ASSERT_TRUE(moved("Garden", "garden"));
     ASSERT_TRUE(shipped.shows("carry-remove-left-copy"));
-    // Pressed by its own handler: a pointer click at the button's centre doesn't reach it
-    // in the headless window.
-    ASSERT_TRUE(shipped.window->click_element("carry-remove-left-copy"));
-    wait_trashed(1);
+    press_until_trashed("carry-remove-left-copy", 1);
     shipped.window->run_until_idle();
     EXPECT_EQ(trashed, std::vector<std::filesystem::path>{left("garden")});
     EXPECT_FALSE(std::filesystem::exists(left("garden")));

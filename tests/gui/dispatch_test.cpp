@@ -337,3 +337,29 @@ TEST(Dispatch, ClickKeepsSiblingsWithoutIdsApart) {
     w->click({60, 10});
     EXPECT_EQ(clicks, 1);
 }
+
+// A frame drawn between a press and its release that adds boxes before the pressed one (a
+// row arriving in a list above it, a notice) does not lose the click: the press is known by
+// its element's path, not by where it fell in the frame.
+TEST(Dispatch, AClickSurvivesAFrameThatAddsBoxesBeforeIt) {
+    headless::Host host;
+    int clicks = 0;
+    int rows = 0;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        auto list = div().id("list").flex_col();
+        for (int i = 0; i < rows; ++i)
+            list = std::move(list).child(div().h(1));
+        return div().flex_col().child(std::move(list)).child(
+            div().id("button").size(40).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++clicks; }));
+    });
+    auto at = w->bounds("button").value();
+    Point centre{at.origin.x + 20, at.origin.y + 20};
+    w->press(centre);
+    rows = 3;
+    w->window().refresh();
+    w->window().draw();
+    auto moved = w->bounds("button").value();
+    ASSERT_TRUE(moved.contains(centre));
+    w->release(centre);
+    EXPECT_EQ(clicks, 1);
+}
