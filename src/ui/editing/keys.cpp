@@ -2,6 +2,7 @@
 
 #include "ui/editing/actions.h"
 
+#include "gui/action.h"
 #include "gui/app.h"
 #include "gui/keymap.h"
 
@@ -143,9 +144,11 @@ constexpr Row rows[] = {
     {"cmd-shift-g",          editor_command_key, action<FindPrevious>},
 };
 
+// One table's bindings, taken from the rows when the program is compiled.
 template<unsigned table>
 constexpr auto bindings_of() {
-    constexpr auto size = std::count_if(std::begin(rows), std::end(rows), [](Row const& r) { return (r.tables & table) != 0; });
+    constexpr auto size =
+        std::count_if(std::begin(rows), std::end(rows), [](Row const& r) { return (r.tables & table) != 0; });
     std::array<Binding, size> out{};
     std::size_t i = 0;
     for (auto const& r : rows)

@@ -1,4 +1,4 @@
-// Typing, committed and marked text, and the input-method handler's answers.
+// Typing, committed and marked text, and how the editor answers the input method.
 #include "ui/editor/input.h"
 
 #include "ui/editor/code/code.h"
@@ -6,9 +6,6 @@
 
 #include "ui/editing/text_input_answers.h"
 #include "ui/field/edit.h"
-
-#include "gui/app.h"
-#include "gui/window.h"
 
 #include <algorithm>
 #include <tuple>
