@@ -41,6 +41,7 @@
 #include "gui/forward.h"
 #include "gui/geometry.h"
 #include "gui/input.h"
+#include "gui/input_handler.h"
 #include "gui/scroll.h"
 #include "gui/subscription.h"
 
@@ -280,7 +281,7 @@ public:
     // Typing and input methods (input.cpp).
     void type_text(std::optional<Range> range, std::string_view text, Cx& cx);
     void commit_text(std::optional<Range> range, std::string_view text, Cx& cx);
-    void mark_text(std::optional<Range> range, std::string_view text, std::optional<Range> selected_utf16, Cx& cx);
+    void mark_text(std::optional<Range> range, std::string_view text, std::optional<gui::Utf16Range> selected, Cx& cx);
     std::vector<gui::Bounds> range_bounds(std::size_t a, std::size_t b) const;
 
     // The insert menu (insert_menu.cpp).

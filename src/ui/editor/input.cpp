@@ -1,15 +1,14 @@
-// Typing, committed and marked text, and the input-method handler's answers.
+// Typing, committed and marked text, and how the editor answers the input method.
 #include "ui/editor/input.h"
 
 #include "ui/editor/code/code.h"
 #include "ui/editor/edits/text.h"
 
+#include "ui/editing/text_input_answers.h"
 #include "ui/field/edit.h"
 
-#include "gui/app.h"
-#include "gui/window.h"
-
 #include <algorithm>
+#include <tuple>
 
 namespace zorv_ui::editor {
 
@@ -106,7 +105,7 @@ void Editor::commit_text(std::optional<Range> range, std::string_view text, Cx& 
     tell_input_method = true;
 }
 
-void Editor::mark_text(std::optional<Range> range, std::string_view text, std::optional<Range> selected_utf16, Cx& cx) {
+void Editor::mark_text(std::optional<Range> range, std::string_view text, std::optional<gui::Utf16Range> selected, Cx& cx) {
     if (disabled)
         return;
     auto r = ordered(source, range ? *range : marked ? *marked : Range{start, end});
@@ -121,14 +120,7 @@ void Editor::mark_text(std::optional<Range> range, std::string_view text, std::o
     reveal_at = r.start + shown.size();
     reshape();
     marked = shown.empty() ? std::nullopt : std::optional(Range{r.start, r.start + shown.size()});
-    if (selected_utf16) {
-        std::size_t const units = field::to_utf16(shown, shown.size());
-        std::size_t const a = std::min(selected_utf16->start, units), b = std::min(selected_utf16->end, units);
-        start = r.start + field::from_utf16(shown, std::min(a, b));
-        end = r.start + field::from_utf16(shown, std::max(a, b));
-    } else {
-        start = end = r.start + shown.size();
-    }
+    std::tie(start, end) = editing::selection_in_marked(shown, r.start, selected);
     reversed = false;
     goal_x.reset();
     tell_input_method = true;
@@ -161,124 +153,55 @@ std::vector<gui::Bounds> Editor::range_bounds(std::size_t a, std::size_t b) cons
     return out;
 }
 
-std::optional<std::pair<std::string, gui::Utf16Range>> EditorInput::text_for_range(gui::Utf16Range range) {
-    auto strong = m_editor.upgrade();
-    if (!strong)
+namespace {
+
+std::optional<Range> in_source(std::optional<editing::ByteRange> range) {
+    if (!range)
         return std::nullopt;
-    auto const& e = strong->read();
-    auto [s, t] = field::range_from_utf16(e.source, range.start, range.end);
-    auto [u0, u1] = field::range_to_utf16(e.source, s, t);
-    return std::pair{e.source.substr(s, t - s), gui::Utf16Range{u0, u1}};
-}
-
-std::optional<gui::SelectedRange> EditorInput::selected_range(bool ignore_disabled) {
-    auto strong = m_editor.upgrade();
-    if (!strong)
-        return std::nullopt;
-    auto const& e = strong->read();
-    if (e.disabled && !ignore_disabled)
-        return std::nullopt;
-    auto [u0, u1] = field::range_to_utf16(e.source, e.start, e.end);
-    return gui::SelectedRange{{u0, u1}, e.reversed};
-}
-
-std::optional<gui::Utf16Range> EditorInput::marked_range() {
-    auto strong = m_editor.upgrade();
-    if (!strong || !strong->read().marked)
-        return std::nullopt;
-    auto const& e = strong->read();
-    auto [u0, u1] = field::range_to_utf16(e.source, e.marked->start, e.marked->end);
-    return gui::Utf16Range{u0, u1};
-}
-
-void EditorInput::unmark_text() {
-    m_editor.update(m_window.app(), [](Editor& e, Cx& cx) { e.end_composition(cx); });
-}
-
-void EditorInput::replace_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text) {
-    m_editor.update(m_window.app(), [&](Editor& e, Cx& cx) {
-        std::optional<Range> r;
-        if (range) {
-            auto [s, t] = field::range_from_utf16(e.source, range->start, range->end);
-            r = Range{s, t};
-        }
-        e.type_text(r, text, cx);
-    });
-}
-
-void EditorInput::replace_and_mark_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text,
-                                                 std::optional<gui::Utf16Range> selected) {
-    m_editor.update(m_window.app(), [&](Editor& e, Cx& cx) {
-        std::optional<Range> r, sel;
-        if (range) {
-            auto [s, t] = field::range_from_utf16(e.source, range->start, range->end);
-            r = Range{s, t};
-        }
-        if (selected)
-            sel = Range{selected->start, selected->end};
-        e.mark_text(r, text, sel, cx);
-    });
-}
-
-void EditorInput::select_range(gui::Utf16Range range) {
-    m_editor.update(m_window.app(), [&](Editor& e, Cx& cx) {
-        auto [s, t] = field::range_from_utf16(e.source, range.start, range.end);
-        e.set_selection(s, t, false, cx);
-    });
-}
-
-std::vector<gui::Bounds> EditorInput::selection_bounds(gui::Utf16Range range) {
-    auto strong = m_editor.upgrade();
-    if (!strong)
-        return {};
-    auto const& e = strong->read();
-    auto [s, t] = field::range_from_utf16(e.source, range.start, range.end);
-    return e.range_bounds(s, t);
-}
-
-std::optional<gui::Bounds> EditorInput::bounds_for_range(gui::Utf16Range range) {
-    auto rects = selection_bounds(range);
-    if (rects.empty())
-        return std::nullopt;
-    float l = rects[0].left(), t = rects[0].top(), r = rects[0].right(), b = rects[0].bottom();
-    for (auto const& x : rects) {
-        l = std::min(l, x.left());
-        t = std::min(t, x.top());
-        r = std::max(r, x.right());
-        b = std::max(b, x.bottom());
-    }
-    return gui::Bounds{{l, t}, {r - l, b - t}};
-}
-
-std::optional<std::size_t> EditorInput::character_index_for_point(gui::Point point) {
-    auto strong = m_editor.upgrade();
-    if (!strong)
-        return std::nullopt;
-    auto const& e = strong->read();
-    auto o = e.offset_at(point);
-    if (!o)
-        return std::nullopt;
-    return field::to_utf16(e.source, *o);
-}
-
-std::size_t EditorInput::text_length() {
-    auto strong = m_editor.upgrade();
-    return strong ? field::to_utf16(strong->read().source, strong->read().source.size()) : 0;
-}
-
-bool EditorInput::accepts_text_input() {
-    auto strong = m_editor.upgrade();
-    return strong && !strong->read().disabled;
-}
-
-void EditorInput::paste() {
-    auto text = m_window.app().read_clipboard_text();
-    if (!text)
-        return;
-    m_editor.update(m_window.app(), [&](Editor& e, Cx& cx) {
-        if (!e.disabled)
-            e.paste_text(*text, cx);
-    });
+    return Range{range->first, range->second};
 }
 
 }
+
+editing::TextReading EditorSurface::reading(Editor const& e) const {
+    std::optional<editing::ByteRange> marked;
+    if (e.marked)
+        marked = editing::ByteRange{e.marked->start, e.marked->end};
+    return {.text = e.source, .start = e.start, .end = e.end, .reversed = e.reversed, .marked = marked, .disabled = e.disabled};
+}
+
+std::string EditorSurface::text_of(Editor const& e, editing::ByteRange range) const {
+    return e.source.substr(range.first, range.second - range.first);
+}
+
+std::vector<gui::Bounds> EditorSurface::range_bounds(Editor const& e, editing::ByteRange range, gui::Window&) const {
+    return e.range_bounds(range.first, range.second);
+}
+
+std::optional<std::size_t> EditorSurface::offset_at(Editor const& e, gui::Point point, gui::Window&) const {
+    return e.offset_at(point);
+}
+
+void EditorSurface::insert(Editor& e, std::optional<editing::ByteRange> range, std::string_view text, Cx& cx) const {
+    e.type_text(in_source(range), text, cx);
+}
+
+void EditorSurface::mark(Editor& e, std::optional<editing::ByteRange> range, std::string_view text,
+                         std::optional<gui::Utf16Range> selected, Cx& cx) const {
+    e.mark_text(in_source(range), text, selected, cx);
+}
+
+void EditorSurface::unmark(Editor& e, Cx& cx) const { e.end_composition(cx); }
+
+void EditorSurface::select(Editor& e, editing::ByteRange range, Cx& cx) const {
+    e.set_selection(range.first, range.second, false, cx);
+}
+
+void EditorSurface::paste(Editor& e, std::string const& text, Cx& cx) const {
+    if (!e.disabled)
+        e.paste_text(text, cx);
+}
+
+}
+
+template class zorv_ui::editing::TextInput<zorv_ui::editor::EditorSurface>;

@@ -33,7 +33,7 @@ void add(gui::Div& root, gui::WeakEntity<Editor> const& editor, Run run) {
 }
 
 void add_motion(gui::Div& r, gui::WeakEntity<Editor> const& w) {
-    namespace f = field;
+    namespace f = editing;
     add<f::MoveLeft>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) { e.horizontal(false, false, cx); });
     add<f::MoveRight>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) { e.horizontal(true, false, cx); });
     add<f::MoveUp>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) {
@@ -64,7 +64,7 @@ void add_motion(gui::Div& r, gui::WeakEntity<Editor> const& w) {
 }
 
 void add_edits(gui::Div& r, gui::WeakEntity<Editor> const& w) {
-    namespace f = field;
+    namespace f = editing;
     add<f::Backspace>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) { e.backspace(cx); });
     add<f::Delete>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) { e.delete_forward(cx); });
     add<f::DeleteWordLeft>(r, w, [](Editor& e, gui::Window&, Cx& cx, gui::ActionControl&) { e.delete_to(e.word_step(e.head(), false), cx); });

@@ -2,9 +2,11 @@
 //
 // Offsets are UTF-8 byte offsets; a function that takes one clamps it to the text and
 // moves it back to a character boundary ("clamped"). UTF-16 code units appear only at
-// the input-method boundary and where apps see selections: a UTF-16 offset inside a
-// surrogate pair stands for the start of that character.
+// the input-method boundary and where apps see selections; the conversions are the
+// editing core's (ui/editing/utf16.h), named here too for the field's and the editor's code.
 #pragma once
+
+#include "ui/editing/utf16.h"
 
 #include <cstddef>
 #include <string>
@@ -30,15 +32,7 @@ struct Change {
     bool operator==(Change const&) const = default;
 };
 
-// Limited to the text length, then moved back to the nearest character boundary.
-std::size_t clamp(std::string_view text, std::size_t offset);
-
-std::size_t from_utf16(std::string_view text, std::size_t utf16_offset);
-// Either order in; the smaller end first out.
-std::pair<std::size_t, std::size_t> range_from_utf16(std::string_view text, std::size_t a, std::size_t b);
-// Each end clamped and counted in UTF-16 code units; the order of the ends is kept.
-std::pair<std::size_t, std::size_t> range_to_utf16(std::string_view text, std::size_t start, std::size_t end);
-std::size_t to_utf16(std::string_view text, std::size_t offset);
+using editing::clamp, editing::from_utf16, editing::range_from_utf16, editing::range_to_utf16, editing::to_utf16;
 
 // "\r\n" and lone "\r" become "\n".
 std::string unix_newlines(std::string_view text);

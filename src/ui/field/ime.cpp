@@ -1,10 +1,12 @@
 #include "ui/field/ime.h"
 
+#include "ui/editing/text_input_answers.h"
 #include "ui/field/edit.h"
 
 #include "gui/window.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace zorv_ui::field {
 
@@ -51,7 +53,7 @@ void TextField::insert_text(std::optional<Range> range, std::string_view typed_t
 }
 
 void TextField::set_marked_text(std::optional<Range> range, std::string_view typed_text,
-                                std::optional<Range> selected_utf16, Cx& cx) {
+                                std::optional<gui::Utf16Range> selected, Cx& cx) {
     if (disabled)
         return;
     Range r = range ? *range : marked ? *marked : Range{start, end};
@@ -63,14 +65,7 @@ void TextField::set_marked_text(std::optional<Range> range, std::string_view typ
     std::size_t s = text.clamped(r.first), e = std::max(s, text.clamped(r.second));
     text.replace(s, e - s, shown);
     marked = shown.empty() ? std::nullopt : std::optional(Range{s, s + shown.size()});
-    if (selected_utf16) {
-        std::size_t units = to_utf16(shown, shown.size());
-        std::size_t a = std::min(selected_utf16->first, units), b = std::min(selected_utf16->second, units);
-        start = s + from_utf16(shown, std::min(a, b));
-        end = s + from_utf16(shown, std::max(a, b));
-    } else {
-        start = end = s + shown.size();
-    }
+    std::tie(start, end) = editing::selection_in_marked(shown, s, selected);
     reversed = false;
     after_wrap = true;
     goal_x.reset();
@@ -105,127 +100,53 @@ std::vector<gui::Bounds> TextField::range_bounds(std::size_t s, std::size_t e, g
     return out;
 }
 
-template<class F>
-auto FieldInput::read(F&& f) -> decltype(f(std::declval<TextField const&>())) {
-    auto strong = m_field.upgrade();
-    if (!strong)
-        return {};
-    return f(strong->read());
+editing::TextReading FieldSurface::reading(TextField const& f) const {
+    return {.text = f.text, .start = f.start, .end = f.end, .reversed = f.reversed, .marked = f.marked, .disabled = f.disabled};
 }
 
-std::optional<std::pair<std::string, gui::Utf16Range>> FieldInput::text_for_range(gui::Utf16Range range) {
-    return read([&](TextField const& f) -> std::optional<std::pair<std::string, gui::Utf16Range>> {
-        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
-        auto [u0, u1] = range_to_utf16(f.text, s, e);
-        std::string out = f.password ? std::string() : f.text.substr(s, e - s);
-        if (f.password)
-            for (std::size_t i = u0; i < u1; ++i)
-                out += bullet;
-        return std::pair{out, gui::Utf16Range{u0, u1}};
-    });
+std::string FieldSurface::text_of(TextField const& f, editing::ByteRange range) const {
+    auto [s, e] = range;
+    if (!f.password)
+        return f.text.substr(s, e - s);
+    auto [u0, u1] = range_to_utf16(f.text, s, e);
+    std::string out;
+    for (std::size_t i = u0; i < u1; ++i)
+        out += bullet;
+    return out;
 }
 
-std::optional<gui::SelectedRange> FieldInput::selected_range(bool ignore_disabled) {
-    return read([&](TextField const& f) -> std::optional<gui::SelectedRange> {
-        if (f.disabled && !ignore_disabled)
-            return std::nullopt;
-        auto [u0, u1] = range_to_utf16(f.text, f.start, f.end);
-        return gui::SelectedRange{{u0, u1}, f.reversed};
-    });
+std::vector<gui::Bounds> FieldSurface::range_bounds(TextField const& f, editing::ByteRange range, gui::Window& window) const {
+    return f.range_bounds(range.first, range.second, element, window);
 }
 
-std::optional<gui::Utf16Range> FieldInput::marked_range() {
-    return read([&](TextField const& f) -> std::optional<gui::Utf16Range> {
-        if (!f.marked)
-            return std::nullopt;
-        auto [u0, u1] = range_to_utf16(f.text, f.marked->first, f.marked->second);
-        return gui::Utf16Range{u0, u1};
-    });
-}
-
-void FieldInput::unmark_text() {
-    m_field.update(m_window.app(), [](TextField& f, Cx& cx) { f.commit_composition(cx); });
-}
-
-void FieldInput::replace_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text) {
-    m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
-        std::optional<Range> r;
-        if (range)
-            r = range_from_utf16(f.text, range->start, range->end);
-        f.insert_text(r, text, cx);
-    });
-}
-
-void FieldInput::replace_and_mark_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text,
-                                                std::optional<gui::Utf16Range> selected) {
-    m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
-        std::optional<Range> r, sel;
-        if (range)
-            r = range_from_utf16(f.text, range->start, range->end);
-        if (selected)
-            sel = Range{selected->start, selected->end};
-        f.set_marked_text(r, text, sel, cx);
-    });
-}
-
-void FieldInput::select_range(gui::Utf16Range range) {
-    m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
-        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
-        f.select_range(s, e, cx);
-    });
-}
-
-std::vector<gui::Bounds> FieldInput::selection_bounds(gui::Utf16Range range) {
-    return read([&](TextField const& f) {
-        auto [s, e] = range_from_utf16(f.text, range.start, range.end);
-        return f.range_bounds(s, e, m_element, m_window);
-    });
-}
-
-std::optional<gui::Bounds> FieldInput::bounds_for_range(gui::Utf16Range range) {
-    auto rects = selection_bounds(range);
-    if (rects.empty())
+std::optional<std::size_t> FieldSurface::offset_at(TextField const& f, gui::Point point, gui::Window& window) const {
+    if (!f.last_layout)
         return std::nullopt;
-    float l = rects[0].left(), t = rects[0].top(), r = rects[0].right(), b = rects[0].bottom();
-    for (auto const& x : rects) {
-        l = std::min(l, x.left());
-        t = std::min(t, x.top());
-        r = std::max(r, x.right());
-        b = std::max(b, x.bottom());
-    }
-    return gui::Bounds{{l, t}, {r - l, b - t}};
+    auto theme = theme_in_force(window);
+    auto shaped = f.shape(window, theme, f.last_layout->bounds.size.width);
+    auto p = point - f.last_layout->bounds.origin + f.scroll_offset;
+    auto hit = shaped.geometry().caret_at(p.x, p.y);
+    return shaped.display.to_text_offset(hit.offset);
 }
 
-std::optional<std::size_t> FieldInput::character_index_for_point(gui::Point point) {
-    return read([&](TextField const& f) -> std::optional<std::size_t> {
-        if (!f.last_layout)
-            return std::nullopt;
-        auto theme = theme_in_force(m_window);
-        auto shaped = f.shape(m_window, theme, f.last_layout->bounds.size.width);
-        auto p = point - f.last_layout->bounds.origin + f.scroll_offset;
-        auto hit = shaped.geometry().caret_at(p.x, p.y);
-        return to_utf16(f.text, shaped.display.to_text_offset(hit.offset));
-    });
+void FieldSurface::insert(TextField& f, std::optional<editing::ByteRange> range, std::string_view text, Cx& cx) const {
+    f.insert_text(range, text, cx);
 }
 
-std::size_t FieldInput::text_length() {
-    return read([](TextField const& f) { return to_utf16(f.text, f.text.size()); });
+void FieldSurface::mark(TextField& f, std::optional<editing::ByteRange> range, std::string_view text,
+                        std::optional<gui::Utf16Range> selected, Cx& cx) const {
+    f.set_marked_text(range, text, selected, cx);
 }
 
-bool FieldInput::accepts_text_input() {
-    return read([](TextField const& f) { return !f.disabled; });
+void FieldSurface::unmark(TextField& f, Cx& cx) const { f.commit_composition(cx); }
+
+void FieldSurface::select(TextField& f, editing::ByteRange range, Cx& cx) const { f.select_range(range.first, range.second, cx); }
+
+void FieldSurface::paste(TextField& f, std::string const& text, Cx& cx) const {
+    f.commit_composition(cx);
+    f.edit(f.start, f.end, text, StepKind::Other, cx);
 }
 
-void FieldInput::paste() {
-    auto text = m_window.app().read_clipboard_text();
-    if (!text)
-        return;
-    m_field.update(m_window.app(), [&](TextField& f, Cx& cx) {
-        f.commit_composition(cx);
-        f.edit(f.start, f.end, *text, StepKind::Other, cx);
-    });
 }
 
-void FieldInput::reset() {}
-
-}
+template class zorv_ui::editing::TextInput<zorv_ui::field::FieldSurface>;

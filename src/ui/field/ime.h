@@ -1,43 +1,37 @@
-// ime: the field's input-method handler, through which the platform inserts typed and
-// composed text, keeps marked text, reads text and the selection back and asks where
-// the candidate window goes. The platform counts UTF-16 code units; every request
-// converts at this boundary and never hands a byte offset out. The field element
-// registers one for its field on every paint; a dropped field answers nothing.
+// ime: the field's input-method handler, the editing core's (ui/editing/text_input.h) over
+// a TextField, through which the platform inserts typed and composed text, keeps marked
+// text, reads text and the selection back and asks where the candidate window goes. The
+// field element registers one for its field on every paint; a dropped field answers
+// nothing. A password field reads back as one bullet per UTF-16 code unit.
 #pragma once
 
+#include "ui/editing/text_input.h"
 #include "ui/field/text_field.h"
-
-#include "gui/input_handler.h"
 
 namespace zorv_ui::field {
 
-class FieldInput final : public gui::InputHandler {
-public:
-    FieldInput(gui::WeakEntity<TextField> field, gui::Window& window, gui::Bounds element)
-        : m_field(std::move(field)), m_window(window), m_element(element) {}
+// How a field answers the input method, in byte offsets. `element` is the field element's
+// bounds as painted, where the rectangles of ranges are measured.
+struct FieldSurface {
+    using Entity = TextField;
+    FieldSurface(gui::Bounds element) : element(element) {}  // NOLINT: implicit, so FieldInput takes the bounds
 
-    std::optional<std::pair<std::string, gui::Utf16Range>> text_for_range(gui::Utf16Range range) override;
-    std::optional<gui::SelectedRange> selected_range(bool ignore_disabled) override;
-    std::optional<gui::Utf16Range> marked_range() override;
-    void unmark_text() override;
-    void replace_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text) override;
-    void replace_and_mark_text_in_range(std::optional<gui::Utf16Range> range, std::string const& text,
-                                        std::optional<gui::Utf16Range> selected) override;
-    void select_range(gui::Utf16Range range) override;
-    std::optional<gui::Bounds> bounds_for_range(gui::Utf16Range range) override;
-    std::vector<gui::Bounds> selection_bounds(gui::Utf16Range range) override;
-    std::optional<std::size_t> character_index_for_point(gui::Point point) override;
-    std::size_t text_length() override;
-    bool accepts_text_input() override;
-    void paste() override;
-    void reset() override;
+    editing::TextReading reading(TextField const& f) const;
+    std::string text_of(TextField const& f, editing::ByteRange range) const;
+    std::vector<gui::Bounds> range_bounds(TextField const& f, editing::ByteRange range, gui::Window& window) const;
+    std::optional<std::size_t> offset_at(TextField const& f, gui::Point point, gui::Window& window) const;
+    void insert(TextField& f, std::optional<editing::ByteRange> range, std::string_view text, Cx& cx) const;
+    void mark(TextField& f, std::optional<editing::ByteRange> range, std::string_view text,
+              std::optional<gui::Utf16Range> selected, Cx& cx) const;
+    void unmark(TextField& f, Cx& cx) const;
+    void select(TextField& f, editing::ByteRange range, Cx& cx) const;
+    void paste(TextField& f, std::string const& text, Cx& cx) const;
 
-private:
-    template<class F>
-    auto read(F&& f) -> decltype(f(std::declval<TextField const&>()));
-    gui::WeakEntity<TextField> m_field;
-    gui::Window& m_window;
-    gui::Bounds m_element;
+    gui::Bounds element;
 };
 
+using FieldInput = editing::TextInput<FieldSurface>;
+
 }
+
+extern template class zorv_ui::editing::TextInput<zorv_ui::field::FieldSurface>;

@@ -30,6 +30,7 @@
 #include "gui/forward.h"
 #include "gui/geometry.h"
 #include "gui/input.h"
+#include "gui/input_handler.h"
 #include "gui/subscription.h"
 #include "gui/text.h"
 
@@ -191,7 +192,7 @@ public:
     std::vector<gui::Bounds> range_bounds(std::size_t start, std::size_t end, gui::Bounds element, gui::Window& window) const;
     void insert_text(std::optional<std::pair<std::size_t, std::size_t>> range, std::string_view text, Cx& cx);
     void set_marked_text(std::optional<std::pair<std::size_t, std::size_t>> range, std::string_view text,
-                         std::optional<std::pair<std::size_t, std::size_t>> selected_utf16, Cx& cx);
+                         std::optional<gui::Utf16Range> selected, Cx& cx);
     void select_range(std::size_t start, std::size_t end, Cx& cx);
 
     // Suggestions (text_field_suggest.cpp).
