@@ -257,6 +257,16 @@ Object write_tagged_inside(std::string_view key, Names const& names, V const& ch
     return object;
 }
 
+// The alternative at `index` of the choice `V`, every alternative a listed record, read from
+// `value`: the content of a choice tagged outside its object.
+template<class V>
+Read<V> read_record_at(std::size_t index, Value const& value) {
+    return boost::mp11::mp_with_index<std::variant_size_v<V>>(index, [&](auto place) -> Read<V> {
+        using Alternative = std::variant_alternative_t<place, V>;
+        return read_record<Alternative>(value).map([](Alternative alternative) -> V { return alternative; });
+    });
+}
+
 // The alternative at `index` of the choice `V`, from the fields of its object.
 template<class V>
 Read<V> read_tagged_inside(Fields const& fields, std::size_t index) {
