@@ -120,7 +120,9 @@ Read<T> read_field(Value const& value) {
         if (auto const* object = value.object())
             return *object;
         return make_unexpected(invalid_type(value, "a map"));
-    } else if constexpr (is_vector<T>::value)
+    } else if constexpr (is_optional<T>::value)
+        return read_nullable(value, read_field<typename T::value_type>);
+    else if constexpr (is_vector<T>::value)
         return read_array(value, read_field<typename T::value_type>);
     else if constexpr (is_text_map<T>::value) {
         auto const* object = value.object();
@@ -147,6 +149,8 @@ Value write_field(T const& value) {
         return Value(value);
     else if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, Object>)
         return value;
+    else if constexpr (is_optional<T>::value)
+        return value ? write_field(*value) : Value(nullptr);
     else if constexpr (is_vector<T>::value) {
         Array array;
         array.reserve(value.size());
@@ -227,11 +231,7 @@ Object write_record(T const& record) {
         constexpr std::string_view key = key_of(form, D::name);
         if constexpr (listed(form.when_set, D::name)) {
             static T const fresh{};
-            if (field == fresh.*member.pointer)
-                return;
-            if constexpr (is_optional<F>::value)
-                object.add(std::string(key), field ? write_field(*field) : Value(nullptr));
-            else
+            if (!(field == fresh.*member.pointer))
                 object.add(std::string(key), write_field(field));
         } else if constexpr (is_optional<F>::value) {
             if (field)
@@ -255,6 +255,15 @@ Object write_tagged_inside(std::string_view key, Names const& names, V const& ch
     for (auto& member : fields.members)
         object.members.push_back(std::move(member));
     return object;
+}
+
+// A choice whose alternatives are all listed records, tagged outside its object: the
+// alternative's name (at its place in `names`) holding its fields.
+template<class V, class Names>
+Object write_tagged_outside(Names const& names, V const& choice) {
+    return std::visit([&](auto const& alternative) {
+        return Object{}.add(std::string(names[choice.index()]), write_record(alternative));
+    }, choice);
 }
 
 // The alternative at `index` of the choice `V`, every alternative a listed record, read from

@@ -89,14 +89,6 @@ constexpr std::string_view key_of(RecordForm const& form, std::string_view membe
         return ::zorv_core::json::RecordForm{__VA_ARGS__};                                          \
     }
 
-// Names the reader of a type that keeps a JSON form of its own, for the records that hold
-// one; put it beside the type's reader, in the type's namespace.
-#define ZORV_JSON_READER(Type, reader)                                                                 \
-    inline ::zorv_core::json::Read<Type> read_json(::zorv_core::json::Value const& value,              \
-                                                   std::type_identity<Type>) {                         \
-        return reader(value);                                                                          \
-    }
-
 // An enumeration written as the text at its value's place in `names` (an array of
 // std::string_view in enumeration order), for the records that hold one; listed beside them.
 #define ZORV_JSON_ENUM(Type, names)                                                                    \

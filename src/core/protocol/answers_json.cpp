@@ -37,12 +37,6 @@ Value answer_content(TurnAnswer const& answer) {
 
 // A choice whose alternatives are all listed records, tagged outside their objects.
 template<class V, class Names>
-Value tagged_record(Names const& names, V const& choice) {
-    return std::visit([&](auto const& alternative) { return json_tagged::write(names[choice.index()], write_record(alternative)); },
-                      choice);
-}
-
-template<class V, class Names>
 Read<V> read_tagged_record(Value const& value, std::string_view record, Names const& names) {
     auto tag = ZORV_TRY(json_tagged::read(value, record, names));
     return json::read_record_at<V>(tag.index, *ZORV_TRY(json_tagged::content(tag)));
@@ -63,8 +57,8 @@ std::string diagnostic(TurnAnswer const& answer) {
 }
 
 Value to_json(TurnNews const& news) { return write_record(news); }
-Value to_json(QueryNews const& news) { return tagged_record(query_news_names, news); }
-Value to_json(WriteNews const& news) { return tagged_record(write_news_names, news); }
+Value to_json(QueryNews const& news) { return json::write_tagged_outside(query_news_names, news); }
+Value to_json(WriteNews const& news) { return json::write_tagged_outside(write_news_names, news); }
 
 Value to_json(Called const& outcome) {
     return std::visit(Overloaded{
