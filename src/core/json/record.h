@@ -66,7 +66,38 @@ template<class T>
 struct is_text_map<std::map<std::string, T>> : std::true_type {};
 
 template<class T>
-constexpr RecordForm form_of = record_form(std::type_identity<T>{});
+constexpr bool is_field_name(std::string_view name) {
+    return []<template<class...> class L, class... D>(L<D...>, std::string_view wanted) {
+        return ((std::string_view(D::name) == wanted) || ...);
+    }(Members<T>{}, name);
+}
+
+// Whether every name in a list of the form (before the colon, in `keys`) is a field's.
+template<class T>
+constexpr bool names_only_fields(std::string_view list) {
+    while (!list.empty()) {
+        auto const end = list.find(' ');
+        auto const word = list.substr(0, end);
+        if (!word.empty() && !is_field_name<T>(word.substr(0, word.find(':'))))
+            return false;
+        if (end == std::string_view::npos)
+            break;
+        list.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+template<class T>
+constexpr RecordForm checked_form() {
+    constexpr RecordForm form = record_form(std::type_identity<T>{});
+    static_assert(names_only_fields<T>(form.when_set) && names_only_fields<T>(form.defaulted) &&
+                      names_only_fields<T>(form.keys),
+                  "a record's form names a field the record does not list");
+    return form;
+}
+
+template<class T>
+constexpr RecordForm form_of = checked_form<T>();
 
 // The fields' keys in field order.
 template<class T>
