@@ -13,7 +13,6 @@ namespace zorv_host::cloud {
 
 namespace json = zorv_core::json;
 namespace roles = zorv_core::roles;
-using json::Read;
 using json::Value;
 using problem::InvitationNotForYou;
 using problem::InvitationNotOpen;
@@ -47,11 +46,6 @@ Offered opened_by(Found found, std::optional<std::string> code) {
     else
         offered.by.emplace<1>(std::move(found.invitation));
     return offered;
-}
-
-template<class T>
-Read<std::vector<T>> read_records(Value const& value) {
-    return json::read_array(value, json::read_record<T>);
 }
 
 bool is_code_piece(std::string_view candidate) {
@@ -116,7 +110,7 @@ Cloud<Offered> find_cloud_invitation(Host& host, std::string_view code) {
 Cloud<std::vector<Offered>> waiting_cloud_invitations(Host& host) {
     auto const carrier = ZORV_TRY(signed_in_carrier(host));
     auto const answer = ZORV_TRY(carrier.get_json("/invitations/waiting"));
-    auto found = ZORV_TRY(carrier.as(answer, read_records<Found>));
+    auto found = ZORV_TRY(carrier.as(answer, json::read_field<std::vector<Found>>));
     std::vector<Offered> offered;
     for (auto& one : found)
         offered.push_back(opened_by(std::move(one), std::nullopt));
@@ -154,7 +148,7 @@ Cloud<Invitation> invite_to_cloud_space(Host& host, std::string const& space, In
 Cloud<std::vector<OpenInvitation>> cloud_invitations(Host& host, std::string const& space) {
     auto const carrier = ZORV_TRY(cloud_carrier_about(host, space));
     auto const answer = ZORV_TRY(carrier.get_json(space_path(space) + "/invitations", {{403, {NotYourRole{}}}}));
-    return carrier.as(answer, read_records<OpenInvitation>);
+    return carrier.as(answer, json::read_field<std::vector<OpenInvitation>>);
 }
 
 Cloud<void> take_back_cloud_invitation(Host& host, std::string const& space, std::string const& invitation) {
@@ -166,7 +160,7 @@ Cloud<void> take_back_cloud_invitation(Host& host, std::string const& space, std
 Cloud<std::vector<CloudMember>> cloud_space_members(Host& host, std::string const& space) {
     auto const carrier = ZORV_TRY(cloud_carrier_about(host, space));
     auto const answer = ZORV_TRY(carrier.get_json(space_path(space) + "/members", {{403, {NotAMember{}}}}));
-    return carrier.as(answer, read_records<CloudMember>);
+    return carrier.as(answer, json::read_field<std::vector<CloudMember>>);
 }
 
 Cloud<void> give_cloud_role(Host& host, std::string const& space, std::string const& member, roles::SpaceRole role) {
