@@ -18,6 +18,8 @@ namespace zorv_core::app {
 
 json::Value to_json(AppManifest const& manifest);
 json::Read<AppManifest> read_manifest(json::Value const& value);
+// The reader that records holding a manifest use (core/json/record.h).
+inline json::Read<AppManifest> read_json(json::Value const& value, std::type_identity<AppManifest>) { return read_manifest(value); }
 
 // The text of an app.json file: pretty, with a trailing newline.
 std::string manifest_file_text(AppManifest const& manifest);

@@ -20,6 +20,8 @@ json::Value to_json(FileCopy const& copy);
 json::Value to_json(FileRef const& file);
 
 json::Read<Hash> read_hash(json::Value const& value);
+// The reader that records holding a hash use (core/json/record.h).
+inline json::Read<Hash> read_json(json::Value const& value, std::type_identity<Hash>) { return read_hash(value); }
 json::Read<FileCopy> read_file_copy(json::Value const& value);
 json::Read<FileRef> read_file_ref(json::Value const& value);
 // The object, or a list holding the same fields in the order above (the form some stored

@@ -1,6 +1,7 @@
 #include "core/mcp_settings.h"
 
-#include "core/json/read.h"
+#include "core/json/record.h"
+#include "core/mcp_settings_records.h"
 #include "core/white_space.h"
 
 #include <fstream>
@@ -13,43 +14,6 @@ namespace {
 // mcp.json holds a handful of clients; anything far larger is not ours.
 constexpr std::uintmax_t max_file_bytes = 4 * 1024 * 1024;
 
-// Whether an object names a member twice, known to the reader or not.
-bool repeats_a_member(json::Value const& value) {
-    auto const* object = value.object();
-    if (!object)
-        return false;
-    for (std::size_t i = 0; i < object->members.size(); ++i)
-        for (std::size_t j = i + 1; j < object->members.size(); ++j)
-            if (object->members[i].key == object->members[j].key)
-                return true;
-    return false;
-}
-
-json::Read<McpClient> read_client(json::Value const& value) {
-    if (repeats_a_member(value))
-        return make_unexpected(json::custom(value, "a member given twice"));
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct McpClient"));
-    McpClient client;
-    client.id = ZORV_TRY(fields.required("id", json::read_string));
-    client.name = ZORV_TRY(fields.required("name", json::read_string));
-    client.spaces = ZORV_TRY(fields.required("spaces", json::read_strings));
-    client.writes = ZORV_TRY(fields.required("writes", json::read_bool));
-    client.asks_first = ZORV_TRY(fields.required("asks_first", json::read_bool));
-    client.allowed_at_ms = ZORV_TRY(fields.required("allowed_at_ms", json::read_i64));
-    return client;
-}
-
-json::Read<Settings> read_settings(json::Value const& value) {
-    if (repeats_a_member(value))
-        return make_unexpected(json::custom(value, "a member given twice"));
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct Settings"));
-    Settings settings;
-    settings.port = ZORV_TRY(fields.or_default("port", json::read_u16, default_port));
-    settings.clients = ZORV_TRY(fields.or_default(
-        "clients", [](json::Value const& v) { return json::read_array(v, read_client); }, std::vector<McpClient>{}));
-    return settings;
-}
-
 }
 
 std::filesystem::path file_in(std::filesystem::path const& root) { return root / "mcp.json"; }
@@ -58,7 +22,7 @@ std::optional<Settings> read(std::string_view text) {
     auto value = json::parse(text);
     if (!value)
         return std::nullopt;
-    auto settings = read_settings(*value);
+    auto settings = json::read_record<Settings>(*value);
     if (!settings)
         return std::nullopt;
     return std::move(*settings);
@@ -114,19 +78,6 @@ std::uint16_t port_in(std::filesystem::path const& root) {
     return read_port_in_force(root).value_or(default_port);
 }
 
-json::Value to_json(Settings const& settings) {
-    json::Array clients;
-    for (auto const& client : settings.clients) {
-        json::Object entry;
-        entry.add("id", client.id)
-            .add("name", client.name)
-            .add("spaces", json::strings(client.spaces))
-            .add("writes", client.writes)
-            .add("asks_first", client.asks_first)
-            .add("allowed_at_ms", client.allowed_at_ms);
-        clients.push_back(std::move(entry));
-    }
-    return json::Object{}.add("port", settings.port).add("clients", std::move(clients));
-}
+json::Value to_json(Settings const& settings) { return json::write_record(settings); }
 
 }

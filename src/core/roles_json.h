@@ -19,5 +19,9 @@ json::Value to_json(AppUsers const& users);
 json::Read<SpaceRole> read_space_role_json(json::Value const& value);
 json::Read<AppChangers> read_app_changers_json(json::Value const& value);
 json::Read<AppUsers> read_app_users(json::Value const& value);
+// The readers that records holding roles use (core/json/record.h).
+inline json::Read<SpaceRole> read_json(json::Value const& value, std::type_identity<SpaceRole>) { return read_space_role_json(value); }
+inline json::Read<AppChangers> read_json(json::Value const& value, std::type_identity<AppChangers>) { return read_app_changers_json(value); }
+inline json::Read<AppUsers> read_json(json::Value const& value, std::type_identity<AppUsers>) { return read_app_users(value); }
 
 }

@@ -96,6 +96,12 @@ TEST(ExportRecords, ReadBackStrictly) {
     EXPECT_EQ(zorv_core::json::compact(json),
               R"({"tables":[{"app":"shop","table":"orders","columns":["id","addedBy"],"rows":[{"id":1}]}],"files":[]})");
     EXPECT_EQ(read_exported(json).value(), exported);
+    // File and money columns are written when a table has them, the currencies by column name.
+    ExportedTable const priced{"shop", "orders", {"photo", "total"}, {}, {"photo"}, {{"total", "USD"}, {"tax", "EUR"}}};
+    EXPECT_EQ(zorv_core::json::compact(to_json(priced)),
+              R"({"app":"shop","table":"orders","columns":["photo","total"],"rows":[],"file_columns":["photo"],)"
+              R"("money_columns":{"tax":"EUR","total":"USD"}})");
+    EXPECT_EQ(read_exported_table(to_json(priced)).value(), priced);
 
     auto const parsed = [](std::string_view text) { return zorv_core::json::parse(text).value(); };
     auto const without_files = read_exported(parsed(R"({"tables":[],"extra":1})"));

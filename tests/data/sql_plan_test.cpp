@@ -67,6 +67,36 @@ TEST(SqlPlan, JsonFormReadsBack) {
     EXPECT_EQ(zorv_core::json::compact(sql::plan_json(p)).find("\"words\""), std::string::npos);
 }
 
+// The plan cache's text of a plan with every part set: keys in this order, null for an
+// absent kind and for no function form, a bind of the member as "member".
+TEST(SqlPlan, TheCacheKeepsAPlanInItsForm) {
+    namespace catalog = zorv_data::catalog;
+    sql::Plan p;
+    std::vector<std::string> const parts{"update docs set name = ", " where id = ", ""};
+    p.fingerprint = zorv_core::Fingerprint::of_template(std::span<std::string const>(parts));
+    p.purpose = sql::Purpose::Write;
+    p.sql = "UPDATE t1 SET c1 = ?1 WHERE id = ?2";
+    p.values = {ColumnKind::money("EUR"), std::nullopt};
+    p.words = {0};
+    p.binds = {sql::Bind{1}, sql::Bind{}};
+    p.by_functions = "UPDATE t2 SET c1 = ?1";
+    p.reads = {sql::TableRead{catalog::TableId{1}, sql::Rows{sql::Role{"editor"}}}};
+    p.writes = {catalog::TableId{1}};
+    p.columns = {{"name", ColumnKind{KindType::Text, {}}}, {"n", std::nullopt}};
+    auto const id = catalog::table_id_text(catalog::TableId{1});
+    auto const text = zorv_core::json::compact(sql::plan_json(p));
+    auto const expected = R"({"fingerprint":")" + p.fingerprint.fmt() +
+                        R"(","purpose":"write","sql":"UPDATE t1 SET c1 = ?1 WHERE id = ?2",)"
+                        R"("values":[{"type":"money","currency":"EUR"},null],"words":[0],"binds":[{"value":1},"member"],)"
+                        R"("by_functions":"UPDATE t2 SET c1 = ?1","reads":[{"table":")" + id +
+                        R"(","rows":{"role":"editor"}}],"writes":[")" + id +
+                        R"("],"columns":[{"name":"name","kind":{"type":"text"}},{"name":"n","kind":null}]})";
+    EXPECT_EQ(text, expected);
+    auto back = sql::read_plan(*zorv_core::json::parse(text));
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, p);
+}
+
 TEST(SqlPlan, RunningChecksTheValues) {
     Space space;
     auto p = planned(space.sql_catalog, "select title from tasks where points = ? and done = ? and title = ?");

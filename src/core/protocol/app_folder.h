@@ -31,5 +31,7 @@ bool is_folder_path(std::string_view path);
 
 json::Value to_json(AppFolder const& folder);
 json::Read<AppFolder> read_app_folder(json::Value const& value);
+// The reader that records holding a folder use (core/json/record.h).
+inline json::Read<AppFolder> read_json(json::Value const& value, std::type_identity<AppFolder>) { return read_app_folder(value); }
 
 }

@@ -7,7 +7,7 @@
 #include "core/host_records.h"
 #include "core/json/record_form.h"
 #include "core/protocol/from_device_json.h"
-#include "core/protocol/state_json.h"
+#include "core/protocol/state_records.h"
 #include "core/typing/wire_json.h"
 #include "core/version_json.h"
 

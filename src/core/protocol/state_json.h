@@ -20,7 +20,8 @@
 // unknown keys, refuse a repeated key and a missing required field, and read a missing
 // or null optional field as absent. Defaults when missing: chat_reads_data true,
 // changers "members", users the default, locked false, role "member", roles empty.
-// The manifest and AppUsers inside read by their own rules (objects only).
+// The manifest and AppUsers inside read by their own rules (objects only). The records'
+// fields are listed once in state_records.h.
 #pragma once
 
 #include "core/json.h"
@@ -48,19 +49,9 @@ json::Read<AppState> read_app_state(json::Value const& value);
 json::Read<OwnLayout> read_own_layout(json::Value const& value);
 json::Read<Activity> read_activity(json::Value const& value);
 json::Read<MemberState> read_member_state(json::Value const& value);
-// The readers that records holding these use (core/json/record.h).
-inline json::Read<SpaceLook> read_json(json::Value const& value, std::type_identity<SpaceLook>) { return read_space_look(value); }
-inline json::Read<AppState> read_json(json::Value const& value, std::type_identity<AppState>) { return read_app_state(value); }
-inline json::Read<OwnLayout> read_json(json::Value const& value, std::type_identity<OwnLayout>) { return read_own_layout(value); }
-inline json::Read<Activity> read_json(json::Value const& value, std::type_identity<Activity>) { return read_activity(value); }
-inline json::Read<MemberState> read_json(json::Value const& value, std::type_identity<MemberState>) { return read_member_state(value); }
 json::Read<Snapshot> read_snapshot(json::Value const& value);
 json::Read<Who> read_who(json::Value const& value);
 json::Read<TurnApp> read_turn_app(json::Value const& value);
-// The reader that records holding a Who use (core/json/record.h).
-inline json::Read<Who> read_json(json::Value const& value, std::type_identity<Who>) { return read_who(value); }
-// The reader that records holding a TurnApp use (core/json/record.h).
-inline json::Read<TurnApp> read_json(json::Value const& value, std::type_identity<TurnApp>) { return read_turn_app(value); }
 json::Read<KeptFile> read_kept_file(json::Value const& value);
 json::Read<KeptConversation> read_kept_conversation(json::Value const& value);
 // The answer listing the kept conversations: a JSON array of them.

@@ -3,9 +3,10 @@
 #include "core/ascii.h"
 #include "core/files_json.h"
 #include "core/format/number.h"
-#include "core/json/read.h"
+#include "core/json/record.h"
 #include "core/white_space.h"
 #include "data/csv.h"
+#include "data/exports/exported_records.h"
 #include "data/exports/size_in_words.h"
 
 #include <algorithm>
@@ -23,60 +24,6 @@ std::pair<char32_t, std::size_t> code_point(std::string_view text, std::size_t a
     auto const lead = static_cast<unsigned char>(text[at]);
     if (lead == 0xC2 && at + 1 < text.size()) return {static_cast<char32_t>(static_cast<unsigned char>(text[at + 1])), 2};
     return {lead < 0x80 ? static_cast<char32_t>(lead) : char32_t{0xFFFD}, 1};
-}
-
-json::Read<ExportedFile> read_file(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct ExportedFile"));
-    ExportedFile file;
-    file.hash = ZORV_TRY(fields.required("hash", json::read_string));
-    file.path = ZORV_TRY(fields.required("path", json::read_string));
-    file.size = ZORV_TRY(fields.required("size", json::read_u64));
-    return file;
-}
-
-json::Read<json::Object> read_row(json::Value const& value) {
-    if (auto const* object = value.object()) return *object;
-    return tl::make_unexpected(json::invalid_type(value, "a map"));
-}
-
-json::Read<std::map<std::string, std::string>> read_money(json::Value const& value) {
-    auto const* object = value.object();
-    if (!object) return tl::make_unexpected(json::invalid_type(value, "a map"));
-    std::map<std::string, std::string> out;
-    for (auto const& member : object->members) {
-        auto [at, added] = out.emplace(member.key, ZORV_TRY(json::read_string(member.value)));
-        if (!added) return tl::make_unexpected(json::custom(member.value, json::message::duplicate_field(member.key)));
-    }
-    return out;
-}
-
-json::Read<ExportedTable> read_table(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct ExportedTable"));
-    ExportedTable table;
-    table.app = ZORV_TRY(fields.required("app", json::read_string));
-    table.table = ZORV_TRY(fields.required("table", json::read_string));
-    table.columns = ZORV_TRY(fields.required("columns", json::read_strings));
-    table.rows = ZORV_TRY(fields.required("rows", [](json::Value const& rows) { return json::read_array(rows, read_row); }));
-    table.file_columns = ZORV_TRY(fields.or_default("file_columns", json::read_strings, std::vector<std::string>{}));
-    table.money_columns = ZORV_TRY(fields.or_default("money_columns", read_money, std::map<std::string, std::string>{}));
-    return table;
-}
-
-json::Read<Exported> read_whole(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct Exported"));
-    Exported exported;
-    exported.tables = ZORV_TRY(fields.required("tables", [](json::Value const& v) { return json::read_array(v, read_table); }));
-    exported.files = ZORV_TRY(fields.or_default(
-        "files", [](json::Value const& v) { return json::read_array(v, read_file); }, std::vector<ExportedFile>{}));
-    return exported;
-}
-
-json::Read<FilesHeld> read_held(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct FilesHeld"));
-    FilesHeld held;
-    held.files = ZORV_TRY(fields.required("files", json::read_u64));
-    held.bytes = ZORV_TRY(fields.required("bytes", json::read_u64));
-    return held;
 }
 
 template<class T>
@@ -177,39 +124,19 @@ std::string ExportedTable::as_csv() const {
     return out;
 }
 
-json::Value to_json(ExportedTable const& table) {
-    json::Object o;
-    o.add("app", table.app).add("table", table.table).add("columns", json::strings(table.columns));
-    json::Array rows;
-    rows.reserve(table.rows.size());
-    for (auto const& row : table.rows) rows.emplace_back(row);
-    o.add("rows", std::move(rows));
-    if (!table.file_columns.empty()) o.add("file_columns", json::strings(table.file_columns));
-    if (!table.money_columns.empty()) {
-        json::Object money;
-        for (auto const& [column, currency] : table.money_columns) money.add(column, currency);
-        o.add("money_columns", std::move(money));
-    }
-    return o;
+json::Value to_json(ExportedTable const& table) { return json::write_record(table); }
+json::Value to_json(ExportedFile const& file) { return json::write_record(file); }
+json::Value to_json(Exported const& exported) { return json::write_record(exported); }
+json::Value to_json(FilesHeld const& held) { return json::write_record(held); }
+
+zorv_core::Result<Exported, std::string> read_exported(json::Value const& value) {
+    return worded(json::read_record<Exported>(value));
 }
-
-json::Value to_json(ExportedFile const& file) {
-    return json::Object{}.add("hash", file.hash).add("path", file.path).add("size", file.size);
-}
-
-json::Value to_json(Exported const& exported) {
-    json::Array tables, files;
-    for (auto const& table : exported.tables) tables.push_back(to_json(table));
-    for (auto const& file : exported.files) files.push_back(to_json(file));
-    return json::Object{}.add("tables", std::move(tables)).add("files", std::move(files));
-}
-
-json::Value to_json(FilesHeld const& held) { return json::Object{}.add("files", held.files).add("bytes", held.bytes); }
-
-zorv_core::Result<Exported, std::string> read_exported(json::Value const& value) { return worded(read_whole(value)); }
 zorv_core::Result<ExportedTable, std::string> read_exported_table(json::Value const& value) {
-    return worded(read_table(value));
+    return worded(json::read_record<ExportedTable>(value));
 }
-zorv_core::Result<FilesHeld, std::string> read_files_held(json::Value const& value) { return worded(read_held(value)); }
+zorv_core::Result<FilesHeld, std::string> read_files_held(json::Value const& value) {
+    return worded(json::read_record<FilesHeld>(value));
+}
 
 }

@@ -195,40 +195,4 @@ zorv_core::Result<Plan, Refused> plan(Catalog const& catalog, Template const& t)
     return p;
 }
 
-zorv_core::json::Value plan_json(Plan const& p) {
-    using namespace zorv_core::json;
-    Array values;
-    for (auto const& k : p.values)
-        values.push_back(k ? catalog::kind_json(*k) : Value(nullptr));
-    Array binds;
-    for (auto const& b : p.binds)
-        binds.push_back(b.value ? Value(Object{}.add("value", static_cast<std::uint64_t>(*b.value))) : Value("member"));
-    Array reads;
-    for (auto const& r : p.reads)
-        reads.push_back(Object{}.add("table", catalog::table_id_text(r.table)).add("rows", rows_json(r.rows)));
-    Array writes;
-    for (auto id : p.writes)
-        writes.push_back(catalog::table_id_text(id));
-    Array columns;
-    for (auto const& c : p.columns)
-        columns.push_back(Object{}.add("name", c.name).add("kind", c.kind ? catalog::kind_json(*c.kind) : Value(nullptr)));
-    Object out;
-    out.add("fingerprint", p.fingerprint.fmt())
-        .add("purpose", p.purpose == Purpose::Read ? "read" : "write")
-        .add("sql", p.sql)
-        .add("values", std::move(values));
-    if (!p.words.empty()) {
-        Array words;
-        for (auto w : p.words)
-            words.push_back(static_cast<std::uint64_t>(w));
-        out.add("words", std::move(words));
-    }
-    out.add("binds", std::move(binds))
-        .add("by_functions", p.by_functions ? Value(*p.by_functions) : Value(nullptr))
-        .add("reads", std::move(reads))
-        .add("writes", std::move(writes))
-        .add("columns", std::move(columns));
-    return out;
-}
-
 }

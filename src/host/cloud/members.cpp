@@ -1,9 +1,11 @@
 #include "host/cloud/members.h"
 
+#include "core/json/record.h"
 #include "core/roles_json.h"
 #include "core/white_space.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
+#include "host/cloud/members_records.h"
 #include "host/cloud/spaces.h"
 #include "host/host.h"
 
@@ -11,8 +13,6 @@ namespace zorv_host::cloud {
 
 namespace json = zorv_core::json;
 namespace roles = zorv_core::roles;
-using json::Fields;
-using json::Read;
 using json::Value;
 using problem::InvitationNotForYou;
 using problem::InvitationNotOpen;
@@ -21,13 +21,9 @@ using problem::NotYourRole;
 
 namespace {
 
-constexpr std::array<std::string_view, 2> whom_names{"one", "anyone"};
-
-Value whom_json(Whom whom) { return std::string(whom_names[static_cast<std::size_t>(whom)]); }
-Read<Whom> read_whom(Value const& value) { return json::read_enum<Whom>(value, whom_names); }
-
 std::string space_path(std::string const& space) { return "/spaces/" + segment(space); }
 
+// A waiting invitation as the cloud finds it.
 struct Found {
     CloudSpace space;
     std::string invitation;
@@ -35,17 +31,13 @@ struct Found {
     roles::SpaceRole role = roles::SpaceRole::Member;
     std::optional<std::string> domain;
 };
+ZORV_JSON_OBJECT(Found, "struct Found", Null, (space, invitation, inviter, role, domain))
 
-Read<Found> read_found(Value const& value) {
-    auto fields = ZORV_TRY(Fields::of(value, "struct Found"));
-    Found found;
-    found.space = ZORV_TRY(fields.required("space", read_listed));
-    found.invitation = ZORV_TRY(fields.required("invitation", json::read_string));
-    found.inviter = ZORV_TRY(fields.required("inviter", json::read_string));
-    found.role = ZORV_TRY(fields.required("role", roles::read_space_role_json));
-    found.domain = ZORV_TRY(fields.optional("domain", json::read_string));
-    return found;
-}
+// The refusal of an invitation meant for another address, with the domain it is for.
+struct NotForYou {
+    std::optional<std::string> domain;
+};
+ZORV_JSON_OBJECT(NotForYou, "struct NotForYou", Null, (domain))
 
 Offered opened_by(Found found, std::optional<std::string> code) {
     Offered offered{std::move(found.space), std::move(found.inviter), found.role, std::move(found.domain), {}};
@@ -54,43 +46,6 @@ Offered opened_by(Found found, std::optional<std::string> code) {
     else
         offered.by.emplace<1>(std::move(found.invitation));
     return offered;
-}
-
-Read<Invitation> read_invitation(Value const& value) {
-    auto fields = ZORV_TRY(Fields::of(value, "struct Invitation"));
-    Invitation invitation;
-    invitation.id = ZORV_TRY(fields.required("id", json::read_string));
-    invitation.code = ZORV_TRY(fields.required("code", json::read_string));
-    invitation.link = ZORV_TRY(fields.required("link", json::read_string));
-    invitation.expires_at = ZORV_TRY(fields.required("expires_at", json::read_u64));
-    invitation.whom = ZORV_TRY(fields.required("whom", read_whom));
-    invitation.role = ZORV_TRY(fields.required("role", roles::read_space_role_json));
-    invitation.domain = ZORV_TRY(fields.optional("domain", json::read_string));
-    return invitation;
-}
-
-Read<OpenInvitation> read_open(Value const& value) {
-    auto fields = ZORV_TRY(Fields::of(value, "struct OpenInvitation"));
-    OpenInvitation open;
-    open.id = ZORV_TRY(fields.required("id", json::read_string));
-    open.made_by = ZORV_TRY(fields.required("made_by", json::read_string));
-    open.expires_at = ZORV_TRY(fields.required("expires_at", json::read_u64));
-    open.whom = ZORV_TRY(fields.required("whom", read_whom));
-    open.role = ZORV_TRY(fields.required("role", roles::read_space_role_json));
-    open.domain = ZORV_TRY(fields.optional("domain", json::read_string));
-    open.uses = ZORV_TRY(fields.required("uses", json::read_u64));
-    open.waits_for = ZORV_TRY(fields.required("waits_for", json::read_strings));
-    return open;
-}
-
-Read<CloudMember> read_joined(Value const& value) {
-    auto fields = ZORV_TRY(Fields::of(value, "struct Joined"));
-    CloudMember member;
-    member.id = ZORV_TRY(fields.required("id", json::read_string));
-    member.name = ZORV_TRY(fields.required("name", json::read_string));
-    member.role = ZORV_TRY(fields.required("role", roles::read_space_role_json));
-    member.joined_at = ZORV_TRY(fields.required("joined_at", json::read_u64));
-    return member;
 }
 
 bool is_code_piece(std::string_view candidate) {
@@ -145,20 +100,17 @@ Cloud<Offered> find_cloud_invitation(Host& host, std::string_view code) {
     auto const answer = ZORV_TRY(carrier.post_or_refusal("/invitations/find", json::Object{}.add("code", trimmed), 403,
                                                          {{404, {InvitationNotOpen{}}}}));
     if (answer.refused) {
-        auto const domain = ZORV_TRY(carrier.as(answer.value, [](Value const& v) -> Read<std::optional<std::string>> {
-            auto fields = ZORV_TRY(Fields::of(v, "struct NotForYou"));
-            return fields.optional("domain", json::read_string);
-        }));
-        return tl::make_unexpected(CloudProblem{InvitationNotForYou{domain}});
+        auto refusal = ZORV_TRY(carrier.as(answer.value, json::read_record<NotForYou>));
+        return tl::make_unexpected(CloudProblem{InvitationNotForYou{std::move(refusal.domain)}});
     }
-    auto found = ZORV_TRY(carrier.as(answer.value, read_found));
+    auto found = ZORV_TRY(carrier.as(answer.value, json::read_record<Found>));
     return opened_by(std::move(found), trimmed);
 }
 
 Cloud<std::vector<Offered>> waiting_cloud_invitations(Host& host) {
     auto const carrier = ZORV_TRY(signed_in_carrier(host));
     auto const answer = ZORV_TRY(carrier.get_json("/invitations/waiting"));
-    auto found = ZORV_TRY(carrier.as(answer, [](Value const& v) { return json::read_array(v, read_found); }));
+    auto found = ZORV_TRY(carrier.as(answer, json::read_field<std::vector<Found>>));
     std::vector<Offered> offered;
     for (auto& one : found)
         offered.push_back(opened_by(std::move(one), std::nullopt));
@@ -188,19 +140,15 @@ Cloud<CloudSpace> accept_cloud_offer(Host& host, Offered const& offer) {
 
 Cloud<Invitation> invite_to_cloud_space(Host& host, std::string const& space, InvitationAsked const& asked) {
     auto const carrier = ZORV_TRY(cloud_carrier_about(host, space));
-    auto const body = json::Object{}
-                          .add("whom", whom_json(asked.whom))
-                          .add("days", asked.days)
-                          .add("role", roles::to_json(asked.role))
-                          .add("domain", json::or_null(asked.domain));
+    auto const body = json::write_record(asked);
     auto const answer = ZORV_TRY(carrier.post(space_path(space) + "/invitations", {}, Value(body), {{403, {NotYourRole{}}}}));
-    return carrier.as(answer, read_invitation);
+    return carrier.as(answer, json::read_record<Invitation>);
 }
 
 Cloud<std::vector<OpenInvitation>> cloud_invitations(Host& host, std::string const& space) {
     auto const carrier = ZORV_TRY(cloud_carrier_about(host, space));
     auto const answer = ZORV_TRY(carrier.get_json(space_path(space) + "/invitations", {{403, {NotYourRole{}}}}));
-    return carrier.as(answer, [](Value const& v) { return json::read_array(v, read_open); });
+    return carrier.as(answer, json::read_field<std::vector<OpenInvitation>>);
 }
 
 Cloud<void> take_back_cloud_invitation(Host& host, std::string const& space, std::string const& invitation) {
@@ -212,7 +160,7 @@ Cloud<void> take_back_cloud_invitation(Host& host, std::string const& space, std
 Cloud<std::vector<CloudMember>> cloud_space_members(Host& host, std::string const& space) {
     auto const carrier = ZORV_TRY(cloud_carrier_about(host, space));
     auto const answer = ZORV_TRY(carrier.get_json(space_path(space) + "/members", {{403, {NotAMember{}}}}));
-    return carrier.as(answer, [](Value const& v) { return json::read_array(v, read_joined); });
+    return carrier.as(answer, json::read_field<std::vector<CloudMember>>);
 }
 
 Cloud<void> give_cloud_role(Host& host, std::string const& space, std::string const& member, roles::SpaceRole role) {

@@ -1,11 +1,13 @@
 #include "host/cloud/sending.h"
 
+#include "core/json/record.h"
 #include "data/audit/audited.h"
 #include "data/store/snapshot.h"
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
 #include "host/cloud/spaces.h"
+#include "host/cloud/support_records.h"
 #include "host/home.h"
 #include "host/host.h"
 #include "host/space/inner.h"
@@ -21,26 +23,14 @@ using moving::report;
 
 namespace {
 
+// Where the parts of a copy for support go.
 struct ToSupport {
     std::string reference;
     std::string upload;
 };
+ZORV_JSON_OBJECT(ToSupport, "struct ToSupport", Null, (reference, upload))
 
-json::Read<ToSupport> read_to_support(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct ToSupport"));
-    ToSupport to;
-    to.reference = ZORV_TRY(fields.required("reference", json::read_string));
-    to.upload = ZORV_TRY(fields.required("upload", json::read_string));
-    return to;
-}
-
-json::Read<SentToSupport> read_sent(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct SentToSupport"));
-    SentToSupport sent;
-    sent.reference = ZORV_TRY(fields.required("reference", json::read_string));
-    sent.until_ms = ZORV_TRY(fields.required("until_ms", json::read_u64));
-    return sent;
-}
+constexpr auto read_sent = json::read_record<SentToSupport>;
 
 }
 
@@ -49,7 +39,7 @@ Cloud<SentToSupport> send_packed(Carrier const& carrier, std::shared_ptr<zorv_da
     auto const size = ZORV_TRY(carrier::pack([&] { return zorv_data::store::snapshot_of(store); }, file));
     step::Sending sending{0, size};
     report(progress, sending);
-    auto const to = ZORV_TRY(carrier.as(ZORV_TRY(carrier.post("/support", {}, std::nullopt)), read_to_support));
+    auto const to = ZORV_TRY(carrier.as(ZORV_TRY(carrier.post("/support", {}, std::nullopt)), json::read_record<ToSupport>));
     auto const base = "/support/" + segment(to.reference);
     auto const parts = ZORV_TRY(carrier.send_parts(base, to.upload, file, [&](std::size_t n) {
         sending.sent += n;

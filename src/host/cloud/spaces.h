@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zorv_host {
@@ -34,6 +35,10 @@ struct NewLook {
 };
 
 zorv_core::json::Read<CloudSpace> read_listed(zorv_core::json::Value const& value);
+// The reader that records holding a listed space use (core/json/record.h).
+inline zorv_core::json::Read<CloudSpace> read_json(zorv_core::json::Value const& value, std::type_identity<CloudSpace>) {
+    return read_listed(value);
+}
 
 std::optional<std::string> cloud_address(Host const& host);
 // Refuses what address_of refuses; a changed address joins the cloud spaces again.

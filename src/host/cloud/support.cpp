@@ -1,11 +1,13 @@
 #include "host/cloud/support.h"
 
+#include "core/json/record.h"
 #include "data/store/restore.h"
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
 #include "host/cloud/link.h"
 #include "host/cloud/sending.h"
 #include "host/cloud/spaces.h"
+#include "host/cloud/support_records.h"
 #include "host/home.h"
 #include "host/host.h"
 
@@ -20,14 +22,6 @@ using zorv_data::store::Restoring;
 namespace {
 
 constexpr std::size_t restore_read = 1024 * 1024;
-
-json::Read<SentToSupport> read_sent(json::Value const& value) {
-    auto fields = ZORV_TRY(json::Fields::of(value, "struct SentToSupport"));
-    SentToSupport sent;
-    sent.reference = ZORV_TRY(fields.required("reference", json::read_string));
-    sent.until_ms = ZORV_TRY(fields.required("until_ms", json::read_u64));
-    return sent;
-}
 
 bool is_reference(std::string_view reference) {
     return !reference.empty() && std::all_of(reference.begin(), reference.end(), [](char c) {
@@ -80,7 +74,7 @@ Cloud<SentToSupport> send_to_support(Host& host, space::Space const& space) {
         return send_to_support(host, space.id());  // packed and uploaded from this computer
     auto const carrier = ZORV_TRY(signed_in_carrier(host, long_call));
     auto const answer = ZORV_TRY(carrier.post("/spaces/" + segment(link->cloud_id()) + "/support", {}, std::nullopt));
-    return carrier.as(answer, read_sent);
+    return carrier.as(answer, json::read_record<SentToSupport>);
 }
 
 Cloud<space::Space> open_support_copy(Host& host, std::string const& reference, std::chrono::milliseconds stall) {
