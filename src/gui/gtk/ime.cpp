@@ -1,9 +1,8 @@
 // The input method bridge: GtkIMContext signals as requests to the focused input handler.
 // The context has focus only while a handler that takes text is focused and GTK's focus is
-// on the canvas. Each key event
-// is offered to it then, with the focus as it is at that event (it may have moved since
-// the last frame): keys reach the input method first there and go straight to the
-// framework everywhere else.
+// on the canvas. Each key event is offered to it then, with the focus as it is at that
+// event (it may have moved since the last frame): keys reach the input method first there
+// and go straight to the framework everywhere else.
 #include "gui/gtk/application.h"
 #include "gui/gtk/text_offsets.h"
 

@@ -9,9 +9,10 @@ exactly the colour of the picture, so a seam where two tiles meet shows as a lin
 pixels that differ from their neighbours. Prints the rows and columns that differ and
 exits 1 when any does, 2 when the square is not there yet.
 """
+import os
 import sys
 
-sys.path.insert(0, __import__("os").path.join(__import__("os").path.dirname(__file__), "../../../app"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "app"))
 from screenshot_check import read_ppm  # noqa: E402
 
 WHITE, MAGENTA, BLUE = b"\xff\xff\xff", b"\xff\x00\xff", b"\x20\x60\xe0"
