@@ -68,6 +68,14 @@ public:
     void character_picked(char const* text);
     bool im_retrieve_surrounding();
     bool im_delete_surrounding(int offset, int n_chars);
+    // The canvas got its surface: the input method is focused in once, so that one which
+    // sets itself up at its first focus-in (GTK's Wayland text input, which hears the
+    // compositor's "enter" only when it exists before the window has the keyboard) is
+    // ready before the first field takes focus; it is focused out again unless a field
+    // has focus already.
+    void prime_input_method();
+    // GTK's focus came to the canvas or left it (to the menu bar, or with the window).
+    void canvas_focus_changed();
 
 private:
     void connect(gpointer object, char const* signal, GCallback callback);

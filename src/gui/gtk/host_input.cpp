@@ -110,8 +110,18 @@ void HostWindow::add_controllers() {
     connect(stray, "key-pressed", G_CALLBACK(on_stray_key));
     gtk_widget_add_controller(GTK_WIDGET(m_gtk_window), stray);
 
+    // The input method context belongs to the canvas from the start and is focused in
+    // once the canvas has its surface (see prime_input_method()); from then on it has
+    // focus while GTK's focus is on the canvas and a component there takes text.
     m_im = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(m_im, m_area);
+    auto realized = +[](GtkWidget*, gpointer data) { static_cast<HostWindow*>(data)->prime_input_method(); };
+    connect(m_area, "realize", G_CALLBACK(realized));
+    auto* focus = gtk_event_controller_focus_new();
+    auto focus_moved = +[](GtkEventControllerFocus*, gpointer data) { static_cast<HostWindow*>(data)->canvas_focus_changed(); };
+    connect(focus, "enter", G_CALLBACK(focus_moved));
+    connect(focus, "leave", G_CALLBACK(focus_moved));
+    gtk_widget_add_controller(m_area, focus);
     auto commit = +[](GtkIMContext*, char const* text, gpointer data) { static_cast<HostWindow*>(data)->im_commit(text); };
     auto changed = +[](GtkIMContext*, gpointer data) { static_cast<HostWindow*>(data)->im_preedit_changed(); };
     auto end = +[](GtkIMContext*, gpointer data) { static_cast<HostWindow*>(data)->im_preedit_end(); };

@@ -128,6 +128,9 @@ HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRen
     gtk_widget_set_can_focus(m_area, TRUE);
     gtk_window_set_child(m_gtk_window, m_area);
     connect(m_area, "notify::scale-factor", G_CALLBACK(on_scale));
+    // The canvas took the window's scale when it was put in it, before the notice above
+    // was connected: the first frame must be drawn at that scale, not at 1 and enlarged.
+    m_window.set_scale_factor(static_cast<float>(gtk_widget_get_scale_factor(m_area)));
     connect(m_gtk_window, "notify::is-active", G_CALLBACK(on_active));
     connect(m_gtk_window, "notify::maximized", G_CALLBACK(on_maximized));
     g_signal_connect(m_gtk_window, "close-request", G_CALLBACK(on_close), &application.app);

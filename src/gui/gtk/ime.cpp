@@ -1,8 +1,8 @@
 // The input method bridge: GtkIMContext signals as requests to the focused input handler.
-// The context has focus only while a handler that takes text is focused. Each key event
-// is offered to it then, with the focus as it is at that event (it may have moved since
-// the last frame): keys reach the input method first there and go straight to the
-// framework everywhere else.
+// The context has focus only while a handler that takes text is focused and GTK's focus is
+// on the canvas. Each key event is offered to it then, with the focus as it is at that
+// event (it may have moved since the last frame): keys reach the input method first there
+// and go straight to the framework everywhere else.
 #include "gui/gtk/application.h"
 #include "gui/gtk/text_offsets.h"
 
@@ -44,9 +44,21 @@ std::optional<Surrounding> surrounding(InputHandler* handler) {
 
 }
 
+void HostWindow::prime_input_method() {
+    if (m_im_attached)
+        return;
+    gtk_im_context_focus_in(m_im);
+    gtk_im_context_focus_out(m_im);
+}
+
+void HostWindow::canvas_focus_changed() {
+    sync_input_method();
+    m_application.pump();
+}
+
 void HostWindow::sync_input_method() {
     auto* handler = m_window.input_handler();
-    bool takes_text = handler && handler->accepts_text_input();
+    bool takes_text = handler && handler->accepts_text_input() && gtk_widget_has_focus(m_area);
     auto focus = m_window.focused();
     std::optional<FocusId> focus_id = focus ? std::optional(focus->id) : std::nullopt;
     if (takes_text != m_im_attached || (takes_text && focus_id != m_im_focus)) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace zorv_mac::settings {
 namespace {
 
@@ -255,6 +257,61 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     EXPECT_EQ(r.kept, (std::vector<std::string>{"take back notes"}));
     r.w->run_until_idle();
     EXPECT_FALSE(r.w->bounds("take-back-permission-0"));
+}
+
+// The theme description is a field of three to five rows that wraps inside its card: a
+// short text leaves room for three rows, a long one shows five, and no row of it runs past
+// the card.
+TEST(SettingsInShell, TheThemeDescriptionWrapsInsideItsCard) {
+    Wired r;
+    r.page(nav::SettingsPage::Appearance);
+    auto card = r.w->bounds("describe-theme");
+    ASSERT_TRUE(card);
+    // The rows of the field as drawn: the baselines of the glyph runs inside its box, and
+    // the right end of the widest run.
+    struct Rows {
+        std::set<float> baselines;
+        float right = 0;
+    };
+    // A row counts when it shows whole inside the clips it is painted in.
+    auto rows = [&](gui::Bounds box) {
+        Rows out;
+        std::vector<gui::Bounds> clips;
+        for (auto const& item : r.w->display_list().items) {
+            if (auto const* clip = std::get_if<gui::PushClip>(&item))
+                clips.push_back(clips.empty() ? clip->bounds : clips.back().intersect(clip->bounds));
+            else if (std::holds_alternative<gui::PopClip>(item) && !clips.empty())
+                clips.pop_back();
+            auto const* run = std::get_if<gui::GlyphRunPrimitive>(&item);
+            if (!run || run->glyphs.empty() || !box.contains(run->origin))
+                continue;
+            auto const shown = clips.empty() ? box : clips.back();
+            if (run->origin.y - run->ascent < shown.top() - 0.5f || run->origin.y + run->descent > shown.bottom() + 0.5f)
+                continue;
+            out.baselines.insert(run->origin.y);
+            out.right = std::max(out.right, run->origin.x + run->glyphs.back().x + run->glyphs.back().advance);
+        }
+        return out;
+    };
+    ASSERT_TRUE(r.w->click_element("describe-theme-text"));
+    r.w->type("Calm");
+    r.w->run_until_idle();
+    auto field = r.w->bounds("describe-theme-text");
+    ASSERT_TRUE(field);
+    float const short_height = field->size.height;
+    EXPECT_EQ(rows(*field).baselines.size(), 1u);
+    r.w->type(", like a paper notebook in the morning light, with warm grey ink, soft corners, slightly larger text, "
+              "generous room between the rows and a quiet accent the colour of moss after rain");
+    r.w->run_until_idle();
+    field = r.w->bounds("describe-theme-text");
+    ASSERT_TRUE(field);
+    auto drawn = rows(*field);
+    ASSERT_EQ(drawn.baselines.size(), 5u) << "a long text shows five rows";
+    float const pitch = (*drawn.baselines.rbegin() - *drawn.baselines.begin()) / 4;
+    EXPECT_NEAR(field->size.height - short_height, 2 * pitch, 0.5f) << "a short text leaves room for three rows";
+    EXPECT_LE(field->right(), card->right()) << "the field stays inside its card";
+    EXPECT_LE(drawn.right, field->right()) << "every row wraps inside the field";
+    EXPECT_EQ(r.w->bounds("describe-theme")->size.width, card->size.width) << "the card keeps its width";
 }
 
 // The Appearance page's layout choice and its step through the window's keeping: the choice

@@ -32,7 +32,7 @@ live::SettingsModel sample_model() {
     return m;
 }
 
-Screen::Screen(gui::Size size) {
+Screen::Screen(gui::Size size, std::shared_ptr<gui::TextShaper> shaper) : host(std::move(shaper)) {
     calls->editor = &editor;
     window = host.open(size, [this](gui::Window& w, gui::App& app) {
         View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, false, {}};

@@ -32,7 +32,8 @@ struct Screen {
     std::shared_ptr<RecordingCalls> calls = std::make_shared<RecordingCalls>();
     std::unique_ptr<gui::headless::TestWindow> window;
 
-    explicit Screen(gui::Size size = {1280, 800});
+    // Text is shaped with the monospace shaper unless another is given.
+    explicit Screen(gui::Size size = {1280, 800}, std::shared_ptr<gui::TextShaper> shaper = std::make_shared<gui::MonospaceShaper>());
     // Draws again after a change of the models.
     void redraw();
     // The window's answer to the Appearance page's measurement, and the frame after it.

@@ -192,3 +192,37 @@ TEST(Select, BecomingDisabledClosesTheMenuAndTakesNoPressOrKey) {
     EXPECT_EQ(d.reports, 0);
     EXPECT_EQ(d.page.bounds("pick").size.height, 34);  // labelled
 }
+
+// A long label in a column narrower than the select would be: under each width rule the
+// trigger keeps to the column, its label is elided before the chevron, and the chevron is
+// drawn whole inside the trigger.
+TEST(Select, ALongLabelIsElidedBeforeTheChevronInANarrowColumn) {
+    struct Case {
+        select::Width rule;
+        char const* name;
+    } const cases[] = {{select::Width::Natural, "natural"}, {select::Width::Fixed, "fixed"}, {select::Width::Fill, "fill"}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p([&](gui::Window& w, gui::App& app) {
+            select::Select s("pick", {{"a", "As the system has it (Wednesday), and a few more words", {}}}, "a");
+            s.width = c.rule;
+            s.fixed_width = 320;
+            return gui::Element(gui::div().p(10).child(gui::div().id("column").w(200).flex_col().overflow_hidden().child(
+                std::move(s).into_any_element(w, app))));
+        });
+        auto trigger = p.bounds("pick");
+        EXPECT_LE(trigger.right(), p.bounds("column").right()) << "the trigger keeps to its column";
+        std::optional<gui::Bounds> chevron;
+        float text_right = 0;
+        for (auto const* image : p.window->display_list().all<gui::ImagePrimitive>())
+            if (image->tint && trigger.contains(image->bounds.origin))
+                chevron = image->bounds;
+        for (auto const* run : p.window->display_list().all<gui::GlyphRunPrimitive>())
+            if (!run->glyphs.empty() && trigger.contains(run->origin))
+                text_right = std::max(text_right, run->origin.x + run->glyphs.back().x + run->glyphs.back().advance);
+        ASSERT_TRUE(chevron);
+        EXPECT_LE(chevron->right(), trigger.right() - 1) << "the chevron is inside the trigger";
+        EXPECT_GT(text_right, trigger.left());
+        EXPECT_LE(text_right, chevron->left()) << "the label ends before the chevron";
+    }
+}

@@ -47,7 +47,8 @@ gui::Div Select::render(gui::Window& window, gui::App& app) && {
     if (fill)
         box = std::move(box).flex_1().min_w(gui::px(0));
     else if (width)
-        box = std::move(box).w(*width * theme.scale).flex_shrink_none();
+        // Narrower where its row has less room: the label is elided, the chevron stays.
+        box = std::move(box).w(*width * theme.scale).min_w(gui::px(0));
     else
         box = std::move(box).min_w(gui::px(150 * theme.scale));
     if (*open) {

@@ -357,7 +357,7 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
             return std::optional<zorv_ui::kit::Field>(app.create(std::move(made)));
         });
         auto& description = window.element_state<std::optional<zorv_ui::kit::Field>>("settings-field-description", [&] {
-            auto made = zorv_ui::field::TextField::make(window).multi_line(1, 4);
+            auto made = zorv_ui::field::TextField::make(window).multi_line(3, 5);
             made.placeholder = "Like a paper notebook, with slightly larger text";
             made.submit_on_enter = true;
             return std::optional<zorv_ui::kit::Field>(app.create(std::move(made)));

@@ -95,14 +95,17 @@ gui::Div card(Card const& c, std::size_t index, Edited const& edited, Theme cons
 
 gui::Div describe_box(View const& view, Theme const& theme, gui::Window& window, gui::App& app) {
     auto field = view.fields.description
-                     ? gui::div().child(zorv_ui::kit::TextArea::make(*view.fields.description).render(window, app))
+                     ? gui::div().id("describe-theme-text")
+                           .child(zorv_ui::kit::TextArea::make(*view.fields.description).render(window, app))
                      : gui::div().h(34);
     return gui::div().id("describe-theme").flex().flex_col().p(12).gap(10).rounded(13).bg(theme.raised).border(1.5f, theme.line2)
         .border_dashed().min_w(gui::px(0))
         .child(gui::div().flex().flex_row().items_center().gap(7).child(icon(IconName::Chat, 14, theme.accent))
                    .child(text("Describe a theme", theme.ink, 13).font_weight(600)))
-        .child(gui::div().padding({gui::px(9), gui::px(10), gui::px(9), gui::px(10)}).rounded(9).bg(theme.panel).border(1, theme.line)
-                   .text_color(theme.ink2).child(std::move(field)))
+        // A column, so that the field takes the box's width and wraps there: as a row's
+        // item it would keep its unwrapped width and run past the card.
+        .child(gui::div().flex_col().padding({gui::px(9), gui::px(10), gui::px(9), gui::px(10)}).rounded(9).bg(theme.panel)
+                   .border(1, theme.line).text_color(theme.ink2).child(std::move(field)))
         .child(gui::div().flex().flex_row().items_center().gap(6).child(icon(IconName::ArrowUp, 12, theme.muted))
                    .child(text("Return sends it to Chat", theme.muted, 11.5f)));
 }
