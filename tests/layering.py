@@ -6,11 +6,10 @@ the application layer (src/app).
 
 Every library exports the same include root (src/), so an include that goes up or sideways
 compiles and links as long as the linker finds the symbols; this check is what keeps the
-arrows of design.md's table of components and folders, and of its paragraph on src/app's
-folders. It reads the `#include` lines of
-every C and C++ file under src/; a quoted include is resolved as the compiler does (beside
-the including file first, then from src/), and an angle include counts when it names a file
-under src/.
+arrows of design.md's table of components and folders, and of its table of src/app's
+folders. It reads the `#include` lines of every C and C++ file under src/; a quoted include
+is resolved as the compiler does (beside the including file first, then from src/), and an
+angle include counts when it names a file under src/.
 """
 import os
 import re
@@ -56,7 +55,7 @@ HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/flows/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
 # What each folder of the application layer may include of the layer besides itself
-# (design.md, the paragraph on src/app). "top" is the layer's own base, the files directly
+# (design.md, the table of src/app's folders). "top" is the layer's own base, the files directly
 # in src/app (navigation, preferences, time, the log's front, ...) but the start-up; "start"
 # is the start-up (start.h, start.cpp), which wires everything into the window; "program"
 # is the program's main() on top. The headless models sit below: the chat model, the chat
@@ -87,8 +86,8 @@ APP_ALLOWED = {
 }
 
 # Back arrows the table forbids that are still in the tree while their folders are being
-# reshaped, as (including folder, included file or folder): each is allowed here alone, and
-# goes from this set as soon as its arrow is gone. Keep it empty otherwise.
+# reshaped, as (including folder, included file or folder): each is let through here alone,
+# and goes from this set once the change that takes its arrow out is merged. Add none.
 KNOWN_TWO_WAY = {
     # The chat loop's binding to the live state and its summaries of records (live_loop.h,
     # store.h) lean on the live state above it.
