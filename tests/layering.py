@@ -1,14 +1,15 @@
-"""Checks the include arrows between the components under src/.
+"""Checks the include arrows between the components under src/, and between the folders of
+the application layer (src/app).
 
   layering.py SRC        fails, naming file and line, on every include a rule forbids
   layering.py --self-test  runs the rules over a small planted tree first
 
 Every library exports the same include root (src/), so an include that goes up or sideways
 compiles and links as long as the linker finds the symbols; this check is what keeps the
-arrows of design.md's table of components and folders. It reads the `#include` lines of
-every C and C++ file under src/; a quoted include is resolved as the compiler does (beside
-the including file first, then from src/), and an angle include counts when it names a file
-under src/.
+arrows of design.md's table of components and folders, and of its table of src/app's
+folders. It reads the `#include` lines of every C and C++ file under src/; a quoted include
+is resolved as the compiler does (beside the including file first, then from src/), and an
+angle include counts when it names a file under src/.
 """
 import os
 import re
@@ -53,11 +54,53 @@ DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/flows/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
-# The screens draw with the UI framework and the UI layer, read the view models and ask the
-# window's controller (the shell); the desktop's services and the program's start-up are
-# below and beside them, reached only through the shell.
-SCREENS_FOLDER = "app/screens/"
-SCREENS_DENY = ("app/services/", "app/program/", "app/start.h")
+# What each folder of the application layer may include of the layer besides itself
+# (design.md, the table of src/app's folders). "top" is the layer's own base, the files directly
+# in src/app (navigation, preferences, time, the log's front, ...) but the start-up; "start"
+# is the start-up (start.h, start.cpp), which wires everything into the window; "program"
+# is the program's main() on top. The headless models sit below: the chat model, the chat
+# loop, the live state and its view models, the sharing flows. The screens draw with ui and
+# gui, read the view models and ask the window's controller through screens/hands.h (what a
+# press asks of the Shell and of the window's hands, interfaces the shell implements); the
+# shell is that controller: it draws the screens and the sheets and runs the flows. Only
+# the start-up and the data flows reach the desktop's services.
+APP_ALLOWED = {
+    "log": set(),
+    "top": {"log"},
+    "capture": {"top"},
+    "paper": {"top"},
+    "pictures": {"top"},
+    "secrets": {"top"},
+    "updates": {"top"},
+    "services": {"top", "capture", "secrets", "updates"},
+    "chat": {"top"},
+    "chat_loop": {"top", "chat"},
+    "live": {"top", "chat", "chat_loop"},
+    "flows": {"top", "chat", "chat_loop", "live"},
+    "dataflows": {"top", "chat", "chat_loop", "live", "services"},
+    "screens": {"top", "chat", "live"},
+    "shell": {"top", "chat", "chat_loop", "live", "flows", "dataflows", "updates", "screens"},
+    "start": {"top", "log", "capture", "paper", "pictures", "secrets", "updates", "services", "chat",
+              "chat_loop", "live", "flows", "dataflows", "screens", "shell"},
+    "program": {"top", "start"},
+}
+
+# Back arrows the table forbids that are still in the tree while their folders are being
+# reshaped, as (including folder, included file or folder): each is let through here alone,
+# and goes from this set once the change that takes its arrow out is merged. Add none.
+KNOWN_TWO_WAY = {
+    # The chat loop's binding to the live state and its summaries of records (live_loop.h,
+    # store.h) lean on the live state above it.
+    ("app/chat_loop/", "app/live/"),
+    # The chat model carries the chat loop's phase (chat_loop/phase.h), a plain enum that
+    # belongs with the model below the loop.
+    ("app/chat/", "app/chat_loop/phase.h"),
+    # The sharing flows' window names the shell's overlay slot, a plain variant that
+    # belongs below both.
+    ("app/flows/", "app/shell/overlay.h"),
+    # The data flows drive the Shell itself rather than an interface of the window.
+    ("app/dataflows/", "app/shell/"),
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
@@ -68,6 +111,32 @@ def unit_of(path):
     if path.startswith("gui/gtk/"):
         return "gui/gtk"
     return path.split("/", 1)[0]
+
+
+def app_folder_of(path):
+    """The folder of the application layer a path under src/app belongs to ("top" for the files
+    directly in src/app but the start-up, "start" for the start-up)."""
+    rest = path[len("app/"):]
+    if "/" in rest:
+        return rest.split("/", 1)[0]
+    return "start" if rest.rsplit(".", 1)[0] == "start" else "top"
+
+
+def app_problem(path, target, known):
+    """What is wrong with a file of the application layer including target, another of it."""
+    unit, to = app_folder_of(path), app_folder_of(target)
+    if unit not in APP_ALLOWED:
+        return f"src/app/{unit} is no folder of the application layer's table; add it there first"
+    if to == unit:
+        return None
+    if to not in APP_ALLOWED:
+        return f"{target} is in src/app/{to}, which is no folder of the application layer's table"
+    if to in APP_ALLOWED[unit]:
+        return None
+    if any(path.startswith(a) and target.startswith(b) for a, b in known):
+        return None
+    uses = ", ".join(sorted(APP_ALLOWED[unit])) or "no other folder"
+    return f"src/app's {unit} may not include {target} (src/app's {to}); it uses {uses}"
 
 
 def resolve(src, including, quote, name):
@@ -129,7 +198,7 @@ def headless_problem(src, path, target):
     return None
 
 
-def problem(src, path, quote, name):
+def problem(src, path, quote, name, known=frozenset()):
     """What is wrong with one include line of the file at path (relative to src/), or None."""
     unit = unit_of(path)
     if unit not in ALLOWED:
@@ -148,8 +217,10 @@ def problem(src, path, quote, name):
         message = headless_problem(src, path, target)
         if message:
             return message
-    if path.startswith(SCREENS_FOLDER) and target.startswith(SCREENS_DENY):
-        return f"the screens may not include {target}: the desktop's services and the start-up are reached through the shell"
+    if path.startswith("app/") and target.startswith("app/"):
+        message = app_problem(path, target, known)
+        if message:
+            return message
     to = unit_of(target)
     if to == unit:
         return None
@@ -166,8 +237,9 @@ def problem(src, path, quote, name):
     return f"{unit} may not include {target} (src/{to}); it uses {uses}"
 
 
-def check(src):
-    """Every forbidden include under src as (path, line number, message)."""
+def check(src, known=frozenset()):
+    """Every forbidden include under src as (path, line number, message); the (folder, file or
+    folder) pairs in `known` are let through."""
     found = []
     for folder, dirs, files in os.walk(src):
         dirs.sort()
@@ -181,7 +253,7 @@ def check(src):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
-                    message = problem(src, path, match.group(1), match.group(2).strip())
+                    message = problem(src, path, match.group(1), match.group(2).strip(), known)
                     if message:
                         found.append((path, number, message))
     return found
@@ -220,7 +292,30 @@ PLANTED = [
     ("app/screens/b.cpp", '#include "ui/x.h"', True),
     ("app/screens/c.cpp", '#include "app/services/x.h"', False),
     ("app/screens/d.cpp", '#include "app/headless.h"', True),
+    # The folders of the application layer.
+    ("app/screens/e.cpp", '#include "app/shell/shell.h"', False),  # the screens are below the shell
+    ("app/screens/f.cpp", '#include "../shell/shell.h"', False),  # relative, the same
+    ("app/screens/g.cpp", '#include "app/start.h"', False),
+    ("app/screens/h.cpp", '#include "app/screens/hands.h"', True),
+    ("app/shell/a.cpp", '#include "app/screens/hands.h"', True),
+    ("app/shell/b.cpp", '#include "app/live/home.h"', True),
+    ("app/shell/c.cpp", '#include "app/start.h"', False),
+    ("app/shell/d.cpp", '#include "app/services/x.h"', False),
+    ("app/live/f.cpp", '#include "app/chat_loop/x.h"', True),
+    ("app/chat_loop/a.cpp", '#include "app/live/home.h"', False),  # the loop is below the live state
+    ("app/chat_loop/b.cpp", '#include "app/chat/x.h"', True),
+    ("app/flows/a.cpp", '#include "app/shell/overlay.h"', True),  # let through by the planted known pair
+    ("app/flows/b.cpp", '#include "app/shell/shell.h"', False),  # the known pair names one file
+    ("app/d.cpp", '#include "app/shell/shell.h"', False),  # the layer's base includes no folder above it
+    ("app/e.cpp", '#include "app/start.h"', False),
+    ("app/start.cpp", '#include "app/shell/shell.h"', True),
+    ("app/start.cpp", '#include "app/services/x.h"', True),
+    ("app/program/a.cpp", '#include "app/start.h"', True),
+    ("app/program/b.cpp", '#include "app/shell/shell.h"', False),
+    ("app/services/b.cpp", '#include "app/shell/shell.h"', False),
+    ("app/newfolder/a.cpp", '#include "app/nav.h"', False),  # a folder the table does not know
 ]
+PLANTED_KNOWN = {("app/flows/", "app/shell/overlay.h")}
 
 
 def self_test():
@@ -229,22 +324,23 @@ def self_test():
     with tempfile.TemporaryDirectory() as src:
         helpers = {"ui/x.h": "", "data/values.h": "", "data/sub/b.h": "", "app/headless.h": '#include "data/values.h"\n',
                    "app/draws.h": '#include "app/middle.h"\n', "app/middle.h": '#include "ui/x.h"\n',
-                   "app/services/x.h": "", "app/live/home.h": ""}
+                   "app/services/x.h": "", "app/live/home.h": "", "app/shell/shell.h": "", "app/shell/overlay.h": "",
+                   "app/screens/hands.h": "", "app/chat_loop/x.h": "", "app/chat/x.h": "", "app/start.h": "",
+                   "app/nav.h": ""}
         for helper, text in helpers.items():
             os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
             with open(os.path.join(src, helper), "w") as f:
                 f.write(text)
-        for number, (path, line, allowed) in enumerate(PLANTED):
-            # One file per case, so each verdict is read apart.
-            stem, suffix = os.path.splitext(path)
-            case = f"{stem}_{number}{suffix}"
-            os.makedirs(os.path.dirname(os.path.join(src, case)), exist_ok=True)
-            with open(os.path.join(src, case), "w") as f:
+        for path, line, allowed in PLANTED:
+            # Each case is planted under its own name alone and taken away after, so its
+            # verdict is read apart (the start-up's rules hang on its file name).
+            case = os.path.join(src, path)
+            os.makedirs(os.path.dirname(case), exist_ok=True)
+            with open(case, "w") as f:
                 f.write("// planted\n" + line + "\n")
-        found = {path for path, _, _ in check(src)}
-        for number, (path, line, allowed) in enumerate(PLANTED):
-            stem, suffix = os.path.splitext(path)
-            if ((f"{stem}_{number}{suffix}" in found) == allowed):
+            reported = any(found == path for found, _, _ in check(src, PLANTED_KNOWN))
+            os.remove(case)
+            if reported == allowed:
                 wrong.append(f"{path}: {line}: " + ("reported" if allowed else "not reported"))
     return wrong
 
@@ -259,7 +355,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     src = argv[1]
-    found = check(src)
+    found = check(src, KNOWN_TWO_WAY)
     for path, number, message in found:
         print(f"src/{path}:{number}: {message}")
     if found:

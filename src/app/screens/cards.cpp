@@ -2,7 +2,7 @@
 
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
-#include "app/shell/shell.h"
+#include "app/live/workspace.h"
 
 #include "ui/kit/button.h"
 #include "ui/kit/display.h"
@@ -98,8 +98,8 @@ gui::Div card(ct::AppCard const& card, std::string const& id, std::string const&
         auto frame = card_frame(id, card, text.value_or(words::themes_card), t)
                          .child(undo_or_redo(id, conversation, "themes", state, kit::ButtonVariant::Ghost, reach, window, app));
         return std::move(frame).child(button("choose-" + id + "-" + card.app, "Choose", IconName::ArrowRight, kit::ButtonVariant::Primary,
-                                             state != nullptr, ui::on_shell(reach, [](shell::Shell& shell, gui::Window&, gui::App&) {
-                                                 to_shell::open_appearance(shell);
+                                             state != nullptr, ui::on_shell(reach, [](ToShell& shell, gui::Window&, gui::App&) {
+                                                 shell.open_appearance();
                                              }),
                                              window, app));
     }

@@ -77,8 +77,8 @@ gui::Div trailing_of(Conversation const& c, ChatView const& view, Theme const& t
 
 gui::Div list_column(ChatView const& view, Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
     auto plus = kit::IconButton::make("new-chat", IconName::Plus).label(words::new_conversation)
-                    .on_press(ui::on_shell(reach, [hands = reach.hands](shell::Shell& shell, gui::Window&, gui::App&) {
-                        to_shell::open_new_conversation(shell);
+                    .on_press(ui::on_shell(reach, [hands = reach.hands](ToShell& shell, gui::Window&, gui::App&) {
+                        shell.open_new_conversation();
                         if (hands)
                             hands->focus_composer();
                     }));
@@ -99,8 +99,8 @@ gui::Div list_column(ChatView const& view, Theme const& t, Reach const& reach, g
             list = std::move(list).child(row_box("conversation-" + c.id, selected, t)
                                              .child(row_content(ui::icon_named(c.icon, IconName::Chat), c.color, c.title,
                                                                 trailing_of(c, view, t), selected, t))
-                                             .on_click(ui::clicked(ui::on_shell(reach, [id = c.id](shell::Shell& shell, gui::Window&, gui::App&) {
-                                                 to_shell::open_conversation(shell, id);
+                                             .on_click(ui::clicked(ui::on_shell(reach, [id = c.id](ToShell& shell, gui::Window&, gui::App&) {
+                                                 shell.open_conversation(id);
                                              }))));
         }
     return gui::div().id("chat-list").w(list_width).flex_shrink_none().flex().flex_col().bg(t.raised).border_widths({0, 1, 0, 0}, t.line)

@@ -1,6 +1,8 @@
-// hands: what a press on a screen asks of the window. The screens call the Shell's own
-// operations where it has them (navigation, the overlay slot); the others are asked of
-// `Hands`, which the window wires to the parts that carry them out and tests record.
+// hands: what a press on a screen asks of the window. What the window's controller (the
+// Shell) does itself (navigation, the overlay slot, the sign-in by name) is asked of
+// `ToShell`, which the Shell implements; the others are asked of `Hands`, which the window
+// wires to the parts that carry them out and tests record. The screens know the window
+// only through these two: nothing here or in a screen includes the Shell.
 //
 // A screen's handlers hold a `Reach`: a weak handle of the Shell's life and the two
 // pointers. Once the Shell is gone a handler does nothing, silently.
@@ -18,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-namespace zorv_mac::shell {
-class Shell;
+namespace zorv_mac::live::workspace {
+struct Space;
 }
 
 namespace zorv_mac::screens {
@@ -75,25 +77,30 @@ public:
     virtual void let_chat_read_data(std::string space, bool reads) = 0;
 };
 
+// The Shell's own operations as the screens call them.
+class ToShell {
+public:
+    virtual void open_new_conversation() = 0;
+    virtual void open_conversation(std::string const& id) = 0;
+    virtual void open_app(std::string const& app) = 0;
+    // Settings at its Appearance page.
+    virtual void open_appearance() = 0;
+    virtual void ask_to_remove_space(std::string const& space) = 0;
+    // Closes the sheet or menu shown over the window.
+    virtual void hide_overlay() = 0;
+    // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
+    virtual void sign_in_by_name() = 0;
+    // The space the window shows, or none.
+    virtual live::workspace::Space const* open_space() const = 0;
+
+protected:
+    ~ToShell() = default;  // the Shell is never deleted through this
+};
+
 struct Reach {
     std::weak_ptr<void const> alive;  // the Shell's life
-    shell::Shell* shell = nullptr;
+    ToShell* shell = nullptr;
     Hands* hands = nullptr;  // none: presses that need it are dropped
 };
 
-}
-
-namespace zorv_mac::screens::to_shell {
-
-// The Shell's own operations as the screens call them.
-void open_new_conversation(shell::Shell& shell);
-void open_conversation(shell::Shell& shell, std::string const& id);
-void open_app(shell::Shell& shell, std::string const& app);
-void ask_to_remove_space(shell::Shell& shell, std::string const& space);
-
-}
-
-namespace zorv_mac::screens::to_shell {
-// Settings at its Appearance page.
-void open_appearance(shell::Shell& shell);
 }

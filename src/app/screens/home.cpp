@@ -70,8 +70,8 @@ gui::Text heading_and_body(std::string const& heading, std::string const& body, 
 
 gui::Div new_app(std::string id, Reach const& reach, gui::Window& window, gui::App& app) {
     auto button = kit::Button::make(std::move(id)).label(words::new_app)
-                      .on_press(ui::on_shell(reach, [hands = reach.hands](shell::Shell& shell, gui::Window&, gui::App&) {
-                          to_shell::open_new_conversation(shell);
+                      .on_press(ui::on_shell(reach, [hands = reach.hands](ToShell& shell, gui::Window&, gui::App&) {
+                          shell.open_new_conversation();
                           if (hands)
                               hands->focus_composer();
                       }));
@@ -84,8 +84,8 @@ gui::Div new_app(std::string id, Reach const& reach, gui::Window& window, gui::A
 gui::Div with_remove_button(gui::Div holder, std::string const& space, Reach const& reach, gui::Window& window,
                             gui::App& app) {
     auto button = kit::Button::make("home-remove-from-this-computer").label(words::remove_from_this_computer)
-                      .on_press(ui::on_shell(reach, [space](shell::Shell& shell, gui::Window&, gui::App&) {
-                          to_shell::ask_to_remove_space(shell, space);
+                      .on_press(ui::on_shell(reach, [space](ToShell& shell, gui::Window&, gui::App&) {
+                          shell.ask_to_remove_space(space);
                       }));
     button.icon = ui::IconName::Trash;
     return std::move(holder).child(std::move(button).render(window, app));
@@ -132,8 +132,8 @@ gui::Div app_card(lh::AppCard const& card, kit::Theme const& t, Reach const& rea
                     .child(ui::text(t.muted, card.description, 12.5f).line_height(1.5f).line_clamp(2));
     return gui::div().id("home-app-" + card.id).flex().flex_col().gap(12).h(150).min_w(gui::px(0)).p(14).rounded(12)
         .border(1, t.line).bg(t.raised).cursor(gui::CursorStyle::Pointer).hover(hover).child(std::move(top)).child(std::move(body))
-        .on_click([press = ui::on_shell(reach, [app = card.id](shell::Shell& shell, gui::Window&, gui::App&) {
-                       to_shell::open_app(shell, app);
+        .on_click([press = ui::on_shell(reach, [app = card.id](ToShell& shell, gui::Window&, gui::App&) {
+                       shell.open_app(app);
                    })](gui::ClickEvent const&, gui::EventControl&, gui::Window& window, gui::App& app) { press(window, app); });
 }
 

@@ -45,7 +45,7 @@ gui::Div section_header(Theme const& theme, std::string title) {
         .child(text(theme.ink, std::move(title), 13.5f).font_weight(600));
 }
 
-Press on_shell(Reach const& reach, std::function<void(shell::Shell&, gui::Window&, gui::App&)> f) {
+Press on_shell(Reach const& reach, std::function<void(ToShell&, gui::Window&, gui::App&)> f) {
     return [alive = reach.alive, shell = reach.shell, f = std::move(f)](gui::Window& window, gui::App& app) {
         auto held = alive.lock();
         if (!held || !shell)

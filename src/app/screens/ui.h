@@ -35,8 +35,8 @@ gui::Div section_header(Theme const& theme, std::string title);
 // An icon of the kit at a size in a colour, with an optional stroke width.
 gui::Div icon(Theme const& theme, IconName name, float size, gui::Hsla color, std::optional<float> stroke = {});
 
-// A handler that runs `f` with the Shell while it lives.
-Press on_shell(Reach const& reach, std::function<void(shell::Shell&, gui::Window&, gui::App&)> f);
+// A handler that runs `f` with the Shell's own operations while it lives.
+Press on_shell(Reach const& reach, std::function<void(ToShell&, gui::Window&, gui::App&)> f);
 // A handler that runs `f` while the Shell lives (for presses on what the screen was given).
 Press while_alive(Reach const& reach, Press f);
 // A handler that runs `f` with the window's hands while the Shell lives and hands are wired.

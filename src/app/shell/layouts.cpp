@@ -36,10 +36,6 @@ gui::Div separator(Theme const& theme) {
     return gui::div().w(1).h(26).flex_shrink_none().margin({px(0), px(5), px(0), px(5)}).bg(theme.line2);
 }
 
-void open_app(Shell& shell, std::string const& id) {
-    shell.navigate([&](nav::Nav& n) { n.screen = nav::App{id}; });
-}
-
 }
 
 void open_palette(Shell& shell) {
@@ -74,7 +70,7 @@ gui::Div dock(live::workspace::Space const& space, nav::Nav const& nav, reorder:
         auto const& id = app.manifest.id;
         mark::Tile tile{app.manifest.color, app.manifest.icon};
         auto one = item("dock-app-" + id, app.manifest.name, mark_of(tile), shows_app(nav, id), theme)
-                       .on_click(on_left([&shell, id](gui::ClickEvent const&) { open_app(shell, id); }))
+                       .on_click(on_left([&shell, id](gui::ClickEvent const&) { shell.open_app(id); }))
                        .on_mouse_down(gui::MouseButton::Right, [&shell, id](gui::MouseDownEvent const& e, gui::EventControl& c,
                                                                              gui::Window&, gui::App&) {
                            shell.show(overlay::AppMenu{{e.position.x, e.position.y, 2}, id});
@@ -92,7 +88,7 @@ gui::Div dock(live::workspace::Space const& space, nav::Nav const& nav, reorder:
                                   shell.navigate([](nav::Nav& n) { n.open_home(); });
                               })))
                    .child(item("dock-chat", "Chat", mark_of(mark::Icon{"chat"}), shows_app(nav, "chat"), theme)
-                              .on_click(on_left([&shell](gui::ClickEvent const&) { open_app(shell, "chat"); })));
+                              .on_click(on_left([&shell](gui::ClickEvent const&) { shell.open_app("chat"); })));
     if (!space.apps.empty())
         bar = std::move(bar).child(separator(theme));
     bar = std::move(bar)
@@ -162,7 +158,7 @@ gui::Div focus_bar(nav::Nav const& nav, live::workspace::Space const* space, The
         .child(quiet_button("focus-home", IconName::Home, "Home (Shift+Ctrl+H)", std::holds_alternative<nav::Home>(nav.screen), theme)
                    .on_click(on_left([&shell](gui::ClickEvent const&) { shell.navigate([](nav::Nav& n) { n.open_home(); }); })))
         .child(quiet_button("focus-chat", IconName::Chat, "Chat", shows_app(nav, "chat"), theme)
-                   .on_click(on_left([&shell](gui::ClickEvent const&) { open_app(shell, "chat"); })))
+                   .on_click(on_left([&shell](gui::ClickEvent const&) { shell.open_app("chat"); })))
         .child(gui::div().flex_1())
         .child(settings_button("focus-settings", nav, theme, shell))
         .child(centered(ask_button(theme, shell)));

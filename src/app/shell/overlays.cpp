@@ -2,7 +2,6 @@
 
 #include "app/flows/flows.h"
 #include "app/live/text.h"
-#include "app/screens/screens.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/device_sheet.h"
@@ -11,6 +10,7 @@
 #include "app/shell/marks.h"
 #include "app/shell/other_sheets.h"
 #include "app/shell/palette_view.h"
+#include "app/shell/screen_panels.h"
 #include "app/shell/update_notices.h"
 #include "app/shell/sidebar.h"
 #include "app/shell/space_sheet.h"
@@ -302,14 +302,14 @@ std::optional<gui::Div> content_of(Overlay const& shown, Shell& shell, Theme con
             } else if constexpr (std::is_same_v<K, overlay::DevicePermission>) {
                 auto const* listed = space_of(kind.space);
                 auto const* entry = listed ? listed->app(kind.app) : nullptr;
-                return devices::permission_sheet(entry ? &entry->manifest : nullptr, kind.device, screens::reach_of(shell), theme,
+                return devices::permission_sheet(entry ? &entry->manifest : nullptr, kind.device, reach_of(shell), theme,
                                                  window, app);
             } else if constexpr (std::is_same_v<K, overlay::ChatAndData>) {
                 auto const* listed = space_of(kind.space);
                 if (!listed)
                     return std::nullopt;
                 chat_data::Asked asked = shell.chat ? shell.chat->chat_data : chat_data::Asked{};
-                return chat_data::chat_data_sheet(*listed, asked, screens::reach_of(shell), theme, window, app);
+                return chat_data::chat_data_sheet(*listed, asked, reach_of(shell), theme, window, app);
             } else if constexpr (std::is_same_v<K, overlay::WhatsNew>) {
                 return update_notices::whats_new_sheet(shell, kind, theme, window, app);
             } else if constexpr (std::is_same_v<K, overlay::SharedSpaces> || std::is_same_v<K, overlay::Join>) {

@@ -11,6 +11,7 @@
 #include "app/menus.h"
 #include "app/nav.h"
 #include "app/updating.h"
+#include "app/screens/hands.h"
 #include "app/shell/drag.h"
 #include "app/shell/notice.h"
 #include "app/shell/outside.h"
@@ -44,9 +45,6 @@ namespace zorv_host::space {
 class Space;
 }
 
-namespace zorv_mac::screens {
-class Hands;
-}
 namespace zorv_mac::updates {
 class Updates;
 }
@@ -164,7 +162,8 @@ enum class Content : std::uint8_t { SignIn, Welcome, Sidebar, Dock, Focus };
 using menus::MenuState;
 using SidebarItem = menus::Sidebar;
 
-class Shell {
+// The screens ask their part of it through `screens::ToShell`.
+class Shell : public screens::ToShell {
 public:
     Shell(Start start, Outside& outside);
     ~Shell();
@@ -239,7 +238,7 @@ public:
     // Queries.
     bool signed_in() const;
     bool shows_space() const;  // signed in and not on Welcome
-    live::workspace::Space const* open_space() const;
+    live::workspace::Space const* open_space() const override;
     bool has_sidebar() const;
     bool no_agent() const;
     Content content() const;
@@ -249,7 +248,9 @@ public:
 
     // The overlay slot.
     void show(Overlay shown);
-    void hide_overlay();
+    // Asks whether to remove the space from this computer.
+    void ask_to_remove_space(std::string const& space) override;
+    void hide_overlay() override;
     // An MCP approval request arrived for the person.
     void asked(live::AskedOfThePerson request);
     // The person answered the front request.
@@ -275,6 +276,11 @@ public:
         after_navigation(before);
     }
     void open_space_by_id(std::string const& id);
+    void open_new_conversation() override;
+    void open_conversation(std::string const& id) override;
+    void open_app(std::string const& app) override;
+    // Settings at its Appearance page.
+    void open_appearance() override;
     // Opens a page an app of `space` asked for: in the open space the app's page is shown;
     // a link from an app of another space waits there for that app.
     void open_link(std::string const& space, zorv_core::pages::PageLink link);
@@ -283,7 +289,7 @@ public:
 
     void finish_rename(std::optional<std::string> name);
     // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
-    void sign_in_by_name();
+    void sign_in_by_name() override;
     void on_field(FieldId id, FieldEvent const& event);
     // Starts the row search of the open space for the ask field's text; an empty text, or a
     // space that cannot be searched, empties the found rows.

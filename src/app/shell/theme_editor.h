@@ -4,6 +4,7 @@
 // and mirror it in the Shell's workspace so that the window redraws in the new look.
 #pragma once
 
+#include "app/screens/settings/keeping.h"
 #include "app/shell/shell.h"
 
 #include "core/result.h"
@@ -50,14 +51,8 @@ struct Density { zorv_core::theme::Density density = zorv_core::theme::Density::
 using Adjustment = std::variant<adjust::Sans, adjust::Mono, adjust::Fallback, adjust::Corners, adjust::TextSize,
                                 adjust::AppColors, adjust::Accent, adjust::CustomAccent, adjust::Density>;
 
-// How theme changes are kept (the live state in the program, a record in tests).
-struct ThemeKeeping {
-    std::function<zorv_core::Result<void>(std::string const& space, zorv_core::theme::ThemeChoice const&)> keep_theme;
-    std::function<zorv_core::Result<void>(zorv_core::theme::ThemeChoice const&)> keep_theme_of_all_spaces;
-    std::function<zorv_core::Result<void>(std::string const& space, live::LayoutPreset)> choose_layout;
-    std::function<zorv_core::Result<void>(std::string const& space)> use_theme_of_all_spaces;
-    std::function<void()> refresh_spaces;
-};
+// How theme changes are kept: the Settings screen's keeping holds it.
+using settings::ThemeKeeping;
 
 // The font choices by their exact display names; any other name is none.
 std::optional<zorv_core::theme::Sans> sans_named(std::string_view name);

@@ -1,7 +1,5 @@
 #include "app/shell/view.h"
 
-#include "app/screens/screens.h"
-#include "app/screens/settings/in_shell.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/data_sheets.h"
@@ -12,6 +10,8 @@
 #include "app/shell/notice_bar.h"
 #include "app/shell/overlays.h"
 #include "app/shell/palette_view.h"
+#include "app/shell/screen_panels.h"
+#include "app/shell/settings_screen.h"
 #include "app/shell/sidebar.h"
 #include "app/shell/update_notices.h"
 #include "ui/field/actions.h"
@@ -111,11 +111,11 @@ gui::Element page(Shell& shell, bool dock, gui::Window& window, gui::App& app) {
     if (auto screen = app_screen(shell, dock ? dock_room : 0, window, app))
         return std::move(*screen);
     if (std::holds_alternative<nav::Settings>(shell.nav.screen))
-        return zorv_mac::settings::render_in_shell(shell, window, app);
+        return settings_screen(shell, window, app);
     auto const* space = shell.open_space();
     if (!space)
         return gui::div();
-    return screens::main_panel(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name)));
+    return home_or_chat(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name)));
 }
 
 // The page of the open space (or Settings), with the room a dock keeps at its foot.
@@ -399,10 +399,10 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
 
     switch (shell.content()) {
     case Content::SignIn:
-        root = std::move(root).child(screens::sign_in_screen(shell, window, app));
+        root = std::move(root).child(sign_in_screen(shell, window, app));
         break;
     case Content::Welcome:
-        root = std::move(root).child(screens::welcome_screen(shell, window, app));
+        root = std::move(root).child(welcome_screen(shell, window, app));
         break;
     case Content::Dock:
         root = std::move(root).flex_col()

@@ -98,7 +98,7 @@ struct Drawn {
     gui::headless::Host host;
     Recorded hands;
     std::shared_ptr<void const> alive = std::make_shared<char const>(0);
-    shell::Shell* shell = nullptr;
+    ToShell* shell = nullptr;
     Draw draw;
     bool dark = false;
     std::vector<std::string> texts;  // of the last frame

@@ -187,7 +187,7 @@ TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
         reach = Reach{shell.handle, &shell, nullptr};
     }
     bool ran = false;
-    auto press = ui::on_shell(reach, [&ran](shell::Shell&, gui::Window&, gui::App&) { ran = true; });
+    auto press = ui::on_shell(reach, [&ran](ToShell&, gui::Window&, gui::App&) { ran = true; });
     gui::headless::Host host;
     auto window = host.open({100, 100}, [](gui::Window&, gui::App&) { return gui::Element(gui::div()); });
     press(window->window(), host.app());

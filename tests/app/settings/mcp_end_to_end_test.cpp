@@ -4,7 +4,6 @@
 // that line; after "Take back access" the same line is refused.
 #include "app/flows/flows.h"
 #include "app/live/live.h"
-#include "app/screens/settings/in_shell.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/shell.h"
 #include "app/secrets/memory.h"

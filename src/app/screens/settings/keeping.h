@@ -6,11 +6,12 @@
 // the log.
 #pragma once
 
+#include "app/live/space_file.h"
 #include "app/permissions.h"
 #include "app/preferences.h"
-#include "app/shell/theme_editor.h"
 
 #include "core/result.h"
+#include "core/theme/choice.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,15 @@ struct TakenBack {
 // (or not the change asked for) to take.
 using LayoutAnswer = zorv_core::Result<std::optional<TakenBack>>;
 
+// How theme changes are kept (the live state in the program, a record in tests).
+struct ThemeKeeping {
+    std::function<zorv_core::Result<void>(std::string const& space, zorv_core::theme::ThemeChoice const&)> keep_theme;
+    std::function<zorv_core::Result<void>(zorv_core::theme::ThemeChoice const&)> keep_theme_of_all_spaces;
+    std::function<zorv_core::Result<void>(std::string const& space, live::LayoutPreset)> choose_layout;
+    std::function<zorv_core::Result<void>(std::string const& space)> use_theme_of_all_spaces;
+    std::function<void()> refresh_spaces;
+};
+
 struct Keeping {
     // Saves the preferences as `change` leaves them; when the file wasn't written the kept
     // preferences stay as they were, and the failure is returned.
@@ -54,7 +64,7 @@ struct Keeping {
     std::function<zorv_core::Result<void>(permissions::Grant const&)> take_back;
     // Looks for the agents and tools again; the answer reaches the Shell's data.
     std::function<void()> scan_again;
-    shell::ThemeKeeping themes;
+    ThemeKeeping themes;
     // Runs the layout work on the space in the background; `done` is called on the UI thread.
     // False, and `done` never called, when the space cannot be opened.
     std::function<bool(std::string const& space, LayoutWork const& work, std::function<void(LayoutAnswer)> done)> change_layout;

@@ -1,9 +1,9 @@
-#include "app/screens/screens.h"
+#include "app/shell/screen_panels.h"
 
 #include "app/screens/chat.h"
 #include "app/screens/home.h"
-#include "app/screens/ui.h"
 #include "app/screens/sign_in.h"
+#include "app/screens/ui.h"
 #include "app/screens/welcome.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
@@ -19,37 +19,39 @@
 
 #include <utility>
 
-namespace zorv_mac::screens {
+namespace zorv_mac::shell {
 
-Reach reach_of(shell::Shell& shell) {
-    return Reach{shell.handle, &shell, shell.hands};
+namespace sc = screens;
+
+sc::Reach reach_of(Shell& shell) {
+    return sc::Reach{shell.handle, &shell, shell.hands};
 }
 
-gui::Div sign_in_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
-    sign_in::Input input;
+gui::Div sign_in_screen(Shell& shell, gui::Window& window, gui::App& app) {
+    sc::sign_in::Input input;
     input.cloud = &shell.data.settings.cloud;
     input.invitation_pending = shell.pending_invitation.has_value();
     if (shell.entities && zorv_host::cloud::offers_sign_in_by_name(shell.data.settings.cloud.address))
-        input.name = (*shell.entities)[shell::FieldId::SignInName];
+        input.name = (*shell.entities)[FieldId::SignInName];
     auto theme = zorv_ui::theme::Theme::of(window, app);
-    if (auto notice = shell::update_notices::update_notice(shell, theme, window, app))
+    if (auto notice = update_notices::update_notice(shell, theme, window, app))
         input.update_notice = gui::Element(std::move(*notice));
-    return sign_in::render(std::move(input), theme, reach_of(shell), window, app);
+    return sc::sign_in::render(std::move(input), theme, reach_of(shell), window, app);
 }
 
-gui::Div welcome_screen(shell::Shell& shell, gui::Window& window, gui::App& app) {
-    welcome::Input input;
+gui::Div welcome_screen(Shell& shell, gui::Window& window, gui::App& app) {
+    sc::welcome::Input input;
     input.model = &shell.data.welcome;
     input.needs_an_agent = shell.no_agent();
     input.agent = shell.data.settings.agents.chosen;
     if (shell.entities)
-        input.composer = (*shell.entities)[shell::FieldId::Wish];
+        input.composer = (*shell.entities)[FieldId::Wish];
     if (auto const* space = shell.open_space())
         input.layout = space->layout;
     auto theme = zorv_ui::theme::Theme::of(window, app);
-    if (auto notice = shell::update_notices::update_notice(shell, theme, window, app))
+    if (auto notice = update_notices::update_notice(shell, theme, window, app))
         input.update_notice = gui::Element(std::move(*notice));
-    return welcome::render(std::move(input), theme, reach_of(shell), window, app);
+    return sc::welcome::render(std::move(input), theme, reach_of(shell), window, app);
 }
 
 namespace {
@@ -57,7 +59,7 @@ namespace {
 // The transcript's scroll box for this frame. Asked to show its end, it does, and goes on
 // showing it as rows come while it was at its end when last laid out: once the person
 // scrolls away it stays where they put it.
-gui::ScrollHandle follow_to_end(shell::Shell& shell) {
+gui::ScrollHandle follow_to_end(Shell& shell) {
     auto& state = shell.chat_scroll.state();
     bool const at_end = state.offset.y <= 0.5f - state.max.y;
     if (std::exchange(shell.chat_to_end_asked, false))
@@ -71,7 +73,7 @@ gui::ScrollHandle follow_to_end(shell::Shell& shell) {
 
 }
 
-std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui::App& app) {
+std::optional<gui::Div> home_or_chat(Shell& shell, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     if (!space)
         return std::nullopt;
@@ -80,20 +82,20 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
         if (found == shell.data.homes.end())
             return gui::div().id("home");
         // The shell's panel already keeps the dock's room at its foot.
-        home::Input input{&found->second, space->id, 0, 0};
-        return home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+        sc::home::Input input{&found->second, space->id, 0, 0};
+        return sc::home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
         // The conversations as their loops last showed them; without a chat controller, the
         // live summaries (read only while the screen is built).
-        std::vector<chat::Conversation> kept;
-        std::vector<chat::Conversation> const* conversations = &kept;
+        std::vector<sc::chat::Conversation> kept;
+        std::vector<sc::chat::Conversation> const* conversations = &kept;
         if (shell.chat) {
             if (auto found = shell.chat->models.find(space->id); found != shell.chat->models.end())
                 conversations = &found->second.conversations;
         } else if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end()) {
             for (auto const& summary : found->second.conversations) {
-                chat::Conversation c;
+                sc::chat::Conversation c;
                 c.id = summary.id;
                 c.title = summary.title;
                 c.color = summary.color;
@@ -101,15 +103,15 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
                 kept.push_back(std::move(c));
             }
         }
-        chat::ChatView view;
+        sc::chat::ChatView view;
         view.scroll = follow_to_end(shell);
         view.conversations = conversations;
-        view.name = shell.fields[shell::FieldId::PersonName];
+        view.name = shell.fields[FieldId::PersonName];
         view.space = space;
         view.needs_an_agent = shell.no_agent();
         view.agent = shell.data.settings.agents.chosen;
         if (shell.entities)
-            view.composer = (*shell.entities)[shell::FieldId::Composer];
+            view.composer = (*shell.entities)[FieldId::Composer];
         if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
             if (!conversations->empty())
                 view.open = &conversations->front();
@@ -136,21 +138,21 @@ std::optional<gui::Div> main_panel(shell::Shell& shell, gui::Window& window, gui
                 view.pictures.note = shell.chat->attached_note;
             }
             view.undelivered = shell.chat->composer_note;
-            view.cannot_change = shell.chat->cannot_change(shell.fields[shell::FieldId::Composer]);
+            view.cannot_change = shell.chat->cannot_change(shell.fields[FieldId::Composer]);
             view.pictures.refused = shell.chat->pictures_refused();
             view.undo = &shell.chat->card_undos;
             if (auto rows = shell.chat->mention_rows(); !rows.empty()) {
-                chat::PointMenu menu;
+                sc::chat::PointMenu menu;
                 for (auto const& row : rows) {
                     auto const* entry = space->app(row.app);
                     menu.rows.push_back({row.name, entry ? entry->manifest.color : std::string("blue"),
-                                         ui::icon_named(entry ? entry->manifest.icon : std::string())});
+                                         sc::ui::icon_named(entry ? entry->manifest.icon : std::string())});
                 }
                 menu.selected = std::min(shell.chat->mention->highlighted, menu.rows.size() - 1);
                 view.point_menu = std::move(menu);
             }
         }
-        return chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+        return sc::chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
     }
     return std::nullopt;
 }

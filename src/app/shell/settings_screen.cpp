@@ -1,4 +1,4 @@
-#include "app/screens/settings/in_shell.h"
+#include "app/shell/settings_screen.h"
 
 #include "app/flows/flows.h"
 #include "app/log.h"
@@ -7,6 +7,8 @@
 #include "app/screens/settings/settings.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/layout_app.h"
+#include "app/shell/shell.h"
+#include "app/shell/theme_editor.h"
 #include "app/shell/view.h"
 #include "app/time.h"
 #include "app/updates/service.h"
@@ -17,20 +19,24 @@
 #include <memory>
 #include <utility>
 
-namespace zorv_mac::settings {
+namespace zorv_mac::shell {
 
 namespace {
 
-using shell::FieldId;
+using settings::Keeping;
+using settings::LayoutAnswer;
+using settings::LayoutChoice;
+using settings::LayoutTakeBack;
+namespace layout_step = settings::layout_step;
 
 // The page's operations: navigation and the editing state here, the sharing, cloud and MCP
 // flows on the Shell's flows, the rest through the window's `Keeping`. What neither is
 // there to do is written to the log as not kept, so that nothing seems to happen that did not.
-class ShellCalls final : public Calls {
+class ShellCalls final : public settings::Calls {
 public:
-    ShellCalls(shell::Shell& shell, gui::App& app) : m_shell(shell), m_app(app) {}
+    ShellCalls(Shell& shell, gui::App& app) : m_shell(shell), m_app(app) {}
 
-    ThemeEditor editor;
+    settings::ThemeEditor editor;
     std::optional<std::string> edited;  // the edited space, none: all spaces
     bool custom_focus_due = false;
     bool fault_reports_unsaved = false;
@@ -168,7 +174,7 @@ public:
         if (themes("the theme of all spaces for a space"))
             shell::use_theme_of_all_spaces(m_shell, keeping().themes, space);
     }
-    void lay_out_edited_space(LayoutPreset preset) override {
+    void lay_out_edited_space(live::LayoutPreset preset) override {
         if (themes("the layout"))
             shell::lay_out_edited_space(m_shell, target(), keeping().themes, preset);
     }
@@ -292,7 +298,7 @@ private:
     }
     // Read at each press: the program may set the window's keeping after the first frame.
     Keeping const& keeping() const { return m_app.global<Keeping>(); }
-    shell::Shell& m_shell;
+    Shell& m_shell;
     gui::App& m_app;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
@@ -308,8 +314,8 @@ void keep_person(std::string const& name, gui::App& app) {
 
 // The Shell's own field: the page draws it, and its events reach the Shell. The person's
 // name is also kept as it is typed, for as long as the page is drawn.
-zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, gui::Window& window, gui::App& app) {
-    auto const& field = shell::FieldEntities::of(shell, window, app)[id];
+zorv_ui::kit::Field field_of(Shell& shell, FieldId id, gui::Window& window, gui::App& app) {
+    auto const& field = FieldEntities::of(shell, window, app)[id];
     if (id == FieldId::PersonName)
         window.element_state<std::shared_ptr<gui::Subscription>>("settings-person-kept", [&] {
             return std::make_shared<gui::Subscription>(app.subscribe<zorv_ui::field::FieldEvent>(
@@ -323,7 +329,7 @@ zorv_ui::kit::Field field_of(shell::Shell& shell, FieldId id, gui::Window& windo
 
 }
 
-gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App& app) {
+gui::Element settings_screen(Shell& shell, gui::Window& window, gui::App& app) {
     auto& keeping = app.global<Keeping>();
     auto calls = window.element_state<std::shared_ptr<ShellCalls>>("settings-calls",
                                                                   [&] { return std::make_shared<ShellCalls>(shell, app); });
@@ -331,7 +337,7 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
     auto const* settings = std::get_if<nav::Settings>(&shell.nav.screen);
     auto const page = settings ? settings->page : shell.nav.settings_page;
     auto const& workspace = shell.data.workspace;
-    View view{shell.data.settings, workspace, shell.updater, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
+    settings::View view{shell.data.settings, workspace, shell.updater, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
     if (keeping.grants)
         view.grants = keeping.grants();
     view.fault_reports_unsaved = calls->fault_reports_unsaved;
@@ -369,7 +375,7 @@ gui::Element render_in_shell(shell::Shell& shell, gui::Window& window, gui::App&
             window.focus(custom->read().focus_handle);
         }
     }
-    return render(view, page, calls, window, app);
+    return settings::render(view, page, calls, window, app);
 }
 
 }
