@@ -1,0 +1,209 @@
+#include "runtime/compile/esbuild_answer.h"
+
+#include "core/json/read.h"
+#include "runtime/compile/generated_positions.h"
+#include "runtime/compile/module_entries.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace zorv_runtime::compile {
+
+namespace json = zorv_core::json;
+
+namespace {
+
+std::string loader_of(std::string const& path) {
+    auto extension = extension_of(path);
+    return extension == "ts" ? "ts" : extension == "tsx" ? "tsx" : "jsx";
+}
+
+std::vector<std::string> common_flags(std::string const& path) {
+    return {"--loader=" + loader_of(path), "--sourcefile=" + path, "--charset=utf8", "--log-level=silent", "--color=false"};
+}
+
+std::string const* text_at(json::Value const& value, std::string_view key) {
+    auto const* object = value.object();
+    auto const* member = object ? object->find(key) : nullptr;
+    return member ? member->string() : nullptr;
+}
+
+std::int64_t number_at(json::Object const& object, std::string_view key) {
+    auto const* member = object.find(key);
+    if (!member)
+        return 0;
+    if (auto const* u = std::get_if<std::uint64_t>(&member->data))
+        return static_cast<std::int64_t>(*u);
+    return 0;
+}
+
+json::Object const* first_error(json::Value const& answer) {
+    auto const* object = answer.object();
+    auto const* errors = object ? object->find("errors") : nullptr;
+    auto const* list = errors ? errors->array() : nullptr;
+    if (!list || list->empty())
+        return nullptr;
+    return (*list)[0].object();
+}
+
+// The byte offset of a line (from 1) and byte column (from 0), counting lines as the
+// compiler does: after a line feed, a carriage return, both, or U+2028 and U+2029.
+std::size_t offset_of(std::string_view source, std::int64_t line, std::int64_t column) {
+    std::size_t at = 0;
+    for (std::int64_t l = 1; l < line && at < source.size(); ++at) {
+        char c = source[at];
+        if (c == '\n' || (c == '\r' && (at + 1 >= source.size() || source[at + 1] != '\n'))) {
+            ++l;
+        } else if (source.compare(at, 3, "\u2028") == 0 || source.compare(at, 3, "\u2029") == 0) {
+            at += 2;
+            ++l;
+        }
+    }
+    return std::min(source.size(), at + static_cast<std::size_t>(std::max<std::int64_t>(0, column)));
+}
+
+CompileError refusal_of(std::string const& path, std::string const& source, json::Object const& error) {
+    auto const* text = error.find("text");
+    std::string message = text && text->string() ? *text->string() : std::string("the compiler refused the file");
+    std::size_t offset = 0;
+    if (auto const* location = error.find("location"); location && location->object())
+        offset = offset_of(source, number_at(*location->object(), "line"), number_at(*location->object(), "column"));
+    if (message.starts_with("Top-level await"))
+        message = top_level_await_refusal;
+    auto at = position_at(source, offset);
+    return CompileError{path, diagnostic_message(message, {}), at.line, at.column};
+}
+
+}
+
+esbuild::Transform module_transform(std::string const& path, std::string const& source) {
+    auto flags = common_flags(path);
+    flags.insert(flags.end(), {"--target=es2020", "--jsx=automatic", "--jsx-import-source=zorv", "--sourcemap=external",
+                               "--sources-content=false",
+                               // The engine refuses these as it reads the module: left as written, the
+                               // file is refused at its source rather than failing when it runs.
+                               "--supported:regexp-match-indices=true", "--supported:regexp-set-notation=true",
+                               // Class fields are assigned in the constructor, as TypeScript gives them
+                               // for ES2020.
+                               R"(--tsconfig-raw={"compilerOptions":{"useDefineForClassFields":false}})"});
+    return {std::move(flags), source};
+}
+
+esbuild::Transform names_transform(std::string const& path, std::string const& source) {
+    auto flags = common_flags(path);
+    flags.insert(flags.end(), {"--target=esnext", "--jsx=transform",
+                               R"(--tsconfig-raw={"compilerOptions":{"verbatimModuleSyntax":true}})"});
+    return {std::move(flags), source};
+}
+
+zorv_core::Result<Compiled, CompileError> compiled_of(std::string const& path, std::string const& source,
+                                                      json::Value const& answer) {
+    if (auto const* error = first_error(answer))
+        return tl::make_unexpected(refusal_of(path, source, *error));
+    auto const* code = text_at(answer, "code");
+    auto const* map = text_at(answer, "map");
+    std::optional<json::Value> parsed;
+    if (map)
+        if (auto read = json::parse(*map))
+            parsed = std::move(*read);
+    auto const* mappings = parsed ? text_at(*parsed, "mappings") : nullptr;
+    auto decoded = mappings ? decode_mappings(*mappings) : std::nullopt;
+    if (!code || !decoded)
+        return tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: the compiler gave no code", path), 1, 1});
+    Compiled compiled{*code, std::move(*decoded)};
+    auto tokens = js_tokens(compiled.code);
+    if (auto refused = non_kit_element(path, compiled, tokens))
+        return tl::make_unexpected(std::move(*refused));
+    return bodies_on_lines(std::move(compiled), tokens);
+}
+
+std::optional<SourceNames> names_of(json::Value const& answer) {
+    if (first_error(answer))
+        return std::nullopt;
+    auto const* code = text_at(answer, "code");
+    if (!code)
+        return std::nullopt;
+    return source_names_of(*code);
+}
+
+Compiled bodies_on_lines(Compiled compiled, std::vector<Token> const& tokens) {
+    std::vector<std::size_t> breaks;  // byte offsets where a body starts
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i].is("=>") && !tokens[i + 1].is("{"))
+            breaks.push_back(tokens[i + 1].start);
+    if (breaks.empty())
+        return compiled;
+    GeneratedPositions positions(compiled.code);
+    std::vector<GeneratedPlace> places;
+    places.reserve(breaks.size());
+    for (auto offset : breaks)
+        places.push_back(positions.at(offset));
+    std::string code;
+    code.reserve(compiled.code.size() + breaks.size());
+    std::size_t from = 0;
+    for (auto offset : breaks) {
+        code.append(compiled.code, from, offset - from);
+        code += '\n';
+        from = offset;
+    }
+    code.append(compiled.code, from);
+    // A mapping moves down by the breaks before it; on a line that was broken, its column
+    // then counts from the last break before it on that line.
+    std::size_t next = 0;  // the first break not before the mapping
+    std::uint32_t shift = 0;  // breaks on earlier lines
+    std::uint32_t line = 0;
+    for (auto& m : compiled.mappings) {
+        while (line < m.generated_line) {
+            while (next < places.size() && places[next].line == line) {
+                ++next;
+                ++shift;
+            }
+            ++line;
+        }
+        std::size_t first_on_line = next;
+        std::size_t last = next;
+        while (last < places.size() && places[last].line == m.generated_line && places[last].column <= m.generated_column)
+            ++last;
+        std::uint32_t on_line = static_cast<std::uint32_t>(last - first_on_line);
+        if (on_line > 0)
+            m.generated_column -= places[last - 1].column;
+        m.generated_line += shift + on_line;
+    }
+    compiled.code = std::move(code);
+    return compiled;
+}
+
+std::optional<CompileError> non_kit_element(std::string const& path, Compiled const& compiled, std::vector<Token> const& tokens) {
+    auto entries = module_entries(tokens);
+    std::vector<std::string> callees;
+    for (auto const& i : entries.imports)
+        if ((i.specifier == "zorv/jsx-runtime" && (i.name == "jsx" || i.name == "jsxs")) ||
+            (i.specifier == "zorv" && i.name == "createElement"))
+            callees.push_back(i.local);
+    if (callees.empty())
+        return std::nullopt;
+    GeneratedPositions positions(compiled.code);
+    std::optional<std::pair<Position, std::string>> first;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        auto const& t = tokens[i];
+        if (t.kind != TokenKind::Name || std::find(callees.begin(), callees.end(), t.text) == callees.end())
+            continue;
+        if ((i > 0 && (tokens[i - 1].is(".") || tokens[i - 1].is("?."))) || !tokens[i + 1].is("(") ||
+            tokens[i + 2].kind != TokenKind::String)
+            continue;
+        auto at = source_of(compiled.mappings, positions.at(t.start));
+        if (!at)
+            continue;
+        if (!first || std::tie(at->line, at->column) < std::tie(first->first.line, first->first.column))
+            first.emplace(*at, tokens[i + 2].text);
+    }
+    if (!first)
+        return std::nullopt;
+    return CompileError{path,
+                        fmt::format("<{}> is not a kit component: import Box, Text or another component from \"zorv\"", first->second),
+                        first->first.line, first->first.column};
+}
+
+}
