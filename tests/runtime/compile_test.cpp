@@ -38,14 +38,18 @@ Compiled recorded(json::Value const& expected) {
 }
 
 // The compiler run by itself with the same options, its map decoded by the source-map
-// package; the service gives the same, arrow bodies moved to lines of their own.
+// package; the service gives the same, exports mapped from their keyword and arrow bodies
+// moved to lines of their own.
 TEST(Compile, MatchesTheCompilerRunByItselfAndItsDecodedSourceMap) {
     auto folder = std::filesystem::path(zorv_fixtures::folder()) / "runtime" / "transpile";
     for (char const* name : {"app.tsx", "money.ts", "writer.tsx"}) {
         SCOPED_TRACE(name);
-        auto by_itself = recorded(*json::parse(read_file(folder / (std::string(name) + ".expected.json"))));
-        auto expected = bodies_on_lines(by_itself, js_tokens(by_itself.code));
-        auto compiled = shared_compiler().compile(name, read_file(folder / name));
+        auto source = read_file(folder / name);
+        auto expected = recorded(*json::parse(read_file(folder / (std::string(name) + ".expected.json"))));
+        auto tokens = js_tokens(expected.code);
+        map_export_keywords(expected, tokens, source);
+        expected = bodies_on_lines(std::move(expected), tokens);
+        auto compiled = shared_compiler().compile(name, source);
         ASSERT_TRUE(compiled.has_value()) << compiled.error().message;
         EXPECT_EQ(compiled->code, expected.code);
         // Ours keep the map's order at equal generated positions, the decoder sorts those
@@ -67,6 +71,24 @@ TEST(Compile, MatchesTheCompilerRunByItselfAndItsDecodedSourceMap) {
 
 // An arrow's expression body starts a line of its own; the mappings after each break
 // count from it, on the lines below.
+// A statement's `export` is mapped to the source's, `default` between or not, when the
+// source has it just before the declaration's own place.
+TEST(Compile, ExportsAreMappedFromTheirKeyword) {
+    std::string const source = "const x = 1;\nexport   const a = 1;\nexport default function f() {}\nexport { x };\n";
+    auto compiled = shared_compiler().compile("lib.ts", source);
+    ASSERT_TRUE(compiled.has_value());
+    auto starts_of = [&](std::uint32_t line) {
+        std::vector<Position> out;
+        for (auto const& m : compiled->mappings)
+            if (m.generated_line == line && m.generated_column == 0)
+                out.push_back(Position{m.source_line, m.source_column});
+        return out;
+    };
+    EXPECT_TRUE(compiled->code.starts_with("const x = 1;\nexport const a = 1;\nexport default function f() {")) << compiled->code;
+    EXPECT_EQ(starts_of(1), (std::vector<Position>{Position{2, 1}}));
+    EXPECT_EQ(starts_of(2), (std::vector<Position>{Position{3, 1}}));
+}
+
 TEST(Compile, ArrowBodiesMoveToLinesOfTheirOwn) {
     std::string const code = "const f = (x) => x + 1, g = () => \"é\" + h(() => 2);\nconst k = () => {\n};\n";
     // f at 6, x + 1 at 17, g at 24, the string at 34, h at 40, 2 at 48; k at 6 of line 1.
@@ -93,7 +115,7 @@ const RefusalCase refusal_cases[] = {
     {"app.tsx", "const é😀 = 1;\n", "Expected \";\" but found \"😀\"", 1, 8},  // columns in UTF-16 units
     {"app.tsx", "let total = 1;\nlet total = 2;\n", "The symbol \"total\" has already been declared", 2, 5},  // bindings
     // syntax the engine lacks and the compiler keeps is refused at its source
-    {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 8},
+    {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 1},
     {"lib.ts", "export let a = 1;\ndelete a;\n", "Delete of a bare identifier cannot be used in an ECMAScript module", 2, 8},
     // a lower-case element inside a prop value is found at its angle bracket
     {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",

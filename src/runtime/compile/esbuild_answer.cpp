@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace zorv_runtime::compile {
@@ -76,6 +77,68 @@ CompileError refusal_of(std::string const& path, std::string const& source, json
     return CompileError{path, diagnostic_message(message, {}), at.line, at.column};
 }
 
+bool is_word_part(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || u >= 0x80;
+}
+
+// The offset where `word` ends just before `end` in a text, white space between skipped;
+// nothing when another word is there.
+std::optional<std::size_t> word_before(std::string_view text, std::size_t end, std::string_view word) {
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == '\r'))
+        --end;
+    if (end < word.size() || text.substr(end - word.size(), word.size()) != word)
+        return std::nullopt;
+    std::size_t start = end - word.size();
+    if (start > 0 && is_word_part(text[start - 1]))
+        return std::nullopt;
+    return start;
+}
+
+}
+
+void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, std::string_view source) {
+    std::vector<std::size_t> line_starts{0};
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i] == '\n')
+            line_starts.push_back(i + 1);
+    GeneratedPositions positions(compiled.code);
+    std::vector<Mapping> added;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].is_name("export") || (i > 0 && !tokens[i - 1].is(";") && !tokens[i - 1].is("}")))
+            continue;
+        auto place = positions.at(tokens[i].start);
+        auto next = std::lower_bound(compiled.mappings.begin(), compiled.mappings.end(), std::tie(place.line, place.column),
+                                     [](Mapping const& m, auto const& want) { return std::tie(m.generated_line, m.generated_column) < want; });
+        if (next == compiled.mappings.end() || next->generated_line != place.line)
+            continue;
+        if (next->source_line == 0 || next->source_line > line_starts.size() || next->source_column == 0)
+            continue;
+        auto line_start = line_starts[next->source_line - 1];
+        auto offset = line_start + byte_offset_of_utf16(source.substr(line_start), next->source_column - 1);
+        auto before = word_before(source, offset, "export");
+        if (!before)
+            if (auto after_default = word_before(source, offset, "default"))
+                before = word_before(source, *after_default, "export");
+        if (!before)
+            continue;
+        auto at = position_at(source, *before);
+        if (next->generated_column == place.column) {
+            next->source_line = at.line;  // the compiler maps the keyword to the declaration
+            next->source_column = at.column;
+        } else {
+            added.push_back(Mapping{place.line, place.column, at.line, at.column});
+        }
+    }
+    if (added.empty())
+        return;
+    std::vector<Mapping> merged;
+    merged.reserve(compiled.mappings.size() + added.size());
+    auto by_generated = [](Mapping const& a, Mapping const& b) {
+        return std::tie(a.generated_line, a.generated_column) < std::tie(b.generated_line, b.generated_column);
+    };
+    std::merge(added.begin(), added.end(), compiled.mappings.begin(), compiled.mappings.end(), std::back_inserter(merged), by_generated);
+    compiled.mappings = std::move(merged);
 }
 
 esbuild::Transform module_transform(std::string const& path, std::string const& source) {
@@ -114,6 +177,7 @@ zorv_core::Result<Compiled, CompileError> compiled_of(std::string const& path, s
         return tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: the compiler gave no code", path), 1, 1});
     Compiled compiled{*code, std::move(*decoded)};
     auto tokens = js_tokens(compiled.code);
+    map_export_keywords(compiled, tokens, source);
     if (auto refused = non_kit_element(path, compiled, tokens))
         return tl::make_unexpected(std::move(*refused));
     return bodies_on_lines(std::move(compiled), tokens);
@@ -129,10 +193,15 @@ std::optional<SourceNames> names_of(json::Value const& answer) {
 }
 
 Compiled bodies_on_lines(Compiled compiled, std::vector<Token> const& tokens) {
-    std::vector<std::size_t> breaks;  // byte offsets where a body starts
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
-        if (tokens[i].is("=>") && !tokens[i + 1].is("{"))
-            breaks.push_back(tokens[i + 1].start);
+    std::vector<std::size_t> breaks;  // byte offsets where a body starts, its annotations included
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].is("=>") || tokens[i + 1].is("{"))
+            continue;
+        std::size_t at = tokens[i].end;
+        while (at < tokens[i + 1].start && compiled.code[at] == ' ')
+            ++at;
+        breaks.push_back(at);
+    }
     if (breaks.empty())
         return compiled;
     GeneratedPositions positions(compiled.code);

@@ -34,6 +34,12 @@ zorv_core::Result<Compiled, CompileError> compiled_of(std::string const& path, s
 // The names of a names transform's answer; nothing when the source could not be read.
 std::optional<SourceNames> names_of(zorv_core::json::Value const& answer);
 
+// The compiler maps an exported declaration's `export` to the word after it in the source;
+// a frame that has only its line is placed at the line's first mapping, which should be the
+// statement's start. Each `export` that starts a statement is mapped to the `export` of the
+// source, when the source has it just before the mapped place (`default` between or not).
+void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, std::string_view source);
+
 // The engine gives a frame the line of the code that was running, and no column: an arrow
 // function written on one line would put all its work on the line where it starts. Each
 // arrow's expression body is moved to a line of its own, where the first mapping is the
