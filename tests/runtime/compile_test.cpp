@@ -225,6 +225,24 @@ TEST(Compile, LinksOfAGeneratedModule) {
     EXPECT_EQ(links.reexported_wholesale, std::vector<std::string>{"./w"});
 }
 
+// What looks like an import or export inside a string, a template, a regular expression,
+// a comment or a function body is not one; the statements after them still are.
+TEST(Compile, LinksReadPastStringsTemplatesRegularExpressionsAndBodies) {
+    auto links = shared_compiler().links(
+        "const s = \"import x from './no'\", t = `${`export ${'{'}`}` + '\\'';\n"
+        "const r = /\"[/]export/g, d = 4 / 2 / 1;\n"
+        "/* export const no = 1; */ // import './no'\n"
+        "function f() { const export_ = 1; return `}`; }\n"
+        "const m = import.meta, n = import('./lazy');\n"
+        "export const { a, b: [c, , ...e], ...rest } = {}, [g = 1, { h }] = [];\n"
+        "export function* gen() {}\nexport async function run() {}\nexport class K {}\n"
+        "export { s as \"quoted name\", t as default };\n"
+        "import { \"other name\" as o } from './q';\n");
+    EXPECT_EQ(links.requested, (std::vector<Requested>{{"./q", {11, 35}}}));
+    EXPECT_EQ(links.imported, (std::vector<Imported>{{"./q", "other name", {11, 10}}}));
+    EXPECT_EQ(links.exported, (std::vector<std::string>{"a", "c", "e", "rest", "g", "h", "gen", "run", "K", "quoted name", "default"}));
+}
+
 TEST(Compile, NamesExportedAndImportedByName) {
     auto& compiler = shared_compiler();
     EXPECT_EQ(compiler.exported_names("functions.ts", "export default function f() {}\nexport const total = 1;\nexport type T = number;\nexport interface I {}\n"),

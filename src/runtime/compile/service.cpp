@@ -128,6 +128,8 @@ zorv_core::Result<json::Value, std::string> CompileService::run(std::string func
 
 bool CompileService::typescript_loaded() const { return m_state->worker.loaded(); }
 
+std::size_t CompileService::typescript_loads_in_process() { return Worker::loads_in_process(); }
+
 std::size_t CompileService::transpiled() const {
     std::scoped_lock lock(m_state->mutex);
     return m_state->transpiled;

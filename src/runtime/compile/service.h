@@ -67,6 +67,10 @@ public:
     // Whether TypeScript was loaded: only `run` loads it.
     bool typescript_loaded() const;
 
+    // How many services of this whole process have loaded TypeScript, for the start-up's
+    // measures: none should have before the first frame.
+    static std::size_t typescript_loads_in_process();
+
     struct State;
 
 private:

@@ -52,6 +52,8 @@ namespace {
 
 using Engine = zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>;
 
+std::atomic<std::size_t> typescript_loads = 0;
+
 zorv_core::Result<void, std::string> load_typescript(quickjs::QuickJs& engine, std::filesystem::path const& bytecode) {
     std::ifstream in(bytecode, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -87,6 +89,7 @@ void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
         }
         if (job.needs_typescript && !typescript) {
             shared.loaded = true;
+            ++typescript_loads;
             typescript = load_typescript(***engine, bytecode);
         }
         if (job.needs_typescript && !*typescript) {
@@ -110,6 +113,8 @@ Worker::Worker(std::filesystem::path typescript_bytecode) : m_shared(std::make_s
 Worker::Worker(Worker&&) noexcept = default;
 
 bool Worker::loaded() const { return m_shared->loaded; }
+
+std::size_t Worker::loads_in_process() { return typescript_loads; }
 
 Worker::~Worker() {
     if (!m_shared)

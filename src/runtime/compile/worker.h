@@ -36,6 +36,8 @@ public:
 
     // Whether a call came, so that TypeScript was loaded (or tried).
     bool loaded() const;
+    // How many engines of this whole process have loaded TypeScript (or tried).
+    static std::size_t loads_in_process();
 
     struct Shared;
 
