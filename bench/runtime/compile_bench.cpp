@@ -35,7 +35,7 @@ using zorv_runtime::compile::CompileService;
 // A TSX file of about `lines` lines: components with types, JSX and arithmetic.
 std::string source_of(int lines) {
     std::string text = "import { Box, Text } from \"zorv\";\ntype Row = { id: number; label: string };\n";
-    for (int i = 0; text.size() < 4 || std::count(text.begin(), text.end(), '\n') < lines; ++i)
+    for (int i = 0, written = 2; written < lines; ++i, written += 4)
         text += "export function Item" + std::to_string(i) + "({ row }: { row: Row }) {\n"
                 "  const total: number = row.id * " + std::to_string(i) + ";\n"
                 "  return <Box><Text>{row.label}</Text>{total}</Box>;\n}\n";

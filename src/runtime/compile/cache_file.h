@@ -19,7 +19,7 @@ inline constexpr std::uint32_t cache_file_version = 2;
 
 struct CacheRecord {
     zorv_core::Result<Compiled, CompileError> outcome;
-    std::optional<SourceNames> names;  // absent when the compiler could not read the source
+    std::optional<SourceNames> names;  // absent until they were first asked
 };
 
 std::optional<CacheRecord> read_cache_file(std::filesystem::path const& folder, std::string const& key,

@@ -1,7 +1,7 @@
 #include "runtime/compile/esbuild_answer.h"
 
 #include "core/json/read.h"
-#include "runtime/compile/generated_positions.h"
+#include "runtime/compile/text_positions.h"
 #include "runtime/compile/module_entries.h"
 
 #include <fmt/format.h>
@@ -102,7 +102,8 @@ void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, s
     for (std::size_t i = 0; i < source.size(); ++i)
         if (source[i] == '\n')
             line_starts.push_back(i + 1);
-    GeneratedPositions positions(compiled.code);
+    TextPositions positions(compiled.code);
+    TextPositions source_positions(source);
     std::vector<Mapping> added;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!tokens[i].is_name("export") || (i > 0 && !tokens[i - 1].is(";") && !tokens[i - 1].is("}")))
@@ -122,7 +123,7 @@ void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, s
                 before = word_before(source, *after_default, "export");
         if (!before)
             continue;
-        auto at = position_at(source, *before);
+        auto at = source_positions.position(*before);
         if (next->generated_column == place.column) {
             next->source_line = at.line;  // the compiler maps the keyword to the declaration
             next->source_column = at.column;
@@ -204,8 +205,8 @@ Compiled bodies_on_lines(Compiled compiled, std::vector<Token> const& tokens) {
     }
     if (breaks.empty())
         return compiled;
-    GeneratedPositions positions(compiled.code);
-    std::vector<GeneratedPlace> places;
+    TextPositions positions(compiled.code);
+    std::vector<TextPlace> places;
     places.reserve(breaks.size());
     for (auto offset : breaks)
         places.push_back(positions.at(offset));
@@ -253,7 +254,7 @@ std::optional<CompileError> non_kit_element(std::string const& path, Compiled co
             callees.push_back(i.local);
     if (callees.empty())
         return std::nullopt;
-    GeneratedPositions positions(compiled.code);
+    TextPositions positions(compiled.code);
     std::optional<std::pair<Position, std::string>> first;
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         auto const& t = tokens[i];

@@ -1,11 +1,12 @@
 // esbuild_answer: what the compile asks the compiler process for and what it makes of the
-// answers. A source is transformed twice, side by side:
+// answers. A source is transformed:
 // - to the module that runs: TypeScript and JSX removed (the automatic runtime of "zorv"),
 //   syntax newer than the engine knows lowered to ES2020 (top-level await, which the engine
 //   cannot wait for, refused), with a source map;
-// - to a text that keeps every import and export that is not type-only, whose statements
-//   give the names the source exports and imports by name (the first drops imports that are
-//   used only as types, and so would lose names that are not used at all).
+// - when its names are asked, to a text that keeps every import and export that is not
+//   type-only, whose statements give the names the source exports and imports by name (the
+//   module drops imports that are used only as types, and so would lose names that are not
+//   used at all).
 // The first error of a transform is the file's refusal. On the module the compile then does
 // what the compiler does not: it refuses elements that are not kit components, and gives
 // every arrow function's expression body a line of its own (see bodies_on_lines).

@@ -73,24 +73,28 @@ private:
             char c = m_code[m_at];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
                 ++m_at;
-            } else if (m_code.compare(m_at, 2, "//") == 0) {
-                while (m_at < m_code.size() && m_code[m_at] != '\n')
-                    ++m_at;
-            } else if (m_code.compare(m_at, 2, "/*") == 0) {
+            } else if (c == '/' && m_at + 1 < m_code.size() && m_code[m_at + 1] == '/') {
+                auto end = m_code.find('\n', m_at);
+                m_at = end == std::string_view::npos ? m_code.size() : end;
+            } else if (c == '/' && m_at + 1 < m_code.size() && m_code[m_at + 1] == '*') {
                 auto close = m_code.find("*/", m_at + 2);
                 m_at = close == std::string_view::npos ? m_code.size() : close + 2;
-            } else if (static_cast<unsigned char>(c) == 0xE2 && m_code.compare(m_at, 3, "\u2028") == 0) {
-                m_at += 3;
-            } else if (static_cast<unsigned char>(c) == 0xE2 && m_code.compare(m_at, 3, "\u2029") == 0) {
-                m_at += 3;
-            } else if (static_cast<unsigned char>(c) == 0xC2 && m_code.compare(m_at, 2, "\u00A0") == 0) {
-                m_at += 2;
-            } else if (static_cast<unsigned char>(c) == 0xEF && m_code.compare(m_at, 3, "\uFEFF") == 0) {
-                m_at += 3;
+            } else if (static_cast<unsigned char>(c) >= 0x80 && other_space_at(m_at)) {
+                m_at += other_space_at(m_at);
             } else {
                 return;
             }
         }
+    }
+
+    // The length of a line separator, paragraph separator, no-break space or byte order
+    // mark at `at`, or 0.
+    std::size_t other_space_at(std::size_t at) const {
+        for (std::string_view space : {std::string_view("\u2028"), std::string_view("\u2029"), std::string_view("\u00A0"),
+                                       std::string_view("\uFEFF")})
+            if (m_code.compare(at, space.size(), space) == 0)
+                return space.size();
+        return 0;
     }
 
     bool operand_expected() const {
@@ -284,20 +288,27 @@ private:
     }
 
     void punctuator(std::size_t start) {
-        static constexpr std::array<std::string_view, 8> longest{">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>"};
-        static constexpr std::array<std::string_view, 22> pairs{"=>", "==", "!=", "<=", ">=", "&&", "||", "??", "?.", "++", "--", "+=",
-                                                                "-=", "*=", "/=", "%=", "&=", "|=", "^=", "**", "<<", ">>"};
+        static constexpr std::array<std::string_view, 30> longest_first{
+            ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "??=", "=>", "==", "!=", "<=",
+            ">=",   "&&",  "||",  "??",  "?.",  "++",  "--",  "+=",  "-=",  "*=",  "/=",  "%=", "&=", "|=", "^="};
+        static constexpr std::array<std::string_view, 3> pairs_after{"**", "<<", ">>"};
         auto rest = m_code.substr(m_at);
         std::string_view found = rest.substr(0, 1);
-        for (auto p : longest)
-            if (rest.starts_with(p) && p.size() > found.size())
-                found = p;
-        if (found.size() == 1)
-            for (auto p : pairs)
+        if (rest.size() > 1 && std::string_view("=!<>&|?.*+-/%^").find(rest[0]) != std::string_view::npos) {
+            bool matched = false;
+            for (auto p : longest_first)
                 if (rest.starts_with(p)) {
                     found = p;
+                    matched = true;
                     break;
                 }
+            if (!matched)
+                for (auto p : pairs_after)
+                    if (rest.starts_with(p)) {
+                        found = p;
+                        break;
+                    }
+        }
         if (found == "?." && rest.size() > 2 && is_digit(static_cast<unsigned char>(rest[2])))
             found = "?";  // a conditional before a number such as .5
         m_at += found.size();

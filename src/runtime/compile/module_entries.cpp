@@ -1,5 +1,7 @@
 #include "runtime/compile/module_entries.h"
 
+#include "runtime/compile/text_positions.h"
+
 #include <algorithm>
 #include <map>
 
@@ -268,6 +270,7 @@ ModuleEntries module_entries(std::vector<Token> const& tokens) { return Reader(t
 
 Links links_of_code(std::string_view code) {
     auto entries = module_entries(js_tokens(code));
+    TextPositions positions(code);
     Links links;
     // The first place of each specifier, ordered by that place and then by the specifier.
     std::map<std::string, std::uint32_t> first;
@@ -278,12 +281,12 @@ Links links_of_code(std::string_view code) {
         ordered.emplace_back(at, specifier);
     std::sort(ordered.begin(), ordered.end());
     for (auto const& [at, specifier] : ordered)
-        links.requested.push_back(Requested{specifier, position_at(code, at)});
+        links.requested.push_back(Requested{specifier, positions.position(at)});
     for (auto const& r : entries.reexports)
-        links.imported.push_back(Imported{r.specifier, r.name, position_at(code, r.at)});
+        links.imported.push_back(Imported{r.specifier, r.name, positions.position(r.at)});
     for (auto const& i : entries.imports)
         if (i.name != "*")
-            links.imported.push_back(Imported{i.specifier, i.name, position_at(code, i.at)});
+            links.imported.push_back(Imported{i.specifier, i.name, positions.position(i.at)});
     links.exported = entries.local_exports;
     for (auto const& r : entries.reexports)
         links.exported.push_back(r.local);

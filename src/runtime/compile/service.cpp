@@ -37,7 +37,17 @@ struct CompileService::State {
     std::size_t transpiled = 0;
 };
 
-std::filesystem::path ServiceSettings::default_typescript_bytecode() { return ZORV_TYPESCRIPT_BYTECODE; }
+std::filesystem::path ServiceSettings::default_typescript_bytecode() {
+    std::filesystem::path const built = ZORV_TYPESCRIPT_BYTECODE;
+    std::error_code ec;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = executable.parent_path().parent_path() / "lib" / "tallowin" / built.filename();
+        if (std::filesystem::is_regular_file(beside, ec))
+            return beside;
+    }
+    return built;
+}
 std::filesystem::path ServiceSettings::default_compiler() { return esbuild::Process::installed(); }
 
 std::shared_ptr<CompileService> CompileService::start(ServiceSettings settings) {
@@ -74,14 +84,20 @@ Outcome checked_by_engine(Worker& worker, std::string const& path, Compiled comp
 }
 
 Entry transpile(CompileService::State& state, std::string const& path, std::string const& source) {
-    auto answers = state.compiler.transform({module_transform(path, source), names_transform(path, source)});
+    auto answers = state.compiler.transform({module_transform(path, source)});
     if (!answers)
         return Entry{tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: {}", path, answers.error()), 1, 1}),
                      std::nullopt};
     auto outcome = compiled_of(path, source, (*answers)[0]);
     if (outcome)
         outcome = checked_by_engine(state.worker, path, std::move(*outcome));
-    return Entry{std::move(outcome), names_of((*answers)[1])};
+    return Entry{std::move(outcome), std::nullopt};
+}
+
+bool is_lasting(Outcome const& outcome) {
+    // A compiler that failed (did not start, stopped, ran out of time) says nothing about
+    // the file: it is compiled again when next asked.
+    return outcome.has_value() || outcome.error().message.rfind("tallowin could not compile", 0) != 0;
 }
 
 // The answer for one source: from memory, the cache folder, or the compiler.
@@ -98,10 +114,7 @@ Entry entry_of(CompileService::State& state, std::string const& path, std::strin
     bool lasting = true;
     if (!entry) {
         entry = transpile(state, path, source);
-        auto const& outcome = entry->outcome;
-        // A compiler that failed (did not start, stopped, ran out of time) says nothing
-        // about the file: it is compiled again when next asked.
-        lasting = outcome.has_value() || outcome.error().message.rfind("tallowin could not compile", 0) != 0;
+        lasting = is_lasting(entry->outcome);
         if (state.settings.cache_folder && lasting)
             write_cache_file(*state.settings.cache_folder, key, *entry);
         std::scoped_lock lock(state.mutex);
@@ -139,22 +152,42 @@ std::size_t CompileService::compiler_starts() const { return m_state->compiler.s
 
 Links CompileService::links(std::string const& code) { return links_of_code(code); }
 
+namespace {
+
+// The names of a source, read by a transform of their own at the first question and then
+// kept with its compile's answer; none when the source cannot be read.
+SourceNames names_for(CompileService::State& state, std::string const& path, std::string const& source) {
+    auto entry = entry_of(state, path, source);
+    if (entry.names)
+        return *entry.names;
+    auto answers = state.compiler.transform({names_transform(path, source)});
+    if (!answers)
+        return {};
+    entry.names = names_of((*answers)[0]).value_or(SourceNames{});
+    auto key = key_of(path, source);
+    if (state.settings.cache_folder && is_lasting(entry.outcome))
+        write_cache_file(*state.settings.cache_folder, key, entry);
+    std::scoped_lock lock(state.mutex);
+    if (is_lasting(entry.outcome))
+        state.results.insert_or_assign(key, entry);
+    return *entry.names;
+}
+
+}
+
 std::vector<std::string> CompileService::exported_names(std::string const& path, std::string const& source) {
     if (!source_type_of(path))
         return {};
-    if (auto names = entry_of(*m_state, path, source).names)
-        return std::move(names->exported);
-    return {};
+    return names_for(*m_state, path, source).exported;
 }
 
 std::vector<std::string> CompileService::imported_names(std::string const& path, std::string const& source,
                                                         std::string const& specifier) {
     if (!source_type_of(path))
         return {};
-    if (auto names = entry_of(*m_state, path, source).names)
-        for (auto& imported : names->imported)
-            if (imported.specifier == specifier)
-                return std::move(imported.names);
+    for (auto& imported : names_for(*m_state, path, source).imported)
+        if (imported.specifier == specifier)
+            return std::move(imported.names);
     return {};
 }
 

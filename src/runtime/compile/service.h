@@ -31,6 +31,7 @@ struct ServiceSettings {
     std::filesystem::path compiler = default_compiler();
     std::optional<std::filesystem::path> cache_folder;
 
+    // TypeScript precompiled for the engine: beside an installed program, else the build's.
     static std::filesystem::path default_typescript_bytecode();
     // The compiler beside an installed program, else the build's.
     static std::filesystem::path default_compiler();

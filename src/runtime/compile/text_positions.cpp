@@ -1,18 +1,18 @@
-#include "runtime/compile/generated_positions.h"
+#include "runtime/compile/text_positions.h"
 
 #include <algorithm>
 #include <tuple>
 
 namespace zorv_runtime::compile {
 
-GeneratedPositions::GeneratedPositions(std::string_view code) : m_code(code) {
+TextPositions::TextPositions(std::string_view code) : m_code(code) {
     m_line_starts.push_back(0);
     for (std::size_t i = 0; i < code.size(); ++i)
         if (code[i] == '\n')
             m_line_starts.push_back(i + 1);
 }
 
-GeneratedPlace GeneratedPositions::at(std::size_t offset) const {
+TextPlace TextPositions::at(std::size_t offset) const {
     offset = std::min(offset, m_code.size());
     auto after = std::upper_bound(m_line_starts.begin(), m_line_starts.end(), offset);
     auto line = static_cast<std::size_t>(after - m_line_starts.begin()) - 1;
@@ -22,10 +22,17 @@ GeneratedPlace GeneratedPositions::at(std::size_t offset) const {
         if ((byte & 0xC0) != 0x80)
             column += byte >= 0xF0 ? 2 : 1;
     }
-    return GeneratedPlace{static_cast<std::uint32_t>(line), column};
+    return TextPlace{static_cast<std::uint32_t>(line), column};
 }
 
-std::optional<Position> source_of(std::vector<Mapping> const& mappings, GeneratedPlace place) {
+Position TextPositions::position(std::size_t offset) const {
+    if (offset > m_code.size() || (offset < m_code.size() && (static_cast<unsigned char>(m_code[offset]) & 0xC0) == 0x80))
+        offset = m_code.size();
+    auto place = at(offset);
+    return Position{place.line + 1, place.column + 1};
+}
+
+std::optional<Position> source_of(std::vector<Mapping> const& mappings, TextPlace place) {
     auto after = std::upper_bound(mappings.begin(), mappings.end(), std::tie(place.line, place.column),
                                   [](auto const& want, Mapping const& m) { return want < std::tie(m.generated_line, m.generated_column); });
     if (after != mappings.begin() && std::prev(after)->generated_line == place.line)
