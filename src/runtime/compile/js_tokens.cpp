@@ -1,5 +1,6 @@
 #include "runtime/compile/js_tokens.h"
 
+#include "core/hex.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -23,16 +24,6 @@ bool expects_operand(std::string_view name) {
         if (k == name)
             return true;
     return false;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class Lexer {
@@ -146,7 +137,7 @@ private:
         if (m_at < m_code.size() && m_code[m_at] == '{') {
             ++m_at;
             while (m_at < m_code.size() && m_code[m_at] != '}') {
-                int h = hex_value(m_code[m_at++]);
+                int h = zorv_core::hex::digit_value(m_code[m_at++]);
                 if (h < 0)
                     return std::nullopt;
                 value = value * 16 + static_cast<std::uint32_t>(h);
@@ -157,7 +148,7 @@ private:
             return value;
         }
         for (int i = 0; i < 4 && m_at < m_code.size(); ++i) {
-            int h = hex_value(m_code[m_at]);
+            int h = zorv_core::hex::digit_value(m_code[m_at]);
             if (h < 0)
                 return std::nullopt;
             ++m_at;
@@ -197,8 +188,8 @@ private:
             case 'v': scalar = '\v'; ++m_at; break;
             case '0': scalar = 0; ++m_at; break;
             case 'x': {
-                int a = m_at + 2 < m_code.size() ? hex_value(m_code[m_at + 1]) : -1;
-                int b = a >= 0 ? hex_value(m_code[m_at + 2]) : -1;
+                int a = m_at + 2 < m_code.size() ? zorv_core::hex::digit_value(m_code[m_at + 1]) : -1;
+                int b = a >= 0 ? zorv_core::hex::digit_value(m_code[m_at + 2]) : -1;
                 m_at += b >= 0 ? 3 : 1;
                 if (b >= 0)
                     scalar = static_cast<std::uint32_t>(a * 16 + b);
