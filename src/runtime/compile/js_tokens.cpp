@@ -280,7 +280,7 @@ private:
 
     void punctuator(std::size_t start) {
         static constexpr std::array<std::string_view, 30> longest_first{
-            ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "??=", "=>", "==", "!=", "<=",
+            ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "?\?=", "=>", "==", "!=", "<=",
             ">=",   "&&",  "||",  "??",  "?.",  "++",  "--",  "+=",  "-=",  "*=",  "/=",  "%=", "&=", "|=", "^="};
         static constexpr std::array<std::string_view, 3> pairs_after{"**", "<<", ">>"};
         auto rest = m_code.substr(m_at);
