@@ -1,5 +1,6 @@
 #include "runtime/compile.h"
 #include "runtime/compile/esbuild_answer.h"
+#include "runtime/compile/esbuild_packet.h"
 #include "runtime/compile/js_tokens.h"
 
 #include "core/json/read.h"
@@ -153,7 +154,7 @@ TEST(Compile, RefusesNestingTooDeepForTheCompiler) {
 // A compiler that cannot be started refuses every file with the reason, and is tried
 // again for the next one rather than remembered.
 TEST(Compile, ACompilerThatCannotStartRefusesEachFile) {
-    auto service = CompileService::start({.compiler = "/nonexistent/esbuild"});
+    auto service = CompileService::start({.compiler = "/nonexistent/esbuild", .cache_folder = std::nullopt});
     for (int i = 0; i < 2; ++i) {
         auto result = service->compile("a.ts", "export const a = 1;\n");
         ASSERT_FALSE(result.has_value());
@@ -199,6 +200,33 @@ TEST(Compile, PositionsCountLinesAndUtf16Columns) {
 TEST(Compile, DiagnosticMessagesLoseFullStopsAndFoldHelp) {
     EXPECT_EQ(diagnostic_message("Unexpected token.", "Try inserting\n   a semicolon"), "Unexpected token. Try inserting a semicolon");
     EXPECT_EQ(diagnostic_message("Wait...", ""), "Wait");
+}
+
+// The service protocol's packets: an answer reads back as written, and a packet cut short
+// or with an unknown tag is refused rather than read past its end.
+TEST(Compile, CompilerPacketsReadBackAndMalformedOnesAreRefused) {
+    auto value = json::Value(json::Object{}
+                                 .add("code", "x")
+                                 .add("errors", json::Array{json::Value(nullptr), json::Value(true), json::Value(std::uint64_t{7})}));
+    auto packet = esbuild::answer_packet(5, value);
+    ASSERT_GE(packet.size(), 4u);
+    auto body = std::string_view(packet).substr(4);
+    auto read = esbuild::read_packet(body);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->id, 5u);
+    EXPECT_FALSE(read->request);
+    EXPECT_EQ(read->value, value);
+    EXPECT_FALSE(esbuild::read_packet(body.substr(0, body.size() - 1)).has_value());
+    EXPECT_FALSE(esbuild::read_packet(std::string("\x02\0\0\0\x09", 5)).has_value());
+    auto request = esbuild::transform_request(3, {{"--loader=ts"}, "let a"});
+    auto asked = esbuild::read_packet(std::string_view(request).substr(4));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_TRUE(asked->request);
+    EXPECT_EQ(asked->value, json::Value(json::Object{}
+                                            .add("command", "transform")
+                                            .add("flags", json::Array{json::Value("--loader=ts")})
+                                            .add("inputFS", false)
+                                            .add("input", "let a")));
 }
 
 TEST(Compile, MalformedSourceMapsAreRefused) {
