@@ -9,7 +9,9 @@
 // signed in to the local cloud service (tallowin-devcloud, started here) by name, as the
 // window signs in, whose session the keyring keeps: the window to its home space's home
 // with 20 apps, on a root of that one space and on one of 50 spaces, with the memory then;
-// and the same window after opening 10 of the apps from its sidebar. Run under a display,
+// and the same window after opening 10 of the apps from its sidebar. The shipped window's
+// runs count the compile services that had loaded TypeScript by their first frame (only the
+// checker's syntax trees need it, so none should have). Run under a display,
 // with xdotool installed and, for the signed-in roots, an unlocked keyring of its own:
 //   xvfb-run -a dbus-run-session -- sh -c 'export HOME=$(mktemp -d);
 //     printf bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null;
@@ -22,6 +24,7 @@
 #include "app/start.h"
 
 #include "app/landed.h"
+#include "runtime/compile/service.h"
 #include "fixtures/running_context.h"
 
 #include "gui/element.h"
@@ -115,7 +118,8 @@ int child_shell(char* program, int idle_seconds) {
         view->render = [inner = std::move(view->render), frames, idle_seconds](gui::Window& window, gui::App& app) -> gui::Element {
             if (frames->fetch_add(1) == 0)
                 window.defer([frames, idle_seconds](gui::Window&, gui::App& a) {
-                    std::printf("%lld %ld\n", static_cast<long long>(monotonic_ns()), rss_kb());
+                    std::printf("%lld %ld %zu\n", static_cast<long long>(monotonic_ns()), rss_kb(),
+                                zorv_runtime::compile::CompileService::typescript_loads_in_process());
                     std::fflush(stdout);
                     if (idle_seconds == 0) {
                         a.quit();
@@ -185,7 +189,8 @@ int child_signed_in(char* program, int opened) {
                 if (cards < 20)
                     return;
                 watch->home = true;
-                std::printf("%lld %ld\n", static_cast<long long>(now), rss_kb());
+                std::printf("%lld %ld %zu\n", static_cast<long long>(now), rss_kb(),
+                            zorv_runtime::compile::CompileService::typescript_loads_in_process());
                 std::fflush(stdout);
                 if (opened == 0) {
                     watch->done = true;
@@ -377,9 +382,12 @@ void run_startup(benchmark::State& state, char const* kind, std::filesystem::pat
         }
         long long at = 0;
         long kb = 0;
-        std::sscanf(said->lines[0].c_str(), "%lld %ld", &at, &kb);
+        long typescript = -1;
+        std::sscanf(said->lines[0].c_str(), "%lld %ld %ld", &at, &kb, &typescript);
         state.SetIterationTime(double(at - said->began) / 1e9);
         rss = double(kb) / 1024;
+        if (typescript >= 0)
+            state.counters["typescript_loads_at_first_frame"] = double(typescript);
     }
     if (rss > 0)
         state.counters["rss_mb"] = rss;
@@ -522,12 +530,15 @@ void run_signed_in(benchmark::State& state, char const* kind, std::filesystem::p
         auto said = run_child(kind, root, true, {}, local_cloud().address);
         long long at = 0;
         long kb = 0;
-        if (!said || std::sscanf(said->lines[0].c_str(), "%lld %ld", &at, &kb) != 2) {
+        long typescript = -1;
+        if (!said || std::sscanf(said->lines[0].c_str(), "%lld %ld %ld", &at, &kb, &typescript) < 2) {
             state.SkipWithError("the home with 20 apps never showed (is the keyring unlocked? see the top of the file)");
             return;
         }
         state.SetIterationTime(double(at - said->began) / 1e9);
         rss = double(kb) / 1024;
+        if (typescript >= 0)
+            state.counters["typescript_loads_at_home"] = double(typescript);
         long after_kb = 0;
         double first_frame = 0;
         if (said->lines.size() > 1 && std::sscanf(said->lines[1].c_str(), "%ld %lf", &after_kb, &first_frame) == 2) {

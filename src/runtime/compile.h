@@ -2,7 +2,7 @@
 // An app file (TypeScript, TSX or JavaScript with JSX) becomes one plain JavaScript
 // module with mappings back to its source; a file that cannot become one is refused
 // with a message and a 1-based source position. The compiling itself is done by the
-// compile service (runtime/compile/service.h), which runs TypeScript in QuickJS.
+// compile service (runtime/compile/service.h), which runs esbuild as a service process.
 //
 // Positions shown to people count lines and columns from 1; columns count UTF-16 code
 // units. Generated positions keep the source map's own zero-based counting.

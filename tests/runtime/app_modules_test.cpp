@@ -154,7 +154,7 @@ Opened opened_with(TempFolder const& folder, std::shared_ptr<compile::CompileSer
     return Opened{*modules->source("v1/@apps/board"), *modules->source("v1/@apps/ledger"), modules->unloadable("v1/@entry")};
 }
 
-TEST(AppModules, ASpaceOpenedASecondTimeLoadsNoTypeScript) {
+TEST(AppModules, ASpaceOpenedASecondTimeStartsNoCompiler) {
     TempFolder folder, cache;
     folder.write(app_files_of_ledger);
     folder.write({{"app.tsx", "import { total } from 'apps/board';\nimport { rate } from 'apps/ledger';\n"
@@ -165,10 +165,11 @@ TEST(AppModules, ASpaceOpenedASecondTimeLoadsNoTypeScript) {
     EXPECT_EQ(cold.own, "import { call } from \"zorv:runtime\";\n"
                         "export const total = (...args) => call(\"board\", \"total\", args);\n");
     EXPECT_EQ(cold.unloadable, (Place{"app.tsx", 3, 10}));  // lib/a.ts exports no sum
-    EXPECT_TRUE(first->typescript_loaded());
+    EXPECT_EQ(first->compiler_starts(), 1u);
     auto second = compile::CompileService::start({.cache_folder = cache.path()});
     EXPECT_EQ(opened_with(folder, second), cold);
-    EXPECT_FALSE(second->typescript_loaded());
+    EXPECT_EQ(second->compiler_starts(), 0u);
+    EXPECT_FALSE(first->typescript_loaded() || second->typescript_loaded());  // compiling never loads it
 }
 
 TEST(AppModules, MapsGeneratedPositionsBackToTheSource) {
@@ -177,7 +178,7 @@ TEST(AppModules, MapsGeneratedPositionsBackToTheSource) {
     auto modules = screen_of(folder);
     ASSERT_TRUE(modules->source("v1/app.tsx").has_value());
     EXPECT_EQ(modules->original("v1/app.tsx", 2, 14), (Place{"app.tsx", 2, 14}));
-    EXPECT_EQ(modules->original("v1/app.tsx", 2, 500), (Place{"app.tsx", 2, 24}));  // past the last mapping of the line
+    EXPECT_EQ(modules->original("v1/app.tsx", 2, 500), (Place{"app.tsx", 2, 22}));  // past the last mapping of the line
     EXPECT_EQ(modules->original("v1/app.tsx", 0, 1), std::nullopt);
     EXPECT_EQ(modules->original("v1/app.tsx", 1, 0), std::nullopt);
     EXPECT_EQ(modules->original("v1/@entry", 1, 1), std::nullopt);

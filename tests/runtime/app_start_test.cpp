@@ -104,7 +104,7 @@ TEST(AppStart, AnImportThatFailsPointsAtItsSource) {
     ASSERT_TRUE(started.has_value());
     auto batch = started->batches.receive();
     ASSERT_TRUE(batch.has_value());
-    EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Expression expected");
+    EXPECT_EQ(text_of_fault(*batch), "lib/x.ts:2:18: SyntaxError: Unexpected \";\"");
     // The record names the file by the fingerprint of its path, never by the path.
     EXPECT_EQ(fault_of(*batch).fault,
               (zorv_core::fault::Fault{zorv_core::fault::source_at("lib/x.ts", 2, 18), zorv_core::fault::FaultKind::SyntaxError}));

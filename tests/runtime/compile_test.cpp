@@ -1,4 +1,7 @@
 #include "runtime/compile.h"
+#include "runtime/compile/esbuild_answer.h"
+#include "runtime/compile/esbuild_packet.h"
+#include "runtime/compile/js_tokens.h"
 
 #include "core/json/read.h"
 #include "printers.h"
@@ -26,20 +29,30 @@ std::string read_file(std::filesystem::path const& path) {
 
 std::uint32_t number(json::Value const& v) { return static_cast<std::uint32_t>(*json::read_u64(v)); }
 
-// TypeScript under Node with the same options, its map decoded by the source-map package.
-TEST(Compile, MatchesTypeScriptUnderNodeAndItsDecodedSourceMap) {
+Compiled recorded(json::Value const& expected) {
+    Compiled out{*expected.object()->find("code")->string(), {}};
+    for (auto const& m : *expected.object()->find("mappings")->array()) {
+        auto const& l = *m.array();
+        out.mappings.push_back(Mapping{number(l[0]), number(l[1]), number(l[2]), number(l[3])});
+    }
+    return out;
+}
+
+// The compiler run by itself with the same options, its map decoded by the source-map
+// package; the service gives the same, exports mapped from their keyword and arrow bodies
+// moved to lines of their own.
+TEST(Compile, MatchesTheCompilerRunByItselfAndItsDecodedSourceMap) {
     auto folder = std::filesystem::path(zorv_fixtures::folder()) / "runtime" / "transpile";
     for (char const* name : {"app.tsx", "money.ts", "writer.tsx"}) {
         SCOPED_TRACE(name);
-        auto expected = *json::parse(read_file(folder / (std::string(name) + ".expected.json")));
-        auto compiled = shared_compiler().compile(name, read_file(folder / name));
+        auto source = read_file(folder / name);
+        auto expected = recorded(*json::parse(read_file(folder / (std::string(name) + ".expected.json"))));
+        auto tokens = js_tokens(expected.code);
+        map_export_keywords(expected, tokens, source);
+        expected = bodies_on_lines(std::move(expected), tokens);
+        auto compiled = shared_compiler().compile(name, source);
         ASSERT_TRUE(compiled.has_value()) << compiled.error().message;
-        EXPECT_EQ(compiled->code, *expected.object()->find("code")->string());
-        std::vector<Mapping> mappings;
-        for (auto const& m : *expected.object()->find("mappings")->array()) {
-            auto const& l = *m.array();
-            mappings.push_back(Mapping{number(l[0]), number(l[1]), number(l[2]), number(l[3])});
-        }
+        EXPECT_EQ(compiled->code, expected.code);
         // Ours keep the map's order at equal generated positions, the decoder sorts those
         // by source position: compare them as sorted lists.
         auto by_generated = [](Mapping const& a, Mapping const& b) {
@@ -52,9 +65,39 @@ TEST(Compile, MatchesTypeScriptUnderNodeAndItsDecodedSourceMap) {
         };
         auto ours = compiled->mappings;
         std::sort(ours.begin(), ours.end(), whole);
-        std::sort(mappings.begin(), mappings.end(), whole);
-        EXPECT_EQ(ours, mappings);
+        std::sort(expected.mappings.begin(), expected.mappings.end(), whole);
+        EXPECT_EQ(ours, expected.mappings);
     }
+}
+
+// An arrow's expression body starts a line of its own; the mappings after each break
+// count from it, on the lines below.
+// A statement's `export` is mapped to the source's, `default` between or not, when the
+// source has it just before the declaration's own place.
+TEST(Compile, ExportsAreMappedFromTheirKeyword) {
+    std::string const source = "const x = 1;\nexport   const a = 1;\nexport default function f() {}\nexport { x };\n";
+    auto compiled = shared_compiler().compile("lib.ts", source);
+    ASSERT_TRUE(compiled.has_value());
+    auto starts_of = [&](std::uint32_t line) {
+        std::vector<Position> out;
+        for (auto const& m : compiled->mappings)
+            if (m.generated_line == line && m.generated_column == 0)
+                out.push_back(Position{m.source_line, m.source_column});
+        return out;
+    };
+    EXPECT_TRUE(compiled->code.starts_with("const x = 1;\nexport const a = 1;\nexport default function f() {")) << compiled->code;
+    EXPECT_EQ(starts_of(1), (std::vector<Position>{Position{2, 1}}));
+    EXPECT_EQ(starts_of(2), (std::vector<Position>{Position{3, 1}}));
+}
+
+TEST(Compile, ArrowBodiesMoveToLinesOfTheirOwn) {
+    std::string const code = "const f = (x) => x + 1, g = () => \"é\" + h(() => 2);\nconst k = () => {\n};\n";
+    // f at 6, x + 1 at 17, g at 24, the string at 34, h at 40, 2 at 48; k at 6 of line 1.
+    Compiled compiled{code, {{0, 6, 1, 1}, {0, 17, 1, 9}, {0, 24, 2, 1}, {0, 34, 2, 9}, {0, 40, 2, 15}, {0, 48, 2, 20}, {1, 6, 3, 1}}};
+    auto moved = bodies_on_lines(compiled, js_tokens(code));
+    EXPECT_EQ(moved.code, "const f = (x) => \nx + 1, g = () => \n\"é\" + h(() => \n2);\nconst k = () => {\n};\n");
+    EXPECT_EQ(moved.mappings, (std::vector<Mapping>{{0, 6, 1, 1}, {1, 0, 1, 9}, {1, 7, 2, 1}, {2, 0, 2, 9}, {2, 6, 2, 15},
+                                                     {3, 0, 2, 20}, {4, 6, 3, 1}}));
 }
 
 struct RefusalCase {
@@ -68,12 +111,13 @@ constexpr char const* top_level_await =
 const RefusalCase refusal_cases[] = {
     {"notes.TSX", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
     {"README", "", "Unsupported file extension: use .tsx, .ts, .jsx, .js or .mjs", 1, 1},
-    {"lib.ts", "export const a = <Box>x</Box>;\n", "Unterminated regular expression literal", 1, 25},  // no JSX in .ts
-    {"app.tsx", "const x = ;\n", "Expression expected", 1, 11},
-    {"app.tsx", "let total = 1;\nlet total = 2;\n", "Cannot redeclare block-scoped variable 'total'", 1, 5},  // bindings
+    {"lib.ts", "export const a = <Box>x</Box>;\n", "Unterminated regular expression", 1, 31},  // no JSX in .ts
+    {"app.tsx", "const x = ;\n", "Unexpected \";\"", 1, 11},
+    {"app.tsx", "const é😀 = 1;\n", "Expected \";\" but found \"😀\"", 1, 8},  // columns in UTF-16 units
+    {"app.tsx", "let total = 1;\nlet total = 2;\n", "The symbol \"total\" has already been declared", 2, 5},  // bindings
     // syntax the engine lacks and the compiler keeps is refused at its source
     {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 1},
-    {"lib.ts", "export let a = 1;\ndelete a;\n", "'delete' cannot be called on an identifier in strict mode", 2, 8},
+    {"lib.ts", "export let a = 1;\ndelete a;\n", "Delete of a bare identifier cannot be used in an ECMAScript module", 2, 8},
     // a lower-case element inside a prop value is found at its angle bracket
     {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",
      "<span> is not a kit component: import Box, Text or another component from \"zorv\"", 2, 30},
@@ -95,13 +139,28 @@ TEST(Compile, RefusesWithMessageAndSourcePosition) {
     }
 }
 
-// Nesting deep enough to exhaust the compiler's stack is refused, not a crash.
+// Nesting deep enough to exhaust the compiler's stack (its process ends) is refused, not a
+// crash, and the next file gets a fresh compiler.
 TEST(Compile, RefusesNestingTooDeepForTheCompiler) {
-    std::string const deep = "export const a = " + std::string(20000, '[') + std::string(20000, ']') + ";\n";
+    std::string const deep = "export const a = " + std::string(200000, '[') + std::string(200000, ']') + ";\n";
+    auto starts = shared_compiler().compiler_starts();
     auto result = shared_compiler().compile("deep.ts", deep);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().message, "tallowin could not compile deep.ts: InternalError: stack overflow");
-    EXPECT_TRUE(shared_compiler().compile("after.ts", "export const b = 1;\n").has_value());  // the service goes on
+    EXPECT_EQ(result.error().message, "tallowin could not compile deep.ts: the compiler stopped");
+    EXPECT_TRUE(shared_compiler().compile("after.ts", "export const b = 1;\n").has_value());
+    EXPECT_EQ(shared_compiler().compiler_starts(), std::max<std::size_t>(starts, 1) + 1);
+}
+
+// A compiler that cannot be started refuses every file with the reason, and is tried
+// again for the next one rather than remembered.
+TEST(Compile, ACompilerThatCannotStartRefusesEachFile) {
+    auto service = CompileService::start({.compiler = "/nonexistent/esbuild", .cache_folder = std::nullopt});
+    for (int i = 0; i < 2; ++i) {
+        auto result = service->compile("a.ts", "export const a = 1;\n");
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), (CompileError{"a.ts", "tallowin could not compile a.ts: could not start /nonexistent/esbuild: No such file or directory", 1, 1}));
+    }
+    EXPECT_EQ(service->transpiled(), 2u);
 }
 
 TEST(Compile, AcceptsAwaitInsideFunctions) {
@@ -143,6 +202,33 @@ TEST(Compile, DiagnosticMessagesLoseFullStopsAndFoldHelp) {
     EXPECT_EQ(diagnostic_message("Wait...", ""), "Wait");
 }
 
+// The service protocol's packets: an answer reads back as written, and a packet cut short
+// or with an unknown tag is refused rather than read past its end.
+TEST(Compile, CompilerPacketsReadBackAndMalformedOnesAreRefused) {
+    auto value = json::Value(json::Object{}
+                                 .add("code", "x")
+                                 .add("errors", json::Array{json::Value(nullptr), json::Value(true), json::Value(std::uint64_t{7})}));
+    auto packet = esbuild::answer_packet(5, value);
+    ASSERT_GE(packet.size(), 4u);
+    auto body = std::string_view(packet).substr(4);
+    auto read = esbuild::read_packet(body);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->id, 5u);
+    EXPECT_FALSE(read->request);
+    EXPECT_EQ(read->value, value);
+    EXPECT_FALSE(esbuild::read_packet(body.substr(0, body.size() - 1)).has_value());
+    EXPECT_FALSE(esbuild::read_packet(std::string("\x02\0\0\0\x09", 5)).has_value());
+    auto request = esbuild::transform_request(3, {{"--loader=ts"}, "let a"});
+    auto asked = esbuild::read_packet(std::string_view(request).substr(4));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_TRUE(asked->request);
+    EXPECT_EQ(asked->value, json::Value(json::Object{}
+                                            .add("command", "transform")
+                                            .add("flags", json::Array{json::Value("--loader=ts")})
+                                            .add("inputFS", false)
+                                            .add("input", "let a")));
+}
+
 TEST(Compile, MalformedSourceMapsAreRefused) {
     EXPECT_EQ(decode_mappings("AAAA;;CAAC"), (std::vector<Mapping>{{0, 0, 1, 1}, {2, 1, 1, 2}}));
     EXPECT_EQ(decode_mappings("A!AA"), std::nullopt);
@@ -165,6 +251,24 @@ TEST(Compile, LinksOfAGeneratedModule) {
                                                     {"./x", "b", {1, 13}}, {"./x", "f", {6, 10}}}));
     EXPECT_EQ(links.exported, (std::vector<std::string>{"g", "h", "default", "e", "all"}));
     EXPECT_EQ(links.reexported_wholesale, std::vector<std::string>{"./w"});
+}
+
+// What looks like an import or export inside a string, a template, a regular expression,
+// a comment or a function body is not one; the statements after them still are.
+TEST(Compile, LinksReadPastStringsTemplatesRegularExpressionsAndBodies) {
+    auto links = shared_compiler().links(
+        "const s = \"import x from './no'\", t = `${`export ${'{'}`}` + '\\'';\n"
+        "const r = /\"[/]export/g, d = 4 / 2 / 1;\n"
+        "/* export const no = 1; */ // import './no'\n"
+        "function f() { const export_ = 1; return `}`; }\n"
+        "const m = import.meta, n = import('./lazy');\n"
+        "export const { a, b: [c, , ...e], ...rest } = {}, [g = 1, { h }] = [];\n"
+        "export function* gen() {}\nexport async function run() {}\nexport class K {}\n"
+        "export { s as \"quoted name\", t as default };\n"
+        "import { \"other name\" as o } from './q';\n");
+    EXPECT_EQ(links.requested, (std::vector<Requested>{{"./q", {11, 35}}}));
+    EXPECT_EQ(links.imported, (std::vector<Imported>{{"./q", "other name", {11, 10}}}));
+    EXPECT_EQ(links.exported, (std::vector<std::string>{"a", "c", "e", "rest", "g", "h", "gen", "run", "K", "quoted name", "default"}));
 }
 
 TEST(Compile, NamesExportedAndImportedByName) {

@@ -38,10 +38,10 @@ struct FrameCase { char const* line; std::optional<fault::Frame> frame; };
 TEST(Fault, ReadsStackLinesThatMapIntoTheApp) {
     auto app = compiled_app();
     FrameCase const cases[] = {
-        {"    at render (v3/app.tsx:12:7)", fault::Frame{"render", "app.tsx", 12, 7}},
+        {"    at render (v3/app.tsx:12:14)", fault::Frame{"render", "app.tsx", 12, 14}},
         {"at v3/lib/util.ts:3:2", fault::Frame{"<anonymous>", "lib/util.ts", 4, 1}},  // a blank line was dropped
         {"    at render (v3/app.tsx:12)", fault::Frame{"render", "app.tsx", 12, 1}},  // as this engine writes it
-        {"at f (v3/app.tsx:+12:+7)", fault::Frame{"f", "app.tsx", 12, 7}},
+        {"at f (v3/app.tsx:+12:+14)", fault::Frame{"f", "app.tsx", 12, 14}},
         {"at render (zorv:runtime:210:11)", std::nullopt},  // the runtime module is not the app
         {"at render (zorv:runtime:210)", std::nullopt},
         {"at render (v3/app.tsx:x:7)", std::nullopt},
@@ -61,13 +61,13 @@ TEST(Fault, ReadsStackLinesThatMapIntoTheApp) {
 TEST(Fault, DescribesWithSourcePositionsFramesAndComponents) {
     auto app = compiled_app();
     ScriptError error{"TypeError", "x is undefined",
-                      "    at Row (v3/app.tsx:12:7)\r\n    at <anonymous> (zorv:runtime:210:11)\n    at List (v3/app.tsx:3)\n", std::nullopt};
+                      "    at Row (v3/app.tsx:12:14)\r\n    at <anonymous> (zorv:runtime:210:11)\n    at List (v3/app.tsx:3)\n", std::nullopt};
     EXPECT_EQ(fault::describe(error, {"Row", "Row", "Row", "List", "App"}, *app.modules, std::nullopt),
-              "app.tsx:12:7: TypeError: x is undefined\n"
-              "    at Row (app.tsx:12:7)\n"
+              "app.tsx:12:14: TypeError: x is undefined\n"
+              "    at Row (app.tsx:12:14)\n"
               "    at List (app.tsx:3:1)\n"
               "    while rendering <Row> \u00D73 in <List> in <App>");
-    EXPECT_EQ(fault::reported(error, *app.modules, std::nullopt), (fault::Reported{Place{"app.tsx", 12, 7}, std::nullopt}));
+    EXPECT_EQ(fault::reported(error, *app.modules, std::nullopt), (fault::Reported{Place{"app.tsx", 12, 14}, std::nullopt}));
 }
 
 TEST(Fault, FoldsComponentRunsAndShowsAtMostEight) {

@@ -70,49 +70,6 @@ std::optional<std::vector<T>> rows_of(json::Value const* value, Row row) {
     return out;
 }
 
-std::optional<Position> position_of(json::Value const& line, json::Value const& column) {
-    auto l = u32_of(line), c = u32_of(column);
-    return l && c ? std::optional(Position{*l, *c}) : std::nullopt;
-}
-
-// {"requested": [[specifier, line, column]], "imported": [[specifier, name, line, column]],
-//  "exported": [name], "wholesale": [specifier]}
-json::Object links_json(Links const& links) {
-    json::Array requested, imported;
-    for (auto const& r : links.requested)
-        requested.emplace_back(json::Array{json::Value(r.specifier), json::Value(r.at.line), json::Value(r.at.column)});
-    for (auto const& i : links.imported)
-        imported.emplace_back(json::Array{json::Value(i.specifier), json::Value(i.name), json::Value(i.at.line),
-                                          json::Value(i.at.column)});
-    return json::Object{}
-        .add("requested", std::move(requested))
-        .add("imported", std::move(imported))
-        .add("exported", strings_json(links.exported))
-        .add("wholesale", strings_json(links.reexported_wholesale));
-}
-
-std::optional<Links> links_of(json::Value const* value) {
-    auto const* object = value ? value->object() : nullptr;
-    if (!object)
-        return std::nullopt;
-    auto requested = rows_of<Requested>(object->find("requested"), [](json::Array const& f) -> std::optional<Requested> {
-        auto specifier = f.size() == 3 ? string_of(f[0]) : std::nullopt;
-        auto at = specifier ? position_of(f[1], f[2]) : std::nullopt;
-        return at ? std::optional(Requested{*specifier, *at}) : std::nullopt;
-    });
-    auto imported = rows_of<Imported>(object->find("imported"), [](json::Array const& f) -> std::optional<Imported> {
-        auto specifier = f.size() == 4 ? string_of(f[0]) : std::nullopt;
-        auto name = specifier ? string_of(f[1]) : std::nullopt;
-        auto at = name ? position_of(f[2], f[3]) : std::nullopt;
-        return at ? std::optional(Imported{*specifier, *name, *at}) : std::nullopt;
-    });
-    auto exported = strings_of(object->find("exported"));
-    auto wholesale = strings_of(object->find("wholesale"));
-    if (!requested || !imported || !exported || !wholesale)
-        return std::nullopt;
-    return Links{std::move(*requested), std::move(*imported), std::move(*exported), std::move(*wholesale)};
-}
-
 // {"exported": [name], "imported": [[specifier, [name]]]}
 json::Object names_json(SourceNames const& names) {
     json::Array imported;
@@ -211,19 +168,6 @@ void write_cache_file(std::filesystem::path const& folder, std::string const& ke
     if (kept.names)
         record.add("names", names_json(*kept.names));
     // A cache file that cannot be written is compiled again next time.
-    (void)zorv_core::atomic_file::write(folder / (key + ".json"), json::compact(record), {.mode = 0600});
-}
-
-std::optional<Links> read_links_file(std::filesystem::path const& folder, std::string const& key) {
-    auto record = record_in(folder / (key + ".json"));
-    return record ? links_of(record->find("links")) : std::nullopt;
-}
-
-void write_links_file(std::filesystem::path const& folder, std::string const& key, Links const& links) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    auto record = json::Object{}.add("version", cache_file_version).add("links", links_json(links));
-    // Links that cannot be kept are worked out again when next asked.
     (void)zorv_core::atomic_file::write(folder / (key + ".json"), json::compact(record), {.mode = 0600});
 }
 

@@ -1,7 +1,7 @@
 // cache_file: compile results kept on disk, one JSON file per key in the cache folder.
 // A record holds a compile's answer (the module with its mappings, or the refusal) and
-// the names its source exports and imports; another holds the links of one generated
-// module. So a warm cache answers without TypeScript. A file that cannot be read or
+// the names its source exports and imports. So a warm cache answers without starting the
+// compiler. A file that cannot be read or
 // understood, or that is of another version, counts as absent. Writes are atomic.
 #pragma once
 
@@ -19,16 +19,12 @@ inline constexpr std::uint32_t cache_file_version = 2;
 
 struct CacheRecord {
     zorv_core::Result<Compiled, CompileError> outcome;
-    std::optional<SourceNames> names;  // absent when the compiler could not read the source
+    std::optional<SourceNames> names;  // absent until they were first asked
 };
 
 std::optional<CacheRecord> read_cache_file(std::filesystem::path const& folder, std::string const& key,
                                            std::string const& path);
 // Failures to write are ignored: the cache only saves work.
 void write_cache_file(std::filesystem::path const& folder, std::string const& key, CacheRecord const& record);
-
-// The links of a generated module, kept by a key of its code.
-std::optional<Links> read_links_file(std::filesystem::path const& folder, std::string const& key);
-void write_links_file(std::filesystem::path const& folder, std::string const& key, Links const& links);
 
 }

@@ -1,7 +1,6 @@
 #include "runtime/compile/worker.h"
 
 #include "runtime/quickjs/context.h"
-#include "runtime/scripts_text.h"
 #include "runtime/thread.h"
 
 #include <fmt/format.h>
@@ -35,6 +34,7 @@ public:
 struct Job {
     std::function<Answer(quickjs::QuickJs&)> work;
     std::promise<Answer> answer;
+    bool needs_typescript = false;
 };
 
 }
@@ -50,25 +50,25 @@ struct Worker::Shared {
 
 namespace {
 
-zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string> load(std::filesystem::path const& bytecode) {
+using Engine = zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>;
+
+std::atomic<std::size_t> typescript_loads = 0;
+
+zorv_core::Result<void, std::string> load_typescript(quickjs::QuickJs& engine, std::filesystem::path const& bytecode) {
     std::ifstream in(bytecode, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return tl::make_unexpected(fmt::format("could not read {}", bytecode.string()));
     if (bytes.empty())
         return tl::make_unexpected(fmt::format("{} is empty or missing", bytecode.string()));
-    auto engine = quickjs::QuickJs::make(std::make_shared<NoModules>(), worker_engine_stack);
-    if (!engine)
-        return tl::make_unexpected(engine.error().message);
-    if (auto ran = (*engine)->run_bytecode(bytes); !ran)
+    if (auto ran = engine.run_bytecode(bytes); !ran)
         return tl::make_unexpected("TypeScript did not load: " + ran.error().message);
-    if (auto ran = (*engine)->run_script(scripts::compiler, "<zorv-compiler>"); !ran)
-        return tl::make_unexpected("the compiler script did not load: " + ran.error().message);
-    return std::move(*engine);
+    return {};
 }
 
 void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
-    std::optional<zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>> loaded;
+    std::optional<Engine> engine;
+    std::optional<zorv_core::Result<void, std::string>> typescript;
     for (;;) {
         Job job;
         {
@@ -79,16 +79,24 @@ void serve(Worker::Shared& shared, std::filesystem::path const& bytecode) {
             job = std::move(shared.jobs.front());
             shared.jobs.pop_front();
         }
-        if (!loaded) {
-            shared.loaded = true;
-            loaded = load(bytecode);
-        }
-        auto& engine = *loaded;
         if (!engine) {
-            job.answer.set_value(tl::make_unexpected(engine.error()));
+            auto made = quickjs::QuickJs::make(std::make_shared<NoModules>(), worker_engine_stack);
+            engine = made ? Engine(std::move(*made)) : Engine(tl::make_unexpected(made.error().message));
+        }
+        if (!*engine) {
+            job.answer.set_value(tl::make_unexpected((*engine).error()));
             continue;
         }
-        job.answer.set_value(job.work(**engine));
+        if (job.needs_typescript && !typescript) {
+            shared.loaded = true;
+            ++typescript_loads;
+            typescript = load_typescript(***engine, bytecode);
+        }
+        if (job.needs_typescript && !*typescript) {
+            job.answer.set_value(tl::make_unexpected(typescript->error()));
+            continue;
+        }
+        job.answer.set_value(job.work(***engine));
     }
 }
 
@@ -106,6 +114,8 @@ Worker::Worker(Worker&&) noexcept = default;
 
 bool Worker::loaded() const { return m_shared->loaded; }
 
+std::size_t Worker::loads_in_process() { return typescript_loads; }
+
 Worker::~Worker() {
     if (!m_shared)
         return;
@@ -119,13 +129,13 @@ Worker::~Worker() {
 
 namespace {
 
-Answer queue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work) {
+Answer queue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work, bool needs_typescript) {
     if (!shared.thread)
         return tl::make_unexpected(std::string("the compile thread could not start"));
     std::future<Answer> answer;
     {
         std::scoped_lock lock(shared.mutex);
-        Job job{std::move(work), {}};
+        Job job{std::move(work), {}, needs_typescript};
         answer = job.answer.get_future();
         shared.jobs.push_back(std::move(job));
     }
@@ -141,7 +151,7 @@ Answer Worker::call(std::string function, std::vector<json::Value> arguments) {
         if (!result)
             return tl::make_unexpected(result.error().name + ": " + result.error().message);
         return std::move(*result);
-    });
+    }, true);
 }
 
 std::optional<std::pair<std::string, std::uint32_t>> Worker::syntax_error_of(std::string code) {
@@ -150,7 +160,7 @@ std::optional<std::pair<std::string, std::uint32_t>> Worker::syntax_error_of(std
         if (!error)
             return json::Value(nullptr);
         return json::Value(json::Array{json::Value(error->first), json::Value(error->second)});
-    });
+    }, false);
     auto const* pair = answer ? answer->array() : nullptr;
     if (!pair || pair->size() != 2 || !(*pair)[0].string())
         return std::nullopt;

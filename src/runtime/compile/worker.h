@@ -1,6 +1,7 @@
 // worker: the compile service's thread and its engine. Calls are queued and answered
-// in order; the caller blocks until its answer is ready. TypeScript is loaded at the
-// first call, so that a service whose questions a cache answers never loads it.
+// in order; the caller blocks until its answer is ready. The engine reads compiled
+// modules to find syntax it lacks; TypeScript, which only the checker's syntax trees
+// need, is loaded into it at the first call of a script function, and never before.
 #pragma once
 
 #include "core/json.h"
@@ -29,12 +30,14 @@ public:
     // The engine's own refusal of a generated module's text: its message and line.
     std::optional<std::pair<std::string, std::uint32_t>> syntax_error_of(std::string code);
 
-    // Calls a global function of the compiler script with JSON arguments.
+    // Calls a global function with JSON arguments, TypeScript loaded.
     zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,
                                                                 std::vector<zorv_core::json::Value> arguments);
 
     // Whether a call came, so that TypeScript was loaded (or tried).
     bool loaded() const;
+    // How many engines of this whole process have loaded TypeScript (or tried).
+    static std::size_t loads_in_process();
 
     struct Shared;
 
