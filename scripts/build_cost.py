@@ -5,6 +5,10 @@
                                            CPU time and peak memory to LOG (cmake's
                                            launcher when ZORV_BUILD_COST is on)
     build_cost.py report BUILD [--top N]   prints the cost of the steps BUILD's log holds
+    build_cost.py compare OLD NEW [--top N]
+                                           prints what changed between two builds' logs:
+                                           the totals, and the steps that cost most more
+                                           or less, so that a change can see what it adds
 
 A build that measures itself:
     cmake --preset default -DZORV_BUILD_COST=ON
@@ -69,10 +73,7 @@ def read_log(path):
 
 
 def report(build, top):
-    path = os.path.join(build, 'build_cost.log')
-    if not os.path.exists(path):
-        sys.exit('build_cost: %s is missing: configure with -DZORV_BUILD_COST=ON and build' % path)
-    steps = read_log(path)
+    steps = log_of(build)
     units = {k: v for k, v in steps.items() if v[3] == 'compile'}
     links = {k: v for k, v in steps.items() if v[3] == 'link'}
     cpu = sum(v[1] for v in steps.values())
@@ -128,6 +129,43 @@ def report(build, top):
         print('  link %6.1f s  %s' % (v[0], out))
 
 
+def log_of(build):
+    path = os.path.join(build, 'build_cost.log')
+    if not os.path.exists(path):
+        sys.exit('build_cost: %s is missing: configure with -DZORV_BUILD_COST=ON and build' % path)
+    return read_log(path)
+
+
+def compare(old_build, new_build, top):
+    old, new = log_of(old_build), log_of(new_build)
+
+    def totals(steps):
+        units = [v for v in steps.values() if v[3] == 'compile']
+        links = [v for v in steps.values() if v[3] == 'link']
+        return (sum(v[1] for v in steps.values()) / 60, max((v[1] for v in units), default=0.0),
+                max((v[2] for v in units), default=0) / 1000**3, max((v[0] for v in links), default=0.0))
+
+    print('%-8s %9s %14s %14s %14s' % ('', 'CPU min', 'slowest unit', 'largest unit', 'slowest link'))
+    for name, steps in (('old', old), ('new', new)):
+        cpu, slowest, largest, link = totals(steps)
+        print('%-8s %9.1f %12.1f s %11.2f GB %12.1f s' % (name, cpu, slowest, largest, link))
+    # A step only one build has (a unit split in two, a new source) counts as 0 in the other.
+    changes = []
+    for out in set(old) | set(new):
+        before = old[out][1] if out in old else 0.0
+        after = new[out][1] if out in new else 0.0
+        changes.append((after - before, before, after, out))
+    changes.sort()
+    print('\ncost most more (CPU s, old -> new):')
+    for delta, before, after, out in reversed(changes[-top:]):
+        if delta > 0:
+            print('  %+8.1f  %7.1f -> %7.1f  %s' % (delta, before, after, out))
+    print('\ncost most less:')
+    for delta, before, after, out in changes[:top]:
+        if delta < 0:
+            print('  %+8.1f  %7.1f -> %7.1f  %s' % (delta, before, after, out))
+
+
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == 'step':
         rest = sys.argv[2:]
@@ -135,11 +173,18 @@ def main():
             sys.exit('usage: build_cost.py step LOG -- COMMAND...')
         sys.exit(step(rest[0], rest[2:]))
     parser = argparse.ArgumentParser(description='Prints the cost of a build.')
-    parser.add_argument('what', choices=['report'])
-    parser.add_argument('build')
+    parser.add_argument('what', choices=['report', 'compare'])
+    parser.add_argument('build', nargs='+')
     parser.add_argument('--top', type=int, default=15)
     args = parser.parse_args()
-    report(args.build, args.top)
+    if args.what == 'compare':
+        if len(args.build) != 2:
+            parser.error('compare takes the old build and the new one')
+        compare(args.build[0], args.build[1], args.top)
+    elif len(args.build) != 1:
+        parser.error('report takes one build')
+    else:
+        report(args.build[0], args.top)
 
 
 if __name__ == '__main__':

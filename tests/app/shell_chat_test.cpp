@@ -3,6 +3,7 @@
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
+#include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/shell/window_hands.h"

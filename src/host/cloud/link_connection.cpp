@@ -1,0 +1,129 @@
+#include "host/cloud/link_connection.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <algorithm>
+
+namespace zorv_host::cloud {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+using home::HomeReach;
+
+namespace connection {
+
+namespace {
+
+constexpr auto tuple = asio::as_tuple(asio::use_awaitable);
+
+bool valid_token(std::string const& token) {
+    return std::none_of(token.begin(), token.end(), [](char c) {
+        auto const u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t') || u == 0x7F;
+    });
+}
+
+asio::awaitable<void> connect_and_converse(Link& link, Session& session, Target target, std::shared_ptr<Door> door,
+                                           Outcome& outcome) {
+    auto executor = co_await asio::this_coro::executor;
+    tcp::resolver resolver(executor);
+    auto [resolving, results] = co_await resolver.async_resolve(target.name, target.port, tuple);
+    if (resolving)
+        co_return;
+    beast::tcp_stream stream(executor);
+    bool connected = false;
+    for (auto const& entry : results) {
+        stream.expires_after(std::chrono::seconds(5));
+        auto [connecting] = co_await stream.async_connect(entry.endpoint(), tuple);
+        if (!connecting) {
+            connected = true;
+            break;
+        }
+        boost::system::error_code ignored;
+        stream.socket().close(ignored);
+    }
+    if (!connected)
+        co_return;
+    boost::system::error_code delay;
+    stream.socket().set_option(tcp::no_delay(true), delay);
+    if (delay)
+        co_return;
+    if (target.secure)
+        co_await converse_tls(std::move(stream), link, session, target, door, outcome);
+    else
+        co_await converse_plain(std::move(stream), link, session, target, door, outcome);
+}
+
+}
+
+void Door::post(bool cut) {
+    std::scoped_lock guard(lock);
+    if (context)
+        asio::post(*context, [this, cut] {
+            auto& act = cut ? on_cut : on_poke;
+            if (act)
+                act();
+        });
+}
+
+Outcome attempt(Link& link, Session& session) {
+    Outcome outcome;
+    auto const target = target_of(session.address);
+    if (!target || !valid_token(session.token))
+        return outcome;
+    asio::io_context context(1);
+    auto door = std::make_shared<Door>();
+    door->context = &context;
+    asio::co_spawn(context, connect_and_converse(link, session, *target, door, outcome), asio::detached);
+    context.run();
+    std::scoped_lock guard(door->lock);
+    door->context = nullptr;
+    return outcome;
+}
+
+}
+
+namespace {
+
+// A conversation that lived this long counts as a good connection even without a snapshot.
+constexpr auto settled_after = std::chrono::seconds(10);
+
+}
+
+void Link::run(std::shared_ptr<Session> session) {
+    unsigned tries = 0;
+    while (!session->is_stopped()) {
+        auto const snapshots = session->snapshots.load();
+        auto const outcome = connection::attempt(*this, *session);
+        if (session->is_stopped())
+            return;
+        if (outcome.ending == connection::Ending::Refused) {
+            fall_back(outcome.refused);
+            return;
+        }
+        if (outcome.ending == connection::Ending::TooOld) {
+            fall_back(HomeReach::TooOld);
+            return;
+        }
+        // The back-off starts again only after a connection that did some good: one that
+        // took in a snapshot or lived a while. A cloud that takes the handshake and then
+        // breaks every connection at once is tried no faster than one that can't be reached.
+        if (outcome.ending == connection::Ending::Conversed &&
+            (session->snapshots.load() != snapshots || outcome.lived >= settled_after))
+            tries = 0;
+        fall_back(HomeReach::CutOff);
+        std::unique_lock lock(session->stopped_lock);
+        if (session->wake.wait_for(lock, back_off(tries), [&] { return session->stopped; }))
+            return;
+        ++tries;
+    }
+}
+
+}
