@@ -4,6 +4,8 @@
 
 #include "app/flows/steps.h"
 
+#include "agent/channel.h"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 

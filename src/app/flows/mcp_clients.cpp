@@ -4,6 +4,8 @@
 
 #include "app/flows/steps.h"
 
+#include "host/mcp/server.h"
+
 #include <algorithm>
 #include <charconv>
 
