@@ -21,6 +21,21 @@ namespace json = zorv_core::json;
 using zorv_core::Error;
 using zorv_core::Result;
 
+namespace {
+
+// Writes the space file into the folder of a space just put on this computer: its local
+// id, or the problem.
+cloud::Answer<std::string> with_space_file(zorv_host::Host& host, std::string const& id, space_file::SpaceFile const& file) {
+    auto folder = host.space_dir(id);
+    if (!folder)
+        return tl::unexpected(problem_of(folder.error()));
+    if (auto saved = space_file::save_space_file_in(*folder, file); !saved)
+        return tl::unexpected(problem_of(saved.error()));
+    return id;
+}
+
+}
+
 Task<cloud::Answer<std::string>> Live::open_cloud_space(cloud::CloudSpace const& cloud_space) {
     // A space already here (opened before, its order not kept) is that space again.
     if (auto here = space_from_cloud(cloud_space.id))
@@ -34,12 +49,7 @@ Task<cloud::Answer<std::string>> Live::open_cloud_space(cloud::CloudSpace const&
         auto opened = client->open_space(*host, id, cloud_id, std::nullopt);
         if (!opened)
             return tl::unexpected(opened.error());
-        auto folder = host->space_dir(id);
-        if (!folder)
-            return tl::unexpected(problem_of(folder.error()));
-        if (auto saved = space_file::save_space_file_in(*folder, file); !saved)
-            return tl::unexpected(problem_of(saved.error()));
-        return id;
+        return with_space_file(*host, id, file);
     });
 }
 
@@ -54,12 +64,7 @@ Task<cloud::Answer<std::string>> Live::create_cloud_space(std::string const& nam
         auto made = client->make_space(*host, id, {file.name, file.letter, file.color});
         if (!made)
             return tl::unexpected(made.error());
-        auto folder = host->space_dir(id);
-        if (!folder)
-            return tl::unexpected(problem_of(folder.error()));
-        if (auto saved = space_file::save_space_file_in(*folder, file); !saved)
-            return tl::unexpected(problem_of(saved.error()));
-        return id;
+        return with_space_file(*host, id, file);
     });
 }
 
@@ -242,12 +247,7 @@ cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::
     file.name = space.name;
     file.letter = space_file::letter_of(space.letter, space.name);
     file.color = space.color;
-    auto folder = host.space_dir(id);
-    if (!folder)
-        return tl::unexpected(problem_of(folder.error()));
-    if (auto saved = space_file::save_space_file_in(*folder, file); !saved)
-        return tl::unexpected(problem_of(saved.error()));
-    return id;
+    return with_space_file(host, id, file);
 }
 
 namespace {
