@@ -9,6 +9,7 @@
 #include "app/chat_loop/space_place.h"
 #include "app/live/kept_conversations.h"
 
+#include "agent/hub.h"
 #include "host/mcp/chat.h"
 
 namespace zorv_mac::live {

@@ -198,7 +198,7 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     auto agents = zorv_agent::hub::AgentHub::make(std::move(opening.agents));
     if (!agents)
         return tl::unexpected(Error::from(agents.error()).context("start the agent hub"));
-    live->m_state->agents.emplace(std::move(*agents));
+    live->m_state->agents = std::make_unique<zorv_agent::hub::AgentHub>(std::move(*agents));
     // 16. The approval channel.
     live->m_state->asking = mcp::Asking::make(opening.ui ? opening.ui : opening.pool);
     // 17. No MCP server and no setup yet.

@@ -1,8 +1,10 @@
 // state: what a Live holds, and the few helpers its files share. Only src/app/live/*.cpp
-// include it; everything else reaches the live state through controller.h or live.h.
+// include it; everything else reaches the live state through controller.h or live.h. The
+// agent hub is held by pointer, so that only the units that start it or its sessions read
+// its header.
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/calls.h"
 #include "app/live/open_loops.h"
 
 #include <chrono>
@@ -15,7 +17,7 @@ namespace zorv_mac::live {
 
 struct Live::State {
     std::shared_ptr<zorv_host::Host> host;
-    std::optional<zorv_agent::hub::AgentHub> agents;
+    std::unique_ptr<zorv_agent::hub::AgentHub> agents;  // never null once open
     Mac mac;
     preferences::Preferences preferences;
     std::shared_ptr<zorv_host::mcp::McpServer> mcp_server;  // none until the window keeps one
