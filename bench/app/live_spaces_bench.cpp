@@ -43,16 +43,16 @@ std::string bytes_of(fs::path const& path) {
     return out.str();
 }
 
-class FileRecords final : public live::conversations::Store {
+class FileRecords final : public zorv_mac::chat_loop::conversations::Store {
 public:
-    zorv_core::Result<std::vector<live::conversations::Record>> load_all(fs::path const& folder) override {
-        std::vector<live::conversations::Record> records;
+    zorv_core::Result<std::vector<zorv_mac::chat_loop::conversations::Record>> load_all(fs::path const& folder) override {
+        std::vector<zorv_mac::chat_loop::conversations::Record> records;
         std::error_code ec;
         for (auto const& entry : fs::directory_iterator(folder / "conversations", ec)) {
             auto json = nlohmann::json::parse(bytes_of(entry.path()), nullptr, false);
             if (json.is_discarded())
                 continue;
-            live::conversations::Record record;
+            zorv_mac::chat_loop::conversations::Record record;
             record.id = json.value("id", "");
             record.title = json.value("title", "");
             records.push_back(std::move(record));

@@ -5,7 +5,7 @@
 // lands it in the space. In a later turn the agent adds a row through the real chat MCP
 // listener, which asks the person first in the chat. A cloud space's conversation is kept
 // in the local cloud service (in process) by its loop and brought back from there.
-#include "app/chat_loop/live_loop.h"
+#include "app/chat_loop/loop.h"
 #include "app/chat_loop/space_place.h"
 #include "app/chat_loop/store.h"
 #include "app/live/kept_conversations.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/flows/flows.h"
+#include "app/live/live.h"
 #include "app/shell/flows_window.h"
 
 #include <boost/asio/io_context.hpp>

@@ -54,9 +54,9 @@ std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
 }
 
 // The chat loop's records, kept in memory per space folder.
-class Records final : public live::conversations::Store {
+class Records final : public zorv_mac::chat_loop::conversations::Store {
 public:
-    zorv_core::Result<std::vector<live::conversations::Record>> load_all(fs::path const& folder) override {
+    zorv_core::Result<std::vector<zorv_mac::chat_loop::conversations::Record>> load_all(fs::path const& folder) override {
         std::lock_guard lock(mutex);
         return kept[folder.filename().string()];
     }
@@ -69,7 +69,7 @@ public:
     zorv_core::Result<void> drop_in_cloud(fs::path const&, std::string const&) override { return {}; }
 
     std::mutex mutex;
-    std::map<std::string, std::vector<live::conversations::Record>> kept;  // by space id
+    std::map<std::string, std::vector<zorv_mac::chat_loop::conversations::Record>> kept;  // by space id
 };
 
 struct Fixture {
@@ -160,9 +160,9 @@ void land(zorv_host::space::Space const& space, std::vector<std::pair<std::strin
     zorv_host::space::forget_catalog(space.inner());
 }
 
-live::conversations::Record record(std::string id, std::vector<std::string> apps, std::optional<std::string> about = std::nullopt,
+zorv_mac::chat_loop::conversations::Record record(std::string id, std::vector<std::string> apps, std::optional<std::string> about = std::nullopt,
                                    std::optional<std::string> drafts = std::nullopt) {
-    live::conversations::Record made;
+    zorv_mac::chat_loop::conversations::Record made;
     made.id = std::move(id);
     made.apps = std::move(apps);
     made.about = std::move(about);

@@ -2,19 +2,19 @@
 
 namespace zorv_mac::chat_loop {
 
-live::conversations::Record summary_of(record::Record const& r, record::IconKnown const& known) {
+conversations::Record summary_of(record::Record const& r, record::IconKnown const& known) {
     auto shown = r.conversation(Phase::Idle, {}, known);
     return {r.id, r.title, r.apps, r.about, r.draft, shown.color, shown.icon};
 }
 
 namespace {
 
-class Records final : public live::conversations::Store {
+class Records final : public conversations::Store {
 public:
     explicit Records(record::IconKnown known) : m_known(std::move(known)) {}
 
-    zorv_core::Result<std::vector<live::conversations::Record>> load_all(std::filesystem::path const& folder) override {
-        std::vector<live::conversations::Record> out;
+    zorv_core::Result<std::vector<conversations::Record>> load_all(std::filesystem::path const& folder) override {
+        std::vector<conversations::Record> out;
         for (auto const& r : record::Record::load_all(folder))
             out.push_back(summary_of(r, m_known));
         return out;
@@ -35,7 +35,7 @@ private:
 
 }
 
-std::shared_ptr<live::conversations::Store> record_store(record::IconKnown known) {
+std::shared_ptr<conversations::Store> record_store(record::IconKnown known) {
     return std::make_shared<Records>(std::move(known));
 }
 

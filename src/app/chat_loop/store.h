@@ -2,16 +2,16 @@
 #pragma once
 
 #include "app/chat_loop/record.h"
-#include "app/live/conversations.h"
+#include "app/chat_loop/conversations.h"
 
 #include <memory>
 
 namespace zorv_mac::chat_loop {
 
 // The live state's summary of a stored record.
-live::conversations::Record summary_of(record::Record const& record, record::IconKnown const& known);
+conversations::Record summary_of(record::Record const& record, record::IconKnown const& known);
 
 // Records in the space folders; `known` tells the icons the window can draw.
-std::shared_ptr<live::conversations::Store> record_store(record::IconKnown known);
+std::shared_ptr<conversations::Store> record_store(record::IconKnown known);
 
 }

@@ -1,5 +1,7 @@
 #include "app/flows/ops.h"
 
+#include "app/live/live.h"
+
 namespace zorv_mac::flows {
 
 live::account::CloudModel LiveOps::cloud() {

@@ -4,7 +4,7 @@
 // task of the blocking pool whose result the flow writes back on the UI thread.
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // clipboard). The program implements it over the Shell; tests record it.
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/shell/overlay.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "app/live/welcome.h"
 
+#include "agent/launch.h"
+
 #include <algorithm>
 
 namespace zorv_mac::live::settings {

@@ -3,7 +3,7 @@
 // still looked for at start and again from what detection found.
 #pragma once
 
-#include "agent/launch.h"
+#include "app/live/forward.h"
 #include "core/agent.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // shows the order that was kept; saving the space sheet; removing a space.
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/shell/shell.h"
 
 namespace zorv_mac::shell::chrome {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/feed.h"
-#include "app/live/live.h"
+#include "app/live/controller.h"
 
 #include "core/roles.h"
 

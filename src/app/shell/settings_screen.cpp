@@ -12,6 +12,7 @@
 #include "app/shell/view.h"
 #include "app/time.h"
 #include "app/updates/service.h"
+#include "agent/launch.h"
 
 #include "gui/app.h"
 #include "gui/window.h"

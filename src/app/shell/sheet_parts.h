@@ -4,7 +4,7 @@
 // button with its own element id).
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 
 #include "ui/icons/icon_name.h"
 #include "ui/kit/button.h"

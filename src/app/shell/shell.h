@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/badges.h"
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/permissions.h"
 #include "app/menus.h"
 #include "app/nav.h"

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "agent/launch.h"
+
 namespace zorv_mac::settings::testing {
 
 live::workspace::Space space(std::string id, std::string name, bool in_cloud) {

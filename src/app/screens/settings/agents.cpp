@@ -6,6 +6,7 @@
 #include "ui/kit/button.h"
 #include "ui/kit/display.h"
 #include "ui/kit/mark.h"
+#include "agent/launch.h"
 
 #include <algorithm>
 #include <utility>

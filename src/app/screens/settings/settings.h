@@ -5,7 +5,7 @@
 // every control calls one operation of `Calls`.
 #pragma once
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/nav.h"
 #include "app/permissions.h"
 #include "app/screens/settings/calls.h"

@@ -10,6 +10,7 @@
 
 #include "ui/kit/button.h"
 
+#include <cmath>
 #include <utility>
 
 namespace zorv_mac::settings::appearance {

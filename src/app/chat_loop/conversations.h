@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zorv_mac::live::conversations {
+namespace zorv_mac::chat_loop::conversations {
 
 struct Record {
     std::string id;

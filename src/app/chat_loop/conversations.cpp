@@ -1,6 +1,6 @@
-#include "app/live/conversations.h"
+#include "app/chat_loop/conversations.h"
 
-namespace zorv_mac::live::conversations {
+namespace zorv_mac::chat_loop::conversations {
 
 bool about_only(Record const& record, std::string const& app) {
     if (!record.apps.empty()) {

@@ -1,0 +1,262 @@
+// The space list: the spaces in the kept order, each with its home, built on the caller's
+// thread or on the pool from copies, and what the cloud account and the settings read of it.
+#include "app/live/controller.h"
+
+#include "app/live/state.h"
+#include "app/log.h"
+
+#include "core/json.h"
+#include "core/theme/presets.h"
+#include "host/cloud/link.h"
+#include "host/cloud/views.h"
+#include "host/home.h"
+#include "host/space/app_folders.h"
+#include "host/space/layout.h"
+#include "host/space/unopened.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+namespace zorv_mac::live {
+
+namespace fs = std::filesystem;
+namespace json = zorv_core::json;
+using zorv_core::Error;
+using zorv_core::Result;
+
+namespace {
+
+bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The sentence of a space that did not open, from the mark its failed open put first.
+std::string unopened_sentence(Error const& error) {
+    auto text = error.to_string();
+    if (starts_with(text, zorv_host::space::unopened::unwritable))
+        return "tallowin can't write to its folder on this computer, so it can't get its apps ready.";
+    if (starts_with(text, zorv_host::space::unopened::unreadable))
+        return "What it keeps on this computer can't be read, so nothing in it can show.";
+    return "Something on this computer kept it from opening.";
+}
+
+std::vector<zorv_core::theme::ThemeSpec> with_kept(std::vector<zorv_core::theme::ThemeSpec> themes,
+                                                   std::optional<zorv_core::theme::ThemeSpec> const& kept) {
+    if (kept && !zorv_core::theme::ThemeSpec::find(themes, kept->id))
+        themes.push_back(*kept);
+    return themes;
+}
+
+}
+
+// ---- the space list -------------------------------------------------------------------------
+
+Result<std::vector<std::string>> Live::space_order() const {
+    auto listed = m_state->host->spaces();
+    if (!listed)
+        return tl::unexpected(listed.error());
+    return space_file::in_order(m_state->preferences.spaces, *listed);
+}
+
+static workspace::Space entry_of(zorv_host::space::Space const& space, space_file::SpaceFile const& file,
+                                std::vector<zorv_core::app::AppManifest> const& shown,
+                                std::vector<zorv_core::theme::ThemeSpec> const& themes) {
+    workspace::Space entry;
+    entry.id = space.id();
+    entry.name = file.name;
+    entry.letter = file.letter;
+    entry.color = file.color;
+    entry.layout = file.layout;
+    entry.theme = file.theme;
+    entry.themes = themes;
+    entry.opened = true;
+    entry.in_cloud = space.in_cloud();
+    // The store files a move to the cloud left here, kept until the person removes them.
+    std::error_code left;
+    entry.copy_left = fs::is_directory(space.folder() / "left-on-this-mac", left);
+    entry.support_copy = std::holds_alternative<zorv_host::home::Support>(space.home());
+    entry.layout_seen = zorv_host::space::layout_seen(space);
+    auto const& link = space.link();
+    if (link) {
+        auto snapshot = link->snapshot();
+        auto held = link->held_roles();
+        entry.role = held.role;
+        entry.my_app_roles = held.roles;
+        entry.knows_my_roles = link->member_id().has_value();
+        entry.chat_reads_data = snapshot.chat_reads_data;
+        for (auto const& app : snapshot.apps)
+            if (app.locked)
+                entry.locked.push_back({app.manifest, app.users, zorv_core::roles::AppChangers::Members});
+        // Each app role once, whether apps declare it or members only hold it (a role given
+        // by name comes into being by being held), with the apps that need it.
+        auto const roles = zorv_host::cloud::app_roles(space);
+        for (auto const& named : roles.named) {
+            workspace::AppRole role{named.name, {}, named.needed_by};
+            for (auto const& [member, held] : roles.holders)
+                if (std::find(held.begin(), held.end(), named.name) != held.end())
+                    role.holders.push_back(member);
+            entry.app_roles.push_back(std::move(role));
+        }
+        switch (link->reach()) {
+        case zorv_host::home::HomeReach::NotAMember:
+            entry.reach = workspace::SpaceReach::NotAMember;
+            break;
+        case zorv_host::home::HomeReach::Gone:
+            entry.reach = workspace::SpaceReach::Gone;
+            break;
+        default:
+            break;
+        }
+    } else {
+        entry.role = zorv_core::roles::SpaceRole::Owner;
+        entry.knows_my_roles = true;
+    }
+    for (auto const& id : file.apps) {
+        auto manifest = std::find_if(shown.begin(), shown.end(), [&](auto const& m) { return m.id == id; });
+        if (manifest == shown.end())
+            continue;
+        workspace::AppEntry app{*manifest, {}, zorv_core::roles::AppChangers::Members};
+        if (link)
+            if (auto state = link->app(id)) {
+                app.users = state->users;
+                app.changers = state->changers;
+            }
+        entry.apps.push_back(std::move(app));
+    }
+    return entry;
+}
+
+Result<Spaces> build_spaces(SpacesBuild const& in) {
+    auto const& drafts = in.drafts;
+    using zorv_core::theme::ThemeSpec;
+    Spaces out;
+    auto& offered = out.workspace.all_spaces.offered;
+    // The kept theme of all spaces, when it carries a theme file's content.
+    std::optional<ThemeSpec> kept;
+    if (auto const& file = in.theme.file) {
+        auto spec = ThemeSpec::from_file(in.theme.choice.id, json::compact(*file));
+        if (spec)
+            kept = std::move(*spec);
+        else
+            log::failed("the theme of all spaces was left out", spec.error());
+    }
+    auto const& clients = in.clients;
+    auto built_in = zorv_core::theme::built_in();
+    for (auto const& spec : built_in)
+        offered.push_back({spec, std::nullopt});
+    auto listed = in.host->spaces();
+    if (!listed)
+        return tl::unexpected(listed.error());
+    auto order = space_file::in_order(in.kept_order, *listed);
+    for (auto const& id : order) {
+        auto space = in.host->space(id);
+        if (!space) {
+            auto file = space_file::space_file_in(id, in.host->root() / "spaces" / id);
+            workspace::Space entry;
+            entry.id = id;
+            entry.name = file.name;
+            entry.letter = file.letter;
+            entry.color = file.color;
+            entry.layout = file.layout;
+            entry.theme = file.theme;
+            entry.in_cloud = in.host->lives_in_cloud(id);
+            entry.themes = with_kept(built_in, kept);
+            entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner : zorv_core::roles::SpaceRole::Member;
+            entry.unopened = unopened_sentence(space.error());
+            home::SpaceHome home;
+            home.name = entry.name;
+            home.facts = home::facts_of(entry.in_cloud, in.computer_name);
+            home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
+            out.homes.emplace(id, std::move(home));
+            out.workspace.spaces.push_back(std::move(entry));
+            continue;
+        }
+        // A space whose apps can't be read or whose file can't be rewritten is shown with
+        // its reason, in its place; the others are still built.
+        auto records = in.chats->load_all(space->folder());
+        std::set<std::string> drafting;
+        if (records)
+            for (auto const& record : *records)
+                if (record.drafts)
+                    drafting.insert(*record.drafts);
+        for (auto const& [space_id, app] : drafts)
+            if (space_id == id)
+                drafting.insert(app);
+        auto file = space_file::space_file(*space);
+        auto manifests = zorv_host::space::apps(*space);
+        std::optional<Error> trouble;
+        if (!manifests) {
+            trouble = manifests.error();
+        } else {
+            auto kept_order = space_file::app_order(file.apps, *manifests);
+            if (kept_order != file.apps) {
+                auto written = file;
+                written.apps = kept_order;
+                if (auto saved = space_file::save_space_file(*space, written); !saved)
+                    trouble = saved.error();
+                else
+                    file.apps = std::move(kept_order);
+            }
+        }
+        std::vector<zorv_core::app::AppManifest> shown;
+        if (manifests)
+            for (auto const& manifest : *manifests)
+                if (!drafting.count(manifest.id))
+                    shown.push_back(manifest);
+        auto themes = built_in;
+        for (auto const& theme_file : space_file::theme_files(*space)) {
+            if (std::none_of(offered.begin(), offered.end(), [&](auto const& o) { return o.spec.id == theme_file.spec.id; }))
+                offered.push_back({theme_file.spec, id});
+            themes.push_back(theme_file.spec);
+        }
+        auto entry = entry_of(*space, file, shown, with_kept(std::move(themes), kept));
+        auto home = home::home_of(*space, entry, shown, in.computer_name, clients, in.icon_known);
+        if (trouble) {
+            log::failed("a space's apps weren't listed", *trouble);
+            entry.unopened = "Its apps on this computer can't be read, so they can't show.";
+            home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
+        }
+        out.homes.emplace(id, std::move(home));
+        out.workspace.spaces.push_back(std::move(entry));
+    }
+    if (kept) {
+        auto same = std::find_if(offered.begin(), offered.end(), [&](auto const& o) { return o.spec.id == kept->id; });
+        if (same != offered.end())
+            same->spec = *kept;
+        else
+            offered.push_back({*kept, std::nullopt});
+    }
+    out.workspace.all_spaces.choice = in.theme.choice;
+    return out;
+}
+
+Result<Spaces> Live::spaces(Drafts const& drafts) { return build_spaces(spaces_build(drafts)); }
+
+Task<Result<Spaces>> Live::spaces_on_pool(Drafts const& drafts) {
+    return spawn(m_state->pool, [in = spaces_build(drafts)] { return build_spaces(in); });
+}
+
+SpacesBuild Live::spaces_build(Drafts const& drafts) const {
+    return {m_state->host, m_state->preferences.spaces, m_state->preferences.theme, mcp_client_names(), m_state->mac.computer_name, m_state->mac.icon_known, m_state->chats, drafts};
+}
+
+std::vector<std::pair<std::string, workspace::Lives>> Live::homes() {
+    std::vector<std::pair<std::string, workspace::Lives>> out;
+    auto order = space_order();
+    if (!order)
+        return out;
+    for (auto const& id : *order)
+        if (auto space = m_state->host->space(id))
+            out.emplace_back(space_file::space_file(*space).name,
+                             space->link() ? workspace::Lives::Cloud : workspace::Lives::ThisComputer);
+    return out;
+}
+
+std::vector<std::string> Live::opened_from_cloud(std::vector<std::string> const& ids) {
+    std::vector<std::string> out;
+    for (auto const& id : ids)
+        if (auto space = m_state->host->space(id); space && space->link())
+            out.push_back(space->link()->cloud_id());
+    return out;
+}
+
+}
