@@ -89,12 +89,6 @@ APP_ALLOWED = {
 # reshaped, as (including folder, included file or folder): each is let through here alone,
 # and goes from this set once the change that takes its arrow out is merged. Add none.
 KNOWN_TWO_WAY = {
-    # The chat loop's binding to the live state and its summaries of records (live_loop.h,
-    # store.h) lean on the live state above it.
-    ("app/chat_loop/", "app/live/"),
-    # The chat model carries the chat loop's phase (chat_loop/phase.h), a plain enum that
-    # belongs with the model below the loop.
-    ("app/chat/", "app/chat_loop/phase.h"),
     # The sharing flows' window names the shell's overlay slot, a plain variant that
     # belongs below both.
     ("app/flows/", "app/shell/overlay.h"),

@@ -189,7 +189,7 @@ TEST(ChatModel, UpsertAndBrought) {
 
 TEST(ChatModel, WorkingLine) {
     auto c = named("a", 1);
-    c.phase = zorv_mac::chat_loop::Phase::Thinking;
+    c.phase = zorv_mac::model::chat::Phase::Thinking;
     c.transcript.apply(tool("1", ToolKind::Read, ToolStatus::Running, {"a/app.tsx"}));
     EXPECT_FALSE(c.at_work());
     c.transcript.apply(agent::ToolUpdate{"1", {}, {}, ToolStatus::Done, {}});
@@ -199,12 +199,12 @@ TEST(ChatModel, WorkingLine) {
     EXPECT_FALSE(c.at_work());
     auto starting = named("b", 1);
     starting.agent = agent::AgentKind::Codex;
-    starting.phase = zorv_mac::chat_loop::Phase::Starting;
+    starting.phase = zorv_mac::model::chat::Phase::Starting;
     EXPECT_EQ(starting.at_work()->text, "Starting Codex");
-    starting.phase = zorv_mac::chat_loop::Phase::Idle;
+    starting.phase = zorv_mac::model::chat::Phase::Idle;
     starting.transcript.apply(chunk("open"));
     EXPECT_FALSE(starting.at_work());
-    starting.phase = zorv_mac::chat_loop::Phase::Fixing;
+    starting.phase = zorv_mac::model::chat::Phase::Fixing;
     EXPECT_EQ(starting.at_work()->text, "Getting it ready");
 }
 

@@ -5,7 +5,6 @@
 namespace zorv_mac::model::chat {
 
 std::optional<transcript::Step> Conversation::at_work() const {
-    using chat_loop::Phase;
     std::string text;
     switch (phase) {
     case Phase::Idle: return std::nullopt;

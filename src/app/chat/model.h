@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/chat/transcript.h"
-#include "app/chat_loop/phase.h"
+#include "app/chat/phase.h"
 #include "core/agent.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct Conversation {
     zorv_core::agent::AgentKind agent = zorv_core::agent::AgentKind::ClaudeCode;
     std::uint64_t updated_ms = 0;
     bool allows_changes = false;
-    chat_loop::Phase phase = chat_loop::Phase::Idle;
+    Phase phase = Phase::Idle;
     std::string icon = "chat";  // a known icon name
     std::string color = "orange";
     transcript::Transcript transcript;

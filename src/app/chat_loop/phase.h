@@ -1,10 +1,10 @@
-// phase: what a conversation's loop is doing, carried in every snapshot of it.
+// phase: the chat loop sets the phase the chat model shows (app/chat/phase.h).
 #pragma once
 
-#include <cstdint>
+#include "app/chat/phase.h"
 
 namespace zorv_mac::chat_loop {
 
-enum class Phase : std::uint8_t { Idle = 0, Starting = 1, Thinking = 2, Checking = 3, WaitingForLayoutAnswer = 4, Fixing = 5 };
+using model::chat::Phase;
 
 }

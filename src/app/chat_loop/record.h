@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/chat/model.h"
+#include "app/chat_loop/phase.h"
 #include "app/chat/transcript.h"
 #include "core/agent.h"
 #include "core/files.h"

@@ -18,7 +18,7 @@
 namespace zorv_mac::screens::chat {
 
 namespace kit = zorv_ui::kit;
-using chat_loop::Phase;
+using zorv_mac::model::chat::Phase;
 using ui::edges;
 using ui::IconName;
 using zorv_ui::theme::with_opacity;

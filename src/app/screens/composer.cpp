@@ -107,7 +107,7 @@ gui::Div action_button(ChatView const& view, Reach const& reach, gui::Window& wi
                             hands->send_composed(std::string(composer->read().text.view()));
                     }));
     send.variant = kit::ButtonVariant::Primary;
-    send.disabled = (view.open && view.open->phase != chat_loop::Phase::Idle) || view.needs_an_agent || view.pictures.refused.has_value();
+    send.disabled = (view.open && view.open->phase != zorv_mac::model::chat::Phase::Idle) || view.needs_an_agent || view.pictures.refused.has_value();
     return std::move(send).render(window, app);
 }
 

@@ -20,7 +20,7 @@
 namespace zorv_mac::screens::transcript {
 
 namespace kit = zorv_ui::kit;
-using chat_loop::Phase;
+using zorv_mac::model::chat::Phase;
 using ui::edges;
 using ui::IconName;
 using zorv_core::agent::PermissionKind;

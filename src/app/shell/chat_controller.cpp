@@ -84,7 +84,7 @@ void Controller::snapshot(std::string const& space, Conversation conversation) {
     auto found = models.find(space);
     auto const* model = found == models.end() ? nullptr : &found->second;
     auto const* before = find(model, conversation.id);
-    bool reread = conversation.phase == chat_loop::Phase::Idle ||
+    bool reread = conversation.phase == zorv_mac::model::chat::Phase::Idle ||
                   (!conversation.apps.empty() && (!before || before->apps != conversation.apps));
     if (space == m_shell.nav.space) {
         auto const* now_shown = shown();

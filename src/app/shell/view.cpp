@@ -143,7 +143,7 @@ std::vector<layout::Listed> listed_conversations(Shell const& shell) {
     if (shell.chat) {
         if (auto found = shell.chat->models.find(shell.nav.space); found != shell.chat->models.end())
             for (auto const& c : found->second.conversations)
-                listed.push_back({c.id, c.title, c.icon, c.color, c.phase != chat_loop::Phase::Idle, c.updated_ms});
+                listed.push_back({c.id, c.title, c.icon, c.color, c.phase != zorv_mac::model::chat::Phase::Idle, c.updated_ms});
     }
     if (auto found = shell.data.chats.find(shell.nav.space); found != shell.data.chats.end())
         for (auto const& c : found->second.conversations)

@@ -15,7 +15,7 @@
 namespace zorv_mac::screens {
 namespace {
 
-using chat_loop::Phase;
+using zorv_mac::model::chat::Phase;
 using testing::Drawn;
 namespace ct = model::chat::transcript;
 namespace cu = chat::card_undo;
