@@ -50,6 +50,10 @@ begin_step() {
   times+=("$(awk -v s="$step" -v a="$step_start" -v b="$now" 'BEGIN { printf "%-24s %6.1f s", s, b - a }')")
   step=$1
   step_start=$now
+  # Said as it starts, so that a run stopped from outside (ctest's time limit) shows how far
+  # it came and what each step took.
+  echo "${times[-1]}" >&2
+  echo "step '$step' begins" >&2
 }
 fail_step() {
   cp -r "${ZORV_ROOT:-$work/root}/logs" "$shots/logs" 2>/dev/null || true
