@@ -91,6 +91,12 @@ APP_ALLOWED = {
     "program": {"top", "start"},
 }
 
+# The whole live state (live.h, and calls.h with the host's, the MCP server's and the export
+# headers of its calls) is for the live state's own files and the start-up, which opens it;
+# every other folder includes controller.h and the headers of what it looks into.
+WHOLE_LIVE = ("app/live/live.h", "app/live/calls.h")
+WHOLE_LIVE_USERS = ("live", "start")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 
@@ -116,6 +122,9 @@ def app_problem(path, target):
     unit, to = app_folder_of(path), app_folder_of(target)
     if unit not in APP_ALLOWED:
         return f"src/app/{unit} is no folder of the application layer's table; add it there first"
+    if target in WHOLE_LIVE and unit not in WHOLE_LIVE_USERS:
+        return (f"src/app's {unit} may not include {target}, the whole live state; include "
+                "app/live/controller.h and the headers of what it looks into")
     if to == unit:
         return None
     if to not in APP_ALLOWED:
@@ -299,6 +308,12 @@ PLANTED = [
     ("app/window/b.cpp", '#include "app/flows/x.h"', False),  # the slots sit below the flows
     ("app/window/c.cpp", '#include "app/draws.h"', False),  # headless
     ("app/shell/e.cpp", '#include "app/window/overlay.h"', True),
+    ("app/shell/f.cpp", '#include "app/live/live.h"', False),  # the whole live state is the start-up's
+    ("app/flows/d.cpp", '#include "app/live/calls.h"', False),
+    ("app/dataflows/c.cpp", '#include "app/live/live.h"', False),
+    ("app/flows/e.cpp", '#include "app/live/controller.h"', True),
+    ("app/start.cpp", '#include "app/live/live.h"', True),
+    ("app/live/g.cpp", '#include "app/live/calls.h"', True),
     ("app/d.cpp", '#include "app/shell/shell.h"', False),  # the layer's base includes no folder above it
     ("app/e.cpp", '#include "app/start.h"', False),
     ("app/start.cpp", '#include "app/shell/shell.h"', True),
@@ -319,7 +334,8 @@ def self_test():
                    "app/services/x.h": "", "app/live/home.h": "", "app/shell/shell.h": "", "app/shell/outside.h": "",
                    "app/screens/hands.h": "", "app/chat_loop/x.h": "", "app/chat/x.h": "", "app/start.h": "",
                    "app/nav.h": "", "app/window/overlay.h": "", "app/window/notice.h": "", "app/flows/x.h": "",
-                   "app/dataflows/x.h": ""}
+                   "app/dataflows/x.h": "", "app/live/live.h": "", "app/live/calls.h": "",
+                   "app/live/controller.h": ""}
         for helper, text in helpers.items():
             os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
             with open(os.path.join(src, helper), "w") as f:

@@ -13,8 +13,9 @@
 #include "app/dataflows/dialogs.h"
 #include "app/dataflows/importing.h"
 #include "app/dataflows/window.h"
+#include "app/live/controller.h"
 #include "app/live/import_runs.h"
-#include "app/live/live.h"
+#include "app/live/safety.h"
 
 #include "data/audit/log.h"
 #include "host/export/export.h"
