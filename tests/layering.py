@@ -6,10 +6,12 @@ the application layer (src/app).
 
 Every library exports the same include root (src/), so an include that goes up or sideways
 compiles and links as long as the linker finds the symbols; this check is what keeps the
-arrows of design.md's table of components and folders, and of its table of src/app's
-folders. It reads the `#include` lines of every C and C++ file under src/; a quoted include
-is resolved as the compiler does (beside the including file first, then from src/), and an
-angle include counts when it names a file under src/.
+arrows of design.md's table of components and folders (drawn again here as ALLOWED), and of
+the table of src/app's folders, which is drawn here alone (APP_ALLOWED, below): design.md
+says the layer's folders only in words. It lets no back arrow through, between components
+or between the layer's folders. It reads the `#include` lines of every C and C++ file under
+src/; a quoted include is resolved as the compiler does (beside the including file first,
+then from src/), and an angle include counts when it names a file under src/.
 """
 import os
 import re
@@ -49,20 +51,23 @@ DESKTOP_HEADER = re.compile(
 DESKTOP_FOLDERS = ("gui/gtk/", "app/services/")
 
 # Inside the application layer, the live state and its view models are headless: nothing
-# under app/live (nor the chat model and the chat loop) reaches the UI framework or the UI layer, directly or through another
-# header of the application layer, nor the desktop's services.
-HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/flows/")
+# under app/live (nor the chat model, the chat loop, the window's slots and the sharing
+# flows) reaches the UI framework or the UI layer, directly or through another header of
+# the application layer, nor the desktop's services.
+HEADLESS_FOLDERS = ("app/live/", "app/chat/", "app/chat_loop/", "app/window/", "app/flows/")
 DRAWING_UNITS = ("gui", "gui/gtk", "ui")
 
-# What each folder of the application layer may include of the layer besides itself
-# (design.md, the table of src/app's folders). "top" is the layer's own base, the files directly
-# in src/app (navigation, preferences, time, the log's front, ...) but the start-up; "start"
-# is the start-up (start.h, start.cpp), which wires everything into the window; "program"
-# is the program's main() on top. The headless models sit below: the chat model, the chat
-# loop, the live state and its view models, the sharing flows. The screens draw with ui and
-# gui, read the view models and ask the window's controller through screens/hands.h (what a
-# press asks of the Shell and of the window's hands, interfaces the shell implements); the
-# shell is that controller: it draws the screens and the sheets and runs the flows. Only
+# The table of src/app's folders: what each folder of the application layer may include
+# of the layer besides itself. It is drawn here and nowhere else. "top" is the layer's own
+# base, the files directly in src/app (navigation, preferences, time, the log's front, ...)
+# but the start-up; "start" is the start-up (start.h, start.cpp), which wires everything
+# into the window; "program" is the program's main() on top. The headless models sit below:
+# the chat model, the chat loop, the live state and its view models, the window's slots
+# (window/: the kinds of overlay and the notice the shell keeps and the flows set), the
+# sharing flows. The screens draw with ui and gui, read the view models and ask the
+# window's controller through screens/hands.h; the flows ask it through their own
+# interfaces (flows/window.h, dataflows/window.h). The shell is that controller: it
+# implements those interfaces, draws the screens and the sheets and runs the flows. Only
 # the start-up and the data flows reach the desktop's services.
 APP_ALLOWED = {
     "log": set(),
@@ -76,25 +81,21 @@ APP_ALLOWED = {
     "chat": {"top"},
     "chat_loop": {"top", "chat"},
     "live": {"top", "chat", "chat_loop"},
-    "flows": {"top", "chat", "chat_loop", "live"},
-    "dataflows": {"top", "chat", "chat_loop", "live", "services"},
+    "window": {"top", "chat", "chat_loop", "live"},
+    "flows": {"top", "chat", "chat_loop", "live", "window"},
+    "dataflows": {"top", "chat", "chat_loop", "live", "window", "services"},
     "screens": {"top", "chat", "live"},
-    "shell": {"top", "chat", "chat_loop", "live", "flows", "dataflows", "updates", "screens"},
+    "shell": {"top", "chat", "chat_loop", "live", "window", "flows", "dataflows", "updates", "screens"},
     "start": {"top", "log", "capture", "paper", "pictures", "secrets", "updates", "services", "chat",
-              "chat_loop", "live", "flows", "dataflows", "screens", "shell"},
+              "chat_loop", "live", "window", "flows", "dataflows", "screens", "shell"},
     "program": {"top", "start"},
 }
 
-# Back arrows the table forbids that are still in the tree while their folders are being
-# reshaped, as (including folder, included file or folder): each is let through here alone,
-# and goes from this set once the change that takes its arrow out is merged. Add none.
-KNOWN_TWO_WAY = {
-    # The sharing flows' window names the shell's overlay slot, a plain variant that
-    # belongs below both.
-    ("app/flows/", "app/shell/overlay.h"),
-    # The data flows drive the Shell itself rather than an interface of the window.
-    ("app/dataflows/", "app/shell/"),
-}
+# The whole live state (live.h, and calls.h with the host's, the MCP server's and the export
+# headers of its calls) is for the live state's own files and the start-up, which opens it;
+# every other folder includes controller.h and the headers of what it looks into.
+WHOLE_LIVE = ("app/live/live.h", "app/live/calls.h")
+WHOLE_LIVE_USERS = ("live", "start")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
@@ -116,18 +117,19 @@ def app_folder_of(path):
     return "start" if rest.rsplit(".", 1)[0] == "start" else "top"
 
 
-def app_problem(path, target, known):
+def app_problem(path, target):
     """What is wrong with a file of the application layer including target, another of it."""
     unit, to = app_folder_of(path), app_folder_of(target)
     if unit not in APP_ALLOWED:
         return f"src/app/{unit} is no folder of the application layer's table; add it there first"
+    if target in WHOLE_LIVE and unit not in WHOLE_LIVE_USERS:
+        return (f"src/app's {unit} may not include {target}, the whole live state; include "
+                "app/live/controller.h and the headers of what it looks into")
     if to == unit:
         return None
     if to not in APP_ALLOWED:
         return f"{target} is in src/app/{to}, which is no folder of the application layer's table"
     if to in APP_ALLOWED[unit]:
-        return None
-    if any(path.startswith(a) and target.startswith(b) for a, b in known):
         return None
     uses = ", ".join(sorted(APP_ALLOWED[unit])) or "no other folder"
     return f"src/app's {unit} may not include {target} (src/app's {to}); it uses {uses}"
@@ -192,7 +194,7 @@ def headless_problem(src, path, target):
     return None
 
 
-def problem(src, path, quote, name, known=frozenset()):
+def problem(src, path, quote, name):
     """What is wrong with one include line of the file at path (relative to src/), or None."""
     unit = unit_of(path)
     if unit not in ALLOWED:
@@ -212,7 +214,7 @@ def problem(src, path, quote, name, known=frozenset()):
         if message:
             return message
     if path.startswith("app/") and target.startswith("app/"):
-        message = app_problem(path, target, known)
+        message = app_problem(path, target)
         if message:
             return message
     to = unit_of(target)
@@ -231,9 +233,8 @@ def problem(src, path, quote, name, known=frozenset()):
     return f"{unit} may not include {target} (src/{to}); it uses {uses}"
 
 
-def check(src, known=frozenset()):
-    """Every forbidden include under src as (path, line number, message); the (folder, file or
-    folder) pairs in `known` are let through."""
+def check(src):
+    """Every forbidden include under src as (path, line number, message)."""
     found = []
     for folder, dirs, files in os.walk(src):
         dirs.sort()
@@ -247,7 +248,7 @@ def check(src, known=frozenset()):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
-                    message = problem(src, path, match.group(1), match.group(2).strip(), known)
+                    message = problem(src, path, match.group(1), match.group(2).strip())
                     if message:
                         found.append((path, number, message))
     return found
@@ -298,8 +299,21 @@ PLANTED = [
     ("app/live/f.cpp", '#include "app/chat_loop/x.h"', True),
     ("app/chat_loop/a.cpp", '#include "app/live/home.h"', False),  # the loop is below the live state
     ("app/chat_loop/b.cpp", '#include "app/chat/x.h"', True),
-    ("app/flows/a.cpp", '#include "app/shell/overlay.h"', True),  # let through by the planted known pair
-    ("app/flows/b.cpp", '#include "app/shell/shell.h"', False),  # the known pair names one file
+    ("app/flows/a.cpp", '#include "app/window/overlay.h"', True),
+    ("app/flows/b.cpp", '#include "app/shell/outside.h"', False),  # no back arrow is let through
+    ("app/flows/c.cpp", '#include "app/dataflows/x.h"', False),  # the two kinds of flows are apart
+    ("app/dataflows/a.cpp", '#include "app/window/notice.h"', True),
+    ("app/dataflows/b.cpp", '#include "app/shell/shell.h"', False),
+    ("app/window/a.cpp", '#include "app/live/home.h"', True),
+    ("app/window/b.cpp", '#include "app/flows/x.h"', False),  # the slots sit below the flows
+    ("app/window/c.cpp", '#include "app/draws.h"', False),  # headless
+    ("app/shell/e.cpp", '#include "app/window/overlay.h"', True),
+    ("app/shell/f.cpp", '#include "app/live/live.h"', False),  # the whole live state is the start-up's
+    ("app/flows/d.cpp", '#include "app/live/calls.h"', False),
+    ("app/dataflows/c.cpp", '#include "app/live/live.h"', False),
+    ("app/flows/e.cpp", '#include "app/live/controller.h"', True),
+    ("app/start.cpp", '#include "app/live/live.h"', True),
+    ("app/live/g.cpp", '#include "app/live/calls.h"', True),
     ("app/d.cpp", '#include "app/shell/shell.h"', False),  # the layer's base includes no folder above it
     ("app/e.cpp", '#include "app/start.h"', False),
     ("app/start.cpp", '#include "app/shell/shell.h"', True),
@@ -309,7 +323,6 @@ PLANTED = [
     ("app/services/b.cpp", '#include "app/shell/shell.h"', False),
     ("app/newfolder/a.cpp", '#include "app/nav.h"', False),  # a folder the table does not know
 ]
-PLANTED_KNOWN = {("app/flows/", "app/shell/overlay.h")}
 
 
 def self_test():
@@ -318,9 +331,11 @@ def self_test():
     with tempfile.TemporaryDirectory() as src:
         helpers = {"ui/x.h": "", "data/values.h": "", "data/sub/b.h": "", "app/headless.h": '#include "data/values.h"\n',
                    "app/draws.h": '#include "app/middle.h"\n', "app/middle.h": '#include "ui/x.h"\n',
-                   "app/services/x.h": "", "app/live/home.h": "", "app/shell/shell.h": "", "app/shell/overlay.h": "",
+                   "app/services/x.h": "", "app/live/home.h": "", "app/shell/shell.h": "", "app/shell/outside.h": "",
                    "app/screens/hands.h": "", "app/chat_loop/x.h": "", "app/chat/x.h": "", "app/start.h": "",
-                   "app/nav.h": ""}
+                   "app/nav.h": "", "app/window/overlay.h": "", "app/window/notice.h": "", "app/flows/x.h": "",
+                   "app/dataflows/x.h": "", "app/live/live.h": "", "app/live/calls.h": "",
+                   "app/live/controller.h": ""}
         for helper, text in helpers.items():
             os.makedirs(os.path.dirname(os.path.join(src, helper)), exist_ok=True)
             with open(os.path.join(src, helper), "w") as f:
@@ -332,7 +347,7 @@ def self_test():
             os.makedirs(os.path.dirname(case), exist_ok=True)
             with open(case, "w") as f:
                 f.write("// planted\n" + line + "\n")
-            reported = any(found == path for found, _, _ in check(src, PLANTED_KNOWN))
+            reported = any(found == path for found, _, _ in check(src))
             os.remove(case)
             if reported == allowed:
                 wrong.append(f"{path}: {line}: " + ("reported" if allowed else "not reported"))
@@ -349,7 +364,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     src = argv[1]
-    found = check(src, KNOWN_TWO_WAY)
+    found = check(src)
     for path, number, message in found:
         print(f"src/{path}:{number}: {message}")
     if found:

@@ -2,7 +2,6 @@
 
 #include "app/live/text.h"
 #include "app/log.h"
-#include "app/shell/shell.h"
 
 #include "core/utf8.h"
 #include "data/exports/size_in_words.h"
@@ -124,15 +123,15 @@ std::string exported_notice(Exported const& exported, std::filesystem::path cons
 
 // ---- the flows -----------------------------------------------------------------------------
 
-DataFlows::DataFlows(shell::Shell& shell, DataOps& ops, Dialogs& dialogs, live::Pool ui)
-    : m_shell(shell), m_ops(ops), m_dialogs(dialogs), m_ui(std::move(ui)), m_alive(std::make_shared<DataFlows*>(this)) {}
+DataFlows::DataFlows(Window& window, DataOps& ops, Dialogs& dialogs, live::Pool ui)
+    : m_window(window), m_ops(ops), m_dialogs(dialogs), m_ui(std::move(ui)), m_alive(std::make_shared<DataFlows*>(this)) {}
 
 DataFlows::~DataFlows() = default;
 
 template<class T, class Back>
 void DataFlows::after(Task<T> task, Back back, bool store_work) {
     std::weak_ptr<DataFlows*> weak = m_alive;
-    auto work = store_work ? m_shell.track_store_work() : nullptr;
+    auto work = store_work ? m_window.track_store_work() : nullptr;
     std::move(task).then(m_ui, [weak, back = std::move(back), work = std::move(work)](T result) mutable {
         auto alive = weak.lock();
         if (!alive)
@@ -142,14 +141,14 @@ void DataFlows::after(Task<T> task, Back back, bool store_work) {
     });
 }
 
-void DataFlows::redraw() { m_shell.tell(shell::ask::Redraw{}); }
+void DataFlows::redraw() { m_window.redraw(); }
 
 bool DataFlows::import_current(std::uint64_t generation, std::string const& space) const {
-    return m_shell.import_generation == generation && shows<ov::Import>(m_shell.overlay, space);
+    return m_window.import_generation_now() == generation && shows<ov::Import>(m_window.overlay_slot(), space);
 }
 
 std::string DataFlows::space_name(std::string const& space, std::string const& missing) const {
-    auto const* found = m_shell.data.workspace.find(space);
+    auto const* found = m_window.shown_data().workspace.find(space);
     return found ? found->name : missing;
 }
 
@@ -157,9 +156,9 @@ std::string DataFlows::space_name(std::string const& space, std::string const& m
 
 void DataFlows::show_import(std::string const& space) {
     importing = importing::Loading{};
-    m_shell.show(ov::Import{space});
+    m_window.show(ov::Import{space});
     // Taken once the sheet shows: showing it may raise the generation itself.
-    auto generation = ++m_shell.import_generation;
+    auto generation = m_window.raise_import_generation();
     importing = importing::Loading{};
     after(m_ops.import_schema(space), [this, generation, space](cloud::Answer<ImportSchema> answer) {
         if (!import_current(generation, space))
@@ -175,7 +174,7 @@ void DataFlows::show_import(std::string const& space) {
 }
 
 void DataFlows::pick_import_file(std::string const& space) {
-    if (!shows<ov::Import>(m_shell.overlay, space))
+    if (!shows<ov::Import>(m_window.overlay_slot(), space))
         return;
     ImportSchema schema;
     if (auto* choosing = std::get_if<importing::Choosing>(&importing)) {
@@ -195,9 +194,9 @@ void DataFlows::pick_import_file(std::string const& space) {
     } else {
         return;
     }
-    auto generation = m_shell.import_generation;
+    auto generation = m_window.import_generation_now();
     std::optional<std::string> prefer;
-    if (auto const* app = std::get_if<nav::App>(&m_shell.nav.screen); app && m_shell.nav.space == space)
+    if (auto const* app = std::get_if<nav::App>(&m_window.shown_nav().screen); app && m_window.shown_nav().space == space)
         prefer = app->id;
     redraw();
     std::weak_ptr<DataFlows*> weak = m_alive;
@@ -222,9 +221,9 @@ void DataFlows::pick_import_file(std::string const& space) {
 
 void DataFlows::read_file(std::string const& space, ImportSchema schema, std::optional<std::string> prefer,
                           std::filesystem::path path) {
-    auto generation = ++m_shell.import_generation;
-    auto locale = locale_of(m_shell.running.locale);
-    auto const* listed = m_shell.data.workspace.find(space);
+    auto generation = m_window.raise_import_generation();
+    auto locale = locale_of(m_window.running_locale());
+    auto const* listed = m_window.shown_data().workspace.find(space);
     bool cloud = listed && listed->in_cloud;
     after(m_ops.read_import_file(space, std::move(path)),
           [this, generation, space, schema = std::move(schema), prefer = std::move(prefer), locale,
@@ -329,11 +328,11 @@ void DataFlows::recompute_single_import() {
     auto* single = std::get_if<SingleImport>(&importing);
     if (!single)
         return;
-    auto inputs = preview_inputs(*single, locale_of(m_shell.running.locale));
+    auto inputs = preview_inputs(*single, locale_of(m_window.running_locale()));
     if (!inputs)
         return;
     single->previewing = true;
-    auto generation = ++m_shell.import_generation;
+    auto generation = m_window.raise_import_generation();
     auto space = single->space;
     after(m_ops.recompute(std::move(*inputs)), [this, generation, space](TablePreview preview) {
         if (!import_current(generation, space))
@@ -375,7 +374,7 @@ void DataFlows::show_all_problems() {
 // ---- running an import ---------------------------------------------------------------------
 
 void DataFlows::confirm_import(std::string const& space) {
-    if (!shows<ov::Import>(m_shell.overlay, space))
+    if (!shows<ov::Import>(m_window.overlay_slot(), space))
         return;
     auto shown = previewed(importing);
     if (runs.running) {
@@ -427,7 +426,7 @@ void DataFlows::confirm_import(std::string const& space) {
     pending.request_id = request;
     pending.space = space;
     pending.space_name = name;
-    pending.run = ++m_shell.import_generation;
+    pending.run = m_window.raise_import_generation();
     runs.start(pending);
     run_pending_import(std::move(pending));
 }
@@ -446,7 +445,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
               };
               if (auto const* done = std::get_if<imports::end::Imported>(&*end)) {
                   if (current(done->space)) {
-                      m_shell.hide_overlay();
+                      m_window.hide_overlay();
                       importing = importing::Loading{};  // the file's rows are let go with the sheet
                   }
                   auto place = same_words(done->what, done->space_name) ? done->space_name
@@ -455,7 +454,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                       fill("Imported {} into {}.", {rows_and_files(done->imported.rows, done->imported.files), place}), {}, {}};
                   if (done->imported.commit)
                       notice.undo = shell::UndoOffer{done->space, *done->imported.commit, false};
-                  m_shell.notice = std::move(notice);
+                  m_window.notice_slot() = std::move(notice);
                   m_ops.refresh_spaces();
               } else if (auto const* again = std::get_if<imports::end::CanRetry>(&*end)) {
                   if (again->detail)
@@ -464,7 +463,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                       if (auto shown = previewed(importing); shown.status)
                           *shown.status = status::Message{again->words};
                   } else {
-                      m_shell.notice = shell::ShellNotice{
+                      m_window.notice_slot() = shell::ShellNotice{
                           fill("Couldn't confirm the import into {}. {}", {again->space_name, again->words}), {},
                           shell::RetryOffer{again->request_id, false}};
                   }
@@ -478,7 +477,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                           *shown.status = status::Message{failed.words};
                       }
                   } else {
-                      m_shell.notice = shell::ShellNotice{fill("Import into {} failed. {}", {failed.space_name, failed.words}), {}, {}};
+                      m_window.notice_slot() = shell::ShellNotice{fill("Import into {} failed. {}", {failed.space_name, failed.words}), {}, {}};
                   }
               }
               redraw();
@@ -487,9 +486,9 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
 }
 
 void DataFlows::retry_import(std::string const& request) {
-    auto run = ++m_shell.import_generation;
+    auto run = m_window.raise_import_generation();
     auto again = runs.begin_retry(request, run);
-    auto& notice = m_shell.notice;
+    auto& notice = m_window.notice_slot();
     bool ours = notice && notice->retry && notice->retry->request == request;
     if (!again) {
         // Nothing retries under that id (another import runs, or a newer one took the place
@@ -505,7 +504,7 @@ void DataFlows::retry_import(std::string const& request) {
 }
 
 void DataFlows::undo_import(std::string const& space, std::uint64_t change) {
-    auto& notice = m_shell.notice;
+    auto& notice = m_window.notice_slot();
     if (!notice || !notice->undo || notice->undo->space != space || notice->undo->change != change || notice->undo->busy)
         return;
     notice->undo->busy = true;
@@ -515,7 +514,7 @@ void DataFlows::undo_import(std::string const& space, std::uint64_t change) {
 void DataFlows::undo_started(std::string const& space, std::uint64_t change) {
     after(m_ops.undo_space_change(space, change),
           [this, space, change](zorv_core::Result<void, zorv_host::turns::UndoFailure> result) {
-              auto& notice = m_shell.notice;
+              auto& notice = m_window.notice_slot();
               bool ours = notice && notice->undo && notice->undo->space == space && notice->undo->change == change;
               if (result) {
                   if (ours)
@@ -539,12 +538,12 @@ void DataFlows::undo_started(std::string const& space, std::uint64_t change) {
 
 void DataFlows::show_export(std::string const& space) {
     exporting = Exporting{};
-    m_shell.show(ov::Export{space});
+    m_window.show(ov::Export{space});
     measure_export(space);
 }
 
 void DataFlows::measure_export(std::string const& space) {
-    auto const* listed = m_shell.data.workspace.find(space);
+    auto const* listed = m_window.shown_data().workspace.find(space);
     if (!listed)
         return;
     auto chosen = chosen_apps(*listed, exporting);
@@ -557,7 +556,7 @@ void DataFlows::measure_export(std::string const& space) {
             return;
         }
         // A measure for a sheet no longer shown tells nothing about the one shown now.
-        if (!shows<ov::Export>(m_shell.overlay, space))
+        if (!shows<ov::Export>(m_window.overlay_slot(), space))
             return;
         auto const held = *answer;
         exporting.measured = std::make_pair(chosen, held);
@@ -580,7 +579,7 @@ void DataFlows::leave_files_out(bool out) {
 }
 
 void DataFlows::export_space(std::string const& space) {
-    auto const* listed = m_shell.data.workspace.find(space);
+    auto const* listed = m_window.shown_data().workspace.find(space);
     if (export_running || std::holds_alternative<export_status::Exporting>(exporting.status) || !listed)
         return;
     auto chosen = chosen_apps(*listed, exporting);
@@ -606,14 +605,14 @@ void DataFlows::export_space(std::string const& space) {
         self.after(self.m_ops.export_space(space, chosen, with_files, paths->front()),
                    [&self, space](cloud::Answer<std::pair<Exported, std::filesystem::path>> answer) {
                        self.export_running = false;
-                       bool shown = shows<ov::Export>(self.m_shell.overlay, space);
+                       bool shown = shows<ov::Export>(self.m_window.overlay_slot(), space);
                        if (answer) {
                            self.exporting.status = export_status::Idle{};
                            // Only this space's export sheet closes: another sheet (an approval
                            // waiting, an import) stays as it is.
                            if (shown)
-                               self.m_shell.hide_overlay();
-                           self.m_shell.notice = shell::ShellNotice{exported_notice(answer->first, answer->second), {}, {}, true};
+                               self.m_window.hide_overlay();
+                           self.m_window.notice_slot() = shell::ShellNotice{exported_notice(answer->first, answer->second), {}, {}, true};
                        } else {
                            if (answer.error().kind == Kind::Failed)
                                self.m_ops.log_failed("the space's data wasn't exported", answer.error().text);
@@ -627,14 +626,14 @@ void DataFlows::export_space(std::string const& space) {
 // ---- the activity log ----------------------------------------------------------------------
 
 void DataFlows::show_activity_log(std::string const& space) {
-    m_shell.show(ov::ActivityLog{space});
+    m_window.show(ov::ActivityLog{space});
     log_save.reset();
     logged = logged::Reading{};
     auto read = ++m_log_reads;
     after(m_ops.activity_log(space), [this, space, read](cloud::Answer<std::vector<AuditEntry>> answer) {
         // Only the newest read applies, and only while its space's log is shown: an older
         // read would show (and save) one space's entries under another's name.
-        if (read != m_log_reads || !shows<ov::ActivityLog>(m_shell.overlay, space))
+        if (read != m_log_reads || !shows<ov::ActivityLog>(m_window.overlay_slot(), space))
             return;
         if (answer) {
             logged = logged::Read{std::move(*answer)};
@@ -648,7 +647,7 @@ void DataFlows::show_activity_log(std::string const& space) {
 
 void DataFlows::save_activity_log(std::string const& space) {
     auto const* read = std::get_if<logged::Read>(&logged);
-    if (!read || !shows<ov::ActivityLog>(m_shell.overlay, space) ||
+    if (!read || !shows<ov::ActivityLog>(m_window.overlay_slot(), space) ||
         (log_save && std::holds_alternative<log_save::Saving>(*log_save)))
         return;
     auto entries = read->entries;
@@ -671,7 +670,7 @@ void DataFlows::save_activity_log(std::string const& space) {
                             self.after(self.m_ops.save_activity_log(path, std::move(entries)),
                                        [&self, name, path](zorv_core::Result<void> saved) {
                                            if (saved) {
-                                               self.m_shell.notice = shell::ShellNotice{
+                                               self.m_window.notice_slot() = shell::ShellNotice{
                                                    fill("Saved the activity log of {} as {}.", {name, shown_path(path)}), {}, {}, true};
                                                self.log_save.reset();
                                            } else {

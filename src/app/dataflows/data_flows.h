@@ -5,15 +5,17 @@
 // Every flow has one shape: a check and a state change on the UI thread, one task of the
 // live state (DataOps) or one dialog, and a write-back posted to the UI executor that first
 // makes sure the flows still live (a weak handle), then asks whether the sheet that started
-// the work is still the one shown. The import sheet's results are told apart by the shell's
+// the work is still the one shown. The import sheet's results are told apart by the window's
 // import generation; the activity log's reads by their space and a count of reads. Every
 // state is touched on the UI thread only.
 #pragma once
 
 #include "app/dataflows/dialogs.h"
 #include "app/dataflows/importing.h"
+#include "app/dataflows/window.h"
+#include "app/live/controller.h"
 #include "app/live/import_runs.h"
-#include "app/live/live.h"
+#include "app/live/safety.h"
 
 #include "data/audit/log.h"
 #include "host/export/export.h"
@@ -30,10 +32,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace zorv_mac::shell {
-class Shell;
-}
 
 namespace zorv_mac::dataflows {
 
@@ -159,7 +157,7 @@ std::string shown_path(std::filesystem::path const& path);
 class DataFlows {
 public:
     // `ui` runs the write-backs (the window's loop).
-    DataFlows(shell::Shell& shell, DataOps& ops, Dialogs& dialogs, live::Pool ui);
+    DataFlows(Window& window, DataOps& ops, Dialogs& dialogs, live::Pool ui);
     ~DataFlows();
     DataFlows(DataFlows const&) = delete;
     DataFlows& operator=(DataFlows const&) = delete;
@@ -215,7 +213,7 @@ private:
                    std::filesystem::path path);
     void redraw();
 
-    shell::Shell& m_shell;
+    Window& m_window;
     DataOps& m_ops;
     Dialogs& m_dialogs;
     live::Pool m_ui;

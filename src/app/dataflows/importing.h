@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/live/import_runs.h"
-#include "app/live/live.h"
+#include "app/live/safety.h"
 
 #include "core/format/locale.h"
 #include "data/import/export_preview.h"

@@ -1,6 +1,7 @@
 #include "app/flows/ops.h"
 
-#include "app/live/live.h"
+#include "agent/channel.h"
+#include "host/mcp/server.h"
 
 namespace zorv_mac::flows {
 

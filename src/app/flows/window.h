@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/live/controller.h"
-#include "app/shell/overlay.h"
+#include "app/window/overlay.h"
 
 #include <memory>
 #include <optional>

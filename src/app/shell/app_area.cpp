@@ -1,6 +1,6 @@
 #include "app/shell/app_area.h"
 
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/live/text.h"
 #include "app/log.h"
 #include "app/shell/window_hands.h"

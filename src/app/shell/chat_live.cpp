@@ -1,7 +1,7 @@
 #include "app/shell/chat_live.h"
 
 #include "app/chat_loop/loop.h"
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/log.h"
 #include "app/shell/shell.h"
 
@@ -10,6 +10,7 @@
 #include "core/private_folder.h"
 #include "core/app.h"
 #include "host/data_host/space_files.h"
+#include "host/host.h"
 #include "host/typing/pages.h"
 #include "ui/keys/pasted.h"
 

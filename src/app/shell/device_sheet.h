@@ -3,7 +3,7 @@
 // screens' hands, and do nothing once the window is gone.
 #pragma once
 
-#include "app/shell/overlay.h"
+#include "app/window/overlay.h"
 
 #include "app/screens/hands.h"
 #include "core/app.h"

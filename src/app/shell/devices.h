@@ -11,7 +11,7 @@
 #include "app/capture.h"
 #include "app/notices.h"
 #include "app/permissions.h"
-#include "app/shell/overlay.h"
+#include "app/window/overlay.h"
 
 #include "ui/media/media.h"
 

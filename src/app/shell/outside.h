@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/shell/chrome_asks.h"
-#include "app/shell/overlay.h"
+#include "app/window/overlay.h"
 
 #include "core/pages/link.h"
 

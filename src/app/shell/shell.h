@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/badges.h"
+#include "app/dataflows/window.h"
 #include "app/live/controller.h"
 #include "app/permissions.h"
 #include "app/menus.h"
@@ -13,10 +14,10 @@
 #include "app/updating.h"
 #include "app/screens/hands.h"
 #include "app/shell/drag.h"
-#include "app/shell/notice.h"
 #include "app/shell/outside.h"
-#include "app/shell/overlay.h"
 #include "app/shell/store_work.h"
+#include "app/window/notice.h"
+#include "app/window/overlay.h"
 #include "app/window_actions.h"
 
 #include "core/pages/link.h"
@@ -162,8 +163,9 @@ enum class Content : std::uint8_t { SignIn, Welcome, Sidebar, Dock, Focus };
 using menus::MenuState;
 using SidebarItem = menus::Sidebar;
 
-// The screens ask their part of it through `screens::ToShell`.
-class Shell : public screens::ToShell {
+// The screens ask their part of it through `screens::ToShell`, the data flows theirs through
+// `dataflows::Window`.
+class Shell : public screens::ToShell, public dataflows::Window {
 public:
     Shell(Start start, Outside& outside);
     ~Shell();
@@ -247,7 +249,7 @@ public:
     std::optional<Overlay> overlay_shown() const;
 
     // The overlay slot.
-    void show(Overlay shown);
+    void show(Overlay shown) override;
     // Asks whether to remove the space from this computer.
     void ask_to_remove_space(std::string const& space) override;
     void hide_overlay() override;
@@ -302,10 +304,20 @@ public:
 
     // Registers one piece of background store work: the work (or the task that writes its
     // result back) holds the token until it ends.
-    StoreWork::Token track_store_work() { return store_work.track(); }
+    StoreWork::Token track_store_work() override { return store_work.track(); }
     StoreWork store_work;
 
     void tell(Ask asked) { m_outside.ask(std::move(asked)); }
+
+    // The rest of what the data flows read and change of the window.
+    std::optional<Overlay> const& overlay_slot() const override { return overlay; }
+    std::optional<ShellNotice>& notice_slot() override { return notice; }
+    std::uint64_t import_generation_now() const override { return import_generation; }
+    std::uint64_t raise_import_generation() override { return ++import_generation; }
+    live::ShellData const& shown_data() const override { return data; }
+    nav::Nav const& shown_nav() const override { return nav; }
+    zorv_runtime::Locale running_locale() const override { return running.locale; }
+    void redraw() override { tell(ask::Redraw{}); }
 
 private:
     void after_navigation(nav::Nav const& before);

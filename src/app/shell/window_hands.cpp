@@ -1,7 +1,7 @@
 #include "app/shell/window_hands.h"
 
 #include "app/flows/flows.h"
-#include "app/live/live.h"
+#include "app/live/controller.h"
 #include "app/log.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
@@ -9,6 +9,7 @@
 #include "app/shell/shell.h"
 
 #include "core/overloaded.h"
+#include "host/host.h"
 #include "host/turns/answer.h"
 
 #include <algorithm>

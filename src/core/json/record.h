@@ -5,10 +5,13 @@
 // its member's name or the key its form gives; readers also take an array of the field
 // values in that order. Reading keeps the strict rules of read.h: a key given twice, a
 // missing required field and a value of the wrong type are refused with their position;
-// unknown keys are ignored. A field of type std::optional is not required: absent or null
-// reads as nothing, and an absent value is written as null or left out, as the record's
-// form says. A field the form names `when_set` is written only when it differs from a new
-// record's and a `defaulted` one always; both read absent or null as a new record's value.
+// unknown keys are ignored, as read.h's Fields ignores them (a form that sets
+// `repeats_refused` refuses an unknown key given twice too; a reader that refuses unknown
+// keys, as the plan cache's row rules do, reads its object with Fields::deny_unknown). A
+// field of type std::optional is not required: absent or null reads as nothing, and an
+// absent value is written as null or left out, as the record's form says. A field the form
+// names `when_set` is written only when it differs from a new record's and a `defaulted`
+// one always; both read absent or null as a new record's value.
 //
 // A field's value is read and written by its type: strings, bool, integers, doubles, Value,
 // vectors, optionals and maps by text of those, listed records, and any other type T for which

@@ -1,5 +1,6 @@
 // notice: the one notice the window shows about the outcome of background work, with at
-// most an offer to undo the change just made and one to retry an import that failed.
+// most an offer to undo the change just made and one to retry an import that failed. Below
+// the shell, as the overlay is, for the data flows that set it; in the shell's namespace.
 #pragma once
 
 #include <cstdint>

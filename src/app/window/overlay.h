@@ -1,5 +1,7 @@
 // overlay: the one menu or sheet the main window shows above everything else. A plain
 // tagged value, copied and compared by value; the window keeps it in one optional slot.
+// It sits below the shell, which keeps the slot, so that the flows that open and close
+// sheets name it without the shell; its types keep the shell's namespace.
 #pragma once
 
 #include "app/feed.h"
