@@ -39,7 +39,9 @@ gui::Div grows(std::string text) {
 }
 
 gui::Div space_tile(live::workspace::Space const& space, bool selected, Drag const* drag, Theme const& theme, Shell& shell) {
+    // A screen reader names the tile by its space, not by the letter drawn on it.
     auto tile = gui::div().id("space-" + space.id).relative().w(36).h(36).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+                    .accessible({gui::Role::Button, space.name, {}, {}, false, selected})
                     .on_click(on_left([&shell, id = space.id](gui::ClickEvent const&) { shell.open_space_by_id(id); }))
                     .on_mouse_down(gui::MouseButton::Right, space_actions(space.id, shell));
     if (selected)

@@ -151,7 +151,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
         if (resolved.accent)
             if (auto const* pair = std::get_if<Accent::Custom>(&resolved.accent->form))
                 hue = hue_of(pair->light);
-        slider::Slider s{"accent-hue", hue, 1, 0, 360};
+        slider::Slider s{"accent-hue", hue, 1, 0, 360, "Custom"};
         auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
             if (auto held = calls.lock())
                 held->pick_custom_accent(hue_color(v));
@@ -163,7 +163,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     }
 
     // Corners and text size.
-    slider::Slider corners{"corners", resolved.corners, 1, 0, 20};
+    slider::Slider corners{"corners", resolved.corners, 1, 0, 20, "Corners"};
     panel = std::move(panel).child(row(
         theme, "Corners", false,
         scale_line(theme, text("Sharp", theme.muted, 11.5f),
@@ -185,7 +185,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
                                 }};
     panel = std::move(panel).child(row(theme, "Density", false, gui::div().child(std::move(density).render(window, app))));
 
-    slider::Slider size{"text-size", resolved.text_size, 1, 11, 17};
+    slider::Slider size{"text-size", resolved.text_size, 1, 11, 17, "Text size"};
     panel = std::move(panel).child(row(
         theme, "Text size", false,
         scale_line(theme, text("A", theme.muted, 11.5f),
