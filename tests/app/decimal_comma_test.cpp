@@ -32,7 +32,7 @@ TEST(DecimalComma, SettingsFileAndPageStyleKeepTheirPoint) {
         EXPECT_EQ(bytes.find("4,5"), std::string::npos) << bytes;
         EXPECT_EQ(preferences::Preferences::load(root.path), kept);
 
-        EXPECT_EQ(paper::page_style(paper::page_setup(595.5, 842)).substr(0, 33), "@page { size: 595.50pt 842.00pt;");
+        EXPECT_EQ(paper::page_style(paper::page_setup(595.5, 842)).substr(0, 32), "@page { size: 595.50pt 842.00pt;");
     }
 }
 
