@@ -5,7 +5,7 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py sign-in           the sign-in screen: its name field (text, editable,
                                      focused) and its buttons (push buttons with a click)
   accessibility.py field-text TEXT   the focused field holds TEXT with the caret at its end
-  accessibility.py click NAME        runs the click action of the push button NAME
+  accessibility.py click NAME        runs the click action of the push button (or other object) NAME
   accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
                                      (fields, buttons, table rows, menu items)
@@ -158,7 +158,12 @@ def field_text(expected):
 
 
 def click(name):
-    o = button(name)
+    # A push button of that name, or any other object of it with a click (a radio button).
+    def find():
+        found = [o for o in objects() if o.name == name and click_action(o) is not None]
+        found.sort(key=lambda o: o.getRole() != pyatspi.ROLE_PUSH_BUTTON)
+        return found[0] if found else None
+    o = wait_for("an object %r with a click action" % name, find)
     if not o.queryAction().doAction(click_action(o)):
         fail("the click of %r was refused" % name)
 
@@ -168,6 +173,11 @@ def sidebar():
         o = button(name)
         if not has(o, pyatspi.STATE_SHOWING, pyatspi.STATE_ENABLED):
             fail("the sidebar item %r is %s" % (name, describe(o)))
+    # Every button of the shell says what it is, an icon's too.
+    unnamed = [describe(o) for o in objects() if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and not o.name and
+               has(o, pyatspi.STATE_SHOWING)]
+    if unnamed:
+        fail("push buttons without a name: %s" % "; ".join(unnamed))
     print("sidebar: Home, Settings")
 
 
@@ -274,6 +284,8 @@ def controls():
     chosen = [r.name for r in inside if has(r, pyatspi.STATE_CHECKED, pyatspi.STATE_SELECTED)]
     if chosen != ["Week"]:
         fail("the chosen radio is %s, not Week: %s" % (chosen, [describe(r) for r in inside]))
+    if group.name:
+        fail("the radio group without a label is named %r" % group.name)
     print("radio group: %s; %s" % (describe(group), "; ".join(describe(r) for r in inside)))
     act(next(r for r in inside if r.name == "Month"))
     wait_for("Month chosen by its click, Week no longer", lambda: radios() and [

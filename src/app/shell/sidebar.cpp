@@ -217,7 +217,8 @@ gui::Div spaces(live::workspace::Workspace const& workspace, nav::Nav const& nav
                .child(gui::div().id("rail-divider").w(20).h(1).flex_shrink_none().margin({px(2), px(0), px(2), px(0)})
                           .bg(theme.line2))
                .child(kit::button::tooltip(
-                   gui::div().id("new-space").w(36).h(36).flex_shrink_none().rounded(11).border(1.5f, theme.line2)
+                   gui::div().id("new-space").accessible({gui::Role::Button, "New space"}).w(36).h(36).flex_shrink_none()
+                       .rounded(11).border(1.5f, theme.line2)
                        .border_dashed().flex().items_center().justify(gui::Justify::Center).cursor(gui::CursorStyle::Pointer)
                        .hover(overlays::hover_fill(theme.sel))
                        .on_click(on_left([&shell](gui::ClickEvent const&) { shell.show(overlay::NewSpace{}); }))

@@ -241,10 +241,20 @@ GVariant* object_states(AccessibleObject const& o) {
     return g_variant_builder_end(&b);
 }
 
+// Its label, or for what its texts name (a button, a radio, a row) the texts drawn inside
+// it. A group or a list is named by its label only: its texts are its children's names.
 std::string object_name(AccessibleObject const& o) {
-    if (!o.info.label.empty() || o.info.role == Role::TextField)
+    switch (o.info.role) {
+    case Role::TextField:
+    case Role::RadioGroup:
+    case Role::TabList:
+    case Role::ListBox:
+    case Role::Menu:
+    case Role::Table:
         return o.info.label;
-    return o.text;
+    default:
+        return o.info.label.empty() ? o.text : o.info.label;
+    }
 }
 
 // What the object's Text interface reads: a field's text, or the value a combo box or a
