@@ -20,10 +20,10 @@ fail_logs=("$work/log")
 unlock_keyring
 export GTK_A11Y=none
 
-# The window of the program just started fits the screen and, unless "size" is given,
-# shows "File" in its menu bar, and that menu opens with its first item on screen.
+# The window of the program just started fits the screen, shows "File" in its menu bar,
+# and that menu opens with its first item on screen.
 fits() {
-  local what=$1 only=${2:-}
+  local what=$1
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin' | head -1) || true
   [ -n "$window" ] || fail "$what: the window never showed"
   shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
@@ -34,10 +34,6 @@ fits() {
     [ "$SECONDS" -lt "$deadline" ] || fail "$what: the window is ${WIDTH}x${HEIGHT} on a 1280x720 screen"
     sleep 0.2
   done
-  if [ "$only" = size ]; then
-    echo "small screen, $what: window ${WIDTH}x${HEIGHT}"
-    return
-  fi
 
   # The menu bar shows its labels along the window's top.
   local file_at=
@@ -67,11 +63,10 @@ pid=$!
 fits "kit view"
 quit_on_ctrl_q
 
-# The real program on its first screen, sign-in, fits too. Its menu bar is not read: on
-# this screen GTK draws it without labels (it warns of a snapshot of the GtkPopoverMenuBar
-# without an allocation), a fault still open.
+# The real program on its first screen, sign-in, whose menus are refilled after the
+# window showed: a window opened at its minimum height drew that bar without labels.
 ZORV_ROOT="$work/root" "$program" >"$work/log" 2>&1 &
 pid=$!
-fits "tallowin" size
+fits "tallowin"
 quit_on_ctrl_q
 echo "small screen test passed"
