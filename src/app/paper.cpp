@@ -4,7 +4,6 @@
 #include "core/format/digits.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace zorv_mac::paper {
 

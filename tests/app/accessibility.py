@@ -21,7 +21,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py controls          the controls view: a check box, a switch, a radio group,
                                      a combo box, a slider and a colour well with their states,
                                      each changed through its click action
-  accessibility.py slider NAME V MIN MAX   a slider NAME at V ("-": any) between MIN and MAX
+  accessibility.py slider NAME V MIN MAX [STEP]  a slider NAME at V ("-": any) between MIN and
+                                     MAX (moving by STEP)
   accessibility.py spaces OPEN [NAME...]  the sidebar's space tiles: OPEN selected, NAMEs there
 """
 import sys
@@ -377,7 +378,8 @@ def main():
     elif command == "spaces":
         spaces(sys.argv[2], sys.argv[3:])
     else:
-        fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|kit|count [TOOLKIT]")
+        fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|spaces OPEN [NAME...]|kit|controls|"
+             "button NAME|value NAME N|slider NAME V MIN MAX [STEP]|tab-to NAME [KEY]|checked NAME|count [TOOLKIT [APP]]")
 
 
 main()

@@ -5,7 +5,8 @@ window's GTK menu bar is drawn: rows 2 to 17, every column.
 """
 import sys
 
-from screenshot_check import read_ppm
+sys.dont_write_bytecode = True  # no cache beside the sources
+from screenshot_check import read_ppm  # noqa: E402
 
 width, height, pixels = read_ppm(sys.argv[1])
 total = count = 0

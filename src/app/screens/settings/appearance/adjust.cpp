@@ -37,7 +37,8 @@ gui::Div swatch_dot(std::string const& id, std::int64_t index, gui::Hsla colour,
                     std::function<void(gui::Window&, gui::App&)> press) {
     // A screen reader names a dot by its place among the accents; the chosen one is selected.
     std::string name = index == 0 ? "Theme accent" : "Accent " + std::to_string(index + 1);
-    auto dot = gui::div().id(id, index).accessible({gui::Role::Button, std::move(name), {}, {}, false, selected}).relative().w(24).h(24).rounded(12).bg(colour).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+    auto dot = gui::div().id(id, index).accessible({gui::Role::Button, std::move(name), {}, {}, false, selected})
+                   .relative().w(24).h(24).rounded(12).bg(colour).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
                    .shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.10f), {0, 0}, 0, 1, true}});
     if (selected)
         dot = std::move(dot).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(-4))).rounded(16).border(2, colour)
@@ -134,7 +135,8 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     auto toggle = on_calls(calls, [](Calls& c) { c.toggle_custom_accent(); });
     if (selected) {
         dots = std::move(dots).child(
-            gui::div().id("accent-custom").accessible({gui::Role::Button, "Custom accent", {}, view.editor.custom_open}).flex().items_center().justify(gui::Justify::Center).w(24).h(24).rounded(12)
+            gui::div().id("accent-custom").accessible({gui::Role::Button, "Custom accent", {}, view.editor.custom_open})
+                .flex().items_center().justify(gui::Justify::Center).w(24).h(24).rounded(12)
                 .flex_shrink_none().border(1.5f, view.editor.custom_open ? theme.accent : theme.line2).border_dashed()
                 .cursor(gui::CursorStyle::Pointer).child(icon(IconName::Plus, 12, theme.muted))
                 .on_click([toggle](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
