@@ -1,9 +1,9 @@
 #include "app/paper.h"
 
 #include "ui/markdown/paper.h"
+#include "core/format/digits.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace zorv_mac::paper {
 
@@ -12,9 +12,7 @@ namespace {
 constexpr double least_text_width = 144;
 
 std::string points(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2fpt", value);
-    return text;
+    return zorv_core::format::fixed_digits(value, 2) + "pt";
 }
 
 }

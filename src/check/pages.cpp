@@ -7,6 +7,7 @@
 #include "check/wording.h"
 #include "core/overloaded.h"
 #include "core/utf8.h"
+#include "core/format/digits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ struct Reading {
 };
 
 std::optional<json::Value> number_of(std::string_view text) {
-    double v = std::strtod(std::string(text).c_str(), nullptr);
+    double v = zorv_core::format::c_strtod(std::string(text).c_str(), nullptr);
     if (!std::isfinite(v))
         return json::Value(nullptr);
     if (std::floor(v) == v && std::fabs(v) < 9.2e18)

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -112,6 +113,15 @@ enum class Role {
     ComboBox, ListBox, Option, Slider, ColorWell
 };
 
+// A slider's number and the bounds it moves between.
+struct AccessibleNumber {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 0;  // 0: any value
+    bool operator==(AccessibleNumber const&) const = default;
+};
+
 struct Accessibility {
     Role role = Role::Button;
     std::string label;
@@ -119,7 +129,15 @@ struct Accessibility {
     std::optional<bool> expanded;  // combo boxes, menu items with a submenu
     bool disabled = false;
     bool selected = false;         // rows, tabs, options
-    std::optional<std::string> value;  // a combo box's choice, a slider's value
+    std::optional<std::string> value;  // a combo box's choice, a slider's value as shown
+    std::optional<AccessibleNumber> number;  // a slider's value as a number, with its bounds
+
+    // The records are written in order, the later ones mostly left out.
+    Accessibility(Role role_ = Role::Button, std::string label_ = {}, std::optional<bool> checked_ = {},
+                  std::optional<bool> expanded_ = {}, bool disabled_ = false, bool selected_ = false,
+                  std::optional<std::string> value_ = {}, std::optional<AccessibleNumber> number_ = {})
+        : role(role_), label(std::move(label_)), checked(checked_), expanded(expanded_), disabled(disabled_),
+          selected(selected_), value(std::move(value_)), number(number_) {}
     bool operator==(Accessibility const&) const = default;
 };
 

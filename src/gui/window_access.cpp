@@ -32,6 +32,16 @@ std::optional<Accessibility> record_of(Div const& d, std::string const& id) {
     return std::nullopt;
 }
 
+Point middle(Bounds const& b) { return {b.left() + b.size.width / 2, b.top() + b.size.height / 2}; }
+
+// A combo box or a colour well opens on the press of the pointer, not on a click: the
+// press is its one action.
+bool opens_on_press(Div const& d) {
+    auto const& record = d.accessibility();
+    return record && (record->role == Role::ComboBox || record->role == Role::ColorWell) &&
+           !d.interactivity().mouse_down.empty();
+}
+
 void join(std::string& into, std::string const& more) {
     if (more.empty())
         return;
@@ -78,7 +88,7 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
         o.bounds = n.bounds;
         o.shown = !n.bounds.intersect(n.clip).is_empty() && d->style().visible;
         o.parent = parent_object;
-        o.clickable = !d->interactivity().click.empty();
+        o.clickable = !d->interactivity().click.empty() || opens_on_press(*d);
         if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end()) {
             o.focusable = true;
             o.focused = m_focused && m_focused->id == f->second;
@@ -128,14 +138,27 @@ bool Window::click_accessible(std::string const& key) {
     if (node < 0)
         return false;
     auto frame = m_rendered;  // the listeners may draw a new frame
-    auto const& d = std::get<Div>(frame->nodes[static_cast<std::size_t>(node)].element);
-    if (d.interactivity().click.empty() || (d.accessibility() && d.accessibility()->disabled))
+    auto const& n = frame->nodes[static_cast<std::size_t>(node)];
+    auto const& d = std::get<Div>(n.element);
+    if (d.accessibility() && d.accessibility()->disabled)
         return false;
     m_last_input = InputSource::Keyboard;
-    ClickEvent click{MouseButton::Left, {}, {}, 1, true};
     EventControl control;
-    for (auto const& l : d.interactivity().click)
-        l(click, control, *this, m_app);
+    if (!d.interactivity().click.empty()) {
+        // Enter's click is the keyboard's kind, which check boxes and switches leave to
+        // Space; the click asked for here is a person's choice to toggle them, as a pointer's.
+        auto role = d.accessibility() ? d.accessibility()->role : Role::Button;
+        bool keyboard = role != Role::Checkbox && role != Role::Switch;
+        ClickEvent click{MouseButton::Left, middle(n.bounds), {}, 1, keyboard};
+        for (auto const& l : d.interactivity().click)
+            l(click, control, *this, m_app);
+    } else if (opens_on_press(d)) {
+        MouseDownEvent press{MouseButton::Left, middle(n.bounds), {}, 1};
+        for (auto const& l : d.interactivity().mouse_down)
+            l.call(press, control, *this, m_app);
+    } else {
+        return false;
+    }
     refresh();
     return true;
 }

@@ -5,7 +5,7 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py sign-in           the sign-in screen: its name field (text, editable,
                                      focused) and its buttons (push buttons with a click)
   accessibility.py field-text TEXT   the focused field holds TEXT with the caret at its end
-  accessibility.py click NAME        runs the click action of the push button NAME
+  accessibility.py click NAME        runs the click action of the push button (or other object) NAME
   accessibility.py sidebar           the shell's sidebar items: Home, Settings
   accessibility.py kit               one control of each kind in the kit gallery with its state
                                      (fields, buttons, table rows, menu items)
@@ -14,8 +14,16 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
   accessibility.py checked NAME      an object named NAME is checked or selected
-  accessibility.py count [TOOLKIT]   prints how many objects each application of the toolkit
-                                     (tallowin's own by default) has, itself included
+  accessibility.py count [TOOLKIT [APP]]  prints how many objects each application of the
+                                     toolkit (tallowin's own by default; only APP when given) has,
+                                     itself included, and how
+                                     many of them are texts, push buttons and labels
+  accessibility.py controls          the controls view: a check box, a switch, a radio group,
+                                     a combo box, a slider and a colour well with their states,
+                                     each changed through its click action
+  accessibility.py slider NAME V MIN MAX [STEP]  a slider NAME at V ("-": any) between MIN and
+                                     MAX (moving by STEP)
+  accessibility.py spaces OPEN [NAME...]  the sidebar's space tiles: OPEN selected, NAMEs there
 """
 import sys
 import time
@@ -68,7 +76,7 @@ def objects(toolkit="tallowin"):
 def describe(o):
     try:
         states = sorted(pyatspi.stateToString(s) for s in o.getState().getStates())
-        return "%s %r %s" % (o.getRoleName(), o.name, ",".join(states))
+        return "%s %r %s [%s]" % (o.getRoleName(), o.name, ",".join(states), element_id(o))
     except Exception as e:
         return "(gone: %s)" % e
 
@@ -85,7 +93,16 @@ def wait_for(what, find):
             last = e
         time.sleep(0.2)
     seen = "\n  ".join(describe(o) for o in objects())
-    fail("%s never came (%s); tallowin's objects:\n  %s" % (what, last or "not found", seen))
+    desktop = pyatspi.Registry.getDesktop(0)
+    apps = []
+    for i in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(i)
+            apps.append("%r of %s" % (app.name, app.get_toolkit_name()))
+        except Exception as e:
+            apps.append("(unreadable: %s)" % e)
+    fail("%s never came (%s); the applications: %s; tallowin's objects:\n  %s" % (
+        what, last or "not found", ", ".join(apps), seen))
 
 
 def has(o, *states):
@@ -142,7 +159,12 @@ def field_text(expected):
 
 
 def click(name):
-    o = button(name)
+    # A push button of that name, or any other object of it with a click (a radio button).
+    def find():
+        found = [o for o in objects() if o.name == name and click_action(o) is not None]
+        found.sort(key=lambda o: o.getRole() != pyatspi.ROLE_PUSH_BUTTON)
+        return found[0] if found else None
+    o = wait_for("an object %r with a click action" % name, find)
     if not o.queryAction().doAction(click_action(o)):
         fail("the click of %r was refused" % name)
 
@@ -152,6 +174,11 @@ def sidebar():
         o = button(name)
         if not has(o, pyatspi.STATE_SHOWING, pyatspi.STATE_ENABLED):
             fail("the sidebar item %r is %s" % (name, describe(o)))
+    # Every button of the shell says what it is, an icon's too.
+    unnamed = [describe(o) for o in objects() if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and not o.name and
+               has(o, pyatspi.STATE_SHOWING)]
+    if unnamed:
+        fail("push buttons without a name: %s" % "; ".join(unnamed))
     print("sidebar: Home, Settings")
 
 
@@ -204,10 +231,119 @@ def checked(name):
     print("%r is checked" % name)
 
 
-def count(toolkit="tallowin"):
-    apps = wait_for("an application of %s" % toolkit, lambda: applications(toolkit))
+def count(toolkit="tallowin", name=None):
+    apps = wait_for("an application of %s named %s" % (toolkit, name or "anything"),
+                    lambda: [a for a in applications(toolkit) if name is None or a.name == name])
     for app in apps:
-        print("%s %s: %d objects" % (toolkit, app.name, len(list(walk(app)))))
+        found = list(walk(app))
+        roles = [o.getRole() for o in found]
+        print("%s %s: %d objects: %d text, %d push button, %d label" % (
+            toolkit, app.name, len(found), roles.count(pyatspi.ROLE_TEXT), roles.count(pyatspi.ROLE_PUSH_BUTTON),
+            roles.count(pyatspi.ROLE_LABEL)))
+
+
+def one(role, name, what, test=lambda o: True):
+    return wait_for(what, lambda: next((o for o in named(role, name) if test(o)), None))
+
+
+def text_of(o):
+    return o.queryText().getText(0, -1)
+
+
+def act(o):
+    i = click_action(o)
+    if i is None:
+        fail("%s has no click action" % describe(o))
+    if not o.queryAction().doAction(i):
+        fail("the click of %s was refused" % describe(o))
+
+
+def controls():
+    # Each control as the view first draws it, then after a click through its action.
+    box = one(pyatspi.ROLE_CHECK_BOX, "Remember me", "the check box 'Remember me', checked",
+              lambda o: has(o, pyatspi.STATE_CHECKABLE, pyatspi.STATE_CHECKED))
+    print("check box: " + describe(box))
+    act(box)
+    one(pyatspi.ROLE_CHECK_BOX, "Remember me", "the check box unchecked by its click",
+        lambda o: has(o, pyatspi.STATE_CHECKABLE) and not has(o, pyatspi.STATE_CHECKED))
+
+    switch = one(pyatspi.ROLE_TOGGLE_BUTTON, "Wi-Fi", "the switch 'Wi-Fi', off",
+                 lambda o: has(o, pyatspi.STATE_CHECKABLE) and not has(o, pyatspi.STATE_CHECKED))
+    print("switch: " + describe(switch))
+    act(switch)
+    one(pyatspi.ROLE_TOGGLE_BUTTON, "Wi-Fi", "the switch on by its click", lambda o: has(o, pyatspi.STATE_CHECKED))
+
+    def radios():
+        groups = [o for o in objects() if o.getRole() == pyatspi.ROLE_GROUPING]
+        for g in groups:
+            inside = [g.getChildAtIndex(i) for i in range(g.childCount)]
+            names = [r.name for r in inside if r.getRole() == pyatspi.ROLE_RADIO_BUTTON]
+            if names == ["Day", "Week", "Month"]:
+                return g, inside
+        return None
+    group, inside = wait_for("a radio group of Day, Week, Month", radios)
+    chosen = [r.name for r in inside if has(r, pyatspi.STATE_CHECKED, pyatspi.STATE_SELECTED)]
+    if chosen != ["Week"]:
+        fail("the chosen radio is %s, not Week: %s" % (chosen, [describe(r) for r in inside]))
+    if group.name:
+        fail("the radio group without a label is named %r" % group.name)
+    print("radio group: %s; %s" % (describe(group), "; ".join(describe(r) for r in inside)))
+    act(next(r for r in inside if r.name == "Month"))
+    wait_for("Month chosen by its click, Week no longer", lambda: radios() and [
+        r.name for r in radios()[1] if has(r, pyatspi.STATE_CHECKED)] == ["Month"])
+
+    combo = one(pyatspi.ROLE_COMBO_BOX, "Fruit", "the combo box 'Fruit' closed, showing Banana",
+                lambda o: has(o, pyatspi.STATE_EXPANDABLE) and not has(o, pyatspi.STATE_EXPANDED) and text_of(o) == "Banana")
+    print("combo box: %s value %r" % (describe(combo), text_of(combo)))
+    act(combo)
+    one(pyatspi.ROLE_COMBO_BOX, "Fruit", "the combo box expanded by its click", lambda o: has(o, pyatspi.STATE_EXPANDED))
+    options = wait_for("the open list's options", lambda: [o.name for o in objects() if o.getRole() == pyatspi.ROLE_LIST_ITEM])
+    if options != ["Apple", "Banana", "Cherry"]:
+        fail("the open list holds %s" % options)
+    picked = [o.name for o in objects() if o.getRole() == pyatspi.ROLE_LIST_ITEM and has(o, pyatspi.STATE_SELECTED)]
+    if picked != ["Banana"]:
+        fail("the open list's chosen option is %s" % picked)
+    print("combo box expanded, options %s, chosen %s" % (options, picked))
+
+    slider("Volume", 30, 0, 100, 5)
+
+    well = one(pyatspi.ROLE_COLOR_CHOOSER, "Tint", "the colour well 'Tint' showing #2160E8",
+               lambda o: text_of(o).upper() == "#2160E8")
+    print("colour well: %s value %r" % (describe(well), text_of(well)))
+
+
+def slider(name, value, minimum, maximum, step=None):
+    def find():
+        for o in named(pyatspi.ROLE_SLIDER, name):
+            v = o.queryValue()
+            if (value == "-" or v.currentValue == float(value)) and \
+                    (v.minimumValue, v.maximumValue) == (float(minimum), float(maximum)) and \
+                    (step is None or v.minimumIncrement == float(step)):
+                return o
+        return None
+    o = wait_for("a slider %r at %s between %s and %s" % (name, value, minimum, maximum), find)
+    v = o.queryValue()
+    print("slider %r: %s, min %s, max %s, step %s" % (name, v.currentValue, v.minimumValue, v.maximumValue,
+                                                       v.minimumIncrement))
+
+
+def element_id(o):
+    try:
+        return dict(a.split(":", 1) for a in o.getAttributes() if ":" in a).get("id", "")
+    except Exception:
+        return ""
+
+
+def spaces(chosen, others):
+    # The rail's space tiles: push buttons named by their spaces, the open one selected.
+    def find():
+        tiles = [o for o in objects() if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                 element_id(o).startswith("space-") and element_id(o) != "space-header" and o.name]
+        names = [o.name for o in tiles]
+        picked = [o.name for o in tiles if has(o, pyatspi.STATE_SELECTED)]
+        return tiles if picked == [chosen] and all(n in names for n in others) else None
+    tiles = wait_for("the sidebar's spaces, %r open" % chosen, find)
+    print("sidebar spaces: %s" % "; ".join(describe(o) for o in tiles))
 
 
 def main():
@@ -234,9 +370,16 @@ def main():
     elif command == "checked":
         checked(sys.argv[2])
     elif command == "count":
-        count(*sys.argv[2:3])
+        count(*sys.argv[2:4])
+    elif command == "controls":
+        controls()
+    elif command == "slider":
+        slider(*sys.argv[2:6])
+    elif command == "spaces":
+        spaces(sys.argv[2], sys.argv[3:])
     else:
-        fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|kit|count [TOOLKIT]")
+        fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|spaces OPEN [NAME...]|kit|controls|"
+             "button NAME|value NAME N|slider NAME V MIN MAX [STEP]|tab-to NAME [KEY]|checked NAME|count [TOOLKIT [APP]]")
 
 
 main()

@@ -3,14 +3,19 @@
 # accessibility bus: pyatspi (accessibility.py) finds the sign-in screen's name field
 # (editable, focused when the screen opens, holding what xdotool typed, caret at its end) and
 # its buttons, signs in and leaves the welcome screen through the buttons' click actions,
-# then finds the shell's sidebar items; the kit gallery shows one control of each kind with
-# its state. The objects counted in tallowin's application and in GTK's are printed.
-#   accessibility.sh <tallowin> <tallowin-devcloud> <tallowin-test-views> <python3>
+# then finds the shell's sidebar items and spaces, and Settings › Appearance's sliders by
+# their visible labels with their values and bounds; choosing Dark there turns the GTK menu
+# bar dark (read off a screenshot). The controls view shows one form control of each kind
+# with its state, each changed through its click action. The objects counted on the
+# sign-in screen are printed beside those of a plain GTK form (a label, an entry, two
+# buttons) on the same bus.
+#   accessibility.sh <tallowin> <tallowin-devcloud> <tallowin-test-views> <python3> <tallowin-test-text-entry>
 set -euo pipefail
 program=$1
 cloud_program=$2
 views=$3
 python=$4
+gtk_form=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 test_name="accessibility test"
@@ -21,6 +26,7 @@ require_tools xvfb-run xauth dbus-run-session xdotool import gnome-keyring-daemo
 on_display ZORV_ACCESSIBILITY_DISPLAY --bus "$@"
 make_work
 fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
+failed_shot=${TMPDIR:-/tmp}/tallowin-accessibility-failed.ppm
 unlock_keyring
 start_cloud
 export ZORV_ROOT=$work/root
@@ -29,6 +35,16 @@ look() { "$python" "$here/accessibility.py" "$@" || fail "pyatspi: $* failed"; }
 "$program" >"$work/out" 2>&1 &
 pid=$!
 look sign-in
+look count
+
+# The same screen in plain GTK, read on the same bus.
+"$gtk_form" form >"$work/form.out" 2>&1 &
+form_pid=$!
+wait_for_line ready "$work/form.out" "the GTK form"
+look count GTK tallowin-test-text-entry
+kill "$form_pid" 2>/dev/null || true
+wait "$form_pid" 2>/dev/null || true
+
 # Typing lands in the field that took focus when the screen opened.
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || fail "the window never showed"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -37,9 +53,33 @@ look field-text Ada
 look click "Sign in"
 look click "Start without an app"
 look sidebar
-look count
-look count GTK
+look spaces Personal
+
+# Settings › Appearance: the sliders by the labels drawn beside them; Dark darkens GTK's
+# menu bar too.
+look click "Settings"
+look click "Appearance"
+look slider Corners - 0 20
+look slider "Text size" - 11 17
+shade() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null && python3 "$here/menu_bar_shade.py" "$work/shot.ppm"; }
+light=$(shade) || fail "no screenshot of the window"
+[ "$light" -gt 150 ] || fail "the menu bar is not light before Dark is chosen (mean $light)"
+look click Dark
+deadline=$((SECONDS + 30))
+until dark=$(shade) && [ "$dark" -lt 100 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the menu bar stayed light after Dark was chosen (mean $dark, before $light)"
+  sleep 0.2
+done
+echo "menu bar brightness: $light in Light, $dark after Dark"
 quit_on_ctrl_q
+
+"$views" controls >"$work/controls.out" 2>&1 &
+pid=$!
+fail_logs+=("$work/controls.out")
+look controls
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
 
 "$views" kit >"$work/kit.out" 2>&1 &
 pid=$!

@@ -1,42 +1,72 @@
 #!/usr/bin/env bash
 # The window on a 1280x720 screen (a common laptop at scale 1.5) under Xvfb: the window,
 # whose content asks for 1100x720, must shrink to the screen, and its menu bar must still
-# be drawn (its "File" read off a screenshot with tesseract) and open its menu.
-#   small_screen.sh <path of tallowin-test-views>
+# be drawn (its "File" read off a screenshot with tesseract) and open its menu (an item of
+# it read off the screen). The kit view, then the real program on its sign-in screen.
+#   small_screen.sh <path of tallowin-test-views> <path of tallowin>
 set -euo pipefail
-program=$1
+views=$1
+program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="small screen test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 tesseract
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 tesseract gnome-keyring-daemon
 x_screen=1280x720x24
 on_display ZORV_SMALL_SCREEN_DISPLAY --bus "$@"
 make_work
 failed_shot=${TMPDIR:-/tmp}/tallowin-small-screen-failed.ppm
 fail_logs=("$work/log")
+unlock_keyring
+export GTK_A11Y=none
 
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" kit >"$work/log" 2>&1 &
+# The window of the program just started fits the screen, shows "File" in its menu bar,
+# and that menu opens with its first item on screen.
+fits() {
+  local what=$1
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin' | head -1) || true
+  [ -n "$window" ] || fail "$what: the window never showed"
+  shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+
+  # The window's whole height (menu bar included) fits the screen's 720 rows.
+  local deadline=$((SECONDS + 30))
+  until eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -le 720 ] && [ "$WIDTH" -le 1280 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the window is ${WIDTH}x${HEIGHT} on a 1280x720 screen"
+    sleep 0.2
+  done
+
+  # The menu bar shows its labels along the window's top.
+  local file_at=
+  deadline=$((SECONDS + 30))
+  until file_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" File --in 0 0 400 40 2>/dev/null); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the menu bar shows no \"File\""
+    sleep 0.2
+  done
+
+  # A click on "File" opens its menu below it: its first item is read off the whole screen.
+  local fx fy item_at=
+  read -r fx fy <<<"$file_at"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + fx)) $((Y + fy)) click 1
+  deadline=$((SECONDS + 30))
+  until item_at=$(import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    python3 "$here/road_look.py" find "$work/shot.ppm" New Space --in $((X + fx - 40)) $((Y + fy)) 420 200 2>/dev/null); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the File menu never showed \"New Space…\""
+    sleep 0.2
+  done
+  xdotool key Escape
+  echo "small screen, $what: window ${WIDTH}x${HEIGHT}, File at $file_at, New Space at $item_at"
+}
+
+ZORV_ROOT="$work/kit-root" "$views" kit >"$work/log" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
-shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+fits "kit view"
+quit_on_ctrl_q
 
-# The window's whole height (menu bar included) fits the screen's 720 rows.
-deadline=$((SECONDS + 30))
-until eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -le 720 ] && [ "$WIDTH" -le 1280 ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window is ${WIDTH}x${HEIGHT} on a 1280x720 screen"
-  sleep 0.2
-done
-
-# The menu bar shows its labels along the window's top.
-file_at=
-deadline=$((SECONDS + 30))
-until file_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" File --in 0 0 400 40 2>/dev/null); do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the menu bar shows no \"File\""
-  sleep 0.2
-done
-echo "small screen: window ${WIDTH}x${HEIGHT}, File at $file_at"
+# The real program on its first screen, sign-in, whose menus are refilled after the
+# window showed: a window opened at its minimum height drew that bar without labels.
+ZORV_ROOT="$work/root" "$program" >"$work/log" 2>&1 &
+pid=$!
+fits "tallowin"
 quit_on_ctrl_q
 echo "small screen test passed"

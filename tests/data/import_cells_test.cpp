@@ -1,5 +1,7 @@
 #include "data/import/values/cells.h"
 
+#include "fixtures/desktop_locale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +130,16 @@ TEST(ImportCells, ASharedSpaceKeepsWholeNumbersWithinADoublesReach) {
     EXPECT_EQ(text_cell(KindType::Integer, "9007199254740992"), "9007199254740992");
 }
 
+}
+
+// A cell is read with a point whatever the desktop's locale: GTK sets a decimal-comma
+// LC_NUMERIC in the program, under which the C library's strtod stops at the point.
+TEST(ImportCells, RealCellsUnderDecimalCommaLocales) {
+    for (char const* name : zorv_test::decimal_comma_locales) {
+        zorv_test::DesktopLocale locale(name);
+        if (!locale.ready())
+            GTEST_SKIP() << name << " is not installed";
+        EXPECT_EQ(text_cell(KindType::Real, "1.5"), "1.5") << name;
+        EXPECT_EQ(text_cell(KindType::Real, "1,234.5"), "1234.5") << name;
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace gui;
 
@@ -112,6 +114,42 @@ TEST(Accessibility, ObjectsCarryTreeNamesTextCaretFocusAndClicks) {
     w->run_until_idle();
     EXPECT_FALSE(w->window().click_accessible(send.key));
     EXPECT_EQ(sent, 1);
+}
+
+// The click an assistive technology asks for toggles a check box or a switch as a pointer's
+// click does (their keyboard clicks are Enter's, which they leave alone), and opens a combo
+// box or a colour well, which open on the pointer's press.
+TEST(Accessibility, ClicksAskedForToggleAndOpen) {
+    headless::Host host;
+    std::vector<std::string> seen;
+    auto pointer_only = [&](std::string what) {
+        return [&seen, what](ClickEvent const& e, EventControl&, Window&, App&) {
+            if (!e.from_keyboard)
+                seen.push_back(what);
+        };
+    };
+    auto pressed = [&](std::string what) {
+        return [&seen, what](MouseDownEvent const&, EventControl&, Window&, App&) { seen.push_back(what); };
+    };
+    auto w = host.open({300, 300}, [&](Window&, App&) {
+        return div().flex_col()
+            .child(div().id("box").size(20).accessible({Role::Checkbox, "Box", false}).on_click(pointer_only("box")))
+            .child(div().id("switch").size(20).accessible({Role::Switch, "Switch", true}).on_click(pointer_only("switch")))
+            .child(div().id("pick").size(20).accessible({Role::ComboBox, "Fruit", {}, false})
+                       .on_mouse_down(MouseButton::Left, pressed("pick")))
+            .child(div().id("well").size(20).accessible({Role::ColorWell, "Tint", {}, false})
+                       .on_mouse_down(MouseButton::Left, pressed("well")))
+            .child(div().id("drawn").size(20).accessible({Role::ComboBox, "Shown only", {}, false}));
+    });
+    auto objects = w->window().accessible_objects();
+    ASSERT_EQ(objects.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(objects[i].clickable) << objects[i].id;
+        EXPECT_TRUE(w->window().click_accessible(objects[i].key)) << objects[i].id;
+    }
+    EXPECT_FALSE(objects[4].clickable);
+    EXPECT_FALSE(w->window().click_accessible(objects[4].key));
+    EXPECT_EQ(seen, (std::vector<std::string>{"box", "switch", "pick", "well"}));
 }
 
 // A box that takes clicks without a focus of its own is reached by Tab (with a ring drawn

@@ -106,7 +106,8 @@ gui::Div dock(live::workspace::Space const& space, nav::Nav const& nav, reorder:
 
 gui::Div quiet_button(std::string id, IconName icon, std::string tooltip, bool selected, Theme const& theme) {
     auto box = gui::div().id(std::move(id)).w(28).h(28).flex_shrink_none().flex().flex_row().items_center()
-                   .justify(gui::Justify::Center).rounded(8).cursor(gui::CursorStyle::Pointer);
+                   .justify(gui::Justify::Center).rounded(8).cursor(gui::CursorStyle::Pointer)
+                   .accessible({gui::Role::Button, tooltip, {}, {}, false, selected});  // named by what its tooltip says
     if (selected)
         box = std::move(box).bg(theme.sel);
     else

@@ -39,7 +39,9 @@ gui::Div grows(std::string text) {
 }
 
 gui::Div space_tile(live::workspace::Space const& space, bool selected, Drag const* drag, Theme const& theme, Shell& shell) {
+    // A screen reader names the tile by its space, not by the letter drawn on it.
     auto tile = gui::div().id("space-" + space.id).relative().w(36).h(36).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+                    .accessible({gui::Role::Button, space.name, {}, {}, false, selected})
                     .on_click(on_left([&shell, id = space.id](gui::ClickEvent const&) { shell.open_space_by_id(id); }))
                     .on_mouse_down(gui::MouseButton::Right, space_actions(space.id, shell));
     if (selected)
@@ -215,7 +217,8 @@ gui::Div spaces(live::workspace::Workspace const& workspace, nav::Nav const& nav
                .child(gui::div().id("rail-divider").w(20).h(1).flex_shrink_none().margin({px(2), px(0), px(2), px(0)})
                           .bg(theme.line2))
                .child(kit::button::tooltip(
-                   gui::div().id("new-space").w(36).h(36).flex_shrink_none().rounded(11).border(1.5f, theme.line2)
+                   gui::div().id("new-space").accessible({gui::Role::Button, "New space"}).w(36).h(36).flex_shrink_none()
+                       .rounded(11).border(1.5f, theme.line2)
                        .border_dashed().flex().items_center().justify(gui::Justify::Center).cursor(gui::CursorStyle::Pointer)
                        .hover(overlays::hover_fill(theme.sel))
                        .on_click(on_left([&shell](gui::ClickEvent const&) { shell.show(overlay::NewSpace{}); }))

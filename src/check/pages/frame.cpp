@@ -2,6 +2,7 @@
 
 #include "check/kit_imports.h"
 #include "check/pages_messages.h"
+#include "core/format/digits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,7 +96,7 @@ bool zero_literal(std::string_view text) {
             digits += c;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B' || digits[1] == 'o' || digits[1] == 'O'))
         return digits.find_first_not_of('0', 2) == std::string::npos;
-    return std::strtod(digits.c_str(), nullptr) == 0.0;
+    return zorv_core::format::c_strtod(digits.c_str(), nullptr) == 0.0;
 }
 
 // The judgement of one frame function. Walks follow the syntax; past the depth bound

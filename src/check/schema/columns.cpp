@@ -6,6 +6,7 @@
 #include "check/wording.h"
 #include "core/ascii.h"
 #include "data/catalog/kind.h"
+#include "core/format/digits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +229,7 @@ namespace {
 // nothing when it is not finite.
 std::optional<json::Value> number_value(std::string_view text, bool negative) {
     std::string copy(text);
-    double v = std::strtod(copy.c_str(), nullptr);
+    double v = zorv_core::format::c_strtod(copy.c_str(), nullptr);
     if (!std::isfinite(v))
         return std::nullopt;
     constexpr double limit = 9007199254740991.0;

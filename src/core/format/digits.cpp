@@ -3,6 +3,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace zorv_core::format {
 
@@ -38,6 +40,11 @@ std::string fixed_digits(double x, int decimals) {
     char text[400];  // the largest double has 309 digits before the point
     auto const written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
     return std::string(text, written.ptr);
+}
+
+double c_strtod(char const* text, char** end) {
+    static locale_t const c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtod_l(text, end, c);
 }
 
 void increment_digits(std::string& digits) {

@@ -19,6 +19,11 @@ Decimal shortest_decimal(double x);
 // C library's printf follows the desktop's locale, which may write "1,5". x must be finite.
 std::string fixed_digits(double x, int decimals);
 
+// strtod as in the C locale, whatever LC_NUMERIC the desktop set: a number the program
+// reads for itself (a literal, a cell of an imported file) is written with a point, and
+// under a decimal-comma locale strtod would stop at it ("1.5" read as 1).
+double c_strtod(char const* text, char** end);
+
 // Adds one to a string of decimal digits, carrying to the left ("999" gives "1000").
 void increment_digits(std::string& digits);
 

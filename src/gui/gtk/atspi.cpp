@@ -130,7 +130,7 @@ enum : unsigned {
     state_active = 1, state_checked = 4, state_editable = 7, state_enabled = 8, state_expandable = 9,
     state_expanded = 10, state_focusable = 11, state_focused = 12, state_resizable = 21, state_selectable = 22,
     state_selected = 23, state_sensitive = 24, state_showing = 25, state_single_line = 26, state_visible = 30,
-    state_checkable = 41
+    state_checkable = 41, state_has_popup = 42
 };
 
 std::uint32_t role_number(AccessibleObject const& o) {
@@ -224,6 +224,8 @@ GVariant* object_states(AccessibleObject const& o) {
         on.push_back(state_selectable);
     if (o.info.selected)
         on.push_back(state_selected);
+    if (role == Role::ComboBox || role == Role::ColorWell)
+        on.push_back(state_has_popup);
     if (role == Role::TextField) {
         on.push_back(state_single_line);
         if (!o.info.disabled)
@@ -239,10 +241,30 @@ GVariant* object_states(AccessibleObject const& o) {
     return g_variant_builder_end(&b);
 }
 
+// Its label, or for what its texts name (a button, a radio, a row) the texts drawn inside
+// it. A group or a list is named by its label only: its texts are its children's names.
 std::string object_name(AccessibleObject const& o) {
-    if (!o.info.label.empty() || o.info.role == Role::TextField)
+    switch (o.info.role) {
+    case Role::TextField:
+    case Role::RadioGroup:
+    case Role::TabList:
+    case Role::ListBox:
+    case Role::Menu:
+    case Role::Table:
         return o.info.label;
-    return o.text;
+    default:
+        return o.info.label.empty() ? o.text : o.info.label;
+    }
+}
+
+// What the object's Text interface reads: a field's text, or the value a combo box or a
+// colour well shows (the chosen label, the hex code). Other objects have none.
+std::optional<std::string> text_of(AccessibleObject const& o) {
+    if (o.info.role == Role::TextField)
+        return o.text;
+    if (o.info.role == Role::ComboBox || o.info.role == Role::ColorWell)
+        return o.info.value.value_or("");
+    return std::nullopt;
 }
 
 // The number a value text starts with ("12 px" is 12); none without one.
@@ -498,7 +520,7 @@ GDBusInterfaceInfo** AtspiBridge::introspect(std::string const& node) {
         auto const& o = t.objects[static_cast<std::size_t>(t.index)];
         if (o.clickable)
             list.push_back(interface("org.a11y.atspi.Action"));
-        if (o.info.role == Role::TextField)
+        if (text_of(o))
             list.push_back(interface("org.a11y.atspi.Text"));
         if (o.info.role == Role::Slider)
             list.push_back(interface("org.a11y.atspi.Value"));
@@ -564,16 +586,22 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
         return g_variant_new_int32(o->clickable ? 1 : 0);
     if (o && iface == "org.a11y.atspi.Text") {
         if (name == "CharacterCount")
-            return g_variant_new_int32(static_cast<int>(g_utf8_strlen(o->text.c_str(), -1)));
+            return g_variant_new_int32(static_cast<int>(g_utf8_strlen(text_of(*o).value_or("").c_str(), -1)));
         if (name == "CaretOffset")
             return g_variant_new_int32(o->caret ? static_cast<int>(*o->caret) : -1);
     }
     if (o && iface == "org.a11y.atspi.Value") {
-        double v = leading_number(o->info.value.value_or("")).value_or(0);
-        if (name == "CurrentValue" || name == "MinimumValue" || name == "MaximumValue")
-            return g_variant_new_double(v);
+        // The recorded number and its bounds; a value text alone gives its number for all three.
+        double shown = leading_number(o->info.value.value_or("")).value_or(0);
+        auto number = o->info.number.value_or(AccessibleNumber{shown, shown, shown, 0});
+        if (name == "CurrentValue")
+            return g_variant_new_double(number.current);
+        if (name == "MinimumValue")
+            return g_variant_new_double(number.minimum);
+        if (name == "MaximumValue")
+            return g_variant_new_double(number.maximum);
         if (name == "MinimumIncrement")
-            return g_variant_new_double(0);
+            return g_variant_new_double(number.step);
         if (name == "Text")
             return g_variant_new_string(o->info.value.value_or("").c_str());
     }
@@ -760,7 +788,7 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
         }
     }
     if (o && iface == "org.a11y.atspi.Text") {
-        auto const& text = o->text;
+        auto const text = text_of(*o).value_or("");
         int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
         if (method == "GetText") {
             int start = 0, end = 0;

@@ -74,6 +74,11 @@ std::optional<Size> monitor_size() {
     return Size{static_cast<float>(area.width), static_cast<float>(area.height)};
 }
 
+// What a window fitted to a small monitor may still shrink by: a window opened at exactly
+// its minimum height loses its menu bar's labels once the menus are refilled (GTK snapshots
+// the bar without an allocation until the window is resized), so it opens above it.
+constexpr float shrink_room = 32;
+
 // The content's minimum, made smaller where the monitor is: a window that cannot shrink to
 // its screen is cut off there (and GTK then leaves its menu bar undrawn); the content lays
 // itself out in what there is.
@@ -81,7 +86,7 @@ Size fitted_minimum(WindowSpec const& spec) {
     Size min = spec.min_size;
     if (auto screen = monitor_size()) {
         min.width = std::min(min.width, screen->width);
-        min.height = std::min(min.height, std::max(0.f, screen->height - menu_bar_room));
+        min.height = std::min(min.height, std::max(0.f, screen->height - menu_bar_room - shrink_room));
     }
     return min;
 }

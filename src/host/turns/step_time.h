@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/log.h"
+#include "core/format/digits.h"
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,9 +16,7 @@ inline void log_step_time(std::string_view step, std::chrono::steady_clock::time
     if (!zorv_core::log::is_enabled(zorv_core::log::Level::Debug))
         return;
     auto const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-    char took[32];
-    std::snprintf(took, sizeof took, "%.1f", ms);
-    zorv_core::log::debug("zorv-host: turn step " + std::string(step) + " took " + took + " ms");
+    zorv_core::log::debug("zorv-host: turn step " + std::string(step) + " took " + zorv_core::format::fixed_digits(ms, 1) + " ms");
 }
 
 }

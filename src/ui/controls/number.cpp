@@ -32,7 +32,7 @@ std::optional<double> parse_decimal(std::string_view text) {
     std::string const copy(text);
     char* stop = nullptr;
     errno = 0;
-    value = std::strtod(copy.c_str(), &stop);
+    value = zorv_core::format::c_strtod(copy.c_str(), &stop);
     if (stop != copy.c_str() + copy.size())
         return std::nullopt;
     return value;

@@ -25,6 +25,14 @@ std::string value_text(SliderValue const& v) {
     return number_field::plain_number(r.low) + " - " + number_field::plain_number(r.high);
 }
 
+// The number one thumb stands at.
+double thumb_number(SliderValue const& v, Thumb t) {
+    if (auto const* one = std::get_if<double>(&v))
+        return *one;
+    auto const& r = std::get<Range>(v);
+    return t == Thumb::High ? r.high : r.low;
+}
+
 }
 
 std::shared_ptr<Dragging> Dragging::keyed(std::string const& id, gui::Window& window) {
@@ -153,7 +161,8 @@ gui::Div Slider::into_any_element(gui::Window& window, gui::App& app) && {
                          .bg(theme.on_accent)
                          .border(1, theme.line2)
                          .shadow(std::move(shadows))
-                         .accessible({gui::Role::Slider, label.value_or(""), {}, {}, disabled, false, value_text(shown)});
+                         .accessible({gui::Role::Slider, label.value_or(""), {}, {}, disabled, false, value_text(shown),
+                                      gui::AccessibleNumber{thumb_number(shown, t), scale.min, scale.max, scale.step}});
         if (enabled) {
             auto act = [reports, t](KeyStep step) {
                 return [reports, t, step](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) { reports.key(t, step, w, a); };

@@ -157,6 +157,20 @@ TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
     ASSERT_TRUE(value);
     EXPECT_NEAR(std::stof(*value), 210, 1) << *value;
     EXPECT_EQ(window.accessibility_of("text-size")->value, "13");
+    // Each slider is named by the label drawn beside it and carries its bounds.
+    struct Named {
+        char const* id;
+        char const* label;
+        float minimum, maximum;
+    } const sliders[] = {{"accent-hue", "Custom", 0, 360}, {"corners", "Corners", 0, 20}, {"text-size", "Text size", 11, 17}};
+    for (auto const& n : sliders) {
+        auto record = window.accessibility_of(n.id);
+        ASSERT_TRUE(record) << n.id;
+        EXPECT_EQ(record->label, n.label);
+        ASSERT_TRUE(record->number) << n.id;
+        EXPECT_EQ(record->number->minimum, n.minimum) << n.id;
+        EXPECT_EQ(record->number->maximum, n.maximum) << n.id;
+    }
     // The fallback's note names the font Japanese text uses: what fontconfig on this computer
     // picks for Japanese when the system chooses.
     EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::System), "Noto Sans CJK JP");

@@ -1,10 +1,13 @@
 // The keyboard smoke test's reference: a window titled "tallowin text entry" holding one
 // GtkEntry. It prints "ready" once shown and "entry: TEXT" after every change of the
-// entry's text, and ends when its window is closed or it is killed.
-//   tallowin-test-text-entry
+// entry's text, and ends when its window is closed or it is killed. With "form" the window
+// is a plain GTK form like tallowin's sign-in screen: a label, the entry and two buttons,
+// the accessibility test's reference for what GTK hands a screen reader.
+//   tallowin-test-text-entry [form]
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -20,15 +23,26 @@ void mapped(GtkWidget*, gpointer) {
 
 }
 
-int main() {
+int main(int argc, char** argv) {
+    g_set_prgname("tallowin-test-text-entry");  // its name on the accessibility bus
     gtk_init();
+    bool form = argc > 1 && std::strcmp(argv[1], "form") == 0;
     auto* window = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(window), "tallowin text entry");
     gtk_window_set_default_size(GTK_WINDOW(window), 300, 60);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     auto* entry = gtk_entry_new();
     g_signal_connect(entry, "changed", G_CALLBACK(changed), nullptr);
-    gtk_window_set_child(GTK_WINDOW(window), entry);
+    if (form) {
+        auto* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+        gtk_box_append(GTK_BOX(box), gtk_label_new("Sign in to tallowin"));
+        gtk_box_append(GTK_BOX(box), entry);
+        gtk_box_append(GTK_BOX(box), gtk_button_new_with_label("Continue with Google"));
+        gtk_box_append(GTK_BOX(box), gtk_button_new_with_label("Sign in"));
+        gtk_window_set_child(GTK_WINDOW(window), box);
+    } else {
+        gtk_window_set_child(GTK_WINDOW(window), entry);
+    }
     g_signal_connect(window, "map", G_CALLBACK(mapped), nullptr);
     bool open = true;
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) { *static_cast<bool*>(data) = false; }), &open);

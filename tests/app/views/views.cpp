@@ -1,6 +1,7 @@
 #include "app/views/views.h"
 
 #include "app/views/chrome_view.h"
+#include "app/views/controls_view.h"
 #include "app/views/editor_view.h"
 #include "app/views/field_view.h"
 #include "app/views/kit_view.h"
@@ -27,6 +28,7 @@ std::span<View const> all() {
         {"field", "the program's text field on a grey band, for select-all and copy", ignoring(field_view)},
         {"editor", "a rich text editor on a grey band; each change it reports on standard output", ignoring(editor_view)},
         {"kit", "the component kit's gallery: every component in each of its states", ignoring(kit_view)},
+        {"controls", "one form control of each kind holding what was chosen, for a screen reader", ignoring(controls_view)},
         {"app", "the app view's to-do app running on a fake data host, with its bounds on standard output", ignoring(running_app_view)},
         {"drop", "an app with a container that takes files dropped from other programs, with its state on standard output",
          ignoring(running_drop_view)},

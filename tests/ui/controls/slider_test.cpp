@@ -57,8 +57,12 @@ TEST(SliderControl, ThumbsAndFillSitOnTheirFractions) {
     EXPECT_EQ(f.centre_of("vol/thumb"), track_left + 141);
     EXPECT_EQ(f.page.bounds("fill").size.width, 141);
     EXPECT_EQ(f.page.w().accessibility_of("vol/thumb")->value, "50");
+    EXPECT_EQ(f.page.w().accessibility_of("vol/thumb")->number, (gui::AccessibleNumber{50, 0, 100, 1}));
 
     Form range(Range{20, 80});
+    // Each thumb of a range is a slider at its own end of the range.
+    EXPECT_EQ(range.page.w().accessibility_of("vol/low")->number, (gui::AccessibleNumber{20, 0, 100, 1}));
+    EXPECT_EQ(range.page.w().accessibility_of("vol/high")->number, (gui::AccessibleNumber{80, 0, 100, 1}));
     EXPECT_NEAR(range.centre_of("vol/low"), track_left + 282 * 0.2f, 0.01);
     EXPECT_NEAR(range.centre_of("vol/high"), track_left + 282 * 0.8f, 0.01);
     EXPECT_NEAR(range.page.bounds("fill").left(), track_left + 282 * 0.2f, 0.01);

@@ -7,6 +7,7 @@
 #include "data/import/lowered.h"
 #include "data/import/values/dates.h"
 #include "data/import/values/money.h"
+#include "core/format/digits.h"
 
 #include <array>
 #include <charconv>
@@ -232,9 +233,9 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
         auto const refusal = name + " takes a number, not " + quoted(t) + ".";
         auto const plain = strip_thousands(normalize_number_chars(t));
         if (!plain) return refused(refusal);
-        // strtod rounds to the nearest double and takes a tiny fraction as a number.
+        // strtod (read as in the C locale) rounds to the nearest double and takes a tiny fraction as a number.
         char* end = nullptr;
-        double const number = std::strtod(plain->c_str(), &end);
+        double const number = zorv_core::format::c_strtod(plain->c_str(), &end);
         if (end != plain->c_str() + plain->size() || !std::isfinite(number)) return refused(refusal);
         return stored(Value(number));
     }

@@ -1,7 +1,7 @@
 // A window of the GTK host with a few accessible boxes, for the accessibility bus test
 // (atspi_window.sh): a labelled field that holds what is typed and has focus from the
 // start, a button that says "clicked" on stdout, a row that takes clicks without a record,
-// and a slider's value.
+// and a slider's value with its bounds.
 #include "gui/gtk/host.h"
 
 #include <iostream>
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
                                           .on_click([](ClickEvent const&, EventControl&, Window&, App&) {})
                                           .child(text("Home")))
                                .child(div().id("size").h(10).w(200).bg(rgb(0xcccccc))
-                                          .accessible({Role::Slider, "Size", {}, {}, false, false, std::string("40 px")})));
+                                          .accessible({Role::Slider, "Size", {}, {}, false, false, std::string("40 px"),
+                                                       AccessibleNumber{40, 8, 96, 2}})));
         });
         if (!opened)
             return zorv_core::make_unexpected(opened.error());

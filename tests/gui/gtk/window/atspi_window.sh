@@ -28,6 +28,7 @@ look click "Sign in"
 wait_for_line '^clicked$' "$work/log" "the button's click"
 look button Home
 look value Size 40
+look slider Size 40 8 96 2
 look count
 look count GTK
 echo "accessibility bus test passed"

@@ -35,7 +35,10 @@ slider::OnValue adjusting(CallsRef calls, std::function<void(Adjustments&, float
 
 gui::Div swatch_dot(std::string const& id, std::int64_t index, gui::Hsla colour, bool selected, Theme const& theme,
                     std::function<void(gui::Window&, gui::App&)> press) {
-    auto dot = gui::div().id(id, index).relative().w(24).h(24).rounded(12).bg(colour).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+    // A screen reader names a dot by its place among the accents; the chosen one is selected.
+    std::string name = index == 0 ? "Theme accent" : "Accent " + std::to_string(index + 1);
+    auto dot = gui::div().id(id, index).accessible({gui::Role::Button, std::move(name), {}, {}, false, selected})
+                   .relative().w(24).h(24).rounded(12).bg(colour).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
                    .shadow({gui::Shadow{with_opacity(gui::rgb(0), 0.10f), {0, 0}, 0, 1, true}});
     if (selected)
         dot = std::move(dot).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(-4))).rounded(16).border(2, colour)
@@ -132,7 +135,8 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     auto toggle = on_calls(calls, [](Calls& c) { c.toggle_custom_accent(); });
     if (selected) {
         dots = std::move(dots).child(
-            gui::div().id("accent-custom").flex().items_center().justify(gui::Justify::Center).w(24).h(24).rounded(12)
+            gui::div().id("accent-custom").accessible({gui::Role::Button, "Custom accent", {}, view.editor.custom_open})
+                .flex().items_center().justify(gui::Justify::Center).w(24).h(24).rounded(12)
                 .flex_shrink_none().border(1.5f, view.editor.custom_open ? theme.accent : theme.line2).border_dashed()
                 .cursor(gui::CursorStyle::Pointer).child(icon(IconName::Plus, 12, theme.muted))
                 .on_click([toggle](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App& a) {
@@ -151,7 +155,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
         if (resolved.accent)
             if (auto const* pair = std::get_if<Accent::Custom>(&resolved.accent->form))
                 hue = hue_of(pair->light);
-        slider::Slider s{"accent-hue", hue, 1, 0, 360};
+        slider::Slider s{"accent-hue", hue, 1, 0, 360, "Custom"};
         auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
             if (auto held = calls.lock())
                 held->pick_custom_accent(hue_color(v));
@@ -163,7 +167,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     }
 
     // Corners and text size.
-    slider::Slider corners{"corners", resolved.corners, 1, 0, 20};
+    slider::Slider corners{"corners", resolved.corners, 1, 0, 20, "Corners"};
     panel = std::move(panel).child(row(
         theme, "Corners", false,
         scale_line(theme, text("Sharp", theme.muted, 11.5f),
@@ -185,7 +189,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
                                 }};
     panel = std::move(panel).child(row(theme, "Density", false, gui::div().child(std::move(density).render(window, app))));
 
-    slider::Slider size{"text-size", resolved.text_size, 1, 11, 17};
+    slider::Slider size{"text-size", resolved.text_size, 1, 11, 17, "Text size"};
     panel = std::move(panel).child(row(
         theme, "Text size", false,
         scale_line(theme, text("A", theme.muted, 11.5f),

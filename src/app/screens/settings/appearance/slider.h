@@ -30,6 +30,7 @@ struct Slider {
     float value = 0;
     float step = 1;  // greater than 0
     float min = 0, max = 1;
+    std::string label;  // the name assistive technology reads: the row's visible label
 
     SliderRange range() const { return {min, max, step}; }
     float fraction() const { return slider_fraction(value, range()); }
