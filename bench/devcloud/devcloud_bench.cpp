@@ -6,7 +6,8 @@
 //   write made on the store in process.
 // - Answer: one request on a new connection to its answer, with no other connection open
 //   and with 2,000 connections open that have sent nothing (the descriptor limit raised
-//   for them); their ratio is what idle peers cost everyone else.
+//   for them); their ratio is what idle peers cost everyone else. Once with the service in
+//   this process, once with the tallowin-devcloud program itself on its own descriptors.
 #include "check/syntax.h"
 #include "check/turn.h"
 #include "data/store/sqlite_store.h"
@@ -21,8 +22,15 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,41 +276,154 @@ void Write_OnTheStoreInProcess(benchmark::State& state) {
 }
 BENCHMARK(Write_OnTheStoreInProcess)->UseRealTime();
 
-void Answer_WhileConnectionsIdle(benchmark::State& state) {
-    // Both ends of every idle connection live in this process.
+void raise_descriptor_limit() {
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// `count` connections to the port that send nothing; fewer when they can't all be made.
+std::vector<tcp::socket> idle_connections(asio::io_context& quiet, std::uint16_t port, std::int64_t count) {
+    std::vector<tcp::socket> idle;
+    for (std::int64_t i = 0; i < count; ++i) {
+        beast::error_code error;
+        tcp::socket socket(quiet);
+        socket.connect({asio::ip::make_address("127.0.0.1"), port}, error);
+        if (error)
+            break;
+        idle.push_back(std::move(socket));
+    }
+    return idle;
+}
+
+// How many of the idle connections the other end has not closed.
+std::size_t still_open(std::vector<tcp::socket>& idle) {
+    std::size_t open = 0;
+    for (auto& socket : idle) {
+        pollfd polled{socket.native_handle(), POLLIN | POLLRDHUP, 0};
+        if (::poll(&polled, 1, 0) == 0)
+            ++open;
+    }
+    return open;
+}
+
+// GET /session on a new connection; whether it was answered 200.
+bool session_answered(std::uint16_t port, std::string const& token) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    http::request<http::empty_body> request{http::verb::get, "/session", 11};
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    request.set(http::field::authorization, "Bearer " + token);
+    http::write(socket, request);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    return response.result_int() == 200;
+}
+
+void Answer_WhileConnectionsIdle(benchmark::State& state) {
+    // Both ends of every idle connection live in this process.
+    raise_descriptor_limit();
     Cloud cloud;
     auto const port = cloud.service->port();
     asio::io_context quiet;
-    std::vector<tcp::socket> idle;
-    for (auto i = 0; i < state.range(0); ++i) {
-        beast::error_code error;
-        idle.emplace_back(quiet).connect({asio::ip::make_address("127.0.0.1"), port}, error);
-        if (error) {
-            state.SkipWithError("not every idle connection could be made");
-            break;
-        }
+    auto idle = idle_connections(quiet, port, state.range(0));
+    if (static_cast<std::int64_t>(idle.size()) != state.range(0)) {
+        state.SkipWithError("not every idle connection could be made");
+        return;
     }
-    for (auto _ : state) {
-        asio::io_context io;
-        tcp::socket socket(io);
-        socket.connect({asio::ip::make_address("127.0.0.1"), port});
-        http::request<http::empty_body> request{http::verb::get, "/session", 11};
-        request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-        request.set(http::field::authorization, "Bearer " + cloud.ann);
-        http::write(socket, request);
-        beast::flat_buffer buffer;
-        http::response<http::string_body> response;
-        http::read(socket, buffer, response);
-        if (response.result_int() != 200)
+    for (auto _ : state)
+        if (!session_answered(port, cloud.ann))
             state.SkipWithError("the request was not answered");
-    }
-    state.counters["idle"] = static_cast<double>(idle.size());
+    state.counters["idle"] = static_cast<double>(still_open(idle));
 }
 // The idle connections are let go after a few seconds: each measurement stays within them.
 BENCHMARK(Answer_WhileConnectionsIdle)->Arg(0)->Arg(2000)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
+
+#ifdef ZORV_DEVCLOUD_PROGRAM
+// The tallowin-devcloud program on a state folder of its own, started for one measurement
+// and ended by its id.
+struct Program {
+    fs::path folder = fs::temp_directory_path() / ("devcloud-bench-program-" + std::to_string(::getpid()));
+    pid_t pid = 0;
+    std::uint16_t port = 0;
+
+    Program() {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto const port_file = folder / "port";
+        std::vector<std::string> args{ZORV_DEVCLOUD_PROGRAM, "--state", (folder / "state").string(), "--port-file",
+                                      port_file.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        // The program writes the file whole once it answers.
+        for (int i = 0; pid && i < 3000 && !fs::exists(port_file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(port_file);
+        in >> port;
+    }
+    ~Program() {
+        if (pid) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        fs::remove_all(folder);
+    }
+    // The descriptors the program holds now.
+    std::size_t descriptors() const {
+        std::error_code ec;
+        std::size_t count = 0;
+        for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end; it.increment(ec))
+            ++count;
+        return count;
+    }
+};
+
+void Answer_FromTheProgramWhileConnectionsIdle(benchmark::State& state) {
+    raise_descriptor_limit();
+    Program program;
+    if (!program.port) {
+        state.SkipWithError("tallowin-devcloud didn't start");
+        return;
+    }
+    auto const token = field(post(program.port, "/sign-in/dev", R"({"name":"Ann","device":"d"})"), "token");
+    auto const before = program.descriptors();
+    asio::io_context quiet;
+    auto idle = idle_connections(quiet, program.port, state.range(0));
+    if (static_cast<std::int64_t>(idle.size()) != state.range(0)) {
+        state.SkipWithError("not every idle connection could be made");
+        return;
+    }
+    // Measured only once the program has taken every idle connection in.
+    for (int i = 0; i < 500 && program.descriptors() < before + idle.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (auto _ : state)
+        if (!session_answered(program.port, token))
+            state.SkipWithError("the request was not answered");
+    auto const lasted = still_open(idle);
+    state.counters["idle"] = static_cast<double>(lasted);
+    if (lasted != idle.size())
+        state.SkipWithError("the program let idle connections go before the measurement ended");
+}
+// The program lets a connection that sends nothing go after 5 s: each measurement, a new
+// program with new idle connections, is short enough to end before that on a loaded machine.
+BENCHMARK(Answer_FromTheProgramWhileConnectionsIdle)
+    ->Arg(0)
+    ->Arg(2000)
+    ->UseRealTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+#endif
 
 }

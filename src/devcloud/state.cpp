@@ -95,6 +95,29 @@ void each_object(json::Object const& root, std::string_view key, F&& take) {
             take(*object);
 }
 
+// The temporary of an atomic write, ".<name>.<random>.partial", which a write cut short
+// (the service killed) leaves behind; never reused, since each write makes its own.
+bool is_cut_write(std::string_view name) {
+    constexpr std::string_view suffix = ".partial";
+    if (name.size() <= 1 + suffix.size() || !name.starts_with('.') || !name.ends_with(suffix))
+        return false;
+    auto const inner = name.substr(1, name.size() - 1 - suffix.size());
+    auto const dot = inner.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < inner.size();
+}
+
+// Such writes are made all over the state folder: state.json here, and in the spaces' folders
+// their numbering, kept conversations and files, and beside them uploads and support copies.
+void remove_cut_writes(fs::path const& folder) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (fs::recursive_directory_iterator const end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (is_cut_write(it->path().filename().string()) && it->symlink_status(kind).type() != fs::file_type::directory)
+            fs::remove(it->path(), kind);
+    }
+}
+
 }
 
 Result<std::unique_ptr<State>> State::open(fs::path folder) {
@@ -105,12 +128,7 @@ Result<std::unique_ptr<State>> State::open(fs::path folder) {
     fs::permissions(folder, fs::perms::owner_all, ec);
     if (ec)
         return tl::make_unexpected(Error::from(ec).context("keep " + folder.string() + " to its owner"));
-    // A write of state.json cut short (the service killed) leaves its temporary behind.
-    for (auto const& entry : fs::directory_iterator(folder, ec)) {
-        auto const name = entry.path().filename().string();
-        if (name.starts_with(".state.json.") && name.ends_with(".partial"))
-            fs::remove(entry.path(), ec);
-    }
+    remove_cut_writes(folder);
     std::unique_ptr<State> state(new State(std::move(folder)));
     ZORV_TRY(state->load());
     return state;

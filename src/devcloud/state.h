@@ -3,7 +3,8 @@
 // clients and one-time sign-in codes. One lock guards it all; every change is written to
 // `state.json` in the state folder at once (atomically), codes aside, which live in memory
 // for ten minutes at most. The folder is the service's alone (0700), as is the file (0600);
-// opening it removes what an interrupted write of the file left behind.
+// opening it removes what writes cut short left anywhere in the folder, the spaces' folders
+// too.
 //
 // A session token is 32 random bytes, given out once as unpadded base64url text; only its
 // SHA-256 is kept, and a token is found by comparing digests in constant time. So is an

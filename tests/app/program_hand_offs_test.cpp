@@ -186,6 +186,23 @@ TEST(ProgramHandOffs, NewAppFocusesTheComposer) {
     }));
 }
 
+// A link opened with the program goes from the window to the program around it: one that
+// names another cloud is said to in the join sheet, its code looked up nowhere; the same
+// code in a link to the window's own cloud is looked up there.
+TEST(ProgramHandOffs, AnInvitationLinkNamingAnotherCloudIsSaidToAndItsCodeSentNowhere) {
+    SignedIn program;
+    START_OR_SKIP(program);
+    program.act(window_actions::OpenLinks{{"http://127.0.0.1:9/join/ABCD-EFGH"}});
+    ASSERT_TRUE(program.shows("join-sheet"));
+    EXPECT_TRUE(program.says("That invitation names another cloud, at http://127.0.0.1:9, not the one tallowin uses "
+                             "here, so its code wasn't sent anywhere."));
+    program.click("join-not-now");
+    ASSERT_TRUE(program.shows("join-sheet", false));
+    program.act(window_actions::OpenLinks{{program.cloud->address + "/join/ABCD-EFGH"}});
+    ASSERT_TRUE(program.shows("join-sheet"));
+    EXPECT_TRUE(program.says("This invitation isn't open: it ended, was taken back or was used already. Ask for a new "
+                             "link."));
+}
 
 // Chat's transcript shows its end when it opens, after each message sent and while the
 // agent answers: the newest message, far below the first, is in view each time.

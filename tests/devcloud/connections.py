@@ -2,7 +2,9 @@
 connections that send nothing or half a head, heads ending in bare LFs, heads too long
 however they arrive, Content-Length and Host fields that can't be trusted, bodies sent
 before their token is checked, WebSocket keys of the wrong size, and more connections
-than the program has descriptors. The program runs with a small descriptor limit.
+than the program has descriptors. The program runs with a small descriptor limit. Then
+what it keeps at rest: invitation codes only as digests, and no temporary of a write that
+a kill cut short left in its state folder once it starts again.
 
   connections.py DEVCLOUD
 """
@@ -14,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import websockets
@@ -220,6 +223,65 @@ async def descriptors_run_out(port, pid, token, space):
     check(status == 200, f"after the WebSockets close a request is answered: {status}")
 
 
+def signing_in_until_cut(port):
+    """Signs in new devices one after another, each written to state.json, until the
+    program is gone; answers how many were answered."""
+    answered = 0
+    while True:
+        try:
+            status, _ = request(port, "POST", "/sign-in/dev", body={"name": "Cy", "device": f"d{answered}"})
+        except OSError:
+            return answered
+        if status != 200:
+            return answered
+        answered += 1
+
+
+def kept_at_rest(server, start, state, port, ann, ben, space):
+    """Answers the program running at the end, which the caller stops."""
+    status, body = request(port, "POST", f"/spaces/{space}/invitations", ann,
+                           {"whom": "anyone", "days": 1, "role": "member", "domain": None})
+    check(status == 200, f"an invitation is made: {status} {body}")
+    code = json.loads(body)["code"]
+    with open(os.path.join(state, "state.json")) as f:
+        check(code not in f.read(), "the invitation's code is not in state.json")
+
+    # Killed while it writes state.json again and again; beside what the kill may leave,
+    # a temporary of each kind of write the program makes atomically is planted.
+    answered = []
+    writer = threading.Thread(target=lambda: answered.append(signing_in_until_cut(port)))
+    writer.start()
+    time.sleep(0.5)
+    server.kill()
+    server.wait(10)
+    writer.join(30)
+    check(answered and answered[0] > 0, "sign-ins were answered before the kill")
+    space_folder = os.path.join(state, "spaces", space)
+    random = ".0123456789abcdef.partial"
+    planted = [os.path.join(state, ".state.json" + random),
+               os.path.join(space_folder, ".space-seq" + random),
+               os.path.join(space_folder, ".stored.json" + random),
+               os.path.join(space_folder, "conversations", "account", ".c1.json" + random),
+               os.path.join(space_folder, "files", "ab", "." + "ab" * 32 + random),
+               os.path.join(state, "support", ".report.snapshot" + random)]
+    not_ours = os.path.join(space_folder, ".notes.partial")
+    for path in planted + [not_ours]:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("{")
+
+    server = start(port)
+    left = [os.path.relpath(os.path.join(folder, name), state)
+            for folder, _, names in os.walk(state) for name in names
+            if name.endswith(".partial") and os.path.join(folder, name) != not_ours]
+    check(not left, f"a start removes the temporaries of writes cut short: {left} are left")
+    check(os.path.exists(not_ours), "a start leaves a file that is no temporary of its own")
+    check(request(port, "GET", "/session", ann)[0] == 200, "the state kept before the kill is read")
+    status, body = request(port, "POST", "/invitations/accept", ben, {"code": code})
+    check(status == 200, f"the invitation's code still joins after the start: {status} {body}")
+    return server
+
+
 def keep_low(limit):
     resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
 
@@ -228,11 +290,19 @@ def main():
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 8192)), hard))
     with tempfile.TemporaryDirectory() as folder:
+        state = os.path.join(folder, "state")
         port_file = os.path.join(folder, "port")
-        server = subprocess.Popen([DEVCLOUD, "--state", os.path.join(folder, "state"), "--port-file", port_file],
-                                  stdout=subprocess.PIPE, preexec_fn=lambda: keep_low(LIMIT))
+
+        def start(port=0):
+            if os.path.exists(port_file):
+                os.remove(port_file)
+            started = subprocess.Popen([DEVCLOUD, "--state", state, "--port", str(port), "--port-file", port_file],
+                                       stdout=subprocess.PIPE, preexec_fn=lambda: keep_low(LIMIT))
+            started.stdout.readline()
+            return started
+
+        server = start()
         try:
-            server.stdout.readline()
             port = int(open(port_file).read())
             ann = json.loads(request(port, "POST", "/sign-in/dev", body={"name": "Ann", "device": "d"})[1])["token"]
             ben = json.loads(request(port, "POST", "/sign-in/dev", body={"name": "Ben", "device": "d"})[1])["token"]
@@ -244,11 +314,11 @@ def main():
             asyncio.run(descriptors_run_out(port, server.pid, ann, space))
             slow_and_idle(port, ann)
             # The state is the user's alone.
-            state = os.path.join(folder, "state")
             for path, mode in [(state, 0o700), (os.path.join(state, "state.json"), 0o600),
                                (os.path.join(state, "spaces", space, "space.sqlite"), 0o600)]:
                 got = os.stat(path).st_mode & 0o777
                 check(got == mode, f"{os.path.relpath(path, folder)} is {oct(mode)}, not {oct(got)}")
+            server = kept_at_rest(server, start, state, port, ann, ben, space)
         finally:
             server.terminate()
             server.wait(10)

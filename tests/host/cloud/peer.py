@@ -4,7 +4,9 @@
 
 MODE "refuse-<status>" answers every upgrade with that status. MODE "break" takes each
 upgrade, logs "<connection> open <monotonic seconds>" and breaks the connection at once,
-before a single frame. MODE "talk" greets each
+before a single frame. MODE "break-then-greet" does the same to the first four connections;
+from the fifth on it greets each hello as "talk" does, then logs "<connection> broken
+<monotonic seconds>" and breaks the connection a moment later. MODE "talk" greets each
 connection with the frames in FOLDER/welcome.txt (one per line, the "space" numbers counted
 on from the hello's `applied`), logs every text it hears
 to FOLDER/heard.txt as "<connection> <text>", and after the first write of the first
@@ -42,14 +44,17 @@ async def talk(ws, path):
     global connections
     connections += 1
     me = connections
-    if MODE == "break":
+    if MODE == "break" or (MODE == "break-then-greet" and me <= 4):
         log(me, f"open {time.monotonic()}")
         ws.transport.abort()
         return
+    if MODE == "break-then-greet":
+        log(me, f"open {time.monotonic()}")
     with open(os.path.join(FOLDER, "welcome.txt")) as lines:
         greeting = [line.strip() for line in lines if line.strip()]
     async for text in ws:
-        log(me, text)
+        if MODE != "break-then-greet":
+            log(me, text)
         frame = json.loads(text)
         if frame["stream"] == "space" and "hello" in frame["body"]:
             # The "space" stream counts on from what the device says it applied.
@@ -58,6 +63,12 @@ async def talk(ws, path):
                 greeted = json.loads(line)
                 greeted["seq"] += applied
                 await ws.send(json.dumps(greeted, separators=(",", ":")))
+            if MODE == "break-then-greet":
+                # Long enough for the frames to be read before the break discards them.
+                await asyncio.sleep(0.2)
+                log(me, f"broken {time.monotonic()}")
+                ws.transport.abort()
+                return
         if frame["stream"] == "write" and me == 1:
             with open(os.path.join(FOLDER, "close.txt")) as code:
                 await ws.close(int(code.read().strip()), "bye")

@@ -142,18 +142,22 @@ TEST_F(LinkPeer, HelloComesFirstAndAWriteIsResentUnderItsIdAfterAClose) {
     }
 }
 
+// The peer's clock at each "<connection> <word> <seconds>" line it logged, in order.
+std::vector<double> logged_at(fs::path const& folder, std::string const& word) {
+    std::vector<double> at;
+    std::istringstream lines(read_all(folder / "heard.txt"));
+    std::string line;
+    auto const marked = " " + word + " ";
+    while (std::getline(lines, line))
+        if (auto const found = line.find(marked); found != std::string::npos)
+            at.push_back(std::stod(line.substr(found + marked.size())));
+    return at;
+}
+
 TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheGrowingBackOff) {
     Peer peer(folder, "break");
     auto& link = *joined(peer);
-    auto const opened = [&] {
-        std::vector<double> at;
-        std::istringstream lines(read_all(folder / "heard.txt"));
-        std::string line;
-        while (std::getline(lines, line))
-            if (auto const open = line.find(" open "); open != std::string::npos)
-                at.push_back(std::stod(line.substr(open + 6)));
-        return at;
-    };
+    auto const opened = [&] { return logged_at(folder, "open"); };
     // Waits 250 ms, 500 ms, 1 s, then 2 s: the fifth connection comes at least 2 s after the fourth.
     ASSERT_TRUE(cloud_test::wait_for(link, [&] { return opened().size() >= 5; }, std::chrono::seconds(30)));
     auto const at = opened();
@@ -161,6 +165,23 @@ TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheG
                                   << ", " << at[4];
     EXPECT_GE(at[3] - at[2], 0.9);
     EXPECT_EQ(link.reach(), HomeReach::CutOff);
+}
+
+TEST_F(LinkPeer, AConnectionThatTookInASnapshotStartsTheBackOffAgain) {
+    Peer peer(folder, "break-then-greet");
+    auto& link = *joined(peer);
+    // Four connections broken at once let the back-off grow to 2 s; from the fifth on each
+    // connection takes in a snapshot before it breaks, so the wait after it is 250 ms again.
+    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return logged_at(folder, "open").size() >= 7; },
+                                     std::chrono::seconds(30)));
+    auto const opened = logged_at(folder, "open");
+    auto const broken = logged_at(folder, "broken");
+    ASSERT_GE(broken.size(), 2u);
+    EXPECT_GE(opened[4] - opened[3], 1.9) << "the back-off had grown to 2 s";
+    // 250 ms and a new connection, far below the 2 s it had grown to, with room for a
+    // loaded machine.
+    EXPECT_LT(opened[5] - broken[0], 1.5) << "broken at " << broken[0] << ", the next connection at " << opened[5];
+    EXPECT_LT(opened[6] - broken[1], 1.5) << "broken at " << broken[1] << ", the next connection at " << opened[6];
 }
 
 TEST_F(LinkPeer, RefusalsAndTheTooOldCloseEndTheThread) {
