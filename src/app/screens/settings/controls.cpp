@@ -83,7 +83,8 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
     // The row is one Tab stop: Left and Right (Home and End) choose the option beside (the
     // first, the last); the segments themselves take only the pointer.
     auto const focus = zorv_ui::kit::controls::keyboard_focus(id, window);
-    auto row = gui::div().id(id).accessible(gui::Accessibility{gui::Role::RadioGroup, "", std::nullopt, std::nullopt, disabled, false, std::nullopt})
+    auto row = gui::div().id(id)
+                   .accessible(gui::Accessibility{gui::Role::RadioGroup, "", std::nullopt, std::nullopt, disabled, false, std::nullopt})
                    .flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
     std::optional<std::size_t> chosen_index;
     for (std::size_t i = 0; i < options.size(); ++i) {

@@ -1,9 +1,10 @@
 // controls: the form controls the Settings pages use (a select, a segmented control, a
 // switch and a check box). The switch and the check box are the drawn form controls; the
 // select and the segmented control are drawn plainly, keeping the element ids the pages
-// and their tests know, and the segmented control takes the kit's keys. Each is a builder made anew every frame with an element id, the value in
-// force and a change handler; a disabled control does not change. The select keeps only
-// whether its list is open, under its element id.
+// and their tests know, and the segmented control takes the kit's keys. Each is a builder
+// made anew every frame with an element id, the value in force and a change handler; a
+// disabled control does not change. The select keeps only whether its list is open, under
+// its element id.
 #pragma once
 
 #include "ui/icons/icon_name.h"
