@@ -41,6 +41,7 @@ look tab-to "Settings"
 xdotool key ctrl+shift+n
 look field-text ""
 xdotool type --delay 40 "Garden"
+look field-text Garden
 xdotool key Return
 deadline=$((SECONDS + 30))
 until grep -qs '"Garden"' "$ZORV_ROOT"/spaces/*/space.json; do
