@@ -13,6 +13,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py value NAME N      a slider NAME whose value is N
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
+  accessibility.py tab-to-group NAME presses Tab until the focused object is a group holding
+                                     a radio button named NAME (a segmented control)
   accessibility.py checked NAME      an object named NAME is checked or selected
   accessibility.py count [TOOLKIT [APP]]  prints how many objects each application of the
                                      toolkit (tallowin's own by default; only APP when given) has,
@@ -225,6 +227,34 @@ def tab_to(name, key="Tab"):
     fail("%s never brought focus to %r; it went to %s" % (key, name, seen))
 
 
+def focused_group_holds(name):
+    for o in objects():
+        try:
+            if not has(o, pyatspi.STATE_FOCUSED):
+                continue
+            for i in range(o.childCount):
+                child = o.getChildAtIndex(i)
+                if child is not None and child.getRole() == pyatspi.ROLE_RADIO_BUTTON and child.name == name:
+                    return True
+        except Exception:
+            pass
+    return False
+
+
+def tab_to_group(name):
+    import subprocess
+    for presses in range(80):
+        now = focused_name()
+        if focused_group_holds(name):
+            print("focus on the group of %r after %d presses of Tab" % (name, presses))
+            return
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        deadline = time.time() + (10 if now is not None else 1)
+        while time.time() < deadline and focused_name() == now:
+            time.sleep(0.05)
+    fail("Tab never brought focus to a group holding %r" % name)
+
+
 def checked(name):
     wait_for("%r checked" % name, lambda: [o for o in objects() if o.name == name and
                                            (has(o, pyatspi.STATE_CHECKED) or has(o, pyatspi.STATE_SELECTED))])
@@ -367,6 +397,8 @@ def main():
         print("slider %r at %s" % (sys.argv[2], found[0].queryValue().currentValue))
     elif command == "tab-to":
         tab_to(*sys.argv[2:4])
+    elif command == "tab-to-group":
+        tab_to_group(sys.argv[2])
     elif command == "checked":
         checked(sys.argv[2])
     elif command == "count":

@@ -10,6 +10,7 @@
 #include "devcloud.h"
 #include "store_fixture.h"
 
+#include "gui/accessible_object.h"
 #include "gui/headless/host.h"
 #include "gui/menu.h"
 #include "ui/start.h"
@@ -170,6 +171,53 @@ TEST(ShellEndToEnd, SignsInByNameThenMakesASpaceFromTheKeyboard) {
     ASSERT_TRUE(shows("rail"));
     EXPECT_FALSE(ticks_space(host.app().global<gui::MenuBar>().menus, "Garden"));
     EXPECT_TRUE(ticks_space(host.app().global<gui::MenuBar>().menus, "Personal")) << "Personal is open";
+}
+
+// The keyboard alone: Tab reaches "Start without an app" and the sidebar's rows, the
+// window's shortcuts keep working while a row has focus, and the sheet they open has its
+// name field focused where a screen reader finds it.
+TEST(ShellEndToEnd, AShortcutWorksWithFocusOnASidebarRow) {
+    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
+        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
+    Shipped shipped("shell-keys-on-a-row");
+    ASSERT_EQ(shipped.open(), "");
+    auto& window = shipped.window;
+    ASSERT_TRUE(shipped.shows("sign-in-name"));
+    window->type("Ada");
+    window->key("enter");
+    ASSERT_TRUE(shipped.shows("welcome-composer"));
+    auto tab_to = [&](std::string const& id) {
+        for (int i = 0; i < 60; ++i) {
+            window->run_until_idle();
+            auto const ids = window->window().focused_element_ids();
+            if (!ids.empty() && ids.back() == id)
+                return true;
+            window->key("tab");
+        }
+        return false;
+    };
+    ASSERT_TRUE(tab_to("start-without-an-app"));
+    window->key("enter");
+    ASSERT_TRUE(shipped.shows("open-settings"));
+    ASSERT_TRUE(tab_to("open-settings"));
+    window->key("shift-ctrl-n");
+    ASSERT_TRUE(shipped.shows("space-sheet")) << "Ctrl+Shift+N with focus on the Settings row";
+    // What a screen reader finds there: the sheet's name field, focused, holding what is typed.
+    auto name_field = [&]() -> std::optional<gui::AccessibleObject> {
+        for (auto const& o : window->window().accessible_objects())
+            if (o.id == "space-name")
+                return o;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(name_field());
+    EXPECT_EQ(name_field()->info.role, gui::Role::TextField);
+    EXPECT_EQ(name_field()->info.label, "Name");
+    EXPECT_TRUE(name_field()->focused);
+    window->type("Garden");
+    window->run_until_idle();
+    EXPECT_EQ(name_field()->text, "Garden");
+    window->key("enter");
+    EXPECT_TRUE(shipped.shows("space-garden"));
 }
 
 // A space moved to the cloud leaves its old copy on this computer; the carry sheet's button

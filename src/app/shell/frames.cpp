@@ -77,13 +77,18 @@ gui::Div field_stand_in(std::string id, std::string title, std::string const& te
                         Theme const& theme, std::optional<gui::Element> field) {
     bool empty = text.empty();
     auto inside = gui::div().flex_1().min_w(px(0)).overflow_x_hidden();
-    if (field)
+    auto box = gui::div().id(std::move(id));
+    if (field) {
         inside = std::move(inside).child(std::move(*field));
-    else
+        // A screen reader reads the box as a text field named by its label, holding the
+        // field's text and focus.
+        box = std::move(box).accessible({gui::Role::TextField, title, {}, {}, false, false, {}});
+    } else {
         inside = std::move(inside).text_ellipsis().child(gui::text(empty ? placeholder : text));
+    }
     return gui::div().flex().flex_col().gap(6)
         .child(label(std::move(title), theme.ink2, 12, 500))
-        .child(gui::div().id(std::move(id)).h(32).px_(10).flex().items_center().rounded(8).bg(theme.panel).border(1, theme.line)
+        .child(std::move(box).h(32).px_(10).flex().items_center().rounded(8).bg(theme.panel).border(1, theme.line)
                    .shadow(Theme::shadow_control(theme)).text_size(13).text_color(empty && !field ? theme.faint : theme.ink)
                    .child(std::move(inside)));
 }

@@ -62,8 +62,9 @@ gui::Div cut_label(std::string text, gui::Hsla color, float size, int weight = 4
 gui::Div kbd(std::string keys, Theme const& theme);
 gui::Div icon(zorv_ui::icons::IconName name, float size, gui::Hsla color, std::optional<float> stroke = std::nullopt);
 
-// A labelled one-line field box with the element id given, holding the field's own view,
-// or, without one, showing the text kept for the field (the placeholder while it is empty).
+// A labelled one-line field box with the element id given, holding the field's own view
+// (read by assistive technology as a text field of that label), or, without one, showing
+// the text kept for the field (the placeholder while it is empty).
 gui::Div field_stand_in(std::string id, std::string label, std::string const& text, std::string const& placeholder,
                         Theme const& theme, std::optional<gui::Element> field = std::nullopt);
 

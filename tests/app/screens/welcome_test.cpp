@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace zorv_mac::screens {
 namespace {
 
@@ -77,6 +81,49 @@ TEST(WelcomeScreen, TextsStepsAndTheBuild) {
     drawn.press("welcome-agent");  // opens the select's menu
     drawn.press("option#1");
     EXPECT_EQ(drawn.asked(), "choose_layout(2); start_without_an_app; choose_agent(codex)");
+}
+
+// The keyboard alone reaches every control: Tab stops with a ring, Enter and Space press.
+TEST(WelcomeScreen, TabReachesTheCardsAndButtonsWithARing) {
+    Welcome welcome;
+    auto drawn = welcome.draw();
+    auto& w = drawn.window->window();
+    auto focused = [&] {
+        auto ids = w.focused_element_ids();
+        return ids.empty() ? std::string() : ids.back();
+    };
+    auto ringed = [&](std::string const& id) {
+        auto b = drawn.window->bounds(id);
+        for (auto const* s : drawn.window->display_list().all<gui::ShadowPrimitive>())
+            if (b && s->shadow.spread == 3 && s->bounds.intersect(*b).size.width > 0)
+                return true;
+        return false;
+    };
+    auto key = [&](char const* k) {
+        drawn.window->key(k);
+        drawn.redraw();
+    };
+    auto tab_to = [&](std::string const& id) {
+        for (int i = 0; i < 40 && focused() != id; ++i)
+            key("tab");
+        return focused() == id;
+    };
+    std::vector<std::string> stops;
+    for (int i = 0; i < 40; ++i) {
+        key("tab");
+        if (!stops.empty() && focused() == stops.front())
+            break;
+        stops.push_back(focused());
+    }
+    for (auto id : {"suggestion#0", "suggestion#3", "layout#0", "layout#1", "layout#2", "start-without-an-app", "build"}) {
+        EXPECT_NE(std::find(stops.begin(), stops.end(), id), stops.end()) << id << " is no Tab stop";
+        EXPECT_TRUE(tab_to(id) && ringed(id)) << id << " has focus without a ring";
+    }
+    ASSERT_TRUE(tab_to("layout#2"));
+    key("enter");
+    ASSERT_TRUE(tab_to("start-without-an-app"));
+    key("space");
+    EXPECT_EQ(drawn.asked(), "choose_layout(2); start_without_an_app");
 }
 
 TEST(WelcomeScreen, NoAgentOnThisComputer) {

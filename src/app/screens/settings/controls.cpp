@@ -2,12 +2,18 @@
 
 #include "app/screens/settings/furniture.h"
 
+#include "ui/controls/choice.h"
+#include "ui/controls/keys.h"
 #include "ui/controls/toggle.h"
+#include "ui/kit/button.h"
 
 #include "gui/window.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zorv_mac::settings::controls {
 
@@ -74,9 +80,18 @@ gui::Div Select::render(gui::Window& window, gui::App& app) && {
 
 gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
     auto const theme = Theme::of(window, app);
-    auto row = gui::div().id(id).flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
-    for (auto const& o : options) {
+    // The row is one Tab stop: Left and Right (Home and End) choose the option beside (the
+    // first, the last); the segments themselves take only the pointer.
+    auto const focus = zorv_ui::kit::controls::keyboard_focus(id, window);
+    auto row = gui::div().id(id)
+                   .accessible(gui::Accessibility{gui::Role::RadioGroup, "", std::nullopt, std::nullopt, disabled, false, std::nullopt})
+                   .flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
+    std::optional<std::size_t> chosen_index;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        auto const& o = options[i];
         bool const chosen = o.value == value;
+        if (chosen && !chosen_index)
+            chosen_index = i;
         auto seg = gui::div().id(id + "-" + o.value)
                        .accessible(gui::Accessibility{gui::Role::Radio, o.label, chosen, std::nullopt, disabled, chosen, std::nullopt})
                        .flex().flex_row().items_center().gap(6).h(26).px_(10).rounded(6).text_size(12.5f)
@@ -94,8 +109,30 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
         row = std::move(row).child(std::move(seg));
     }
     if (disabled)
-        row = std::move(row).opacity(0.5f);
-    return row;
+        return std::move(row).opacity(0.5f);
+    if (zorv_ui::controls::keyboard_focused(window, focus))
+        row = std::move(row).shadow({zorv_ui::controls::focus_ring(theme)});
+    auto values = std::make_shared<std::vector<std::string> const>([&] {
+        std::vector<std::string> v;
+        for (auto const& o : options)
+            v.push_back(o.value);
+        return v;
+    }());
+    auto step = [values, chosen_index, f = on_change](zorv_ui::controls::Step how) {
+        return [values, chosen_index, f, how](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            auto found = zorv_ui::controls::stepped(how, chosen_index, values->size());
+            if (!found || found == chosen_index || !f)
+                return;
+            f((*values)[*found], w, a);
+            w.refresh();
+        };
+    };
+    namespace c = zorv_ui::controls;
+    return std::move(row).track_focus(focus).key_context(c::segmented_context)
+        .on_action<c::Previous>(step(c::Step::Previous))
+        .on_action<c::Next>(step(c::Step::Next))
+        .on_action<c::First>(step(c::Step::First))
+        .on_action<c::Last>(step(c::Step::Last));
 }
 
 // The switch and the check box are the drawn form controls; their builders change in place.

@@ -1,9 +1,10 @@
 // controls: the form controls the Settings pages use (a select, a segmented control, a
 // switch and a check box). The switch and the check box are the drawn form controls; the
-// select and the segmented control are drawn plainly with the kit until theirs take the
-// same element ids. Each is a builder made anew every frame with an element id, the value in
-// force and a change handler; a disabled control does not change. The select keeps only
-// whether its list is open, under its element id.
+// select and the segmented control are drawn plainly, keeping the element ids the pages
+// and their tests know, and the segmented control takes the kit's keys. Each is a builder
+// made anew every frame with an element id, the value in force and a change handler; a
+// disabled control does not change. The select keeps only whether its list is open, under
+// its element id.
 #pragma once
 
 #include "ui/icons/icon_name.h"
@@ -39,7 +40,9 @@ struct Select {
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
-// One button per option, the one in force marked; its segments are "<id>-<value>".
+// One segment per option, the one in force marked; its segments are "<id>-<value>". The
+// row is one Tab stop, ringed while the keyboard brought focus there, whose Left and Right,
+// Home and End choose another option; the segments take the pointer only.
 struct Segmented {
     std::string id;
     std::vector<Option> options;

@@ -66,13 +66,26 @@ gui::Div nav_item(SettingsPage page, bool selected, Theme const& theme, CallsRef
                                                       gui::Shadow{theme.line, {0, 0}, 0, 1, false}});
     else
         item = std::move(item).hover(gui::StyleRefinement{gui::Fill{hover_fill(theme), {}}, {}, {}, {}});
-    return std::move(item).on_click([calls, page](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
-        if (e.button != gui::MouseButton::Left)
-            return;
-        if (auto held = calls.lock())
-            held->open_page(page);
-        w.refresh();
-    });
+    // The row is a Tab stop of the window's; while it has focus Up and Down open the page
+    // above or below, and the window moves focus to that page's row, as a sidebar of pages.
+    return std::move(item)
+        .on_click([calls, page](gui::ClickEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
+            if (e.button != gui::MouseButton::Left)
+                return;
+            if (auto held = calls.lock())
+                held->open_page(page);
+            w.refresh();
+        })
+        .on_key_down([calls, page](gui::KeyDownEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
+            auto const& k = e.keystroke;
+            auto const at = static_cast<std::size_t>(page);
+            bool const up = k.key == "up" && at > 0, down = k.key == "down" && at + 1 < page_count;
+            if (k.modifiers.any() || !(up || down))
+                return;
+            if (auto held = calls.lock())
+                held->open_page(static_cast<SettingsPage>(up ? at - 1 : at + 1));
+            w.refresh();
+        });
 }
 
 gui::Div navigation(SettingsPage shown, Theme const& theme, CallsRef const& calls) {

@@ -159,7 +159,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
         auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
             if (auto held = calls.lock())
                 held->pick_custom_accent(hue_color(v));
-        });
+        }, window);
         panel = std::move(panel).child(row(theme, "Custom", false,
                                            gui::div().flex_1().flex().flex_row().items_center().gap(12).child(std::move(area))
                                                .child(gui::div().w(110).flex_shrink_none()
@@ -171,7 +171,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     panel = std::move(panel).child(row(
         theme, "Corners", false,
         scale_line(theme, text("Sharp", theme.muted, 11.5f),
-                   corners.over(corners.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.corners = v; })),
+                   corners.over(corners.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.corners = v; }), window),
                    text("Round", theme.muted, 11.5f), resolved.corners)));
 
     std::vector<controls::Option> densities;
@@ -193,7 +193,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     panel = std::move(panel).child(row(
         theme, "Text size", false,
         scale_line(theme, text("A", theme.muted, 11.5f),
-                   size.over(size.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.text_size = v; })),
+                   size.over(size.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.text_size = v; }), window),
                    text("A", theme.muted, 15), resolved.text_size)));
 
     // Fonts.

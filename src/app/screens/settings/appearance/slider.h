@@ -1,9 +1,11 @@
-// slider: the Appearance page's own pointer slider {id, value, step, min, max}, drawn over
-// a track the caller gives. It takes no keyboard focus and has no key steps: a left press
-// reports the value under the pointer at once, and every pointer move of a drag started
-// on it reports again, wherever the pointer is, until the button is let go. The drag's
-// payload carries the slider's id, so a drag belongs to one slider only; no picture
-// follows the pointer, only the thumb moves, because the caller draws the new value.
+// slider: the Appearance page's own slider {id, value, step, min, max}, drawn over a track
+// the caller gives. It is a Tab stop whose thumb is ringed while the keyboard brought focus
+// there; the arrows move it a step, Page Up and Page Down a tenth of the range, Home and End
+// to its ends, as the kit's slider. A left press (which focuses it) reports the value under the
+// pointer at once, and every pointer move of a drag started on it reports again, wherever
+// the pointer is, until the button is let go. The drag's payload carries the slider's id,
+// so a drag belongs to one slider only; no picture follows the pointer, only the thumb
+// moves, because the caller draws the new value.
 #pragma once
 
 #include "app/screens/settings/logic.h"
@@ -38,7 +40,7 @@ struct Slider {
     // The default track: a 4 px bar in line2 filled in accent up to the value.
     gui::Div bar(zorv_ui::kit::Theme const& theme) const;
     // The slider area around the track.
-    gui::Div over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue on_value) const;
+    gui::Div over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue on_value, gui::Window& window) const;
 };
 
 }
