@@ -65,7 +65,7 @@ gui::Div Slider::over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue 
         };
     };
     return gui::div().id(id).accessible(gui::Accessibility{gui::Role::Slider, label.empty() ? id : label, std::nullopt, std::nullopt, false, false, [&] { auto t = px_text(value); return t.substr(0, t.size() - 2); }(),
-                                                                 gui::AccessibleNumber{value, min, max, step}})
+                                                                 gui::AccessibleNumber{value, min, max, this->step}})
         .relative().flex().flex_row().items_center().grow(1).shrink(1).basis(gui::px(0)).min_w(gui::px(0))
         .h(18).cursor(gui::CursorStyle::Pointer)
         .child(std::move(measuring))
