@@ -3,7 +3,7 @@
 # puts the type checker (tsc with its lib.*.d.ts) and the compiler (esbuild) beside the
 # program, and the installed program's check worker finds its checker there. The copy runs
 # in a mount namespace of its own in which the build tree and the npm packages are hidden
-# behind empty folders and node is off the path, so nothing but the installed files can
+# behind empty folders and node answers nothing, so nothing but the installed files can
 # answer. A tiny app: its type error comes back from the worker at its line and column,
 # and the installed compiler turns its JSX into calls of the automatic runtime of "zorv".
 #   installed.sh <build folder> <npm folder>
@@ -40,8 +40,7 @@ inside() {
     set -euo pipefail
     mount -t tmpfs hidden "$1"
     [ -d "$2" ] && mount -t tmpfs hidden "$2"
-    export PATH=/usr/bin:/bin
-    ! command -v node >/dev/null || mount -t tmpfs hidden "$(dirname "$(command -v node)")"
+    for node in $(type -ap node nodejs || true); do mount --bind /dev/null "$(realpath "$node")"; done
     shift 2
     "$@"' inside "$build" "$npm" "$@"
 }
