@@ -42,6 +42,7 @@ inside() {
     [ -d "$2" ] && mount -t tmpfs hidden "$2"
     for node in $(type -ap node nodejs || true); do mount --bind /dev/null "$(realpath "$node")"; done
     shift 2
+    cd /
     "$@"' inside "$build" "$npm" "$@"
 }
 answer=$(inside env ZORV_CHECK_WORKER=1 "$prefix/bin/tallowin" <"$scratch/request.json")
