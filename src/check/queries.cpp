@@ -83,6 +83,12 @@ std::vector<std::string> sql_names(Tree const& t) {
     return out;
 }
 
+// Whether a text can import the tag at all: its name is written out, or escaped (\u, \x).
+bool may_import_sql(std::string_view text) {
+    return text.find("sql") != std::string_view::npos || text.find("\\u") != std::string_view::npos ||
+           text.find("\\x") != std::string_view::npos;
+}
+
 bool is_sql(Tree const& t, NodeId node, std::vector<std::string> const& names) {
     if (!t.is(node, "TaggedTemplateExpression"))
         return false;
@@ -298,6 +304,8 @@ std::vector<sql::Template> templates(syntax::Frontend& frontend, std::map<std::s
     for (auto const& [path, bytes] : files) {
         if (!(path.ends_with(".ts") || path.ends_with(".tsx")) || path.ends_with(".d.ts") || !zorv_core::utf8::is_valid(bytes))
             continue;
+        if (!may_import_sql(bytes))
+            continue;  // no tree needed, so recording sources such as the official layout parses nothing
         auto tree = frontend.tree(bytes, path.ends_with(".tsx"));
         if (!tree || (*tree)->has_errors())
             continue;

@@ -441,6 +441,35 @@ TEST(LiveSpaces, TheSnapshotPutsTheKeptAppOrderInLineOnceAndLeavesDraftsOut) {
     EXPECT_EQ(live::space_file::space_file(home).apps, (std::vector<std::string>{"c", "a", "b"}));
 }
 
+// The window's start, to a first home and to a home of apps, with a compile service of its
+// own: nothing before the first frame reads the apps' syntax, so TypeScript stays unloaded.
+TEST(LiveOpen, StartingToAHomeOfAppsLoadsNoTypeScript) {
+    Fixture fixture("no-typescript");
+    auto start = [&] {
+        auto opening = fixture.opening();
+        opening.compiler = zorv_runtime::compile::CompileService::start({});
+        auto compiler = opening.compiler;
+        auto live = live::Live::open(std::move(opening));
+        EXPECT_TRUE(live) << (live ? "" : live.error().to_string());
+        if (live) {
+            EXPECT_TRUE((*live)->spaces({}));
+            EXPECT_TRUE((*live)->data());
+        }
+        EXPECT_FALSE(compiler->typescript_loaded());
+        return live ? std::move(*live) : nullptr;
+    };
+    {
+        auto first = start();  // makes home with the official layout
+        ASSERT_TRUE(first);
+        land(first->host()->home().value(), {{"a", "Alpha"}, {"b", "Beta"}});
+    }
+    auto again = start();
+    ASSERT_TRUE(again);
+    auto built = again->spaces({});
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->homes.at("home").apps.size(), 2u);
+}
+
 TEST(LiveSpaces, AnOrderOfSpacesThatCantBeKeptLeavesTheKeptOrder) {
     Fixture fixture("space-order");
     auto live = fixture.open();

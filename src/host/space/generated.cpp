@@ -36,6 +36,16 @@ zorv_core::Result<void> write_support_files(Space const& space, std::filesystem:
                                        tables ? *tables : std::vector<zorv_data::catalog::CatalogTable>{});
 }
 
+zorv_core::Result<void> write_generated(Space const& space) {
+    std::scoped_lock placing(space.inner().placing);
+    if (space.inner().support_written)
+        return {};
+    for (auto const& id : ZORV_TRY(app_ids(space.folder())))
+        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
+    space.inner().support_written = true;
+    return {};
+}
+
 zorv_core::Result<void> write_space_brief(Space const& space) { return write_space_brief_in(space, space.apps_dir()); }
 
 zorv_core::Result<void> write_space_brief_in(Space const& space, std::filesystem::path const& folder) {

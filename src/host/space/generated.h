@@ -1,6 +1,8 @@
 // generated: the files a space writes for coding agents beside the sources: each app's
 // .zorv/ support files and the space's briefs at the top of its folder. Opening a space
-// writes both after its apps are placed.
+// writes the briefs after its apps are placed; the support files, which need the apps'
+// sources parsed, are written for every app at the space's first turn (write_generated)
+// and from then on for each app as it is placed.
 #pragma once
 
 #include "core/result.h"
@@ -11,6 +13,9 @@
 namespace zorv_host::space {
 
 zorv_core::Result<void> write_support_files(Space const& space, std::filesystem::path const& app_folder);
+// The support files of every app folder of the space, once per opening of the space
+// (again only after a failure); a turn's working copy asks for them first.
+zorv_core::Result<void> write_generated(Space const& space);
 zorv_core::Result<void> write_space_brief(Space const& space);
 // The same brief into another folder of apps: a working copy <folder>/work/<name>.
 zorv_core::Result<void> write_space_brief_in(Space const& space, std::filesystem::path const& folder);

@@ -72,6 +72,9 @@ struct Inner {
 
     // Serializes writing into the space folder: placing app folders, writing briefs.
     std::mutex placing;
+    // Whether every app folder of the space has had its support files written since the
+    // space opened (under placing): from then on, placing an app writes its own at once.
+    bool support_written = false;
 
     std::atomic<bool> closed{false};
 };

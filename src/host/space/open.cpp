@@ -1,5 +1,5 @@
 // Opening a space: the folder's apps/, where it lives, its store and the registration with
-// it, the live layer, the missing app folders and the layout app, the generated files.
+// it, the live layer, the missing app folders and the layout app, the space's brief.
 #include "host/space.h"
 
 #include "check/layout.h"
@@ -111,12 +111,6 @@ Result<void> settle_support_copy(Space const& space) {
     return {};
 }
 
-Result<void> write_generated(Space const& space) {
-    for (auto const& id : ZORV_TRY(app_ids(space.folder())))
-        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
-    return write_space_brief(space);
-}
-
 }
 
 Result<Space> Space::open(std::string id, fs::path folder, Services services) {
@@ -174,8 +168,10 @@ Result<Space> Space::open(std::string id, fs::path folder, Services services) {
         [&](home::ThisMac const&) { return settle_this_computer(space); }}, home);
     if (!settled)
         return fail(std::move(settled).error(), unopened::unwritable);
-    if (auto generated = write_generated(space); !generated)
-        return fail(std::move(generated).error(), unopened::unwritable);
+    // The apps' support files need their sources parsed: they wait for the first turn
+    // (write_generated), so that opening reads no TypeScript.
+    if (auto brief = write_space_brief(space); !brief)
+        return fail(std::move(brief).error(), unopened::unwritable);
     // A turn in this space will check its apps: a worker loads the checker meanwhile.
     if (!space.services().program.empty())
         typing::keep_worker_ready(typing::Checker{space.services().program});

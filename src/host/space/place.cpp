@@ -30,6 +30,9 @@ zorv_core::Result<void> place_app(Space const& space, std::filesystem::path cons
     ZORV_TRY(files::write_sources(target, files));
     if (id == themes_app)
         return {};
+    // In the space's own folder before its first turn, the turn writes them with the rest.
+    if (parent == space.apps_dir() && !space.inner().support_written)
+        return {};
     return write_support_files(space, target);
 }
 

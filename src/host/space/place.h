@@ -12,7 +12,8 @@
 namespace zorv_host::space {
 
 // Makes <parent>/<id> hold exactly `files`, with an app's generated support files beside
-// them, or removes it when `files` is empty. `parent` must be the apps folder, the space
+// them (in the space's own apps folder only once its first turn wrote them all, see
+// generated.h), or removes it when `files` is empty. `parent` must be the apps folder, the space
 // folder or a working copy <folder>/work/<name>, and `id` an app id or "themes"; no link
 // on the way is followed.
 zorv_core::Result<void> place_app(Space const& space, std::filesystem::path const& parent, std::string const& id,

@@ -58,6 +58,8 @@ bool is_folder_id(std::string_view id) { return id == space::themes_app || zorv_
 Result<WorkCopy> work_copy(space::Space const& space, std::string_view name) {
     auto const began = std::chrono::steady_clock::now();
     ZORV_TRY(check_name(name));
+    // The space's first turn writes the support files of the space's own app folders too.
+    ZORV_TRY(space::write_generated(space));
     WorkCopy copy{work_dir(space, name), space};
     // Made here (not only by reset) so that a link planted as work/ or work/<name> is refused
     // before anything in it is read.

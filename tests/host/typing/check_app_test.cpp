@@ -53,6 +53,28 @@ TEST(CheckAppIn, PlacesTypeErrorsAndHintsAtThem) {
         << report->problems[1].message;
 }
 
+// A misspelt field deep in a real app: the problem is at the line and column a person
+// finds it, in characters, through the whole check and its worker.
+TEST(CheckAppIn, PlacesAnErrorFarDownAtItsLineAndColumn) {
+    ScratchFolder apps("check-far");
+    auto const folder = todo_app(apps);
+    auto text = host_test::read_file(folder / "app.tsx");
+    std::string ideas = "\n// Things to do offered while the list is empty.\nconst ideas: string[] = [\n";
+    for (int i = 1; i <= 25; ++i)
+        ideas += "  \"Idea " + std::to_string(i) + "\",\n";
+    ideas += "];\n";
+    text.insert(text.find("\n\nexport default") + 1, ideas);  // 29 lines before the component
+    auto const field = text.find("{row.title}</Text>");
+    ASSERT_NE(field, std::string::npos);
+    text.replace(field, 11, "{row.titel}");
+    apps.write("todo/app.tsx", text);
+    auto report = check_app_in(frontend(), folder, worker(), {});
+    ASSERT_TRUE(report) << report.error().to_string();
+    ASSERT_EQ(report->problems.size(), 1u) << report->for_agent();
+    EXPECT_EQ(report->problems[0],
+              (Diagnostic{"app.tsx", "Property 'titel' does not exist on type 'Todo'. Did you mean 'title'?", 72, 62}));
+}
+
 TEST(CheckAppIn, ARootComponentTakingPropsIsOneProblemAtTheTop) {
     ScratchFolder apps("check-root");
     auto const folder = todo_app(apps);

@@ -1,4 +1,7 @@
-// The worker's answer to a request, with the real TypeScript in the engine.
+// The worker's answer to a request: TypeScript's native compiler (tsc of TypeScript 7,
+// installed beside the program) run on the request's files alone in a private folder, and
+// its printed findings read back as places in characters; stand-in compilers for its
+// folder and its failures.
 #include "host/typing/serve.h"
 
 #include "host/typing/config.h"

@@ -1,15 +1,27 @@
-// A space opened on a scratch data root writes its briefs and its apps' support files.
+// A space opened on a scratch data root writes its briefs; its apps' support files, which
+// need the apps' sources parsed, come with its first turn's working copy, so that opening a
+// space (as the window does before its first frame) loads no TypeScript.
 #include "../scratch.h"
+#include "check/engine.h"
+#include "check/syntax.h"
+#include "host/space/place.h"
+#include "host/turns/work_copy.h"
 #include "host/typing/brief.h"
 #include "host/typing/brief_text.h"
+#include "runtime/compile/service.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SpaceGeneratedFiles, OpeningASpaceWritesItsBriefAndItsLayoutsSupportFiles) {
+std::vector<char const*> const support_files = {".zorv/zorv.d.ts",  ".zorv/tsconfig.json", ".zorv/schema.d.ts",
+                                                ".zorv/pages.d.ts", ".zorv/events.d.ts"};
+
+TEST(SpaceGeneratedFiles, OpeningASpaceWritesItsBriefAndTheFirstTurnItsLayoutsSupportFiles) {
     host_test::Scratch scratch;
     auto space = scratch.host().create_space("notes");
     ASSERT_TRUE(space) << space.error().to_string();
@@ -21,10 +33,51 @@ TEST(SpaceGeneratedFiles, OpeningASpaceWritesItsBriefAndItsLayoutsSupportFiles) 
     EXPECT_EQ(host_test::read_file(apps / ".claude/CLAUDE.md"), brief);
 
     auto const layout = apps / "default-layout";
+    EXPECT_FALSE(fs::exists(layout / ".zorv"));
+    ASSERT_TRUE(zorv_host::turns::work_copy(*space, "first"));
     EXPECT_NE(host_test::read_file(layout / "AGENTS.md").find(std::string(zorv_host::typing::brief_text::layout_section)),
               std::string::npos);
-    for (auto const* name : {".zorv/zorv.d.ts", ".zorv/tsconfig.json", ".zorv/pages.d.ts", ".zorv/events.d.ts"})
+    for (auto const* name : support_files)
         EXPECT_TRUE(fs::is_regular_file(layout / name)) << name;
+}
+
+// The window's start: a host of its own compile service opens a space with apps, and the
+// service has loaded no TypeScript; the first turn writes the same support files as before.
+TEST(SpaceGeneratedFiles, OpeningASpaceWithAppsLoadsNoTypeScript) {
+    host_test::Scratch scratch;
+    auto const apps = scratch.space_folder("alpha") / "apps";
+    std::map<std::string, std::string> written;
+    {
+        auto space = *scratch.host().create_space("alpha");
+        host_test::land(space, {{"todo", host_test::todo_app()}});
+        ASSERT_TRUE(zorv_host::turns::work_copy(space, "before"));
+        for (auto const* name : support_files)
+            written[name] = host_test::read_file(apps / "todo" / name);
+        scratch.host().close_space("alpha");
+    }
+    fs::remove_all(apps / "todo");  // placed again from its record at the opening
+
+    auto services = host_test::services();
+    services.compiler = zorv_runtime::compile::CompileService::start({});
+    services.frontend = std::make_shared<zorv_check::syntax::Frontend>(check_test::service_engine(services.compiler));
+    auto host = zorv_host::Host::make(scratch.root(), services);
+    auto made = host->create_space("beta");  // a new space records the official layout
+    ASSERT_TRUE(made) << made.error().to_string();
+    auto space = host->space("alpha");
+    ASSERT_TRUE(space) << space.error().to_string();
+    EXPECT_TRUE(fs::is_regular_file(apps / "todo/schema.ts"));
+    EXPECT_FALSE(fs::exists(apps / "todo/.zorv"));
+    EXPECT_FALSE(services.compiler->typescript_loaded());
+
+    ASSERT_TRUE(zorv_host::turns::work_copy(*space, "after"));
+    EXPECT_TRUE(services.compiler->typescript_loaded());
+    for (auto const* name : support_files)
+        EXPECT_EQ(host_test::read_file(apps / "todo" / name), written[name]) << name;
+    // From then on an app placed in the space gets its support files at once.
+    fs::remove_all(apps / "todo");
+    ASSERT_TRUE(zorv_host::space::place_app(*space, apps, "todo", host_test::todo_app()));
+    EXPECT_EQ(host_test::read_file(apps / "todo/.zorv/schema.d.ts"), written[".zorv/schema.d.ts"]);
+    host->close();
 }
 
 }
