@@ -404,6 +404,8 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
     program->outside->ui = program->ui->get_executor();
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
+    if (auto const& trouble = live.settings_trouble())
+        program->shell->notice = shell::ShellNotice{*trouble, std::nullopt, std::nullopt};
     program->shown = program->shell.get();
     program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
     auto* outside = program->outside.get();

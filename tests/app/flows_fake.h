@@ -305,6 +305,7 @@ struct LoggedWindow final : Window {
     void remove_space(std::string const& space) override { removed.push_back(space); }
     void bring_conversations_from_every_cloud_space() override {}
     void notice(std::string message) override { m.notice(std::move(message)); }
+    void notice_done(std::string message) override { m.notice_done(std::move(message)); }
     void copy_text(std::string text) override { m.copy_text(std::move(text)); }
     void focus_window() override {}
     void redraw() override { ++redraws; }

@@ -526,6 +526,7 @@ TEST(FlowCarry, SupportNeedsConsentAndOutcomesGoToTheNoticeWhenTheSheetGave) {
     EXPECT_EQ(rig.inner.notices, std::vector<std::string>{"Home moved to tallowin cloud."});
     ASSERT_TRUE(rig.shell.notice);
     EXPECT_EQ(rig.shell.notice->text, "Home moved to tallowin cloud.") << "the notice bar shows it";
+    EXPECT_TRUE(rig.shell.notice->success) << "a move done wears the success mark";
     EXPECT_FALSE(rig.shell.carrying);
 
     rig.ops.left = "/tmp/old-copy";
@@ -534,6 +535,7 @@ TEST(FlowCarry, SupportNeedsConsentAndOutcomesGoToTheNoticeWhenTheSheetGave) {
     rig.flows.remove_copy_left_on_this_mac("home");
     EXPECT_EQ(rig.ops.log.back(), "trash /tmp/old-copy");
     EXPECT_EQ(rig.inner.notices.back(), "The copy left on this computer couldn't be moved to the Trash. Try again.");
+    EXPECT_FALSE(rig.shell.notice->success);
     EXPECT_EQ(rig.slot(), "none");
 }
 

@@ -237,6 +237,7 @@ TEST(LiveOpen, ADamagedSettingsFileKeepsThePersonsMemberIdAndItsBytesBeside) {
             auto live = fixture.open();
             ASSERT_TRUE(live);
             member = live->preferences().member.value();
+            EXPECT_FALSE(live->settings_trouble()) << "a file read well says nothing";
         }
         auto const settings = fixture.root.path / "settings.json";
         auto const damaged = c.damage(file_bytes(settings));
@@ -251,6 +252,9 @@ TEST(LiveOpen, ADamagedSettingsFileKeepsThePersonsMemberIdAndItsBytesBeside) {
         EXPECT_EQ(file_bytes(fixture.root.path / "settings.json.damaged"), damaged) << c.why;
         EXPECT_NE(said.find("settings.json"), std::string::npos) << c.why << ": " << said;
         EXPECT_NE(said.find("settings.json.damaged"), std::string::npos) << c.why << ": " << said;
+        EXPECT_EQ(live->settings_trouble(), "Your settings file was damaged, so the settings start again from their defaults. "
+                                            "A copy of it is kept beside it as settings.json.damaged.")
+            << c.why;
     }
 }
 

@@ -10,9 +10,14 @@
 #include "app/secrets/memory.h"
 #include "app/window_actions.h"
 #include "devcloud.h"
+#include "settings/node_client.h"
 #include "store_fixture.h"
 
+#include "core/json.h"
+#include "core/json/read.h"
+
 #include "fixtures/folder.h"
+#include "gui/accessible_object.h"
 #include "gui/headless/host.h"
 #include "ui/start.h"
 
@@ -22,6 +27,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace zorv_mac::start {
@@ -36,6 +44,7 @@ struct SignedIn {
     Opening opening;
     std::optional<RootView> view;
     std::unique_ptr<gui::headless::TestWindow> window;
+    gui::Size size{1280, 800};  // the window's, set before start()
 
     // False (with the test skipped or failed) when the window did not reach the open space.
     bool start() {
@@ -56,7 +65,8 @@ struct SignedIn {
         host.app().keymap().bind_all(keys::key_bindings());
         opening.app = &host.app();
         opening.root = folder.path / "root";
-        opening.executable = "/nonexistent/tallowin";
+        // The type check of an app the stand-in agent writes runs in this test program.
+        opening.executable = std::filesystem::read_symlink("/proc/self/exe");
         opening.computer.facts.computer_name = "Studio";
         opening.computer.facts.full_name = "Ada Lovelace";
         opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
@@ -67,7 +77,7 @@ struct SignedIn {
         if (!made)
             return false;
         view = std::move(*made);
-        window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return view->render(w, app); });
+        window = host.open(size, [this](gui::Window& w, gui::App& app) { return view->render(w, app); });
         window->run_until_idle();
         // Signed in by name; from the welcome, Settings and Escape lead to the space's home.
         if (!shows("sign-in-name"))
@@ -92,6 +102,16 @@ struct SignedIn {
             ::unsetenv(variable);
     }
 
+    // Clicks the middle of the box read out under `label`; false when none is drawn.
+    bool press(std::string const& label) {
+        auto found = accessible(label);
+        if (!found)
+            return false;
+        window->click({found->bounds.origin.x + found->bounds.size.width / 2, found->bounds.origin.y + found->bounds.size.height / 2});
+        window->run_until_idle();
+        return true;
+    }
+
     // Work on the pools comes back to the window's loop: pumps it until `done` holds.
     bool until(std::function<bool()> const& done) {
         for (int i = 0; i < 1500; ++i) {
@@ -112,6 +132,13 @@ struct SignedIn {
             return (std::find(texts.begin(), texts.end(), text) != texts.end()) == said;
         });
     }
+    // Every text drawn, for the messages of failed expectations.
+    std::string drawn_texts() const {
+        std::string out;
+        for (auto const& text : window->window().texts())
+            out += text + " | ";
+        return out;
+    }
     gui::Point centre(std::string const& id) {
         auto b = window->bounds(id).value();
         return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
@@ -123,6 +150,64 @@ struct SignedIn {
     void act(gui::AnyAction const& action) {
         (void)host.app().dispatch_action(window->window().id(), action);
         window->run_until_idle();
+    }
+    void right_click(std::string const& id) {
+        window->press(centre(id), gui::MouseButton::Right);
+        window->release(centre(id), gui::MouseButton::Right);
+        window->run_until_idle();
+    }
+    // The box read out under `label`, once it is drawn.
+    std::optional<gui::AccessibleObject> accessible(std::string const& label) {
+        std::optional<gui::AccessibleObject> found;
+        until([&] {
+            for (auto const& object : window->window().accessible_objects())
+                if (object.info.label == label)
+                    found = object;
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // The stand-in agent's turns from now on write these files, named below its working copy.
+    void agent_writes(std::map<std::string, std::string> const& files) {
+        zorv_core::json::Object writes;
+        for (auto const& [path, text] : files)
+            writes.add(path, text);
+        zorv_test::put_file(folder.path / "writes.json", zorv_core::json::compact(writes));
+    }
+    // The to-do app of the road tests, id "todo", named "To do".
+    void agent_writes_todo() {
+        auto const todo = std::filesystem::path(zorv_fixtures::folder()) / "road" / "todo";
+        std::map<std::string, std::string> files;
+        for (char const* name : {"app.json", "schema.ts", "app.tsx"})
+            files[std::string("todo/") + name] = zorv_test::file_bytes(todo / name);
+        agent_writes(files);
+    }
+    // Asks Chat of the open space for the app the agent writes; true once the sidebar lists it.
+    bool make_app(std::string const& id) {
+        window->key("shift-ctrl-c");
+        if (!shows("composer"))
+            return false;
+        click("composer");
+        window->type("Make the app, please");
+        window->key("enter");
+        return shows("app-" + id);
+    }
+    // The folders of the spaces on this computer.
+    std::set<std::filesystem::path> space_folders() const {
+        std::set<std::filesystem::path> found;
+        for (auto const& entry : std::filesystem::directory_iterator(opening.root / "spaces"))
+            if (entry.is_directory())
+                found.insert(entry.path());
+        return found;
+    }
+    // An app's name as its folder in a space keeps it.
+    static std::string kept_name(std::filesystem::path const& space, std::string const& app) {
+        auto manifest = zorv_core::json::parse(zorv_test::file_bytes(space / "apps" / app / "app.json"));
+        if (!manifest || !manifest->object())
+            return {};
+        auto const* name = manifest->object()->find("name");
+        return name && name->string() ? *name->string() : std::string();
     }
 };
 
@@ -248,6 +333,182 @@ TEST(ProgramHandOffs, TheTranscriptFollowsItsEnd) {
     program.window->key("escape");
     program.window->key("shift-ctrl-c");
     EXPECT_TRUE(program.until([&] { return in_view(screens::transcript::row_id("turn", conversation, 15)); }));
+}
+
+// Choosing in the palette while a client's change waits on the approval sheet leaves the
+// request waiting: the sheet comes back, and the client hears only what the person answers
+// there.
+TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
+    if (!zorv_test::have_tool("node"))
+        GTEST_SKIP() << "node is not installed";
+    zorv_test::TempRoot scripts{"program-hand-offs-client"};
+    auto const client = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
+                                                            {"approval_client.mjs"});
+    if (!client)
+        GTEST_SKIP() << "the pinned MCP client is not unpacked (scripts/setup)";
+    SignedIn program;
+    program.size = {1280, 2000};  // the whole MCP page in view
+    START_OR_SKIP(program);
+    program.window->key("ctrl-,");
+    ASSERT_TRUE(program.shows("settings-page-MCP"));
+    program.click("settings-page-MCP");
+    ASSERT_TRUE(program.shows("setting-Name-control"));
+    auto field = program.window->bounds("setting-Name-control").value();
+    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
+    program.window->type("laptop");
+    program.window->run_until_idle();
+    program.click("mcp-allow");
+    ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
+    ASSERT_TRUE(program.shows("mcp-copy-ClaudeCode"));
+    program.click("mcp-copy-ClaudeCode");
+    auto const line_file = scripts.path / "copied.txt";
+    zorv_test::put_file(line_file, program.host.app().read_clipboard_text().value_or(""));
+    // The client may change the space, asking first.
+    ASSERT_TRUE(program.press("Read and change"));
+    program.window->key("escape");
+    ASSERT_TRUE(program.shows("ask-field"));
+
+    auto const spaces = program.space_folders();
+    ASSERT_EQ(spaces.size(), 1u);
+    std::string const tool = spaces.begin()->filename().string() + "__insert_row";
+    auto answer = std::async(std::launch::async, [&] {
+        return zorv_test::node_client::run(*client, "approval_client.mjs", line_file,
+                                           " " + tool + R"( '{"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}')");
+    });
+    bool const asked = program.shows("mcp-approval");
+    EXPECT_TRUE(asked) << "the call waits on the approval sheet";
+    if (asked) {
+        // Ctrl+K opens the palette; Return chooses its first entry.
+        program.window->key("ctrl-k");
+        program.window->type("Chat");
+        program.window->key("enter");
+        bool const waiting = program.shows("mcp-approval");
+        EXPECT_TRUE(waiting) << "the waiting request's sheet is back";
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the client heard nothing yet";
+        if (waiting)
+            program.click("approval-allow");
+    }
+    auto const heard = answer.get();
+    EXPECT_EQ(heard.find("didn't allow"), std::string::npos) << heard;
+}
+
+// A rename begun in one space and finished after switching to another renames the app of
+// the space it began in; the other space's app of the same id keeps its name.
+TEST(ProgramHandOffs, ARenameLandsInTheSpaceItBeganIn) {
+    SignedIn program;
+    START_OR_SKIP(program);
+    program.agent_writes_todo();
+    ASSERT_TRUE(program.make_app("todo"));
+    auto const first = *program.space_folders().begin();
+    program.window->key("shift-ctrl-n");
+    ASSERT_TRUE(program.shows("space-name"));
+    program.click("space-name");
+    program.window->type("Work");
+    program.click("new-space-create");
+    ASSERT_TRUE(program.until([&] { return program.space_folders().size() == 2; }));
+    auto other = program.space_folders();
+    other.erase(first);
+    auto const second = *other.begin();
+    ASSERT_TRUE(program.make_app("todo"));
+
+    program.window->key("ctrl-1");
+    ASSERT_TRUE(program.shows("app-todo"));
+    program.right_click("app-todo");
+    ASSERT_TRUE(program.shows("menu-rename-app"));
+    program.click("menu-rename-app");
+    ASSERT_TRUE(program.until([&] {
+        return program.window->bounds("app-name-field") || program.window->bounds("rename-app-sheet");
+    }));
+    program.window->key("ctrl-a");
+    program.window->type("Chores");
+    program.window->key("ctrl-2");
+    ASSERT_TRUE(program.says("Work"));
+    program.window->key("enter");
+    EXPECT_TRUE(program.until([&] { return SignedIn::kept_name(first, "todo") == "Chores"; }))
+        << SignedIn::kept_name(first, "todo");
+    EXPECT_EQ(SignedIn::kept_name(second, "todo"), "To do");
+    EXPECT_TRUE(program.says("To do")) << "the open space lists its own app as it was";
+    auto const texts = program.window->window().texts();
+    EXPECT_EQ(std::find_if(texts.begin(), texts.end(), [](auto const& t) { return t.ends_with("keeps its name. Try again."); }),
+              texts.end())
+        << "no failure told";
+}
+
+// Leaving the device sheet by going elsewhere refuses its question: the app may ask again.
+TEST(ProgramHandOffs, LeavingTheDeviceSheetLetsTheAppAskAgain) {
+    SignedIn program;
+    START_OR_SKIP(program);
+    program.agent_writes({{"ping/app.json", R"({"id": "ping", "name": "Ping", "icon": "list", "color": "blue"})"},
+                          {"ping/app.tsx", "import { Button, Page, notify } from \"zorv\";\n\n"
+                                           "export default function Ping() {\n"
+                                           "  return (\n    <Page title=\"Ping\">\n"
+                                           "      <Button label=\"Send a ping\" onPress={() => notify(\"Ping\")} />\n"
+                                           "    </Page>\n  );\n}\n"}});
+    ASSERT_TRUE(program.make_app("ping"));
+    auto press_ping = [&] {
+        program.click("app-ping");
+        return program.press("Send a ping");
+    };
+    ASSERT_TRUE(press_ping());
+    ASSERT_TRUE(program.says("Let Ping show notifications?"));
+    program.window->key("shift-ctrl-c");
+    ASSERT_TRUE(program.shows("device-permission-sheet", false));
+    ASSERT_TRUE(press_ping());
+    EXPECT_TRUE(program.says("Let Ping show notifications?")) << "the app asked again";
+}
+
+// "Change this app…" in an app's menu opens Chat about it: the composer takes the keys and
+// asks what should change in the app, by its name.
+TEST(ProgramHandOffs, ChangeThisAppFocusesTheComposerAndNamesTheApp) {
+    SignedIn program;
+    START_OR_SKIP(program);
+    program.agent_writes_todo();
+    ASSERT_TRUE(program.make_app("todo"));
+    program.window->key("ctrl-,");
+    ASSERT_TRUE(program.shows("settings-page"));
+    program.window->key("escape");
+    ASSERT_TRUE(program.shows("app-todo"));
+    program.right_click("app-todo");
+    ASSERT_TRUE(program.shows("menu-change-app"));
+    program.click("menu-change-app");
+    auto composer = program.accessible("What should change in To do?");
+    ASSERT_TRUE(composer) << "the composer asks about the app";
+    EXPECT_EQ(composer->id, "composer-field");
+    EXPECT_TRUE(program.until([&] {
+        auto const path = program.window->window().focused_element_ids();
+        return std::find(path.begin(), path.end(), "composer") != path.end();
+    })) << "the composer has the keys";
+}
+
+// A settings file found damaged is said in the window: a copy of it kept beside it, the
+// settings started again.
+TEST(ProgramHandOffs, ADamagedSettingsFileIsToldInTheWindow) {
+    SignedIn program;
+    std::filesystem::create_directories(program.folder.path / "root");
+    zorv_test::put_file(program.folder.path / "root" / "settings.json", "{\"member\": \"cut off");
+    START_OR_SKIP(program);
+    EXPECT_TRUE(program.says("Your settings file was damaged, so the settings start again from their defaults. "
+                             "A copy of it is kept beside it as settings.json.damaged."));
+    EXPECT_EQ(zorv_test::file_bytes(program.folder.path / "root" / "settings.json.damaged"), "{\"member\": \"cut off");
+}
+
+// The way to connect a client allowed a moment ago goes once its access is taken back.
+TEST(ProgramHandOffs, TheConnectPanelOfATakenBackClientGoes) {
+    SignedIn program;
+    program.size = {1280, 2000};  // the whole MCP page in view
+    START_OR_SKIP(program);
+    program.window->key("ctrl-,");
+    ASSERT_TRUE(program.shows("settings-page-MCP"));
+    program.click("settings-page-MCP");
+    ASSERT_TRUE(program.shows("setting-Name-control"));
+    auto field = program.window->bounds("setting-Name-control").value();
+    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
+    program.window->type("laptop");
+    program.window->run_until_idle();
+    program.click("mcp-allow");
+    ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
+    ASSERT_TRUE(program.press("Take back access")) << program.drawn_texts();
+    EXPECT_TRUE(program.says("Connect laptop", false)) << "the taken-back client's setup goes: " << program.drawn_texts();
 }
 
 }

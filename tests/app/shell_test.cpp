@@ -588,6 +588,19 @@ TEST(ShellView, TheNoticeLeavesChatsComposerInView) {
     drawn.window->window().refresh();
     drawn.window->run_until_idle();
     EXPECT_TRUE(drawn.window->bounds("notice-trouble"));
+
+    // A wish typed while the notice shows goes into the composer and stays there once the
+    // notice is dismissed.
+    ASSERT_TRUE(drawn.window->click_element("composer"));
+    drawn.window->type("A reading list");
+    drawn.window->run_until_idle();
+    EXPECT_EQ(drawn.shell.fields[FieldId::Composer], "A reading list");
+    EXPECT_TRUE(drawn.shell.notice);
+    ASSERT_TRUE(drawn.window->click_element("dismiss-notice"));
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    EXPECT_FALSE(drawn.shell.notice);
+    EXPECT_EQ(drawn.shell.fields[FieldId::Composer], "A reading list");
 }
 
 TEST(ShellView, LayoutsFromElementBounds) {

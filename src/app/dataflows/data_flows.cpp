@@ -451,7 +451,8 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                   auto place = same_words(done->what, done->space_name) ? done->space_name
                                                                         : done->what + " in " + done->space_name;
                   shell::ShellNotice notice{
-                      fill("Imported {} into {}.", {rows_and_files(done->imported.rows, done->imported.files), place}), {}, {}};
+                      fill("Imported {} into {}.", {rows_and_files(done->imported.rows, done->imported.files), place}), {}, {},
+                      true};
                   if (done->imported.commit)
                       notice.undo = shell::UndoOffer{done->space, *done->imported.commit, false};
                   m_window.notice_slot() = std::move(notice);

@@ -134,7 +134,7 @@ void Flows::apply_carry(std::string const& space, std::string const&, shell::Car
         if (failure)
             m_window.notice(*failure);
         else if (!notice_ok.empty())
-            m_window.notice(notice_ok);
+            m_window.notice_done(notice_ok);
         carry_state = carrying::Moved{};
     }
     m_window.redraw();

@@ -49,6 +49,8 @@ public:
     virtual void remove_space(std::string const& space) = 0;
     virtual void bring_conversations_from_every_cloud_space() = 0;
     virtual void notice(std::string message) = 0;
+    // A notice of work done, with the success mark.
+    virtual void notice_done(std::string message) = 0;
     virtual void copy_text(std::string text) = 0;
     virtual void focus_window() = 0;
     virtual void redraw() = 0;

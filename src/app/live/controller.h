@@ -115,6 +115,9 @@ public:
 
     zorv_core::Result<void> set_person(std::string const& name);
     bool is_first_launch();
+    // The sentence for the person when the settings file was damaged at opening; none when
+    // it was read (or was not there).
+    std::optional<std::string> const& settings_trouble() const;
 
     // The spaces and their homes (apps a conversation still drafts are left out).
     zorv_core::Result<Spaces> spaces(Drafts const& drafts);

@@ -121,6 +121,9 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
         auto const member_said = new_member ? "with a new member id" : "with your member id kept";
         if (opened_settings.kept_as) {
             made_member = true;  // the fresh settings, with the member id, replace the damaged file
+            live->m_state->settings_trouble = "Your settings file was damaged, so the settings start again from their defaults. "
+                                              "A copy of it is kept beside it as " +
+                                              opened_settings.kept_as->filename().string() + ".";
             log::failed("your settings could not be read",
                         file + " is damaged: its bytes are kept in " + opened_settings.kept_as->string() +
                             " and the settings start afresh, " + member_said);
@@ -129,6 +132,8 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
             log::failed("your settings could not be read",
                         file + " is damaged and is left as it is; the settings start afresh, " + std::string(member_said));
             made_member = false;
+            live->m_state->settings_trouble = "Your settings file was damaged and no copy of it could be kept, so the settings "
+                                              "start again from their defaults.";
         }
     }
     // 3. The person's member entry.
@@ -217,6 +222,8 @@ Result<void> Live::set_person(std::string const& name) {
     m_state->host->introduce(member_of(m_state->preferences, m_state->mac));
     return {};
 }
+
+std::optional<std::string> const& Live::settings_trouble() const { return m_state->settings_trouble; }
 
 bool Live::is_first_launch() {
     if (m_state->preferences.welcomed)

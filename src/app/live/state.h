@@ -29,6 +29,7 @@ struct Live::State {
     std::shared_ptr<chat_loop::conversations::Store> chats;
     std::shared_ptr<OpenLoops> loops;
     std::chrono::milliseconds approval_wait{};
+    std::optional<std::string> settings_trouble;  // what opening found wrong with the settings file
 };
 
 std::string trimmed(std::string_view text);

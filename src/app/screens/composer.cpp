@@ -148,8 +148,11 @@ gui::Div composer(ChatView const& view, Theme const& t, Reach const& reach, gui:
     if (!view.pictures.attached.empty())
         box = std::move(box).child(attached(view.pictures, t, reach, window, app));
     auto field = gui::div().id("composer-field").flex_1().min_w(gui::px(0)).padding(edges(0, 0, 4, 0));
+    // Read out as a text field under what its placeholder asks for.
     if (view.composer)
-        field = std::move(field).child(gui::view(*view.composer));
+        field = std::move(field)
+                    .accessible({gui::Role::TextField, view.composer->read().placeholder, {}, {}, false, false, {}})
+                    .child(gui::view(*view.composer));
     box = std::move(box).child(gui::div().flex().flex_row().items(gui::AlignItems::End).gap(8).child(std::move(field))
                                    .child(action_button(view, reach, window, app)));
     if (view.point_menu)

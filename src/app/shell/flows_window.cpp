@@ -126,6 +126,11 @@ void FlowsWindow::notice(std::string message) {
     notices.push_back(std::move(message));
 }
 
+void FlowsWindow::notice_done(std::string message) {
+    m_shell.notice = ShellNotice{message, std::nullopt, std::nullopt, true};
+    notices.push_back(std::move(message));
+}
+
 void FlowsWindow::copy_text(std::string text) {
     copied.push_back(text);
     if (m_app)

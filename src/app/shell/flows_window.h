@@ -46,6 +46,7 @@ public:
     void remove_space(std::string const& space) override;
     void bring_conversations_from_every_cloud_space() override;
     void notice(std::string message) override;
+    void notice_done(std::string message) override;
     std::shared_ptr<void> track_store_work() override { return m_shell.track_store_work(); }
     void copy_text(std::string text) override;
     void focus_window() override {

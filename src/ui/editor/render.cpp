@@ -101,8 +101,8 @@ void add_edits(gui::Div& r, gui::WeakEntity<Editor> const& w) {
         if (!e.toggled(edits::Mark::Code, cx))
             c.propagate();
     });
-    // The character palette is the platform host's; the headless host has none.
-    add<f::ShowCharacterPalette>(r, w, [](Editor&, gui::Window&, Cx&, gui::ActionControl&) {});
+    // The palette is the platform's; what the person picks in it comes back as typed text.
+    add<f::ShowCharacterPalette>(r, w, [](Editor&, gui::Window& window, Cx&, gui::ActionControl&) { window.show_character_palette(); });
     add<Dismiss>(r, w, [](Editor& e, gui::Window& win, Cx& cx, gui::ActionControl& c) {
         if (!e.dismiss(win, cx))
             c.propagate();

@@ -10,6 +10,7 @@
 #include "app/landed.h"
 #include "app/shell/view.h"
 #include "app/store_fixture.h"
+#include "node_client.h"
 
 #include "gui/headless/host.h"
 #include "runtime/compile/service.h"
@@ -31,30 +32,6 @@ struct Quiet final : shell::Outside {
     void ask(shell::Ask) override {}
 };
 
-// A folder where node finds the pinned client and what it loads, beside the script.
-std::optional<fs::path> client_folder(fs::path const& folder) {
-    fs::path const npm = ZORV_NPM_DIR;
-    std::pair<char const*, char const*> const packages[] = {
-        {"@modelcontextprotocol/sdk", "@modelcontextprotocol__sdk@1.32.2"},
-        {"ajv", "ajv@8.20.0"}, {"ajv-formats", "ajv-formats@3.0.1"}, {"content-type", "content-type@1.0.5"},
-        {"cross-spawn", "cross-spawn@7.1.2"}, {"eventsource-parser", "eventsource-parser@3.1.1"},
-        {"fast-deep-equal", "fast-deep-equal@3.1.3"}, {"fast-uri", "fast-uri@3.1.9"}, {"isexe", "isexe@2.0.0"},
-        {"json-schema-traverse", "json-schema-traverse@1.0.0"}, {"path-key", "path-key@3.1.1"},
-        {"pkce-challenge", "pkce-challenge@5.0.2"}, {"shebang-command", "shebang-command@2.0.0"},
-        {"shebang-regex", "shebang-regex@3.0.0"}, {"which", "which@2.0.2"},
-        {"zod-to-json-schema", "zod-to-json-schema@3.25.2"}, {"zod", "zod@3.25.76"},
-    };
-    for (auto const& [name, unpacked] : packages) {
-        if (!fs::exists(npm / unpacked))
-            return std::nullopt;
-        auto const link = folder / "node_modules" / name;
-        fs::create_directories(link.parent_path());
-        fs::create_directory_symlink(npm / unpacked, link);
-    }
-    fs::copy_file(fs::path(ZORV_SETTINGS_TEST_DIR) / "copied_setup_client.mjs", folder / "copied_setup_client.mjs");
-    return folder;
-}
-
 // A to-do list with one table a client may add rows to.
 std::map<std::string, std::string> todo_app() {
     return {{"app.json", R"({"id": "todo", "name": "To-do", "icon": "list", "color": "blue"})"},
@@ -69,7 +46,8 @@ std::map<std::string, std::string> todo_app() {
 struct McpPage {
     zorv_test::TempRoot root{"settings-mcp"};
     zorv_test::TempRoot scripts{"settings-mcp-client"};
-    std::optional<fs::path> folder = client_folder(scripts.path);
+    std::optional<fs::path> folder = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
+                                                                         {"copied_setup_client.mjs"});
     boost::asio::io_context pool, ui;
     std::unique_ptr<live::Live> live;
     std::optional<zorv_agent::channel::Receiver<live::AskedOfThePerson>> asking;
@@ -180,8 +158,7 @@ struct McpPage {
         return line_file;
     }
     std::string node(std::string const& script, fs::path const& line_file, std::string const& more = {}) {
-        return zorv_test::command_output("cd '" + folder->string() + "' && node --preserve-symlinks --preserve-symlinks-main " +
-                                         script + " '" + line_file.string() + "'" + more + " 2>&1");
+        return zorv_test::node_client::run(*folder, script, line_file, more);
     }
 };
 

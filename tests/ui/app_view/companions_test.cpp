@@ -15,11 +15,13 @@ namespace capture = zorv_ui::capture;
 
 namespace {
 
-// A playback at 1.5 s of a medium of unknown length; its picture is a box named "frame".
+// A playback at 1.5 s of a medium of unknown length (unless `duration` says it); its
+// picture is a box named "frame".
 struct FakePlayback final : media::Playback {
     std::vector<std::string>* log;
+    std::optional<double> duration;
     bool playing = false;
-    explicit FakePlayback(std::vector<std::string>* l) : log(l) {}
+    explicit FakePlayback(std::vector<std::string>* l, std::optional<double> d = std::nullopt) : log(l), duration(d) {}
     void play() override {
         log->push_back("play");
         playing = true;
@@ -28,10 +30,14 @@ struct FakePlayback final : media::Playback {
         log->push_back("pause");
         playing = false;
     }
-    void seek(double) override {}
+    void seek(double to) override {
+        if (duration)
+            log->push_back("seek " + std::to_string(static_cast<int>(to * 10)));
+    }
     void set_muted(bool) override {}
     media::PlaybackState state() override {
         media::PlaybackState state;
+        state.duration = duration;
         state.time = 1.5;
         state.playing = playing;
         return state;
@@ -43,10 +49,11 @@ struct FakeMedia final : media::Media {
     std::vector<std::string> log;
     std::vector<std::string> opened;
     std::vector<zorv_ui::Sender<media::Ended>> ends;
+    std::optional<double> duration;  // of every medium opened
     std::shared_ptr<media::Playback> open(std::string const& path, zorv_ui::Sender<media::Ended> ended) override {
         opened.push_back(path);
         ends.push_back(std::move(ended));
-        return std::make_shared<FakePlayback>(&log);
+        return std::make_shared<FakePlayback>(&log, duration);
     }
 };
 
@@ -142,6 +149,40 @@ TEST(AppViewMedia, PlayersDrawTheirPictureAndControlsAndANewSourceOpensAgain) {
     s.apply({op::SetProps{1, props(R"({"src": "c.mp4", "playing": true})")}});
     EXPECT_EQ(service->opened, (std::vector<std::string>{"/apps/todo/a.mp4", "/apps/todo/b.ogg", "/apps/todo/c.mp4"}));
     EXPECT_EQ(service->log.back(), "play");
+}
+
+// A press on a playing medium's track and its release within one frame (a tap, a synthetic
+// click: no frame drawn between them) seek there and end the scrub: the medium plays on,
+// and a later plain move seeks nothing.
+TEST(AppViewMedia, APressAndItsReleaseWithinOneFrameOnTheTrackSeekAndPlayOn) {
+    Scene s({480, 360});
+    auto service = std::make_shared<FakeMedia>();
+    service->duration = 10;
+    s.with([&](AppView& v, auto& cx) {
+        v.set_media(service, cx);
+        v.set_app_folder("/apps/todo", cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::Audio, R"({"src": "a.ogg", "playing": true})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const track = s.window->bounds("media-track#1");
+    ASSERT_TRUE(track);
+    service->log.clear();
+    gui::Point const middle{track->left() + track->size.width / 2, track->top() + track->size.height / 2};
+    s.w().dispatch_mouse_down({gui::MouseButton::Left, middle, {}, 1});
+    s.w().dispatch_mouse_up({gui::MouseButton::Left, middle, {}, 1});
+    s.draw();
+    // Paused for the scrub, sought to the middle (by the press and again by the release), played on.
+    auto const tapped = service->log;
+    ASSERT_GE(tapped.size(), 3u) << ::testing::PrintToString(tapped);
+    EXPECT_EQ(tapped.front(), "pause");
+    for (std::size_t i = 1; i + 1 < tapped.size(); ++i)
+        EXPECT_EQ(tapped[i], "seek 50");
+    EXPECT_EQ(tapped.back(), "play") << "the tap did not leave it paused";
+    s.w().dispatch_mouse_move({{middle.x + 120, middle.y}, std::nullopt, {}});
+    s.draw();
+    EXPECT_EQ(service->log, tapped) << "the scrub ended with the release";
 }
 
 TEST(AppViewMedia, CamerasRunOnlyWhileTheirNodeIsOnScreen) {

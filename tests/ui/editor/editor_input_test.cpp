@@ -130,3 +130,20 @@ TEST(EditorInputMethod, TheCandidateWindowGoesUnderTheMarkedText) {
     EXPECT_GT(b->size.width, 0.f);
     EXPECT_NEAR(b->left(), 40 + 5 * 7.8f, 1.f);
 }
+
+// The palette's character arrives later through the input method, so the key itself
+// leaves the text alone.
+TEST(EditorInputMethod, TheCharacterPaletteKeyAsksTheWindowForThePlatformsPalette) {
+    Harness h;
+    int asked = 0;
+    auto palette = h.win().observe_character_palette([&](gui::Window&, gui::App&) { ++asked; });
+    h.set_text("hi");
+    h.focus();
+    h.select(2, 2);
+    EXPECT_TRUE(h.key("ctrl-."));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(h.e().source, "hi");
+    InputMethod im{h};
+    im.commit("\xF0\x9F\x98\x80");  // what the palette sends back: 😀
+    EXPECT_EQ(h.e().source, "hi\xF0\x9F\x98\x80");
+}
