@@ -15,6 +15,7 @@
 
 #include "core/json.h"
 #include "core/json/read.h"
+#include "core/mcp_settings.h"
 
 #include "fixtures/folder.h"
 #include "gui/accessible_object.h"
@@ -71,6 +72,12 @@ struct SignedIn {
         opening.computer.facts.full_name = "Ada Lovelace";
         opening.computer.cloud_secrets = std::make_shared<secrets::Memory>();
         opening.computer.mcp_secrets = std::make_shared<secrets::Memory>();
+        // The MCP server listens on a port the system chooses, so that a test run beside this
+        // one that allows a client of its own never meets it on the default port.
+        zorv_core::mcp_settings::Settings mcp;
+        mcp.port = 0;
+        std::filesystem::create_directories(opening.root);
+        zorv_test::put_file(zorv_core::mcp_settings::file_in(opening.root), zorv_core::json::pretty(zorv_core::mcp_settings::to_json(mcp)));
         auto made = shell_root(opening);
         ::unsetenv("ZORV_CLOUD");
         EXPECT_TRUE(made) << made.error().to_string();
