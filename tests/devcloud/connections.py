@@ -223,18 +223,17 @@ async def descriptors_run_out(port, pid, token, space):
     check(status == 200, f"after the WebSockets close a request is answered: {status}")
 
 
-def signing_in_until_cut(port):
+def signing_in_until_cut(port, answered):
     """Signs in new devices one after another, each written to state.json, until the
-    program is gone; answers how many were answered."""
-    answered = 0
+    program is gone; answered[0] counts those answered."""
     while True:
         try:
-            status, _ = request(port, "POST", "/sign-in/dev", body={"name": "Cy", "device": f"d{answered}"})
+            status, _ = request(port, "POST", "/sign-in/dev", body={"name": "Cy", "device": f"d{answered[0]}"})
         except OSError:
-            return answered
+            return
         if status != 200:
-            return answered
-        answered += 1
+            return
+        answered[0] += 1
 
 
 def kept_at_rest(server, start, state, port, ann, ben, space):
@@ -248,14 +247,17 @@ def kept_at_rest(server, start, state, port, ann, ben, space):
 
     # Killed while it writes state.json again and again; beside what the kill may leave,
     # a temporary of each kind of write the program makes atomically is planted.
-    answered = []
-    writer = threading.Thread(target=lambda: answered.append(signing_in_until_cut(port)))
+    answered = [0]
+    writer = threading.Thread(target=signing_in_until_cut, args=(port, answered))
     writer.start()
-    time.sleep(0.5)
+    # The kill comes once a few sign-ins were written, however long they take.
+    deadline = time.monotonic() + 30
+    while answered[0] < 3 and writer.is_alive() and time.monotonic() < deadline:
+        time.sleep(0.01)
+    check(answered[0] >= 3, f"sign-ins were answered before the kill: {answered[0]}")
     server.kill()
     server.wait(10)
     writer.join(30)
-    check(answered and answered[0] > 0, "sign-ins were answered before the kill")
     space_folder = os.path.join(state, "spaces", space)
     random = ".0123456789abcdef.partial"
     planted = [os.path.join(state, ".state.json" + random),
