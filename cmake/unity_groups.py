@@ -8,7 +8,16 @@ size> sources that open the same namespaces (`using namespace`), so that no sour
 names through a directive of another, and no two of them declare the same name at
 namespace scope: each file's own helpers, in an anonymous namespace, would clash or, for
 functions, overload each other, and a call in one file could quietly pick the other
-file's.
+file's. Nor does a group hold a source that uses a name another source keeps to itself
+(in an anonymous namespace, or static): in the group both anonymous namespaces are one,
+and an unqualified call of the first would find the second's helper before the function
+it meant, which may take the same arguments. A namespace alias or using-declaration at
+namespace scope reaches the sources after it too: a source that names the same word
+unqualified, without the same alias of its own, is kept apart.
+
+A source that includes Boost.Asio or Beast itself compiles alone: its coroutines and
+handlers are instantiated in it, and two such sources in one group would take more time
+and memory than a unit should.
 """
 
 import re
@@ -20,6 +29,11 @@ TYPE_NAME = re.compile(r'\b(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)')
 ALIAS_NAME = re.compile(r'^using\s+(\w+)\s*=')
 LAST_NAME = re.compile(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$')
 NAMESPACE_HEAD = re.compile(r'(\bnamespace\b[\w:\s]*|\bextern\s*"C"\s*)$')
+HEAVY_INCLUDE = re.compile(r'^\s*#\s*include\s*<boost/(?:asio|beast)\b', re.MULTILINE)
+# An identifier not reached through `::`, `.` or `->`: one found by unqualified lookup.
+UNQUALIFIED = re.compile(r'(?<![\w:.>])(?<!::)(?<!->)\s*\b([A-Za-z_]\w*)')
+NAMESPACE_ALIAS = re.compile(r'^namespace\s+(\w+)\s*=\s*([\w:\s]+)$')
+USING_DECLARATION = re.compile(r'^using\s+(?!namespace\b)((?:::)?[\w:]*::(\w+))$')
 USING_NAMESPACE = re.compile(r'\busing\s+namespace\s+([\w:]+)\s*;')
 NOT_DECLARATIONS = ('typedef', 'static_assert', 'return', 'friend', 'namespace', 'extern "C"')
 
@@ -97,20 +111,38 @@ def declared_name(statement):
 
 
 def namespace_names(text):
-    names = set()
+    """The names declared at namespace scope; those among them a file keeps to itself
+    (declared in an anonymous namespace, or static); and the file's namespace aliases and
+    using-declarations at namespace scope, as the word each brings in and what it names."""
+    names, local, aliases = set(), set(), {}
     code = code_only(text)
-    blocks = []  # True for a namespace's braces, False for any other
+    blocks = []  # 'named' or 'anonymous' for a namespace's braces, None for any other
     statement = []
+
+    def declare(head):
+        flat = ' '.join(head.split())
+        alias = NAMESPACE_ALIAS.match(flat) or USING_DECLARATION.match(flat)
+        if alias:
+            word, target = (alias.group(1), alias.group(2)) if flat.startswith('namespace') else (alias.group(2), alias.group(1))
+            aliases[word] = ''.join(target.split()).lstrip(':')
+            return
+        name = declared_name(head)
+        if name:
+            names.add(name)
+            if 'anonymous' in blocks or flat.split()[:1] == ['static']:
+                local.add(name)
+
     for c in code:
-        at_namespace_scope = all(blocks)
+        at_namespace_scope = None not in blocks
         if c == '{':
             head = ''.join(statement)
             is_namespace = at_namespace_scope and bool(NAMESPACE_HEAD.search(head.strip()))
             if at_namespace_scope and not is_namespace:
-                name = declared_name(head)
-                if name:
-                    names.add(name)
-            blocks.append(is_namespace)
+                declare(head)
+            if is_namespace:
+                blocks.append('anonymous' if head.split() == ['namespace'] else 'named')
+            else:
+                blocks.append(None)
             statement = []
         elif c == '}':
             if blocks:
@@ -118,31 +150,46 @@ def namespace_names(text):
             statement = []
         elif c == ';':
             if at_namespace_scope:
-                name = declared_name(''.join(statement))
-                if name:
-                    names.add(name)
+                declare(''.join(statement))
             statement = []
         elif at_namespace_scope:
             statement.append(c)
-    return names
+    return names, local, aliases
+
+
+class Source:
+    def __init__(self, text):
+        code = code_only(text)
+        self.opened = frozenset(USING_NAMESPACE.findall(code))
+        self.names, self.local, self.aliases = namespace_names(text)
+        self.uses = set(UNQUALIFIED.findall(code))
+        self.alone = bool(HEAVY_INCLUDE.search(text))
+
+    def reaches(self, other):
+        """Whether this source's own declarations would change what a name in other means."""
+        if self.local & other.uses:
+            return True
+        return any(word in other.uses and other.aliases.get(word) != target for word, target in self.aliases.items())
+
+    def may_join(self, other):
+        return (self.opened == other.opened and not (self.names & other.names) and not self.reaches(other)
+                and not other.reaches(self))
 
 
 def main():
     batch = int(sys.argv[1])
-    groups = []  # [opened namespaces, declared names, size]
+    groups = []  # the sources of each group
     for path in sys.argv[2:]:
         with open(path, encoding='utf-8') as f:
-            text = f.read()
-        opened = frozenset(USING_NAMESPACE.findall(code_only(text)))
-        names = namespace_names(text)
-        for index, (namespaces, taken, size) in enumerate(groups):
-            if namespaces == opened and size < batch and not (taken & names):
-                taken |= names
-                groups[index][2] += 1
+            source = Source(f.read())
+        for index, members in enumerate(groups):
+            if (not source.alone and len(members) < batch and not members[0].alone
+                    and all(source.may_join(member) for member in members)):
+                members.append(source)
                 break
         else:
             index = len(groups)
-            groups.append([opened, set(names), 1])
+            groups.append([source])
         print(index)
 
 

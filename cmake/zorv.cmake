@@ -25,6 +25,9 @@ function(zorv_library name)
     return()  # a component with no sources yet builds nothing
   endif()
   add_library(${name} STATIC ${sources})
+  if(ZORV_UNITY)
+    zorv_defer_unity_groups(${name} "${CMAKE_SOURCE_DIR}/src" "${sources}")
+  endif()
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZORV_WARNINGS}>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
@@ -38,13 +41,15 @@ if(NOT ZORV_PYTHON3)
 endif()
 
 # Build speed. The test programs share one precompiled header (GoogleTest, tl::expected and
-# the standard headers most tests use), and each compiles its sources in unity groups (see
-# cmake/unity_groups.py). Neither changes what is built, only how fast; turn both off to
-# check that every test source includes what it uses and compiles alone:
+# the standard headers most tests use), and every library and test program compiles its
+# sources in unity groups (see cmake/unity_groups.py): a group parses the headers its
+# sources share once, which halves what src/ costs to build. Neither changes what is built,
+# only how fast; turn both off to check that every source includes what it uses and
+# compiles alone:
 #   cmake --preset default -DZORV_PCH=OFF -DZORV_UNITY=OFF
 option(ZORV_PCH "Precompile the headers the test programs share" ON)
-option(ZORV_UNITY "Compile the test programs' sources in unity groups" ON)
-set(ZORV_UNITY_BATCH 8 CACHE STRING "The most test sources compiled as one unity group")
+option(ZORV_UNITY "Compile the sources of the libraries and test programs in unity groups" ON)
+set(ZORV_UNITY_BATCH 8 CACHE STRING "The most sources compiled as one unity group")
 set(ZORV_TEST_PCH_HEADERS
   <gtest/gtest.h> <tl/expected.hpp>
   <algorithm> <chrono> <deque> <filesystem> <fstream> <span> <thread> <typeindex>)
@@ -85,17 +90,18 @@ function(zorv_test_pch target)
 endfunction()
 
 # zorv_unity_groups(target): compiles the target's sources in unity groups of at most
-# ZORV_UNITY_BATCH, keeping apart sources that open other namespaces or declare the same
-# names (cmake/unity_groups.py says why): one generated file per group, the sources
-# themselves only kept for editors. It runs when cmake ends the folder, after every source
-# property is set; a source with flags of its own compiles alone. A group file includes
-# its sources by their path under tests/ (an include root of every test program), not by
+# ZORV_UNITY_BATCH, keeping apart sources that could change what a name means in each other
+# (cmake/unity_groups.py says how): one generated file per group, the sources themselves
+# only kept for editors. It runs when cmake ends the folder, after every source property is
+# set; a source with flags of its own compiles alone. A group file includes its sources by
+# their path under the target's root (src/ or tests/, include roots of the target), not by
 # an absolute path, so that its object, __FILE__ in the assertions included, is the same in
 # every checkout and ccache shares it. The groups are made when cmake runs: after adding a
-# helper under a name another source of its group uses, or a `using namespace`, run cmake
-# again to regroup.
+# helper under a name another source of its group uses, an alias or a `using namespace`,
+# run cmake again to regroup.
 function(zorv_unity_groups target)
-  get_target_property(sources ${target} ZORV_TEST_SOURCES)
+  get_target_property(sources ${target} ZORV_UNITY_SOURCES)
+  get_target_property(root ${target} ZORV_UNITY_ROOT)
   set(grouped "")
   foreach(source ${sources})
     get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
@@ -113,7 +119,7 @@ function(zorv_unity_groups target)
   string(REPLACE "\n" ";" groups "${groups}")
   set(indexes "")
   foreach(source group IN ZIP_LISTS grouped groups)
-    file(RELATIVE_PATH included "${CMAKE_SOURCE_DIR}/tests" "${source}")
+    file(RELATIVE_PATH included "${root}" "${source}")
     string(APPEND "content_${group}" "#include \"${included}\"\n")
     list(APPEND "members_${group}" "${source}")
     list(APPEND indexes ${group})
@@ -130,12 +136,21 @@ function(zorv_unity_groups target)
     target_sources(${target} PRIVATE "${group_source}")
     # g++ flags a class outside the anonymous namespace that uses a type inside it when the
     # class comes from an included file, as it may then differ between translation units.
-    # Test classes (TEST_F, TEST_P) and case tables do that, and in a group every source is
-    # included, but into one translation unit only: there the warning is a false alarm.
+    # Test classes (TEST_F, TEST_P), case tables and a library's file-local helpers held by
+    # its classes do that, and in a group every source is included, but into one
+    # translation unit only: there the warning is a false alarm.
     set_source_files_properties("${group_source}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     # The sources stay in the target, for editors, but compile through their group.
     set_source_files_properties(${members_${group}} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
+endfunction()
+
+# zorv_defer_unity_groups(target root sources): groups the target's sources once cmake ends
+# the folder; a group file includes its sources by their path under root.
+function(zorv_defer_unity_groups target root sources)
+  set_property(TARGET ${target} PROPERTY ZORV_UNITY_SOURCES ${sources})
+  set_property(TARGET ${target} PROPERTY ZORV_UNITY_ROOT "${root}")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zorv_unity_groups [[${target}]])")
 endfunction()
 
 # zorv_tests(name LINKS ... EXCLUDE_DIRS ... ONLY ... ENVIRONMENT var=value): one GoogleTest
@@ -158,8 +173,7 @@ function(zorv_tests name)
     COMPILE_DEFINITIONS "ZORV_FIXTURES_DIR=\"${CMAKE_SOURCE_DIR}/tests/fixtures\"")
   add_executable(${name} ${sources} "${folder_source}")
   if(ZORV_UNITY)
-    set_property(TARGET ${name} PROPERTY ZORV_TEST_SOURCES ${sources})
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL zorv_unity_groups [[${name}]])")
+    zorv_defer_unity_groups(${name} "${CMAKE_SOURCE_DIR}/tests" "${sources}")
   endif()
   zorv_test_flags(${name})
   # No test uses GoogleMock.

@@ -18,7 +18,7 @@ void append_hex_escape(std::string& out, std::uint32_t value) {
 
 }
 
-std::string quoted(std::string_view text) {
+std::string Quote::operator()(std::string_view text) const {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';

@@ -8,6 +8,11 @@
 
 namespace zorv_core {
 
-std::string quoted(std::string_view text);
+// An object rather than a function, so that a call with a std::string never finds
+// std::quoted (visible wherever <iomanip> is) through argument-dependent lookup instead.
+struct Quote {
+    std::string operator()(std::string_view text) const;
+};
+inline constexpr Quote quoted{};
 
 }

@@ -8,6 +8,7 @@
 
 #include "app/flows/words.h"
 
+#include "agent/launch.h"
 #include "data/exports/size_in_words.h"
 #include "fixtures/comma_locale.h"
 #include "fixtures/command_output.h"

@@ -9,7 +9,7 @@ namespace pages = zorv_core::pages;
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string_view kind_word(pages::ParamKind kind) {
     switch (kind) {
@@ -34,13 +34,13 @@ zorv_core::Result<pages::PageLink, std::string> read_target(std::string const& t
     if (slash != std::string_view::npos && slash + 1 < path.size())
         page = std::string(path.substr(slash + 1));
     if (app.empty())
-        return zorv_core::make_unexpected(quoted(target) + " names no app: write zorv:app/page, as zorv:tracker/issue?id=12");
+        return zorv_core::make_unexpected(in_quotes(target) + " names no app: write zorv:app/page, as zorv:tracker/issue?id=12");
     if (!space.has_app || !space.has_app(app))
-        return zorv_core::make_unexpected("there is no app " + quoted(app) + " in this space");
+        return zorv_core::make_unexpected("there is no app " + in_quotes(app) + " in this space");
     auto declared = space.pages ? space.pages(app).value_or(pages::AppPages{}) : pages::AppPages{};
     if (!page) {
         if (query)
-            return zorv_core::make_unexpected(quoted(target) + " gives params without a page: write zorv:" + app +
+            return zorv_core::make_unexpected(in_quotes(target) + " gives params without a page: write zorv:" + app +
                                               "/page?param=value");
         return pages::PageLink{app, std::nullopt, {}};
     }
@@ -62,11 +62,11 @@ zorv_core::Result<pages::PageLink, std::string> read_target(std::string const& t
             auto value = eq == std::string_view::npos ? std::string() : pages::decoded(part.substr(eq + 1));
             auto const* param = spec->param(name);
             if (!param)
-                return zorv_core::make_unexpected("the page " + quoted(*page) + " takes no param " + name + ": " + spec->takes());
+                return zorv_core::make_unexpected("the page " + in_quotes(*page) + " takes no param " + name + ": " + spec->takes());
             auto read = pages::read_param(param->kind, value);
             if (!read)
-                return zorv_core::make_unexpected("the page " + quoted(*page) + " takes " + name + " as " +
-                                                  std::string(kind_word(param->kind)) + ", not " + quoted(value));
+                return zorv_core::make_unexpected("the page " + in_quotes(*page) + " takes " + name + " as " +
+                                                  std::string(kind_word(param->kind)) + ", not " + in_quotes(value));
             bool replaced = false;
             for (auto& member : params.members)
                 if (member.key == name) {

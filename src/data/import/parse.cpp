@@ -7,6 +7,7 @@
 #include "core/white_space.h"
 #include "data/exports/size_in_words.h"
 #include "data/import/csv.h"
+#include "data/import/curly_quotes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,16 +25,14 @@ namespace {
 using zorv_core::Result;
 using zorv_core::json::Value;
 
-std::string quoted(std::string_view name) { return "\xE2\x80\x9C" + std::string(name) + "\xE2\x80\x9D"; }
-
 tl::unexpected<std::string> refused(std::string sentence) { return tl::make_unexpected(std::move(sentence)); }
 
 std::string cannot_open(std::string_view name) {
-    return quoted(name) + " couldn't be opened. Check that the file is still there and try again.";
+    return in_curly_quotes(name) + " couldn't be opened. Check that the file is still there and try again.";
 }
-std::string empty_file(std::string_view name) { return quoted(name) + " is empty, so there is nothing to import."; }
+std::string empty_file(std::string_view name) { return in_curly_quotes(name) + " is empty, so there is nothing to import."; }
 std::string neither(std::string_view name) {
-    return quoted(name) +
+    return in_curly_quotes(name) +
            " isn't a list of rows or a tallowin export file. Choose a JSON array of objects, a tallowin JSON "
            "export, or a CSV file.";
 }
@@ -152,7 +151,7 @@ Result<ParsedFile, std::string> rows_of_list(std::string_view name, zorv_core::j
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto* object = std::get_if<zorv_core::json::Object>(&list[i].data);
         if (!object) {
-            return refused("Row " + std::to_string(i + 1) + " of " + quoted(name) +
+            return refused("Row " + std::to_string(i + 1) + " of " + in_curly_quotes(name) +
                            " isn't an object. Each row in a JSON file needs column names and values.");
         }
         Sparse pairs;
@@ -173,7 +172,7 @@ Result<ParsedFile, std::string> rows_of_list(std::string_view name, zorv_core::j
         }
         rows.rows.push_back(SourceRow::sparse(std::move(pairs), i + 1));
     }
-    if (rows.columns.empty()) return refused(quoted(name) + " has no columns in its rows, so there is nothing to import.");
+    if (rows.columns.empty()) return refused(in_curly_quotes(name) + " has no columns in its rows, so there is nothing to import.");
     return ParsedFile{std::move(rows)};
 }
 
@@ -229,29 +228,29 @@ std::string grouped_count(std::uint64_t count) {
 std::string too_many_rows(std::string_view name, std::optional<std::uint64_t> count) {
     auto const limit = grouped_count(most_rows);
     auto const counted = count ? "has " + grouped_count(*count) : "has more than " + limit;
-    return quoted(name) + " " + counted + " rows; tallowin imports up to " + limit +
+    return in_curly_quotes(name) + " " + counted + " rows; tallowin imports up to " + limit +
            " rows at a time. Split it into smaller files and import them one by one.";
 }
 
 std::string file_too_large(std::string_view name, std::uint64_t bytes) {
-    return quoted(name) + " is " + exports::size_in_words(bytes) + "; tallowin imports CSV and JSON files up to 25.0 MB.";
+    return in_curly_quotes(name) + " is " + exports::size_in_words(bytes) + "; tallowin imports CSV and JSON files up to 25.0 MB.";
 }
 
 Result<ParsedFile, std::string> parse_json(std::string_view name, std::string_view text, decode::TextEncoding encoding) {
-    auto const invalid = quoted(name) + " isn't valid JSON. Check the file or export it again before importing.";
+    auto const invalid = in_curly_quotes(name) + " isn't valid JSON. Check the file or export it again before importing.";
     TopCount count;
     if (!nlohmann::json::sax_parse(text, &count)) {
         if (count.widest == 0) return refused(invalid);
-        return refused("Row " + std::to_string(count.widest) + " of " + quoted(name) + " has more than " +
+        return refused("Row " + std::to_string(count.widest) + " of " + in_curly_quotes(name) + " has more than " +
                        grouped_count(most_row_keys) +
                        " keys, far more than the 98 columns a table holds. Keep the columns you need and import "
                        "the file again.");
     }
     if (count.deepest > zorv_core::json::max_depth)
-        return refused(quoted(name) + " is nested too deeply: tallowin reads JSON up to " +
+        return refused(in_curly_quotes(name) + " is nested too deeply: tallowin reads JSON up to " +
                        std::to_string(zorv_core::json::max_depth) + " levels deep.");
     if (count.list) {
-        if (count.entries == 0) return refused(quoted(name) + " has no rows, so there is nothing to import.");
+        if (count.entries == 0) return refused(in_curly_quotes(name) + " has no rows, so there is nothing to import.");
         if (count.entries > most_rows) return refused(too_many_rows(name, count.entries));
     }
     auto value = zorv_core::json::parse(text);

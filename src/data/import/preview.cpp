@@ -2,6 +2,7 @@
 
 #include "core/ascii.h"
 #include "data/exports/size_in_words.h"
+#include "data/import/curly_quotes.h"
 #include "data/import/values/preview_text.h"
 
 #include <limits>
@@ -11,8 +12,6 @@ namespace zorv_data::import::preview {
 namespace {
 
 using zorv_core::json::Value;
-
-std::string quoted(std::string_view text) { return "\xE2\x80\x9C" + std::string(text) + "\xE2\x80\x9D"; }
 
 parse::CellValue const* cell_at(parse::SourceRow const& row, std::size_t index) {
     if (auto const* cells = std::get_if<parse::Cells>(&row.values)) return index < cells->size() ? &(*cells)[index] : nullptr;
@@ -46,15 +45,15 @@ void file_at_path(values::converted::FileAtPath const& file, std::string const& 
     work.cells.push_back(shown);
     auto problem = [&](std::string message) { work.problems.push_back(RowProblem{column, std::move(message), line}); };
     auto const not_inside = context.export_paths
-                                ? quoted(shown) + " must live inside the files folder beside this export."
-                                : quoted(shown) + " must live inside the export folder beside this file.";
+                                ? in_curly_quotes(shown) + " must live inside the files folder beside this export."
+                                : in_curly_quotes(shown) + " must live inside the export folder beside this file.";
     auto const too_large = [&](std::uint64_t size) {
-        return quoted(shown) + " is " + exports::size_in_words(size) + "; files up to 25.0 MB can be imported.";
+        return in_curly_quotes(shown) + " is " + exports::size_in_words(size) + "; files up to 25.0 MB can be imported.";
     };
     if (context.export_paths ? !is_in_files_folder(file.path) : !is_plain_relative(file.path)) return problem(not_inside);
     auto const checked = check.check_path(file.path);
     if (std::holds_alternative<PathMissing>(checked))
-        return problem(quoted(shown) + " wasn't found in the files folder beside this file.");
+        return problem(in_curly_quotes(shown) + " wasn't found in the files folder beside this file.");
     if (std::holds_alternative<PathOutside>(checked)) return problem(not_inside);
     if (auto const* large = std::get_if<PathTooLarge>(&checked)) return problem(too_large(large->size));
     auto const size = std::get<PathFound>(checked).size;
@@ -62,7 +61,7 @@ void file_at_path(values::converted::FileAtPath const& file, std::string const& 
     if (file.hash) {
         if (auto const actual = check.hash_of(file.path);
             actual && !zorv_core::ascii::equal_ignoring_case(*actual, *file.hash)) {
-            return problem(quoted(shown) + " doesn't match the file recorded in this export, so it can't be imported.");
+            return problem(in_curly_quotes(shown) + " doesn't match the file recorded in this export, so it can't be imported.");
         }
     }
     work.noted.emplace_back("path:" + file.path, size);
@@ -75,7 +74,7 @@ void kept_file(values::converted::Kept const& kept, std::string const& column, s
     auto const hash = kept.file.hash.text();
     if (!check.has_hash(hash)) {
         work.problems.push_back(
-            RowProblem{column, quoted(kept.file.name) + " wasn't included beside this file, so it can't be imported.", line});
+            RowProblem{column, in_curly_quotes(kept.file.name) + " wasn't included beside this file, so it can't be imported.", line});
         return;
     }
     work.noted.emplace_back("hash:" + hash, kept.file.size);

@@ -161,7 +161,7 @@ public:
     bool shared = false;  // the owner keeps the undo history
     std::vector<field::SuggestionList> suggestions;
     std::vector<picker::PageChoice> pages;
-    markdown::PictureResolver file_paths;  // pictures of file lines and notes
+    zorv_ui::markdown::PictureResolver file_paths;  // pictures of file lines and notes
     std::vector<field::Cursor> others;
     std::optional<gui::ScrollHandle> scroll;
     std::shared_ptr<gui::Bounds> viewport;

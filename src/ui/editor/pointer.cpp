@@ -65,7 +65,7 @@ void Editor::pointer_down(gui::MouseDownEvent const& press, gui::Window& window,
                 return;
             }
             if (auto const* web = run.style.link ? std::get_if<view::WebLink>(&*run.style.link) : nullptr)
-                if (press.modifiers.command() && markdown::opens(web->target)) {
+                if (press.modifiers.command() && zorv_ui::markdown::opens(web->target)) {
                     gui::open_url(cx.app(), web->target);
                     return;
                 }

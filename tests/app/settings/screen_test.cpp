@@ -2,6 +2,8 @@
 
 #include "app/screens/settings/logic.h"
 
+#include "agent/launch.h"
+
 #include <gtest/gtest.h>
 
 namespace zorv_mac::settings::testing {

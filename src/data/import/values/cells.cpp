@@ -4,6 +4,7 @@
 #include "core/files_json.h"
 #include "core/json/read.h"
 #include "core/white_space.h"
+#include "data/import/curly_quotes.h"
 #include "data/import/lowered.h"
 #include "data/import/values/dates.h"
 #include "data/import/values/money.h"
@@ -26,7 +27,6 @@ using zorv_core::white_space::trimmed;
 
 constexpr std::int64_t shared_most = 9'007'199'254'740'991;  // 2^53 − 1
 
-std::string quoted(std::string_view text) { return "\xE2\x80\x9C" + std::string(text) + "\xE2\x80\x9D"; }
 
 tl::unexpected<std::string> refused(std::string sentence) { return tl::make_unexpected(std::move(sentence)); }
 
@@ -174,7 +174,7 @@ Converted parse_json_cell(Value const& value, CatalogColumn const& column, Conve
 std::string shown_json(Value const& value) {
     if (value.is_null()) return "an empty value";
     if (auto const* b = std::get_if<bool>(&value.data)) return *b ? "true" : "false";
-    if (auto const* s = value.string()) return quoted(*s);
+    if (auto const* s = value.string()) return in_curly_quotes(*s);
     if (value.is_array()) return "a list";
     if (value.is_object()) return "an object";
     return zorv_core::json::compact(value);
@@ -221,7 +221,7 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
     case KindType::Text:
         return stored(Value(std::string(text)));
     case KindType::Integer: {
-        auto const refusal = name + " takes a whole number, not " + quoted(t) + ".";
+        auto const refusal = name + " takes a whole number, not " + in_curly_quotes(t) + ".";
         auto const plain = strip_thousands(normalize_number_chars(t));
         if (!plain || plain->find('.') != std::string::npos) return refused(refusal);
         std::int64_t number = 0;
@@ -230,7 +230,7 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
         return whole(number, column, settings);
     }
     case KindType::Real: {
-        auto const refusal = name + " takes a number, not " + quoted(t) + ".";
+        auto const refusal = name + " takes a number, not " + in_curly_quotes(t) + ".";
         auto const plain = strip_thousands(normalize_number_chars(t));
         if (!plain) return refused(refusal);
         // strtod (read as in the C locale) rounds to the nearest double and takes a tiny fraction as a number.
@@ -245,7 +245,7 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
             if (word == w) return stored(Value(true));
         for (auto const w : false_words)
             if (word == w) return stored(Value(false));
-        return refused(name + " takes true or false, not " + quoted(t) + ".");
+        return refused(name + " takes true or false, not " + in_curly_quotes(t) + ".");
     }
     case KindType::Date: {
         auto date = parse_date(t, settings.locale);
@@ -264,7 +264,7 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
     }
     case KindType::Json: {
         auto value = zorv_core::json::parse(t);
-        if (!value) return refused(name + " takes JSON, and " + quoted(t) + " isn't valid JSON.");
+        if (!value) return refused(name + " takes JSON, and " + in_curly_quotes(t) + " isn't valid JSON.");
         return stored(std::move(*value));
     }
     case KindType::File:
@@ -273,7 +273,7 @@ Converted parse_text_cell(std::string_view text, CatalogColumn const& column, Co
         auto digits = !t.empty() && t.front() == '#' ? t.substr(1) : t;
         bool ok = digits.size() == 6 || digits.size() == 3;
         for (char c : digits) ok = ok && is_hex(c);
-        if (!ok) return refused(name + " takes a hex color like #3B82F6, not " + quoted(t) + ".");
+        if (!ok) return refused(name + " takes a hex color like #3B82F6, not " + in_curly_quotes(t) + ".");
         std::string color = "#";
         for (char c : digits) {
             auto const upper = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);

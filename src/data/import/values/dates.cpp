@@ -3,6 +3,7 @@
 #include "core/ascii.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
+#include "data/import/curly_quotes.h"
 
 #include <array>
 #include <charconv>
@@ -35,7 +36,6 @@ constexpr std::array<EraSpan, 5> eras{{
     {"\xE6\x98\x8E\xE6\xB2\xBB", "Meiji", 'M', {1868, 10, 23}, CalendarDate{1912, 7, 29}, 1867},
 }};
 
-std::string quoted(std::string_view text) { return "\xE2\x80\x9C" + std::string(text) + "\xE2\x80\x9D"; }
 
 bool ascii_digits(std::string_view text) {
     if (text.empty()) return false;
@@ -301,13 +301,13 @@ std::optional<std::uint8_t> english_month(std::string_view word) {
 
 Result<CalendarDate, std::string> build_date(int year, int month, int day, std::string_view text) {
     if (year < -9999 || year > 9999 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-        return tl::make_unexpected(quoted(text) + " isn't a real date.");
+        return tl::make_unexpected(in_curly_quotes(text) + " isn't a real date.");
     return CalendarDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
 }
 
 Result<CalendarDate, std::string> build_era_date(EraSpan const& era, int era_year, int month, int day,
                                                  std::string_view text) {
-    auto const outside = quoted(text) + " is outside the " + std::string(era.romanized) + " era.";
+    auto const outside = in_curly_quotes(text) + " is outside the " + std::string(era.romanized) + " era.";
     int const year = era.offset + era_year;
     if (year > 9999) return tl::make_unexpected(outside);
     auto date = ZORV_TRY(build_date(year, month, day, text));
@@ -322,7 +322,7 @@ Result<std::optional<int>, std::string> parse_era_offset(std::string_view text, 
     long long value = 0;
     auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || value < 1 || value > 32767)
-        return tl::make_unexpected(quoted(cell) + " is outside the " + std::string(era.romanized) + " era.");
+        return tl::make_unexpected(in_curly_quotes(cell) + " is outside the " + std::string(era.romanized) + " era.");
     (void)end;  // only digits: the whole text was read
     return std::optional<int>{static_cast<int>(value)};
 }
@@ -334,7 +334,7 @@ Result<CalendarDate, std::string> parse_date(std::string_view text, Locale local
                               english_form(d, text)}) {
         if (found) return *found;
     }
-    return tl::make_unexpected(quoted(text) + " isn't a date (try " + std::string(date_example(locale)) + ").");
+    return tl::make_unexpected(in_curly_quotes(text) + " isn't a date (try " + std::string(date_example(locale)) + ").");
 }
 
 std::optional<Seconds> parse_seconds(std::string_view text) {
@@ -421,7 +421,7 @@ Result<Instant, std::string> parse_date_time(std::string_view text, Zone const& 
     auto const cell = trimmed(text);
     auto const normalized = normalize_date_chars(cell);
     auto const t = trimmed(normalized);
-    auto const invalid = quoted(cell) + " isn't a valid date and time.";
+    auto const invalid = in_curly_quotes(cell) + " isn't a valid date and time.";
 
     if (auto instant = zorv_core::format::parse_rfc3339(t)) return *instant;
     if (auto const space = t.find(' '); space != std::string_view::npos) {
@@ -453,7 +453,7 @@ Result<Instant, std::string> parse_date_time(std::string_view text, Zone const& 
         if (!date) {
             auto whole = parse_date(t, locale);
             if (!whole) {
-                return tl::make_unexpected(quoted(cell) + " isn't a date and time (try " +
+                return tl::make_unexpected(in_curly_quotes(cell) + " isn't a date and time (try " +
                                            std::string(date_time_example(locale)) + ").");
             }
             date = *whole;

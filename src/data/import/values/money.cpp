@@ -4,6 +4,7 @@
 #include "core/format/number.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
+#include "data/import/curly_quotes.h"
 
 #include <array>
 #include <limits>
@@ -16,7 +17,6 @@ namespace {
 
 using zorv_core::white_space::trimmed;
 
-std::string quoted(std::string_view text) { return "\xE2\x80\x9C" + std::string(text) + "\xE2\x80\x9D"; }
 
 bool digits_only(std::string_view text) {
     for (char c : text)
@@ -165,7 +165,7 @@ zorv_core::Result<std::int64_t, std::string> parse_money(std::string_view text, 
                                                          std::string_view column) {
     auto const code = zorv_core::ascii::uppered(trimmed(currency));
     auto const name = std::string(column);
-    auto not_amount = [&] { return tl::make_unexpected(name + " takes " + code + ", not " + quoted(text) + "."); };
+    auto not_amount = [&] { return tl::make_unexpected(name + " takes " + code + ", not " + in_curly_quotes(text) + "."); };
     auto const normalized = normalize_number_chars(text);
     auto s = trimmed(normalized);
 
@@ -180,7 +180,7 @@ zorv_core::Result<std::int64_t, std::string> parse_money(std::string_view text, 
         if (!s.empty() && (s.front() == '+' || s.front() == '-')) return not_amount();
     }
 
-    if (!mark_allows(s, code)) return tl::make_unexpected(name + " is in " + code + ", not " + quoted(text) + ".");
+    if (!mark_allows(s, code)) return tl::make_unexpected(name + " is in " + code + ", not " + in_curly_quotes(text) + ".");
 
     std::vector<std::string_view> const itself = code.empty() ? std::vector<std::string_view>{}
                                                               : std::vector<std::string_view>{code};
@@ -210,13 +210,13 @@ zorv_core::Result<std::int64_t, std::string> parse_money(std::string_view text, 
     int const digits = zorv_core::format::money_fraction_digits(code);
     if (fraction.size() > static_cast<std::size_t>(digits)) {
         if (digits == 0) {
-            return tl::make_unexpected(name + " is in " + code + ", which takes whole numbers, not " + quoted(text) + ".");
+            return tl::make_unexpected(name + " is in " + code + ", which takes whole numbers, not " + in_curly_quotes(text) + ".");
         }
         return tl::make_unexpected(name + " takes up to " + std::to_string(digits) + " decimal places in " + code +
-                                   ", not " + quoted(text) + ".");
+                                   ", not " + in_curly_quotes(text) + ".");
     }
 
-    auto out_of_range = [&] { return tl::make_unexpected(name + " is out of range: " + quoted(text) + "."); };
+    auto out_of_range = [&] { return tl::make_unexpected(name + " is out of range: " + in_curly_quotes(text) + "."); };
     __int128 const most = static_cast<__int128>(std::numeric_limits<std::int64_t>::max()) + 1;
     __int128 scale = 1;
     for (int i = 0; i < digits; ++i) scale *= 10;

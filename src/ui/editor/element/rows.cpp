@@ -187,7 +187,7 @@ gui::Div note_row(Frame const& f, view::Block const& b) {
     auto text = view::on_boundaries(f.editor.source, b.whole) ? std::string(view::slice(f.editor.source, b.whole)) : std::string();
     auto const& note = std::get<view::Note>(b.kind);
     if (std::holds_alternative<view::Alert>(note.what)) {
-        auto md = markdown::Markdown(std::nullopt, std::move(text)).pictures(f.editor.file_paths);
+        auto md = zorv_ui::markdown::Markdown(std::nullopt, std::move(text)).pictures(f.editor.file_paths);
         return gui::div().w(percent(100)).child(std::move(md).render(f.window, f.window.app()));
     }
     auto const& foot = std::get<view::Footnote>(note.what);
@@ -199,7 +199,7 @@ gui::Div note_row(Frame const& f, view::Block const& b) {
                     .line_height_px(small * 1.45f)
                     .text_color(t.muted)
                     .child(gui::text(foot.number ? std::to_string(*foot.number) + "." : std::string("\xE2\x80\xA2")));
-    auto md = markdown::Markdown(std::nullopt, markdown::note_content(text)).pictures(f.editor.file_paths);
+    auto md = zorv_ui::markdown::Markdown(std::nullopt, zorv_ui::markdown::note_content(text)).pictures(f.editor.file_paths);
     return gui::div()
         .flex()
         .flex_row()
