@@ -40,7 +40,7 @@ if [ -z "${ZORV_DESKTOP_DISPLAY:-}" ]; then
   trap - EXIT
   export ZORV_DESKTOP_PREFIX=$prefix ZORV_DESKTOP_WORK=$work
   status=0
-  env ZORV_DESKTOP_DISPLAY=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  env ZORV_DESKTOP_DISPLAY=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" \
     dbus-run-session -- bash "$0" "$@" || status=$?
   rm -rf "$work"
   exit "$status"

@@ -51,7 +51,9 @@ on_display() {
   [ -n "${!variable:-}" ] && return 0
   # xvfb-run -a takes the first free display number from its start; window tests started
   # together by ctest would race for the same one, so each starts its search elsewhere.
-  exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${x_screen:-1600x1000x24} -nolisten tcp" "${bus[@]}" bash "$0" "$@"
+  # -noreset: an X server that resets when its last client leaves drops the connections
+  # still being made then, as the program's is while the test's screenshots come and go.
+  exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${x_screen:-1600x1000x24} -nolisten tcp -noreset" "${bus[@]}" bash "$0" "$@"
 }
 
 make_work() {
