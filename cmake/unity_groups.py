@@ -17,7 +17,9 @@ unqualified, without the same alias of its own, is kept apart.
 
 A source that includes Boost.Asio or Beast itself compiles alone: its coroutines and
 handlers are instantiated in it, and two such sources in one group would take more time
-and memory than a unit should.
+and memory than a unit should. So does a source of more than LONG_SOURCE lines: it is a
+unit's work by itself, and beside others it would make a unit too large for the memory of
+a small machine.
 """
 
 import re
@@ -29,6 +31,7 @@ TYPE_NAME = re.compile(r'\b(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)')
 ALIAS_NAME = re.compile(r'^using\s+(\w+)\s*=')
 LAST_NAME = re.compile(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$')
 NAMESPACE_HEAD = re.compile(r'(\bnamespace\b[\w:\s]*|\bextern\s*"C"\s*)$')
+LONG_SOURCE = 600  # lines
 HEAVY_INCLUDE = re.compile(r'^\s*#\s*include\s*<boost/(?:asio|beast)\b', re.MULTILINE)
 # An identifier not reached through `::`, `.` or `->`: one found by unqualified lookup.
 UNQUALIFIED = re.compile(r'(?<![\w:.>])(?<!::)(?<!->)\s*\b([A-Za-z_]\w*)')
@@ -163,7 +166,7 @@ class Source:
         self.opened = frozenset(USING_NAMESPACE.findall(code))
         self.names, self.local, self.aliases = namespace_names(text)
         self.uses = set(UNQUALIFIED.findall(code))
-        self.alone = bool(HEAVY_INCLUDE.search(text))
+        self.alone = bool(HEAVY_INCLUDE.search(text)) or text.count('\n') > LONG_SOURCE
 
     def reaches(self, other):
         """Whether this source's own declarations would change what a name in other means."""

@@ -62,6 +62,7 @@ class Grouping(unittest.TestCase):
                                                             'std::string f() { return quoted("x"); }\n'], False),
             ('different using-directives', ['using namespace a;\nint x();\n', 'int y();\n'], False),
             ('a source of Boost.Asio', ['#include <boost/asio/io_context.hpp>\nint x();\n', 'int y();\n'], False),
+            ('a long source', ['int x();\n' + '// more\n' * 700, 'int y();\n'], False),
         ]
         for what, sources, together in cases:
             with self.subTest(what):

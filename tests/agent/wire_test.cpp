@@ -142,9 +142,11 @@ TEST(AgentProcess, AgentThatHasEndedGetsNoTerm) {
 }
 
 // A running agent gets SIGTERM at once: the end of its input alone may leave running what
-// it started outside its group.
+// it started outside its group. The agent waits in `wait`, which a trapped signal ends: a
+// shell runs its trap only once a command in the foreground has ended, and a TERM that came
+// while it was starting a foreground sleep would wait for that sleep, past the kill.
 TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
-    auto result = shut_down_agent("running", "sleep 5", launch::Limits{});
+    auto result = shut_down_agent("running", "sleep 5 & wait $!", launch::Limits{});
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));
     EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
     EXPECT_NE(read_file(result.log).find("TERM"), std::string::npos);
