@@ -383,7 +383,7 @@ def menu_order(first, then):
             for toolkit in ("tallowin", "GTK"):
                 for o in objects(toolkit):
                     if o.name == name and o.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM) and \
-                            has(o, pyatspi.STATE_SHOWING):
+                            has(o, pyatspi.STATE_VISIBLE):
                         return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
             return None
         a, b = x_of(first), x_of(then)
