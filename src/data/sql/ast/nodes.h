@@ -40,7 +40,8 @@ enum class ExprKind {
     Is,        // args: a, b; `distinct` for IS [NOT] DISTINCT FROM
     Case,      // args: [operand], when, then, …, [else]; has_operand, has_else
     Cast,      // args: x; text: the type name; `foreign` "::" for the x::type form
-    Call,      // text: the name as written; args; distinct; star for f(*); filter; over
+    Call,      // text: the name as written; parts: a qualified name, s.f; args; distinct; star
+               // for f(*); filter; over; `foreign`: a call form of another dialect
     Collate,   // args: x; text: the collation
     Star,      // * or t.* inside an expression; parts: the qualifier
     Raise,
