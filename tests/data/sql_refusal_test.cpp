@@ -371,3 +371,53 @@ TEST(SqlRefusal, AcceptedFunctionCallsRunOnSqlite) {
         EXPECT_EQ(sorted(read_as(space, "m1", c.sql)), c.rows);
     }
 }
+
+// Aggregates and window functions where SQLite takes none are refused when the query is
+// checked; in a query in parentheses they are the inner query's own.
+TEST(SqlRefusal, AggregatesAndWindowsOnlyWhereSqliteWorksThemOut) {
+    constexpr char const* choose = "count() sums up the rows of each group, so it can't choose or group them: filter "
+                                   "groups with having, as in group by shop having count(*) > 1.";
+    constexpr char const* window = "rank() over (…) works on the rows the query gives, so it can't choose or group "
+                                   "them: work it out in a query in parentheses, then filter around it.";
+    Case const cases[] = {
+        {"select title from tasks where count(*) > 1", choose},
+        {"select count(*) from tasks group by count(*)", choose},
+        {"select title from tasks join notes on count(*) > 1",
+         "count() works over the rows a select reads: read it with one, as in (select count(*) from tasks)."},
+        {"update tasks set points = count(*)",
+         "count() works over the rows a select reads: read it with one, as in (select count(*) from tasks)."},
+        {"select count(count(*)) from tasks", "count() can't take another aggregate's result: work out the inner one "
+                                              "in a query in parentheses, then aggregate around it."},
+        {"select title from tasks where rank() over (order by title) = 1", window},
+        {"select done from tasks group by done having rank() over (order by done) = 1", window},
+        {"select sum(rank() over (order by title)) from tasks",
+         "rank() over (…) can't be an aggregate's value: work it out in a query in parentheses, then aggregate "
+         "around it."},
+        {"select count(*) from tasks having count(*) > 1", "<planned>"},
+        {"select done, rank() over (order by count(*)) from tasks group by done order by count(*)", "<planned>"},
+        {"select title from tasks where points > (select avg(points) from tasks)", "<planned>"},
+        {"select count((select max(points) from tasks)) from tasks", "<planned>"},
+        {"update tasks set points = (select count(*) from notes)", "<planned>"},
+    };
+    expect_refusals(cases);
+}
+
+// Statements of other shapes: comments before the statement, the column names of an
+// alias, and columns named with their table in a write.
+TEST(SqlRefusal, CommentsAliasNamesAndWrittenColumns) {
+    Case const cases[] = {
+        {"/* the open tasks */ select title from tasks where not done", "<planned>"},
+        {"-- every task\nselect title from tasks", "<planned>"},
+        {"select * from (select 1 as a) as d(x, y)", "The alias names 2 columns but the query gives 1 column."},
+        {"select * from (select 1 as a, 2 as b) as d(x)", "The alias names 1 column but the query gives 2 columns."},
+        {"update tasks set tasks.title = 'x'",
+         "Set one column at a time, by its name alone: set title = ${title}, done = true."},
+        {"insert into tasks (tasks.title, done) values (false, 'a')",
+         "Name each column alone in the insert's column list. This row has 2 values for 1 column."},
+    };
+    expect_refusals(cases);
+    // The alias's names are the names the query's columns are read by.
+    Space space;
+    EXPECT_EQ(sorted(read_as(space, "m1", "select x, y from (select title, points from tasks) as d(x, y) where y = 2")),
+              (std::vector<std::string>{"'a2'|2|"}));
+}

@@ -113,6 +113,7 @@ struct TableRef {
     std::string alias;
     std::size_t alias_at = 0;
     bool alias_columns = false;     // an alias with a column list, t(a, b)
+    std::vector<std::string> alias_names;  // the names of that list
     bool hinted = false;            // INDEXED BY or NOT INDEXED
     bool lateral = false;
     std::vector<Expr> args;         // table function arguments
@@ -184,6 +185,7 @@ struct Insert {
     std::string alias;
     std::string conflict;  // OR REPLACE, OR IGNORE, … or REPLACE INTO
     std::vector<std::pair<std::string, std::size_t>> columns;
+    std::vector<std::size_t> qualified;  // where a column was named with a table, t.a
     std::optional<Query> source;  // absent: DEFAULT VALUES
     bool upsert = false;
     std::size_t upsert_at = 0;

@@ -258,6 +258,7 @@ Typed Lowering::ranking_call(ast::Expr const& e, std::string const& name) {
     }
     if (!e.filter.empty() || e.star || e.distinct)
         not_available(at, "a window function takes its values and over (…).");
+    misplaced(e, name, true);
     bool const takes_none = name == "row_number" || name == "rank" || name == "dense_rank" ||
                             name == "percent_rank" || name == "cume_dist";
     Arity const takes = takes_none                                ? Arity{0, 0}
@@ -291,7 +292,10 @@ Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
     a.name = name == "string_agg" ? "group_concat" : name;
     a.flag = e.distinct;
     a.star = e.star;
+    misplaced(e, name, e.over != nullptr);
+    ++frame().in_aggregate;
     auto args = arguments(e);
+    --frame().in_aggregate;
     bool counted = true;
     Ty ty = Ty::Integer;
     if (name == "count" && e.star && e.distinct) {
@@ -335,6 +339,29 @@ Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
     return Typed{std::nullopt, std::move(a), ty};
 }
 
+// SQLite works out aggregates over the rows of each group and window functions over the
+// rows a query gives, so it refuses either where rows are still being chosen or grouped,
+// and an aggregate inside another's values.
+void Lowering::misplaced(ast::Expr const& e, std::string const& name, bool window) {
+    int const clause = frame().clause;
+    if (window && frame().in_aggregate > 0) {
+        problem(e.at, name + "() over (…) can't be an aggregate's value: work it out in a query in parentheses, "
+                             "then aggregate around it.");
+    } else if (window && (clause == Where || clause == GroupBy || clause == Having || clause == LimitOffset)) {
+        problem(e.at, name + "() over (…) works on the rows the query gives, so it can't choose or group them: work "
+                             "it out in a query in parentheses, then filter around it.");
+    } else if (!window && frame().in_aggregate > 0) {
+        problem(e.at, name + "() can't take another aggregate's result: work out the inner one in a query in "
+                             "parentheses, then aggregate around it.");
+    } else if (!window && clause == LimitOffset) {
+        problem(e.at, name + "() works over the rows a select reads: read it with one, as in (select count(*) from "
+                             "tasks).");
+    } else if (!window && (clause == Where || clause == GroupBy)) {
+        problem(e.at, name + "() sums up the rows of each group, so it can't choose or group them: filter groups "
+                             "with having, as in group by shop having count(*) > 1.");
+    }
+}
+
 // SQLite refuses distinct in an aggregate used as a window function.
 void Lowering::distinct_in_window(ast::Expr const& e, std::string const& name) {
     problem(e.at, name + "(distinct …) can't take over (…): count the different values per group with group by, as "
@@ -343,7 +370,10 @@ void Lowering::distinct_in_window(ast::Expr const& e, std::string const& name) {
 
 // min or max of one value: the aggregate, which keeps the value's column kind.
 Typed Lowering::min_max_call(ast::Expr const& e, std::string const& name) {
+    misplaced(e, name, e.over != nullptr);
+    ++frame().in_aggregate;
     auto arg = expr(e.args[0]);
+    --frame().in_aggregate;
     auto f = make(ir::ExprKind::Aggregate);
     f.name = name;
     f.flag = e.distinct;

@@ -61,6 +61,7 @@ struct Frame {
     std::vector<Output> outputs;
     bool closed = false;
     int clause = SelectList;
+    int in_aggregate = 0;  // how many aggregates' values are being lowered in this query
     std::vector<std::pair<std::string, ir::Expr>> searches;   // (alias, words) per match
     std::vector<std::pair<std::string, std::size_t>> relevances;  // (alias, position) per relevance(…)
 };
@@ -158,6 +159,8 @@ public:
     Typed aggregate_call(ast::Expr const& e, std::string const& name);
     Typed min_max_call(ast::Expr const& e, std::string const& name);
     void distinct_in_window(ast::Expr const& e, std::string const& name);
+    // Reports an aggregate or window function where SQLite takes none.
+    void misplaced(ast::Expr const& e, std::string const& name, bool window);
     Typed plain_call(ast::Expr const& e, std::string const& name);
     Typed refused_call(ast::Expr const& e, std::string const& name);
     // Whether the call has from least to most values; reports when not.
