@@ -56,6 +56,8 @@ Answer unwatch(Loop& loop, Arguments const& arguments) {
 }
 
 Answer timer(Loop& loop, Arguments const& arguments) {
+    if (!loop.setup.screen)
+        return refuse("timers don't run in functions.ts: a function awaits only db, and the app's screen keeps time");
     auto id = whole(argument(arguments, 1));
     if (!id)
         return tl::make_unexpected(not_whole(1));
