@@ -147,6 +147,9 @@ TEST(AppViewEditors, FilesDroppedOnAnEditorAlwaysReachTheApp) {
     gui::Point const at{bounds.origin.x + 10, bounds.origin.y + 10};
     using Step = gui::FileDragEvent::Kind;
     s.w().dispatch_file_drag({Step::Entered, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Moved, at, {}});
+    s.draw();
     s.w().dispatch_file_drag({Step::Dropped, at, {"/home/ann/a.png", "/home/ann/b.txt"}});
     s.draw();
     EXPECT_EQ(values_of(s.take_events(), EventName::Drop),
