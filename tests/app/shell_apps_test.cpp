@@ -325,7 +325,7 @@ TEST(ShellApps, AnAppRunsInTheMainPanelAndKeepsRunningWhenHidden) {
 // controls are drawn in the page's header instead, and still work.
 TEST(ShellApps, AnAppWithItsOwnPageHeaderDrawsTheControlsThere) {
     std::map<std::string, std::string> const pager{
-        {"app.json", R"({"id": "pager", "name": "Pager", "icon": "book", "color": "green"})"},
+        {"app.json", R"({"id": "pager", "name": "Pager", "icon": "list", "color": "green"})"},
         {"app.tsx", "import { Box, Page, Text, definePages } from \"zorv\";\n\n"
                     "function Home() {\n  return <Page title=\"Home\"><Text>first page</Text></Page>;\n}\n\n"
                     "function Frame({ children }) {\n  return <Box grow={1}>{children}</Box>;\n}\n\n"
