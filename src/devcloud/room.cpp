@@ -170,6 +170,11 @@ Result<std::shared_ptr<Room>> Room::open(Setup setup) {
 }
 
 Room::~Room() {
+    stop();
+    m_stop_listening();
+}
+
+void Room::stop() {
     {
         std::scoped_lock lock(m_inbox_mutex);
         m_stopping = true;
@@ -184,12 +189,18 @@ Room::~Room() {
     std::scoped_lock lock(m_mutex);
     for (auto const& [member, at] : m_seen)
         (void)m_store->record_last_seen(member, at);
-    m_stop_listening();
+    m_seen.clear();
+    m_connections.clear();
+    std::scoped_lock inbox(m_inbox_mutex);
+    m_inbox.clear();
+    m_greetings.clear();
 }
 
 void Room::post(Event event) {
     {
         std::scoped_lock lock(m_inbox_mutex);
+        if (m_stopping)
+            return;
         m_inbox.push_back(std::move(event));
     }
     m_inbox_ready.notify_one();

@@ -89,6 +89,9 @@ class Room : public std::enable_shared_from_this<Room> {
 public:
     static zorv_core::Result<std::shared_ptr<Room>> open(Setup setup);
     ~Room();
+    // Ends the room's thread and lets its connections go, writing what waits to be kept;
+    // before the sockets end, so that nothing is sent to them after.
+    void stop();
 
     std::shared_ptr<zorv_data::store::SqliteStore> const& store() const { return m_store; }
     std::string const& id() const { return m_setup.id; }

@@ -128,7 +128,12 @@ Cloud::Cloud(Options options) : m_options(std::move(options)) {
 Cloud::~Cloud() {
     hold_answers(false);  // a held answer would keep its connection's thread
     m_server.reset();   // no request reaches the rooms any more
-    m_sockets.reset();  // nor any frame
+    {
+        std::scoped_lock lock(m_mutex);
+        for (auto& [_, room] : m_rooms)
+            room->stop();  // nor does any room send a frame
+    }
+    m_sockets.reset();
 }
 
 Result<void> Cloud::start() {
