@@ -157,7 +157,8 @@ private:
             }
             if (self->m_ws.got_text()) {
                 auto text = beast::buffers_to_string(self->m_buffer.data());
-                if (!self->m_greeted && is_hello(text)) {
+                // Nothing may come before the hello: only the first text can be one.
+                if (!std::exchange(self->m_heard, true) && is_hello(text)) {
                     self->m_greeted = true;
                     self->m_hello_timer.cancel();
                 }
@@ -215,7 +216,8 @@ private:
     bool m_open = false;
     bool m_writing = false;
     bool m_closing = false;
-    bool m_greeted = false;
+    bool m_heard = false;    // a text came
+    bool m_greeted = false;  // the first text was a hello
 };
 
 }
