@@ -251,6 +251,10 @@ public:
     zorv_core::Result<void> keep_published(feed::Published const& published);
     std::optional<feed::Published> kept_published() const;
 
+    // Loads the app checker's TypeScript parser on the pool, so that the first turn of Chat
+    // finds it ready instead of waiting for it; the window asks once its first frame is drawn.
+    void prepare_checker();
+
     // MCP.
     Task<zorv_host::mcp::McpServer> starting_mcp();
     // Keeps the started server (the window stores the result of starting_mcp).

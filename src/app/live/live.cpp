@@ -18,6 +18,8 @@
 #include "host/system.h"
 #include "runtime/compile/service.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -91,6 +93,18 @@ std::string in_words(zorv_host::apps::Failure const& failure, std::string_view w
 }
 
 Live::Live() : m_state(std::make_unique<State>()) {}
+
+void Live::prepare_checker() {
+    auto frontend = m_state->host->services().frontend;
+    if (!frontend)
+        return;
+    boost::asio::post(m_state->pool, [frontend = std::move(frontend)] {
+        // Nobody waits on this: a parser that does not load is logged here, and the first
+        // turn tries again and tells its own failure.
+        if (auto prepared = frontend->prepare(); !prepared)
+            log::failed("the app checker's parser did not load ahead of a turn", Error::failed(prepared.error().detail));
+    });
+}
 
 std::shared_ptr<zorv_host::Host> const& Live::host() const { return m_state->host; }
 fs::path const& Live::root() const { return m_state->host->root(); }
