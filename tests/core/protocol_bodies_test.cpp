@@ -146,7 +146,7 @@ TEST(ProtocolBodies, DeviceBodiesRefuseMissingFieldsAndUnknownVariants) {
         // A key given twice inside a row's values fails the whole write, as anywhere in a record.
         {Stream::Write,
          R"({"id":"w","sent_at_ms":1,"write":{"app":"notes","edits":[{"kind":"insert","table":"notes","values":{"title":"one","title":"two"}}],"intent":""}})",
-         "duplicate field `title` at line 1 column 115"},
+         "duplicate field `title` at line 1 column 121"},
         // A fingerprint that is not one fails the whole body.
         {Stream::Query, R"({"subscribe":{"id":1,"query":{"app":"a","fingerprint":"xyz","values":[]}}})", "\"xyz\""},
     };
