@@ -5,8 +5,8 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,19 +14,18 @@
 namespace zorv_host::cloud {
 
 struct KeptWriter::Shared {
-    std::filesystem::path file;
     std::string thread_name;
 
     std::mutex lock;  // guards all below
     std::condition_variable wake;
     std::condition_variable done;
-    std::optional<std::pair<std::uint64_t, std::function<std::string()>>> waiting;
-    std::uint64_t newest = 0;  // the number of the newest state handed over
+    std::map<std::filesystem::path, std::function<std::string()>> waiting;
+    std::map<std::filesystem::path, std::uint64_t> newest;  // the newest number handed over, per file
     bool writing = false;
     bool ending = false;
     std::thread thread;
 
-    void write(std::function<std::string()> const& text) {
+    static void write(std::filesystem::path const& file, std::function<std::string()> const& text) {
         (void)zorv_core::atomic_file::write(file, text());  // a failed write waits for the next change
     }
 
@@ -34,14 +33,13 @@ struct KeptWriter::Shared {
         pthread_setname_np(pthread_self(), thread_name.c_str());
         std::unique_lock guard(lock);
         for (;;) {
-            wake.wait(guard, [&] { return waiting || ending; });
-            if (!waiting)
+            wake.wait(guard, [&] { return !waiting.empty() || ending; });
+            if (waiting.empty())
                 return;
-            auto text = std::move(waiting->second);
-            waiting.reset();
+            auto next = waiting.extract(waiting.begin());
             writing = true;
             guard.unlock();
-            write(text);
+            write(next.key(), next.mapped());
             guard.lock();
             writing = false;
             done.notify_all();
@@ -49,9 +47,7 @@ struct KeptWriter::Shared {
     }
 };
 
-KeptWriter::KeptWriter(std::filesystem::path file, std::string thread_name)
-    : m_shared(std::make_shared<Shared>()) {
-    m_shared->file = std::move(file);
+KeptWriter::KeptWriter(std::string thread_name) : m_shared(std::make_shared<Shared>()) {
     m_shared->thread_name = std::move(thread_name);
 }
 
@@ -65,34 +61,35 @@ KeptWriter::~KeptWriter() {
         m_shared->thread.join();
 }
 
-void KeptWriter::put(std::uint64_t number, std::function<std::string()> text) {
+void KeptWriter::put(std::filesystem::path const& file, std::uint64_t number, std::function<std::string()> text) {
     auto& shared = *m_shared;
     std::function<std::string()> here;
     {
         std::scoped_lock guard(shared.lock);
-        if (number <= shared.newest)
+        auto& newest = shared.newest[file];
+        if (number <= newest)
             return;  // a newer state was handed over already
-        shared.newest = number;
-        shared.waiting.emplace(number, std::move(text));
+        newest = number;
+        shared.waiting[file] = std::move(text);
         if (!shared.thread.joinable()) {
             try {
                 shared.thread = std::thread([&shared] { shared.run(); });
             } catch (std::system_error const&) {
                 // No thread: this state is written here, as the next ones will be.
-                here = std::move(shared.waiting->second);
-                shared.waiting.reset();
+                here = std::move(shared.waiting[file]);
+                shared.waiting.erase(file);
             }
         }
     }
     if (here)
-        shared.write(here);
+        Shared::write(file, here);
     else
         shared.wake.notify_all();
 }
 
 void KeptWriter::settle() {
     std::unique_lock guard(m_shared->lock);
-    m_shared->done.wait(guard, [&] { return !m_shared->waiting && !m_shared->writing; });
+    m_shared->done.wait(guard, [&] { return m_shared->waiting.empty() && !m_shared->writing; });
 }
 
 }

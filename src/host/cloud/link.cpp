@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "core/app_json.h"
-#include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/program_version.h"
 #include "core/protocol/from_device_json.h"
@@ -147,7 +146,7 @@ std::string unreached_text() {
 Link::Link(std::filesystem::path folder, std::string cloud_id)
     : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)),
       m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), zorv_core::version::program(), {}})),
-      m_keeper(std::make_unique<KeptWriter>(m_folder / "cloud.json", kept_thread_name(m_folder.filename().string()))) {}
+      m_keeper(std::make_unique<KeptWriter>(kept_thread_name(m_folder.filename().string()))) {}
 
 Link::~Link() { stop(); }
 
@@ -196,7 +195,7 @@ void Link::keep_soon() {
         earlier = m_earlier;
         number = ++m_kept_changes;
     }
-    m_keeper->put(number, [snapshot = std::move(snapshot), earlier = std::move(earlier)] {
+    m_keeper->put(m_folder / "cloud.json", number, [snapshot = std::move(snapshot), earlier = std::move(earlier)] {
         json::Array states;
         for (auto const& state : earlier)
             states.push_back(protocol::to_json(state));
@@ -209,13 +208,16 @@ void Link::settle_kept() { m_keeper->settle(); }
 void Link::write_stored() const {
     std::vector<protocol::Remember> values;
     std::vector<protocol::Remember> unsent;
+    std::uint64_t number = 0;
     {
         std::scoped_lock lock(m_requests_lock);
         values = m_protocol->kept();
         unsent = m_protocol->unanswered();
+        number = ++m_stored_changes;
     }
-    auto const text = json::compact(json::Object{}.add("values", remembers_json(values)).add("unsent", remembers_json(unsent)));
-    (void)zorv_core::atomic_file::write(m_folder / "stored.json", text);  // the values in memory stay right; the next change writes again
+    m_keeper->put(m_folder / "stored.json", number, [values = std::move(values), unsent = std::move(unsent)] {
+        return json::compact(json::Object{}.add("values", remembers_json(values)).add("unsent", remembers_json(unsent)));
+    });
 }
 
 protocol::Snapshot Link::snapshot() const {

@@ -129,8 +129,9 @@ public:
     zorv_core::protocol::Snapshot snapshot() const;
     // Replaces the kept snapshot and has cloud.json written.
     void keep(zorv_core::protocol::Snapshot snapshot);
-    // cloud.json is written on a thread of the link's own, never on the link thread between
-    // two frames: this waits until it holds every change made so far. stop() waits so too.
+    // cloud.json and stored.json are written on a thread of the link's own, never on the
+    // link thread between two frames: this waits until they hold every change made so far.
+    // stop() waits so too.
     void settle_kept();
     std::optional<zorv_core::protocol::SpaceLook> look() const;
     // Puts the look into the kept copy at once, before the cloud confirms it.
@@ -225,6 +226,7 @@ private:
 
     mutable std::mutex m_requests_lock;  // guards the request state and the callbacks
     std::unique_ptr<zorv_core::protocol::Link> m_protocol;
+    mutable std::uint64_t m_stored_changes = 0;  // numbers the copies of the kept values handed to m_keeper
     std::map<std::uint64_t, QueryDone> m_queries;
     std::map<std::uint64_t, QueryDone> m_reads;
     std::map<std::string, WriteDone> m_writes;
@@ -264,7 +266,7 @@ private:
     std::mutex m_fetching_lock;  // guards m_fetching
     std::set<std::string> m_fetching;
 
-    std::unique_ptr<KeptWriter> m_keeper;  // dropped first: it writes what waits
+    std::unique_ptr<KeptWriter> m_keeper;  // writes cloud.json and stored.json; dropped first, it writes what waits
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."

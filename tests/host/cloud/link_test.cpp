@@ -151,9 +151,10 @@ public:
         }
         changed().notify_all();
     }
-    static int held() {
-        std::scoped_lock guard(lock());
-        return count();
+    // Whether a write came to be held within the limit.
+    static bool came() {
+        std::unique_lock guard(lock());
+        return changed().wait_for(guard, std::chrono::seconds(10), [] { return count() > 0; });
     }
 
 private:
@@ -181,6 +182,7 @@ private:
             return;
         std::unique_lock guard(lock());
         ++count();
+        changed().notify_all();
         changed().wait(guard, [] { return !holding(); });
     }
     zorv_core::atomic_file::testing::Seams m_before;
@@ -203,7 +205,7 @@ TEST(CloudLink, FramesAreReadWhileTheKeptStateWaitsForTheDisk) {
     (void)link.write(ask, [&](protocol::WriteNews const&) { answered = true; });
     EXPECT_TRUE(wait_for(link, [&] { return answered.load(); }, std::chrono::seconds(10)))
         << "the link thread waited on the disk";
-    EXPECT_GE(HeldDisk::held(), 1) << "the snapshot's keeping reached the disk";
+    EXPECT_TRUE(HeldDisk::came()) << "the kept state reached the disk";
     disk.let_go();
     link.settle_kept();
     auto const again = Link::of(shared->folder(), home::Cloud{link.cloud_id()});
