@@ -93,6 +93,12 @@ struct RootWindow {
         return pressed;
     }
     bool signed_in() const { return std::holds_alternative<live::account::signed_in::Account>(shell->data.settings.cloud.signed_in); }
+    // Signs in by name through the sign-in field, as the person types it.
+    bool sign_in(std::string const& name) {
+        shell->on_field(zorv_mac::shell::FieldId::SignInName, zorv_mac::shell::field_event::Submitted{name});
+        settle();
+        return signed_in();
+    }
 };
 
 }
@@ -292,9 +298,7 @@ TEST_F(LiveCloud, AnInvitationNamingTheCloudByAnotherLoopbackNameIsOfThisCloud) 
     auto const port = cloud->address.substr(numeric.size());
     Root ada_root("loopback-ada", cloud->address);
     RootWindow ada(ada_root);
-    ada.shell->on_field(FieldId::SignInName, Submitted{"Ada"});
-    ada.settle();
-    ASSERT_TRUE(ada.signed_in());
+    ASSERT_TRUE(ada.sign_in("Ada"));
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
     ada.flows->invite_to("team");
@@ -315,9 +319,7 @@ TEST_F(LiveCloud, AnInvitationNamingTheCloudByAnotherLoopbackNameIsOfThisCloud) 
         SCOPED_TRACE(c.who);
         Root root("loopback-" + c.who, c.address);
         RootWindow window(root);
-        window.shell->on_field(FieldId::SignInName, Submitted{c.who});
-        window.settle();
-        ASSERT_TRUE(window.signed_in());
+        ASSERT_TRUE(window.sign_in(c.who));
         window.shell->on_field(FieldId::InvitationLink, Submitted{c.link});
         window.settle();
         EXPECT_EQ(window.flows->shelf.join_trouble, std::nullopt);
