@@ -107,7 +107,7 @@ Shell::Shell(Start start, Outside& outside)
     fields[FieldId::SignInName] = start.person;
     fields[FieldId::CloudAddress] = data.settings.cloud.address;
     // A port not read yet (the MCP server still starting) shows as an empty field.
-    bool const unread = data.settings.mcp.state == live::mcp_model::ServerState::Starting && data.settings.mcp.address.empty();
+    bool const unread = data.settings.mcp.state == live::mcp_model::ServerState::Starting && data.settings.mcp.port == 0;
     fields[FieldId::McpPort] = unread ? std::string() : std::to_string(data.settings.mcp.port);
     tell(ask::FocusShell{});
     // The first screen shows no app.
