@@ -27,7 +27,9 @@ namespace {
 constexpr std::array<LayoutPreset, 3> presets{LayoutPreset::Sidebar, LayoutPreset::Dock, LayoutPreset::Focus};
 
 gui::Div composer_card(Input const& input, kit::Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
-    auto field_box = gui::div().id("welcome-composer").min_h(gui::px(56)).flex().flex_col();
+    // To a screen reader a text field named by the question the screen asks.
+    auto field_box = gui::div().id("welcome-composer").min_h(gui::px(56)).flex().flex_col()
+                         .accessible({gui::Role::TextField, words::welcome_title});
     if (input.composer)
         field_box = std::move(field_box).child(gui::view(*input.composer));
     auto row = gui::div().margin(top_margin(10)).flex().flex_row().items_center().gap(8);
@@ -85,6 +87,7 @@ gui::Div layout_card(LayoutPreset p, bool selected, kit::Theme const& t, Reach c
                                   .child(ui::text(t.muted, preset_description(p), 12).margin(top_margin(1))))
                        .child(std::move(mark));
     auto card = gui::div().id("layout", static_cast<std::int64_t>(p)).relative().min_w(gui::px(0)).flex().flex_col().gap(10)
+                    .accessible({gui::Role::Radio, preset_name(p), selected, {}, false, selected})
                     .padding(edges(8, 8, 12, 8)).rounded(14).bg(t.panel).cursor(gui::CursorStyle::Pointer)
                     .child(pictures::picture(p, t)).child(std::move(caption))
                     .on_click([press = ui::on_hands(reach, [p](Hands& hands) { hands.choose_layout(p); })](

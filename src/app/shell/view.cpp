@@ -125,6 +125,8 @@ gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& wi
     auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
                      .bg(theme.panel).border(1, theme.line).rounded(12).shadow(Theme::shadow_panel(theme)).overflow_hidden()
                      .margin({gui::px(top), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+    if (shell.panel_focus)
+        panel = std::move(panel).track_focus(*shell.panel_focus);
     bool app_page = std::holds_alternative<nav::App>(shell.nav.screen) &&
                     std::get<nav::App>(shell.nav.screen).id != "chat";
     if (dock && !app_page && !std::holds_alternative<nav::Settings>(shell.nav.screen))
@@ -302,6 +304,48 @@ gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& t
     return sidebar::render(in, theme, shell, window, app);
 }
 
+// What screen the window shows: the kind of content, the space and the page in it.
+std::string screen_shown(Shell const& shell) {
+    auto key = std::to_string(static_cast<int>(shell.content())) + "/" + shell.nav.space + "/" +
+               std::to_string(shell.nav.screen.index());
+    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen))
+        key += "/" + page->id;
+    if (auto const* page = std::get_if<nav::Settings>(&shell.nav.screen))
+        key += "/" + std::to_string(static_cast<int>(page->page));
+    return key;
+}
+
+// When the screen changes, its first control takes focus (after the frame that draws it),
+// so that a screen reader says where the person is; unless the screen put focus somewhere
+// of its own (a composer, an app's area), or a sheet holds it. The screen may be drawn
+// anew over its first frames (the space's layout app taking over from the built-in
+// sidebar), losing that focus to the window's root: it is given again until focus is on
+// something the screen or the person chose.
+void focus_new_screen(Shell& shell, gui::Window& window) {
+    struct Shown {
+        std::string screen;
+        bool settling = false;
+        std::optional<gui::FocusHandle> given;
+    };
+    auto shown = window.element_state<std::shared_ptr<Shown>>("screen-shown", [] { return std::make_shared<Shown>(); });
+    auto now = screen_shown(shell);
+    if (shown->screen != now)
+        *shown = Shown{now, true, std::nullopt};
+    if (!shown->settling)
+        return;
+    window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
+        auto focused = w.focused();
+        if (focused && *focused != root && focused != shown->given) {
+            shown->settling = false;
+            return;
+        }
+        if (!focused || *focused == root) {
+            w.focus_next_within(panel);
+            shown->given = w.focused();
+        }
+    });
+}
+
 template<class Action>
 gui::Div handle(gui::Div root, Shell& shell) {
     return std::move(root).on_action<Action>([&shell](Action const& action, gui::ActionControl& control, gui::Window& window,
@@ -335,6 +379,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         // The first frame: the window takes the kept appearance and the shell the focus.
         set_appearance(shell, shell.appearance, window, app);
         shell.focus = window.focus_handle(false);
+        shell.panel_focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
     // Focus that is nowhere, or on an element no longer drawn (the sign-in field once signed
@@ -432,6 +477,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
                                              .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
         break;
     }
+    focus_new_screen(shell, window);
     if (auto shown = shell.overlay_shown()) {
         // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
         auto* data_flows = app.global<DataFlowsOf>().flows;
@@ -443,7 +489,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
         if (drawn)
             root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude()
+                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude().modal()
                                              .on_mouse_down(gui::MouseButton::Left, close)
                                              .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
         else

@@ -49,7 +49,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
 
     auto const status = status_of(model, theme);
     auto connection = section(theme, "Connection")
-                          .child(SettingRow{std::nullopt, "Address", gui::div().child(field_input(view.fields.cloud_address, 280, window, app)),
+                          .child(SettingRow{std::nullopt, "Address", gui::div().child(field_input(view.fields.cloud_address, 280, window, app, "Address")),
                                             theme, true}
                                      .render())
                           .child(SettingRow{std::nullopt, "Status",
