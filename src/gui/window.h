@@ -231,6 +231,8 @@ public:
     void focus(FocusHandle handle, InputSource cause = InputSource::Pointer);
     void blur();
     std::optional<FocusHandle> focused() const { return m_focused; }
+    // While a modal box is drawn, where focus goes back when it closes.
+    std::optional<FocusHandle> focus_to_give_back() const { return m_modal_drawn ? m_before_modal : std::nullopt; }
     bool is_focused(FocusHandle handle) const { return m_focused && *m_focused == handle; }
     bool contains_focused(FocusHandle handle) const;
     // The element ids along the last frame's path to the focused element, outermost first

@@ -95,20 +95,22 @@ std::vector<FocusHandle> Window::tab_stops_within(std::optional<FocusHandle> con
 void Window::hold_focus_in_modal() {
     auto const& frame = *m_rendered;
     if (frame.modal < 0) {
-        // The modal box closed: focus goes back where it was, unless the program put it on
-        // something of its own meanwhile (anything but the restore target).
+        // The modal box closed: focus goes back where it was, if that is still drawn.
         auto back = m_before_modal;
-        if (std::exchange(m_modal_drawn, false) && back && frame.focus_nodes.count(back->id) &&
-            (!m_focused || m_focused == m_focus_restore))
+        if (std::exchange(m_modal_drawn, false) && back && frame.focus_nodes.count(back->id))
             focus(*back, m_last_input);
         // Where focus is in a frame without a modal box is what the next one gives back:
         // the program may already have moved it into a sheet before the sheet is drawn.
         m_before_modal = m_focused;
         return;
     }
-    m_modal_drawn = true;
     auto at = m_focused ? frame.focus_nodes.find(m_focused->id) : frame.focus_nodes.end();
-    if (at != frame.focus_nodes.end() && node_inside(frame, frame.modal, at->second))
+    bool const inside = at != frame.focus_nodes.end() && node_inside(frame, frame.modal, at->second);
+    // Focus outside the box as it first shows is what it gives back (focus moved since the
+    // last frame: a field the person went to); focus already inside it leaves the last frame's.
+    if (!std::exchange(m_modal_drawn, true) && !inside && at != frame.focus_nodes.end())
+        m_before_modal = m_focused;
+    if (inside)
         return;
     if (auto stops = tab_stops_within(std::nullopt); !stops.empty())
         focus(stops.front(), m_last_input);

@@ -77,7 +77,9 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     // A screen takes the keyboard focus once when it is shown, and again after a menu or
     // sheet closed; typing in the ask field is not interrupted (nor remembered).
     std::pair<std::string, std::string> pair{shell.nav.space, *shown};
-    bool asking = shell.entities && shell.entities->focused(FieldId::Ask, window);
+    // Nor from where a closing sheet gives focus back to.
+    bool asking = shell.entities && (shell.entities->focused(FieldId::Ask, window) ||
+                                     window.focus_to_give_back() == (*shell.entities)[FieldId::Ask].read().focus_handle);
     if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay && !asking) {
         running.apps->focus(pair.first, pair.second, window, app);
         shell.last_focused = pair;

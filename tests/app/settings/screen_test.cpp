@@ -346,8 +346,9 @@ TEST(SettingsScreen, McpControlsShowTheKeptValues) {
     s.model.fault_reports = false;
     s.redraw();
     EXPECT_EQ(window.accessibility_of("fault-reports")->checked, false);
-    EXPECT_EQ(window.accessibility_of("week-start")->value, "macos");
-    EXPECT_EQ(window.accessibility_of("week-start")->label, "As the system has it (Monday)");
+    // A reader hears the row's label as the name and the shown choice as the value.
+    EXPECT_EQ(window.accessibility_of("week-start")->value, "As the system has it (Monday)");
+    EXPECT_EQ(window.accessibility_of("week-start")->label, "Week starts on");
 }
 
 TEST(SettingsScreen, AHandlerOutlivingItsCallsDoesNothing) {
