@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <cmath>
 #include <optional>
@@ -322,6 +323,33 @@ std::vector<MenuAction const*> items_of(Menu const& menu) {
         if (auto const* action = std::get_if<MenuAction>(&item))
             out.push_back(action);
     return out;
+}
+
+// Where GTK drew menu `index` of the window's menu bar, in window coordinates; nothing
+// when the bar is not drawn.
+std::optional<std::array<int, 4>> menu_bounds(GtkWindow* window, int index) {
+    // The bar is GTK's own widget inside the window: found by its type, its menus its children.
+    std::vector<GtkWidget*> todo{GTK_WIDGET(window)};
+    GtkWidget* bar = nullptr;
+    while (!todo.empty() && !bar) {
+        auto* w = todo.back();
+        todo.pop_back();
+        if (std::string_view(G_OBJECT_TYPE_NAME(w)) == "GtkPopoverMenuBar")
+            bar = w;
+        for (auto* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c))
+            todo.push_back(c);
+    }
+    int i = 0;
+    for (auto* c = bar ? gtk_widget_get_first_child(bar) : nullptr; c; c = gtk_widget_get_next_sibling(c), ++i) {
+        if (i != index)
+            continue;
+        graphene_rect_t r;
+        if (!gtk_widget_compute_bounds(c, GTK_WIDGET(window), &r))
+            return std::nullopt;
+        return std::array<int, 4>{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                                  static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+    }
+    return std::nullopt;
 }
 
 std::string menu_node(int menu, int item) {
@@ -795,10 +823,14 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
             }
         }
         if (iface == "org.a11y.atspi.Component") {
+            auto box = !item && t.menu >= 0 ? menu_bounds(t.host->gtk_window(), t.menu) : std::nullopt;
+            auto [x, y, w, h] = box.value_or(std::array<int, 4>{0, 0, 0, 0});
             if (method == "GetExtents")
-                return g_variant_new("((iiii))", 0, 0, 0, 0);
-            if (method == "GetPosition" || method == "GetSize")
-                return g_variant_new("(ii)", 0, 0);
+                return g_variant_new("((iiii))", x, y, w, h);
+            if (method == "GetPosition")
+                return g_variant_new("(ii)", x, y);
+            if (method == "GetSize")
+                return g_variant_new("(ii)", w, h);
             if (method == "GetLayer")
                 return g_variant_new("(u)", 3u);
             if (method == "GetMDIZOrder")
