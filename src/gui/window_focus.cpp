@@ -95,9 +95,11 @@ std::vector<FocusHandle> Window::tab_stops_within(std::optional<FocusHandle> con
 void Window::hold_focus_in_modal() {
     auto const& frame = *m_rendered;
     if (frame.modal < 0) {
-        // The modal box closed: focus goes back where it was, if that is still drawn.
+        // The modal box closed: focus goes back where it was, unless the program put it on
+        // something of its own meanwhile (anything but the restore target).
         auto back = m_before_modal;
-        if (std::exchange(m_modal_drawn, false) && back && frame.focus_nodes.count(back->id))
+        if (std::exchange(m_modal_drawn, false) && back && frame.focus_nodes.count(back->id) &&
+            (!m_focused || m_focused == m_focus_restore))
             focus(*back, m_last_input);
         // Where focus is in a frame without a modal box is what the next one gives back:
         // the program may already have moved it into a sheet before the sheet is drawn.

@@ -489,10 +489,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         // Their veil holds the mouse back from everything beneath it, and a press on it
         // (outside the sheet's card, which keeps its own presses) closes the sheet.
         auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
+        // The approval sheet, which comes unasked over whatever the person does, leaves the
+        // keyboard where it is.
+        auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
+                         .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude();
+        if (drawn && !std::holds_alternative<overlay::McpApproval>(*shown))
+            layer = std::move(layer).modal();
         if (drawn)
-            root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude().modal()
-                                             .on_mouse_down(gui::MouseButton::Left, close)
+            root = std::move(root).child(std::move(layer).on_mouse_down(gui::MouseButton::Left, close)
                                              .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
         else
             root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
