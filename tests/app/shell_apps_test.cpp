@@ -765,6 +765,12 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     EXPECT_TRUE(w.window->bounds("sidebar-toggle"));
     EXPECT_TRUE(w.shell->has_sidebar());
 
+    // The layout app is given the space's members, as its apps are.
+    auto const* members = layout.read().pushed().find("members");
+    ASSERT_TRUE(members && members->array());
+    ASSERT_EQ(members->array()->size(), 1u);
+    EXPECT_EQ(*members->array()->front().object()->find("you"), json::Value(true));
+
     auto pushes = layout.read().pushes();
     w.window->window().refresh();
     w.window->run_until_idle();
