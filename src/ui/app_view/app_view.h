@@ -337,7 +337,6 @@ private:
     void on_editor_event(tree::NodeId node, editor::EditorEvent const& event, Cx& cx);
     void commit_editor(tree::NodeId node, Cx& cx);
     // Commits typing not yet sent of nodes that are about to be forgotten.
-    void commit_before_forgetting(std::vector<tree::NodeId> const& ids, Cx& cx);
 
     // Shared texts (shared.cpp).
     // The text a shared node's field or editor holds, and putting one into it (`merge`: an
