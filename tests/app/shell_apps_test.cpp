@@ -631,7 +631,7 @@ TEST(ShellApps, UndoingTheTurnThatMadeTheAppGoesHomeWithTheNote) {
     ASSERT_TRUE(w.live);
     w.open("counter");
     ASSERT_TRUE(w.shows("counter", "0 taps"));
-    FeedWindow feed(*w.shell, {[&] { refresh_spaces(*w.live, *w.shell); }, {}, {}, &w.host.app(), {}});
+    FeedWindow feed(*w.shell, {[&] { chrome::refresh_spaces(*w.live, *w.shell); }, {}, {}, &w.host.app(), {}});
     ASSERT_TRUE(w.window->click_element("undo-last-change"));
     w.window->run_until_idle();
     ASSERT_TRUE(w.window->click_element("confirm-undo"));
@@ -673,9 +673,9 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
     ASSERT_TRUE(w.live);
     w.open("counter");
     ASSERT_TRUE(w.shows("counter", "0 taps"));
-    auto const& screen = w.apps().screens().at({"home", "counter"});
+    // The screen as it is now: one whose app left the space and came back starts again.
     auto step = [&](void (app_area::AppScreen::*what)(app_area::ScreenCx&)) {
-        screen.update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
+        w.apps().screens().at({"home", "counter"}).update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
     };
     auto state = [&] { return w.screen("counter")->undo_note().state; };
     step(&app_area::AppScreen::ask_to_undo);
