@@ -541,6 +541,20 @@ TEST(FlowCarry, SupportNeedsConsentAndOutcomesGoToTheNoticeWhenTheSheetGave) {
 
 // ---- MCP -----------------------------------------------------------------------------------
 
+// The port field fills in once the server that read it from mcp.json has started.
+TEST(FlowMcp, ThePortShowsOnceTheServerStarted) {
+    Rig rig;
+    rig.flows.refresh_mcp();
+    rig.shell.fields[shell::FieldId::McpPort] = "";
+    rig.ops.mcp_model.state = live::mcp_model::ServerState::WaitingForClient;
+    rig.ops.mcp_model.port = 7399;
+    rig.flows.refresh_mcp();
+    EXPECT_EQ(rig.shell.fields[shell::FieldId::McpPort], "7399");
+    rig.shell.fields[shell::FieldId::McpPort] = "80";  // typed, not yet committed
+    rig.flows.refresh_mcp();
+    EXPECT_EQ(rig.shell.fields[shell::FieldId::McpPort], "80") << "a started server leaves the field to the person";
+}
+
 TEST(FlowMcp, PortsAreKeptFrom1024To65535) {
     Rig rig;
     rig.ops.mcp_model.port = 4000;
@@ -805,6 +819,15 @@ TEST(FlowSheets, AppUsersListGuestsForAPublicAppAndEveryoneForAPrivateOne) {
     EXPECT_TRUE(drawn.has("app-users-member-3"));
     EXPECT_TRUE(drawn.has("app-users-role-1"));
     EXPECT_TRUE(drawn.has("app-users-lock")) << "the person is not picked";
+    {
+        // A notice line: the lock icon (a tinted picture) before its words.
+        auto const lock = drawn.window->bounds("app-users-lock").value();
+        int icons = 0;
+        for (auto const* picture : drawn.window->display_list().all<gui::ImagePrimitive>())
+            if (picture->tint && lock.contains(picture->bounds.origin))
+                ++icons;
+        EXPECT_EQ(icons, 1) << "the lock icon";
+    }
     EXPECT_TRUE(drawn.window->click_element("app-users-member-0"));
     drawn.again();
     EXPECT_FALSE(drawn.has("app-users-lock"));

@@ -62,8 +62,20 @@ private:
 
 // ---- opening --------------------------------------------------------------------------------
 
-zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac) {
+namespace {
+// The name of the cloud account signed in, when one is.
+std::optional<std::string> account_name(Live::State const& state) {
+    if (auto account = state.cloud ? state.cloud->account() : std::nullopt)
+        return account->name;
+    return std::nullopt;
+}
+}
+
+zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac,
+                                  std::optional<std::string> const& account) {
     auto name = trimmed(preferences.name ? *preferences.name : mac.full_name);
+    if (!preferences.name && account && !trimmed(*account).empty())
+        name = trimmed(*account);
     if (name.empty())
         name = mac.computer_name;
     return zorv_core::host::Member::make(preferences.member.value_or(""), name);
@@ -233,8 +245,16 @@ Result<void> Live::set_person(std::string const& name) {
     m_state->preferences.name = trimmed(name);
     if (auto saved = m_state->preferences.save(root()); !saved)
         return saved;
-    m_state->host->introduce(member_of(m_state->preferences, m_state->mac));
+    m_state->host->introduce(member_of(m_state->preferences, m_state->mac, account_name(*m_state)));
     return {};
+}
+
+std::optional<std::string> Live::named_by_account() {
+    auto name = account_name(*m_state);
+    if (m_state->preferences.name || !name || trimmed(*name).empty())
+        return std::nullopt;
+    m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
+    return trimmed(*name);
 }
 
 std::optional<std::string> const& Live::settings_trouble() const { return m_state->settings_trouble; }

@@ -106,7 +106,9 @@ Shell::Shell(Start start, Outside& outside)
     fields[FieldId::PersonName] = start.person;
     fields[FieldId::SignInName] = start.person;
     fields[FieldId::CloudAddress] = data.settings.cloud.address;
-    fields[FieldId::McpPort] = std::to_string(data.settings.mcp.port);
+    // A port not read yet (the MCP server still starting) shows as an empty field.
+    bool const unread = data.settings.mcp.state == live::mcp_model::ServerState::Starting && data.settings.mcp.port == 0;
+    fields[FieldId::McpPort] = unread ? std::string() : std::to_string(data.settings.mcp.port);
     tell(ask::FocusShell{});
     // The first screen shows no app.
     tell(ask::LookAt{nav.space, std::nullopt});
@@ -313,6 +315,9 @@ void Shell::after_navigation(nav::Nav const& before) {
 
 void Shell::open_space_by_id(std::string const& id) {
     tell(ask::ChooseSpace{id});
+    // A rename under way ends unmade: its field belongs to the space being left.
+    if (renaming)
+        finish_rename(std::nullopt);
     navigate([&](nav::Nav& n) { n.open_space(id); });
     if (chat)
         chat->bring_from_cloud(id);
@@ -484,7 +489,12 @@ bool Shell::act(wa::OpenSettings const&) {
 
 bool Shell::act(wa::Dismiss const&) {
     if (overlay) {
+        // Escape leaves the palette with nothing asked: its text goes with it (a click
+        // elsewhere only closes it, keeping what was typed).
+        bool const palette = holds<overlay::Palette>(overlay) && approvals.empty();
         hide_overlay();
+        if (palette)
+            fields[FieldId::Ask].clear();
     } else if (renaming) {
         finish_rename(std::nullopt);
     } else if (std::holds_alternative<nav::Settings>(nav.screen)) {
