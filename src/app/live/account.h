@@ -28,8 +28,9 @@ struct Checking {
 struct SignedOut {
     bool operator==(SignedOut const&) const = default;
 };
-struct WaitingForGoogle {
-    bool operator==(WaitingForGoogle const&) const = default;
+// A sign-in under way: in the browser, or by the name typed.
+struct SigningIn {
+    bool operator==(SigningIn const&) const = default;
 };
 struct Account {
     std::string name;
@@ -39,7 +40,7 @@ struct Account {
     bool operator==(Account const&) const = default;
 };
 }
-using SignedIn = std::variant<signed_in::Checking, signed_in::SignedOut, signed_in::WaitingForGoogle, signed_in::Account>;
+using SignedIn = std::variant<signed_in::Checking, signed_in::SignedOut, signed_in::SigningIn, signed_in::Account>;
 
 enum class CloudReach { Checking, Reachable, Unreachable, NotAnAddress };
 
