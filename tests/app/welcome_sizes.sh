@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The welcome screen on common laptop screens, in the real window under Xvfb: signed in by
+# name at the window's own size, the window is made 1280x800, 1366x768 and 1280x720 in turn;
+# at each size the wheel over the screen brings "Start without an app" and the last layout
+# card's words into view, above the setup strip (read off the screen with tesseract), and at
+# the smallest a click on "Start without an app" leads to the space's home.
+#   welcome_sizes.sh <path of tallowin> <path of tallowin-devcloud>
+set -euo pipefail
+program=$1
+cloud_program=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+fixtures=$(cd "$here/../fixtures" && pwd)
+
+test_name="welcome sizes test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract
+on_display ZORV_WELCOME_SIZES_DISPLAY --bus "$@"
+make_work
+shots_name=welcome-sizes
+source "$here/road_steps.sh"
+fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
+unlock_keyring
+start_cloud
+export ZORV_ROOT=$work/root
+
+begin_step "sign in"
+start_tallowin
+sign_in_by_name Ada
+
+setup_strip=61  # the setup strip's height at the window's bottom
+# Whether WORDS stand on the window above the setup strip of a window HEIGHT high.
+above_the_strip() {
+  local height=$1 at
+  shift
+  at=$(place_of "$@") || return 1
+  read -r _ y <<<"$at"
+  [ "$y" -lt $((height - setup_strip)) ]
+}
+# Turns the wheel over the screen, a notch at a time, until WORDS show above the strip.
+wheel_until_shown() {
+  local width=$1 height=$2
+  shift 2
+  for _ in $(seq 30); do
+    above_the_strip "$height" "$@" && return 0
+    xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 5
+    sleep 0.2
+  done
+  above_the_strip "$height" "$@"
+}
+
+for size in 1280x800 1366x768 1280x720; do
+  width=${size%x*}
+  height=${size#*x}
+  begin_step "welcome at $size"
+  xdotool windowsize "$window" "$width" "$height"
+  wait_until "the window at $size" eval '[ "$(xdotool getwindowgeometry "$window" | sed -n "s/.*Geometry: //p")" = "$size" ]'
+  wait_until "the welcome at $size" shows "tallowin"
+  wheel_until_shown "$width" "$height" "One app at a time" || fail_step "the last layout card can't be brought into view at $size"
+  wheel_until_shown "$width" "$height" "Start without an app" || fail_step "\"Start without an app\" can't be brought into view at $size"
+  keep_shot "welcome-$size"
+done
+
+begin_step "start without an app at 1280x720"
+click_on "Start without an app"
+wait_until "the space's home" shows "Nothing here yet"
+keep_shot space-home
+quit_on_ctrl_q
+echo "welcome sizes test passed"
