@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -134,7 +133,9 @@ int kill_children(char const* path) {
     for (int i = 0; i < 3; ++i)
         ::dup2(high[i], i);
     ::dup3(high[3], 3, O_CLOEXEC);
-    ::syscall(SYS_close_range, 4u, ~0u, 0u);
+    if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
+        for (int fd = 4; fd < 65536; ++fd)  // a kernel without close_range
+            ::close(fd);
 
     pid_t agent = ::fork();
     if (agent < 0) {
