@@ -172,7 +172,7 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
                         .bottom(gui::px(setup_bar_height)).overflow_y_scroll().flex().flex_col().items_center()
                         .child(std::move(main));
     auto root = gui::div().id("welcome").flex_1().size_full().relative().flex().flex_col().items_center().bg(t.panel)
-                    .child(std::move(scroller)).child(std::move(top_bar)).child(std::move(setup));
+                    .child(std::move(top_bar)).child(std::move(scroller)).child(std::move(setup));
     return sign_in::notice_over_screen(std::move(root), std::move(input.update_notice), setup_bar_height);
 }
 
