@@ -6,7 +6,9 @@
 // snapshot that ends Checking already holds the card. Within them, the host's own records
 // of each step's time (the working copy, the app rules, the type check with the worker's
 // answer, the landing) split them further. The first frame of an app's screen in the
-// window is startup_bench.cpp's BM_Open10Apps_SignedIn.
+// window is startup_bench.cpp's BM_Open10Apps_SignedIn. Three turns are timed: a first one with
+// nothing loaded ahead, a first one after the window's loading once its first frame is drawn,
+// and a later one.
 //   build/default/bench/app/app_bench --benchmark_filter=Turn
 #include "app/chat_loop/loop.h"
 #include "app/live/live.h"
@@ -52,16 +54,59 @@ std::string bytes_of(fs::path const& path) {
 
 using Running = zorv_test::RunningContext;
 
+// Follows one turn from Return until the loop is idle again with the app's card (a later
+// turn's change keeps the card already there); the time in each
+// phase is added to `spent`. False when the turn ended without a card.
+bool follow_turn(zorv_agent::channel::Sender<chat_loop::Command>& commands,
+                 zorv_agent::channel::Receiver<zorv_mac::model::chat::Conversation>& shown, std::string message,
+                 std::map<chat_loop::Phase, double>& spent) {
+    auto at = Clock::now();
+    auto phase = chat_loop::Phase::Idle;
+    bool busy = false, carded = false;
+    std::size_t last_rows = 0;
+    commands.send(chat_loop::command::Say{{std::move(message), {}}});
+    while (!(busy && phase == chat_loop::Phase::Idle && carded)) {
+        auto polled = shown.receive_for(std::chrono::milliseconds(30'000));
+        auto* conversation = std::get_if<zorv_mac::model::chat::Conversation>(&polled);
+        if (!conversation)
+            break;
+        auto const now = Clock::now();
+        if (conversation->phase != phase) {
+            spent[phase] += std::chrono::duration<double, std::milli>(now - at).count();
+            at = now;
+            phase = conversation->phase;
+            busy = busy || phase != chat_loop::Phase::Idle;
+        }
+        carded = !conversation->apps.empty();
+        last_rows = conversation->transcript.rows.size();
+    }
+    if (!carded)
+        std::fprintf(stderr, "the turn ended in phase %d with %zu rows\n", int(phase), last_rows);
+    return carded;
+}
+
+// Which turn of a fresh root is timed: the first with nothing loaded ahead of it (as a
+// window that asked nothing ahead would have it), the first after the checker's parser was
+// loaded as the window loads it once its first frame is drawn, or a later one.
+enum class Which { FirstCold = 0, FirstAfterFrame = 1, Later = 2 };
+
 void Turn_ReturnToCard(benchmark::State& state) {
+    auto const which = static_cast<Which>(state.range(0));
     fs::path const fixtures = ZORV_BENCH_FIXTURES;
     auto const scratch = fs::temp_directory_path() / ("tallowin-turn-bench-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch / "bin");
     fs::create_symlink(fixtures / "agent" / "fake_claude.py", scratch / "bin" / "claude");
-    zorv_core::json::Object files;
-    for (char const* name : {"app.json", "schema.ts", "app.tsx"})
-        files = std::move(files).add(std::string("todo/") + name, bytes_of(fixtures / "road" / "todo" / name));
-    std::ofstream(scratch / "writes.json") << zorv_core::json::compact(zorv_core::json::Array{files});
+    // The first turn makes the to-do app; every later one changes its screen a little.
+    zorv_core::json::Object made, changed;
+    for (char const* name : {"app.json", "schema.ts", "app.tsx"}) {
+        auto text = bytes_of(fixtures / "road" / "todo" / name);
+        made = std::move(made).add(std::string("todo/") + name, text);
+        if (std::string(name) == "app.tsx")
+            text += "\n// Shows the list with its due dates.\n";
+        changed = std::move(changed).add(std::string("todo/") + name, std::move(text));
+    }
+    std::ofstream(scratch / "writes.json") << zorv_core::json::compact(zorv_core::json::Array{made, changed});
     ::setenv("FAKE_WRITE", (scratch / "writes.json").c_str(), 1);
     ::setenv("FAKE_LOG", (scratch / "agent").c_str(), 1);
 
@@ -69,13 +114,15 @@ void Turn_ReturnToCard(benchmark::State& state) {
     // The host's records of its steps, summed by step over the turns.
     std::mutex steps_lock;
     std::map<std::string, double> steps;
+    bool timing = false;  // only the timed turn's steps are summed
     zorv_core::log::set_level(zorv_core::log::Level::Debug);
     zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view message) {
         static std::regex const took("zorv-host: turn step (.+) took ([0-9.]+) ms");
         std::match_results<std::string_view::const_iterator> found;
         if (std::regex_match(message.begin(), message.end(), found, took)) {
             std::scoped_lock lock(steps_lock);
-            steps[found[1].str()] += std::stod(found[2].str());
+            if (timing)
+                steps[found[1].str()] += std::stod(found[2].str());
         }
     });
     int turns = 0;
@@ -102,31 +149,27 @@ void Turn_ReturnToCard(benchmark::State& state) {
         auto [commands, taken] = zorv_agent::channel::make<chat_loop::Command>(strand);
         boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(taken)), boost::asio::detached);
 
-        // From Return: the message goes to the loop, whose phases follow until it is idle
-        // again with the app's card in the transcript.
-        auto const began = Clock::now();
-        auto at = began;
-        auto phase = chat_loop::Phase::Idle;
-        bool busy = false, carded = false;
-        std::size_t last_rows = 0;
-        commands.send(chat_loop::command::Say{{"a to-do list with a due date", {}}});
-        while (!(busy && phase == chat_loop::Phase::Idle && carded)) {
-            auto polled = shown.receive_for(std::chrono::milliseconds(30'000));
-            auto* conversation = std::get_if<zorv_mac::model::chat::Conversation>(&polled);
-            if (!conversation)
+        std::map<chat_loop::Phase, double> untimed;
+        if (which == Which::FirstAfterFrame) {
+            // As the window asks once its first frame is drawn; the person's typing of the
+            // first wish outlasts the load, so the turn begins once it is done.
+            (*opened)->prepare_checker();
+            if (!(*opened)->host()->services().frontend->prepare()) {
+                state.SkipWithError("the checker's parser did not load");
                 break;
-            auto const now = Clock::now();
-            if (conversation->phase != phase) {
-                spent[phase] += std::chrono::duration<double, std::milli>(now - at).count();
-                at = now;
-                phase = conversation->phase;
-                busy = busy || phase != chat_loop::Phase::Idle;
             }
-            carded = !conversation->apps.empty();
-            last_rows = conversation->transcript.rows.size();
         }
+        if (which == Which::Later && !follow_turn(commands, shown, "a to-do list with a due date", untimed)) {
+            state.SkipWithError("the first turn brought no card");
+            break;
+        }
+        timing = true;
+        auto const began = Clock::now();
+        bool const carded = which == Which::Later
+                                ? follow_turn(commands, shown, "show the due dates in the list", spent)
+                                : follow_turn(commands, shown, "a to-do list with a due date", spent);
+        timing = false;
         if (!carded) {
-            std::fprintf(stderr, "the turn ended in phase %d with %zu rows\n", int(phase), last_rows);
             state.SkipWithError("the turn brought no card");
             break;
         }
@@ -150,6 +193,8 @@ void Turn_ReturnToCard(benchmark::State& state) {
     zorv_core::log::set_level(zorv_core::log::Level::Info);
     fs::remove_all(scratch);
 }
-BENCHMARK(Turn_ReturnToCard)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// 0: the first turn, nothing ready; 1: the first turn after the first frame's loading;
+// 2: a later turn of the same conversation.
+BENCHMARK(Turn_ReturnToCard)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }

@@ -135,14 +135,18 @@ struct Client {
 };
 
 struct Cloud {
-    fs::path folder = fs::temp_directory_path() / ("devcloud-bench-" + std::to_string(::getpid()));
+    fs::path folder;
     std::unique_ptr<zorv_devcloud::Service> service;
     std::string space, ann, ben;
 
-    Cloud() {
+    // The state in `root` (the system's temporary folder when empty); connections that
+    // answer no ping for `silence` are let go.
+    explicit Cloud(fs::path root = {}, std::chrono::milliseconds silence = std::chrono::seconds(20)) {
+        folder = (root.empty() ? fs::temp_directory_path() : root) / ("devcloud-bench-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         zorv_devcloud::Options options;
         options.state = folder;
+        options.silence_time = silence;
         service = zorv_devcloud::Service::start(options).value();
         auto const port = service->port();
         ann = field(post(port, "/sign-in/dev", R"({"name":"Ann","device":"d"})"), "token");
@@ -153,11 +157,33 @@ struct Cloud {
                                 "code");
         post(port, "/invitations/accept", R"({"code":")" + code + R"("})", ben);
     }
+    // Another member of the space: their token.
+    std::string joined(std::string const& name) {
+        auto const port = service->port();
+        auto const token = field(post(port, "/sign-in/dev", R"({"name":")" + name + R"(","device":"d"})"), "token");
+        auto const code = field(post(port, "/spaces/" + space + "/invitations",
+                                     R"({"whom":"anyone","days":1,"role":"member","domain":null})", ann),
+                                "code");
+        post(port, "/invitations/accept", R"({"code":")" + code + R"("})", token);
+        return token;
+    }
+    // The notes app, made by a turn over Ann's connection.
+    bool make_notes() {
+        Client client(service->port(), space, ann);
+        client.send(R"({"seq":1,"stream":"turn","body":{"apply":{"id":"t1","author":"person:x","intent":"Make",)"
+                    R"("apps":[{"id":"notes","made_from":null,"sources":)" + folder_json() + "}]}}}");
+        return client.until("\"stream\":\"turn\"").find("\"landed\"") != std::string::npos;
+    }
     ~Cloud() {
         service.reset();
         fs::remove_all(folder);
     }
 };
+
+std::string note_write(std::uint64_t n) {
+    return R"({"seq":)" + std::to_string(n) + R"(,"stream":"write","body":{"id":"w)" + std::to_string(n) +
+           R"(","sent_at_ms":1,"write":{"app":"notes","intent":"Add","edits":[{"kind":"insert","table":"notes","values":{"title":"milk"}}]}}})";
+}
 
 void Relay_ThroughTheSpace(benchmark::State& state) {
     Cloud cloud;
@@ -228,8 +254,7 @@ void Write_ToLandedOverTheConnection(benchmark::State& state) {
     std::uint64_t n = 0;
     for (auto _ : state) {
         ++n;
-        client.send(R"({"seq":)" + std::to_string(n) + R"(,"stream":"write","body":{"id":"w)" + std::to_string(n) +
-                    R"(","sent_at_ms":1,"write":{"app":"notes","intent":"Add","edits":[{"kind":"insert","table":"notes","values":{"title":"milk"}}]}}})");
+        client.send(note_write(n));
         client.until("\"stream\":\"write\"");
     }
     state.SetItemsProcessed(state.iterations());
@@ -341,6 +366,110 @@ void Answer_WhileConnectionsIdle(benchmark::State& state) {
 }
 // The idle connections are let go after a few seconds: each measurement stays within them.
 BENCHMARK(Answer_WhileConnectionsIdle)->Arg(0)->Arg(2000)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
+
+// ---- greetings ----------------------------------------------------------------------------
+// The state of these lives in /dev/shm when there is one, so that the long histories they
+// make take seconds, not minutes; what they measure writes nothing synced.
+fs::path quick_root() { return fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::path(); }
+
+// A connection's handshake made, its hello not yet sent.
+struct Handshaken {
+    websocket::stream<tcp::socket> ws;
+    Handshaken(asio::io_context& io, std::uint16_t port, std::string const& space, std::string const& token) : ws(io) {
+        beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
+        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+            request.set(http::field::authorization, "Bearer " + token);
+        }));
+        ws.handshake("127.0.0.1:" + std::to_string(port), "/spaces/" + space + "/connect");
+        ws.text(true);
+    }
+};
+
+std::string const hello_text =
+    R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})";
+
+// One hello to its snapshot, on a space whose history holds `range(0)` commits (writes of
+// one note each, made in process before the measurement).
+void Hello_WithHistoryOf(benchmark::State& state) {
+    Cloud cloud(quick_root());
+    if (!cloud.make_notes()) {
+        state.SkipWithError("the notes app did not land");
+        return;
+    }
+    auto store = cloud.service->control().store_of(cloud.space);
+    auto const ann = *cloud.service->control().account_named("Ann");
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        auto stamp = zorv_data::store::Stamp::make("person:" + ann, "Add").asked_by_member(ann);
+        zorv_core::json::Object values;
+        values.add("title", "note " + std::to_string(i));
+        if (!store->write_edits(stamp, "notes", {zorv_core::host::Insert{"notes", values}})) {
+            state.SkipWithError("a write of the history failed");
+            return;
+        }
+    }
+    asio::io_context io;
+    for (auto _ : state) {
+        Handshaken device(io, cloud.service->port(), cloud.space, cloud.ben);
+        auto const start = std::chrono::steady_clock::now();
+        device.ws.write(asio::buffer(hello_text));
+        beast::flat_buffer buffer;
+        while (true) {
+            buffer.consume(buffer.size());
+            device.ws.read(buffer);
+            if (beast::buffers_to_string(buffer.data()).find("\"snapshot\"") != std::string::npos)
+                break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        device.ws.close(websocket::close_code::normal);
+    }
+}
+BENCHMARK(Hello_WithHistoryOf)->Arg(100)->Arg(100000)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Ann's write, sent just after `range(0)` devices of 20 other members sent their hellos at
+// once, to its `landed` answer; the counter other_space_ms is a live event relayed between
+// two connections of another space meanwhile. Baseline: the same with no device greeting.
+void Write_WhileDevicesGreet(benchmark::State& state) {
+    raise_descriptor_limit();
+    // The connections of the measurement read nothing between iterations.
+    Cloud cloud(quick_root(), std::chrono::minutes(10));
+    if (!cloud.make_notes()) {
+        state.SkipWithError("the notes app did not land");
+        return;
+    }
+    std::vector<std::string> members;
+    for (int i = 0; i < 20; ++i)
+        members.push_back(cloud.joined("Member " + std::to_string(i)));
+    auto const port = cloud.service->port();
+    auto const other = field(post(port, "/spaces", R"({"name":"O","letter":"O","color":"blue"})", cloud.ben), "id");
+    Client writer(port, cloud.space, cloud.ann);
+    Client speaker(port, other, cloud.ben);
+    Client hearer(port, other, cloud.ben);
+    asio::io_context io;
+    std::uint64_t n = 0;
+    double other_space = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Handshaken>> devices;
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            devices.push_back(std::make_unique<Handshaken>(io, port, cloud.space, members[static_cast<std::size_t>(i) % members.size()]));
+        for (auto& device : devices)
+            device->ws.write(asio::buffer(hello_text));
+        auto const start = std::chrono::steady_clock::now();
+        writer.send(note_write(++n));
+        auto const relayed = std::chrono::steady_clock::now();
+        speaker.send(R"({"seq":)" + std::to_string(n) + R"(,"stream":"live","body":{"event":{"app":"notes","name":"tick","value":1}}})");
+        hearer.until("\"tick\"");
+        other_space += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - relayed).count();
+        writer.until("\"stream\":\"write\"");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (auto& device : devices) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(device->ws).close(ignored);
+        }
+    }
+    state.counters["other_space_ms"] = other_space / static_cast<double>(state.iterations());
+}
+BENCHMARK(Write_WhileDevicesGreet)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 #ifdef ZORV_DEVCLOUD_PROGRAM
 // The tallowin-devcloud program on a state folder of its own, started for one measurement

@@ -290,6 +290,7 @@ struct Program {
     std::unique_ptr<dataflows::DataFlows> data_flows;
     shell::Shell* shown = nullptr;  // the shell, once made
     std::optional<updates::States> update_states;  // the updater's states, taken at each frame
+    bool asked_checker_ready = false;  // the checker's parser is loaded once the first frame is drawn
     std::optional<gui::Subscription> quitting;      // the quit listener
     std::optional<gui::Subscription> activation;    // the window's activation observer
     agents::DetectAgents detect_agents;
@@ -515,6 +516,21 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
                                     survey_agents(weak);
                             });
                         take_update_states(*program);
+                        if (!program->asked_checker_ready) {
+                            // Nothing before the first frame loads the checker's parser; after
+                            // it, the pool loads it while the person reads the window, so that
+                            // the first turn of Chat does not wait for it.
+                            program->asked_checker_ready = true;
+                            window.defer([weak = std::weak_ptr<Program>(program)](gui::Window&, gui::App&) {
+                                auto alive = weak.lock();
+                                if (!alive)
+                                    return;
+                                boost::asio::post(alive->ui->get_executor(), [weak] {
+                                    if (auto still = weak.lock(); still && still->live)
+                                        still->live->prepare_checker();
+                                });
+                            });
+                        }
                         app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
                         return shell::render(*program->shell, window, app);
                     },

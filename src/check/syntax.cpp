@@ -176,6 +176,8 @@ zorv_core::Result<void, Unparsed> Frontend::load() {
     return {};
 }
 
+zorv_core::Result<void, Unparsed> Frontend::prepare() { return load(); }
+
 zorv_core::Result<std::shared_ptr<Tree const>, Unparsed> Frontend::tree(std::string_view text, bool tsx) {
     auto key = std::make_pair(zorv_core::sha256::of(text), tsx);
     {

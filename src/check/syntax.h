@@ -110,6 +110,10 @@ public:
 
     std::size_t parsed() const;  // trees actually made, not answered from the cache
 
+    // Loads the parser now, so that the first tree asked for does not wait for it. A
+    // parser that failed to load is tried again by the first tree.
+    zorv_core::Result<void, Unparsed> prepare();
+
 private:
     zorv_core::Result<void, Unparsed> load();
 

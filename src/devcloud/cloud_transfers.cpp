@@ -113,10 +113,20 @@ Response Cloud::part(Request const& request, state::Signed const& who, std::stri
         return not_found();
     auto& parts = found->second.parts;
     auto const key = static_cast<std::uint16_t>(*n);
+    // What the unfinished uploads would hold with this part (in place of one of the same
+    // number), in all and for this account; one account can't take the room of all.
     std::size_t held = request.body.size();
+    std::size_t held_by_account = request.body.size();
     for (auto const& [_, upload] : m_uploads)
-        for (auto const& [number, bytes] : upload.parts)
-            held += &upload == &found->second && number == key ? 0 : bytes.size();
+        for (auto const& [number, bytes] : upload.parts) {
+            auto const size = &upload == &found->second && number == key ? 0 : bytes.size();
+            held += size;
+            held_by_account += upload.account == who.account.id ? size : 0;
+        }
+    if (held_by_account > m_options.uploads_per_account)
+        return Response::text(429, "Your unfinished uploads would hold more than " +
+                                       std::to_string(m_options.uploads_per_account / mib) +
+                                       " MiB, the most one account may; finish or end one of them first.");
     if (held > uploads_limit)
         return Response::text(503, "The cloud holds too many unfinished uploads; try again later.");
     parts[key] = request.body;

@@ -19,6 +19,7 @@
 #include "data/store/history_reads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -161,10 +162,162 @@ Result<std::shared_ptr<Room>> Room::open(Setup setup) {
         room->m_chat_reads_data = *kept;
     room->m_space_from = read_space_reserved(room->m_setup.folder);
     room->reserve_space_seq(room->m_space_from);
+    room->m_worker = std::thread([held = room.get()] {
+        pthread_setname_np(pthread_self(), "zorv-dcloud-room");
+        held->work();
+    });
     return room;
 }
 
-Room::~Room() { m_stop_listening(); }
+Room::~Room() {
+    stop();
+    m_stop_listening();
+}
+
+void Room::stop() {
+    {
+        std::scoped_lock lock(m_inbox_mutex);
+        m_stopping = true;
+    }
+    m_inbox_ready.notify_all();
+    if (m_worker.joinable()) {
+        if (m_worker.get_id() == std::this_thread::get_id())
+            m_worker.detach();  // the room's last holder let go on its own thread, which ends now
+        else
+            m_worker.join();
+    }
+    std::scoped_lock lock(m_mutex);
+    for (auto const& [member, at] : m_seen)
+        (void)m_store->record_last_seen(member, at);
+    m_seen.clear();
+    m_connections.clear();
+    std::scoped_lock inbox(m_inbox_mutex);
+    m_inbox.clear();
+    m_greetings.clear();
+}
+
+void Room::post(Event event) {
+    {
+        std::scoped_lock lock(m_inbox_mutex);
+        if (m_stopping)
+            return;
+        m_inbox.push_back(std::move(event));
+    }
+    m_inbox_ready.notify_one();
+}
+
+void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
+    post({Event::Kind::Opened, std::move(outlet), std::move(who), {}});
+}
+
+void Room::heard(std::shared_ptr<Outlet> const& outlet, std::string text) {
+    post({Event::Kind::Heard, outlet, {}, std::move(text)});
+}
+
+void Room::closed(std::shared_ptr<Outlet> const& outlet) { post({Event::Kind::Closed, outlet, {}, {}}); }
+
+// The room's thread: every event in order; a waiting greeting only when no event waits;
+// the arrivals told, and the last-seen times written, only when nothing else waits.
+void Room::work() {
+    auto told = std::chrono::steady_clock::now();
+    while (true) {
+        std::unique_lock lock(m_inbox_mutex);
+        m_inbox_ready.wait_for(lock, std::chrono::milliseconds(250), [&] {
+            return m_stopping || !m_inbox.empty() || !m_greetings.empty();
+        });
+        if (m_stopping)
+            return;
+        if (!m_inbox.empty()) {
+            auto event = std::move(m_inbox.front());
+            m_inbox.pop_front();
+            lock.unlock();
+            take(std::move(event));
+            continue;
+        }
+        bool const crowd = !m_greetings.empty();
+        if (crowd) {
+            auto outlet = std::move(m_greetings.front());
+            m_greetings.pop_front();
+            lock.unlock();
+            greet(outlet);
+        } else {
+            lock.unlock();
+        }
+        // While devices keep greeting, the others hear of the arrivals twice a second at most.
+        auto const now = std::chrono::steady_clock::now();
+        if (!crowd || now - told >= std::chrono::milliseconds(500)) {
+            std::scoped_lock room_lock(m_mutex);
+            if (std::exchange(m_people_due, false)) {
+                told = now;
+                to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+            }
+            if (!crowd)
+                keep_last_seen();
+        }
+    }
+}
+
+// Writes one waiting last-seen time: each is a synced write, so they go one at a time
+// between the frames.
+void Room::keep_last_seen() {
+    if (m_seen.empty())
+        return;
+    auto const first = m_seen.begin();
+    (void)m_store->record_last_seen(first->first, first->second);
+    m_seen.erase(first);
+}
+
+void Room::take(Event event) {
+    std::scoped_lock lock(m_mutex);
+    switch (event.kind) {
+    case Event::Kind::Opened: {
+        Connection connection;
+        connection.outlet = std::move(event.outlet);
+        connection.member = zorv_core::host::Member::make(event.who.account.id, event.who.account.name);
+        if (auto members = m_store->members())
+            for (auto const& record : *members)
+                if (record.member.id == event.who.account.id)
+                    connection.member = record.member;
+        connection.who = std::move(event.who);
+        end_of(connection.who.session).opened();
+        m_connections.push_back(std::move(connection));
+        return;
+    }
+    case Event::Kind::Heard:
+        if (auto* connection = find(event.outlet.get()))
+            heard_text(*connection, event.text);
+        return;
+    case Event::Kind::Closed:
+        break;
+    }
+    auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                              [&](Connection const& c) { return c.outlet == event.outlet; });
+    if (found == m_connections.end())
+        return;
+    auto const member = found->member;
+    bool const greeted = found->greeted;
+    m_connections.erase(found);
+    if (!greeted)
+        return;
+    m_seen[member.id] = m_setup.now_ms();
+    bool const still_here = std::any_of(m_connections.begin(), m_connections.end(),
+                                        [&](Connection const& c) { return c.member.id == member.id; });
+    if (!still_here) {
+        to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Gone{member})));
+        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+    }
+}
+
+void Room::heard_text(Connection& connection, std::string_view text) {
+    if (connection.greeting) {
+        connection.waiting.emplace_back(text);
+        return;
+    }
+    auto frame = protocol::read_device_frame(text);
+    if (!frame)
+        return;  // an unreadable frame is dropped; the connection stays
+    answer(connection, std::move(*frame));
+}
 
 void Room::set_faults(Faults faults) {
     std::scoped_lock lock(m_mutex);
@@ -236,6 +389,8 @@ std::vector<protocol::MemberState> Room::people() {
         state.member = record.member;
         state.joined_at_ms = record.joined_at;
         state.last_seen_at_ms = record.last_seen_at;
+        if (auto seen = m_seen.find(record.member.id); seen != m_seen.end())
+            state.last_seen_at_ms = std::max(state.last_seen_at_ms, seen->second);
         state.here = std::any_of(m_connections.begin(), m_connections.end(), [&](Connection const& c) {
             return c.greeted && c.member.id == record.member.id;
         });
@@ -260,27 +415,40 @@ protocol::Snapshot Room::snapshot(std::string const& member) {
     snapshot.commit = newest_commit();
     if (auto entry = m_setup.state->space(m_setup.id))
         snapshot.look = protocol::SpaceLook{entry->name, entry->letter, entry->color};
-    auto roles = m_store->roles();
-    if (auto apps = m_store->apps()) {
-        for (auto const& app : *apps) {
-            if (zorv_core::app::is_own_layout(app) && app != zorv_core::app::own_layout_of(member))
-                continue;
-            auto sources = m_store->sources(app);
-            if (!sources)
-                continue;
-            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
-            add_steps(state, *m_store);
-            state.made_by = maker_of(*m_store, app);
-            if (zorv_core::app::is_own_layout(app)) {
+    for (auto const& [app, state] : app_states()) {
+        if (zorv_core::app::is_own_layout(app)) {
+            if (app == zorv_core::app::own_layout_of(member))
                 snapshot.own_layout = protocol::OwnLayout{state.sources, state.commit, std::nullopt, state.undo, state.redo};
-                continue;
-            }
-            snapshot.apps.push_back(std::move(state));
+            continue;
         }
+        snapshot.apps.push_back(state);
     }
     snapshot.members = people();
     snapshot.chat_reads_data = m_chat_reads_data;
     return snapshot;
+}
+
+std::optional<protocol::AppState> Room::state_now(std::string const& app, zorv_data::roles::Roles const* roles) {
+    auto sources = m_store->sources(app);
+    if (!sources)
+        return std::nullopt;
+    auto state = app_state(app, *sources, roles);
+    add_steps(state, *m_store);
+    state.made_by = maker_of(*m_store, app);
+    return state;
+}
+
+std::map<std::string, protocol::AppState> const& Room::app_states() {
+    if (m_apps)
+        return *m_apps;
+    std::map<std::string, protocol::AppState> states;
+    auto roles = m_store->roles();
+    if (auto apps = m_store->apps())
+        for (auto const& app : *apps)
+            if (auto state = state_now(app, roles ? &*roles : nullptr))
+                states.emplace(app, std::move(*state));
+    m_apps = std::move(states);
+    return *m_apps;
 }
 
 std::optional<std::uint64_t> Room::newest_commit() {
@@ -292,7 +460,7 @@ std::optional<std::uint64_t> Room::newest_commit() {
     return std::nullopt;
 }
 
-Room::Connection* Room::find(Outlet* outlet) {
+Room::Connection* Room::find(Outlet const* outlet) {
     for (auto& connection : m_connections)
         if (connection.outlet.get() == outlet)
             return &connection;
@@ -350,56 +518,11 @@ void Room::to_all(protocol::FromSpace const& body, Outlet const* except) {
             send(connection, body);
 }
 
-void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
-    std::scoped_lock lock(m_mutex);
-    Connection connection;
-    connection.outlet = std::move(outlet);
-    connection.member = zorv_core::host::Member::make(who.account.id, who.account.name);
-    if (auto members = m_store->members())
-        for (auto const& record : *members)
-            if (record.member.id == who.account.id)
-                connection.member = record.member;
-    connection.who = std::move(who);
-    end_of(connection.who.session).opened();
-    m_connections.push_back(std::move(connection));
-}
-
-void Room::closed(Outlet* outlet) {
-    std::scoped_lock lock(m_mutex);
-    auto found = std::find_if(m_connections.begin(), m_connections.end(),
-                              [&](Connection const& c) { return c.outlet.get() == outlet; });
-    if (found == m_connections.end())
-        return;
-    auto const member = found->member;
-    bool const greeted = found->greeted;
-    m_connections.erase(found);
-    if (!greeted)
-        return;
-    (void)m_store->record_last_seen(member.id, m_setup.now_ms());
-    bool const still_here = std::any_of(m_connections.begin(), m_connections.end(),
-                                        [&](Connection const& c) { return c.member.id == member.id; });
-    if (!still_here) {
-        to_all(protocol::FromSpace(protocol::LiveHeard(protocol::live_heard::Gone{member})));
-        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
-    }
-}
-
 void Room::close_all(std::optional<std::string> member, std::uint16_t code) {
     std::scoped_lock lock(m_mutex);
     for (auto& connection : m_connections)
         if (!member || connection.member.id == *member)
             connection.outlet->close(code);
-}
-
-void Room::heard(Outlet* outlet, std::string_view text) {
-    std::scoped_lock lock(m_mutex);
-    auto* connection = find(outlet);
-    if (!connection)
-        return;
-    auto frame = protocol::read_device_frame(text);
-    if (!frame)
-        return;  // an unreadable frame is dropped; the connection stays
-    answer(*connection, std::move(*frame));
 }
 
 void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
@@ -417,7 +540,7 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                        if (auto const* look = std::get_if<protocol::space_ask::Look>(&ask)) {
                            m_setup.state->set_look(m_setup.id, look->look.name, look->look.letter, look->look.color);
                            protocol::Landed landed;
-                           if (auto newest = snapshot(connection.member.id).commit)
+                           if (auto newest = newest_commit())
                                landed.commit = *newest;
                            landed.look = look->look;
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
@@ -428,7 +551,7 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                                m_setup.folder / "chat.json",
                                json::pretty(json::Object().add("chat_reads_data", chat->allowed)));
                            protocol::Landed landed;
-                           if (auto newest = snapshot(connection.member.id).commit)
+                           if (auto newest = newest_commit())
                                landed.commit = *newest;
                            landed.chat_reads_data = chat->allowed;
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
@@ -467,20 +590,52 @@ void Room::hello(Connection& connection, protocol::space_ask::Hello const& hello
         connection.outlet->close(4426);
         return;
     }
+    if (connection.greeted || connection.greeting)
+        return;  // one greeting a connection
+    connection.greeting = true;
+    {
+        std::scoped_lock lock(m_inbox_mutex);
+        m_greetings.push_back(connection.outlet);
+    }
+    m_inbox_ready.notify_one();
+}
+
+// Answers a hello taken before: the welcome, the snapshot as of now and the kept values;
+// then the frames that came after the hello, in order.
+void Room::greet(std::shared_ptr<Outlet> const& outlet) {
+    std::scoped_lock lock(m_mutex);
+    auto* connection = find(outlet.get());
+    if (!connection || !connection->greeting)
+        return;
     auto const now = m_setup.now_ms();
-    (void)m_store->record_member(connection.member, now);
-    (void)m_store->record_last_seen(connection.member.id, now);
+    // A member already on record needs no write: their last-seen time waits in memory.
+    bool recorded = false;
+    if (auto members = m_store->members())
+        for (auto const& record : *members)
+            if (record.member.id == connection->member.id && !record.left_at && record.member == connection->member)
+                recorded = true;
+    if (!recorded)
+        (void)m_store->record_member(connection->member, now);
+    m_seen[connection->member.id] = now;
     bool const was_here = std::any_of(m_connections.begin(), m_connections.end(), [&](Connection const& c) {
-        return c.greeted && c.member.id == connection.member.id;
+        return c.greeted && c.member.id == connection->member.id;
     });
-    connection.greeted = true;
-    auto snapshot = this->snapshot(connection.member.id);
-    send(connection, protocol::SpaceNews(
-                         protocol::Welcome{1, m_setup.service_version, connection.member, snapshot.commit}));
-    send(connection, protocol::SpaceNews(std::move(snapshot)));
-    send(connection, protocol::Remembered{stored_of(connection.member.id)});
+    connection->greeting = false;
+    connection->greeted = true;
+    auto snapshot = this->snapshot(connection->member.id);
+    send(*connection, protocol::SpaceNews(
+                          protocol::Welcome{1, m_setup.service_version, connection->member, snapshot.commit}));
+    send(*connection, protocol::SpaceNews(std::move(snapshot)));
+    send(*connection, protocol::Remembered{stored_of(connection->member.id)});
     if (!was_here)
-        to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})), connection.outlet.get());
+        m_people_due = true;
+    for (auto& text : std::exchange(connection->waiting, {})) {
+        // A frame may end the connection (a second hello of an old program, a close).
+        connection = find(outlet.get());
+        if (!connection)
+            return;
+        heard_text(*connection, text);
+    }
 }
 
 void Room::live(Connection& connection, protocol::LiveSent const& sent) {
@@ -567,9 +722,10 @@ void Room::call(Connection& connection, protocol::CallAsk const& ask) {
     run.compiler = m_setup.compiler;
     run.member = connection.member;
     run.now_ms = m_setup.now_ms;
-    for (auto const& app : snapshot(connection.member.id).apps)
-        if (app.id == ask.app)
-            run.sources = std::map<std::string, std::string>(app.sources.files.begin(), app.sources.files.end());
+    if (auto const found = app_states().find(ask.app);
+        found != app_states().end() && !zorv_core::app::is_own_layout(ask.app))
+        run.sources = std::map<std::string, std::string>(found->second.sources.files.begin(),
+                                                         found->second.sources.files.end());
     // The function runs off the room's lock: its writes land through the store's watcher,
     // which takes the lock to tell every connection.
     try {
@@ -665,31 +821,58 @@ void Room::changed(store::Changed const& changed) {
         store::ChangeQuery query;
         query.after = *changed.change - 1;
         query.limit = 1;
-        if (auto changes = m_store->changes(query); changes && !changes->empty() && changes->front().made_by_someone())
+        auto changes = m_store->changes(query);
+        bool const found = changes && !changes->empty();
+        if (found && changes->front().made_by_someone())
             landed.activity = activity_of(changes->front());
+        // A turn or an undo may change the steps of any app it touched; the kept states are
+        // made again when next asked. A write changes no app's state.
+        if (!found || changes->front().kind != store::CommitKind::Write)
+            m_apps.reset();
         auto roles = m_store->roles();
         for (auto const& app : changed.apps) {
-            auto sources = m_store->sources(app);
-            if (!sources || zorv_core::app::is_own_layout(app))
+            auto state = state_now(app, roles ? &*roles : nullptr);
+            bool const gone = !state || state->sources.files.empty();
+            if (m_apps && gone)
+                m_apps->erase(app);
+            else if (m_apps)
+                m_apps->insert_or_assign(app, *state);
+            if (!state || zorv_core::app::is_own_layout(app))
                 continue;
-            auto state = app_state(app, *sources, roles ? &*roles : nullptr);
-            add_steps(state, *m_store);
-            state.made_by = maker_of(*m_store, app);
-            if (sources->value.empty())
+            if (gone)
                 landed.removed.push_back(app);
             else
-                landed.apps.push_back(std::move(state));
+                landed.apps.push_back(std::move(*state));
         }
         to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
-        for (auto& connection : m_connections) {
-            if (!connection.greeted)
-                continue;
-            for (auto const& [id, query] : connection.subscriptions)
-                rows_of(connection, id, query);
-        }
+        for (auto& connection : m_connections)
+            rerun_queries(connection);
     }
-    if (changed.members)
+    if (changed.members) {
+        // Who may change and use each app are the roles' to say; and a member whose role
+        // changed may no longer see (or may now see) what their live queries show.
+        if (m_apps) {
+            if (auto roles = m_store->roles()) {
+                for (auto& [app, state] : *m_apps) {
+                    state.changers = roles->changers_of(app);
+                    state.users = roles->users_of(app);
+                }
+            } else {
+                m_apps.reset();
+            }
+        }
         to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
+        if (!changed.change)
+            for (auto& connection : m_connections)
+                rerun_queries(connection);
+    }
+}
+
+void Room::rerun_queries(Connection& connection) {
+    if (!connection.greeted)
+        return;
+    for (auto const& [id, query] : connection.subscriptions)
+        rows_of(connection, id, query);
 }
 
 std::vector<protocol::Remember> Room::stored_of(std::string const& member) {

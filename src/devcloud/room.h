@@ -7,10 +7,21 @@
 // new to this start counts on from the kept number, so a device's `applied` from before a
 // restart or a crash is always below what it hears next.
 //
-// One lock guards a room; frames are handled under it in the order they arrive, so that
-// the answers and the news of one space keep one order. The store's watcher turns every
-// commit into `landed` news for every connection and every change of people into
-// `people`, whoever made it (a frame, an HTTP route); it takes the same (recursive) lock.
+// One lock guards a room; frames are handled under it, one at a time, so that the answers
+// and the news of one space keep one order. The store's watcher turns every commit into
+// `landed` news for every connection and every change of people into `people`, whoever
+// made it (a frame, an HTTP route); it takes the same (recursive) lock.
+//
+// What the connections say reaches the room on the sockets' thread and waits in the
+// room's inbox for its own thread ("zorv-dcloud-room"), so that the work of one space
+// never holds the frames of another. That thread takes a connection's frames in the order
+// they came, but answers a hello (its welcome and snapshot) only once nothing else waits:
+// a crowd of devices greeting at once, as after a restart, never delays the frames of
+// those already conversing by more than one greeting. Until its greeting is answered a
+// connection hears no news and its later frames wait with it; the snapshot it gets is
+// made then, so it holds whatever landed meanwhile. The app states of the snapshot are
+// kept between greetings and made again for the apps a commit or a change of roles
+// touched, so that a greeting costs the same however long the space's history is.
 #pragma once
 
 #include "core/protocol/frame.h"
@@ -20,7 +31,9 @@
 #include "data/store/sqlite_store.h"
 #include "devcloud/state.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,6 +41,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zorv_check::syntax {
@@ -75,6 +89,9 @@ class Room : public std::enable_shared_from_this<Room> {
 public:
     static zorv_core::Result<std::shared_ptr<Room>> open(Setup setup);
     ~Room();
+    // Ends the room's thread and lets its connections go, writing what waits to be kept;
+    // before the sockets end, so that nothing is sent to them after.
+    void stop();
 
     std::shared_ptr<zorv_data::store::SqliteStore> const& store() const { return m_store; }
     std::string const& id() const { return m_setup.id; }
@@ -88,10 +105,11 @@ public:
     // A body for every greeted connection.
     void tell_all(protocol::FromSpace const& body);
 
-    // A connection of `who` opened; frames follow through heard().
+    // A connection of `who` opened; its frames follow through heard(), and closed() ends
+    // it. Each only puts the event in the room's inbox; callable from any thread.
     void opened(std::shared_ptr<Outlet> outlet, state::Signed who);
-    void heard(Outlet* outlet, std::string_view text);
-    void closed(Outlet* outlet);
+    void heard(std::shared_ptr<Outlet> const& outlet, std::string text);
+    void closed(std::shared_ptr<Outlet> const& outlet);
     // Closes every connection with `code` (a removed space, a removed member).
     void close_all(std::optional<std::string> member, std::uint16_t code);
 
@@ -113,13 +131,31 @@ private:
         state::Signed who;
         zorv_core::host::Member member;
         bool greeted = false;
+        bool greeting = false;  // its hello waits for its answer
+        std::vector<std::string> waiting;  // frames that came after that hello, in order
         std::vector<std::pair<std::uint64_t, zorv_core::host::Query>> subscriptions;
         std::optional<std::string> swapped;  // a frame waiting to go after the next
         std::vector<std::string> held;
     };
 
+    struct Event {
+        enum class Kind { Opened, Heard, Closed } kind;
+        std::shared_ptr<Outlet> outlet;
+        state::Signed who;  // Opened
+        std::string text;   // Heard
+    };
+
     explicit Room(Setup setup) : m_setup(std::move(setup)) {}
-    Connection* find(Outlet* outlet);
+    void post(Event event);
+    void work();
+    void take(Event event);
+    void greet(std::shared_ptr<Outlet> const& outlet);
+    void keep_last_seen();
+    Connection* find(Outlet const* outlet);
+    // The states of the apps as every member sees them, made when missing.
+    std::map<std::string, protocol::AppState> const& app_states();
+    // The app's state now, its steps and maker too; none when its sources can't be read.
+    std::optional<protocol::AppState> state_now(std::string const& app, zorv_data::roles::Roles const* roles);
     std::optional<std::uint64_t> newest_commit();
     protocol::SpaceEnd& end_of(Connection const& connection);
     protocol::SpaceEnd& end_of(std::string const& session);
@@ -129,12 +165,14 @@ private:
     void changed(zorv_data::store::Changed const& changed);
     void answer(Connection& connection, protocol::DeviceFrame frame);
     void hello(Connection& connection, protocol::space_ask::Hello const& hello);
+    void heard_text(Connection& connection, std::string_view text);
     void live(Connection& connection, protocol::LiveSent const& sent);
     void write(Connection& connection, protocol::WriteAsk const& ask);
     void query(Connection& connection, protocol::QueryAsk const& ask);
     void turn(Connection& connection, protocol::TurnAsk const& ask);
     void call(Connection& connection, protocol::CallAsk const& ask);
     void keep_fault(std::string const& member, protocol::space_ask::ReportFault const& fault);
+    void rerun_queries(Connection& connection);
     void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
     void once(Connection& connection, protocol::query_ask::Once const& once);
     void typed(zorv_data::store::Envelope const& envelope);
@@ -156,6 +194,16 @@ private:
     std::map<std::string, protocol::SpaceEnd> m_ends;
     std::uint64_t m_space_from = 0;      // where sessions new to this start count on from
     std::uint64_t m_space_reserved = 0;  // the kept number: every "space" seq sent is below it
+    std::optional<std::map<std::string, protocol::AppState>> m_apps;  // by id; own layouts too
+    std::map<std::string, std::int64_t> m_seen;  // last-seen times not yet written, by member
+    bool m_people_due = false;  // arrivals not yet told to the others
+
+    std::mutex m_inbox_mutex;  // guards the inbox and the greetings
+    std::condition_variable m_inbox_ready;
+    std::deque<Event> m_inbox;
+    std::deque<std::shared_ptr<Outlet>> m_greetings;  // hellos taken, waiting for their answer
+    bool m_stopping = false;
+    std::thread m_worker;
 };
 
 // The record of an activity entry of a commit.

@@ -128,7 +128,12 @@ Cloud::Cloud(Options options) : m_options(std::move(options)) {
 Cloud::~Cloud() {
     hold_answers(false);  // a held answer would keep its connection's thread
     m_server.reset();   // no request reaches the rooms any more
-    m_sockets.reset();  // nor any frame
+    {
+        std::scoped_lock lock(m_mutex);
+        for (auto& [_, room] : m_rooms)
+            room->stop();  // nor does any room send a frame
+    }
+    m_sockets.reset();
 }
 
 Result<void> Cloud::start() {
@@ -137,7 +142,8 @@ Result<void> Cloud::start() {
         m_compiler = zorv_runtime::compile::CompileService::start({});
         m_frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<CheckEngine>(m_compiler));
     }
-    m_sockets = std::make_unique<sockets::Sockets>();
+    m_sockets = std::make_unique<sockets::Sockets>(
+        sockets::Limits{m_options.hello_time, m_options.silence_time, m_options.connections_per_account});
     http::Setup setup;
     setup.address = m_options.address;
     setup.port = m_options.port;
@@ -213,9 +219,8 @@ std::optional<Response> Cloud::upgrade(Request const& request, int descriptor) {
     auto found = member_room(path[1], *who);
     if (auto const* refused = std::get_if<Response>(&found))
         return *refused;
-    m_sockets->take(descriptor, m_server->address() == "::1", request, std::get<std::shared_ptr<room::Room>>(found),
-                    *who);
-    return std::nullopt;
+    return m_sockets->take(descriptor, m_server->address() == "::1", request,
+                           std::get<std::shared_ptr<room::Room>>(found), *who);
 }
 
 http::Admitted Cloud::admit(Request const& request) {

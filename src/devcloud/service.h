@@ -13,6 +13,8 @@
 #include "core/result.h"
 #include "core/version.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,15 @@ struct Options {
     zorv_core::version::Version minimum;  // a hello of an older program is closed with 4426
     bool turns = true;                    // start the compile service that checks turns and runs offered functions
     std::function<std::int64_t()> now_ms; // the clock; the system's when empty
+    // A space's WebSocket that sends no hello within `hello_time` of its handshake, or
+    // nothing at all for `silence_time`, is let go; one account holds at most
+    // `connections_per_account` of them at once.
+    std::chrono::milliseconds hello_time{5000};
+    std::chrono::milliseconds silence_time{20000};
+    std::size_t connections_per_account = 256;
+    // The bytes of unfinished uploads one account may hold (all accounts together hold
+    // at most 512 MiB).
+    std::size_t uploads_per_account = 128 * 1024 * 1024;
     // A test key and certificate: the service then speaks https and wss only.
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> key;

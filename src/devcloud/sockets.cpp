@@ -1,9 +1,11 @@
 #include "devcloud/sockets.h"
 
 #include "core/log.h"
+#include "core/protocol/frame_json.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,23 +30,73 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// The live connections of each account.
+struct Seats {
+    std::mutex mutex;
+    std::map<std::string, std::size_t> held;
+};
+
+// One account's place among the live connections, given back when the connection ends.
+class Seat {
+public:
+    Seat(std::shared_ptr<Seats> seats, std::string account) : m_seats(std::move(seats)), m_account(std::move(account)) {}
+    ~Seat() {
+        std::scoped_lock lock(m_seats->mutex);
+        if (auto found = m_seats->held.find(m_account); found != m_seats->held.end() && --found->second == 0)
+            m_seats->held.erase(found);
+    }
+    Seat(Seat const&) = delete;
+    Seat& operator=(Seat const&) = delete;
+
+private:
+    std::shared_ptr<Seats> m_seats;
+    std::string m_account;
+};
+
+// Whether an endpoint may send the close code (RFC 6455 §7.4.1 and §7.4.2): the defined
+// ones, those registered for libraries and frameworks (3000-3999) and the private ones
+// (4000-4999); 1004-1006 and 1015 never go on the wire.
+bool sendable_close_code(std::uint16_t code) {
+    if (code >= 3000 && code <= 4999)
+        return true;
+    return code >= 1000 && code <= 1014 && code != 1004 && code != 1005 && code != 1006;
+}
+
+// Whether the text is a frame holding a hello (the room decides whether it is welcome).
+bool is_hello(std::string_view text) {
+    auto frame = zorv_core::protocol::read_device_frame(text);
+    auto const* ask = frame ? std::get_if<zorv_core::protocol::SpaceAsk>(&frame->body) : nullptr;
+    return ask && std::holds_alternative<zorv_core::protocol::space_ask::Hello>(*ask);
+}
+
 // One connection. Lives while the Asio thread holds it in a handler or the room holds it.
 class Session : public room::Outlet, public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::shared_ptr<room::Room> room, state::Signed who)
-        : m_ws(std::move(socket)), m_room(std::move(room)), m_who(std::move(who)) {}
+    Session(tcp::socket socket, std::shared_ptr<room::Room> room, state::Signed who, Limits const& limits,
+            std::unique_ptr<Seat> seat)
+        : m_ws(std::move(socket)), m_room(std::move(room)), m_who(std::move(who)), m_limits(limits),
+          m_hello_timer(m_ws.get_executor()), m_seat(std::move(seat)) {}
 
     void start(beast::http::request<beast::http::empty_body> request) {
         m_ws.read_message_max(10 * 1024 * 1024);
-        m_ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeouts.idle_timeout = m_limits.silence_time;
+        timeouts.keep_alive_pings = true;
+        m_ws.set_option(timeouts);
+        m_ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close)
+                refuse_close_code();
+        });
         m_ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (error)
                 return;
             self->m_open = true;
             self->m_room->opened(self, self->m_who);
+            self->wait_for_hello();
             self->read();
         });
     }
+
 
     void send(std::string text) override {
         asio::post(m_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
@@ -72,6 +125,30 @@ public:
     }
 
 private:
+    void wait_for_hello() {
+        m_hello_timer.expires_after(m_limits.hello_time);
+        m_hello_timer.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (error || self->m_greeted || !self->m_open || self->m_closing)
+                return;
+            self->m_close = static_cast<std::uint16_t>(websocket::close_code::policy_error);
+            self->write_next();
+        });
+    }
+
+    // Called by the stream inside its read of a close frame, before it answers with the
+    // same code. Beast takes every code from 1016 up but for 1016-2999, so a code of 5000
+    // or more would be echoed. Starting our own close with 1002 here puts the stream in
+    // its closing state, so that its read sends no echo; when a write of ours is under
+    // way, the close waits for it and still goes out first (its turn comes before the
+    // read's).
+    void refuse_close_code() {
+        auto const code = m_ws.reason().code;
+        if (code == static_cast<std::uint16_t>(websocket::close_code::none) || sendable_close_code(code) || m_closing)
+            return;
+        m_closing = true;
+        m_ws.async_close(websocket::close_code::protocol_error, [self = shared_from_this()](beast::error_code) {});
+    }
+
     void read() {
         m_ws.async_read(m_buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error) {
@@ -79,8 +156,13 @@ private:
                 return;
             }
             if (self->m_ws.got_text()) {
-                auto const text = beast::buffers_to_string(self->m_buffer.data());
-                self->m_room->heard(self.get(), text);
+                auto text = beast::buffers_to_string(self->m_buffer.data());
+                // Nothing may come before the hello: only the first text can be one.
+                if (!std::exchange(self->m_heard, true) && is_hello(text)) {
+                    self->m_greeted = true;
+                    self->m_hello_timer.cancel();
+                }
+                self->m_room->heard(self, std::move(text));
             }
             self->m_buffer.consume(self->m_buffer.size());
             self->read();
@@ -116,9 +198,10 @@ private:
         if (!m_open)
             return;
         m_open = false;
+        m_hello_timer.cancel();
         if (!m_writing)
             m_queue.clear();  // else the write's completion clears it
-        m_room->closed(this);
+        m_room->closed(shared_from_this());
     }
 
     websocket::stream<tcp::socket> m_ws;
@@ -127,14 +210,21 @@ private:
     beast::flat_buffer m_buffer;
     std::deque<std::string> m_queue;
     std::optional<std::uint16_t> m_close;
+    Limits m_limits;
+    asio::steady_timer m_hello_timer;
+    std::unique_ptr<Seat> m_seat;
     bool m_open = false;
     bool m_writing = false;
     bool m_closing = false;
+    bool m_heard = false;    // a text came
+    bool m_greeted = false;  // the first text was a hello
 };
 
 }
 
 struct Sockets::Inner {
+    Limits limits;
+    std::shared_ptr<Seats> seats = std::make_shared<Seats>();
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     std::mutex mutex;
@@ -142,7 +232,8 @@ struct Sockets::Inner {
     std::thread thread;
 };
 
-Sockets::Sockets() : m_inner(std::make_unique<Inner>()) {
+Sockets::Sockets(Limits limits) : m_inner(std::make_unique<Inner>()) {
+    m_inner->limits = limits;
     m_inner->thread = std::thread([inner = m_inner.get()] {
         pthread_setname_np(pthread_self(), "zorv-dcloud-ws");
         inner->io.run();
@@ -157,8 +248,18 @@ Sockets::~Sockets() {
         m_inner->thread.join();
 }
 
-void Sockets::take(int descriptor, bool six, http::Request const& request, std::shared_ptr<room::Room> room,
-                   state::Signed who) {
+std::optional<http::Response> Sockets::take(int descriptor, bool six, http::Request const& request,
+                                            std::shared_ptr<room::Room> room, state::Signed who) {
+    {
+        std::scoped_lock lock(m_inner->seats->mutex);
+        auto& held = m_inner->seats->held[who.account.id];
+        if (held >= m_inner->limits.per_account)
+            return http::Response::text(
+                429, "This account already holds " + std::to_string(m_inner->limits.per_account) +
+                         " live connections to the cloud, the most one account may; close some of them first.");
+        ++held;
+    }
+    auto seat = std::make_unique<Seat>(m_inner->seats, who.account.id);
     beast::http::request<beast::http::empty_body> head;
     head.method(beast::http::verb::get);
     head.target(request.target);
@@ -170,15 +271,17 @@ void Sockets::take(int descriptor, bool six, http::Request const& request, std::
     socket.assign(six ? tcp::v6() : tcp::v4(), descriptor, error);
     if (error) {
         ::close(descriptor);
-        return;
+        return std::nullopt;
     }
-    auto session = std::make_shared<Session>(std::move(socket), std::move(room), std::move(who));
+    auto session = std::make_shared<Session>(std::move(socket), std::move(room), std::move(who), m_inner->limits,
+                                             std::move(seat));
     {
         std::scoped_lock lock(m_inner->mutex);
         std::erase_if(m_inner->sessions, [](std::weak_ptr<Session> const& s) { return s.expired(); });
         m_inner->sessions.push_back(session);
     }
     asio::post(m_inner->io, [session, head = std::move(head)]() mutable { session->start(std::move(head)); });
+    return std::nullopt;
 }
 
 void Sockets::cut_all() {

@@ -2,27 +2,45 @@
 // ("zorv-dcloud-ws"). A connection is handed over by the HTTP server as a descriptor
 // with its request head; the handshake, every read and every write run on that thread,
 // and sending from any other thread is posted onto it, so that one write at a time goes
-// out on each connection, in order. Closing waits for the queued writes.
+// out on each connection, in order. Closing waits for the queued writes. What a
+// connection hears goes to its room's inbox: no room's work runs on this thread.
+//
+// A connection is let go when it sends no hello within `hello_time` of its handshake, or
+// when nothing at all comes from it for `silence_time` (a ping goes out halfway, which
+// every live peer answers). Each account holds at most `per_account` connections at once.
+// A close frame whose code no endpoint may send (RFC 6455 §7.4: below 1000, the reserved
+// ones, 1016-2999 and 5000 up) is answered with 1002.
 #pragma once
 
 #include "devcloud/http.h"
 #include "devcloud/room.h"
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zorv_devcloud::sockets {
 
+struct Limits {
+    std::chrono::milliseconds hello_time{5000};
+    std::chrono::milliseconds silence_time{20000};
+    std::size_t per_account = 256;
+};
+
 class Sockets {
 public:
-    Sockets();
+    explicit Sockets(Limits limits = {});
     ~Sockets();
     Sockets(Sockets const&) = delete;
     Sockets& operator=(Sockets const&) = delete;
 
-    // Takes the descriptor: answers the handshake of `request` and joins the room.
-    void take(int descriptor, bool six, http::Request const& request, std::shared_ptr<room::Room> room,
-              state::Signed who);
+    // Takes the descriptor: answers the handshake of `request` and joins the room. When
+    // the account already holds as many connections as it may, the descriptor is left to
+    // the caller and the refusal, which says the bound, comes back.
+    std::optional<http::Response> take(int descriptor, bool six, http::Request const& request,
+                                       std::shared_ptr<room::Room> room, state::Signed who);
     // Every open connection's transport is cut, without a close frame.
     void cut_all();
 

@@ -63,4 +63,16 @@ zorv_core::Result<void> use_only_font_files(std::vector<std::filesystem::path> c
 
 std::uint64_t font_generation() { return generation.load(); }
 
+bool has_font_family(std::string const& family) {
+    if (!FcInit())
+        return false;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> fields(FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
+    if (!pattern || !fields)
+        return false;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<FcChar8 const*>(family.c_str()));
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> found(FcFontList(nullptr, pattern.get(), fields.get()), FcFontSetDestroy);
+    return found && found->nfont > 0;
+}
+
 }

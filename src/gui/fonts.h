@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -23,5 +24,8 @@ zorv_core::Result<void> use_only_font_files(std::vector<std::filesystem::path> c
 
 // Rises with every change of the font set; shapers compare it to know when to reload.
 std::uint64_t font_generation();
+
+// Whether fontconfig's current set holds a face of exactly this family.
+bool has_font_family(std::string const& family);
 
 }

@@ -9,6 +9,11 @@ void ScrollHandle::set_offset(Point offset) {
     s.offset = {std::clamp(offset.x, -s.max.x, 0.f), std::clamp(offset.y, -s.max.y, 0.f)};
 }
 
+void ScrollHandle::scroll_to_end() {
+    set_offset({m_state->offset.x, -m_state->max.y});
+    m_state->end_asked = true;
+}
+
 void ScrollHandle::scroll_to_child(std::size_t index) {
     auto& s = *m_state;
     if (index >= s.children.size())

@@ -3,7 +3,9 @@
 // Offsets are 0 at the start and negative toward the end, down to -max. The box writes
 // its bounds, its children's bounds and the maximum at every prepaint, and clamps the
 // offset there; setting the offset is always clamped, so a very large negative value
-// means "the end".
+// means "the end" as the box was last laid out. Asked for its end, the box also moves to
+// the end of what it holds when it is next laid out, however much that grew meanwhile,
+// while the frame in between is built at a real offset.
 #pragma once
 
 #include "gui/geometry.h"
@@ -22,6 +24,7 @@ struct ScrollState {
     std::vector<Bounds> children;
     // Room kept free beside an element brought into view (at most half the room left).
     float reveal_margin = 0;
+    bool end_asked = false;  // the box goes to its end when next laid out
 };
 
 class ScrollHandle {
@@ -34,7 +37,7 @@ public:
     std::vector<Bounds> const& children_bounds() const { return m_state->children; }
     void set_offset(Point offset);
     void scroll_to_top() { set_offset({m_state->offset.x, 0}); }
-    void scroll_to_end() { set_offset({m_state->offset.x, -1e7f}); }
+    void scroll_to_end();
     // Moves no more than needed so the n-th child is inside the box.
     void scroll_to_child(std::size_t index);
     // Moves by a wheel delta; false when the box cannot move that way (the wheel passes on).

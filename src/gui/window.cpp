@@ -505,6 +505,8 @@ void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
     state.bounds = node.bounds;
     state.max = {sx ? std::max(0.f, content.width + pad_r + ls.border.right - node.bounds.size.width) : 0.f,
                  sy ? std::max(0.f, content.height + pad_b + ls.border.bottom - node.bounds.size.height) : 0.f};
+    if (std::exchange(state.end_asked, false))
+        state.offset.y = -state.max.y;
     inter.scroll->set_offset(state.offset);
     child_scroll = state.offset;
     if (!inter.occlude && node.hitbox < 0) {

@@ -49,6 +49,7 @@ Outcome run(Provider const& provider, std::string const& name, std::vector<json:
     app::Setup setup{provider.app, modules, provider.data, provider.clock, mailbox, provider.stop, std::move(batches),
                      InterruptChecks{interrupt_checks}, memory_limit, provider.compiler,
                      provider.zone, provider.locale, provider.weeks_on};
+    setup.screen = false;
     auto opened = app::open(std::move(setup));
     if (!opened)
         return tl::make_unexpected(opened.error().message);

@@ -376,6 +376,24 @@ def spaces(chosen, others):
     print("sidebar spaces: %s" % "; ".join(describe(o) for o in tiles))
 
 
+def menu_order(first, then):
+    # The menu bar's menus, GTK's own objects in the program: `first` lies left of `then`.
+    def find():
+        def x_of(name):
+            for toolkit in ("tallowin", "GTK"):
+                for o in objects(toolkit):
+                    if o.name == name and o.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM) and \
+                            has(o, pyatspi.STATE_VISIBLE):
+                        return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+            return None
+        a, b = x_of(first), x_of(then)
+        return (a, b) if a is not None and b is not None else None
+    a, b = wait_for("the menus %r and %r" % (first, then), find)
+    if not a < b:
+        fail("the menu %r is at x %d, right of %r at x %d: the menu bar is mirrored" % (first, a, then, b))
+    print("menus: %r at x %d, %r at x %d" % (first, a, then, b))
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "sign-in":
@@ -409,9 +427,11 @@ def main():
         slider(*sys.argv[2:6])
     elif command == "spaces":
         spaces(sys.argv[2], sys.argv[3:])
+    elif command == "menu-order":
+        menu_order(sys.argv[2], sys.argv[3])
     else:
         fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|spaces OPEN [NAME...]|kit|controls|"
-             "button NAME|value NAME N|slider NAME V MIN MAX [STEP]|tab-to NAME [KEY]|checked NAME|count [TOOLKIT [APP]]")
+             "menu-order FIRST THEN|button NAME|value NAME N|slider NAME V MIN MAX [STEP]|tab-to NAME [KEY]|checked NAME|count [TOOLKIT [APP]]")
 
 
 main()

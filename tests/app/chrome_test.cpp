@@ -736,6 +736,8 @@ TEST(ChromeTheme, FontsByNameAndTheCustomAccent) {
     EXPECT_EQ(mono_named("Courier New"), zorv_core::theme::Mono::CourierNew);
     EXPECT_EQ(fallback_named("System, by language"), zorv_core::theme::Fallback::System);
     EXPECT_FALSE(fallback_named("Hiragino"));
+    EXPECT_EQ(fallback_named("Noto Serif CJK JP"), zorv_core::theme::Fallback::HiraginoMincho) << "named by its face";
+    EXPECT_EQ(fallback_named("Kosugi Maru"), zorv_core::theme::Fallback::HiraginoMaru);
 
     Recorder outside;
     Shell shell(start_with(three_spaces()), outside);

@@ -248,11 +248,41 @@ TEST(DataWords, WritableAppsAndTheFirstState) {
     ASSERT_EQ(apps.size(), 2u);
     EXPECT_EQ(apps[0].first, "notes");
     EXPECT_EQ(writable_tables_of(s, "tasks").size(), 1u);
-    auto file = csv("a.csv", "title\nMilk\n");
+    // A file that fits no table whole: the preferred app when it takes rows, else the first.
+    auto file = csv("a.csv", "title,extra\nMilk,1\n");
     EXPECT_EQ(std::get<SingleImport>(build_single_import_preview("home", s, file, "tasks", {}, false)).app, "tasks");
     EXPECT_EQ(std::get<SingleImport>(build_single_import_preview("home", s, file, "hidden", {}, false)).app, "notes");
     auto nowhere = build_single_import_preview("home", ImportSchema{}, file, std::nullopt, {}, false);
     EXPECT_EQ(std::get<importing::Choosing>(nowhere).problem, "There are no tables you can import into in this space yet.");
+}
+
+// A table whose columns are exactly the file's header is proposed, even in another app than
+// the one shown or after its app's first table; the preferred app's own fit comes first.
+TEST(DataWords, TheTableThatFitsTheFileIsProposed) {
+    auto s = schema();
+    s.apps["books"] = "Books";
+    s.tables.tables.push_back(table("books", "loans", {column("who"), column("when")}));
+    s.tables.tables.push_back(table("books", "shelf", {column("title"), column("author"), column("year", true)}));
+    struct Case {
+        char const* header;
+        char const* prefer;
+        char const* app;
+        char const* table;
+    } const cases[] = {
+        {"Title,Author,Year", "notes", "books", "shelf"},       // names as a spreadsheet writes them
+        {"id,title,author,year,addedBy", nullptr, "books", "shelf"},  // row ids and authors feed nothing
+        {"title", "books", "tasks", "Entries"},                 // books has no fit: another app's
+        {"title,body,due", "tasks", "notes", "notes"},
+        {"title,author", "books", "books", "loans"},            // a column left unfed: no fit
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.header);
+        auto file = csv("a.csv", std::string(c.header) + "\n" + c.header + "\n");
+        auto prefer = c.prefer ? std::optional<std::string>(c.prefer) : std::nullopt;
+        auto const single = std::get<SingleImport>(build_single_import_preview("home", s, file, prefer, {}, false));
+        EXPECT_EQ(single.app, c.app);
+        EXPECT_EQ(single.table, c.table);
+    }
 }
 
 // ---- the import sheet's states -------------------------------------------------------------
@@ -444,10 +474,10 @@ using ImportAnswer = zorv_core::Result<Imported, zorv_host::exports::ImportProbl
 TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
     Rig rig;
     rig.open();
-    rig.pick_csv("title\nA\nB\nC\n");
+    rig.pick_csv("title\nA\nB\nC\n");  // the columns of Tasks' table, proposed over Notes'
     rig.flows.confirm_import("home");
     EXPECT_TRUE(running(rig.single().status));
-    EXPECT_EQ(rig.ops.log.back(), "import home Import 3 rows into Notes");
+    EXPECT_EQ(rig.ops.log.back(), "import home Import 3 rows into Tasks (Entries)");
     EXPECT_EQ(rig.flows.runs.running->run, rig.shell.import_generation);
     // Confirming again while it runs says so.
     rig.flows.confirm_import("home");
@@ -458,7 +488,7 @@ TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
     EXPECT_FALSE(rig.shell.overlay);
     EXPECT_TRUE(std::holds_alternative<importing::Loading>(rig.flows.importing)) << "the closed sheet lets the rows go";
     ASSERT_TRUE(rig.shell.notice);
-    EXPECT_EQ(rig.shell.notice->text, "Imported 3 rows into Notes in Home.");
+    EXPECT_EQ(rig.shell.notice->text, "Imported 3 rows into Tasks (Entries) in Home.");
     EXPECT_EQ(rig.shell.notice->undo, (shell::UndoOffer{"home", 41, false}));
     EXPECT_EQ(rig.ops.refreshes, 1);
 
@@ -748,7 +778,7 @@ TEST(DataSheets, WidthsFollowTheState) {
     drawn.again();
     EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::preview_width);
     EXPECT_TRUE(drawn.window->click_element("import-confirm"));
-    EXPECT_EQ(rig.ops.log.back(), "import home Import 1 row into Notes");
+    EXPECT_EQ(rig.ops.log.back(), "import home Import 1 row into Tasks (Entries)");
 
     Rig empty;
     auto nothing = schema();

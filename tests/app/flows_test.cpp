@@ -805,6 +805,15 @@ TEST(FlowSheets, AppUsersListGuestsForAPublicAppAndEveryoneForAPrivateOne) {
     EXPECT_TRUE(drawn.has("app-users-member-3"));
     EXPECT_TRUE(drawn.has("app-users-role-1"));
     EXPECT_TRUE(drawn.has("app-users-lock")) << "the person is not picked";
+    {
+        // A notice line: the lock icon (a tinted picture) before its words.
+        auto const lock = drawn.window->bounds("app-users-lock").value();
+        int icons = 0;
+        for (auto const* picture : drawn.window->display_list().all<gui::ImagePrimitive>())
+            if (picture->tint && lock.contains(picture->bounds.origin))
+                ++icons;
+        EXPECT_EQ(icons, 1) << "the lock icon";
+    }
     EXPECT_TRUE(drawn.window->click_element("app-users-member-0"));
     drawn.again();
     EXPECT_FALSE(drawn.has("app-users-lock"));

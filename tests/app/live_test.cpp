@@ -474,6 +474,24 @@ TEST(LiveOpen, StartingToAHomeOfAppsLoadsNoTypeScript) {
     EXPECT_EQ(built->homes.at("home").apps.size(), 2u);
 }
 
+// Asked once the window's first frame is drawn, the pool loads the checker's parser, so that
+// the first turn's syntax trees find it loaded: the question itself loads nothing more.
+TEST(LiveOpen, PreparingTheCheckerLoadsTypeScriptOnThePoolAheadOfTheFirstTree) {
+    Fixture fixture("prepare-checker");
+    auto opening = fixture.opening();
+    opening.compiler = zorv_runtime::compile::CompileService::start({});
+    auto compiler = opening.compiler;
+    auto live = live::Live::open(std::move(opening));
+    ASSERT_TRUE(live) << live.error().to_string();
+    (*live)->prepare_checker();
+    EXPECT_FALSE(compiler->typescript_loaded());  // nothing runs until the pool does
+    fixture.pool.run();
+    EXPECT_TRUE(compiler->typescript_loaded());
+    auto const loads = zorv_runtime::compile::CompileService::typescript_loads_in_process();
+    EXPECT_TRUE((*live)->host()->services().frontend->tree("export const a = 1;", false));
+    EXPECT_EQ(zorv_runtime::compile::CompileService::typescript_loads_in_process(), loads);
+}
+
 TEST(LiveSpaces, AnOrderOfSpacesThatCantBeKeptLeavesTheKeptOrder) {
     Fixture fixture("space-order");
     auto live = fixture.open();

@@ -399,9 +399,25 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     EXPECT_EQ(heard.find("didn't allow"), std::string::npos) << heard;
 }
 
-// A rename begun in one space and finished after switching to another renames the app of
-// the space it began in; the other space's app of the same id keeps its name.
-TEST(ProgramHandOffs, ARenameLandsInTheSpaceItBeganIn) {
+// Signed in by the name "Ada" with no name of the person's own kept, the person is the
+// account's name above what they say in Chat, not the full name this computer has for its
+// user ("Ada Lovelace" here).
+TEST(ProgramHandOffs, ThePersonIsTheAccountsNameWhileTheyKeepNone) {
+    SignedIn program;
+    START_OR_SKIP(program);
+    program.window->key("shift-ctrl-c");
+    ASSERT_TRUE(program.shows("composer"));
+    program.click("composer");
+    program.window->type("Hello there");
+    program.window->key("enter");
+    ASSERT_TRUE(program.says("Hello there"));
+    EXPECT_TRUE(program.says("Ada")) << program.drawn_texts();
+    EXPECT_TRUE(program.says("Ada Lovelace", false)) << program.drawn_texts();
+}
+
+// Opening another space while an app is renamed in place ends the rename unmade: the
+// text typed so far is forgotten, and the app of neither space changes its name.
+TEST(ProgramHandOffs, OpeningAnotherSpaceForgetsARenameUnderWay) {
     SignedIn program;
     START_OR_SKIP(program);
     program.agent_writes_todo();
@@ -430,15 +446,17 @@ TEST(ProgramHandOffs, ARenameLandsInTheSpaceItBeganIn) {
     program.window->type("Chores");
     program.window->key("ctrl-2");
     ASSERT_TRUE(program.says("Work"));
+    EXPECT_TRUE(program.until([&] {
+        return !program.window->bounds("app-name-field") && !program.window->bounds("rename-app-sheet");
+    })) << "the rename's field is gone";
     program.window->key("enter");
-    EXPECT_TRUE(program.until([&] { return SignedIn::kept_name(first, "todo") == "Chores"; }))
-        << SignedIn::kept_name(first, "todo");
+    program.window->key("ctrl-1");
+    ASSERT_TRUE(program.shows("app-todo"));
+    EXPECT_TRUE(program.says("To do")) << "the space the rename began in lists its app as it was";
+    EXPECT_EQ(SignedIn::kept_name(first, "todo"), "To do");
     EXPECT_EQ(SignedIn::kept_name(second, "todo"), "To do");
-    EXPECT_TRUE(program.says("To do")) << "the open space lists its own app as it was";
     auto const texts = program.window->window().texts();
-    EXPECT_EQ(std::find_if(texts.begin(), texts.end(), [](auto const& t) { return t.ends_with("keeps its name. Try again."); }),
-              texts.end())
-        << "no failure told";
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Chores"), texts.end()) << "the typed name is forgotten";
 }
 
 // Leaving the device sheet by going elsewhere refuses its question: the app may ask again.
@@ -497,6 +515,34 @@ TEST(ProgramHandOffs, ADamagedSettingsFileIsToldInTheWindow) {
     EXPECT_TRUE(program.says("Your settings file was damaged, so the settings start again from their defaults. "
                              "A copy of it is kept beside it as settings.json.damaged."));
     EXPECT_EQ(zorv_test::file_bytes(program.folder.path / "root" / "settings.json.damaged"), "{\"member\": \"cut off");
+}
+
+// Right after "Read and change", one click on "Asks me first" turns the client's asking off
+// in mcp.json, and one more turns it on again.
+TEST(ProgramHandOffs, AsksMeFirstTakesTheFirstClickAfterReadAndChange) {
+    SignedIn program;
+    program.size = {1280, 2000};  // the whole MCP page in view
+    START_OR_SKIP(program);
+    program.window->key("ctrl-,");
+    ASSERT_TRUE(program.shows("settings-page-MCP"));
+    program.click("settings-page-MCP");
+    ASSERT_TRUE(program.shows("setting-Name-control"));
+    auto field = program.window->bounds("setting-Name-control").value();
+    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
+    program.window->type("laptop");
+    program.window->run_until_idle();
+    program.click("mcp-allow");
+    ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
+    auto kept = [&] {
+        auto const clients = zorv_core::mcp_settings::load(program.opening.root).clients;
+        return clients.size() == 1 ? std::optional(std::pair(clients[0].writes, clients[0].asks_first)) : std::nullopt;
+    };
+    ASSERT_TRUE(program.press("Read and change"));
+    ASSERT_TRUE(program.until([&] { return kept() == std::pair(true, true); })) << "may change, asking first";
+    ASSERT_TRUE(program.press("Asks me first"));
+    EXPECT_TRUE(program.until([&] { return kept() == std::pair(true, false); })) << "the first click turns asking off";
+    ASSERT_TRUE(program.press("Asks me first"));
+    EXPECT_TRUE(program.until([&] { return kept() == std::pair(true, true); })) << "and the next on again";
 }
 
 // The way to connect a client allowed a moment ago goes once its access is taken back.

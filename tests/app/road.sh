@@ -23,6 +23,11 @@ unlock_keyring
 start_cloud
 use_scripted_agent
 export ZORV_ROOT=$work/root
+# The MCP server listens on a port the system chooses (kept in mcp-port for the bridge and
+# the copied setup), so another tallowin on this machine holding the default port is never
+# the one this test's client reaches.
+mkdir -p "$ZORV_ROOT"
+printf '{"port": 0}\n' >"$ZORV_ROOT/mcp.json"
 
 # --- 1. a fresh data root opens on the sign-in screen; sign in by name; welcome shows -------
 begin_step "sign in"

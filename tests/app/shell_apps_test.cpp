@@ -17,6 +17,8 @@
 
 #include "core/author.h"
 #include "host/live/note.h"
+#include "host/live/people.h"
+#include "host/space/person.h"
 #include "host/turns/answer.h"
 #include "runtime/compile/service.h"
 #include "ui/field/actions.h"
@@ -198,7 +200,8 @@ struct Window {
     // Whether the Trash takes a removed space's folder (it is then deleted).
     bool trash_takes = false;
 
-    Window() {
+    // `more`: apps landed in the home space beside the counter and the inbox.
+    explicit Window(std::map<std::string, std::map<std::string, std::string>> const& more = {}) {
         live::Opening opening;
         opening.root = root.path;
         opening.mac.trash = [this](fs::path const& folder) -> zorv_core::Result<void> {
@@ -223,6 +226,8 @@ struct Window {
         auto home = live->host()->home().value();
         land(home, "counter", counter_app());
         land(home, "inbox", drop_app());
+        for (auto const& [id, files] : more)
+            land(home, id, files);
         Start start;
         start.data = live->data().value();
         start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
@@ -314,6 +319,52 @@ TEST(ShellApps, AnAppRunsInTheMainPanelAndKeepsRunningWhenHidden) {
     EXPECT_EQ(w.apps().screens().at({w.shell->nav.space, "counter"}).id(), id) << "never started twice";
     EXPECT_TRUE(w.texts("counter").count("1 taps"));
     EXPECT_TRUE(w.faults.empty());
+}
+
+// An app that draws its own page header gets no header bar once it has drawn: the screen's
+// controls are drawn in the page's header instead, and still work.
+TEST(ShellApps, AnAppWithItsOwnPageHeaderDrawsTheControlsThere) {
+    std::map<std::string, std::string> const pager{
+        {"app.json", R"({"id": "pager", "name": "Pager", "icon": "list", "color": "green"})"},
+        {"app.tsx", "import { Box, Page, Text, definePages } from \"zorv\";\n\n"
+                    "function Home() {\n  return <Page title=\"Home\"><Text>first page</Text></Page>;\n}\n\n"
+                    "function Frame({ children }) {\n  return <Box grow={1}>{children}</Box>;\n}\n\n"
+                    "export default definePages({ home: Home }, { frame: Frame });\n"}};
+    Window w({{"pager", pager}});
+    ASSERT_TRUE(w.live);
+    w.open("pager");
+    ASSERT_TRUE(w.shows("pager", "first page"));
+    ASSERT_TRUE(w.until([&] { return w.screen("pager")->view().read().starts_with_page(); }));
+    w.window->run_until_idle();
+    EXPECT_FALSE(w.window->bounds("app-header")) << "no header bar over the app's own page header";
+    auto page_title = w.window->bounds("page-title");
+    auto menu = w.window->bounds("app-menu");
+    auto undo = w.window->bounds("undo-last-change");
+    ASSERT_TRUE(page_title && menu && undo);
+    EXPECT_LT(menu->origin.y, page_title->origin.y + page_title->size.height) << "the controls sit in the page's header";
+    ASSERT_TRUE(w.window->click_element("undo-last-change"));
+    EXPECT_EQ(w.screen("pager")->undo_note().state, app_area::UndoState::Asking);
+
+    // An app without a page of its own keeps the header bar.
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    EXPECT_TRUE(w.window->bounds("app-header"));
+}
+
+// Another member's pointer heard before the app's screen was made is drawn from its start.
+TEST(ShellApps, AScreenStartsWithThePointersAlreadyHeard) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto space = w.live->host()->home().value();
+    space.people().heard(zorv_data::store::Envelope{zorv_core::host::Member::make("ben", "Ben"), "counter",
+                                                    zorv_data::store::LiveKind::Pointer, "board", json::Array{1, 2}});
+    ASSERT_EQ(zorv_host::space::pointers(space, "counter").size(), 1u);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    auto const& pointers = w.screen("counter")->view().read().pointers();
+    ASSERT_EQ(pointers.size(), 1u);
+    EXPECT_EQ(pointers[0].member, "ben");
+    EXPECT_EQ(pointers[0].canvas, "board");
 }
 
 // A shown screen takes the keyboard focus, and again after a sheet closed; but not from

@@ -331,6 +331,24 @@ TEST(ShellFieldsWindow, WithTheSidebarFoldedTheAskFieldIsInTheCentredPalette) {
     EXPECT_EQ(rig.shell.overlay, Overlay(overlay::Palette{0})) << "the centred palette stays on an empty text";
 }
 
+TEST(ShellFieldsWindow, EscapeLeavesThePaletteWithItsText) {
+    for (bool folded : {false, true}) {
+        SCOPED_TRACE(folded ? "centred" : "dropdown");
+        Rig rig(start(true));
+        rig.shell.fold = Fold::at_rest(folded);
+        rig.redraw();
+        rig.window->key("ctrl-k");
+        rig.window->type("Tasks");
+        ASSERT_TRUE(holds<overlay::Palette>(rig.shell.overlay));
+        rig.window->key("escape");
+        EXPECT_FALSE(rig.shell.overlay);
+        EXPECT_EQ(rig.shell.fields[FieldId::Ask], "");
+        EXPECT_EQ(rig.text(FieldId::Ask), "") << "the field as drawn";
+        rig.window->key("ctrl-k");
+        EXPECT_EQ(rig.text(FieldId::Ask), "") << "the next palette starts on an empty field";
+    }
+}
+
 TEST(ShellFieldsWindow, TheTwoSidesFollowEachOther) {
     Rig rig(start(true));
     rig.shell.fields[FieldId::Composer] = "a\r\nb";

@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/keys.h"
+#include "app/screens/words.h"
 #include "app/screens/settings/keeping.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/overlays.h"
@@ -484,10 +485,9 @@ TEST(ShellFields, RenameTakesTheSpaceAtTheCall) {
     EXPECT_EQ(std::get<ask::RenameApp>(*renamed), (ask::RenameApp{"home", "notes", "Notes 2"}));
 }
 
-// A rename begun in one space ends there, though another space opened before Return:
-// the write-back names the space of the start, and the other space's app of the same id
-// keeps its name.
-TEST(ShellFields, ARenameEndsInTheSpaceItBeganIn) {
+// Opening another space ends a rename under way without renaming: nothing is asked of the
+// space host, neither space's list changes, and a later Enter in the field renames nothing.
+TEST(ShellFields, OpeningAnotherSpaceForgetsARename) {
     auto with_notes = [](std::string id, std::string name) {
         auto s = space(std::move(id), std::move(name));
         s.apps.push_back({});
@@ -499,13 +499,12 @@ TEST(ShellFields, ARenameEndsInTheSpaceItBeganIn) {
     Shell shell(start_with({with_notes("home", "Home"), with_notes("work", "Work")}), outside);
     overlays::start_rename(shell, "notes");
     ASSERT_EQ(shell.renaming, "notes");
+    shell.fields[FieldId::Rename] = "Jots";
     shell.open_space_by_id("work");
-    outside.asks.clear();
+    EXPECT_FALSE(shell.renaming);
     shell.on_field(FieldId::Rename, field_event::Submitted{"Jots"});
-    ASSERT_EQ(outside.count<ask::RenameApp>(), 1);
-    auto renamed = std::find_if(outside.asks.begin(), outside.asks.end(), [](Ask const& a) { return std::holds_alternative<ask::RenameApp>(a); });
-    EXPECT_EQ(std::get<ask::RenameApp>(*renamed), (ask::RenameApp{"home", "notes", "Jots"}));
-    EXPECT_EQ(shell.data.workspace.find("home")->apps[0].manifest.name, "Jots") << "the list shows the new name";
+    EXPECT_EQ(outside.count<ask::RenameApp>(), 0);
+    EXPECT_EQ(shell.data.workspace.find("home")->apps[0].manifest.name, "Notes");
     EXPECT_EQ(shell.data.workspace.find("work")->apps[0].manifest.name, "Notes");
 }
 
@@ -841,6 +840,26 @@ TEST(ShellPalette, TheListStartsFromItsFirstRow) {
     palette::move_in_palette(drawn.shell, 1, app);
     palette::move_in_palette(drawn.shell, -1, app);
     EXPECT_EQ(drawn.shell.overlay, Overlay(overlay::Palette{0}));
+}
+
+// With agents listed and none found, the typed text ends the list with the notice Chat and
+// the welcome show in the same case (its marks and words), under the "Ask" header.
+TEST(ShellPalette, WithNoAgentFoundTheListEndsWithTheNeedsAnAgentNotice) {
+    Drawn drawn(start_with({laid_out(live::LayoutPreset::Sidebar)}));
+    live::settings::AgentRow missing;
+    missing.state = live::settings::AgentRow::State::Missing;
+    drawn.shell.data.settings.agents.rows = {missing};
+    drawn.shell.on_field(FieldId::Ask, field_event::Changed{"qqqq"});
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    auto const notice = drawn.window->bounds("needs-an-agent");
+    auto const list = drawn.window->bounds("ask-entries");
+    ASSERT_TRUE(notice && list);
+    EXPECT_TRUE(list->contains(notice->origin)) << "in the palette's list";
+    auto const texts = drawn.window->window().texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(screens::words::needs_an_agent)), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Ask"), texts.end()) << "its group header";
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Anything else goes to Chat"), texts.end());
 }
 
 // Beside the built-in sidebar the panel's top follows the fold: 8 px shown, 46 px folded,

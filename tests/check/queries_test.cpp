@@ -95,5 +95,23 @@ TEST(QueryTemplates, DistinctTemplatesOfAnApp) {
     EXPECT_EQ(got[0].parts, (std::vector<std::string>{"select * from tasks where done = ", ""}));
 }
 
+// A call the dialect refuses is reported where useQuery holds it, as typeof() is, before
+// SQLite would refuse it when the app runs.
+TEST(QueryTemplates, RefusedFunctionCallsAreReportedInUseQuery) {
+    struct Case {
+        char const* query;
+        char const* want;
+    } const cases[] = {
+        {"select count(distinct *) as n from tasks", "2:21 count(distinct \xE2\x80\xA6) counts the different val"},
+        {"select min(*) as n from tasks", "2:21 min() is not an aggregate: distinct, *, filter an"},
+        {"select rank(1) over (order by title) as n from tasks", "2:21 rank() takes no values, as in rank(\xE2\x80\xA6) over"},
+        {"select typeof(title) as n from tasks", "2:21 typeof() is not available: every column has one"},
+    };
+    for (auto const& c : cases) {
+        auto got = found(std::string("useQuery(sql`") + c.query + "`);");
+        ASSERT_EQ(got.size(), 1u) << c.query << "\n" << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0].substr(0, 40), std::string(c.want).substr(0, 40)) << c.query;
+    }
+}
 }
 }

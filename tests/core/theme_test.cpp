@@ -130,7 +130,7 @@ TEST(ThemeSpec, AdjustedFontsAndDensityAreSettled) {
     adjustments.density = Density::Roomy;
     adjustments.app_colors = false;
     auto const theme = ThemeSpec::theme(ThemeSpec::zorv(), adjustments, Mode::Dark);
-    EXPECT_EQ(theme.fonts, (Fonts{"Charter", "Courier New", std::string("Hiragino Maru Gothic ProN")}));
+    EXPECT_EQ(theme.fonts, (Fonts{"Charter", "Courier New", std::string("Motoya L Maruberi,M PLUS Rounded 1c,Kosugi Maru,Zen Maru Gothic")}));
     EXPECT_EQ(theme.density, Density::Roomy);
     EXPECT_FALSE(theme.app_colors);
     auto const look = ThemeSpec::resolved(ThemeSpec::zorv(), adjustments);

@@ -271,3 +271,153 @@ TEST(SqlRefusal, WritesKeepToOneOwnTableAndItsColumns) {
     };
     expect_refusals(cases);
 }
+
+// Calls SQLite would refuse only when the app runs them are refused when the query is
+// checked, and the call forms of other dialects each get their hint.
+TEST(SqlRefusal, FunctionCallsAreCountedAndSortedBeforeTheyRun) {
+    constexpr char const* not_an_aggregate = "() is not an aggregate: distinct, *, filter and over belong to count, "
+                                             "sum, avg, min, max, total and group_concat.";
+    std::string const min_not = std::string("min") + not_an_aggregate;
+    std::string const max_not = std::string("max") + not_an_aggregate;
+    constexpr char const* counted = " over (order by …).";
+    struct Refused {
+        std::string sql;
+        std::string message;
+    };
+    Refused const cases[] = {
+        {"select count(distinct *) from tasks",
+         "count(distinct …) counts the different values of one column, as in count(distinct shop)."},
+        {"select count(title, done) from tasks", "count() takes 1 value, as in count(*) or count(note)."},
+        {"select sum(*) from tasks", "sum() takes 1 value, as in sum(amount)."},
+        {"select min(*) from tasks", min_not},
+        {"select max(distinct points, 2) from tasks", max_not},
+        {"select min(points, 2) over () from tasks", min_not},
+        {"select rank(1) over (order by title) from tasks", std::string("rank() takes no values, as in rank(…)") + counted},
+        {"select ntile() over (order by title) from tasks", std::string("ntile() takes 1 value, as in ntile(…)") + counted},
+        {"select lag() over (order by title) from tasks", std::string("lag() takes 1 to 3 values, as in lag(…)") + counted},
+        {"select nth_value(title) over (order by title) from tasks",
+         std::string("nth_value() takes 2 values, as in nth_value(…)") + counted},
+        {"select lead(title, 1, 'x', 2) over (order by title) from tasks",
+         std::string("lead() takes 1 to 3 values, as in lead(…)") + counted},
+        {"select first_value() over (order by title) from tasks",
+         std::string("first_value() takes 1 value, as in first_value(…)") + counted},
+        {"select rank() filter (where done) over (order by title) from tasks",
+         "rank() filter (where done) over (order by title) is not available in an app's SQL: a window function takes "
+         "its values and over (…)."},
+        // distinct goes with one value only, and not with a window
+        {"select group_concat(distinct title, ', ') from tasks",
+         "group_concat(distinct …) takes 1 value and joins the different values with commas, as in "
+         "group_concat(distinct shop)."},
+        {"select count(distinct title) over () from tasks",
+         "count(distinct …) can't take over (…): count the different values per group with group by, as in select "
+         "shop, count(distinct item) from … group by shop."},
+        // call forms
+        {"select main.lower(title) from tasks",
+         "main.lower(title) is not available in an app's SQL: call functions by their name alone."},
+        {"select count(*) within group (order by title) from tasks",
+         "count(*) within group (order by title) is not available in an app's SQL: call functions as name(value, …)."},
+        {"select lag(title) ignore nulls over (order by title) from tasks",
+         "lag(title) ignore nulls over (order by title) is not available in an app's SQL: call functions as "
+         "name(value, …)."},
+        {"select lower(title)(1) from tasks",
+         "lower(title)(1) is not available in an app's SQL: call functions as name(value, …)."},
+        {"select count(select 1) from tasks",
+         "count(select 1) is not available in an app's SQL: pass values to functions, as in name(value, …)."},
+        {"select lower(tasks.*) from tasks",
+         "lower(tasks.*) is not available in an app's SQL: pass values to functions in order, as in name(value, …)."},
+        {"select lower(x => title) from tasks",
+         "lower(x => title) is not available in an app's SQL: pass values to functions in order, as in name(value, …)."},
+        {"select group_concat(title separator ', ') from tasks",
+         "group_concat(title separator ', ') is not available in an app's SQL: pass a function its values only; order "
+         "rows with the query's order by."},
+        {"select group_concat(title limit 2) from tasks",
+         "group_concat(title limit 2) is not available in an app's SQL: pass a function its values only; order rows "
+         "with the query's order by."},
+        // a name that begins with json gets the JSON sentence only when it is one of the JSON builders
+        {"select json_each(title) from tasks",
+         "json_each() is not available in an app's SQL, which has lower, upper, length, substr, replace, instr, trim, "
+         "ltrim, rtrim, concat, coalesce, ifnull, nullif, iif, abs, round, min, max, count, sum, total, avg, "
+         "group_concat, row_number, rank, dense_rank, lag, lead, first_value, last_value, date, time, datetime, "
+         "strftime, julianday, unixepoch, json_extract inside cast, json_array_length, and relevance(table) after "
+         "table match ${words}; do anything else in the app's code."},
+        {"select json_group_object(title, done) from tasks",
+         "json_group_object() is not available: build or change JSON in the app's code and store it as a value."},
+    };
+    Space space;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(refusal(space.sql_catalog, c.sql), c.message);
+    }
+}
+
+// The calls taken run on SQLite as they were planned.
+TEST(SqlRefusal, AcceptedFunctionCallsRunOnSqlite) {
+    Space space;
+    struct Ran {
+        char const* sql;
+        std::vector<std::string> rows;
+    } const cases[] = {
+        {"select min(title, 'a2'), max(distinct points) from tasks where title = 'a1'", {"'a1'|1|"}},
+        {"select count(distinct done), group_concat(distinct title) from tasks", {"2|'a1,a2'|"}},
+        {"select lead(title, 1, 'none') over (order by title) from tasks", {"'a2'|", "'none'|"}},
+        {"select nth_value(title, 2) over (order by title), ntile(2) over (order by title) from tasks",
+         {"'a2'|2|", "null|1|"}},
+        {"select first_value(points) over (order by title desc), lag(points) over (order by title) from tasks",
+         {"2|1|", "2|null|"}},
+        {"select sum(points) filter (where done) over () from tasks", {"2|", "2|"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(sorted(read_as(space, "m1", c.sql)), c.rows);
+    }
+}
+
+// Aggregates and window functions where SQLite takes none are refused when the query is
+// checked; in a query in parentheses they are the inner query's own.
+TEST(SqlRefusal, AggregatesAndWindowsOnlyWhereSqliteWorksThemOut) {
+    constexpr char const* choose = "count() sums up the rows of each group, so it can't choose or group them: filter "
+                                   "groups with having, as in group by shop having count(*) > 1.";
+    constexpr char const* window = "rank() over (…) works on the rows the query gives, so it can't choose or group "
+                                   "them: work it out in a query in parentheses, then filter around it.";
+    Case const cases[] = {
+        {"select title from tasks where count(*) > 1", choose},
+        {"select count(*) from tasks group by count(*)", choose},
+        {"select title from tasks join notes on count(*) > 1",
+         "count() works over the rows a select reads: read it with one, as in (select count(*) from tasks)."},
+        {"update tasks set points = count(*)",
+         "count() works over the rows a select reads: read it with one, as in (select count(*) from tasks)."},
+        {"select count(count(*)) from tasks", "count() can't take another aggregate's result: work out the inner one "
+                                              "in a query in parentheses, then aggregate around it."},
+        {"select title from tasks where rank() over (order by title) = 1", window},
+        {"select done from tasks group by done having rank() over (order by done) = 1", window},
+        {"select sum(rank() over (order by title)) from tasks",
+         "rank() over (…) can't be an aggregate's value: work it out in a query in parentheses, then aggregate "
+         "around it."},
+        {"select count(*) from tasks having count(*) > 1", "<planned>"},
+        {"select done, rank() over (order by count(*)) from tasks group by done order by count(*)", "<planned>"},
+        {"select title from tasks where points > (select avg(points) from tasks)", "<planned>"},
+        {"select count((select max(points) from tasks)) from tasks", "<planned>"},
+        {"update tasks set points = (select count(*) from notes)", "<planned>"},
+    };
+    expect_refusals(cases);
+}
+
+// Statements of other shapes: comments before the statement, the column names of an
+// alias, and columns named with their table in a write.
+TEST(SqlRefusal, CommentsAliasNamesAndWrittenColumns) {
+    Case const cases[] = {
+        {"/* the open tasks */ select title from tasks where not done", "<planned>"},
+        {"-- every task\nselect title from tasks", "<planned>"},
+        {"select * from (select 1 as a) as d(x, y)", "The alias names 2 columns but the query gives 1 column."},
+        {"select * from (select 1 as a, 2 as b) as d(x)", "The alias names 1 column but the query gives 2 columns."},
+        {"update tasks set tasks.title = 'x'",
+         "Set one column at a time, by its name alone: set title = ${title}, done = true."},
+        {"insert into tasks (tasks.title, done) values (false, 'a')",
+         "Name each column alone in the insert's column list. This row has 2 values for 1 column."},
+    };
+    expect_refusals(cases);
+    // The alias's names are the names the query's columns are read by.
+    Space space;
+    EXPECT_EQ(sorted(read_as(space, "m1", "select x, y from (select title, points from tasks) as d(x, y) where y = 2")),
+              (std::vector<std::string>{"'a2'|2|"}));
+}

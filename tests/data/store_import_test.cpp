@@ -247,10 +247,10 @@ TEST_F(StoreImport, AWriteIdResentWithOtherRowsIsRefused) {
         {rows_for("tasks", titled(3)), rows_for("notes", titled(1))},
     };
     for (auto const& tables : others) {
-        auto refused = import(tables, by("m1").for_write("w1"));
+        auto refused = import(tables, by("m1").for_write(" w1 "));
         ASSERT_FALSE(refused);
         EXPECT_TRUE(refused.error().refusal());
-        EXPECT_EQ(sentence(refused.error()), "The write id import:w1 was already used for other changes, so these "
+        EXPECT_EQ(sentence(refused.error()), "The write id w1 was already used for other changes, so these "
                                              "changes were not written; send them with a new write id.");
     }
     EXPECT_EQ(commits(), after);

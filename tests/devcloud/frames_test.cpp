@@ -303,5 +303,30 @@ TEST_F(Frames, OpenAnewSendsTheStateAgainFaultsAreKeptAndCloseEnds) {
     EXPECT_NE(json::compact(at(kept.array()->front(), "report")).find("range_error"), std::string::npos) << bytes.str();
 }
 
+// A member made guest stops seeing the app's rows at once: the change of role answers his
+// live queries again, without waiting for a write.
+TEST_F(Frames, AChangeOfRoleAnswersTheMembersLiveQueriesAtOnce) {
+    owner->send("write", insert("w1", "milk"));
+    owner->until("write", "landed");
+    std::vector<std::string> const parts{"select id, title from notes order by id"};
+    auto const fingerprint = zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)).fmt();
+    Socket guest(port, space, ben);
+    guest.hello();
+    guest.send("query", R"({"subscribe":{"id":7,"query":{"app":"notes","fingerprint":")" + fingerprint + R"(","values":[]}}})");
+    auto const rows = guest.until("query", "rows");
+    ASSERT_EQ(at(at(rows, "rows"), "rows").array()->size(), 1u) << json::compact(rows);
+
+    auto const ben_id = *service->control().account_named("Ben");
+    ASSERT_EQ(ask(port, {"PUT", "/spaces/" + space + "/members/" + ben_id + "/role", ann, R"({"role":"guest"})"}).status, 204);
+    auto const refused = guest.until("query", "refused");
+    EXPECT_EQ(number(at(at(refused, "refused"), "id")), 7u);
+    EXPECT_NE(text(at(at(refused, "refused"), "words")).find("doesn't use the app"), std::string::npos)
+        << json::compact(refused);
+
+    ASSERT_EQ(ask(port, {"PUT", "/spaces/" + space + "/members/" + ben_id + "/role", ann, R"({"role":"member"})"}).status, 204);
+    auto const back = guest.until("query", "rows");
+    EXPECT_EQ(at(at(back, "rows"), "rows").array()->size(), 1u) << json::compact(back);
+}
+
 }
 }

@@ -66,6 +66,7 @@ protected:
         options.state = folder / "state";
         options.turns = false;
         options.now_ms = [this] { return now.load(); };
+        options.uploads_per_account = 3 * 1024 * 1024;
         service = zorv_devcloud::Service::start(options).value();
         port = service->port();
     }
@@ -574,6 +575,31 @@ TEST_F(DevCloud, UnfinishedUploadsAndSignInCodesExpire) {
     now += 11 * 60 * 1000;
     EXPECT_EQ(finish(old), 400);
     EXPECT_EQ(finish(code_of_page()), 200);
+}
+
+// One account's unfinished uploads hold at most their own bound (3 MiB here), said in the
+// refusal, and the room they leave is everyone else's.
+TEST_F(DevCloud, UnfinishedUploadsAreBoundedPerAccount) {
+    auto begin = [&](Person const& who) {
+        auto const made = parsed(call({"POST", "/arrivals", who.token, "{}"}).body);
+        return "/arrivals/" + text_at(made, "id") + "/parts/?upload=" + text_at(made, "upload");
+    };
+    auto part = [](std::string const& upload, int n) {
+        auto const at = upload.find("/parts/") + 7;
+        return upload.substr(0, at) + std::to_string(n) + upload.substr(at);
+    };
+    std::string const mebibyte(1024 * 1024, 'x');
+    auto const first = begin(ann), second = begin(ann), other = begin(ben);
+    EXPECT_EQ(call({"PUT", part(first, 1), ann.token, mebibyte}).status, 200);
+    EXPECT_EQ(call({"PUT", part(first, 2), ann.token, mebibyte}).status, 200);
+    EXPECT_EQ(call({"PUT", part(second, 1), ann.token, mebibyte}).status, 200);
+    auto const refused = call({"PUT", part(second, 2), ann.token, "y"});
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("3 MiB"), std::string::npos) << refused.body;
+    // A part sent again takes the place of the one it replaces.
+    EXPECT_EQ(call({"PUT", part(first, 2), ann.token, mebibyte}).status, 200);
+    EXPECT_EQ(call({"PUT", part(other, 1), ben.token, mebibyte}).status, 200) << "another account still uploads";
+    EXPECT_EQ(call({"PUT", part(other, 2), ben.token, mebibyte}).status, 200);
 }
 
 }

@@ -69,6 +69,37 @@ public:
             throw boost::system::system_error(error);
         return boost::beast::buffers_to_string(m_buffer.data());
     }
+    // Whether the connection is still open after `time`, reading (and so answering pings)
+    // but sending nothing meanwhile; then it asks a search, whose answer ends the read.
+    bool stays_open_for(std::chrono::milliseconds time) {
+        auto const deadline = std::chrono::steady_clock::now() + time;
+        bool asked = false;
+        while (true) {
+            m_buffer.consume(m_buffer.size());
+            bool done = false;
+            boost::beast::error_code error;
+            m_ws.async_read(m_buffer, [&](boost::beast::error_code e, std::size_t) {
+                error = e;
+                done = true;
+            });
+            m_io.restart();
+            if (!asked)
+                m_io.run_until(deadline);
+            if (!done && !asked) {
+                asked = true;
+                auto const seq = ++m_seq["search"];
+                m_asked = R"({"seq":)" + std::to_string(seq) + R"(,"stream":"search","body":{"id":1,"words":"x"}})";
+                m_ws.async_write(boost::asio::buffer(m_asked), [](boost::beast::error_code, std::size_t) {});
+            }
+            if (!done)
+                m_io.run_for(std::chrono::seconds(10));
+            if (!done || error)
+                return false;
+            if (asked && boost::beast::buffers_to_string(m_buffer.data()).find(R"("stream":"search")") != std::string::npos)
+                return true;
+        }
+    }
+
     // The body of the next frame on `stream` whose body holds `kind`, skipping others.
     zorv_core::json::Value until(std::string const& stream, std::string const& kind) {
         while (true) {
@@ -90,6 +121,7 @@ private:
     boost::beast::websocket::stream<boost::asio::ip::tcp::socket> m_ws{m_io};
     boost::beast::flat_buffer m_buffer;
     std::map<std::string, std::uint64_t> m_seq;
+    std::string m_asked;
 };
 
 }

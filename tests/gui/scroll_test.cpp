@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace gui;
 
@@ -60,6 +61,35 @@ TEST(Scroll, SetOffsetIsClampedAndScrollToChildMovesNoMoreThanNeeded) {
     EXPECT_EQ(handle.offset().y, -50);
     handle.scroll_to_child(0);
     EXPECT_EQ(handle.offset().y, 0);
+}
+
+// Asked for its end, the box shows the end of what it holds when it is next laid out, however
+// much that grew meanwhile; while that frame is built its offset is still a real one (the
+// end it had), so what reads it to build only the part in view builds the right part.
+TEST(Scroll, ScrollToEndReachesTheEndOfContentThatGrewMeanwhile) {
+    headless::Host host;
+    ScrollHandle handle;
+    int rows = 10;
+    std::vector<float> seen;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        seen.push_back(handle.offset().y);
+        return list(handle, rows);
+    });
+    rows = 20;
+    handle.scroll_to_end();
+    seen.clear();
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(handle.offset().y, -500);
+    EXPECT_EQ(w->bounds("row#19")->bottom(), 100);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), -200) << "the end of the last frame while the frame is built";
+
+    // A box that was not laid out yet starts at its end.
+    ScrollHandle fresh;
+    fresh.scroll_to_end();
+    auto v = host.open({200, 200}, [&](Window&, App&) { return list(fresh, 10); });
+    EXPECT_EQ(fresh.offset().y, -200);
 }
 
 TEST(Scroll, ListenersSeeTheWheelFirstAndPinchGoesToTheElementUnderThePointer) {

@@ -2,6 +2,7 @@
 
 #include "data/store/store.h"
 #include "host/cloud/link.h"
+#include "host/space/sources.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>

@@ -37,13 +37,21 @@ private:
 BridgeFunctions::BridgeFunctions(Settings settings)
     : m_functions(std::make_shared<std::map<std::string, HostFunction>>()) {
     auto [sender, receiver] = channel::make<zorv_core::tree::Batch>();
-    app::Setup setup{"board", nullptr, m_data, m_clock, answers::Mailbox([] {}),
+    app::Setup setup{"board", nullptr, m_data, m_clock, m_mailbox,
                      std::make_shared<std::atomic<bool>>(false), std::move(sender), std::chrono::seconds(2),
                      std::size_t{268435456}, nullptr, settings.zone, settings.locale, settings.weeks_on};
     m_loop = std::make_unique<app::Loop>(std::move(setup));
-    m_loop->engine = std::make_unique<RecordingEngine>(m_functions);
-    EXPECT_TRUE(app::expose_people(*m_loop).has_value());
-    EXPECT_TRUE(app::expose_format(*m_loop).has_value());
+    // What app::open gives the bridge, around an engine that only records it.
+    auto& loop = *m_loop;
+    auto const& s = loop.setup;
+    loop.meter = std::make_shared<Meter>(s.budget, s.stop, s.clock);
+    loop.engine = std::make_unique<RecordingEngine>(m_functions);
+    loop.shared = std::make_shared<app::Shared>();
+    loop.queries = std::make_shared<queries::Queries>(s.data, s.mailbox);
+    loop.writer = std::make_shared<data_writes::Writer>(data_writes::Writer{s.app, s.data, s.mailbox, 0});
+    loop.calls = std::make_shared<app::Calls>(s.data, s.mailbox, s.clock, s.compiler, s.stop,
+                                              app::CallFormats{s.zone, s.locale, s.weeks_on});
+    EXPECT_TRUE(app::expose_bridge(loop).has_value());
 }
 
 zorv_core::Result<json::Value, std::string> BridgeFunctions::call(std::string const& name, std::string const& arguments) {

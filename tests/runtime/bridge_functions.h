@@ -1,5 +1,6 @@
-// The bridge's functions called directly from tests: a loop whose engine only records
-// what is installed on it, so each function can be called with any JSON arguments.
+// The bridge's functions called directly from tests: a loop made as the app's thread
+// makes it, with the whole bridge installed, but whose engine only records what is
+// installed on it, so each function can be called with any JSON arguments.
 #pragma once
 
 #include "runtime/app/loop.h"
@@ -38,10 +39,13 @@ public:
     zorv_runtime::app::Loop& loop() { return *m_loop; }
     FakeDataHost& data() { return *m_data; }
     SetClock& clock() { return *m_clock; }
+    // The letters posted since the last look, oldest first.
+    std::vector<zorv_runtime::answers::Letter> letters() { return m_mailbox.take(); }
 
 private:
     std::shared_ptr<FakeDataHost> m_data = std::make_shared<FakeDataHost>();
     std::shared_ptr<SetClock> m_clock = std::make_shared<SetClock>();
+    zorv_runtime::answers::Mailbox m_mailbox{[] {}};
     std::shared_ptr<std::map<std::string, zorv_runtime::HostFunction>> m_functions;
     std::unique_ptr<zorv_runtime::app::Loop> m_loop;
 };

@@ -11,7 +11,7 @@ using zorv_runtime_tests::TempFolder;
 namespace tree = zorv_core::tree;
 
 constexpr char const* caller = R"(import { Box, Button, Text, useState } from "zorv";
-import { count, nope, slow, reads } from "apps/notes";
+import { count, nope, slow, reads, later } from "apps/notes";
 export default function App() {
   const [seen, setSeen] = useState("");
   const show = (p) => p.then((v) => setSeen("value " + JSON.stringify(v)), (e) => setSeen("error " + e.message));
@@ -20,6 +20,7 @@ export default function App() {
     <Button label="nope" onPress={() => show(nope())} />
     <Button label="slow" onPress={() => show(slow())} />
     <Button label="reads" onPress={() => show(reads())} />
+    <Button label="later" onPress={() => show(later())} />
     <Text>{seen}</Text>
   </Box>;
 })";
@@ -28,6 +29,7 @@ constexpr char const* functions = R"(import { db } from "zorv";
 export const count = async (n: number) => n * 2;
 export const slow = () => new Promise(() => {});
 export const reads = async () => (await db.insert("log", { at: 1 })).commit;
+export const later = () => new Promise((done) => setTimeout(() => done(1), 10));
 )";
 
 // Each row: the folder the called app has (or none: it is not in the space), the
@@ -40,6 +42,8 @@ TEST(Calls, OutcomesOfCallsBetweenApps) {
         {true, true, "nope", "error notes offers no function named nope"},
         {true, true, "slow", "error slow in notes awaits something that never settles: a function in functions.ts "
                              "awaits only db, since timers don't run there"},
+        {true, true, "later", "error timers don't run in functions.ts: a function awaits only db, and the app's screen "
+                              "keeps time"},
         {true, false, "count", "error notes offers no functions"},
         {false, false, "count", nullptr},
     };

@@ -3,6 +3,7 @@
 #include "app/time.h"
 
 #include "core/ascii.h"
+#include "core/white_space.h"
 #include "host/export/safety.h"
 
 #include <algorithm>
@@ -72,6 +73,23 @@ std::vector<std::pair<std::string, std::string>> writable_apps(ImportSchema cons
     return apps;
 }
 
+namespace {
+
+// Every visible column of the table is fed by a file column, and every file column feeds
+// one (but for "id" and "addedBy", which never feed any).
+bool takes_the_file_whole(std::vector<std::string> const& headers, CatalogTable const& table) {
+    auto const matches = matching::match_columns(headers, table);
+    if (matches.empty() || !std::all_of(matches.begin(), matches.end(), [](auto const& m) { return m.source.has_value(); }))
+        return false;
+    auto const feeding = std::count_if(headers.begin(), headers.end(), [](std::string const& header) {
+        auto const bare = zorv_core::white_space::trimmed(header);
+        return !zorv_core::ascii::equal_ignoring_case(bare, "id") && !zorv_core::ascii::equal_ignoring_case(bare, "addedBy");
+    });
+    return matches.size() == static_cast<std::size_t>(feeding);
+}
+
+}
+
 std::string app_display(ImportSchema const& schema, std::string const& app) {
     auto found = schema.apps.find(app);
     return found == schema.apps.end() ? app : found->second;
@@ -121,6 +139,24 @@ Importing build_single_import_preview(std::string const& space, ImportSchema con
     if (prefer && std::any_of(apps.begin(), apps.end(), [&](auto const& a) { return a.first == *prefer; }))
         app = *prefer;
     auto table = writable_tables_of(schema, app).front();
+    // A table whose columns are exactly the file's is proposed over the first one: the
+    // preferred app's tables are looked at first, then every other app's in order.
+    std::vector<std::string> order{app};
+    for (auto const& [id, name] : apps)
+        if (id != app)
+            order.push_back(id);
+    bool found = false;
+    for (auto const& id : order) {
+        for (auto const& candidate : writable_tables_of(schema, id))
+            if (takes_the_file_whole(rows->columns, candidate)) {
+                app = id;
+                table = candidate;
+                found = true;
+                break;
+            }
+        if (found)
+            break;
+    }
     SingleImport single;
     single.space = space;
     single.schema = schema;

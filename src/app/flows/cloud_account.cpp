@@ -20,6 +20,7 @@ void Flows::resume_cloud_session() {
             return;
         }
         model.signed_in = shown_account(*account);
+        f.named_by_account();
         f.m_window.refresh_spaces();
         f.refresh_cloud_settings();
         f.fetch_account_picture();
@@ -28,6 +29,13 @@ void Flows::resume_cloud_session() {
             f.reload_cloud_mcp(false);
         f.m_window.redraw();
     });
+}
+
+// Shown above what the person says and known to the spaces by the account's name, while
+// they keep no name of their own.
+void Flows::named_by_account() {
+    if (auto name = m_ops.named_by_account())
+        m_window.set_field(Field::PersonName, *name);
 }
 
 void Flows::session_kept(cloud::Account const&) {
@@ -125,6 +133,7 @@ void Flows::signed_in(cloud::Answer<cloud::Account> result, bool by_name) {
     auto& model = m_window.data().settings.cloud;
     if (result) {
         model.signed_in = shown_account(*result);
+        named_by_account();
         model.sign_in_trouble.reset();
         model.reach = CloudReach::Reachable;
         fetch_account_picture();

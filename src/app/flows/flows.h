@@ -255,6 +255,7 @@ private:
     // The space here that holds the cloud space as a member; none when none does, also when
     // the copy kept here is no longer a member, who may then join again.
     std::optional<std::string> member_copy(std::string const& cloud_id);
+    void named_by_account();
     void session_kept(cloud::Account const& account);
     void apply_carry(std::string const& space, std::string const& name, shell::CarryKind kind, std::string notice_ok,
                      std::optional<std::string> failure);

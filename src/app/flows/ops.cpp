@@ -5,6 +5,8 @@
 
 namespace zorv_mac::flows {
 
+std::optional<std::string> LiveOps::named_by_account() { return m_live.named_by_account(); }
+
 live::account::CloudModel LiveOps::cloud() {
     return m_live.cloud();
 }

@@ -32,6 +32,8 @@ public:
     virtual Task<bool> sign_out_of_cloud() = 0;
     virtual cloud::Answer<bool> set_cloud_address(std::string const& text) = 0;
     virtual Task<std::optional<std::filesystem::path>> fetch_account_picture() = 0;
+    // The person's name once an account is signed in, when they keep none of their own.
+    virtual std::optional<std::string> named_by_account() { return std::nullopt; }
 
     // Cloud spaces.
     virtual std::vector<std::string> opened_from_cloud() = 0;  // cloud ids of the spaces here
@@ -114,6 +116,7 @@ public:
     Task<bool> sign_out_of_cloud() override;
     cloud::Answer<bool> set_cloud_address(std::string const& text) override;
     Task<std::optional<std::filesystem::path>> fetch_account_picture() override;
+    std::optional<std::string> named_by_account() override;
     std::vector<std::string> opened_from_cloud() override;
     std::optional<std::string> space_from_cloud(std::string const& cloud_id) override;
     Task<cloud::Answer<std::vector<cloud::CloudSpace>>> cloud_spaces() override;

@@ -15,7 +15,7 @@
 namespace zorv_mac::flows {
 
 // The text fields the flows read and write.
-enum class Field : std::uint8_t { CloudAddress, SignInName, JoinLink, EmailDomain, McpPort, McpClientName, NewAppRole };
+enum class Field : std::uint8_t { CloudAddress, SignInName, JoinLink, EmailDomain, McpPort, McpClientName, NewAppRole, PersonName };
 
 class Window {
 public:

@@ -81,9 +81,10 @@ zorv_core::Result<void> keep_pages(zorv_host::space::Space const& space, std::st
                                    zorv_core::pages::PageHistory const& history);
 std::optional<zorv_core::pages::PageHistory> kept_pages(zorv_host::space::Space const& space, std::string const& app);
 
-// The person's member entry: the kept member id; the kept name, else the full name, trimmed,
-// else the computer's name.
-zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac);
+// The person's member entry: the kept member id; the kept name, else the name of the cloud
+// account signed in (when one is), else the full name, trimmed, else the computer's name.
+zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac,
+                                  std::optional<std::string> const& account = std::nullopt);
 
 // The error logged under `what`, and the fallback sentence for the person. (live.h adds the
 // form for a failure of the space host, which may carry its own sentence.)
@@ -114,6 +115,9 @@ public:
     zorv_agent::channel::Sender<AskedOfThePerson> asking_sender() const;
 
     zorv_core::Result<void> set_person(std::string const& name);
+    // Once an account is signed in: while the person keeps no name of their own, they are
+    // the account's name to the spaces, and that name is given back for the window to show.
+    std::optional<std::string> named_by_account();
     bool is_first_launch();
     // The sentence for the person when the settings file was damaged at opening; none when
     // it was read (or was not there).
@@ -246,6 +250,10 @@ public:
                                                                                     std::set<std::string> running);
     zorv_core::Result<void> keep_published(feed::Published const& published);
     std::optional<feed::Published> kept_published() const;
+
+    // Loads the app checker's TypeScript parser on the pool, so that the first turn of Chat
+    // finds it ready instead of waiting for it; the window asks once its first frame is drawn.
+    void prepare_checker();
 
     // MCP.
     Task<zorv_host::mcp::McpServer> starting_mcp();

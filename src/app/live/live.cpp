@@ -18,6 +18,8 @@
 #include "host/system.h"
 #include "runtime/compile/service.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -60,8 +62,20 @@ private:
 
 // ---- opening --------------------------------------------------------------------------------
 
-zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac) {
+namespace {
+// The name of the cloud account signed in, when one is.
+std::optional<std::string> account_name(Live::State const& state) {
+    if (auto account = state.cloud ? state.cloud->account() : std::nullopt)
+        return account->name;
+    return std::nullopt;
+}
+}
+
+zorv_core::host::Member member_of(preferences::Preferences const& preferences, Mac const& mac,
+                                  std::optional<std::string> const& account) {
     auto name = trimmed(preferences.name ? *preferences.name : mac.full_name);
+    if (!preferences.name && account && !trimmed(*account).empty())
+        name = trimmed(*account);
     if (name.empty())
         name = mac.computer_name;
     return zorv_core::host::Member::make(preferences.member.value_or(""), name);
@@ -79,6 +93,18 @@ std::string in_words(zorv_host::apps::Failure const& failure, std::string_view w
 }
 
 Live::Live() : m_state(std::make_unique<State>()) {}
+
+void Live::prepare_checker() {
+    auto frontend = m_state->host->services().frontend;
+    if (!frontend)
+        return;
+    boost::asio::post(m_state->pool, [frontend = std::move(frontend)] {
+        // Nobody waits on this: a parser that does not load is logged here, and the first
+        // turn tries again and tells its own failure.
+        if (auto prepared = frontend->prepare(); !prepared)
+            log::failed("the app checker's parser did not load ahead of a turn", Error::failed(prepared.error().detail));
+    });
+}
 
 std::shared_ptr<zorv_host::Host> const& Live::host() const { return m_state->host; }
 fs::path const& Live::root() const { return m_state->host->root(); }
@@ -219,8 +245,16 @@ Result<void> Live::set_person(std::string const& name) {
     m_state->preferences.name = trimmed(name);
     if (auto saved = m_state->preferences.save(root()); !saved)
         return saved;
-    m_state->host->introduce(member_of(m_state->preferences, m_state->mac));
+    m_state->host->introduce(member_of(m_state->preferences, m_state->mac, account_name(*m_state)));
     return {};
+}
+
+std::optional<std::string> Live::named_by_account() {
+    auto name = account_name(*m_state);
+    if (m_state->preferences.name || !name || trimmed(*name).empty())
+        return std::nullopt;
+    m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
+    return trimmed(*name);
 }
 
 std::optional<std::string> const& Live::settings_trouble() const { return m_state->settings_trouble; }

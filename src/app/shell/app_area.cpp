@@ -495,7 +495,6 @@ gui::Div AppScreen::header(gui::Window& window, ScreenCx& cx) {
     auto row = gui::div().id("app-header").h(44).flex_shrink_none().flex().flex_row().items_center().gap(9)
                    .padding({gui::px(0), gui::px(10), gui::px(0), gui::px(back ? 8.0f : 16.0f)})
                    .border_widths({0, 0, 1, 0}, theme.line);
-    auto weak = cx.weak_entity();
     if (back) {
         auto previous = way->first[way->second - 1];
         row = std::move(row).child(kit::IconButton::make("app-back", IconName::ChevronLeft)
@@ -509,22 +508,26 @@ gui::Div AppScreen::header(gui::Window& window, ScreenCx& cx) {
               .child(gui::div().min_w(gui::px(0)).text_size(13).font_weight(600).text_color(theme.ink).text_ellipsis()
                          .child(gui::text(m_manifest.name)))
               .child(gui::div().flex_1());
-    auto controls = gui::div().id("screen-controls").flex().flex_row().items_center().gap(2).flex_shrink_none()
-                        .on_prepaint([cell = m_controls](gui::Bounds bounds, gui::Window&, gui::App&) {
-                            *cell = bounds;
-                            return std::any();
-                        });
+    return std::move(row).child(controls(cx.weak_entity(), window, cx.app()));
+}
+
+gui::Div AppScreen::controls(gui::WeakEntity<AppScreen> const& self, gui::Window& window, gui::App& app) const {
+    auto row = gui::div().id("screen-controls").flex().flex_row().items_center().gap(2).flex_shrink_none()
+                   .on_prepaint([cell = m_controls](gui::Bounds bounds, gui::Window&, gui::App&) {
+                       *cell = bounds;
+                       return std::any();
+                   });
     if (m_may_change) {
         bool busy = m_undo.state == UndoState::Undoing || m_undo.state == UndoState::Redoing;
-        auto undo = kit::Button::make("undo-last-change").label("Undo last change").on_press([weak](gui::Window&, gui::App& app) {
+        auto undo = kit::Button::make("undo-last-change").label("Undo last change").on_press([weak = self](gui::Window&, gui::App& app) {
             weak.update(app, [](AppScreen& s, ScreenCx& scx) { s.ask_to_undo(scx); });
         });
         undo.icon = IconName::Undo;
         undo.variant = kit::ButtonVariant::Ghost;
         undo.disabled = busy;
-        controls = std::move(controls).child(std::move(undo).render(window, cx.app()));
+        row = std::move(row).child(std::move(undo).render(window, app));
     }
-    controls = std::move(controls).child(
+    row = std::move(row).child(
         kit::IconButton::make("app-menu", IconName::Dots)
             .label("Rename, move or remove")
             .on_press([menu = m_menu, cell = m_controls, app_id = m_manifest.id](gui::Window& w, gui::App& app) {
@@ -532,8 +535,18 @@ gui::Div AppScreen::header(gui::Window& window, ScreenCx& cx) {
                     (*menu)(app_id, gui::Point{cell->origin.x + cell->size.width, cell->origin.y + cell->size.height + 4}, w,
                             app);
             })
-            .render(window, cx.app()));
-    return std::move(row).child(std::move(controls));
+            .render(window, app));
+    return row;
+}
+
+void AppScreen::give_controls(gui::Entity<AppScreen> const& screen, gui::App& app) {
+    auto drawn = std::make_shared<std::function<gui::Element(gui::Window&, gui::App&)> const>(
+        [weak = screen.downgrade()](gui::Window& window, gui::App& a) -> gui::Element {
+            if (auto strong = weak.upgrade())
+                return strong->read().controls(weak, window, a);
+            return gui::div();
+        });
+    screen.read().m_view.update(app, [&](AppView& view, zorv_ui::app_view::Cx&) { view.set_page_controls(drawn); });
 }
 
 gui::Div AppScreen::note(gui::Window& window, ScreenCx& cx) {
@@ -576,7 +589,9 @@ gui::Div AppScreen::note(gui::Window& window, ScreenCx& cx) {
 
 gui::Element AppScreen::render(gui::Window& window, ScreenCx& cx) {
     auto screen = gui::div().id("app-screen").size_full().flex().flex_col().min_h(gui::px(0));
-    screen = std::move(screen).child(header(window, cx));
+    // An app that shows its own page header draws the controls there, once it has drawn.
+    if (!m_app || !m_drawn || !m_view.read().starts_with_page())
+        screen = std::move(screen).child(header(window, cx));
     if (m_undo.state != UndoState::None)
         screen = std::move(screen).child(note(window, cx));
     return std::move(screen).child(
@@ -667,6 +682,8 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
             [space, id](std::string const& canvas, std::optional<std::pair<double, double>> at, gui::App&) {
                 zorv_host::space::share_pointer(space, id, canvas, at);
             }));
+        // The others' pointers heard before the screen was made: later ones come as notes.
+        v.show_pointers(zorv_host::space::pointers(space, id), cx);
         // The person's typing in the app's shared texts reaches the other members through the
         // space (a step that does not go out is dropped: the text still keeps locally).
         v.share_typing_with({zorv_host::space::typing_device(space),
@@ -678,6 +695,7 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
     });
     AppScreen::Made made{space, manifest, zorv_host::space::code_version(space, id), view, handle, data, m_menu, true};
     auto entity = app.create(AppScreen(std::move(made)));
+    AppScreen::give_controls(entity, app);
     if (!handle)
         return entity;
     auto weak = entity.downgrade();

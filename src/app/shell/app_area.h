@@ -176,9 +176,13 @@ public:
     void set_may_change(bool may) { m_may_change = may; }
     // The tasks that end with the screen.
     void keep_task(std::shared_ptr<void> task) { m_tasks.push_back(std::move(task)); }
+    // Hands the view the screen's controls, for an app that draws its own page header.
+    static void give_controls(gui::Entity<AppScreen> const& screen, gui::App& app);
 
 private:
     gui::Div header(gui::Window& window, ScreenCx& cx);
+    // The undo and app-menu buttons, in the header bar or in the app's own page header.
+    gui::Div controls(gui::WeakEntity<AppScreen> const& self, gui::Window& window, gui::App& app) const;
     gui::Div note(gui::Window& window, ScreenCx& cx);
 
     std::optional<std::uint64_t> m_version;

@@ -20,6 +20,7 @@ FieldId field_id(flows::Field field) {
     case flows::Field::EmailDomain: return FieldId::EmailDomain;
     case flows::Field::McpPort: return FieldId::McpPort;
     case flows::Field::McpClientName: return FieldId::McpClientName;
+    case flows::Field::PersonName: return FieldId::PersonName;
     case flows::Field::NewAppRole: break;
     }
     return FieldId::NewAppRole;

@@ -1,3 +1,4 @@
+#include "app/screens/ui.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/sheet_parts.h"
@@ -224,8 +225,12 @@ gui::Element app_users_sheet(Shell& shell, flows::Flows& flows, live::workspace:
         parts.push_back(std::move(picks));
     bool listed = std::holds_alternative<flows::members::Listed>(flows.member_listing);
     if (draft.is_private && listed && !me_in)
-        parts.push_back(line("You'll see " + name + " by its name to manage it, and use it once you pick yourself.", 12.5f,
-                             theme.muted).id("app-users-lock"));
+        parts.push_back(screens::ui::notice_line(screens::ui::icon(theme, zorv_ui::icons::IconName::Lock, 14, theme.muted),
+                                                 screens::ui::text(theme.muted,
+                                                                   "You'll see " + name +
+                                                                       " by its name to manage it, and use it once you pick yourself.",
+                                                                   12.5f))
+                            .id("app-users-lock"));
     if (flows.role_work.failed())
         parts.push_back(line(flows.role_work.sentence, 12.5f, theme.warn));
     Shell* s = &shell;

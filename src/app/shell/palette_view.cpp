@@ -1,4 +1,5 @@
 #include "app/shell/palette_view.h"
+#include "app/screens/agent_picker.h"
 
 #include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
@@ -72,7 +73,7 @@ gui::Div row(live::palette::Entry const& entry, std::size_t index, bool highligh
 }
 
 gui::Div list(std::vector<live::palette::Entry> const& entries, int agents, std::size_t highlighted, Theme const& theme,
-              Shell& shell, gui::App& app) {
+              Shell& shell, gui::Window& window, gui::App& app) {
     auto& scroll = app.global<PaletteScroll>().handle;
     if (std::exchange(shell.palette_from_top, false))
         scroll.scroll_to_top();
@@ -84,9 +85,7 @@ gui::Div list(std::vector<live::palette::Entry> const& entries, int agents, std:
         box = std::move(box).child(row(entries[i], i, i == highlighted, theme, shell));
     }
     if (agents == 1)
-        box = std::move(box).child(header(4, theme)).child(
-            gui::div().id("needs-an-agent").py(4).px_(18).child(
-                overlays::label("Chat needs a coding agent on this computer. Install one, then come back.", theme.muted, 12.5f)));
+        box = std::move(box).child(header(4, theme)).child(gui::div().py(4).px_(18).child(screens::chat::needs_an_agent(theme, window, app)));
     return box;
 }
 
@@ -163,7 +162,7 @@ gui::Div panel(Theme const& theme, bool dropdown) {
                                  .shadow(Theme::shadow_pop(theme)).overflow_hidden());
 }
 
-gui::Div panel_for(Shell& shell, std::uint64_t highlighted, bool dropdown, Theme const& theme, gui::Window&, gui::App& app) {
+gui::Div panel_for(Shell& shell, std::uint64_t highlighted, bool dropdown, Theme const& theme, gui::Window& window, gui::App& app) {
     auto entries = entries_of(shell);
     int agents = agent_state(shell);
     auto p = panel(theme, dropdown);
@@ -180,7 +179,7 @@ gui::Div panel_for(Shell& shell, std::uint64_t highlighted, bool dropdown, Theme
                            .child(ask_field(shell, text, theme))
                            .child(overlays::kbd("esc", theme)));
     }
-    return std::move(p).child(list(entries, agents, static_cast<std::size_t>(highlighted), theme, shell, app)).child(hints(agents, theme));
+    return std::move(p).child(list(entries, agents, static_cast<std::size_t>(highlighted), theme, shell, window, app)).child(hints(agents, theme));
 }
 
 void move_in_palette(Shell& shell, int delta, gui::App& app) {

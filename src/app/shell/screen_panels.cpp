@@ -58,16 +58,18 @@ namespace {
 
 // The transcript's scroll box for this frame. Asked to show its end, it does, and goes on
 // showing it as rows come while it was at its end when last laid out: once the person
-// scrolls away it stays where they put it.
+// scrolls away it stays where they put it. The box reaches the end of the rows of this
+// frame when it lays them out; until then its offset is the end it had, which the rows
+// and the replies' Markdown read to build the part in view.
 gui::ScrollHandle follow_to_end(Shell& shell) {
-    auto& state = shell.chat_scroll.state();
+    auto const& state = shell.chat_scroll.state();
     bool const at_end = state.offset.y <= 0.5f - state.max.y;
     if (std::exchange(shell.chat_to_end_asked, false))
         shell.chat_at_end = true;
     else if (!at_end)
         shell.chat_at_end = false;
     if (shell.chat_at_end)
-        state.offset.y = -1e7f;  // the box clamps it to its end when it is laid out
+        shell.chat_scroll.scroll_to_end();
     return shell.chat_scroll;
 }
 

@@ -313,6 +313,9 @@ void Shell::after_navigation(nav::Nav const& before) {
 
 void Shell::open_space_by_id(std::string const& id) {
     tell(ask::ChooseSpace{id});
+    // A rename under way ends unmade: its field belongs to the space being left.
+    if (renaming)
+        finish_rename(std::nullopt);
     navigate([&](nav::Nav& n) { n.open_space(id); });
     if (chat)
         chat->bring_from_cloud(id);
@@ -484,7 +487,12 @@ bool Shell::act(wa::OpenSettings const&) {
 
 bool Shell::act(wa::Dismiss const&) {
     if (overlay) {
+        // Escape leaves the palette with nothing asked: its text goes with it (a click
+        // elsewhere only closes it, keeping what was typed).
+        bool const palette = holds<overlay::Palette>(overlay) && approvals.empty();
         hide_overlay();
+        if (palette)
+            fields[FieldId::Ask].clear();
     } else if (renaming) {
         finish_rename(std::nullopt);
     } else if (std::holds_alternative<nav::Settings>(nav.screen)) {

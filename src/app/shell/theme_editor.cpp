@@ -1,6 +1,7 @@
 #include "app/shell/theme_editor.h"
 
 #include "app/log.h"
+#include "app/screens/settings/appearance/appearance.h"
 
 #include <array>
 #include <utility>
@@ -54,7 +55,14 @@ std::optional<core::Mono> mono_named(std::string_view name) {
 }
 
 std::optional<core::Fallback> fallback_named(std::string_view name) {
-    return named<core::Fallback>(std::array{"System, by language", "Hiragino Sans", "Hiragino Maru Gothic", "Hiragino Mincho"}, name);
+    if (name == "System, by language")
+        return core::Fallback::System;
+    // A choice is named by any of its faces, as Settings shows the one this computer has.
+    for (auto fallback : {core::Fallback::HiraginoSans, core::Fallback::HiraginoMaru, core::Fallback::HiraginoMincho})
+        for (auto face : zorv_mac::settings::appearance::fallback_faces(fallback))
+            if (face == name)
+                return fallback;
+    return std::nullopt;
 }
 
 bool apply(core::Adjustments& a, Adjustment const& adjustment) {

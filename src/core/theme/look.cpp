@@ -11,7 +11,11 @@ constexpr std::array<std::string_view, 6> sans_families{"Geist", ".SystemUIFont"
 constexpr std::array<std::string_view, 4> mono_spellings{"geist-mono", "menlo", "monaco", "courier-new"};
 constexpr std::array<std::string_view, 4> mono_families{"Geist Mono", "Menlo", "Monaco", "Courier New"};
 constexpr std::array<std::string_view, 4> fallback_spellings{"system", "hiragino-sans", "hiragino-maru", "hiragino-mincho"};
-constexpr std::array<std::string_view, 4> fallback_families{"", "Hiragino Sans", "Hiragino Maru Gothic ProN", "Hiragino Mincho ProN"};
+// The faces of each Japanese fallback that this computer may have, best first, as one
+// family list for the text system; the spellings stay those theme files keep.
+constexpr std::array<std::string_view, 4> fallback_families{"", "Noto Sans CJK JP",
+                                                            "Motoya L Maruberi,M PLUS Rounded 1c,Kosugi Maru,Zen Maru Gothic",
+                                                            "Noto Serif CJK JP"};
 constexpr std::array<std::string_view, 3> density_spellings{"compact", "regular", "roomy"};
 
 template<class E, std::size_t N>

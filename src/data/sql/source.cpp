@@ -82,7 +82,9 @@ std::optional<std::string> Source::item_text(std::size_t offset) const {
     for (auto it = first + 1; it != items.end(); ++it) {
         if (it->kind == TokenKind::End)
             break;
-        if (depth == 0 && ends_item(*it))
+        // within group (…) belongs to the call before it, not to a group by clause
+        bool const within_group = it->is("GROUP") && last->is("WITHIN");
+        if (depth == 0 && ends_item(*it) && !within_group)
             break;
         if (it->is_op(")")) {
             if (depth == 0)

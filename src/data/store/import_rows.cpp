@@ -88,9 +88,10 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
         return refusal("An import must name the member who asked for it.");
     auto const& member = stamp.member();
     auto keyed = stamp;
+    std::string sent;
     if (keyed.write_id) {
-        auto const trimmed = std::string(zorv_core::white_space::trimmed(*keyed.write_id));
-        keyed.write_id = trimmed.empty() ? std::nullopt : std::optional<std::string>("import:" + trimmed);
+        sent = std::string(zorv_core::white_space::trimmed(*keyed.write_id));
+        keyed.write_id = sent.empty() ? std::nullopt : std::optional<std::string>("import:" + sent);
         keyed.write_digest = keyed.write_id ? std::optional(digest_of(tables)) : std::nullopt;
     }
 
@@ -194,8 +195,13 @@ Result<ImportedRows, DataError> SqliteStore::import_rows(Stamp const& stamp, aud
         }
         return {};
     }();
-    if (!answer)
-        return zorv_core::make_unexpected(doing("import rows")(std::move(answer).error()));
+    if (!answer) {
+        auto failure = std::move(answer).error();
+        // The receipt is kept under the import's own key; the person is told the id they sent.
+        if (keyed.write_id && failure.refusal() && failure.refusal()->sentence == reused_write_id(*keyed.write_id))
+            failure.kind = DataError::Refused{reused_write_id(sent)};
+        return zorv_core::make_unexpected(doing("import rows")(std::move(failure)));
+    }
     if (!committed)
         return refusal("There are no rows to import.");
     if (!committed->resent) {

@@ -217,9 +217,7 @@ SqliteStore::commit(Stamp const& stamp, CommitKind kind, std::optional<ChangeId>
         // receipt up first answers it as before instead of failing on the receipt's key.
         if (auto kept = ZORV_TRY(kept_write(sql, stamp))) {
             if (kept->digest && stamp.write_digest && *kept->digest != *stamp.write_digest)
-                return zorv_core::make_unexpected(DataError::refused(
-                    "The write id " + *stamp.write_id + " was already used for other changes, so these changes "
-                    "were not written; send them with a new write id."));
+                return zorv_core::make_unexpected(DataError::refused(reused_write_id(*stamp.write_id)));
             if (!kept->commit)
                 return std::optional<Committed>{};
             history::Made made;

@@ -11,4 +11,9 @@ std::string_view kind_word(CommitKind kind) {
     return "write";
 }
 
+std::string reused_write_id(std::string_view id) {
+    return "The write id " + std::string(id) +
+           " was already used for other changes, so these changes were not written; send them with a new write id.";
+}
+
 }

@@ -20,6 +20,9 @@ using ChangeId = std::uint64_t;
 enum class CommitKind { Write, Apply, Undo };
 std::string_view kind_word(CommitKind kind);
 
+// The refusal of a write id sent again with other changes, naming the id as it was sent.
+std::string reused_write_id(std::string_view id);
+
 struct Stamp {
     std::string author;  // the text form of an author: "person:m1", "app:notes", ...
     std::string intent;

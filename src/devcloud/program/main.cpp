@@ -2,8 +2,11 @@
 // computer and for the tests. Never installed.
 //
 //   tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]
-//                     [--certificate PEM --key PEM]
+//                     [--certificate PEM --key PEM] [--hello-ms N] [--silence-ms N]
+//                     [--connections-per-account N]
 //
+// The last three bound the spaces' WebSockets (tests give them small values): the time for
+// a hello, the longest silence, and the live connections of one account.
 // With a certificate and its key (for tests) it speaks https and wss only.
 // Prints "listening on http://127.0.0.1:<port>" once it answers (and writes the port to the
 // port file, when given), then serves until SIGINT or SIGTERM. What it makes in the state
@@ -18,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +29,18 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE] "
-                         "[--certificate PEM --key PEM]\n");
+                         "[--certificate PEM --key PEM] [--hello-ms N] [--silence-ms N] [--connections-per-account N]\n");
     return 2;
+}
+
+// A decimal number of at most `most`; none for anything else.
+std::optional<unsigned long> number(std::string const& text, unsigned long most) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+        return std::nullopt;
+    auto const n = std::strtoul(text.c_str(), nullptr, 10);
+    if (n > most)
+        return std::nullopt;
+    return n;
 }
 
 }
@@ -48,11 +62,20 @@ int main(int argc, char** argv) {
         if (arg == "--state") {
             options.state = value;
         } else if (arg == "--port") {
-            char* end = nullptr;
-            auto const n = std::strtoul(value.c_str(), &end, 10);
-            if (*end != '\0' || n > 65535)
+            auto const n = number(value, 65535);
+            if (!n)
                 return usage();
-            options.port = static_cast<std::uint16_t>(n);
+            options.port = static_cast<std::uint16_t>(*n);
+        } else if (arg == "--hello-ms" || arg == "--silence-ms") {
+            auto const n = number(value, 3'600'000);
+            if (!n || *n == 0)
+                return usage();
+            (arg == "--hello-ms" ? options.hello_time : options.silence_time) = std::chrono::milliseconds(*n);
+        } else if (arg == "--connections-per-account") {
+            auto const n = number(value, 1'000'000);
+            if (!n || *n == 0)
+                return usage();
+            options.connections_per_account = *n;
         } else if (arg == "--address") {
             options.address = value;
         } else if (arg == "--port-file") {

@@ -305,6 +305,9 @@ zorv_core::Result<int> run(LaunchOptions options, int argc, char** argv) {
     // GTK would end the process itself without a display; the program says why instead.
     if (!gtk_init_check())
         return zorv_core::make_unexpected(zorv_core::Error::failed("no display could be opened"));
+    // The program's words and layouts are English, laid out left to right: GTK would mirror
+    // its own parts (the menu bar, dialogs) under a right-to-left language of the desktop.
+    gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
     // GTK has taken the desktop's locale for every category. Numbers the program reads and
     // writes for itself (path data, files, protocols) stay in the C form: a decimal comma
     // would be read as a separator by any strtod or printf on the way. Numbers shown to the

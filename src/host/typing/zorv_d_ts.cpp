@@ -536,6 +536,7 @@ declare module "zorv" {
     labels: string[];
     series: ChartSeries[];
     height?: number;
+    /** Bars grow and lines draw in when the chart appears, and new data glides from the old; default true. false draws the data at once. */
     animate?: boolean;
   }
   export interface TableColumn {

@@ -20,31 +20,27 @@ namespace {
 
 using namespace bridge_arguments;
 
+// Never fails: a list of parts is read with every part that is not text as the empty
+// text, and anything but a list as a template of no parts.
 Answer fingerprint(Arguments const& arguments) {
     auto const* parts = argument(arguments, 1);
-    if (!parts || !parts->array())
-        return tl::make_unexpected(std::string("argument 1 must be a list of texts"));
     std::vector<std::string> texts;
-    for (auto const& part : *parts->array()) {
-        if (!part.string())
-            return tl::make_unexpected(std::string("argument 1 must be a list of texts"));
-        texts.push_back(*part.string());
-    }
+    if (parts && parts->array())
+        for (auto const& part : *parts->array())
+            texts.push_back(part.string() ? *part.string() : std::string());
     return json::Value(zorv_core::Fingerprint::of_template(std::span<std::string const>(texts)).fmt());
 }
 
 Answer watch(Loop& loop, Arguments const& arguments) {
-    auto slot = whole(argument(arguments, 1));
-    if (!slot)
-        return tl::make_unexpected(not_whole(1));
-    auto const* text = argument(arguments, 2);
-    auto fingerprint = text && text->string() ? zorv_core::Fingerprint::from_str(*text->string())
-                                              : zorv_core::Result<zorv_core::Fingerprint, std::string>(
-                                                    tl::make_unexpected(std::string("argument 2 must be a fingerprint")));
+    auto text = ZORV_TRY(bridge_arguments::text(arguments, 2));
+    auto fingerprint = zorv_core::Fingerprint::from_str(text);
     if (!fingerprint)
         return tl::make_unexpected(fingerprint.error());
     auto const* values = argument(arguments, 3);
     json::Array slots = values && values->array() ? *values->array() : json::Array{};
+    auto slot = whole(argument(arguments, 1));
+    if (!slot)
+        return tl::make_unexpected(not_whole(1));
     return loop.queries->watch(*slot, host::Query{loop.setup.app, *fingerprint, std::move(slots)});
 }
 
@@ -60,6 +56,8 @@ Answer unwatch(Loop& loop, Arguments const& arguments) {
 }
 
 Answer timer(Loop& loop, Arguments const& arguments) {
+    if (!loop.setup.screen)
+        return refuse("timers don't run in functions.ts: a function awaits only db, and the app's screen keeps time");
     auto id = whole(argument(arguments, 1));
     if (!id)
         return tl::make_unexpected(not_whole(1));
@@ -137,16 +135,15 @@ Answer go_back(Loop& loop, Arguments const&) {
     return json::Value(nullptr);
 }
 
-// call(app, name, args): a request answered by a Settle letter.
+// call(app, name, args): a request answered by a Settle letter. The request id is taken
+// first, so a call refused for its arguments still uses one up.
 Answer call_app(Loop& loop, Arguments const& arguments) {
-    auto const* app = argument(arguments, 1);
-    auto const* name = argument(arguments, 2);
-    if (!app || !app->string() || !name || !name->string())
-        return tl::make_unexpected(std::string("call needs the app and the function's name as texts"));
+    auto request = ++loop.writer->last_request;
+    auto app = ZORV_TRY(bridge_arguments::text(arguments, 1));
+    auto name = ZORV_TRY(bridge_arguments::text(arguments, 2));
     auto const* list = argument(arguments, 3);
     std::vector<json::Value> values = list && list->array() ? *list->array() : json::Array{};
-    auto request = ++loop.writer->last_request;
-    loop.calls->start(request, *app->string(), *name->string(), std::move(values));
+    loop.calls->start(request, std::move(app), std::move(name), std::move(values));
     return json::Value(request);
 }
 

@@ -88,6 +88,8 @@ struct Setup {
     // functions.ts asks of the shell goes nowhere.
     channel::Sender<Action> actions = channel::make<Action>().first;
     channel::Sender<Request> requests = channel::make<Request>().first;
+    // False for the functions of functions.ts, which run with no screen to keep time.
+    bool screen = true;
 };
 
 struct Loop {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <fstream>
 #include <future>
-#include <iterator>
 
 namespace zorv_runtime::compile {
 
@@ -55,9 +54,15 @@ using Engine = zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>
 std::atomic<std::size_t> typescript_loads = 0;
 
 zorv_core::Result<void, std::string> load_typescript(quickjs::QuickJs& engine, std::filesystem::path const& bytecode) {
+    // Read whole, in one go: the file is several megabytes.
+    std::error_code size_error;
+    auto const size = std::filesystem::file_size(bytecode, size_error);
+    if (size_error || size == 0)
+        return tl::make_unexpected(fmt::format("{} is empty or missing", bytecode.string()));
     std::ifstream in(bytecode, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (!in || in.gcount() != static_cast<std::streamsize>(size))
         return tl::make_unexpected(fmt::format("could not read {}", bytecode.string()));
     if (bytes.empty())
         return tl::make_unexpected(fmt::format("{} is empty or missing", bytecode.string()));

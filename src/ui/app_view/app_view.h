@@ -96,6 +96,8 @@ struct PartCall {
     zorv_core::tree::Part part;
 };
 using PartRenderer = std::shared_ptr<std::function<gui::Element(PartCall, gui::Window&, gui::App&)> const>;
+// The window's controls for the app (its screen's buttons), drawn by the view.
+using PageControls = std::shared_ptr<std::function<gui::Element(gui::Window&, gui::App&)> const>;
 
 struct Typing {
     std::string device;  // this device's typing id
@@ -164,6 +166,10 @@ public:
     void swiped(gui::ScrollWheelEvent const& event, Cx& cx);
     std::optional<std::pair<std::vector<std::string>, std::size_t>> way_back() const;
     std::optional<tree::NodeId> opening_page() const;
+    // Whether the app shows a page header of its own: its screen then draws no header bar,
+    // and the screen's controls are drawn in that page's header.
+    bool starts_with_page() const { return opening_page().has_value(); }
+    void set_page_controls(PageControls controls) { m_page_controls = std::move(controls); }
     std::optional<std::string> title_of_page(tree::NodeId node, std::optional<std::string> own) const;
     std::optional<tree::NodeId> shown_dialog() const;
     bool menu_open() const;
@@ -331,7 +337,6 @@ private:
     void on_editor_event(tree::NodeId node, editor::EditorEvent const& event, Cx& cx);
     void commit_editor(tree::NodeId node, Cx& cx);
     // Commits typing not yet sent of nodes that are about to be forgotten.
-    void commit_before_forgetting(std::vector<tree::NodeId> const& ids, Cx& cx);
 
     // Shared texts (shared.cpp).
     // The text a shared node's field or editor holds, and putting one into it (`merge`: an
@@ -386,6 +391,7 @@ private:
     TableAccess m_table_access;
     PartRenderer m_part_renderer;
     std::optional<zorv_core::app::AppManifest> m_manifest;
+    PageControls m_page_controls;
     std::optional<std::filesystem::path> m_app_folder;
     FilePaths m_file_paths;
     std::optional<std::string> m_note;

@@ -118,8 +118,6 @@ std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, C
             }
             if (child && child->parent == r->parent) {
                 auto const ids = subtree_of(m_tree, r->child);
-                // Typing not yet committed goes to the app before its node is forgotten.
-                commit_before_forgetting(ids, cx);
                 bool const explicit_exit = child->props.find("exit") != nullptr;
                 if (starts_exit(r->parent, r->child, exit_counts, window.app().now())) {
                     // Nothing plays or records for a node on its way out.

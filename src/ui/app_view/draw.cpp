@@ -229,6 +229,8 @@ gui::Element Drawing::page(NodeId id, props::Reader const& read) {
                 });
             page.way_back_trail = std::pair{kit::WayBack{std::move(trail->first), trail->second}, std::move(handler)};
         }
+        if (view.m_page_controls && *view.m_page_controls)
+            page.actions_element = (*view.m_page_controls)(window, app);
     }
     page.children = children(id);
     return std::move(page).render(window, app);

@@ -120,7 +120,12 @@ void AppView::on_editor_event(NodeId node, editor::EditorEvent const& event, Cx&
             tell(node, EventName::Suggestion, adapters::picked_value(e.picked), "onSuggestion", app);
         },
         [&](ee::OpenPage const& e) { tell(node, EventName::OpenPage, editor::page_value(e.link), "onOpenPage", app); },
-        [&](ee::Dropped const& e) { tell(node, EventName::Drop, adapters::paths_value(e.paths), "onDrop", app); },
+        // A drop is always sent: the runtime keeps the files and answers with onDrop when the
+        // app has one, or with the node's refusal.
+        [&](ee::Dropped const& e) {
+            if (!m_faulted)
+                send(UiEvent{node, EventName::Drop, adapters::paths_value(e.paths)}, app);
+        },
         [&](ee::UndoAsked const& e) {
             commit_shared(node, cx);
             if (!m_faulted)
@@ -144,17 +149,6 @@ void AppView::commit_editor(NodeId node, Cx& cx) {
         return;
     binding.committed = text;
     tell(node, EventName::Commit, text, "onCommit", cx.app());
-}
-
-void AppView::commit_before_forgetting(std::vector<NodeId> const& ids, Cx& cx) {
-    if (m_faulted)
-        return;
-    for (auto id : ids) {
-        if (m_shared.count(id))
-            commit_shared(id, cx);
-        else if (auto it = m_editors.find(id); it != m_editors.end() && it->second.pending_commit.is_pending())
-            commit_editor(id, cx);
-    }
 }
 
 }

@@ -16,13 +16,13 @@ double Scale::snap(Scale const& scale, double value) {
     double const most = std::floor((scale.max - scale.min) / scale.step);
     double const n = std::min(std::round((c - scale.min) / scale.step), most);
     double const s = scale.min + n * scale.step;
-    // The maximum is reachable even when the range is not a whole number of steps; it is
-    // returned as it stands, since rounding to the step's decimals would move it off.
-    if (std::fabs(scale.max - c) < std::fabs(s - c))
-        return scale.max;
+    // The maximum is taken when it is nearer than the last step point; like every value it
+    // is then written with the step's (or the minimum's) decimals, so a slider by whole
+    // steps gives whole numbers.
+    double const near = std::fabs(scale.max - c) < std::fabs(s - c) ? scale.max : s;
     int const places = std::min(std::max(decimals(scale.step), decimals(scale.min)), 10);
     double const power = std::pow(10.0, places);
-    return std::clamp(std::round(s * power) / power, scale.min, scale.max);
+    return std::clamp(std::round(near * power) / power, scale.min, scale.max);
 }
 
 double Scale::page(Scale const& scale) { return std::max((scale.max - scale.min) / 10, scale.step); }

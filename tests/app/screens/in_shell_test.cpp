@@ -8,6 +8,8 @@
 
 #include "fixture.h"
 
+#include "core/utf8.h"
+
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,75 @@ TEST(ScreensInTheShell, ThePersonsMessagesAreLabelledWithTheirName) {
         ASSERT_FALSE(label.empty()) << "the message is drawn";
         EXPECT_EQ(label.front(), shown) << "name " << name;
     }
+    in.shell.chat.reset();
+}
+
+// The text the window's last frame drew, one line per run of glyphs.
+std::string drawn_text(gui::headless::TestWindow const& window) {
+    std::string out;
+    for (auto const* run : window.display_list().all<gui::GlyphRunPrimitive>()) {
+        for (auto const& glyph : run->glyphs)
+            zorv_core::utf8::append(out, static_cast<char32_t>(glyph.id));
+        out += '\n';
+    }
+    return out;
+}
+
+// The transcript keeps its end in view as turns come (the chat asks the window for it), and
+// what it shows is drawn: the reply of a conversation too short to scroll, and in a long one
+// every reply in view, not the spacers that stand for text far from the view.
+TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
+    namespace ct = model::chat::transcript;
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    InShell in(std::move(start));
+    boost::asio::io_context io;
+    shell::chat::Around around;
+    around.ui = io.get_executor();
+    around.now_ms = [] { return std::uint64_t{0}; };
+    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.title = "Habits";
+    auto add_turn = [&c](std::string asked, std::string replied) {
+        c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{std::move(asked), {}});
+        ct::AgentTurn turn;
+        turn.text = std::move(replied);
+        turn.open = false;
+        c.transcript.rows.emplace_back(ct::TurnBox(std::move(turn)));
+    };
+    add_turn("Make a habit tracker", "I'll make a habit tracker: one row a day.\n\nMade Habits: tick what you did today.");
+    in.shell.chat->models["home"].conversations = {c};
+    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.shell.chat_to_end_asked = true;
+    in.redraw();
+    ASSERT_TRUE(in.window->bounds("turn-c1-1"));
+    auto drawn = drawn_text(*in.window);
+    EXPECT_NE(drawn.find("make a habit tracker"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("Made Habits"), std::string::npos) << drawn;
+    in.redraw();
+    EXPECT_NE(drawn_text(*in.window).find("Made Habits"), std::string::npos) << "and in the frames after";
+
+    for (int i = 10; i < 40; ++i)
+        add_turn("Change " + std::to_string(i), "Changed part " + std::to_string(i) + " as asked.\n\nIt is ready.");
+    in.shell.chat->models["home"].conversations = {c};
+    in.shell.chat_to_end_asked = true;
+    in.redraw();
+    auto const view = in.window->bounds("transcript");
+    ASSERT_TRUE(view);
+    drawn = drawn_text(*in.window);
+    EXPECT_NE(drawn.find("Changed part 39 as asked."), std::string::npos) << "the newest reply, at the end";
+    int in_view = 0;
+    for (std::size_t row = 1; row < c.transcript.rows.size(); row += 2) {
+        auto const turn = in.window->bounds("turn-c1-" + std::to_string(row));
+        if (!turn || turn->bottom() <= view->top() || turn->top() >= view->bottom())
+            continue;
+        ++in_view;
+        auto const part = row == 1 ? std::string("Made Habits") : "Changed part " + std::to_string(10 + (row - 3) / 2) + " as asked.";
+        EXPECT_NE(drawn.find(part), std::string::npos) << "the reply of row " << row << ", in view";
+    }
+    EXPECT_GE(in_view, 3);
     in.shell.chat.reset();
 }
 

@@ -4,9 +4,11 @@
 #include "app/screens/settings/appearance/appearance.h"
 #include "app/screens/settings/logic.h"
 #include "core/theme/presets.h"
+#include "gui/fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -181,11 +183,51 @@ TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
             EXPECT_EQ(std::string(family, n), "Noto Sans CJK JP");
         }
     }
-    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::HiraginoMincho), "Hiragino Mincho");
+    // The other choices are named by the faces this computer has, as fc-list lists them; the
+    // serif one is chosen by its face's name.
+    auto listed = [](std::string const& family) {
+        std::string command = "fc-list '" + family + "' family 2>/dev/null";
+        auto* out = ::popen(command.c_str(), "r");
+        if (!out)
+            return false;
+        char buffer[256] = {};
+        auto const n = std::fread(buffer, 1, sizeof buffer - 1, out);
+        return ::pclose(out) == 0 && n > 0;
+    };
+    bool const serif = listed("Noto Serif CJK JP");
+    EXPECT_EQ(appearance::japanese_font(zorv_core::theme::Fallback::HiraginoMincho), serif ? "Noto Serif CJK JP" : "Noto Sans CJK JP");
     ASSERT_TRUE(s.click("fallback"));
     s.redraw();
-    ASSERT_TRUE(s.click("fallback-option-3"));
-    EXPECT_EQ(s.calls->adjusted.fallback, zorv_core::theme::Fallback::HiraginoMincho);
+    auto const texts = s.window->window().texts();
+    EXPECT_EQ(std::find_if(texts.begin(), texts.end(), [](auto const& t) { return t.find("Hiragino") != std::string::npos; }), texts.end())
+        << "no face this computer lacks";
+    if (serif) {
+        auto const choices = appearance::fallback_choices(zorv_core::theme::Fallback::System, gui::has_font_family);
+        auto const at = std::find(choices.begin(), choices.end(), zorv_core::theme::Fallback::HiraginoMincho) - choices.begin();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Noto Serif CJK JP"), texts.end());
+        ASSERT_TRUE(s.click("fallback-option-" + std::to_string(at)));
+        EXPECT_EQ(s.calls->adjusted.fallback, zorv_core::theme::Fallback::HiraginoMincho);
+    }
+}
+
+// Which fallback choices are offered, and under which names, for what is installed.
+TEST(SettingsAppearance, FallbackChoicesAreTheFacesInstalled) {
+    using zorv_core::theme::Fallback;
+    auto only = [](std::vector<std::string> faces) {
+        return [faces](std::string const& face) { return std::find(faces.begin(), faces.end(), face) != faces.end(); };
+    };
+    auto const sans_alone = only({"Noto Sans CJK JP"});
+    EXPECT_EQ(appearance::fallback_choices(Fallback::System, sans_alone), (std::vector<Fallback>{Fallback::System, Fallback::HiraginoSans}));
+    EXPECT_EQ(appearance::fallback_choices(Fallback::HiraginoMaru, sans_alone),
+              (std::vector<Fallback>{Fallback::System, Fallback::HiraginoSans, Fallback::HiraginoMaru}))
+        << "the choice in force stays offered";
+    EXPECT_EQ(appearance::fallback_label(Fallback::HiraginoMaru, sans_alone), "Motoya L Maruberi");
+    EXPECT_EQ(appearance::japanese_font(Fallback::HiraginoMaru, sans_alone), "Noto Sans CJK JP") << "drawn with the system's";
+    auto const rounded = only({"Noto Sans CJK JP", "Kosugi Maru", "Noto Serif CJK JP"});
+    EXPECT_EQ(appearance::fallback_choices(Fallback::System, rounded).size(), 4u);
+    EXPECT_EQ(appearance::fallback_label(Fallback::HiraginoMaru, rounded), "Kosugi Maru");
+    EXPECT_EQ(appearance::fallback_label(Fallback::System, rounded), "System, by language");
+    EXPECT_EQ(appearance::fallback_label(Fallback::HiraginoMincho, rounded), "Noto Serif CJK JP");
 }
 
 TEST(SettingsAppearance, SliderFollowsThePointer) {

@@ -346,7 +346,7 @@ TEST(SettingsScreen, McpControlsShowTheKeptValues) {
     s.model.fault_reports = false;
     s.redraw();
     EXPECT_EQ(window.accessibility_of("fault-reports")->checked, false);
-    EXPECT_EQ(window.accessibility_of("week-start")->value, "macos");
+    EXPECT_EQ(window.accessibility_of("week-start")->value, "As the system has it (Monday)") << "the choice as shown";
     EXPECT_EQ(window.accessibility_of("week-start")->label, "As the system has it (Monday)");
 }
 

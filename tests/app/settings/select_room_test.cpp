@@ -17,6 +17,7 @@ gui::Point centre(gui::Bounds b) { return {b.left() + b.size.width / 2, b.top() 
 struct Drawn {
     std::optional<gui::Bounds> chevron;  // the icon drawn inside the trigger, as clipped there
     float text_right = 0;                // where the shown label's last glyph ends
+    std::size_t glyphs = 0;              // of the shown label
     int chevron_ink = 0;                 // pixels of the chevron's box that are not the trigger's fill
 };
 
@@ -38,8 +39,10 @@ Drawn trigger_drawing(Screen const& s, std::string const& id) {
             if (image->tint && trigger->contains(centre(image->bounds)))
                 out.chevron = clips.empty() ? image->bounds : clips.back().intersect(image->bounds);
         } else if (auto const* run = std::get_if<gui::GlyphRunPrimitive>(&item)) {
-            if (!run->glyphs.empty() && trigger->contains(run->origin))
+            if (!run->glyphs.empty() && trigger->contains(run->origin)) {
                 out.text_right = std::max(out.text_right, run->origin.x + run->glyphs.back().x + run->glyphs.back().advance);
+                out.glyphs += run->glyphs.size();
+            }
         }
     }
     if (out.chevron) {
@@ -54,7 +57,9 @@ Drawn trigger_drawing(Screen const& s, std::string const& id) {
 
 // The week's select on the General page, with the real faces, in German and in the C
 // locale, in a wide window and in one whose rows have less room than the select's 220 px:
-// its long label is elided before the chevron, which is drawn whole inside the trigger.
+// with room, the longest day's label shows whole (the select is wider than 220 px then);
+// without, it is elided before the chevron, which is drawn whole inside the trigger. Read
+// out, the select gives the label shown, not the stored value.
 TEST(SettingsSelectRoom, TheLabelIsElidedBeforeItsChevron) {
     std::vector<std::filesystem::path> files;
     for (auto const& face : zorv_ui::fonts::faces())
@@ -83,6 +88,14 @@ TEST(SettingsSelectRoom, TheLabelIsElidedBeforeItsChevron) {
             EXPECT_GT(drawn.chevron_ink, 10) << "the chevron has ink";
             EXPECT_GT(drawn.text_right, trigger->left()) << "the label is drawn";
             EXPECT_LE(drawn.text_right, drawn.chevron->left()) << "the label ends before the chevron";
+            std::string const label = "As the system has it (Wednesday)";
+            if (width > 1000)
+                EXPECT_EQ(drawn.glyphs, label.size()) << "the whole label, uncut";
+            std::optional<std::string> read_out;
+            for (auto const& object : s.window->window().accessible_objects())
+                if (object.id == "week-start")
+                    read_out = object.info.value;
+            EXPECT_EQ(read_out, label);
         }
 }
 

@@ -23,6 +23,16 @@ TEST(ZorvTypings, DeclareEveryKitComponentTheRuntimeOffers) {
     }
 }
 
+TEST(ZorvTypings, TheChartsAnimatePropSaysWhatItSwitches) {
+    auto text = sdk::zorv_typings();
+    auto const chart = text.find("export interface ChartProps");
+    ASSERT_NE(chart, std::string::npos);
+    EXPECT_NE(text.find("    /** Bars grow and lines draw in when the chart appears, and new data glides from the old; default true. "
+                        "false draws the data at once. */\n    animate?: boolean;",
+                        chart),
+              std::string::npos);
+}
+
 TEST(ZorvTypings, FillsBothPlaceholders) {
     auto text = sdk::zorv_typings();
     EXPECT_EQ(text.find("@ICON_NAMES@"), std::string::npos);

@@ -107,7 +107,7 @@ TEST(AppViewFields, NumberFieldsReportNumbersWithinTheLimits) {
     EXPECT_EQ(text_of(s, 1), "2.5");
 }
 
-TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
+TEST(AppViewEditors, CommitASecondAfterTheLastChange) {
     Scene s;
     tree::Batch batch;
     add(batch, 1, Kind::Box, "{}");
@@ -126,14 +126,34 @@ TEST(AppViewEditors, CommitASecondAfterTheLastChangeAndBeforeTheNodeGoes) {
     s.draw();
     EXPECT_TRUE(values_of(s.take_events(), EventName::Commit).empty());
 
-    // Typing the app removes within the delay is committed, not lost.
+    // The node the app removes takes its waiting commit with it: the app has already let
+    // go of the node, so a commit sent now would reach no handler.
     focus_editor(s, 2);
     s.window->type("!");
-    s.take_events();
+    EXPECT_EQ(values_of(s.take_events(), EventName::Change), (std::vector<json::Value>{"Hello!"}));
     s.apply({op::Remove{0, 1}});
-    EXPECT_EQ(values_of(s.take_events(), EventName::Commit), (std::vector<json::Value>{"Hello!"}));
     s.window->advance(gui::Duration::seconds(2));
     EXPECT_TRUE(s.take_events().empty());
+}
+
+// Files dropped on an editor go to the app whatever the node's props say.
+TEST(AppViewEditors, FilesDroppedOnAnEditorAlwaysReachTheApp) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::RichTextEditor, "{}");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const bounds = *s.window->bounds("node#1");
+    gui::Point const at{bounds.origin.x + 10, bounds.origin.y + 10};
+    using Step = gui::FileDragEvent::Kind;
+    s.w().dispatch_file_drag({Step::Entered, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Moved, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Dropped, at, {"/home/ann/a.png", "/home/ann/b.txt"}});
+    s.draw();
+    EXPECT_EQ(values_of(s.take_events(), EventName::Drop),
+              (std::vector<json::Value>{json::Array{"/home/ann/a.png", "/home/ann/b.txt"}}));
 }
 
 TEST(AppViewEditors, TheAppsValueReplacesTheTextOnlyWhenItIsNotAnEcho) {

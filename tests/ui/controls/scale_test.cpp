@@ -20,9 +20,10 @@ TEST(SliderScale, Snaps) {
         {{0.25, 1, 0.5}, 0.5, 0.75}, {{0.25, 1, 0.5}, 0.3, 0.25}, {{0.25, 1, 0.5}, 0.95, 1},
         {{0, 10, 3}, std::numeric_limits<double>::quiet_NaN(), 0},
         {{-5, 5, 1}, std::numeric_limits<double>::infinity(), -5},
-        // A maximum off the steps is reached as it stands, not rounded to the step's decimals.
-        {{0, 10.4, 1}, 10.3, 10.4}, {{0, 10.4, 1}, 11, 10.4}, {{0, 10.4, 1}, 10 + 1, 10.4},
-        {{0, 10.4, 1}, 10.1, 10},
+        // A maximum off the steps is taken when nearer, then written with the step's decimals:
+        // whole steps give whole numbers; with the maximum's own decimals it is reached.
+        {{0, 10.45, 1}, 10.4, 10}, {{0, 10.4, 1}, 10.3, 10}, {{0, 10.4, 1}, 11, 10},
+        {{0, 10.4, 1}, 10.1, 10},  {{0, 10.45, 0.01}, 10.449, 10.45}, {{0, 1.05, 0.1}, 1.04, 1.05},
     };
     for (auto const& c : cases)
         EXPECT_EQ(Scale::snap(c.scale, c.value), c.snapped)
@@ -32,8 +33,8 @@ TEST(SliderScale, Snaps) {
 TEST(SliderScale, PageAndPointer) {
     EXPECT_EQ(Scale::page({0, 100, 1}), 10);
     EXPECT_EQ(Scale::page({0, 5, 1}), 1);
-    EXPECT_EQ(Scale::at({0, 10.4, 1}, 1), 10.4);
-    EXPECT_EQ(Scale::at({0, 10.4, 1}, 2), 10.4);
+    EXPECT_EQ(Scale::at({0, 10.4, 1}, 1), 10);
+    EXPECT_EQ(Scale::at({0, 10.4, 0.1}, 2), 10.4);
     EXPECT_EQ(Scale::at({0, 10.4, 1}, -1), 0);
     EXPECT_EQ(Scale::at({0, 10, 1}, 0.46), 5);
 }
@@ -71,7 +72,8 @@ TEST(SliderValue, KeysStepAndStopAtTheEnds) {
     EXPECT_EQ(keyed(tenth, 0.7, Thumb::One, KeyStep::Next), (SliderValue{0.8}));
     EXPECT_EQ(keyed(tenth, 0.0, Thumb::One, KeyStep::First), std::nullopt);
     EXPECT_EQ(keyed(tenth, 1.0, Thumb::One, KeyStep::Next), std::nullopt);
-    EXPECT_EQ(keyed({0, 10.4, 1}, 10.0, Thumb::One, KeyStep::Next), (SliderValue{10.4}));
+    EXPECT_EQ(keyed({0, 10.4, 1}, 10.0, Thumb::One, KeyStep::Next), std::nullopt);
+    EXPECT_EQ(keyed({0, 10.4, 1}, 10.0, Thumb::One, KeyStep::Last), (SliderValue{10.4}));
     EXPECT_EQ(keyed({0, 100, 1}, 50.0, Thumb::One, KeyStep::PreviousPage), (SliderValue{40.0}));
     EXPECT_EQ(keyed({0, 100, 1}, Range{40, 40}, Thumb::Low, KeyStep::Next), std::nullopt);  // stopped by high
     EXPECT_EQ(keyed({0, 100, 1}, Range{40, 60}, Thumb::High, KeyStep::Last), (SliderValue{Range{40, 100}}));

@@ -489,3 +489,40 @@ TEST(MarkdownView, BlocksFarFromTheViewKeepTheirSelectableTextAsTheViewScrolls) 
 }
 
 }
+
+namespace {
+
+// The view learns where it lies in the scrolled content only as it is laid out. One that
+// first comes into a box scrolled far down, or that grows in a box asked to show its end
+// (which moves when it is laid out), draws again from where it is instead of leaving in
+// view the spacers of blocks it took for far away.
+TEST(MarkdownView, AViewThatFindsItselfElsewhereInItsBoxDrawsAgainFromThere) {
+    gui::headless::Host host;
+    gui::ScrollHandle scroll;
+    bool with_view = false;
+    int paragraphs = 8;
+    auto window = host.open({600, 300}, [&](gui::Window& w, gui::App& app) {
+        auto box = gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(scroll).child(gui::div().h(3000).flex_shrink_none());
+        if (with_view)
+            box = std::move(box).child(markdown::Markdown("md", filler(paragraphs)).scroller(scroll).render(w, app).flex_shrink_none());
+        return gui::Element(std::move(box).child(gui::div().h(200).flex_shrink_none()));
+    });
+    scroll.set_offset({0, -1e7f});
+    window->window().refresh();
+    window->run_until_idle();
+    ASSERT_EQ(scroll.offset().y, -2900);
+    with_view = true;
+    window->window().refresh();
+    window->run_until_idle();
+    EXPECT_TRUE(run_with_in(*window, "filler 0")) << "the view's first block, 100 px above the box's foot";
+
+    // The text grows by far more than the box's height while the box keeps its end in view.
+    paragraphs = 80;
+    scroll.scroll_to_end();
+    window->window().refresh();
+    window->run_until_idle();
+    EXPECT_FLOAT_EQ(scroll.offset().y, -scroll.max_offset().y);
+    EXPECT_TRUE(run_with_in(*window, "filler 79")) << "the last block, at the box's end";
+}
+
+}

@@ -40,7 +40,7 @@ gui::Div Select::render(gui::Window& window, gui::App& app) && {
     for (auto const& o : options)
         if (o.value == value)
             shown = o.label;
-    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, shown, std::nullopt, *open, false, false, value})
+    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, shown, std::nullopt, *open, false, false, shown})
                        .flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
                        .bg(theme.panel).text_size(13).text_color(theme.ink)
                        .child(line(shown, theme.ink, 13).flex_1())

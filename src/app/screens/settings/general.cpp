@@ -15,6 +15,8 @@ namespace zorv_mac::settings::general {
 
 namespace {
 
+constexpr float week_select_width = 270;
+
 gui::Div button(std::string id, std::string label, zorv_ui::kit::ButtonVariant variant, std::optional<IconName> with_icon,
                 bool disabled, std::function<void(gui::Window&, gui::App&)> press, gui::Window& window, gui::App& app) {
     auto b = zorv_ui::kit::Button::make(std::move(id)).label(std::move(label)).on_press(std::move(press));
@@ -52,7 +54,8 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
     std::vector<controls::Option> days;
     for (auto& [value, label] : week_start_options(model.first_weekday))
         days.push_back({value, label, std::nullopt});
-    controls::Select week{"week-start", std::move(days), std::string(preferences::name(model.week_start)), 220.f, false,
+    // Wide enough for the longest first choice, "As the system has it (Wednesday)", whole.
+    controls::Select week{"week-start", std::move(days), std::string(preferences::name(model.week_start)), week_select_width, false,
                           [calls](std::string const& value, gui::Window&, gui::App&) {
                               auto chosen = preferences::week_start_from_name(value);
                               auto held = calls.lock();

@@ -40,7 +40,8 @@ enum class ExprKind {
     Is,        // args: a, b; `distinct` for IS [NOT] DISTINCT FROM
     Case,      // args: [operand], when, then, …, [else]; has_operand, has_else
     Cast,      // args: x; text: the type name; `foreign` "::" for the x::type form
-    Call,      // text: the name as written; args; distinct; star for f(*); filter; over
+    Call,      // text: the name as written; parts: a qualified name, s.f; args; distinct; star
+               // for f(*); filter; over; `foreign`: a call form of another dialect
     Collate,   // args: x; text: the collation
     Star,      // * or t.* inside an expression; parts: the qualifier
     Raise,
@@ -112,6 +113,7 @@ struct TableRef {
     std::string alias;
     std::size_t alias_at = 0;
     bool alias_columns = false;     // an alias with a column list, t(a, b)
+    std::vector<std::string> alias_names;  // the names of that list
     bool hinted = false;            // INDEXED BY or NOT INDEXED
     bool lateral = false;
     std::vector<Expr> args;         // table function arguments
@@ -183,6 +185,7 @@ struct Insert {
     std::string alias;
     std::string conflict;  // OR REPLACE, OR IGNORE, … or REPLACE INTO
     std::vector<std::pair<std::string, std::size_t>> columns;
+    std::vector<std::size_t> qualified;  // where a column was named with a table, t.a
     std::optional<Query> source;  // absent: DEFAULT VALUES
     bool upsert = false;
     std::size_t upsert_at = 0;

@@ -210,7 +210,9 @@ zorv_core::Result<Lowered, Refused> lower(Catalog const& catalog, std::string_vi
         return zorv_core::make_unexpected(Refused{{source.error()}});
     Lowering state(catalog, *source);
     kept_names(*source, state.problems);
-    if (auto refused = refused_first_word(first_word(text))) {
+    // The statement's kind is its first word, after any comments before it.
+    auto const start = source->items.empty() ? 0 : std::min(source->items.front().start, text.size());
+    if (auto refused = refused_first_word(first_word(text.substr(start)))) {
         state.problems.push_back(*refused);
         return zorv_core::make_unexpected(Refused{state.problems});
     }

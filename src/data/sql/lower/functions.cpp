@@ -30,7 +30,34 @@ constexpr std::array ranking = {"row_number", "rank", "dense_rank", "percent_ran
                                 "lag",        "lead", "first_value", "last_value",  "nth_value"};
 constexpr std::array aggregates = {"count", "sum", "total", "avg", "min", "max", "group_concat", "string_agg"};
 constexpr std::array dates = {"date", "time", "datetime", "julianday", "unixepoch", "strftime"};
+constexpr std::string_view json_builders[] = {
+    "json",       "json_array", "json_object", "json_set",   "json_insert", "json_replace",     "json_remove",
+    "json_patch", "json_quote", "json_valid",  "json_type", "json_group_array", "json_group_object"};
 
+// The composed refusal of a call form other dialects write; none for the forms taken.
+std::optional<std::string> foreign_call_hint(ast::Expr const& e) {
+    if (e.parts.size() > 1)
+        return "call functions by their name alone.";
+    if (e.foreign == "WITHIN GROUP" || e.foreign == "NULLS" || e.foreign == "SECOND LIST")
+        return "call functions as name(value, …).";
+    if (e.foreign == "QUERY")
+        return "pass values to functions, as in name(value, …).";
+    bool const qualified_star = std::any_of(e.args.begin(), e.args.end(), [](ast::Expr const& a) {
+        return a.kind == ast::ExprKind::Star && !a.parts.empty();
+    });
+    if (e.foreign == "NAMED" || qualified_star)
+        return "pass values to functions in order, as in name(value, …).";
+    if (e.foreign == "ORDER BY" || e.foreign == "LIMIT" || e.foreign == "SEPARATOR")
+        return "pass a function its values only; order rows with the query's order by.";
+    return std::nullopt;
+}
+
+}
+
+bool functions::is_aggregate(std::string const& name, std::size_t values, bool star) {
+    if (name == "min" || name == "max")
+        return values == 1 && !star;
+    return std::find(aggregates.begin(), aggregates.end(), name) != aggregates.end();
 }
 
 Typed Lowering::call(ast::Expr const& e) {
@@ -47,26 +74,37 @@ Typed Lowering::call(ast::Expr const& e) {
         not_available(at, "write substr(text, start) or substr(text, start, length).");
         return placeholder();
     }
-    if (e.foreign == "TRIM" || (name == "trim" && e.args.size() > 2))
+    if (e.foreign == "TRIM" || (name == "trim" && e.args.size() > 2 && e.foreign.empty() && e.parts.empty()))
         not_available(at, "write trim(text) or trim(text, characters).");
-    else if (!e.foreign.empty())
-        not_available(at, "pass a function its values only; order rows with the query's order by.");
+    else if (auto hint = foreign_call_hint(e)) {
+        not_available(at, *hint);
+        return placeholder();
+    }
     if (name == "relevance" && !e.over && !e.distinct && e.filter.empty())
         return relevance(e, e.args);
-    bool const is_ranking = std::find(ranking.begin(), ranking.end(), name) != ranking.end();
-    bool const is_aggregate = std::find(aggregates.begin(), aggregates.end(), name) != aggregates.end();
-    bool const is_date = std::find(dates.begin(), dates.end(), name) != dates.end();
-    if (is_ranking)
+    if (functions::is_aggregate(name, e.args.size(), e.star))
+        return name == "min" || name == "max" ? min_max_call(e, name) : aggregate_call(e, name);
+    if (std::find(ranking.begin(), ranking.end(), name) != ranking.end())
         return ranking_call(e, name);
-    if (is_aggregate && !(name == "min" || name == "max"))
-        return aggregate_call(e, name);
-    if (name == "min" || name == "max")
-        return min_max_call(e, name);
     if (e.over || e.star || e.distinct || !e.filter.empty()) {
         problem(at, name + "() is not an aggregate: distinct, *, filter and over belong to count, sum, avg, min, max, "
                            "total and group_concat.");
         return placeholder();
     }
+    if (std::find(dates.begin(), dates.end(), name) != dates.end())
+        return date_call(e, name);
+    if (name == "min" || name == "max") {
+        auto [unified, ty] = unify(arguments(e));
+        auto f = make(ir::ExprKind::Function);
+        f.name = name;
+        f.args = std::move(unified);
+        return Typed{std::nullopt, std::move(f), ty};
+    }
+    return plain_call(e, name);
+}
+
+Typed Lowering::plain_call(ast::Expr const& e, std::string const& name) {
+    auto const at = e.at;
     struct Plain {
         char const* name;
         Arity arity;
@@ -96,8 +134,6 @@ Typed Lowering::call(ast::Expr const& e) {
         {"random", {0, 0}, "order by random()", Ty::Unknown, false},
     };
     auto const* plain = std::find_if(std::begin(plains), std::end(plains), [&](auto const& p) { return name == p.name; });
-    if (is_date)
-        return date_call(e, name);
     if (plain == std::end(plains))
         return refused_call(e, name);
     {
@@ -108,8 +144,10 @@ Typed Lowering::call(ast::Expr const& e) {
                 f.args.push_back(text_value(expr(e.args[0])));
             return Typed{std::nullopt, std::move(f), Ty::Text};
         }
-        arity(e, name, plain->arity, plain->example);
+        bool const counted = arity(e, name, plain->arity, plain->example);
         auto args = arguments(e);
+        if (!counted)
+            return placeholder();
         auto f = make(ir::ExprKind::Function);
         f.name = name == "substring" ? "substr" : name == "ifnull" ? "coalesce" : name;
         Ty ty = plain->ty;
@@ -155,9 +193,11 @@ Typed Lowering::call(ast::Expr const& e) {
     }
 }
 
-void Lowering::arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example) {
-    if (e.args.size() < a.least || e.args.size() > a.most)
-        problem(e.at, name + "() takes " + values_text(a) + ", as in " + example + ".");
+bool Lowering::arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example) {
+    if (e.args.size() >= a.least && e.args.size() <= a.most)
+        return true;
+    problem(e.at, name + "() takes " + values_text(a) + ", as in " + example + ".");
+    return false;
 }
 
 std::vector<Typed> Lowering::arguments(ast::Expr const& e) {
@@ -218,17 +258,31 @@ Typed Lowering::ranking_call(ast::Expr const& e, std::string const& name) {
     }
     if (!e.filter.empty() || e.star || e.distinct)
         not_available(at, "a window function takes its values and over (…).");
+    misplaced(e, name, true);
+    bool const takes_none = name == "row_number" || name == "rank" || name == "dense_rank" ||
+                            name == "percent_rank" || name == "cume_dist";
+    Arity const takes = takes_none                                ? Arity{0, 0}
+                        : name == "lag" || name == "lead"         ? Arity{1, 3}
+                        : name == "nth_value"                     ? Arity{2, 2}
+                                                                  : Arity{1, 1};
+    bool const counted = arity(e, name, takes, name + "(…) over (order by …)");
+    auto args = arguments(e);
     auto r = make(ir::ExprKind::Ranking);
     r.name = name;
-    auto args = arguments(e);
+    r.window = window_of(e);
+    if (!counted)
+        return placeholder();
+    Ty ty = name == "percent_rank" || name == "cume_dist" ? Ty::Real : takes_none || name == "ntile" ? Ty::Integer
+                                                                                                     : args[0].ty;
+    if (args.size() == 3) {
+        // lag and lead give their third value where the row before or after is missing.
+        auto [unified, common] = unify({args[0], args[2]});
+        args[0].expr = std::move(unified[0]);
+        args[2].expr = std::move(unified[1]);
+        ty = common;
+    }
     for (auto& a : args)
         r.args.push_back(std::move(a.expr));
-    r.window = window_of(e);
-    Ty ty = name == "percent_rank" || name == "cume_dist" ? Ty::Real
-            : (name == "lag" || name == "lead" || name == "first_value" || name == "last_value" ||
-               name == "nth_value")
-                ? (args.empty() ? Ty::Unknown : args[0].ty)
-                : Ty::Integer;
     return Typed{std::nullopt, std::move(r), ty};
 }
 
@@ -238,27 +292,35 @@ Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
     a.name = name == "string_agg" ? "group_concat" : name;
     a.flag = e.distinct;
     a.star = e.star;
-    if (e.star && name != "count")
-        not_available(at, "* only stands for every column in select * or count(*).");
+    misplaced(e, name, e.over != nullptr);
+    ++frame().in_aggregate;
     auto args = arguments(e);
+    --frame().in_aggregate;
+    bool counted = true;
     Ty ty = Ty::Integer;
-    if (name == "count") {
-        if (!e.star)
-            arity(e, name, {1, 1}, "count(*) or count(note)");
+    if (name == "count" && e.star && e.distinct) {
+        problem(at, "count(distinct …) counts the different values of one column, as in count(distinct shop).");
+        counted = false;
+    } else if (name == "count") {
+        counted = e.star || arity(e, name, {1, 1}, "count(*) or count(note)");
     } else if (name == "group_concat" || name == "string_agg") {
-        if (name == "string_agg")
-            arity(e, name, {2, 2}, "string_agg(name, ', ')");
-        else
-            arity(e, name, {1, 2}, "group_concat(name, ', ')");
+        counted = name == "string_agg" ? arity(e, name, {2, 2}, "string_agg(name, ', ')")
+                                       : arity(e, name, {1, 2}, "group_concat(name, ', ')");
+        // SQLite takes distinct only with one value, and joins the different values with commas.
+        if (counted && e.distinct && args.size() > 1) {
+            problem(at, "group_concat(distinct …) takes 1 value and joins the different values with commas, as in "
+                        "group_concat(distinct shop).");
+            counted = false;
+        }
         for (auto& x : args)
             x.expr = text_value(x);
         ty = Ty::Text;
         a.can_fail = true;
     } else {
-        arity(e, name, {1, 1}, "sum(amount)");
-        if (!args.empty())
+        counted = arity(e, name, {1, 1}, "sum(amount)");
+        if (counted)
             args[0] = numeric(args[0], e.args[0], name);
-        ty = name == "sum" ? (args.empty() ? Ty::Unknown
+        ty = name == "sum" ? (!counted                       ? Ty::Unknown
                               : args[0].ty == Ty::Integer ? Ty::Integer
                               : args[0].ty == Ty::Real    ? Ty::Real
                                                           : Ty::Unknown)
@@ -270,21 +332,59 @@ Typed Lowering::aggregate_call(ast::Expr const& e, std::string const& name) {
     if (!e.filter.empty())
         a.filter.push_back(predicate(e.filter[0]));
     a.window = window_of(e);
+    if (a.window && e.distinct)
+        distinct_in_window(e, name);
+    if (!counted)
+        return placeholder();
     return Typed{std::nullopt, std::move(a), ty};
 }
 
+// SQLite works out aggregates over the rows of each group and window functions over the
+// rows a query gives, so it refuses either where rows are still being chosen or grouped,
+// and an aggregate inside another's values.
+void Lowering::misplaced(ast::Expr const& e, std::string const& name, bool window) {
+    int const clause = frame().clause;
+    if (window && frame().in_aggregate > 0) {
+        problem(e.at, name + "() over (…) can't be an aggregate's value: work it out in a query in parentheses, "
+                             "then aggregate around it.");
+    } else if (window && (clause == Where || clause == GroupBy || clause == Having || clause == LimitOffset)) {
+        problem(e.at, name + "() over (…) works on the rows the query gives, so it can't choose or group them: work "
+                             "it out in a query in parentheses, then filter around it.");
+    } else if (!window && frame().in_aggregate > 0) {
+        problem(e.at, name + "() can't take another aggregate's result: work out the inner one in a query in "
+                             "parentheses, then aggregate around it.");
+    } else if (!window && clause == LimitOffset) {
+        problem(e.at, name + "() works over the rows a select reads: read it with one, as in (select count(*) from "
+                             "tasks).");
+    } else if (!window && (clause == Where || clause == GroupBy)) {
+        problem(e.at, name + "() sums up the rows of each group, so it can't choose or group them: filter groups "
+                             "with having, as in group by shop having count(*) > 1.");
+    }
+}
+
+// SQLite refuses distinct in an aggregate used as a window function.
+void Lowering::distinct_in_window(ast::Expr const& e, std::string const& name) {
+    problem(e.at, name + "(distinct …) can't take over (…): count the different values per group with group by, as "
+                         "in select shop, count(distinct item) from … group by shop.");
+}
+
+// min or max of one value: the aggregate, which keeps the value's column kind.
 Typed Lowering::min_max_call(ast::Expr const& e, std::string const& name) {
-    auto args = arguments(e);
-    bool const aggregate = args.size() == 1;
-    auto f = make(aggregate ? ir::ExprKind::Aggregate : ir::ExprKind::Function);
+    misplaced(e, name, e.over != nullptr);
+    ++frame().in_aggregate;
+    auto arg = expr(e.args[0]);
+    --frame().in_aggregate;
+    auto f = make(ir::ExprKind::Aggregate);
     f.name = name;
     f.flag = e.distinct;
-    auto [unified, ty] = unify(args);
+    auto const kind = arg.kind;
+    auto [unified, ty] = unify({std::move(arg)});
     f.args = std::move(unified);
     if (!e.filter.empty())
         f.filter.push_back(predicate(e.filter[0]));
     f.window = window_of(e);
-    std::optional<catalog::ColumnKind> kind = aggregate ? args[0].kind : std::nullopt;
+    if (f.window && e.distinct)
+        distinct_in_window(e, name);
     return Typed{kind, std::move(f), ty};
 }
 
@@ -296,7 +396,7 @@ Typed Lowering::refused_call(ast::Expr const& e, std::string const& name) {
     } else if (name == "printf" || name == "format") {
         problem(at, name + "() is not available: read the values and format them in the app's code with "
                            "format.number, format.money or format.date.");
-    } else if (name.rfind("json", 0) == 0 && name != "json_extract") {
+    } else if (std::find(std::begin(json_builders), std::end(json_builders), name) != std::end(json_builders)) {
         problem(at, name + "() is not available: build or change JSON in the app's code and store it as a value.");
     } else if (name == "changes" || name == "total_changes" || name == "last_insert_rowid") {
         problem(at, name + "() is not available: a write gives the number of rows it changed, and a new row's id is "

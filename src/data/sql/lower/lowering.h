@@ -61,6 +61,7 @@ struct Frame {
     std::vector<Output> outputs;
     bool closed = false;
     int clause = SelectList;
+    int in_aggregate = 0;  // how many aggregates' values are being lowered in this query
     std::vector<std::pair<std::string, ir::Expr>> searches;   // (alias, words) per match
     std::vector<std::pair<std::string, std::size_t>> relevances;  // (alias, position) per relevance(…)
 };
@@ -91,6 +92,10 @@ struct PathStep {
 };
 // The steps after the leading "$" (which alone is the empty path), or nothing.
 std::optional<std::vector<PathStep>> parse_json_path(std::string_view text);
+// Whether a call of that name with that many values (a star written or not) is an
+// aggregate: count, sum, avg, total, group_concat and string_agg always; min and max with
+// exactly one value and no star.
+bool is_aggregate(std::string const& name, std::size_t values, bool star);
 }
 
 // How many values a function takes; SIZE_MAX as `most`: no limit.
@@ -153,8 +158,13 @@ public:
     Typed ranking_call(ast::Expr const& e, std::string const& name);
     Typed aggregate_call(ast::Expr const& e, std::string const& name);
     Typed min_max_call(ast::Expr const& e, std::string const& name);
+    void distinct_in_window(ast::Expr const& e, std::string const& name);
+    // Reports an aggregate or window function where SQLite takes none.
+    void misplaced(ast::Expr const& e, std::string const& name, bool window);
+    Typed plain_call(ast::Expr const& e, std::string const& name);
     Typed refused_call(ast::Expr const& e, std::string const& name);
-    void arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example);
+    // Whether the call has from least to most values; reports when not.
+    bool arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example);
     std::vector<Typed> arguments(ast::Expr const& e);
     std::shared_ptr<ir::Window const> window_of(ast::Expr const& e);
     Typed cast(ast::Expr const& e);

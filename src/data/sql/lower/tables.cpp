@@ -81,9 +81,17 @@ std::optional<ir::From> Lowering::table_factor(ast::TableRef const& t) {
         auto [query, outputs] = this->query(*t.query);
         frame().closed = was;
         std::string name = t.alias.empty() ? "_d" + std::to_string(++derived) : t.alias;
+        auto const& names = t.alias_names;
+        if (!names.empty() && names.size() != outputs.size())
+            problem(t.at, "The alias names " + count_text(names.size()) + " but the query gives " +
+                              count_text(outputs.size()) + ".");
+        // An alias's column names rename the query's columns, which the rendered SQL still
+        // reads by their own names.
         std::vector<BoundColumn> columns;
-        for (auto const& o : outputs)
-            columns.push_back({o.name, o.name, o.kind, o.ty});
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            auto const& o = outputs[i];
+            columns.push_back({i < names.size() ? names[i] : o.name, o.name, o.kind, o.ty});
+        }
         auto alias = bind(t.at, name, name, name, std::move(columns));
         ir::From from;
         from.kind = ir::From::Kind::Subquery;

@@ -79,7 +79,9 @@ ir::Insert Lowering::insert(ast::Statement const& s) {
     std::vector<catalog::CatalogColumn const*> targets;
     bool all_accepted = true;
     for (auto const& [name, at] : ins.columns) {
-        if (catalog::same_name(name, "id")) {
+        if (std::find(ins.qualified.begin(), ins.qualified.end(), at) != ins.qualified.end()) {
+            problem(at, "Name each column alone in the insert's column list.");
+        } else if (catalog::same_name(name, "id")) {
             problem(at, "id is set by tallowin: leave it out of the insert into " + table->name + ".");
         } else if (catalog::same_name(name, "addedBy")) {
             problem(at, "addedBy is set by tallowin to the member who adds the row: leave it out of the insert into " +

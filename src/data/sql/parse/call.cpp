@@ -8,7 +8,9 @@ using ast::ExprKind;
 
 Expr Parser::call(Expr head) {
     auto e = node(ExprKind::Call, head.at);
-    e.text = head.parts.front();
+    e.text = head.parts.back();
+    if (head.parts.size() > 1)
+        e.parts = std::move(head.parts);
     take();  // (
     Depth depth(*this);
     if (word("DISTINCT"))
@@ -18,18 +20,18 @@ Expr Parser::call(Expr head) {
     if (peek().is_op("*") && peek(1).is_op(")")) {
         take();
         e.star = true;
+    } else if (peek().is("SELECT") || peek().is("WITH") || peek().is("VALUES")) {
+        // A query as the list of values, count(select …): read and keep for refusal.
+        e.foreign = "QUERY";
+        query();
     } else if (sql_form_call(e)) {
     } else if (!peek().is_op(")")) {
-        e.args = expr_list();
-        if (word("ORDER")) {
-            // An ordered aggregate, group_concat(x ORDER BY y): read and keep for refusal.
-            expect_word("BY");
-            e.foreign = "ORDER BY";
-            order_by();
-        }
+        e.args = call_values(e);
+        call_clauses(e);
     }
     e.end = peek().end;
     expect_op(")");
+    call_suffixes(e);
     if (word("FILTER")) {
         expect_op("(");
         expect_word("WHERE");
@@ -42,6 +44,75 @@ Expr Parser::call(Expr head) {
         e.end = m_tokens[m_at - 1].end;
     }
     return e;
+}
+
+// The values of a call. A named value, f(a => 1), is read so it can be refused.
+std::vector<Expr> Parser::call_values(Expr& e) {
+    std::vector<Expr> list;
+    do {
+        bool const named = (peek().kind == TokenKind::Word || peek().kind == TokenKind::Name) && peek(1).is_op("=") &&
+                           peek(2).is_op(">") && peek(1).end == peek(2).start;
+        if (named) {
+            m_at += 3;
+            e.foreign = "NAMED";
+        }
+        list.push_back(expr());
+    } while (op(","));
+    return list;
+}
+
+// Clauses of other dialects inside the parentheses, after the values: ORDER BY, LIMIT,
+// SEPARATOR, and IGNORE or RESPECT NULLS. Each is read and kept for refusal.
+void Parser::call_clauses(Expr& e) {
+    if (null_treatment(e))
+        return;
+    if (word("ORDER")) {
+        expect_word("BY");
+        e.foreign = "ORDER BY";
+        order_by();
+    }
+    if (word("LIMIT")) {
+        e.foreign = "LIMIT";
+        expr();
+    }
+    if (peek().kind == TokenKind::Word && peek().value == "SEPARATOR") {
+        take();
+        e.foreign = "SEPARATOR";
+        expr();
+    }
+}
+
+bool Parser::null_treatment(Expr& e) {
+    if (!(peek().is("IGNORE") || peek().is("RESPECT")) || !peek(1).is("NULLS"))
+        return false;
+    m_at += 2;
+    e.foreign = "NULLS";
+    return true;
+}
+
+// What other dialects write after a call's parentheses: IGNORE or RESPECT NULLS,
+// WITHIN GROUP (ORDER BY …), and a second list of values. Each is read and kept for
+// refusal.
+void Parser::call_suffixes(Expr& e) {
+    null_treatment(e);
+    if (peek().is("WITHIN") && peek(1).is("GROUP")) {
+        m_at += 2;
+        e.foreign = "WITHIN GROUP";
+        expect_op("(");
+        expect_word("ORDER");
+        expect_word("BY");
+        order_by();
+        e.end = peek().end;
+        expect_op(")");
+    }
+    if (peek().is_op("(")) {
+        take();
+        e.foreign = "SECOND LIST";
+        if (!peek().is_op(")"))
+            expr_list();
+        e.end = peek().end;
+        expect_op(")");
+    }
 }
 
 // The standard forms trim([BOTH|LEADING|TRAILING] [characters] FROM text) and

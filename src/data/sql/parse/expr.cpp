@@ -386,6 +386,9 @@ Expr Parser::name_or_call() {
         e.quoted = peek().kind == TokenKind::Name;
         e.parts.push_back(name("a column name"));
         e.end = m_tokens[m_at - 1].end;
+        // A function called by a qualified name, main.lower(x): read so it can be refused.
+        if (peek().is_op("(") && !e.quoted)
+            return call(std::move(e));
     }
     return e;
 }

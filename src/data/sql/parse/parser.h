@@ -92,6 +92,10 @@ private:
     void group_by(ast::Select& s);
     void skip_parenthesized();
     bool sql_form_call(ast::Expr& e);
+    std::vector<ast::Expr> call_values(ast::Expr& e);
+    void call_clauses(ast::Expr& e);
+    bool null_treatment(ast::Expr& e);
+    void call_suffixes(ast::Expr& e);
     ast::Statement statement();
     ast::Statement insert(std::optional<ast::With> w, std::size_t at);
     ast::Statement update(std::optional<ast::With> w, std::size_t at);

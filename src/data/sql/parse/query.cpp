@@ -354,7 +354,7 @@ void Parser::table_factor_tail(ast::TableRef& t) {
         t.alias_columns = true;
         take();
         do
-            name("a column name");
+            t.alias_names.push_back(name("a column name"));
         while (op(","));
         expect_op(")");
     }

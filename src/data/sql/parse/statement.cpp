@@ -90,6 +90,10 @@ ast::Statement Parser::insert(std::optional<ast::With> w, std::size_t at) {
         do {
             auto const column_at = peek().start;
             ins.columns.emplace_back(name("a column name"), column_at);
+            while (op(".")) {
+                ins.columns.back().first = name("a column name");
+                ins.qualified.push_back(column_at);
+            }
         } while (op(","));
         expect_op(")");
     }
@@ -152,6 +156,8 @@ ast::Statement Parser::update(std::optional<ast::With> w, std::size_t at) {
             expect_op(")");
         } else {
             a.columns.push_back(name("a column name"));
+            while (op("."))  // t.title: read so it can be refused
+                a.columns.push_back(name("a column name"));
         }
         expect_op("=");
         a.value = expr();

@@ -42,6 +42,7 @@ struct Kept {
     std::shared_ptr<std::map<Place, std::size_t> const> place_elements;  // as of the last frame
     float width = 0;
     float view_top = 0;  // the view's top inside the scrolled content
+    float drawn_from = 0, drawn_to = 0;  // the part of the view the last build drew, from its top
     float shift = 0;     // how much elements above the viewport grew when first measured this frame
     std::optional<Place> pending;
     int tries = 0;

@@ -9,6 +9,7 @@
 
 #include "gui/window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorv_ui::markdown {
@@ -25,6 +26,8 @@ void Drawer::start_viewport() {
     float const height = bounds.size.height > 0 ? bounds.size.height : window.viewport().height;
     visible_from = -scroller->offset().y - kept->view_top - height / 2;
     visible_to = visible_from + 2 * height;
+    kept->drawn_from = visible_from;
+    kept->drawn_to = visible_to;
     if (kept->pending && kept->place_elements)
         if (auto const found = kept->place_elements->find(*kept->pending); found != kept->place_elements->end())
             wanted = found->second;
@@ -68,9 +71,18 @@ void Drawer::end_viewport(std::vector<gui::Div>& out) {
 gui::Div Drawer::keeper() const {
     auto box = gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full();
     return std::move(box)
-        .on_prepaint([keep = kept, handle = *scroller](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+        .on_prepaint([keep = kept, handle = *scroller](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
             keep->view_top = b.top() - handle.bounds().top() - handle.offset().y;
             keep->width = b.size.width;
+            // The build guessed where the view lies in the box from the last frame; a view
+            // that moved since (first drawn, rows above it changed, the box sent to its
+            // end as it was laid out) may show spacers where its text is: draw again.
+            auto const box = handle.bounds();
+            float const height = box.size.height > 0 ? box.size.height : w.viewport().height;
+            float const top = -handle.offset().y - keep->view_top;
+            float const from = std::max(top, 0.0f), to = std::min(top + height, b.size.height);
+            if (from < to && (from < keep->drawn_from || to > keep->drawn_to))
+                w.refresh();
             return {};
         })
         .on_paint([keep = kept, handle = *scroller, map = places](gui::Bounds, std::any&, gui::Window& w, gui::App&) mutable {

@@ -10,6 +10,9 @@
 
 #include "ui/kit/button.h"
 
+#include "gui/fonts.h"
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -86,6 +89,28 @@ gui::Div label_select(std::string id, std::array<std::string_view, N> const& lab
     return std::move(select).render(window, app);
 }
 
+// The Japanese fallback's select: the choices this computer can draw, by their faces.
+gui::Div fallback_select(zorv_core::theme::Fallback current, CallsRef calls, gui::Window& window, gui::App& app) {
+    using zorv_core::theme::Fallback;
+    std::vector<controls::Option> options;
+    std::vector<std::pair<std::string, Fallback>> named;
+    for (auto fallback : fallback_choices(current, gui::has_font_family)) {
+        auto label = fallback_label(fallback, gui::has_font_family);
+        options.push_back({label, label, std::nullopt});
+        named.emplace_back(std::move(label), fallback);
+    }
+    controls::Select select{"fallback", std::move(options), fallback_label(current, gui::has_font_family), 160.f, false,
+                            [calls, named](std::string const& picked, gui::Window&, gui::App&) {
+                                std::optional<Fallback> chosen;
+                                for (auto const& [label, fallback] : named)
+                                    if (label == picked)
+                                        chosen = fallback;
+                                if (auto held = calls.lock())
+                                    held->adjust_theme([&](Adjustments& a) { a.fallback = chosen; });
+                            }};
+    return std::move(select).render(window, app);
+}
+
 gui::Div hue_strip() {
     auto strip = gui::div().flex().flex_row().w(gui::percent(100)).h(8).rounded(4).overflow_hidden();
     for (int i = 0; i < 6; ++i)
@@ -96,13 +121,49 @@ gui::Div hue_strip() {
 
 }
 
-std::string_view japanese_font(zorv_core::theme::Fallback fallback) {
+std::vector<std::string_view> fallback_faces(zorv_core::theme::Fallback fallback) {
+    std::vector<std::string_view> out;
+    std::string_view list = zorv_core::theme::family(fallback).value_or("");
+    while (!list.empty()) {
+        auto const comma = list.find(',');
+        out.push_back(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return out;
+}
+
+std::string fallback_label(zorv_core::theme::Fallback fallback, Installed const& installed) {
+    auto const faces = fallback_faces(fallback);
+    if (faces.empty())
+        return "System, by language";
+    for (auto face : faces)
+        if (installed(std::string(face)))
+            return std::string(face);
+    return std::string(faces.front());
+}
+
+std::vector<zorv_core::theme::Fallback> fallback_choices(zorv_core::theme::Fallback current, Installed const& installed) {
+    using zorv_core::theme::Fallback;
+    std::vector<Fallback> out;
+    for (auto fallback : {Fallback::System, Fallback::HiraginoSans, Fallback::HiraginoMaru, Fallback::HiraginoMincho}) {
+        auto const faces = fallback_faces(fallback);
+        if (fallback == current || faces.empty() ||
+            std::any_of(faces.begin(), faces.end(), [&](std::string_view face) { return installed(std::string(face)); }))
+            out.push_back(fallback);
+    }
+    return out;
+}
+
+std::string japanese_font(zorv_core::theme::Fallback fallback, Installed const& installed) {
+    for (auto face : fallback_faces(fallback))
+        if (installed(std::string(face)))
+            return std::string(face);
     // What this computer draws Japanese with when the system chooses (fontconfig's match for
     // sans-serif in Japanese, from the fonts the program is installed with).
-    if (fallback == zorv_core::theme::Fallback::System)
-        return "Noto Sans CJK JP";
-    return fallback_labels[static_cast<std::size_t>(fallback)];
+    return "Noto Sans CJK JP";
 }
+
+std::string japanese_font(zorv_core::theme::Fallback fallback) { return japanese_font(fallback, gui::has_font_family); }
 
 gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window,
                 gui::App& app) {
@@ -207,10 +268,8 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
                                                [](Adjustments& a, std::optional<Mono> v) { a.mono = v; }, std::nullopt, calls, window, app));
     panel = std::move(panel).child(row(theme, "Text", false, std::move(fonts)));
     auto fallback = gui::div().flex_1().flex().flex_row().items_center().gap(10)
-                        .child(label_select<Fallback>("fallback", fallback_labels, resolved.fallback,
-                                                      [](Adjustments& a, std::optional<Fallback> v) { a.fallback = v; }, 160.f, calls,
-                                                      window, app))
-                        .child(text("Japanese uses " + std::string(japanese_font(resolved.fallback)), theme.muted, 12).flex_1()
+                        .child(fallback_select(resolved.fallback, calls, window, app))
+                        .child(text("Japanese uses " + japanese_font(resolved.fallback), theme.muted, 12).flex_1()
                                    .id("japanese-note"));
     panel = std::move(panel).child(row(theme, "Fallback", false, std::move(fallback)));
 

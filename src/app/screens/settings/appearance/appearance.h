@@ -13,6 +13,7 @@
 #include "gui/element.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,10 +46,19 @@ Edited resolve(View const& view, bool dark);
 inline constexpr std::array<std::string_view, 3> density_labels{"Compact", "Regular", "Roomy"};
 inline constexpr std::array<std::string_view, 6> sans_labels{"Geist", "System", "Helvetica Neue", "Avenir Next", "Charter", "Georgia"};
 inline constexpr std::array<std::string_view, 4> mono_labels{"Geist Mono", "Menlo", "Monaco", "Courier New"};
-inline constexpr std::array<std::string_view, 4> fallback_labels{"System, by language", "Hiragino Sans", "Hiragino Maru Gothic",
-                                                                  "Hiragino Mincho"};
-// The font Japanese text uses with a fallback choice.
-std::string_view japanese_font(zorv_core::theme::Fallback fallback);
+// The Japanese fallback choices are named by their faces as this computer has them: a
+// choice's label is the first of its faces installed (else its first face), and a choice
+// with no face installed is offered only while it is the one in force.
+using Installed = std::function<bool(std::string const&)>;
+// A choice's faces, best first (the family list the text system is given); none for the
+// system's own choice.
+std::vector<std::string_view> fallback_faces(zorv_core::theme::Fallback fallback);
+std::string fallback_label(zorv_core::theme::Fallback fallback, Installed const& installed);
+std::vector<zorv_core::theme::Fallback> fallback_choices(zorv_core::theme::Fallback current, Installed const& installed);
+// The font Japanese text uses with a fallback choice: its installed face, else the one the
+// system chooses.
+std::string japanese_font(zorv_core::theme::Fallback fallback, Installed const& installed);
+std::string japanese_font(zorv_core::theme::Fallback fallback);
 
 // A labelled row: the label 120 px wide, the control area growing from 250 px, wrapping.
 gui::Div row(Theme const& theme, std::string label, bool first, gui::Div control);

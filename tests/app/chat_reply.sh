@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The agent's reply drawn in Chat, in the real window under Xvfb: tallowin beside the local
+# cloud service program, with the scripted stand-in of the coding agent, signed in by name.
+# The reply's words are read off screenshots of the transcript with tesseract: after the
+# first turn (a conversation too short to scroll), after more turns while the transcript
+# follows its end (the replies above the newest message too), and after a restart.
+#   chat_reply.sh <path of tallowin> <path of tallowin-devcloud>
+set -euo pipefail
+program=$1
+cloud_program=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+fixtures=$(cd "$here/../fixtures" && pwd)
+
+test_name="chat reply test"
+source "$here/x_session.sh"
+
+require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract convert
+on_display ZORV_CHAT_REPLY_DISPLAY --bus "$@"
+make_work
+shots_name=chat-reply
+source "$here/road_steps.sh"
+fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
+unlock_keyring
+start_cloud
+use_scripted_agent
+export ZORV_ROOT=$work/root
+# tesseract reads the lone "I" before it as a bar.
+reply="made a notes app"
+# The y of the first (or, with --last, the last) place the words stand in the transcript.
+y_of() { local y; read -r _ y <<<"$(place_of "$@" "${transcript[@]}")" && [ -n "$y" ] && echo "$y"; }
+
+begin_step "the first reply"
+start_tallowin
+sign_in_by_name Ada
+ask_for_the_app
+xdotool key ctrl+shift+c
+wait_until "the card back in Chat" shows "To do" --last "${transcript[@]}"
+wait_until "the reply's words in the transcript" shows "$reply" "${transcript[@]}"
+keep_shot 1-reply
+
+# Each turn's message, then its reply below it: the transcript follows its end, and the
+# replies above the newest message are drawn as well.
+begin_step "more turns"
+for n in 1 2 3; do
+  click_on "Ask for a change" --in 560 780 880 120
+  xdotool type --delay 20 "Make it blue $n"
+  xdotool key Return
+  asked_at=
+  reply_below() {
+    asked_at=$(y_of "Make it blue $n") || return 1
+    local replied_at
+    replied_at=$(y_of "$reply" --last) && [ "$replied_at" -gt "$asked_at" ]
+  }
+  wait_until "the reply to message $n below it" reply_below
+  keep_shot "2-turn-$n"
+done
+above_newest() { local y; y=$(y_of "$reply") && [ "$y" -lt "$asked_at" ]; }
+wait_until "a reply drawn above the newest message" above_newest
+
+begin_step "start again"
+quit_on_ctrl_q
+start_tallowin
+wait_until "the app in the sidebar" shows "To do" "${apps_list[@]}"
+xdotool key ctrl+shift+c
+wait_until "the kept conversation's newest message" shows "Make it blue 3" "${transcript[@]}"
+wait_until "the kept reply below it" reply_below
+keep_shot 3-again
+quit_on_ctrl_q
+
+begin_step end
+say_times
+echo "chat reply test passed"
