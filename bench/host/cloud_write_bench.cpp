@@ -1,13 +1,18 @@
 // A write of a cloud space's app through its link, from the request to its landed answer,
 // beside the same write on the local cloud service's store in process (the service's own
-// hop and the link's taken away). Both in one run against one service and one space.
+// hop and the link's taken away); and from one data root's write to the row in another
+// root's live query of the space, beside a round trip over a kept loopback connection. All
+// in one run against one service and one space, its state and the roots on the same disk.
 #include "check/syntax.h"
+#include "core/fingerprint.h"
 #include "core/host.h"
 #include "data/store/sqlite_store.h"
 #include "devcloud/service.h"
 #include "host/cloud/link.h"
+#include "host/cloud/members.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
+#include "host/data_host/app_data.h"
 #include "host/host.h"
 #include "host/identity.h"
 #include "host/system.h"
@@ -16,10 +21,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
+#include <span>
+#include <thread>
 
 namespace {
 
@@ -37,13 +49,34 @@ private:
     std::shared_ptr<zorv_runtime::compile::CompileService> m_service;
 };
 
-// The service, a data root signed in to it, and a cloud space with a notes app, made once.
+// The newest note, as the other root's screen asks for it.
+std::string const newest_note = "select id, title from notes order by id desc limit 1";
+
+// The service, a data root signed in to it, and a cloud space with a notes app, made once;
+// a second root, Ben's, a member of it with the space open.
 struct Setting {
     fs::path folder = fs::temp_directory_path() / ("cloud-write-bench-" + std::to_string(::getpid()));
     std::unique_ptr<zorv_devcloud::Service> service;
+    std::shared_ptr<zorv_runtime::compile::CompileService> compiler = zorv_runtime::compile::CompileService::start({});
     std::shared_ptr<zorv_host::Host> host;
     std::optional<zorv_host::space::Space> space;
+    std::shared_ptr<zorv_host::Host> ben;
+    std::optional<zorv_host::space::Space> ben_space;
     std::string error;
+
+    std::shared_ptr<zorv_host::Host> root(std::string const& name) {
+        zorv_host::space::Services services;
+        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
+        services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("local-" + name, name));
+        services.clock = zorv_host::system::SystemClock::shared();
+        services.compiler = compiler;
+        services.frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<Engine>(services.compiler));
+        auto made = zorv_host::Host::make(folder / name, services);
+        if (!zorv_host::cloud::reach_cloud_at(*made, service->address()) ||
+            !zorv_host::cloud::sign_in_to_cloud_by_name(*made, name, name + "'s computer"))
+            return nullptr;
+        return made;
+    }
 
     Setting() {
         fs::remove_all(folder);
@@ -55,15 +88,8 @@ struct Setting {
             return;
         }
         service = std::move(*started);
-        zorv_host::space::Services services;
-        services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
-        services.identity = zorv_host::Identity::of(zorv_core::host::Member::make("local-ann", "Ann"));
-        services.clock = zorv_host::system::SystemClock::shared();
-        services.compiler = zorv_runtime::compile::CompileService::start({});
-        services.frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<Engine>(services.compiler));
-        host = zorv_host::Host::make(folder / "ann", services);
-        if (!zorv_host::cloud::reach_cloud_at(*host, service->address()) ||
-            !zorv_host::cloud::sign_in_to_cloud_by_name(*host, "Ann", "a")) {
+        host = root("Ann");
+        if (!host) {
             error = "no sign-in";
             return;
         }
@@ -79,13 +105,40 @@ struct Setting {
         zorv_host::cloud::Files files = {
             {"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
             {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
-            {"app.tsx", "import { Box, Text } from \"zorv\";\nexport default function App() { return <Box><Text>Notes</Text></Box>; }\n"}};
+            {"app.tsx", "import { Box, Text, useQuery, sql } from \"zorv\";\n"
+                        "export default function App() {\n"
+                        "  const { rows } = useQuery<{ id: number; title: string }>(sql`" + newest_note + "`);\n"
+                        "  return <Box><Text>{rows.length}</Text></Box>;\n}\n"}};
         auto const landed = zorv_host::turns::answer_turn(
             *space, protocol::turn_ask::Apply{"turn-bench-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
-        if (!landed || !*landed || !std::holds_alternative<protocol::turn_answer::Landed>(**landed))
+        if (!landed || !*landed || !std::holds_alternative<protocol::turn_answer::Landed>(**landed)) {
             error = "the notes app did not land";
+            return;
+        }
+        zorv_host::cloud::InvitationAsked asked;
+        asked.whom = zorv_host::cloud::Whom::Anyone;
+        auto const invitation = zorv_host::cloud::invite_to_cloud_space(*host, link.cloud_id(), asked);
+        ben = invitation ? root("Ben") : nullptr;
+        auto const offered = ben ? zorv_host::cloud::find_cloud_invitation(*ben, invitation->code) : decltype(zorv_host::cloud::find_cloud_invitation(*ben, "")){};
+        if (!ben || !offered || !zorv_host::cloud::accept_cloud_offer(*ben, *offered)) {
+            error = "Ben did not join";
+            return;
+        }
+        auto opened = zorv_host::cloud::open_cloud_space(*ben, "shared", link.cloud_id());
+        if (!opened) {
+            error = opened.error().to_string();
+            return;
+        }
+        ben_space = *opened;
+        auto& ben_link = *ben_space->link();
+        for (int i = 0; i < 1000 && !(ben_link.reach() == zorv_host::home::HomeReach::Reached && ben_link.app("notes")); ++i)
+            ::usleep(10000);
     }
     ~Setting() {
+        if (ben_space && ben_space->link())
+            ben_space->link()->stop();
+        ben_space.reset();
+        ben.reset();
         if (space && space->link())
             space->link()->stop();
         space.reset();
@@ -162,5 +215,106 @@ void CloudWrite_OnTheServicesStoreInProcess(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(CloudWrite_OnTheServicesStoreInProcess)->UseRealTime();
+
+// From Ann's write through her link to the new row in the live query of Ben's app on his
+// data root: the service's commit, its news to both links, and Ben's answer.
+void CloudWrite_OneRootToTheOthersLiveQuery(benchmark::State& state) {
+    auto& setting = Setting::shared();
+    if (!setting.error.empty() || !setting.ben_space) {
+        state.SkipWithError(setting.error.empty() ? "no second root" : setting.error.c_str());
+        return;
+    }
+    auto& link = *setting.space->link();
+    std::vector<std::string> const parts{newest_note};
+    zorv_core::host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
+    auto const notes = zorv_host::data_host::AppData::of(*setting.ben_space, "notes");
+    std::mutex lock;
+    std::condition_variable came;
+    std::uint64_t newest = 0;
+    bool heard = false;
+    std::optional<std::string> refused;
+    auto const subscribed = notes->subscribe(query, [&](zorv_core::host::QueryAnswer answer) {
+        {
+            std::scoped_lock guard(lock);
+            heard = true;
+            if (auto const* rows = std::get_if<zorv_core::host::Rows>(&answer)) {
+                if (!rows->rows.empty())
+                    if (auto const* id = rows->rows.front().find("id"))
+                        if (auto const* number = std::get_if<std::uint64_t>(&id->data))
+                            newest = *number;
+            } else {
+                refused = "the live query was not answered with rows";
+            }
+        }
+        came.notify_all();
+    });
+    {
+        // The first answer holds the rows written before; the timing starts after it.
+        std::unique_lock guard(lock);
+        if (!came.wait_for(guard, std::chrono::seconds(10), [&] { return heard; }) || refused) {
+            state.SkipWithError(refused.value_or("the live query was never answered").c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        std::uint64_t before = 0;
+        {
+            std::scoped_lock guard(lock);
+            before = newest;
+        }
+        protocol::WriteAsk ask;
+        ask.sent_at_ms = 1;
+        ask.write = milk();
+        (void)link.write(std::move(ask), [](protocol::WriteNews const&) {});
+        std::unique_lock guard(lock);
+        if (!came.wait_for(guard, std::chrono::seconds(10), [&] { return newest > before || refused; }) || refused) {
+            state.SkipWithError(refused.value_or("the row never reached the other root").c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(CloudWrite_OneRootToTheOthersLiveQuery)->UseRealTime();
+
+// Baseline: one byte there and back over a kept TCP connection on 127.0.0.1.
+void CloudWrite_KeptLoopbackRoundTrip(benchmark::State& state) {
+    int const listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+    std::thread echo([listener] {
+        int const peer = ::accept(listener, nullptr, nullptr);
+        char byte = 0;
+        while (peer >= 0 && ::recv(peer, &byte, 1, 0) == 1 && ::send(peer, &byte, 1, MSG_NOSIGNAL) == 1) {
+        }
+        if (peer >= 0)
+            ::close(peer);
+    });
+    int const client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int const on = 1;
+    bool const connected = client >= 0 && ::connect(client, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    if (connected)
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    for (auto _ : state) {
+        char byte = 'x';
+        if (!connected || ::send(client, &byte, 1, MSG_NOSIGNAL) != 1 || ::recv(client, &byte, 1, 0) != 1) {
+            state.SkipWithError("the round trip broke");
+            break;
+        }
+    }
+    if (client >= 0)
+        ::close(client);
+    if (!connected)
+        ::shutdown(listener, SHUT_RDWR);
+    echo.join();
+    ::close(listener);
+}
+BENCHMARK(CloudWrite_KeptLoopbackRoundTrip)->UseRealTime();
 
 }

@@ -1,9 +1,11 @@
 // The MCP server's row read over loopback HTTP (a keep-alive connection, one tools/call of
 // <space>__read per iteration) against the same read as an in-process store call, on one
 // space of a to-do app with 10,000 tasks. Each reports the median and the 99th percentile
-// of its iterations' latencies; the ratio of the two medians is the server's cost.
+// of its iterations' latencies; the ratio of the two medians is the server's cost. Beside
+// them, the read of an mcp.json of 160,000 keys (1.8 MB), as the server reads it at start.
 #include "check/syntax.h"
 #include "check/turn.h"
+#include "core/mcp_settings.h"
 #include "data/sql/plan.h"
 #include "data/store/store.h"
 #include "host/cloud/access.h"
@@ -236,5 +238,23 @@ void BM_RowReadAsAStoreCall(benchmark::State& state) {
     report(state, micros);
 }
 BENCHMARK(BM_RowReadAsAStoreCall)->Unit(benchmark::kMicrosecond);
+
+// mcp.json with its two members and 160,000 others that no reader knows, every key once.
+void BM_McpSettingsOf160000Keys(benchmark::State& state) {
+    std::string text = "{\"port\":7311,\"clients\":[]";
+    for (int i = 0; i < 160000; ++i)
+        text += ",\"k" + std::to_string(i) + "\":0";
+    text += "}";
+    state.counters["bytes"] = static_cast<double>(text.size());
+    for (auto _ : state) {
+        auto settings = zorv_core::mcp_settings::read(text);
+        if (!settings) {
+            state.SkipWithError("the settings were not read");
+            return;
+        }
+        benchmark::DoNotOptimize(settings);
+    }
+}
+BENCHMARK(BM_McpSettingsOf160000Keys)->Unit(benchmark::kMillisecond);
 
 }

@@ -1,6 +1,6 @@
-// atomic_file_testing: seams into atomic_file for its own tests, so that they can make
-// writes short or interrupted, choose the temporary's name and stop a writer just before
-// its rename. Nothing else includes this.
+// atomic_file_testing: seams into atomic_file for tests, so that they can make writes short
+// or interrupted, choose the temporary's name and stop a writer just before its rename (the
+// cloud link's tests hold its kept state at the disk so). Nothing but tests includes this.
 #pragma once
 
 #include <cstddef>

@@ -66,8 +66,10 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
     }
     if (request.method != "POST")
         return not_found();
-    auto body = json::parse(request.body);
-    if (!body || !body->object())
+    auto body = json_body(request, "The body is not a JSON object.");
+    if (!body)
+        return body.error();
+    if (!body->object())
         return bad("The body is not a JSON object.");
     auto const device = text_of(*body, "device").value_or("");
     if (path[1] == "dev") {
@@ -112,7 +114,9 @@ Response Cloud::mcp(Request const& request, state::Signed const& who, std::vecto
     }
     if (request.method != "PUT")
         return not_found();
-    auto body = json::parse(request.body);
+    auto body = json_body(request, "The change names no version.");
+    if (!body)
+        return body.error();
     auto const* object = body ? body->object() : nullptr;
     auto const* version = object ? object->find("version") : nullptr;
     auto const* number = version ? std::get_if<std::uint64_t>(&version->data) : nullptr;
@@ -139,7 +143,9 @@ Response Cloud::mcp(Request const& request, state::Signed const& who, std::vecto
 }
 
 Response Cloud::make_mcp_client(Request const& request, state::Signed const& who) {
-    auto body = json::parse(request.body);
+    auto body = json_body(request, "A client names its client_id and its name.");
+    if (!body)
+        return body.error();
     auto const* object = body ? body->object() : nullptr;
     auto const client_id = body ? text_of(*body, "client_id") : std::nullopt;
     auto const name = body ? text_of(*body, "name") : std::nullopt;
@@ -169,7 +175,9 @@ Response Cloud::make_mcp_client(Request const& request, state::Signed const& who
 
 // Takes back one change an outside client of the account made in the space, as the person.
 Response Cloud::undo_client_change(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& held) {
-    auto body = json::parse(request.body);
+    auto body = json_body(request, "The undo names no commit.");
+    if (!body)
+        return body.error();
     auto const* object = body ? body->object() : nullptr;
     auto const* commit = object ? object->find("commit") : nullptr;
     auto const* number = commit ? std::get_if<std::uint64_t>(&commit->data) : nullptr;

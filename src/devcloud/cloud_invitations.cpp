@@ -57,8 +57,10 @@ Response Cloud::space_invitations(Request const& request, state::Signed const& w
         return Response::json(200, std::move(list));
     }
     if (path.size() == 3 && request.method == "POST") {
-        auto body = json::parse(request.body);
-        if (!body || !body->object())
+        auto body = json_body(request, "The body is not a JSON object.");
+        if (!body)
+            return body.error();
+        if (!body->object())
             return bad("The body is not a JSON object.");
         auto const whom = text_of(*body, "whom").value_or("");
         auto const role_text = text_of(*body, "role").value_or("");
@@ -132,8 +134,10 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
     }
     if (path.size() != 2 || request.method != "POST" || (path[1] != "find" && path[1] != "accept"))
         return not_found();
-    auto body = json::parse(request.body);
-    if (!body || !body->object())
+    auto body = json_body(request, "The body is not a JSON object.");
+    if (!body)
+        return body.error();
+    if (!body->object())
         return bad("The body is not a JSON object.");
     std::optional<state::Invitation> invitation;
     auto const code = text_of(*body, "code");

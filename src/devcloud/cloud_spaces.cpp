@@ -28,8 +28,10 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
             return Response::json(200, std::move(list));
         }
         if (method == "POST") {
-            auto body = json::parse(request.body);
-            if (!body || !body->object())
+            auto body = json_body(request, "The body is not a JSON object.");
+            if (!body)
+                return body.error();
+            if (!body->object())
                 return bad("The body is not a JSON object.");
             auto const name = text_of(*body, "name");
             auto const letter = text_of(*body, "letter");
@@ -66,7 +68,9 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
     if (path.size() == 3 && path[2] == "owner" && method == "PUT") {
         if (role != roles::SpaceRole::Owner)
             return not_your_role();
-        auto body = json::parse(request.body);
+        auto body = json_body(request, "Name the account that becomes the owner.");
+        if (!body)
+            return body.error();
         auto const account = body ? text_of(*body, "account") : std::nullopt;
         if (!account)
             return bad("Name the account that becomes the owner.");
@@ -88,7 +92,9 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
             return not_your_role();
         if (!zorv_core::app::is_app_id(path[3]))
             return not_found();
-        auto body = json::parse(request.body);
+        auto body = json_body(request, "The body names no " + path[4] + ".");
+        if (!body)
+            return body.error();
         auto const* object = body ? body->object() : nullptr;
         json::Value const* value = object ? object->find(path[4]) : nullptr;
         if (!value)
@@ -181,7 +187,9 @@ Response Cloud::members(Request const& request, state::Signed const& who, std::s
     if (!held->is_member(member))
         return not_found();
     if (path.size() == 5 && path[4] == "role" && method == "PUT") {
-        auto body = json::parse(request.body);
+        auto body = json_body(request, "The body names no role.");
+        if (!body)
+            return body.error();
         auto const* object = body ? body->object() : nullptr;
         auto const* value = object ? object->find("role") : nullptr;
         auto given = value ? zorv_core::roles::read_space_role_json(*value)

@@ -212,8 +212,10 @@ Response Cloud::arrivals(Request const& request, state::Signed const& who, std::
     }
     if (path.size() != 2 || request.method != "POST")
         return not_found();
-    auto body = json::parse(request.body);
-    if (!body || !body->object())
+    auto body = json_body(request, "The body is not a JSON object.");
+    if (!body)
+        return body.error();
+    if (!body->object())
         return bad("The body is not a JSON object.");
     auto const* look_value = body->object()->find("look");
     auto look = look_value ? protocol::read_space_look(*look_value) : json::Read<protocol::SpaceLook>(tl::make_unexpected(json::ReadError{"no look", {}}));
@@ -316,9 +318,9 @@ Response Cloud::support(Request const& request, state::Signed const& who, std::v
         return part(request, who, path[1], path[3]);
     if (path.size() != 2 || request.method != "POST")
         return not_found();
-    auto body = json::parse(request.body);
+    auto body = json_body(request, "The body is not JSON.");
     if (!body)
-        return bad("The body is not JSON.");
+        return body.error();
     auto bytes = joined_parts(request, who, path[1], *body);
     if (!bytes)
         return bad(bytes.error().to_string());

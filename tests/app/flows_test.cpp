@@ -541,6 +541,20 @@ TEST(FlowCarry, SupportNeedsConsentAndOutcomesGoToTheNoticeWhenTheSheetGave) {
 
 // ---- MCP -----------------------------------------------------------------------------------
 
+// The port field fills in once the server that read it from mcp.json has started.
+TEST(FlowMcp, ThePortShowsOnceTheServerStarted) {
+    Rig rig;
+    rig.flows.refresh_mcp();
+    rig.shell.fields[shell::FieldId::McpPort] = "";
+    rig.ops.mcp_model.state = live::mcp_model::ServerState::WaitingForClient;
+    rig.ops.mcp_model.port = 7399;
+    rig.flows.refresh_mcp();
+    EXPECT_EQ(rig.shell.fields[shell::FieldId::McpPort], "7399");
+    rig.shell.fields[shell::FieldId::McpPort] = "80";  // typed, not yet committed
+    rig.flows.refresh_mcp();
+    EXPECT_EQ(rig.shell.fields[shell::FieldId::McpPort], "80") << "a started server leaves the field to the person";
+}
+
 TEST(FlowMcp, PortsAreKeptFrom1024To65535) {
     Rig rig;
     rig.ops.mcp_model.port = 4000;

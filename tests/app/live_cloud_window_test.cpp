@@ -93,6 +93,12 @@ struct RootWindow {
         return pressed;
     }
     bool signed_in() const { return std::holds_alternative<live::account::signed_in::Account>(shell->data.settings.cloud.signed_in); }
+    // Signs in by name through the sign-in field, as the person types it.
+    bool sign_in(std::string const& name) {
+        shell->on_field(zorv_mac::shell::FieldId::SignInName, zorv_mac::shell::field_event::Submitted{name});
+        settle();
+        return signed_in();
+    }
 };
 
 }
@@ -279,6 +285,47 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     grace.settle();
     EXPECT_EQ(grace.shell->nav.space, "team") << "the kept copy opens, a member again";
     EXPECT_TRUE(reach_is(live::workspace::SpaceReach::There));
+}
+
+// The service's own links name it at 127.0.0.1; a person whose cloud address says
+// localhost (or the other way round) is offered the join, as the service answers both.
+TEST_F(LiveCloud, AnInvitationNamingTheCloudByAnotherLoopbackNameIsOfThisCloud) {
+    namespace flows = zorv_mac::flows;
+    using zorv_mac::shell::FieldId;
+    using zorv_mac::shell::field_event::Submitted;
+    std::string const numeric = "http://127.0.0.1:";
+    ASSERT_EQ(cloud->address.rfind(numeric, 0), 0u) << cloud->address;
+    auto const port = cloud->address.substr(numeric.size());
+    Root ada_root("loopback-ada", cloud->address);
+    RootWindow ada(ada_root);
+    ASSERT_TRUE(ada.sign_in("Ada"));
+    ada.flows->make_cloud_space("Team", "T", "green");
+    ada.settle();
+    ada.flows->invite_to("team");
+    ada.flows->make_invitation("team");
+    ada.settle();
+    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
+    ASSERT_TRUE(made);
+    auto const link = made->invitation.link;
+    ASSERT_EQ(link.rfind(cloud->address + "/join/", 0), 0u) << link;
+
+    struct Case {
+        std::string who;
+        std::string address;  // the person's cloud address
+        std::string link;     // the link as it reached them
+    };
+    for (auto const& c : {Case{"grace", "http://localhost:" + port, link},
+                          Case{"lin", cloud->address, "http://localhost:" + port + link.substr(cloud->address.size())}}) {
+        SCOPED_TRACE(c.who);
+        Root root("loopback-" + c.who, c.address);
+        RootWindow window(root);
+        ASSERT_TRUE(window.sign_in(c.who));
+        window.shell->on_field(FieldId::InvitationLink, Submitted{c.link});
+        window.settle();
+        EXPECT_EQ(window.flows->shelf.join_trouble, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(window.flows->join));
+        EXPECT_EQ(std::get<flows::join::Offered>(window.flows->join).offer.space.name, "Team");
+    }
 }
 
 // A space moved to the cloud while one of its apps runs in the window: the screen that read

@@ -663,7 +663,6 @@ TEST(LiveData, ReleaseNotesUpToTheRunningVersionOneEach) {
     EXPECT_EQ(data->settings.mcp.state, live::mcp_model::ServerState::Starting);
     EXPECT_EQ(data->settings.cloud.address, live::cloud::default_address);
     EXPECT_TRUE(std::holds_alternative<live::account::signed_in::SignedOut>(data->settings.cloud.signed_in));
-    EXPECT_EQ(data->settings.mcp.port, zorv_core::mcp_settings::default_port);
     EXPECT_EQ(data->welcome.steps[1].text, "Looking for Claude Code");
     EXPECT_TRUE(data->chat_mut("new").conversations.empty());
     EXPECT_TRUE(data->chats.count("new"));
@@ -681,6 +680,23 @@ TEST(LiveMcp, BeforeTheServerStartsAllowingIsRefusedAndTheRestDoesNothing) {
     EXPECT_EQ(zorv_core::mcp_settings::port_in(fixture.root.path), zorv_core::mcp_settings::default_port);
     EXPECT_EQ(live->reach_with_mcp_client("x", "home", true), std::nullopt);
     EXPECT_TRUE(live->mcp_client_names().empty());
+}
+
+// The window's first frame reads nothing of mcp.json: the port in it shows once the server
+// that reads it on the pool has started.
+TEST(LiveMcp, TheFirstFrameWaitsForNoMcpSettings) {
+    Fixture fixture("mcp-first-frame");
+    std::ofstream(fixture.root.path / "mcp.json") << R"({"port": 7399, "clients": []})";
+    auto live = fixture.open();
+    auto const first = live->data();
+    ASSERT_TRUE(first) << first.error().to_string();
+    EXPECT_EQ(first->settings.mcp.state, live::mcp_model::ServerState::Starting);
+    EXPECT_EQ(first->settings.mcp.address, "");
+    EXPECT_EQ(first->settings.mcp.port, 0u);
+    live->keep_mcp_server(fixture.finish(live->starting_mcp()));
+    auto const started = live->mcp();
+    EXPECT_EQ(started.state, live::mcp_model::ServerState::WaitingForClient);
+    EXPECT_EQ(started.port, 7399u);
 }
 
 TEST(LiveMcp, TheStartedServerKeepsTokensPerRootAndReachesSpacesInOrder) {

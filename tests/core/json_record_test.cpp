@@ -36,6 +36,15 @@ struct Strict {
 
 ZORV_JSON_FORM(Strict, (id), .name = "struct Strict", .shape = Shape::Object, .repeats_refused = true)
 
+// A record with a free-form object, as a row's values travel.
+struct Row {
+    std::string table;
+    Object values;
+    bool operator==(Row const&) const = default;
+};
+
+ZORV_JSON_FORM(Row, (table, values), .name = "struct Row")
+
 }
 
 namespace {
@@ -103,4 +112,35 @@ TEST(JsonRecord, AStrictRecordRefusesAnyKeyGivenTwice) {
     EXPECT_EQ(read_error<shelf::Strict>(R"({"id":"a","other":1})"), "ok");
     EXPECT_EQ(read_error<shelf::Strict>(R"({"id":"a","other":1,"other":2})"), "duplicate field `other` at line 1 column 27");
     EXPECT_EQ(read_error<shelf::Strict>(R"(["a"])"), "invalid type: sequence, expected struct Strict at line 1 column 1");
+}
+
+TEST(JsonRecord, AFreeFormObjectRefusesItsOwnKeysGivenTwice) {
+    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"title":"one","body":"b"}})"), "ok");
+    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"title":"one","title":"two"}})"),
+              "duplicate field `title` at line 1 column 48");
+    // A value inside it is any JSON and passes through as it came.
+    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"meta":{"a":1,"a":2}}})"), "ok");
+}
+
+TEST(JsonRecord, KeysGivenTwiceAreFoundInObjectsOfAnySize) {
+    // Past a few keys the check goes through a set: the first key seen again is named, at its
+    // second place, in objects small and large.
+    for (int size : {3, 17, 160000}) {
+        SCOPED_TRACE(size);
+        std::string text = "{";
+        for (int i = 0; i < size; ++i)
+            text += "\"k" + std::to_string(i) + "\":0,";
+        auto const unique = text.substr(0, text.size() - 1) + "}";
+        EXPECT_TRUE(refuse_repeated_keys(*parse(unique)->object()));
+        auto const repeated = text + "\"k1\":1,\"k0\":2}";
+        auto const refused = refuse_repeated_keys(*parse(repeated)->object());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, "duplicate field `k1`");
+        EXPECT_EQ(refused.error().at.column, repeated.size() - 10);
+    }
+    // Within a value, at any depth.
+    EXPECT_TRUE(refuse_repeated_keys_within(*parse(R"({"a":[{"b":1},{"b":2}],"c":{"d":{"b":3}}})")));
+    auto const deep = refuse_repeated_keys_within(*parse(R"({"a":[1,{"b":{"c":1,"c":2}}]})"));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().to_string(), "duplicate field `c` at line 1 column 23");
 }

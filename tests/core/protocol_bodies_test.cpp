@@ -143,6 +143,10 @@ TEST(ProtocolBodies, DeviceBodiesRefuseMissingFieldsAndUnknownVariants) {
         {Stream::Stored, R"(["notes","k"])", "invalid length 2, expected struct Remember with 3 elements"},
         {Stream::Live, R"({"pointer":{"app":"a","canvas":"c","at":[1]}})", "invalid length 1, expected a tuple of size 2"},
         {Stream::Write, R"({"id":"w","sent_at_ms":1,"write":{"app":"a","edits":[],"intent":""},"id":"x"})", "duplicate field `id`"},
+        // A key given twice inside a row's values fails the whole write, as anywhere in a record.
+        {Stream::Write,
+         R"({"id":"w","sent_at_ms":1,"write":{"app":"notes","edits":[{"kind":"insert","table":"notes","values":{"title":"one","title":"two"}}],"intent":""}})",
+         "duplicate field `title` at line 1 column 121"},
         // A fingerprint that is not one fails the whole body.
         {Stream::Query, R"({"subscribe":{"id":1,"query":{"app":"a","fingerprint":"xyz","values":[]}}})", "\"xyz\""},
     };

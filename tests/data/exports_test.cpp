@@ -109,6 +109,9 @@ TEST(ExportRecords, ReadBackStrictly) {
     EXPECT_TRUE(without_files->files.empty());
     EXPECT_FALSE(read_exported(parsed(R"({"tables":[],"tables":[]})")));
     EXPECT_FALSE(read_exported(parsed(R"({"files":[]})")));
+    // A row is a record too: a key given twice in it is refused with its place.
+    EXPECT_EQ(read_exported(parsed(R"({"tables":[{"app":"a","table":"t","columns":["id"],"rows":[{"id":1,"id":2}]}]})")).error(),
+              "duplicate field `id` at line 1 column 71");
     EXPECT_FALSE(read_exported_table(parsed(R"({"app":"a","table":"t","columns":[],"rows":[],"money_columns":{"x":"USD","x":"EUR"}})")));
     EXPECT_FALSE(read_files_held(parsed(R"({"files":1})")));
     EXPECT_EQ(read_files_held(parsed(R"({"files":1,"bytes":20})")).value(), (FilesHeld{1, 20}));

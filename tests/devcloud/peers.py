@@ -29,13 +29,13 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-def curl(port, method, path, body=None, token=None):
-    """Status and body text of one request made by curl."""
+def curl(port, method, path, body=None, token=None, raw=None):
+    """Status and body text of one request made by curl; `raw` is a body text sent as it is."""
     args = ["curl", "-s", "-o", "-", "-w", "\n%{http_code}", "-X", method, f"http://127.0.0.1:{port}{path}"]
     if token:
         args += ["-H", "Authorization: Bearer " + token]
-    if body is not None:
-        args += ["-H", "Content-Type: application/json; charset=utf-8", "--data-binary", json.dumps(body)]
+    if body is not None or raw is not None:
+        args += ["-H", "Content-Type: application/json; charset=utf-8", "--data-binary", raw or json.dumps(body)]
     out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
     text, _, status = out.rpartition("\n")
     return int(status), text
@@ -124,6 +124,28 @@ async def conversation(port, ann, ben, space):
         search = await ws.send(frame(1, "search", {"id": 7, "words": "milk"}))
         found = await next_on(ws, "search")
         check(found["body"]["id"] == 7 and len(found["body"]["found"]) == 1, f"search finds the note: {found['body']}")
+
+        # A key given twice in a write's values fails the whole frame: nothing of it lands.
+        await ws.send('{"seq":3,"stream":"write","body":{"id":"write-twice","sent_at_ms":1,"write":{"app":"notes",'
+                      '"intent":"Add","edits":[{"kind":"insert","table":"notes","values":{"title":"once","title":"twice"}}]}}}')
+        await ws.send(frame(4, "write", {"id": "write-after", "sent_at_ms": 1, "write": {"app": "notes", "intent": "Add",
+                                          "edits": [{"kind": "insert", "table": "notes", "values": {"title": "after"}}]}}))
+        after = await next_on(ws, "write")
+        check(after["body"].get("landed", {}).get("id") == "write-after", f"only the next write is answered: {after['body']}")
+        for seq, words in ((2, "once"), (3, "twice")):
+            await ws.send(frame(seq, "search", {"id": 8, "words": words}))
+            found = await next_on(ws, "search")
+            check(found["body"]["found"] == [], f"the write with a key given twice landed {words!r}: {found['body']}")
+        # So do the import's rows and the service's own bodies, with the key and its place.
+        import_twice = ('{"id":"import-twice","intent":"Import","tables":[{"app":"notes","table":"notes",'
+                        '"rows":[{"title":"first-of-two","title":"second-of-two"}]}]}')
+        status, text = curl(port, "POST", f"/spaces/{space}/imports", token=ann["token"], raw=import_twice)
+        check(status == 400 and text.strip() == "duplicate field `title` at line 1 column 119",
+              f"an import row with a key given twice is refused: {status} {text}")
+        status, text = curl(port, "POST", "/spaces", token=ann["token"],
+                            raw='{"name":"One","name":"Two","letter":"S","color":"blue"}')
+        check(status == 400 and text.strip() == "duplicate field `name` at line 1 column 20",
+              f"a new space named twice is refused: {status} {text}")
 
         # Ben joins by an invitation and hears Ann's live messages, Ann none of her own.
         status, text = curl(port, "POST", f"/spaces/{space}/invitations",

@@ -146,6 +146,7 @@ json::Value to_json(transcript::HostEvent const& event) {
                    [&](host::CheckFailed const& e) { o.add("type", "check-failed").add("error", e.error); },
                    [&](host::AskedWhoSeesTheLayout const& e) { o.add("type", "asked-who-sees-the-layout").add("space", e.space); },
                    [&](host::DataChanged const& e) { o.add("type", "data-changed").add("card", to_json(e.card)); },
+                   [&](host::EndedUnanswered const& e) { o.add("type", "ended-unanswered").add("agent", e.agent); },
                },
                event);
     return o;
@@ -200,8 +201,11 @@ std::string text_of(Record const& record) { return json::compact(to_json(record)
 
 namespace {
 
-constexpr std::array<std::string_view, 8> host_types{"fixing", "ready", "gave-up", "could-not-start", "rejected",
-                                                     "check-failed", "asked-who-sees-the-layout", "data-changed"};
+constexpr std::array<std::string_view, 9> host_types{"fixing",       "ready",
+                                                     "gave-up",      "could-not-start",
+                                                     "rejected",     "check-failed",
+                                                     "asked-who-sees-the-layout", "data-changed",
+                                                     "ended-unanswered"};
 constexpr std::array<std::string_view, 3> entry_kinds{"you", "agent", "host"};
 
 }
@@ -230,7 +234,8 @@ json::Read<transcript::HostEvent> read_host_event(json::Value const& value) {
     case 4: return transcript::HostEvent{host::Rejected{ZORV_TRY(fields.required("problems", json::read_string))}};
     case 5: return transcript::HostEvent{host::CheckFailed{ZORV_TRY(fields.required("error", json::read_string))}};
     case 6: return transcript::HostEvent{host::AskedWhoSeesTheLayout{ZORV_TRY(fields.required("space", json::read_string))}};
-    default: return transcript::HostEvent{host::DataChanged{ZORV_TRY(fields.required("card", read_card))}};
+    case 7: return transcript::HostEvent{host::DataChanged{ZORV_TRY(fields.required("card", read_card))}};
+    default: return transcript::HostEvent{host::EndedUnanswered{ZORV_TRY(fields.required("agent", json::read_string))}};
     }
 }
 

@@ -20,10 +20,14 @@ void Flows::clear_cloud_mcp() {
 
 void Flows::refresh_mcp() {
     auto& model = m_window.data().settings.mcp;
+    bool const was_starting = model.state == live::mcp_model::ServerState::Starting;
     auto note = std::move(model.port_problem);
     auto before = model.cloud;
     model = m_ops.mcp();
     model.port_problem = std::move(note);
+    // The port shows once the server has read it from its settings.
+    if (was_starting && model.state != live::mcp_model::ServerState::Starting)
+        m_window.set_field(Field::McpPort, std::to_string(model.port));
     auto& now = model.cloud;
     bool same_address = now.endpoint == before.endpoint;
     if (same_address && m_cloud_mcp_loaded && now.signed_in)

@@ -159,11 +159,26 @@ std::optional<std::string> origin_of(std::string_view address) {
     return origin;
 }
 
+// The origin with every name of this computer's loopback interface spelled one way: the
+// cloud answers at "localhost" as at "127.0.0.1" or "[::1]" on the same port.
+std::optional<std::string> cloud_of(std::string_view address) {
+    auto origin = origin_of(address);
+    if (!origin)
+        return std::nullopt;
+    auto const host_start = origin->find("://") + 3;
+    auto const port_start = origin->find(':', origin->rfind(']') == std::string::npos ? host_start : origin->rfind(']'));
+    auto const host = std::string_view(*origin).substr(host_start, port_start == std::string::npos ? std::string::npos
+                                                                                                   : port_start - host_start);
+    if (host == "localhost" || host == "127.0.0.1" || host == "[::1]")
+        origin->replace(host_start, host.size(), "loopback");
+    return origin;
+}
+
 }
 
 std::optional<std::string> another_cloud(std::string_view link, std::string_view address) {
     auto const named = origin_of(link);
-    if (!named || named == origin_of(address))
+    if (!named || cloud_of(link) == cloud_of(address))
         return std::nullopt;
     return "That invitation names another cloud, at " + *named +
            ", not the one tallowin uses here, so its code wasn't sent anywhere.";

@@ -44,7 +44,8 @@ bool logged(live::cloud::Problem const& problem);
 
 // The sentence for an invitation link whose http or https address is another cloud than
 // the one at `address`; none for a link of this cloud, of tallowin's own scheme, or a code
-// alone. Addresses are compared by scheme, host and port, a default port left out.
+// alone. Addresses are compared by scheme, host and port, a default port left out, and
+// the loopback names localhost, 127.0.0.1 and [::1] are one host.
 std::optional<std::string> another_cloud(std::string_view link, std::string_view address);
 
 }

@@ -6,7 +6,6 @@
 #include "app/log.h"
 
 #include "core/data_root.h"
-#include "core/mcp_settings.h"
 #include "host/mcp/hosted.h"
 
 #include <algorithm>
@@ -223,8 +222,10 @@ mcp_model::McpModel Live::mcp() {
     using mcp_model::ServerState;
     auto address = cloud_address();
     bool signed_in = m_state->cloud->account().has_value();
+    // Until the server has read mcp.json on the pool, the window reads nothing of it: a
+    // large file would hold the first frame back.
     if (!m_state->mcp_server)
-        return mcp_model::McpModel::starting(zorv_core::mcp_settings::port_in(root()), address, signed_in);
+        return mcp_model::McpModel::starting(std::nullopt, address, signed_in);
     mcp_model::McpModel model;
     auto status = m_state->mcp_server->status();
     model.state = std::visit(

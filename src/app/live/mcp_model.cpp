@@ -36,10 +36,12 @@ CloudMcpModel CloudMcpModel::for_address(std::string const& address, bool signed
 
 std::string CloudMcpModel::reaches(CloudClientRow const& row) const { return reaches_in(spaces, row); }
 
-McpModel McpModel::starting(std::uint16_t port, std::string const& cloud_address, bool signed_in) {
+McpModel McpModel::starting(std::optional<std::uint16_t> port, std::string const& cloud_address, bool signed_in) {
     McpModel model;
-    model.address = local_address(port);
-    model.port = port;
+    if (port) {
+        model.address = local_address(*port);
+        model.port = *port;
+    }
     model.state = ServerState::Starting;
     model.cloud = CloudMcpModel::for_address(cloud_address, signed_in);
     return model;

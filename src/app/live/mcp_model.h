@@ -85,7 +85,8 @@ struct McpModel {
     std::uint16_t port = 0;
     ServerState state = ServerState::Starting;
 
-    static McpModel starting(std::uint16_t port, std::string const& cloud_address, bool signed_in);
+    // While the server starts; without a port (the settings not read yet) no address shows.
+    static McpModel starting(std::optional<std::uint16_t> port, std::string const& cloud_address, bool signed_in);
     std::string reaches(ClientRow const& row) const;
     bool operator==(McpModel const&) const = default;
 };

@@ -106,7 +106,9 @@ Shell::Shell(Start start, Outside& outside)
     fields[FieldId::PersonName] = start.person;
     fields[FieldId::SignInName] = start.person;
     fields[FieldId::CloudAddress] = data.settings.cloud.address;
-    fields[FieldId::McpPort] = std::to_string(data.settings.mcp.port);
+    // A port not read yet (the MCP server still starting) shows as an empty field.
+    bool const unread = data.settings.mcp.state == live::mcp_model::ServerState::Starting && data.settings.mcp.port == 0;
+    fields[FieldId::McpPort] = unread ? std::string() : std::to_string(data.settings.mcp.port);
     tell(ask::FocusShell{});
     // The first screen shows no app.
     tell(ask::LookAt{nav.space, std::nullopt});

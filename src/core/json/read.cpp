@@ -4,6 +4,9 @@
 #include "core/quoted.h"
 
 #include <limits>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace zorv_core::json {
 
@@ -154,6 +157,43 @@ Read<std::size_t> read_variant(Value const& value, std::span<std::string_view co
             return i;
     }
     return make_unexpected(ReadError{message::unknown_variant(*text, names), value.end});
+}
+
+Read<void> refuse_repeated_keys(Object const& object) {
+    auto const& members = object.members;
+    // A handful of keys is compared pair by pair; more go through a set, so that a file of a
+    // hundred thousand keys is read in a moment.
+    constexpr std::size_t compared_in_pairs = 16;
+    if (members.size() <= compared_in_pairs) {
+        for (std::size_t i = 1; i < members.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (members[j].key == members[i].key)
+                    return make_unexpected(ReadError{message::duplicate_field(members[i].key), members[i].key_end});
+        return {};
+    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(members.size());
+    for (auto const& member : members)
+        if (!seen.insert(member.key).second)
+            return make_unexpected(ReadError{message::duplicate_field(member.key), member.key_end});
+    return {};
+}
+
+Read<void> refuse_repeated_keys_within(Value const& value) {
+    std::vector<Value const*> waiting{&value};
+    while (!waiting.empty()) {
+        auto const* next = waiting.back();
+        waiting.pop_back();
+        if (auto const* object = next->object()) {
+            ZORV_TRY(refuse_repeated_keys(*object));
+            for (auto const& member : object->members)
+                waiting.push_back(&member.value);
+        } else if (auto const* array = next->array()) {
+            for (auto const& item : *array)
+                waiting.push_back(&item);
+        }
+    }
+    return {};
 }
 
 Read<Fields> Fields::of(Value const& value, std::string_view record) {

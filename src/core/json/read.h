@@ -67,6 +67,13 @@ ReadError invalid_type(Value const& got, std::string_view expected);
 ReadError invalid_value(Value const& got, std::string_view expected);
 ReadError custom(Value const& at, std::string message);
 
+// The first key given twice in an object, refused with the duplicate-field message at that
+// key's second place. Linear in the object's size.
+Read<void> refuse_repeated_keys(Object const& object);
+// The same for every object within a value, at any depth: for bodies read whole, in which
+// no object may give a key twice.
+Read<void> refuse_repeated_keys_within(Value const& value);
+
 Read<std::string> read_string(Value const& value);
 Read<bool> read_bool(Value const& value);
 Read<std::uint64_t> read_u64(Value const& value);

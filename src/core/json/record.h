@@ -13,8 +13,9 @@
 // names `when_set` is written only when it differs from a new record's and a `defaulted`
 // one always; both read absent or null as a new record's value.
 //
-// A field's value is read and written by its type: strings, bool, integers, doubles, Value,
-// vectors, optionals and maps by text of those, listed records, and any other type T for which
+// A field's value is read and written by its type: strings, bool, integers, doubles, Value
+// (any JSON, passed through untouched), Object (a free-form object such as a row's values,
+// whose own keys may not repeat), vectors, optionals and maps by text of those, listed records, and any other type T for which
 // `Read<T> read_json(Value const&, std::type_identity<T>)` and `Value to_json(T const&)` are
 // found by argument-dependent lookup (declare them beside T's own readers and writers).
 //
@@ -151,9 +152,12 @@ Read<T> read_field(Value const& value) {
     else if constexpr (std::is_same_v<T, Value>)
         return read_any(value);
     else if constexpr (std::is_same_v<T, Object>) {
-        if (auto const* object = value.object())
-            return *object;
-        return make_unexpected(invalid_type(value, "a map"));
+        // A free-form object keeps the rule of every record: a key given twice is refused.
+        auto const* object = value.object();
+        if (!object)
+            return make_unexpected(invalid_type(value, "a map"));
+        ZORV_TRY(refuse_repeated_keys(*object));
+        return *object;
     } else if constexpr (is_optional<T>::value)
         return read_nullable(value, read_field<typename T::value_type>);
     else if constexpr (is_vector<T>::value)

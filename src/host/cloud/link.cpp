@@ -2,13 +2,13 @@
 
 #include "core/app.h"
 #include "core/app_json.h"
-#include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/program_version.h"
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/link.h"
 #include "core/protocol/state_json.h"
 #include "host/cloud/address.h"
+#include "host/cloud/kept_writer.h"
 #include "host/cloud/link_session.h"
 #include "host/system.h"
 #include "host/space.h"
@@ -88,11 +88,13 @@ std::string system_thread_name(std::string_view space_id) {
     return std::string(space_id.substr(0, 9)) + "-cloud";
 }
 
+std::string kept_thread_name(std::string_view space_id) { return std::string(space_id.substr(0, 9)) + "-kept"; }
+
 std::string connect_path(std::string_view cloud_id) { return "/spaces/" + segment(cloud_id) + "/connect"; }
 
 std::chrono::milliseconds back_off(unsigned tries) {
     auto const wait = std::chrono::milliseconds(250) * (1u << std::min(tries, 3u));
-    return std::min(wait, std::chrono::milliseconds(2000));
+    return std::min(wait, longest_back_off);
 }
 
 std::optional<std::string> note_of(HomeReach reach) {
@@ -143,7 +145,8 @@ std::string unreached_text() {
 
 Link::Link(std::filesystem::path folder, std::string cloud_id)
     : m_folder(std::move(folder)), m_cloud_id(std::move(cloud_id)),
-      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), zorv_core::version::program(), {}})) {}
+      m_protocol(std::make_unique<protocol::Link>(protocol::LinkSetup{fresh_prefix(), zorv_core::version::program(), {}})),
+      m_keeper(std::make_unique<KeptWriter>(kept_thread_name(m_folder.filename().string()))) {}
 
 Link::~Link() { stop(); }
 
@@ -182,31 +185,39 @@ std::shared_ptr<Link> Link::of(std::filesystem::path folder, home::Home const& h
     return link;
 }
 
-zorv_core::Result<void> Link::keep_file() const {
+void Link::keep_soon() {
     protocol::Snapshot snapshot;
     std::vector<protocol::AppState> earlier;
+    std::uint64_t number = 0;
     {
         std::scoped_lock lock(m_kept_lock, m_earlier_lock);
         snapshot = m_kept;
         earlier = m_earlier;
+        number = ++m_kept_changes;
     }
-    json::Array states;
-    for (auto const& state : earlier)
-        states.push_back(protocol::to_json(state));
-    auto const text = json::compact(json::Object{}.add("snapshot", protocol::to_json(snapshot)).add("earlier", std::move(states)));
-    return zorv_core::atomic_file::write(m_folder / "cloud.json", text);
+    m_keeper->put(m_folder / "cloud.json", number, [snapshot = std::move(snapshot), earlier = std::move(earlier)] {
+        json::Array states;
+        for (auto const& state : earlier)
+            states.push_back(protocol::to_json(state));
+        return json::compact(json::Object{}.add("snapshot", protocol::to_json(snapshot)).add("earlier", std::move(states)));
+    });
 }
+
+void Link::settle_kept() { m_keeper->settle(); }
 
 void Link::write_stored() const {
     std::vector<protocol::Remember> values;
     std::vector<protocol::Remember> unsent;
+    std::uint64_t number = 0;
     {
         std::scoped_lock lock(m_requests_lock);
         values = m_protocol->kept();
         unsent = m_protocol->unanswered();
+        number = ++m_stored_changes;
     }
-    auto const text = json::compact(json::Object{}.add("values", remembers_json(values)).add("unsent", remembers_json(unsent)));
-    (void)zorv_core::atomic_file::write(m_folder / "stored.json", text);  // the values in memory stay right; the next change writes again
+    m_keeper->put(m_folder / "stored.json", number, [values = std::move(values), unsent = std::move(unsent)] {
+        return json::compact(json::Object{}.add("values", remembers_json(values)).add("unsent", remembers_json(unsent)));
+    });
 }
 
 protocol::Snapshot Link::snapshot() const {
@@ -223,7 +234,7 @@ void Link::keep(protocol::Snapshot snapshot) {
         std::scoped_lock lock(m_kept_lock);
         m_kept = std::move(snapshot);
     }
-    (void)keep_file();  // a failed write leaves the state in memory right; the next keep tries again
+    keep_soon();
 }
 
 std::optional<protocol::SpaceLook> Link::look() const {
@@ -236,7 +247,7 @@ void Link::expect_look(protocol::SpaceLook look) {
         std::scoped_lock lock(m_kept_lock);
         m_kept.look = std::move(look);
     }
-    (void)keep_file();  // as in keep()
+    keep_soon();
 }
 
 void Link::expect_member(protocol::MemberState member) {
@@ -247,7 +258,7 @@ void Link::expect_member(protocol::MemberState member) {
             return;
         m_kept.members.push_back(std::move(member));
     }
-    (void)keep_file();  // as in keep()
+    keep_soon();
 }
 
 std::optional<protocol::AppState> Link::app(std::string const& id) const {
@@ -472,6 +483,7 @@ void Link::stop() {
     }
     if (session)
         session->stop();
+    m_keeper->settle();
 }
 
 bool Link::stopped() const {

@@ -9,8 +9,10 @@
 // repeated frames, and sends again after each welcome every value not yet answered, a
 // look set meanwhile, the subscriptions, one-off reads, writes, calls, searches and turns
 // under their old ids. Back-off between attempts: 250 ms, doubling, at most 2 s, and
-// back to 250 ms after every connection whose handshake succeeded. A handshake answered
-// 401, 403 or 410 and a close with code 4426 end the thread until the next join.
+// back to 250 ms only after a connection that the cloud ended with a close frame or that
+// conversed longer than the longest wait, never after one that ended on a frame breaking
+// the WebSocket protocol. A handshake answered 401, 403 or 410 and a close with code 4426
+// end the thread until the next join.
 //
 // Locks: each field has its own, held only to copy or change it; callbacks, listeners
 // and file writes run after the locks are let go. The request lock may be held while
@@ -77,11 +79,14 @@ std::optional<Target> target_of(std::string_view address);
 // Linux keeps 15 bytes of a thread's name, so the system sees the distinctive part first:
 // the space id's first 9 bytes, then "-cloud".
 std::string system_thread_name(std::string_view space_id);
+// The same for the thread that writes the kept state: the first 9 bytes, then "-kept".
+std::string kept_thread_name(std::string_view space_id);
 // "/spaces/<cloud id>/connect", the id escaped as one segment.
 std::string connect_path(std::string_view cloud_id);
 
 // The back-off after `tries` failed attempts in a row (0 for the first wait).
 std::chrono::milliseconds back_off(unsigned tries);
+inline constexpr std::chrono::milliseconds longest_back_off{2000};
 
 // The person's replaced own layout as an earlier state: id "default-layout@", the
 // manifest its app.json holds (or one with the id "default-layout" only).
@@ -91,6 +96,7 @@ zorv_core::protocol::AppState earlier_own(zorv_core::protocol::OwnLayout const& 
 std::optional<std::string> note_of(home::HomeReach reach);
 
 struct Session;
+class KeptWriter;
 
 class Link : public std::enable_shared_from_this<Link> {
 public:
@@ -121,9 +127,12 @@ public:
 
     // ---- the kept state ----
     zorv_core::protocol::Snapshot snapshot() const;
-    // Replaces the kept snapshot and writes cloud.json.
+    // Replaces the kept snapshot and has cloud.json written.
     void keep(zorv_core::protocol::Snapshot snapshot);
-    zorv_core::Result<void> keep_file() const;
+    // cloud.json and stored.json are written on a thread of the link's own, never on the
+    // link thread between two frames: this waits until they hold every change made so far.
+    // stop() waits so too.
+    void settle_kept();
     std::optional<zorv_core::protocol::SpaceLook> look() const;
     // Puts the look into the kept copy at once, before the cloud confirms it.
     void expect_look(zorv_core::protocol::SpaceLook look);
@@ -200,11 +209,13 @@ public:
     std::vector<std::string> take_outbox();
     void closed();
     // Takes one text message from the cloud.
-    void heard(std::string_view text, Session& session);
+    void heard(std::string_view text);
 
 private:
     Link(std::filesystem::path folder, std::string cloud_id);
     void flush(Session& session);
+    // Hands a copy of the kept state to the writer of cloud.json.
+    void keep_soon();
     void write_stored() const;
     void tell_news(zorv_core::protocol::FromSpace const& body) const;
     void answered(zorv_core::protocol::TurnNews const& news);
@@ -215,6 +226,7 @@ private:
 
     mutable std::mutex m_requests_lock;  // guards the request state and the callbacks
     std::unique_ptr<zorv_core::protocol::Link> m_protocol;
+    mutable std::uint64_t m_stored_changes = 0;  // numbers the copies of the kept values handed to m_keeper
     std::map<std::uint64_t, QueryDone> m_queries;
     std::map<std::uint64_t, QueryDone> m_reads;
     std::map<std::string, WriteDone> m_writes;
@@ -230,6 +242,7 @@ private:
 
     mutable std::mutex m_kept_lock;  // before m_earlier_lock
     zorv_core::protocol::Snapshot m_kept;
+    std::uint64_t m_kept_changes = 0;  // numbers the copies handed to m_keeper
     std::vector<std::string> m_last_removed;
     mutable std::mutex m_earlier_lock;
     std::vector<zorv_core::protocol::AppState> m_earlier;
@@ -252,6 +265,8 @@ private:
 
     std::mutex m_fetching_lock;  // guards m_fetching
     std::set<std::string> m_fetching;
+
+    std::unique_ptr<KeptWriter> m_keeper;  // writes cloud.json and stored.json; dropped first, it writes what waits
 };
 
 // "tallowin cloud can't be reached right now. What's kept there shows again once it's back."

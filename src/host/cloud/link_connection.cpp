@@ -90,17 +90,9 @@ Outcome attempt(Link& link, Session& session) {
 
 }
 
-namespace {
-
-// A conversation that lived this long counts as a good connection even without a snapshot.
-constexpr auto settled_after = std::chrono::seconds(10);
-
-}
-
 void Link::run(std::shared_ptr<Session> session) {
     unsigned tries = 0;
     while (!session->is_stopped()) {
-        auto const snapshots = session->snapshots.load();
         auto const outcome = connection::attempt(*this, *session);
         if (session->is_stopped())
             return;
@@ -112,11 +104,13 @@ void Link::run(std::shared_ptr<Session> session) {
             fall_back(HomeReach::TooOld);
             return;
         }
-        // The back-off starts again only after a connection that did some good: one that
-        // took in a snapshot or lived a while. A cloud that takes the handshake and then
-        // breaks every connection at once is tried no faster than one that can't be reached.
-        if (outcome.ending == connection::Ending::Conversed &&
-            (session->snapshots.load() != snapshots || outcome.lived >= settled_after))
+        // The back-off starts again only after a connection that did some good: one the
+        // cloud ended with a close frame, or one that conversed longer than the longest wait.
+        // One that ended on a frame breaking the protocol never counts, whatever it brought
+        // before: a cloud that greets, sends a whole snapshot and then a broken frame is
+        // tried no faster than one that can't be reached.
+        if (outcome.ending == connection::Ending::Conversed && !outcome.faulted &&
+            (outcome.closed || outcome.lived > longest_back_off))
             tries = 0;
         fall_back(HomeReach::CutOff);
         std::unique_lock lock(session->stopped_lock);

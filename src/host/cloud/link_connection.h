@@ -28,6 +28,8 @@ struct Outcome {
     Ending ending = Ending::Failed;
     home::HomeReach refused = home::HomeReach::CutOff;
     std::chrono::steady_clock::duration lived{};  // from the handshake to the end of the conversation
+    bool closed = false;   // the cloud ended the conversation with a close frame
+    bool faulted = false;  // it ended on a frame that breaks the WebSocket protocol
 };
 
 // Lets other threads reach the connection's executor only while it exists.

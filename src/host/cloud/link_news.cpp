@@ -30,7 +30,7 @@ void Link::closed() {
     m_protocol->closed();
 }
 
-void Link::heard(std::string_view text, Session& session) {
+void Link::heard(std::string_view text) {
     std::optional<protocol::Taken> taken;
     QueryDone query;
     WriteDone wrote;
@@ -134,14 +134,12 @@ void Link::heard(std::string_view text, Session& session) {
                 std::scoped_lock lock(m_kept_lock);
                 m_kept = std::move(copy);
             }
-            if (std::holds_alternative<protocol::Snapshot>(*news))
-                ++session.snapshots;
             if (std::holds_alternative<protocol::Snapshot>(*news) && reach() != HomeReach::Reached) {
                 set_reach(HomeReach::Reached);
                 std::scoped_lock lock(m_hearers_lock);
                 newly_reached = m_on_reached;
             }
-            (void)keep_file();  // a failed write leaves the state in memory right; the next news writes again
+            keep_soon();  // written on the keeper's thread: the next frame is read at once
         }
     } else if (std::holds_alternative<protocol::Remembered>(body)) {
         write_stored();

@@ -5,7 +5,6 @@
 
 #include "host/cloud/access.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -25,10 +24,6 @@ struct Session {
     std::mutex stopped_lock;  // guards stopped
     std::condition_variable wake;
     bool stopped = false;
-
-    // Snapshots taken in on this session's connections: a connection that took one in
-    // counts as a good one for the back-off.
-    std::atomic<std::uint64_t> snapshots{0};
 
     std::mutex outgoing_lock;  // guards poke and cut
     std::function<void()> poke;  // present while a connection is open: write what waits

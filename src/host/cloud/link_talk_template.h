@@ -93,11 +93,13 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
             auto [read, n] = co_await ws.async_read(buffer, tuple);
             (void)n;
             if (read) {
-                too_old = read == websocket::error::closed && ws.reason().code == too_old_code;
+                outcome.closed = read == websocket::error::closed;
+                outcome.faulted = !outcome.closed && read.category() == websocket::make_error_code(websocket::error::closed).category();
+                too_old = outcome.closed && ws.reason().code == too_old_code;
                 co_return;
             }
             if (ws.got_text())
-                link.heard(beast::buffers_to_string(buffer.data()), session);
+                link.heard(beast::buffers_to_string(buffer.data()));
             buffer.consume(buffer.size());
             signal.cancel();  // what the news made waits to be written
         }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace zorv_host::mcp {
 
@@ -169,26 +170,33 @@ void Serving::listen_as_chosen() {
         count = m_settings.clients.size();
     }
     std::scoped_lock lock(m_listening_mutex);
-    if (m_listening && count > 0 && (port == 0 || port == m_listening->port()))
-        return;
-    m_listening.reset();
-    McpStatus status = NoClient{port};
-    if (count > 0) {
-        auto listened = http::listen(port, weak_from_this(), options.limits);
-        if (listened) {
-            m_listening = std::move(*listened);
-            status = Answering{m_listening->port()};
-            // The bridge reads the port from the data root: with a port chosen by the
-            // system, it finds the one in force there.
-            if (port == 0)
-                (void)zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
-                                                    std::to_string(m_listening->port()));
-        } else {
-            status = PortTaken{port};
+    std::optional<McpStatus> status;
+    if (!(m_listening && count > 0 && (port == 0 || port == m_listening->port()))) {
+        m_listening.reset();
+        status = NoClient{port};
+        if (count > 0) {
+            auto listened = http::listen(port, weak_from_this(), options.limits);
+            if (listened) {
+                m_listening = std::move(*listened);
+                status = Answering{m_listening->port()};
+            } else {
+                status = PortTaken{port};
+            }
         }
     }
+    // The bridge reads the port from the data root: with a port chosen by the system, it
+    // finds the one in force there, also when the listener stayed where it was. It is
+    // written before the status tells anyone the port.
+    if (port == 0 && m_listening) {
+        auto const bound = m_listening->port();
+        if (zorv_core::mcp_settings::read_port_in_force(host->root()) != bound)
+            (void)zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
+                                                std::to_string(bound));
+    }
+    if (!status)
+        return;
     std::scoped_lock status_lock(m_status_mutex);
-    m_status = status;
+    m_status = *status;
 }
 
 McpServer McpServer::start(std::shared_ptr<HostAccess> host, std::shared_ptr<KeptTokens> kept,

@@ -1,11 +1,17 @@
 #include "cloud_fixture.h"
+#include "core/atomic_file_testing.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace zorv_host::cloud {
@@ -124,6 +130,87 @@ TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
     ASSERT_TRUE(wait_for(link, [&] { return answers == 2 && link.reach() == HomeReach::Reached; }));
     stop();
     EXPECT_NE(second, id);
+}
+
+// Holds every write of a link's kept state at the disk (on the link's threads, once the
+// temporary file is synced) until let go; the seams are put back when it goes.
+class HeldDisk {
+public:
+    HeldDisk() : m_before(zorv_core::atomic_file::testing::use({nullptr, nullptr, &HeldDisk::before_rename})) {
+        std::scoped_lock guard(lock());
+        holding() = true;
+    }
+    ~HeldDisk() {
+        let_go();
+        (void)zorv_core::atomic_file::testing::use(m_before);
+    }
+    void let_go() {
+        {
+            std::scoped_lock guard(lock());
+            holding() = false;
+        }
+        changed().notify_all();
+    }
+    // Whether a write came to be held within the limit.
+    static bool came() {
+        std::unique_lock guard(lock());
+        return changed().wait_for(guard, std::chrono::seconds(10), [] { return count() > 0; });
+    }
+
+private:
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& changed() {
+        static std::condition_variable c;
+        return c;
+    }
+    static bool& holding() {
+        static bool h = false;
+        return h;
+    }
+    static int& count() {
+        static int n = 0;
+        return n;
+    }
+    static void before_rename() {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::string_view const thread(name);
+        if (!thread.ends_with("-cloud") && !thread.ends_with("-kept"))
+            return;
+        std::unique_lock guard(lock());
+        ++count();
+        changed().notify_all();
+        changed().wait(guard, [] { return !holding(); });
+    }
+    zorv_core::atomic_file::testing::Seams m_before;
+};
+
+// The kept state is written beside the frames, never between them: while the disk holds
+// every write of cloud.json, a write through the link is still answered; once it lets go,
+// the file holds the space.
+TEST(CloudLink, FramesAreReadWhileTheKeptStateWaitsForTheDisk) {
+    CloudFixture cloud;
+    Host* ann = nullptr;
+    std::optional<space::Space> shared;
+    HeldDisk disk;  // let go before the space closes
+    shared = make_shared(cloud, ann);
+    ASSERT_TRUE(shared);
+    auto& link = *shared->link();
+    std::atomic<bool> answered{false};
+    protocol::WriteAsk ask;
+    ask.write.app = "notes";
+    (void)link.write(ask, [&](protocol::WriteNews const&) { answered = true; });
+    EXPECT_TRUE(wait_for(link, [&] { return answered.load(); }, std::chrono::seconds(10)))
+        << "the link thread waited on the disk";
+    EXPECT_TRUE(HeldDisk::came()) << "the kept state reached the disk";
+    disk.let_go();
+    link.settle_kept();
+    auto const again = Link::of(shared->folder(), home::Cloud{link.cloud_id()});
+    ASSERT_TRUE(again->look());
+    EXPECT_EQ(again->look()->name, "Shared");
 }
 
 TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {

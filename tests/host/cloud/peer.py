@@ -4,9 +4,11 @@
 
 MODE "refuse-<status>" answers every upgrade with that status. MODE "break" takes each
 upgrade, logs "<connection> open <monotonic seconds>" and breaks the connection at once,
-before a single frame. MODE "break-then-greet" does the same to the first four connections;
-from the fifth on it greets each hello as "talk" does, then logs "<connection> broken
-<monotonic seconds>" and breaks the connection a moment later. MODE "talk" greets each
+before a single frame. MODE "break-then-<ending>" does the same to the first four
+connections; from the fifth on it greets each hello as "talk" does, a moment later logs
+"<connection> broken <monotonic seconds>" and ends the connection: "garble" sends a frame
+with a reserved bit set, "close" closes with the code 1000, "linger" waits 2.5 s more and
+breaks the connection, "late-garble" waits as long and then sends that frame. MODE "talk" greets each
 connection with the frames in FOLDER/welcome.txt (one per line, the "space" numbers counted
 on from the hello's `applied`), logs every text it hears
 to FOLDER/heard.txt as "<connection> <text>", and after the first write of the first
@@ -44,16 +46,17 @@ async def talk(ws, path):
     global connections
     connections += 1
     me = connections
-    if MODE == "break" or (MODE == "break-then-greet" and me <= 4):
+    breaking = MODE.startswith("break-then-")
+    if MODE == "break" or (breaking and me <= 4):
         log(me, f"open {time.monotonic()}")
         ws.transport.abort()
         return
-    if MODE == "break-then-greet":
+    if breaking:
         log(me, f"open {time.monotonic()}")
     with open(os.path.join(FOLDER, "welcome.txt")) as lines:
         greeting = [line.strip() for line in lines if line.strip()]
     async for text in ws:
-        if MODE != "break-then-greet":
+        if not breaking:
             log(me, text)
         frame = json.loads(text)
         if frame["stream"] == "space" and "hello" in frame["body"]:
@@ -63,10 +66,19 @@ async def talk(ws, path):
                 greeted = json.loads(line)
                 greeted["seq"] += applied
                 await ws.send(json.dumps(greeted, separators=(",", ":")))
-            if MODE == "break-then-greet":
-                # Long enough for the frames to be read before the break discards them.
+            if breaking:
+                # Long enough for the frames to be read before the ending.
                 await asyncio.sleep(0.2)
+                ending = MODE[len("break-then-"):]
+                if ending in ("linger", "late-garble"):
+                    await asyncio.sleep(2.5)
                 log(me, f"broken {time.monotonic()}")
+                if ending.endswith("garble"):
+                    # FIN, RSV2 and a text frame of no bytes: no extension gives RSV2 a meaning.
+                    ws.transport.write(bytes([0xA1, 0x00]))
+                    await asyncio.sleep(5)
+                elif ending == "close":
+                    await ws.close(1000, "bye")
                 ws.transport.abort()
                 return
         if frame["stream"] == "write" and me == 1:

@@ -167,21 +167,34 @@ TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheG
     EXPECT_EQ(link.reach(), HomeReach::CutOff);
 }
 
-TEST_F(LinkPeer, AConnectionThatTookInASnapshotStartsTheBackOffAgain) {
-    Peer peer(folder, "break-then-greet");
-    auto& link = *joined(peer);
-    // Four connections broken at once let the back-off grow to 2 s; from the fifth on each
-    // connection takes in a snapshot before it breaks, so the wait after it is 250 ms again.
-    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return logged_at(folder, "open").size() >= 7; },
-                                     std::chrono::seconds(30)));
-    auto const opened = logged_at(folder, "open");
-    auto const broken = logged_at(folder, "broken");
-    ASSERT_GE(broken.size(), 2u);
-    EXPECT_GE(opened[4] - opened[3], 1.9) << "the back-off had grown to 2 s";
-    // 250 ms and a new connection, far below the 2 s it had grown to, with room for a
-    // loaded machine.
-    EXPECT_LT(opened[5] - broken[0], 1.5) << "broken at " << broken[0] << ", the next connection at " << opened[5];
-    EXPECT_LT(opened[6] - broken[1], 1.5) << "broken at " << broken[1] << ", the next connection at " << opened[6];
+// Four connections broken at once let the back-off grow to 2 s; from the fifth on each
+// connection takes in a snapshot and then ends its own way. A clean close, or a conversation
+// longer than the longest wait, starts the back-off again at 250 ms; a frame that breaks the
+// protocol never does, though a snapshot came before it.
+TEST_F(LinkPeer, TheBackOffStartsAgainAfterACleanEndOrALongConversationOnly) {
+    struct Row {
+        std::string ending;
+        bool starts_again;
+    };
+    for (auto const& row : {Row{"garble", false}, Row{"close", true}, Row{"linger", true}, Row{"late-garble", false}}) {
+        SCOPED_TRACE(row.ending);
+        fs::remove(folder / "port");
+        fs::remove(folder / "heard.txt");
+        Peer peer(folder, "break-then-" + row.ending);
+        auto& link = *joined(peer);
+        ASSERT_TRUE(cloud_test::wait_for(link, [&] { return logged_at(folder, "open").size() >= 6; },
+                                         std::chrono::seconds(30)));
+        link.stop();
+        auto const opened = logged_at(folder, "open");
+        auto const broken = logged_at(folder, "broken");
+        ASSERT_GE(broken.size(), 1u);
+        EXPECT_GE(opened[4] - opened[3], 1.9) << "the back-off had grown to 2 s";
+        auto const waited = opened[5] - broken[0];
+        if (row.starts_again)
+            EXPECT_LT(waited, 1.5) << "250 ms and a new connection, far below 2 s, with room for a loaded machine";
+        else
+            EXPECT_GE(waited, 1.9) << "the back-off stays at 2 s";
+    }
 }
 
 TEST_F(LinkPeer, RefusalsAndTheTooOldCloseEndTheThread) {

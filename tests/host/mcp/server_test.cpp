@@ -239,6 +239,26 @@ TEST(McpServer, RecordsAPortTakenAndTriesAgainAtTheNextChange) {
     EXPECT_EQ(posted(port_of(*moved), ping, allowed.token).first, 200);
 }
 
+// A server that keeps listening where it is when the settings let the system choose still
+// says that port in the data root before anyone is told it, so the bridge finds it there.
+TEST(McpServer, WritesThePortItKeepsWhenTheSettingsLetTheSystemChoose) {
+    std::uint16_t free_port = 0;
+    {
+        auto holder = http::listen(0, std::shared_ptr<http::Answers>());
+        ASSERT_TRUE(holder);
+        free_port = (*holder)->port();
+    }
+    Running running("port-kept", R"({"port": )" + std::to_string(free_port) + R"(, "clients": []})");
+    auto const allowed = running.allow("Claude Code");
+    ASSERT_EQ(running.server->status(), McpStatus(Answering{free_port}));
+    auto const moved = running.server->set_port(0);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, McpStatus(Answering{free_port})) << "the listener stays where it is";
+    EXPECT_EQ(zorv_core::mcp_settings::read_port_in_force(running.root), free_port);
+    EXPECT_EQ(zorv_core::mcp_settings::port_in(running.root), free_port);
+    EXPECT_EQ(posted(zorv_core::mcp_settings::port_in(running.root), ping, allowed.token).first, 200);
+}
+
 TEST(McpServer, KeepsOpenConnectionsWhenAClientsRightsChange) {
     Running running("rights");
     auto const allowed = running.allow("Claude Code");
