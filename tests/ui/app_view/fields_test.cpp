@@ -143,12 +143,15 @@ TEST(AppViewEditors, FilesDroppedOnAnEditorAlwaysReachTheApp) {
     add(batch, 1, Kind::RichTextEditor, "{}");
     s.apply(std::move(batch));
     s.draw();
-    auto editor = s.read().editor_of(1);
-    ASSERT_TRUE(editor);
-    // The drop as the editor reports it when files land on it.
-    editor->update(s.host.app(), [&](zorv_ui::editor::Editor& e, zorv_ui::editor::Cx& cx) {
-        e.dropped({"/home/ann/a.png", "/home/ann/b.txt"}, s.w(), cx);
-    });
+    auto const bounds = s.window->bounds("node#1");
+    ASSERT_TRUE(bounds) << "the editor's node is drawn";
+    gui::Point const at{bounds->origin.x + 10, bounds->origin.y + 10};
+    using Step = gui::FileDragEvent::Kind;
+    s.w().dispatch_file_drag({Step::Entered, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Moved, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Dropped, at, {"/home/ann/a.png", "/home/ann/b.txt"}});
     s.draw();
     EXPECT_EQ(values_of(s.take_events(), EventName::Drop),
               (std::vector<json::Value>{json::Array{"/home/ann/a.png", "/home/ann/b.txt"}}));
