@@ -295,6 +295,7 @@ public:
     void finish_rename(std::optional<std::string> name);
     // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
     void sign_in_by_name() override;
+    void open_spaces_again() override;
     void on_field(FieldId id, FieldEvent const& event);
     // Starts the row search of the open space for the ask field's text; an empty text, or a
     // space that cannot be searched, empties the found rows.

@@ -184,7 +184,7 @@ TEST(SettingsScreen, CloudPageFollowsTheSignIn) {
     ASSERT_TRUE(s.click("cloud-sign-in"));
     EXPECT_EQ(s.last_call(), "sign_in_with_google");
 
-    s.model.cloud.signed_in = live::account::signed_in::WaitingForGoogle{};
+    s.model.cloud.signed_in = live::account::signed_in::SigningIn{};
     s.calls->calls.clear();
     s.redraw();
     ASSERT_TRUE(s.click("cloud-sign-in"));

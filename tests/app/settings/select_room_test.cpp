@@ -89,8 +89,9 @@ TEST(SettingsSelectRoom, TheLabelIsElidedBeforeItsChevron) {
             EXPECT_GT(drawn.text_right, trigger->left()) << "the label is drawn";
             EXPECT_LE(drawn.text_right, drawn.chevron->left()) << "the label ends before the chevron";
             std::string const label = "As the system has it (Wednesday)";
-            if (width > 1000)
+            if (width > 1000) {
                 EXPECT_EQ(drawn.glyphs, label.size()) << "the whole label, uncut";
+            }
             std::optional<std::string> read_out;
             for (auto const& object : s.window->window().accessible_objects())
                 if (object.id == "week-start")
