@@ -424,7 +424,7 @@ void Hello_WithHistoryOf(benchmark::State& state) {
         device.ws.close(websocket::close_code::normal);
     }
 }
-BENCHMARK(Hello_WithHistoryOf)->Arg(100)->Arg(100000)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Hello_WithHistoryOf)->Arg(100)->Arg(100000)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // Ann's write, sent just after `range(0)` devices of 20 other members sent their hellos at
 // once, to its `landed` answer; the counter other_space_ms is a live event relayed between

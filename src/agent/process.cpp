@@ -1,5 +1,7 @@
 #include "agent/process.h"
 
+#include "agent/guard.h"
+
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -14,6 +16,7 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -76,10 +79,11 @@ struct Attributes {
 }
 
 struct Child::Impl {
-    Impl(net::any_io_executor executor, int pid, int pidfd) : pid(pid), watch(executor, pidfd) {}
+    Impl(net::any_io_executor executor, int pid, int pidfd, bool guarded) : pid(pid), watch(executor, pidfd), guarded(guarded) {}
 
     int pid;
     net::posix::stream_descriptor watch;  // the pidfd: readable once the child has exited
+    bool guarded;
     bool reaped = false;
 
     int pidfd() { return watch.native_handle(); }
@@ -97,15 +101,26 @@ struct Child::Impl {
     ~Impl() {
         if (reaped)
             return;
-        ::kill(-pid, SIGKILL);  // the child is not reaped yet, so the group id is still its own
-        pidfd_send_signal(pidfd(), SIGKILL);
+        if (guarded) {
+            // A guard killed outright would leave the agent's tree to init: it is asked to end
+            // the tree and exits when it has.
+            pidfd_send_signal(pidfd(), guard::end_now);
+        } else {
+            ::kill(-pid, SIGKILL);  // the child is not reaped yet, so the group id is still its own
+            pidfd_send_signal(pidfd(), SIGKILL);
+        }
         if (reap(false))
             return;
         int fd = watch.release();
-        std::thread([fd] {
-            siginfo_t info{};
+        std::thread([fd, guarded = guarded] {
             // Asio made the pidfd non-blocking, and waitid on such a pidfd does not wait.
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            if (guarded) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 5000) == 0)
+                    pidfd_send_signal(fd, SIGKILL);  // a guard that hangs is not waited for forever
+            }
+            siginfo_t info{};
             ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &info, WEXITED);
             ::close(fd);
         }).detach();
@@ -117,8 +132,8 @@ Child::Child(Child&&) noexcept = default;
 Child& Child::operator=(Child&&) noexcept = default;
 Child::~Child() = default;
 
-Child Child::adopt(net::any_io_executor executor, int pid, int pidfd) {
-    return Child(std::make_unique<Impl>(std::move(executor), pid, pidfd));
+Child Child::adopt(net::any_io_executor executor, int pid, int pidfd, bool guarded) {
+    return Child(std::make_unique<Impl>(std::move(executor), pid, pidfd, guarded));
 }
 
 int Child::id() const { return m_impl->pid; }
@@ -160,6 +175,8 @@ net::awaitable<Status> Child::finished() {
 void Child::signal_group(int signal) {
     if (m_impl->reaped || m_impl->pid <= 0)
         return;
+    if (m_impl->guarded && signal == SIGKILL)
+        signal = guard::end_now;
     ::kill(-m_impl->pid, signal);
 }
 
@@ -202,6 +219,43 @@ void detach(Attributes& attributes) {
     posix_spawnattr_setsigmask(&attributes.attr, &none);
 }
 
+
+// The guard's plan: the child's ends of the pipes, or the null device; `opened` lists the
+// descriptors opened for it, closed once the guard has them.
+struct GuardedPlan : guard::Plan {
+    std::vector<int> opened;
+};
+
+Result<GuardedPlan, std::error_code> guarded_plan(Spec const& spec, std::array<Pipe, 3> const& pipes) {
+    GuardedPlan plan;
+    plan.program = spec.program.string();
+    plan.argv.push_back(plan.program);
+    plan.argv.insert(plan.argv.end(), spec.args.begin(), spec.args.end());
+    plan.env = spec.env;
+    if (spec.folder)
+        plan.folder = spec.folder->string();
+    std::array<Stream, 3> const streams{spec.input, spec.output, spec.errors};
+    std::array<int, 3> ends{};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (streams[fd] == Stream::Pipe) {
+            ends[fd] = fd == 0 ? pipes[fd].read : pipes[fd].write;
+            continue;
+        }
+        ends[fd] = ::open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+        if (ends[fd] < 0) {
+            auto ec = std::error_code(errno, std::generic_category());
+            for (int opened : plan.opened)
+                ::close(opened);
+            return tl::make_unexpected(ec);
+        }
+        plan.opened.push_back(ends[fd]);
+    }
+    plan.input = ends[0];
+    plan.output = ends[1];
+    plan.errors = ends[2];
+    return plan;
+}
+
 }
 
 Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const& spec) {
@@ -226,9 +280,21 @@ Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    int failed = posix_spawn(&pid, spec.program.c_str(), &files.actions, &attributes.attr, argv.data(), envp.data());
-    if (failed != 0)
-        return tl::make_unexpected(std::error_code(failed, std::generic_category()));
+    if (spec.guarded) {
+        auto plan = guarded_plan(spec, pipes);
+        if (!plan)
+            return tl::make_unexpected(plan.error());
+        int failed = 0;
+        pid = guard::start(*plan, failed);
+        for (int fd : plan->opened)
+            ::close(fd);
+        if (pid < 0)
+            return tl::make_unexpected(std::error_code(failed, std::generic_category()));
+    } else {
+        int failed = posix_spawn(&pid, spec.program.c_str(), &files.actions, &attributes.attr, argv.data(), envp.data());
+        if (failed != 0)
+            return tl::make_unexpected(std::error_code(failed, std::generic_category()));
+    }
 
     int pidfd = pidfd_open(pid);
     if (pidfd < 0) {
@@ -240,7 +306,7 @@ Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
 
-    Spawned spawned{Child::adopt(executor, pid, pidfd), std::nullopt, std::nullopt, std::nullopt};
+    Spawned spawned{Child::adopt(executor, pid, pidfd, spec.guarded), std::nullopt, std::nullopt, std::nullopt};
     if (spec.input == Stream::Pipe)
         spawned.input.emplace(executor, pipes[0].release_write());
     if (spec.output == Stream::Pipe)

@@ -43,6 +43,11 @@ struct Spec {
     Stream input = Stream::Pipe;
     Stream output = Stream::Pipe;
     Stream errors = Stream::Null;
+    // Runs under a guard (agent/guard.h), which ends every process the child starts, in any
+    // session, when the child exits, when the Child is dropped, or when tallowin dies. The
+    // Child is then the guard: it exits once the child's whole tree is gone, SIGTERM to its
+    // group reaches the child's group, and SIGKILL to its group ends the whole tree.
+    bool guarded = false;
 };
 
 // How a reaped child ended: its exit code, or the signal that ended it.
@@ -69,7 +74,7 @@ public:
     void signal_group(int signal);
 
     // Takes charge of a spawned child and its pidfd.
-    static Child adopt(net::any_io_executor executor, int pid, int pidfd);
+    static Child adopt(net::any_io_executor executor, int pid, int pidfd, bool guarded = false);
 
 private:
     struct Impl;

@@ -24,6 +24,7 @@ zorv_core::Result<AgentProcess::Started, std::error_code> AgentProcess::spawn(ne
     spec.input = process::Stream::Pipe;
     spec.output = process::Stream::Pipe;
     spec.errors = process::Stream::Null;
+    spec.guarded = true;  // the agent's commands run in sessions of their own
     auto spawned = process::spawn(executor, spec);
     if (!spawned)
         return tl::make_unexpected(spawned.error());

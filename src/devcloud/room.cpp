@@ -163,7 +163,7 @@ Result<std::shared_ptr<Room>> Room::open(Setup setup) {
     room->m_space_from = read_space_reserved(room->m_setup.folder);
     room->reserve_space_seq(room->m_space_from);
     room->m_worker = std::thread([held = room.get()] {
-        pthread_setname_np(pthread_self(), "zorv-dcloud-room");
+        pthread_setname_np(pthread_self(), "zorv-dcloud-rm");
         held->work();
     });
     return room;
@@ -187,9 +187,8 @@ void Room::stop() {
             m_worker.join();
     }
     std::scoped_lock lock(m_mutex);
-    for (auto const& [member, at] : m_seen)
+    for (auto const& [member, at] : std::exchange(m_seen, {}))
         (void)m_store->record_last_seen(member, at);
-    m_seen.clear();
     m_connections.clear();
     std::scoped_lock inbox(m_inbox_mutex);
     m_inbox.clear();
@@ -257,11 +256,14 @@ void Room::work() {
     }
 }
 
-// Writes one waiting last-seen time: each is a synced write, so they go one at a time
-// between the frames.
+// Writes one waiting last-seen time, at most one each 20 ms while nothing else waits:
+// each is a synced write, and they only say roughly when someone was last here (the
+// member list shows the newest meanwhile).
 void Room::keep_last_seen() {
-    if (m_seen.empty())
+    auto const now = std::chrono::steady_clock::now();
+    if (m_seen.empty() || now - m_seen_kept < std::chrono::milliseconds(20))
         return;
+    m_seen_kept = now;
     auto const first = m_seen.begin();
     (void)m_store->record_last_seen(first->first, first->second);
     m_seen.erase(first);

@@ -13,7 +13,7 @@
 // made it (a frame, an HTTP route); it takes the same (recursive) lock.
 //
 // What the connections say reaches the room on the sockets' thread and waits in the
-// room's inbox for its own thread ("zorv-dcloud-room"), so that the work of one space
+// room's inbox for its own thread ("zorv-dcloud-rm"), so that the work of one space
 // never holds the frames of another. That thread takes a connection's frames in the order
 // they came, but answers a hello (its welcome and snapshot) only once nothing else waits:
 // a crowd of devices greeting at once, as after a restart, never delays the frames of
@@ -31,6 +31,7 @@
 #include "data/store/sqlite_store.h"
 #include "devcloud/state.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -196,6 +197,7 @@ private:
     std::uint64_t m_space_reserved = 0;  // the kept number: every "space" seq sent is below it
     std::optional<std::map<std::string, protocol::AppState>> m_apps;  // by id; own layouts too
     std::map<std::string, std::int64_t> m_seen;  // last-seen times not yet written, by member
+    std::chrono::steady_clock::time_point m_seen_kept;  // when they were last written
     bool m_people_due = false;  // arrivals not yet told to the others
 
     std::mutex m_inbox_mutex;  // guards the inbox and the greetings

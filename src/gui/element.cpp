@@ -5,7 +5,7 @@ namespace gui {
 bool Interactivity::is_empty() const {
     return mouse_down.empty() && mouse_up.empty() && mouse_move.empty() && mouse_down_out.empty() && scroll_wheel.empty() && pinch.empty() &&
            click.empty() && !hover && !file_drop && !hover_style && !active_style && group_hover_styles.empty() &&
-           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !drag && !text && drops.empty() &&
+           group_active_styles.empty() && !group && !focus && !scroll && !tooltip && !occlude && !modal && !set_value && !drag && !text && drops.empty() &&
            drag_moves.empty();
 }
 
@@ -133,6 +133,14 @@ Div&& Div::track_scroll(ScrollHandle handle) {
 }
 Div&& Div::occlude() {
     interactivity().occlude = true;
+    return std::move(*this);
+}
+Div&& Div::on_set_value(std::function<void(double, Window&, App&)> f) {
+    interactivity().set_value = std::move(f);
+    return std::move(*this);
+}
+Div&& Div::modal() {
+    interactivity().modal = true;
     return std::move(*this);
 }
 Div&& Div::tooltip(std::function<Element(Window&, App&)> build) {

@@ -110,7 +110,7 @@ struct DragMoveListener {
 // desktop's accessibility bus reads the same records.
 enum class Role {
     Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
-    ComboBox, ListBox, Option, Slider, ColorWell
+    ComboBox, ListBox, Option, Slider, ColorWell, Heading
 };
 
 // A slider's number and the bounds it moves between.
@@ -197,6 +197,9 @@ struct Interactivity {
     std::vector<DropListener> drops;
     std::vector<DragMoveListener> drag_moves;
     bool occlude = false;
+    bool modal = false;
+    // A value assistive technology sets (a slider's): the control takes it as a person's.
+    std::function<void(double, Window&, App&)> set_value;
     bool is_empty() const;
 };
 
@@ -396,6 +399,13 @@ public:
     Div&& track_focus(FocusHandle handle);
     Div&& track_scroll(ScrollHandle handle);
     Div&& occlude();
+    // A box that holds the keyboard while it is drawn (a sheet, an open menu): focus outside
+    // it moves to its first Tab stop, Tab goes round inside it, focus goes back where it was
+    // when it closes, and to assistive technology what lies outside it is not showing. The
+    // last one drawn holds.
+    Div&& modal();
+    // The value assistive technology asks a slider to take.
+    Div&& on_set_value(std::function<void(double, Window&, App&)> f);
     Div&& tooltip(std::function<Element(Window&, App&)> build);
     // Painted (and hit first) after the main tree, higher priorities later.
     Div&& deferred(int priority);

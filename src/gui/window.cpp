@@ -193,6 +193,7 @@ void Window::finish_frame() {
             m_focused = m_focus_restore;
         notify_focus_change(before, m_last_input, *previous);
     }
+    hold_focus_in_modal();
     update_hover(m_mouse);
     if (std::exchange(m_input_positions_changed, false))
         call_observers(m_input_position_observers, *this, m_app);
@@ -424,6 +425,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
             set_auto_scroll(node.bounds);
         }
     }
+    if (inter.modal && d->style().visible)
+        m_building.modal = index;
     if (inter.focus) {
         m_building.focus_nodes[inter.focus->id] = index;
         if (inter.focus->tab_stop)

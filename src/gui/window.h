@@ -191,6 +191,10 @@ public:
     // the object is gone or does not do that.
     bool click_accessible(std::string const& key);
     bool focus_accessible(std::string const& key);
+    // What assistive technology asks of a text field (its whole text) and of a slider (its
+    // value); false when the object takes no such thing.
+    bool set_accessible_text(std::string const& key, std::string const& text);
+    bool set_accessible_value(std::string const& key, double value);
 
     // Laid-out bounds by element id (the id's own text, such as "row#3"), from the last
     // frame; and a dump of all of them in tree order.
@@ -227,6 +231,8 @@ public:
     void focus(FocusHandle handle, InputSource cause = InputSource::Pointer);
     void blur();
     std::optional<FocusHandle> focused() const { return m_focused; }
+    // While a modal box is drawn, where focus goes back when it closes.
+    std::optional<FocusHandle> focus_to_give_back() const { return m_modal_drawn ? m_before_modal : std::nullopt; }
     bool is_focused(FocusHandle handle) const { return m_focused && *m_focused == handle; }
     bool contains_focused(FocusHandle handle) const;
     // The element ids along the last frame's path to the focused element, outermost first
@@ -291,6 +297,7 @@ private:
         std::vector<std::function<bool(FileDragEvent const&, Window&, App&)>> file_drag_listeners;
         // Every text input drawn, each with the handle whose focus makes it the one typed into.
         std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> inputs;
+        int modal = -1;  // the node of the modal box that holds the keyboard, if one is drawn
     };
     struct Deferred {
         int priority = 0;
@@ -332,6 +339,10 @@ private:
     std::vector<int> focus_path() const;
     bool dispatch_action_on_path(AnyAction const& action, std::vector<int> const& path);
     bool is_inside(Frame const& frame, FocusHandle container, FocusHandle inner) const;
+    // Whether node `inner` is node `outer` or lies inside it.
+    static bool node_inside(Frame const& frame, int outer, int inner);
+    // After a frame: a modal box just drawn takes focus; one just gone gives it back.
+    void hold_focus_in_modal();
     void notify_focus_change(std::optional<FocusHandle> before, InputSource cause, Frame const& before_frame);
     void update_hover(Point p);
     std::vector<FocusHandle> tab_stops_within(std::optional<FocusHandle> container) const;
@@ -407,6 +418,8 @@ private:
     Hsla m_focus_ring = rgb(0x2563eb, 0.45f);
     std::optional<FocusHandle> m_focused;
     std::optional<FocusHandle> m_focus_restore;
+    bool m_modal_drawn = false;                 // the last frame had a modal box
+    std::optional<FocusHandle> m_before_modal;  // focus in the last frame without a modal box
     std::vector<FocusListener> m_focus_listeners;
     std::uint64_t m_next_focus = 0;
 };

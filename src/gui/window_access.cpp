@@ -58,6 +58,7 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
     std::vector<int> object_of(frame.nodes.size(), -1);
     std::map<std::string, int> repeats;
     std::map<int, FocusId> focus_at;
+    std::vector<char> titled;  // per object: a dialog named by its own label or by a heading
     for (auto const& [id, node] : frame.focus_nodes)
         focus_at[node] = id;
     // Nodes come in tree order, each after its parent, so one pass finds every parent.
@@ -70,8 +71,14 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
             object_of[i] = parent_object;
             // Texts belong to every accessible box around them.
             if (n.text_block)
-                for (int o = parent_object; o >= 0; o = out[static_cast<std::size_t>(o)].parent)
-                    join(out[static_cast<std::size_t>(o)].text, n.text_block->content);
+                for (int o = parent_object; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
+                    auto& around = out[static_cast<std::size_t>(o)];
+                    // A dialog without a label is named by its first text until a
+                    // heading inside it names it.
+                    if (around.info.role == Role::Dialog && !titled[static_cast<std::size_t>(o)] && around.text.empty())
+                        around.info.label = n.text_block->content;
+                    join(around.text, n.text_block->content);
+                }
             // A focus inside a box with a role (a field's editor) is that box's.
             if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end() && parent_object >= 0) {
                 auto& owner = out[static_cast<std::size_t>(parent_object)];
@@ -86,15 +93,30 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
         o.id = n.id_text;
         o.info = *record;
         o.bounds = n.bounds;
-        o.shown = !n.bounds.intersect(n.clip).is_empty() && d->style().visible;
+        // While a modal box is drawn, what lies outside it (the page behind a sheet) is not
+        // showing; the boxes around it are.
+        bool behind = frame.modal >= 0 && !node_inside(frame, frame.modal, static_cast<int>(i)) &&
+                      !node_inside(frame, static_cast<int>(i), frame.modal);
+        o.shown = !n.bounds.intersect(n.clip).is_empty() && d->style().visible && !behind;
         o.parent = parent_object;
         o.clickable = !d->interactivity().click.empty() || opens_on_press(*d);
         if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end()) {
             o.focusable = true;
             o.focused = m_focused && m_focused->id == f->second;
         }
+        // A heading names the dialog around it, unless the dialog has a label of its own.
+        if (o.info.role == Role::Heading)
+            for (int around = parent_object; around >= 0; around = out[static_cast<std::size_t>(around)].parent)
+                if (out[static_cast<std::size_t>(around)].info.role == Role::Dialog) {
+                    if (!titled[static_cast<std::size_t>(around)]) {
+                        out[static_cast<std::size_t>(around)].info.label = o.info.label;
+                        titled[static_cast<std::size_t>(around)] = 1;
+                    }
+                    break;
+                }
         object_of[i] = static_cast<int>(out.size());
         out.push_back(std::move(o));
+        titled.push_back(!out.back().info.label.empty());
     }
     // A text field's text and caret come from the input drawn inside it.
     for (auto const& [handle, handler] : frame.inputs) {
@@ -185,6 +207,36 @@ bool Window::focus_accessible(std::string const& key) {
     if (!first)
         return false;
     focus(*first, InputSource::Keyboard);
+    return true;
+}
+
+bool Window::set_accessible_text(std::string const& key, std::string const& text) {
+    int node = accessible_node(key);
+    if (node < 0)
+        return false;
+    auto frame = m_rendered;
+    for (auto const& [handle, handler] : frame->inputs) {
+        auto at = frame->focus_nodes.find(handle.id);
+        if (at == frame->focus_nodes.end() || !handler || !node_inside(*frame, node, at->second))
+            continue;
+        // Typed over the whole text, as a person who selected all and typed would.
+        handler->replace_text_in_range(Utf16Range{0, handler->text_length()}, text);
+        refresh();
+        return true;
+    }
+    return false;
+}
+
+bool Window::set_accessible_value(std::string const& key, double value) {
+    int node = accessible_node(key);
+    if (node < 0)
+        return false;
+    auto frame = m_rendered;
+    auto const& d = std::get<Div>(frame->nodes[static_cast<std::size_t>(node)].element);
+    if (!d.interactivity().set_value || (d.accessibility() && d.accessibility()->disabled))
+        return false;
+    d.interactivity().set_value(value, *this, m_app);
+    refresh();
     return true;
 }
 

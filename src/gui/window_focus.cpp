@@ -71,12 +71,51 @@ Subscription Window::on_focus_change(FocusHandle handle, std::function<void(Focu
     return Subscription([alive] { *alive = false; });
 }
 
+bool Window::node_inside(Frame const& frame, int outer, int inner) {
+    for (int n = inner; n >= 0; n = frame.nodes[static_cast<std::size_t>(n)].parent)
+        if (n == outer)
+            return true;
+    return false;
+}
+
+// The Tab stops inside a container; without one, the whole window's, or the modal box's
+// while one is drawn.
 std::vector<FocusHandle> Window::tab_stops_within(std::optional<FocusHandle> container) const {
     std::vector<FocusHandle> out;
-    for (auto const& h : m_rendered->tab_order)
-        if (!container || is_inside(*m_rendered, *container, h))
-            out.push_back(h);
+    auto const& frame = *m_rendered;
+    for (auto const& h : frame.tab_order) {
+        if (container ? !is_inside(frame, *container, h)
+                      : frame.modal >= 0 && !node_inside(frame, frame.modal, frame.focus_nodes.at(h.id)))
+            continue;
+        out.push_back(h);
+    }
     return out;
+}
+
+void Window::hold_focus_in_modal() {
+    auto const& frame = *m_rendered;
+    if (frame.modal < 0) {
+        // The modal box closed: focus goes back where it was, unless the program put it on
+        // something of its own meanwhile (anything but the restore target).
+        auto back = m_before_modal;
+        if (std::exchange(m_modal_drawn, false) && back && frame.focus_nodes.count(back->id) &&
+            (!m_focused || m_focused == m_focus_restore))
+            focus(*back, m_last_input);
+        // Where focus is in a frame without a modal box is what the next one gives back:
+        // the program may already have moved it into a sheet before the sheet is drawn.
+        m_before_modal = m_focused;
+        return;
+    }
+    auto at = m_focused ? frame.focus_nodes.find(m_focused->id) : frame.focus_nodes.end();
+    bool const inside = at != frame.focus_nodes.end() && node_inside(frame, frame.modal, at->second);
+    // Focus outside the box as it first shows is what it gives back (focus moved since the
+    // last frame: a field the person went to); focus already inside it leaves the last frame's.
+    if (!std::exchange(m_modal_drawn, true) && !inside && at != frame.focus_nodes.end())
+        m_before_modal = m_focused;
+    if (inside)
+        return;
+    if (auto stops = tab_stops_within(std::nullopt); !stops.empty())
+        focus(stops.front(), m_last_input);
 }
 
 void Window::move_focus(int step, std::optional<FocusHandle> container) {

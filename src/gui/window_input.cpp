@@ -415,6 +415,25 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
                 }
             }
         }
+    // Home and End go to the first and last entry of a menu.
+    if ((k.key == "home" || k.key == "end") && !k.modifiers.any() && m_focused && !path.empty())
+        if (auto const& here = m_rendered->nodes[static_cast<std::size_t>(path.back())]; here.keyboard_stop && here.parent >= 0) {
+            auto const& menu = m_rendered->nodes[static_cast<std::size_t>(here.parent)];
+            auto const* box = std::get_if<Div>(&menu.element);
+            if (box && box->accessibility() && box->accessibility()->role == Role::Menu) {
+                std::optional<FocusHandle> end;
+                for (int child : menu.children)
+                    if (auto const& stop = m_rendered->nodes[static_cast<std::size_t>(child)].keyboard_stop) {
+                        end = stop;
+                        if (k.key == "home")
+                            break;
+                    }
+                if (end) {
+                    focus(*end, InputSource::Keyboard);
+                    return true;
+                }
+            }
+        }
     if (k.key == "tab" && !k.modifiers.control && !k.modifiers.alt) {
         k.modifiers.shift ? focus_previous() : focus_next();
         return true;

@@ -20,6 +20,7 @@ using namespace zorv_test;
 using namespace zorv_core::agent;
 namespace hub = zorv_agent::hub;
 namespace launch = zorv_agent::launch;
+namespace link = zorv_agent::link;
 namespace fs = std::filesystem;
 
 // A hub whose search path is `folder`, learned slowly, counting how often it is learned.
@@ -118,11 +119,11 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
 }
 
 // An agent runs commands in sessions of their own, out of its group's reach. Stop, quitting
-// with the sessions still held, and dropping the last hub each give it SIGTERM, on which it
-// ends them.
+// with the sessions still held, and dropping the last hub each end them, also when the agent
+// hangs (stopped, it answers neither the interrupt nor SIGTERM).
 TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
-    enum class Way { Stop, Quit, DropTheHub };
-    for (auto way : {Way::Stop, Way::Quit, Way::DropTheHub}) {
+    enum class Way { Stop, Quit, DropTheHub, StopWhileHung, QuitWhileHung };
+    for (auto way : {Way::Stop, Way::Quit, Way::DropTheHub, Way::StopWhileHung, Way::QuitWhileHung}) {
         SCOPED_TRACE(static_cast<int>(way));
         auto log = fresh_log("hub-command");
         std::filesystem::remove(log + ".command");
@@ -138,10 +139,15 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
             pid = std::atoi(read_file(log + ".pid").c_str());
             command = std::atoi(read_file(log + ".command").c_str());
             ASSERT_GT(command, 0);
-            if (way == Way::Stop) {
+            if (way == Way::StopWhileHung || way == Way::QuitWhileHung) {
+                session.handle.send(link::PromptCommand{{"hang", {}, {}}});
+                events_until(session.events, [](AgentEvent const& e) { return e == AgentEvent(MessageChunk{"lo"}); });
+                session.handle.cancel();
+            }
+            if (way == Way::Stop || way == Way::StopWhileHung) {
                 session.handle.stop();
                 EXPECT_TRUE(closes(session.events));
-            } else if (way == Way::Quit) {
+            } else if (way == Way::Quit || way == Way::QuitWhileHung) {
                 hub.end_agents();
                 EXPECT_FALSE(process_lingers(pid));
                 EXPECT_TRUE(closes(session.events)) << "the session sees its agent end";

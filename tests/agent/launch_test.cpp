@@ -257,6 +257,15 @@ TEST(Launch, DetectionShowsTheVersionOfTheProgramItShows) {
     EXPECT_FALSE(same_name.program_name);
     auto plain = zorv_test::run(io, detect(AgentKind::Codex, path, Limits{}));
     EXPECT_FALSE(plain.program_name);
+
+    // An override with words of its own is asked with them, as its session will run it: a
+    // launcher that only knows the agent through its arguments answers for that agent.
+    auto launcher = zorv_test::script("detect-bin/launcher",
+                                      "#!/bin/sh\n[ \"$1\" = agent.js ] || { echo 'launcher 9.9.9'; exit; }\necho '2.1.4 (Claude Code)'\n");
+    ScopedEnv with_words("ZORV_CLAUDE", launcher.string() + " agent.js");
+    auto launched = zorv_test::run(io, detect(AgentKind::ClaudeCode, path, Limits{}));
+    EXPECT_EQ(launched.info.version, "2.1.4");
+    EXPECT_EQ(launched.info.problem, "Claude Code 2.1.4 is too old for tallowin. Update it to 2.1.331 or newer, then try again.");
 }
 
 TEST(Launch, ToolsAnswerTheirVersionQuestion) {

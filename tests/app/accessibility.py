@@ -26,6 +26,26 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py slider NAME V MIN MAX [STEP]  a slider NAME at V ("-": any) between MIN and
                                      MAX (moving by STEP)
   accessibility.py spaces OPEN [NAME...]  the sidebar's space tiles: OPEN selected, NAMEs there
+  accessibility.py applications NAME N   exactly N applications on the bus are named NAME
+  accessibility.py object ROLE NAME [STATE...]  an object of that role ("text", "radio button",
+                                     ...) and name with the states named ("checked", "showing"...)
+  accessibility.py focused ROLE NAME  the focused object is of that role and name ("-": any)
+  accessibility.py press KEY         presses KEY: focus moves to another object, never to nothing
+  accessibility.py combo-value NAME V  the combo box NAME reads V ("not-lower": a shown label)
+  accessibility.py focused-id ID     the focused object has the element id ID
+  accessibility.py tab-to-id ID [KEY]  presses KEY (Tab) until the object of id ID has focus
+  accessibility.py typing TEXT       types TEXT, then one Backspace, with xdotool into the focused
+                                     field and hears its text-changed and caret-moved events
+  accessibility.py keys-inside ROLE KEY N  presses KEY N times; focus stays inside the focused
+                                     object's nearest ROLE (a dialog, a menu) every time
+  accessibility.py behind ROLE       while an object of ROLE is showing, nothing outside it is
+  accessibility.py menu-keys         Down, End and Home in the open menu move focus to the
+                                     second, the last and the first of its items
+  accessibility.py set-text NAME TEXT  sets the text field NAME through EditableText
+  accessibility.py set-value NAME V  sets the slider NAME through Value, and waits to read V
+  accessibility.py fold-jumps KEY    presses KEY (the sidebar's fold) and watches an object right
+                                     of the sidebar: it must go from where it was to where it
+                                     ends with no place between
 """
 import sys
 import time
@@ -376,6 +396,270 @@ def spaces(chosen, others):
     print("sidebar spaces: %s" % "; ".join(describe(o) for o in tiles))
 
 
+def role_of(name):
+    return getattr(pyatspi, "ROLE_" + name.upper().replace(" ", "_"))
+
+
+def state_of(name):
+    return getattr(pyatspi, "STATE_" + name.upper().replace(" ", "_"))
+
+
+def applications_named(name, n):
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        found = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        found = [a for a in found if a is not None and a.name == name]
+        return found if len(found) >= 1 else None
+    wait_for("an application named %r" % name, find)
+    desktop = pyatspi.Registry.getDesktop(0)
+    apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+    apps = ["%r of %s" % (a.name, a.get_toolkit_name()) for a in apps if a is not None and a.name == name]
+    if len(apps) != int(n):
+        fail("%d applications are named %r, not %s: %s" % (len(apps), name, n, ", ".join(apps)))
+    print("%d application named %r: %s" % (len(apps), name, ", ".join(apps)))
+
+
+def find_object(role, name, states=()):
+    # NAME "-": any name.
+    r = role_of(role)
+    wanted = [state_of(x) for x in states]
+    o = wait_for("the %s %r %s" % (role, name, " ".join(states)),
+                 lambda: next((o for o in objects() if o.getRole() == r and (name == "-" or o.name == name) and
+                               has(o, *wanted)), None))
+    print("%s" % describe(o))
+    return o
+
+
+def ident(o):
+    # The same object from one reading to the next.
+    try:
+        return None if o is None else (o.getRole(), o.name, element_id(o))
+    except Exception:
+        return None
+
+
+def focused_object():
+    for o in objects():
+        try:
+            if has(o, pyatspi.STATE_FOCUSED):
+                return o
+        except Exception:
+            pass
+    return None
+
+
+def focused(role, name):
+    # "-" for the role or the name: any.
+    def fits(f):
+        return f is not None and (role == "-" or f.getRole() == role_of(role)) and (name == "-" or f.name == name)
+    o = wait_for("focus on the %s %r" % (role, name), lambda: (lambda f: f if fits(f) else None)(focused_object()))
+    print("focused: %s" % describe(o))
+
+
+def focused_id(wanted):
+    o = wait_for("focus on the object with the id %r" % wanted,
+                 lambda: (lambda f: f if f is not None and element_id(f) == wanted else None)(focused_object()))
+    print("focused: %s" % describe(o))
+
+
+def press(key):
+    # Focus moves on to another object that says what it is; never to nothing.
+    import subprocess
+    before = focused_object()
+    subprocess.run(["xdotool", "key", key], check=True)
+    o = wait_for("focus to move on from %s with %s" % (describe(before) if before else "nothing", key),
+                 lambda: (lambda f: f if f is not None and ident(f) != ident(before) else None)(focused_object()))
+    print("%s: focus went from %s to %s" % (key, describe(before) if before else "nothing", describe(o)))
+
+
+def combo_value(name, value):
+    # The value a combo box reads: VALUE, or with "not-lower" a shown label (not a lower-case key).
+    def find():
+        for o in named(pyatspi.ROLE_COMBO_BOX, name):
+            v = text_of(o)
+            if (value == "not-lower" and v and v != v.lower()) or v == value:
+                return o
+        return None
+    o = wait_for("the combo box %r reading %r" % (name, value), find)
+    print("combo box %r reads %r" % (name, text_of(o)))
+
+
+def tab_to_id(wanted, key="Tab"):
+    import subprocess
+    seen = []
+    for _ in range(80):
+        now = focused_object()
+        if now is not None and element_id(now) == wanted:
+            print("focus on %r after %d presses of %s" % (wanted, len(seen), key))
+            return
+        seen.append(describe(now) if now is not None else None)
+        subprocess.run(["xdotool", "key", key], check=True)
+        deadline = time.time() + (10 if now is not None else 1)
+        while time.time() < deadline and ident(focused_object()) == ident(now):
+            time.sleep(0.05)
+    fail("%s never brought focus to the id %r; it went to %s" % (key, wanted, seen))
+
+
+def typing(text):
+    # Heard on the bus, in the order typed: one insertion per letter, the caret after each,
+    # then a deletion and the caret one back for Backspace.
+    import subprocess
+    from gi.repository import GLib
+    field = focused_field()
+    heard = []
+
+    def on_event(event):
+        try:
+            if event.source.getRole() != pyatspi.ROLE_TEXT:
+                return
+        except Exception:
+            return
+        if event.type.startswith("object:text-changed"):
+            heard.append(("insert" if "insert" in event.type else "delete", event.detail1, event.detail2, event.any_data))
+        elif event.type == "object:text-caret-moved":
+            heard.append(("caret", event.detail1))
+
+    def done():
+        # What the field held may go first (typing over a selected name); then each letter,
+        # and last the letter Backspace took, with the caret where the field says it is.
+        inserted = "".join(h[3] for h in heard if h[0] == "insert")
+        carets = [h[1] for h in heard if h[0] == "caret"]
+        last = [h for h in heard if h[0] != "caret"][-1:]
+        try:
+            caret = field.queryText().caretOffset
+        except Exception:
+            return False
+        return inserted == text and last and last[0][0] == "delete" and last[0][3] == text[-1] and \
+            carets and carets[-1] == caret
+
+    def check():
+        if done() or time.time() > deadline:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:text-caret-moved")
+    subprocess.Popen(["sh", "-c", "sleep 0.3; xdotool type --delay 60 '%s'; xdotool key BackSpace" % text])
+    deadline = time.time() + 60
+    GLib.timeout_add(50, check)
+    pyatspi.Registry.start()
+    if not done():
+        fail("typing %r then Backspace was heard as %s" % (text, heard))
+    print("typing %r then Backspace heard: %s" % (text, heard))
+
+
+def inside_of(o, role):
+    while o is not None:
+        try:
+            if o.getRole() == role:
+                return o
+            o = o.parent
+        except Exception:
+            return None
+    return None
+
+
+def keys_inside(role, key, n):
+    import subprocess
+    r = role_of(role)
+    holder = wait_for("focus inside a %s" % role, lambda: inside_of(focused_object(), r))
+    seen = []
+    for _ in range(int(n)):
+        before = focused_object()
+        subprocess.run(["xdotool", "key", key], check=True)
+        deadline = time.time() + 10
+        now = before
+        while time.time() < deadline:
+            now = focused_object()
+            if now is not None and ident(now) != ident(before):
+                break
+            time.sleep(0.05)
+        seen.append(describe(now) if now is not None else "nothing")
+        if now is None or inside_of(now, r) is None:
+            fail("%s took focus out of the %s %r to %s; it went %s" % (key, role, holder.name, seen[-1], seen))
+    print("%d presses of %s kept focus inside the %s %r: %s" % (int(n), key, role, holder.name, "; ".join(seen)))
+
+
+def behind(role):
+    r = role_of(role)
+    holder = wait_for("a showing %s" % role,
+                      lambda: next((o for o in objects() if o.getRole() == r and has(o, pyatspi.STATE_SHOWING)), None))
+    # The window's menu bar stays, as beside a GTK dialog.
+    showing = [o for o in objects() if has(o, pyatspi.STATE_SHOWING) and o.getRole() not in
+               (pyatspi.ROLE_FRAME, pyatspi.ROLE_APPLICATION) and inside_of(o, r) is None and
+               inside_of(o, pyatspi.ROLE_MENU_BAR) is None]
+    if showing:
+        fail("behind the %s %r these still show: %s" % (role, holder.name, "; ".join(describe(o) for o in showing)))
+    print("only the %s %r shows" % (role, holder.name))
+
+
+def menu_keys():
+    import subprocess
+    menu = wait_for("focus in a menu", lambda: inside_of(focused_object(), pyatspi.ROLE_MENU))
+    items = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+    items = [o for o in items if o is not None and has(o, pyatspi.STATE_FOCUSABLE)]
+    if len(items) < 3:
+        fail("the menu %r has %d items that take focus" % (menu.name, len(items)))
+    first = focused_object()
+    if first.name != items[0].name:
+        fail("the menu opened with focus on %s, not its first item %s" % (describe(first), describe(items[0])))
+    for key, want in (("Down", items[1]), ("End", items[-1]), ("Home", items[0])):
+        subprocess.run(["xdotool", "key", key], check=True)
+        wait_for("%s to bring focus to %r" % (key, want.name),
+                 lambda: (lambda f: f if f is not None and f.name == want.name else None)(focused_object()))
+    print("menu %r: Down, End, Home went to %r, %r, %r" % (menu.name, items[1].name, items[-1].name, items[0].name))
+
+
+def set_text(name, text):
+    o = find_object("text", name)
+    if not o.queryEditableText().setTextContents(text):
+        fail("setTextContents on %r was refused" % name)
+    wait_for("the field %r holding %r" % (name, text),
+             lambda: next((f for f in named(pyatspi.ROLE_TEXT, name) if text_of(f) == text), None))
+    print("field %r set to %r through EditableText" % (name, text))
+
+
+def set_value(name, value):
+    o = wait_for("a slider %r" % name, lambda: next(iter(named(pyatspi.ROLE_SLIDER, name)), None))
+    o.queryValue().currentValue = float(value)
+    wait_for("the slider %r at %s" % (name, value),
+             lambda: next((f for f in named(pyatspi.ROLE_SLIDER, name) if f.queryValue().currentValue == float(value)), None))
+    print("slider %r set to %s through Value" % (name, value))
+
+
+def fold_jumps(key):
+    import subprocess
+    # The object furthest right that shows: it moves with the panel beside the sidebar.
+    def pick():
+        shown = [o for o in objects() if has(o, pyatspi.STATE_SHOWING) and o.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        shown = [(o.queryComponent().getExtents(pyatspi.WINDOW_COORDS).x, o) for o in shown]
+        shown = [p for p in shown if p[0] > 400]
+        return min(shown, key=lambda p: p[0])[1] if shown else None
+    o = wait_for("a push button right of the sidebar", pick)
+    component = o.queryComponent()
+    start = component.getExtents(pyatspi.WINDOW_COORDS).x
+    subprocess.run(["xdotool", "key", key], check=True)
+    places = [start]
+    deadline = time.time() + 30
+    quiet = None
+    while time.time() < deadline:
+        try:
+            x = component.getExtents(pyatspi.WINDOW_COORDS).x
+        except Exception:
+            break
+        if x != places[-1]:
+            places.append(x)
+            quiet = None
+        elif len(places) > 1:
+            # Settled once it has moved and reads the same for a while of readings.
+            quiet = (quiet or 0) + 1
+            if quiet > 200:
+                break
+    if len(places) < 2:
+        fail("%r never moved after %s" % (o.name, key))
+    if len(places) > 2:
+        fail("%r slid through %s after %s" % (o.name, places, key))
+    print("%r jumped from x %d to %d" % (o.name, places[0], places[-1]))
 def menu_order(first, then):
     # The menu bar's menus, GTK's own objects in the program: `first` lies left of `then`.
     def find():
@@ -427,6 +711,34 @@ def main():
         slider(*sys.argv[2:6])
     elif command == "spaces":
         spaces(sys.argv[2], sys.argv[3:])
+    elif command == "applications":
+        applications_named(sys.argv[2], sys.argv[3])
+    elif command == "object":
+        find_object(sys.argv[2], sys.argv[3], sys.argv[4:])
+    elif command == "focused":
+        focused(sys.argv[2], sys.argv[3])
+    elif command == "press":
+        press(sys.argv[2])
+    elif command == "combo-value":
+        combo_value(sys.argv[2], sys.argv[3])
+    elif command == "focused-id":
+        focused_id(sys.argv[2])
+    elif command == "tab-to-id":
+        tab_to_id(*sys.argv[2:4])
+    elif command == "typing":
+        typing(sys.argv[2])
+    elif command == "keys-inside":
+        keys_inside(*sys.argv[2:5])
+    elif command == "behind":
+        behind(sys.argv[2])
+    elif command == "menu-keys":
+        menu_keys()
+    elif command == "set-text":
+        set_text(sys.argv[2], sys.argv[3])
+    elif command == "set-value":
+        set_value(sys.argv[2], sys.argv[3])
+    elif command == "fold-jumps":
+        fold_jumps(sys.argv[2])
     elif command == "menu-order":
         menu_order(sys.argv[2], sys.argv[3])
     else:

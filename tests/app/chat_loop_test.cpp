@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -104,7 +106,8 @@ struct Harness {
     bool finished = false;
 
     // `blocking`: where the space's blocking calls go; none: on the loop's own executor.
-    explicit Harness(boost::asio::any_io_executor blocking = {}) {
+    // `stop_wait`: how long the agent has to end its turn after Stop.
+    explicit Harness(boost::asio::any_io_executor blocking = {}, std::chrono::milliseconds stop_wait = std::chrono::milliseconds(5000)) {
         place->dir = fs::temp_directory_path() / ("chat-loop-" + std::to_string(::getpid()) + "-" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(place->dir);
@@ -137,6 +140,7 @@ struct Harness {
         reach.icon_known = [](std::string_view) { return true; };
         reach.now_ms = [] { return std::uint64_t(1000); };
         reach.blocking = blocking;
+        reach.stop_wait = stop_wait;
         auto [commands_tx, commands_rx] = channel::make<Command>(context.get_executor());
         auto [snap_tx, snap_rx] = channel::make<zorv_mac::model::chat::Conversation>(context.get_executor());
         commands = std::move(commands_tx);
@@ -351,6 +355,39 @@ TEST(ChatLoop, CancelWhileStartingRecordsNothingAndAClosedWindowStopsTheSession)
     auto sent = h.sent(1);
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(std::holds_alternative<link::Stop>(sent.back()));
+}
+
+// An agent that does not answer Stop (hung, say) has its session ended after the wait, and
+// the transcript says so; the next message starts a new session.
+TEST(ChatLoop, StopThatTheAgentDoesNotAnswerEndsItsSession) {
+    Harness h({}, std::chrono::milliseconds(50));
+    h.say("Hello");
+    h.started(0, "s-1");
+    h.event(0, agent::MessageChunk{"Thinking"});
+    h.send(command::Cancel{});
+    std::vector<link::Command> sent;
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until &&
+           std::none_of(sent.begin(), sent.end(), [](auto const& c) { return std::holds_alternative<link::Stop>(c); })) {
+        h.context.restart();
+        h.context.run_for(std::chrono::milliseconds(10));
+        for (auto& c : h.sent(0))
+            sent.push_back(std::move(c));
+    }
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<link::Cancel>(sent[1]));
+    EXPECT_TRUE(std::holds_alternative<link::Stop>(sent.back()));
+    h.pump();
+    EXPECT_EQ(h.hosts(), (std::vector<std::string>{"ended-unanswered"}));
+    auto shown = h.latest();
+    ASSERT_TRUE(shown.transcript.last_turn());
+    EXPECT_EQ(shown.transcript.last_turn()->ending, tr::Ending{tr::ending::Canceled{"Claude Code"}});
+    EXPECT_EQ(shown.phase, zorv_mac::chat_loop::Phase::Idle);
+    // The record reads back what it wrote.
+    tr::HostEvent const ended = tr::host::EndedUnanswered{"Claude Code"};
+    EXPECT_EQ(record::read_host_event(record::to_json(ended)), ended);
+    h.say("Again");
+    ASSERT_EQ(h.sessions.size(), 2u);
 }
 
 // What a question of the chat MCP server was answered: allowed, refused, or not yet.

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -189,13 +194,45 @@ TEST(ChatRecord, AFailedSaveKeepsTheOldFile) {
     auto r = full();
     ASSERT_TRUE(r.save(space.path));
     auto target = record::file_of(space.path / "conversations", r.id);
-    // A folder in place of the temporary file makes the write fail.
-    fs::create_directories(space.path / "conversations" / (r.id + ".json.new"));
+    // Files may grow no longer than a few bytes: the write of the new record fails.
+    rlimit const before = [] { rlimit l{}; ::getrlimit(RLIMIT_FSIZE, &l); return l; }();
+    auto const old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     r.title = "changed";
     auto saved = r.save(space.path);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().to_string().find("write "), std::string::npos);
     EXPECT_EQ(read_file(target), record::text_of(full()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A save goes through a temporary of its own: a file or folder left under the old fixed
+// temporary name by an earlier program stops nothing, and a save whose rename fails (a
+// folder where the record goes) leaves no temporary behind.
+TEST(ChatRecord, ASaveLeavesNoTemporaryAndMeetsNoneLeftBefore) {
+    Folder space;
+    auto folder = space.path / "conversations";
+    auto r = full();
+    fs::create_directories(folder / (r.id + ".json.new"));
+    r.title = "changed";
+    ASSERT_TRUE(r.save(space.path));
+    EXPECT_EQ(read_file(record::file_of(folder, r.id)), record::text_of(r));
+
+    auto other = full();
+    other.id = "other";
+    fs::create_directories(record::file_of(folder, other.id) / "kept");
+    auto saved = other.save(space.path);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().to_string().find("write "), std::string::npos);
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{r.id + ".json", r.id + ".json.new", "other.json"}));
 }
 
 TEST(ChatRecord, SnapshotAndSummary) {

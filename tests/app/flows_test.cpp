@@ -188,8 +188,8 @@ TEST(FlowAccount, AWaitForTheBrowserEndsOnItsOwnAsNoAccount) {
     Rig rig(start(false));
     rig.flows.sign_in_wait = std::chrono::milliseconds(1);
     rig.flows.sign_in_with_google();
-    ASSERT_TRUE(std::holds_alternative<si::WaitingForGoogle>(rig.cloud_model().signed_in));
-    for (int i = 0; i < 2000 && std::holds_alternative<si::WaitingForGoogle>(rig.cloud_model().signed_in); ++i) {
+    ASSERT_TRUE(std::holds_alternative<si::SigningIn>(rig.cloud_model().signed_in));
+    for (int i = 0; i < 2000 && std::holds_alternative<si::SigningIn>(rig.cloud_model().signed_in); ++i) {
         rig.io.restart();
         rig.io.run_one_for(std::chrono::milliseconds(5));
     }

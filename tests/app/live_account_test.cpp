@@ -100,6 +100,38 @@ TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForg
     EXPECT_EQ(setting.cloud->account(), std::nullopt);
 }
 
+// The local cloud may answer on another port at the next start (its kept one was taken);
+// its accounts are the same, so the sign-in is kept without the port.
+TEST(CloudAccount, ASignInToTheLocalCloudOutlivesAChangeOfItsPort) {
+    EXPECT_EQ(account::kept_address("http://127.0.0.1:45817"), "http://127.0.0.1");
+    EXPECT_EQ(account::kept_address("http://localhost:80/cloud"), "http://localhost/cloud");
+    EXPECT_EQ(account::kept_address("http://[::1]:9"), "http://[::1]");
+    EXPECT_EQ(account::kept_address("https://127.0.0.1:443"), "https://127.0.0.1:443");
+    EXPECT_EQ(account::kept_address("http://127.0.0.10:4"), "http://127.0.0.10:4");
+    EXPECT_EQ(account::kept_address("http://example.org:8080"), "http://example.org:8080");
+
+    Setting setting;
+    ASSERT_TRUE(setting.cloud->reach_at("http://127.0.0.1:45817"));
+    ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
+    auto const entry = "http://127.0.0.1 for " + setting.root.path.string();
+    EXPECT_TRUE(setting.secrets->read(entry).value());
+    setting.cloud->session.reset();  // the next start, on another port
+    ASSERT_TRUE(setting.cloud->reach_at("http://127.0.0.1:36853"));
+    auto resumed = setting.state->kept_session().resume();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->id, "acct-Ada");
+
+    // An item that an earlier build kept under the port is found and moved.
+    auto const kept = setting.secrets->read(entry).value();
+    ASSERT_TRUE(setting.secrets->forget(entry));
+    auto const with_port = "http://127.0.0.1:36853 for " + setting.root.path.string();
+    ASSERT_TRUE(setting.secrets->keep(with_port, *kept));
+    setting.cloud->session.reset();
+    EXPECT_TRUE(setting.state->kept_session().resume());
+    EXPECT_EQ(setting.secrets->read(entry).value(), kept);
+    EXPECT_EQ(setting.secrets->read(with_port).value(), std::nullopt);
+}
+
 TEST(CloudAccount, AGoogleSignInWaitsForTheBrowserAndAClosedWindowIsNoProblem) {
     Setting setting;
     auto closed = setting.state->sign_in_with_google();

@@ -6,6 +6,7 @@
 #include "live_cloud.h"
 
 #include "app/chat_loop/loop.h"
+#include "app/live/account.h"
 #include "app/live/kept_conversations.h"
 #include "landed.h"
 
@@ -155,7 +156,8 @@ TEST_F(LiveCloud, TheNextOpeningResumesTheKeptSignInAndSigningOutForgetsIt) {
     Root ada("resume", cloud->address, secrets);
     auto signed_in = ada.finish(ada.state->sign_in_by_name("Ada"));
     ASSERT_TRUE(signed_in) << trouble_of(signed_in);
-    auto const entry = cloud->address + " for " + ada.root.path.string();
+    // The local cloud's sign-in is kept without its port.
+    auto const entry = zorv_mac::live::account::kept_address(cloud->address) + " for " + ada.root.path.string();
     ASSERT_TRUE(secrets->read(entry).value());
 
     ada.reopen(cloud->address);
@@ -189,7 +191,7 @@ TEST_F(LiveCloud, AWebSignInFinishesWithTheProofKeyOfItsBeginning) {
     EXPECT_EQ(opened.rfind(cloud->address + "/sign-in/google?challenge=", 0), 0u) << opened;
     EXPECT_EQ((*signed_in)->name, "Lin");
     EXPECT_EQ((*signed_in)->email, "lin@example.org");
-    EXPECT_TRUE(lin.secrets->read(cloud->address + " for " + lin.root.path.string()).value());
+    EXPECT_TRUE(lin.secrets->read(zorv_mac::live::account::kept_address(cloud->address) + " for " + lin.root.path.string()).value());
 
     // A callback with another code is refused and keeps the sign-in there is.
     lin.browser = [](std::string const&) { return std::optional<std::string>("tallowin://signed-in?code=made-up"); };

@@ -5,6 +5,8 @@
 # cloud address with its port) and goes straight to the spaces. scripts/run is the real one,
 # in a scratch tree whose setup and build steps do nothing and whose built programs are the
 # ones under test.
+# Then a start while the first one still runs leaves the local cloud and its port alone, and
+# a start whose kept port another program holds takes another port and keeps the sign-in.
 #   run_twice.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -35,7 +37,8 @@ ln -s "$cloud_program" "$tree/build/default/src/devcloud/tallowin-devcloud"
 export PATH=$work/stubs:$PATH ZORV_ROOT=$work/root
 
 # scripts/run and what it starts, in a process group of their own, ended with the test.
-trap '[ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; pid=; end_work' EXIT
+holder=
+trap '[ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; pid=; [ -n "$holder" ] && kill "$holder" 2>/dev/null; end_work' EXIT
 # start_tallowin runs scripts/run alone (no program after it).
 launch=(setsid bash "$tree/scripts/run")
 program=
@@ -57,5 +60,48 @@ wait_until "the spaces or the sign-in screen" eval 'space_home || shows "Sign in
 keep_shot second-start
 shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "the second start asked to sign in again"
 space_home || fail_step "the second start does not show the spaces"
+
+state=$ZORV_ROOT-devcloud
+kept=$(cat "$state/port")
+read -r outgoing _ </proc/sys/net/ipv4/ip_local_port_range
+[ "$kept" -lt "$outgoing" ] || fail_step "the local cloud's port $kept lies in the range of outgoing connections"
+begin_step "a start while the root is in use"
+clouds() { pgrep -f -- "--state $state " | wc -l; }
+[ "$(clouds)" -eq 1 ] || fail_step "$(clouds) local clouds run for one root"
+again=$work/again.out
+setsid bash "$tree/scripts/run" >"$again" 2>&1 &
+second=$!
+deadline=$((SECONDS + 60))
+while kill -0 "$second" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail_step "the start on a root in use never ended"
+  [ "$(clouds)" -le 1 ] || fail_step "the start on a root in use started another local cloud"
+  sleep 0.1
+done
+cat "$again" >>"$work/out"
+[ "$(cat "$state/port")" = "$kept" ] || fail_step "the start on a root in use moved the local cloud to port $(cat "$state/port")"
+grep -q "is taken" "$again" && fail_step "the start on a root in use said the port is taken"
+space_home || fail_step "the running tallowin lost its spaces"
 quit_on_ctrl_q
+
+begin_step "a kept port that another program holds"
+python3 -c 'import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.listen()
+open(sys.argv[2], "w").close()
+time.sleep(600)' "$kept" "$work/held" &
+holder=$!
+for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.1; done
+[ -e "$work/held" ] || fail_step "the port could not be held"
+run
+wait_until "the spaces or the sign-in screen" eval 'space_home || shows "Sign in to tallowin" "${sign_in_card[@]}"'
+keep_shot moved-port
+moved=$(cat "$state/port")
+[ "$moved" != "$kept" ] || fail_step "the local cloud kept a port that another program holds"
+[ "$moved" -lt "$outgoing" ] || fail_step "the local cloud's new port $moved lies in the range of outgoing connections"
+shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "a new port of the local cloud asked to sign in again"
+space_home || fail_step "the start on a new port does not show the spaces"
+quit_on_ctrl_q
+kill "$holder" 2>/dev/null || true
+holder=
 echo "run twice test passed"

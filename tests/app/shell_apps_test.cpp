@@ -3,6 +3,7 @@
 #include "app/screens/settings/keeping.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chrome_answers.h"
+#include "app/shell/feed_window.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -85,6 +86,10 @@ TEST(ShellApps, Sentences) {
     EXPECT_EQ(app_area::sentence("done."), "Done.");
     EXPECT_EQ(app_area::sentence("\xC3\x9F" "eta"), "SSeta.") << "full upper-casing of the first letter";
     EXPECT_EQ(app_area::sentence("\xC3\xA9t\xC3\xA9"), "\xC3\x89t\xC3\xA9.");
+    // The note's sentence ends once, whether or not the change's description ends with a full stop.
+    EXPECT_EQ(app_area::told_change("Undid", "Made Habits: the days are kept days."), "Undid \xE2\x80\x9CMade Habits: the days are kept days\xE2\x80\x9D.");
+    EXPECT_EQ(app_area::told_change("Redid", "Make an app"), "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+    EXPECT_EQ(app_area::told_change("Undid", "Wait..."), "Undid \xE2\x80\x9CWait...\xE2\x80\x9D.");
 }
 
 TEST(ShellApps, FilesHandedByEvents) {
@@ -617,14 +622,60 @@ TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
 }
 
 
+// Undoing the turn that made the app takes the app out of the space: the page goes to the
+// space's home, the app stops rather than reload code that is gone (which faults), and the
+// undo note with its Redo shows on the home; Redo brings the app back, and it runs again
+// when it is opened, the note still telling what happened.
+TEST(ShellApps, UndoingTheTurnThatMadeTheAppGoesHomeWithTheNote) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps"));
+    FeedWindow feed(*w.shell, {[&] { chrome::refresh_spaces(*w.live, *w.shell); }, {}, {}, &w.host.app(), {}});
+    ASSERT_TRUE(w.window->click_element("undo-last-change"));
+    w.window->run_until_idle();
+    ASSERT_TRUE(w.window->click_element("confirm-undo"));
+    auto state = [&] { return w.screen("counter") ? w.screen("counter")->undo_note().state : app_area::UndoState::None; };
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Undone; })) << static_cast<int>(state());
+    // What the feed loops do once the space tells of its change.
+    feed.refresh_spaces();
+    feed.space_changed("home");
+    feed.redraw();
+    w.window->run_until_idle();
+    EXPECT_FALSE(w.shell->data.workspace.find("home")->app("counter")) << "the app left the space";
+    EXPECT_EQ(w.shell->nav.screen, nav::Screen(nav::Home{}));
+    ASSERT_TRUE(w.screen("counter"));
+    EXPECT_TRUE(w.screen("counter")->left());
+    EXPECT_FALSE(w.screen("counter")->app()) << "stopped, not reloaded";
+    EXPECT_TRUE(w.faults.empty());
+    ASSERT_TRUE(w.window->bounds("home"));
+    ASSERT_TRUE(w.window->bounds("undo-note")) << "the note where the person now is";
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Undid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+
+    ASSERT_TRUE(w.window->click_element("redo-change"));
+    ASSERT_TRUE(w.until([&] { return state() == app_area::UndoState::Told; })) << static_cast<int>(state());
+    feed.refresh_spaces();
+    feed.space_changed("home");
+    w.window->run_until_idle();
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+    EXPECT_TRUE(w.window->bounds("undo-note"));
+    EXPECT_FALSE(w.window->bounds("redo-change"));
+    ASSERT_TRUE(w.shell->data.workspace.find("home")->app("counter")) << "back in the space";
+    w.open("counter");
+    ASSERT_TRUE(w.shows("counter", "0 taps")) << "it runs again";
+    EXPECT_FALSE(w.screen("counter")->left());
+    EXPECT_EQ(w.screen("counter")->undo_note().text, "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
+    EXPECT_TRUE(w.faults.empty());
+}
+
 TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
     Window w;
     ASSERT_TRUE(w.live);
     w.open("counter");
     ASSERT_TRUE(w.shows("counter", "0 taps"));
-    auto const& screen = w.apps().screens().at({"home", "counter"});
+    // The screen as it is now: one whose app left the space and came back starts again.
     auto step = [&](void (app_area::AppScreen::*what)(app_area::ScreenCx&)) {
-        screen.update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
+        w.apps().screens().at({"home", "counter"}).update(w.host.app(), [&](app_area::AppScreen& s, app_area::ScreenCx& cx) { (s.*what)(cx); });
     };
     auto state = [&] { return w.screen("counter")->undo_note().state; };
     step(&app_area::AppScreen::ask_to_undo);
@@ -764,6 +815,12 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     EXPECT_TRUE(w.window->bounds("panel"));
     EXPECT_TRUE(w.window->bounds("sidebar-toggle"));
     EXPECT_TRUE(w.shell->has_sidebar());
+
+    // The layout app is given the space's members, as its apps are.
+    auto const* members = layout.read().pushed().find("members");
+    ASSERT_TRUE(members && members->array());
+    ASSERT_EQ(members->array()->size(), 1u);
+    EXPECT_EQ(*members->array()->front().object()->find("you"), json::Value(true));
 
     auto pushes = layout.read().pushes();
     w.window->window().refresh();

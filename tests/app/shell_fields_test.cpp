@@ -165,7 +165,7 @@ TEST(ShellFieldsWindow, SigningInByNameFromTheSignInScreen) {
     EXPECT_EQ(rig.shell.fields[FieldId::SignInName], "  Grace ") << "every change reaches the Shell";
     rig.window->key("enter");
     ASSERT_EQ(rig.ops.log, std::vector<std::string>{"sign in Grace"});
-    EXPECT_TRUE(std::holds_alternative<si::WaitingForGoogle>(rig.shell.data.settings.cloud.signed_in));
+    EXPECT_TRUE(std::holds_alternative<si::SigningIn>(rig.shell.data.settings.cloud.signed_in));
     rig.window->key("enter");
     EXPECT_EQ(rig.ops.by_name.calls, 1) << "one sign-in at a time";
     rig.redraw();

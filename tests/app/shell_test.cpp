@@ -546,6 +546,16 @@ TEST(ShellFold, ProgressOnTheFixedClock) {
     EXPECT_EQ(fold.progress(ms(360)), std::make_pair(0.0f, false));
 }
 
+TEST(ShellFold, JumpsWhileMotionIsReduced) {
+    gui::Instant t0{1'000'000'000};
+    Fold fold = Fold::at_rest(false);
+    fold.toggle(t0, true);
+    EXPECT_EQ(fold.progress(t0), std::make_pair(1.0f, false)) << "folded at once, asking no frames";
+    fold.toggle(t0 + gui::Duration::ms(10), false);
+    fold.toggle(t0 + gui::Duration::ms(130), true);  // cut short half way: ends there at once
+    EXPECT_EQ(fold.progress(t0 + gui::Duration::ms(130)), std::make_pair(1.0f, false));
+}
+
 }
 }
 

@@ -393,6 +393,10 @@ TEST(SqlRefusal, AggregatesAndWindowsOnlyWhereSqliteWorksThemOut) {
         {"select sum(rank() over (order by title)) from tasks",
          "rank() over (…) can't be an aggregate's value: work it out in a query in parentheses, then aggregate "
          "around it."},
+        {"select done, count(*) from tasks group by 2", "2 names count(*), an aggregate of each group, so it can't be "
+                                                        "what the rows are grouped by: group by other columns of the "
+                                                        "result."},
+        {"select done, count(*) from tasks group by 1", "<planned>"},
         {"select count(*) from tasks having count(*) > 1", "<planned>"},
         {"select done, rank() over (order by count(*)) from tasks group by done order by count(*)", "<planned>"},
         {"select title from tasks where points > (select avg(points) from tasks)", "<planned>"},

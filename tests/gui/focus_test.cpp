@@ -98,3 +98,47 @@ TEST(Focus, GoesToTheRestoreTargetWhenTheFocusedElementIsNoLongerDrawn) {
     w->run_until_idle();
     EXPECT_TRUE(win.is_focused(form.dialog));
 }
+
+// A modal box holds the keyboard while it is drawn: focus outside it moves to its first
+// stop, Tab and Shift+Tab go round its stops only, Home and End of a menu reach its ends,
+// what lies outside it is not showing to a reader, and when it goes focus comes back.
+TEST(Focus, AModalBoxHoldsTheKeyboardAndGivesItBack) {
+    headless::Host host;
+    bool open = false;
+    auto noop = [](ClickEvent const&, EventControl&, Window&, App&) {};
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        auto root = div().flex_col()
+                        .child(div().id("opener").h(10).on_click(noop).child(text("Open")))
+                        .child(div().id("behind").h(10).on_click(noop).child(text("Behind")));
+        if (open)
+            root = std::move(root).child(
+                div().id("menu").modal().flex_col().accessible({Role::Menu, "Things"})
+                    .child(div().id("one").h(10).accessible({Role::MenuItem}).on_click(noop).child(text("One")))
+                    .child(div().id("two").h(10).accessible({Role::MenuItem}).on_click(noop).child(text("Two")))
+                    .child(div().id("three").h(10).accessible({Role::MenuItem}).on_click(noop).child(text("Three"))));
+        return root;
+    });
+    auto& win = w->window();
+    auto focused_id = [&] {
+        auto ids = win.focused_element_ids();
+        return ids.empty() ? std::string() : ids.back();
+    };
+    w->key("tab");
+    ASSERT_EQ(focused_id(), "opener");
+    open = true;
+    win.refresh();
+    w->run_until_idle();
+    EXPECT_EQ(focused_id(), "one") << "the menu takes focus as it opens";
+    std::vector<std::string> seen;
+    for (auto key : {"tab", "tab", "tab", "shift-tab", "end", "home"}) {
+        w->key(key);
+        seen.push_back(focused_id());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"two", "three", "one", "three", "three", "one"}));
+    for (auto const& o : win.accessible_objects())
+        EXPECT_EQ(o.shown, o.id != "opener" && o.id != "behind") << o.id;
+    open = false;
+    win.refresh();
+    w->run_until_idle();
+    EXPECT_EQ(focused_id(), "opener") << "focus goes back where it was";
+}

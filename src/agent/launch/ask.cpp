@@ -164,10 +164,12 @@ net::awaitable<Detected> detect(AgentKind kind, SearchPath const& path, Limits c
 
     Detected detected;
     detected.info.kind = kind;
-    // The version shown belongs to the program shown: the resolved command's, and the
-    // default command's only when nothing resolved.
-    std::optional<fs::path> asked = resolved ? std::optional<fs::path>(resolved->command.program) : found;
-    if (asked)
+    // The version shown belongs to the command shown: an override is asked with its own
+    // words, as its session will run it (a launcher knows the agent only through them); the
+    // default command without the arguments its session adds, and only when nothing resolved.
+    if (resolved && overridden)
+        detected.info.version = co_await cli_version(resolved->command, path, limits);
+    else if (auto asked = resolved ? std::optional<fs::path>(resolved->command.program) : found)
         detected.info.version = co_await cli_version(AgentCommand(name, *asked), path, limits);
 
     std::optional<std::string> old;

@@ -196,6 +196,12 @@ void Transcript::apply_host(HostEvent const& event) {
                                return;
                        turn.cards.push_back(changed.card);
                    },
+                   [&](host::EndedUnanswered const& ended) {
+                       auto& turn = last_or_new(*this);
+                       turn.fix.reset();
+                       turn.ending = ending::Canceled{ended.agent};
+                       close(turn);
+                   },
                },
                event);
 }

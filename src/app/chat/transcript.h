@@ -63,6 +63,7 @@ struct PermissionAsk {
 
 namespace ending {
 struct Canceled {
+    std::string unanswered;  // the agent that did not answer Stop and that tallowin ended, if any
     bool operator==(Canceled const&) const = default;
 };
 struct Failed {
@@ -139,9 +140,14 @@ struct DataChanged {
     AppCard card;
     bool operator==(DataChanged const&) const = default;
 };
+// The agent did not answer Stop in time, so tallowin ended it and all it was running.
+struct EndedUnanswered {
+    std::string agent;  // its display name
+    bool operator==(EndedUnanswered const&) const = default;
+};
 }
 using HostEvent = std::variant<host::Fixing, host::Ready, host::GaveUp, host::CouldNotStart, host::Rejected, host::CheckFailed,
-                               host::AskedWhoSeesTheLayout, host::DataChanged>;
+                               host::AskedWhoSeesTheLayout, host::DataChanged, host::EndedUnanswered>;
 
 // A row holds its turn out of line so that rows stay small; copies are deep.
 using TurnBox = zorv_core::Boxed<AgentTurn>;

@@ -11,6 +11,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <chrono>
@@ -285,6 +288,7 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
         case End::Failed: agent(agent::Failed{ended.message}); break;
         case End::Gone: agent(agent::Failed{""}); break;
         case End::Closed: closed = true; break;
+        case End::Unanswered: ended_unanswered(); break;
         }
         if (keep && !closed)
             m_session = std::move(session);
@@ -408,6 +412,11 @@ void ChatLoop::answer(command::Answer const& answer, Session& session) {
     emit();
 }
 
+void ChatLoop::ended_unanswered() {
+    agent(agent::TurnEnded{agent::StopReason::Canceled});
+    host(tr::host::EndedUnanswered{std::string(zorv_core::agent::name(m_record.agent))});
+}
+
 void ChatLoop::drain_heard_at_turn_end() {
     m_server->refuse_waiting();
     while (auto heard = m_server->hands()->take())
@@ -417,6 +426,9 @@ void ChatLoop::drain_heard_at_turn_end() {
 
 net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Receiver<Command>& commands, bool quiet) {
     TurnEnd out;
+    // Set by Stop: a hung agent never ends its turn, and then its session is ended.
+    std::optional<std::chrono::steady_clock::time_point> stop_by;
+    net::steady_timer stop_timer(co_await net::this_coro::executor);
     for (;;) {
         auto event = session.events.poll();
         if (std::holds_alternative<channel::Closed>(event)) {
@@ -466,6 +478,8 @@ net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Rece
                            [&](command::Cancel const&) {
                                m_server->refuse_waiting();
                                session.handle.cancel();
+                               if (!stop_by)
+                                   stop_by = std::chrono::steady_clock::now() + m_reach.stop_wait;
                            },
                            [&](command::StopAllowingChanges const&) {
                                m_record.allows_changes = false;
@@ -483,7 +497,20 @@ net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Rece
             heard_from_the_server(std::move(*heard));
             continue;
         }
-        co_await (session.events.wait() || commands.wait() || m_heard_bell.second.wait());
+        if (!stop_by) {
+            co_await (session.events.wait() || commands.wait() || m_heard_bell.second.wait());
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= *stop_by) {
+            // Ending the session ends the agent's whole process tree.
+            session.handle.stop();
+            out.end = End::Unanswered;
+            break;
+        }
+        stop_timer.expires_at(*stop_by);
+        boost::system::error_code ec;
+        co_await (session.events.wait() || commands.wait() || m_heard_bell.second.wait() ||
+                  stop_timer.async_wait(net::redirect_error(net::use_awaitable, ec)));
     }
     drain_heard_at_turn_end();
     co_return out;
@@ -541,6 +568,10 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
             if (ended.end == End::Ended && ended.reason == agent::StopReason::Canceled) {
                 agent(agent::TurnEnded{ended.reason});
                 co_return Checked{};
+            }
+            if (ended.end == End::Unanswered) {
+                ended_unanswered();
+                co_return Checked{false, false};
             }
             if (ended.end == End::Ended)
                 continue;
@@ -706,6 +737,8 @@ net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>
         if (ended.end == End::Failed || ended.end == End::Gone) {
             m_pending_fault = fault;
             co_await give_up();
+        } else if (ended.end == End::Unanswered) {
+            ended_unanswered();
         } else if (ended.end == End::Closed) {
             closed = true;
         } else if (ended.reason == agent::StopReason::Canceled) {

@@ -141,6 +141,8 @@ struct Reach {
     std::function<std::uint64_t()> now_ms;
     // Where the space's blocking calls run; none: on the loop's own executor.
     boost::asio::any_io_executor blocking;
+    // How long an agent has to end its turn after Stop before its session is ended.
+    std::chrono::milliseconds stop_wait{5000};
 };
 
 namespace channel = zorv_agent::channel;
@@ -157,7 +159,8 @@ public:
     record::Record const& record() const { return m_record; }
 
 private:
-    enum class End { Ended, Failed, Gone, Closed };
+    // Unanswered: the agent did not end its turn within `stop_wait` of Stop and was stopped.
+    enum class End { Ended, Failed, Gone, Closed, Unanswered };
     struct TurnEnd {
         End end = End::Ended;
         zorv_core::agent::StopReason reason = zorv_core::agent::StopReason::EndTurn;
@@ -191,6 +194,8 @@ private:
     void answer(command::Answer const& answer, zorv_agent::hub::Session& session);
     void end_session(std::optional<zorv_agent::hub::Session> session);
     void drain_heard_at_turn_end();
+    // A turn that Stop could not end: it ends as stopped, saying that tallowin ended the agent.
+    void ended_unanswered();
 
     boost::asio::any_io_executor m_executor;
     std::shared_ptr<Place> m_space;

@@ -1,6 +1,7 @@
 #include "app/chat_loop/record.h"
 
 #include "core/agent_json.h"
+#include "core/atomic_file.h"
 #include "core/files_json.h"
 #include "core/overloaded.h"
 #include "core/pages/link_json.h"
@@ -145,6 +146,7 @@ json::Value to_json(transcript::HostEvent const& event) {
                    [&](host::CheckFailed const& e) { o.add("type", "check-failed").add("error", e.error); },
                    [&](host::AskedWhoSeesTheLayout const& e) { o.add("type", "asked-who-sees-the-layout").add("space", e.space); },
                    [&](host::DataChanged const& e) { o.add("type", "data-changed").add("card", to_json(e.card)); },
+                   [&](host::EndedUnanswered const& e) { o.add("type", "ended-unanswered").add("agent", e.agent); },
                },
                event);
     return o;
@@ -199,8 +201,11 @@ std::string text_of(Record const& record) { return json::compact(to_json(record)
 
 namespace {
 
-constexpr std::array<std::string_view, 8> host_types{"fixing", "ready", "gave-up", "could-not-start", "rejected",
-                                                     "check-failed", "asked-who-sees-the-layout", "data-changed"};
+constexpr std::array<std::string_view, 9> host_types{"fixing",       "ready",
+                                                     "gave-up",      "could-not-start",
+                                                     "rejected",     "check-failed",
+                                                     "asked-who-sees-the-layout", "data-changed",
+                                                     "ended-unanswered"};
 constexpr std::array<std::string_view, 3> entry_kinds{"you", "agent", "host"};
 
 }
@@ -229,7 +234,8 @@ json::Read<transcript::HostEvent> read_host_event(json::Value const& value) {
     case 4: return transcript::HostEvent{host::Rejected{ZORV_TRY(fields.required("problems", json::read_string))}};
     case 5: return transcript::HostEvent{host::CheckFailed{ZORV_TRY(fields.required("error", json::read_string))}};
     case 6: return transcript::HostEvent{host::AskedWhoSeesTheLayout{ZORV_TRY(fields.required("space", json::read_string))}};
-    default: return transcript::HostEvent{host::DataChanged{ZORV_TRY(fields.required("card", read_card))}};
+    case 7: return transcript::HostEvent{host::DataChanged{ZORV_TRY(fields.required("card", read_card))}};
+    default: return transcript::HostEvent{host::EndedUnanswered{ZORV_TRY(fields.required("agent", json::read_string))}};
     }
 }
 
@@ -273,42 +279,6 @@ namespace {
 
 Error system_error(std::string const& context) { return Error::from_errno(errno).context(context); }
 
-// Writes the bytes and flushes them to the disk before the caller renames the file, so
-// that a crash never leaves an empty record in place of the old one.
-Result<void> write_synced(std::filesystem::path const& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return zorv_core::make_unexpected(system_error("write " + path.string()));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            auto error = system_error("write " + path.string());
-            ::close(fd);
-            return zorv_core::make_unexpected(std::move(error));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        auto error = system_error("write " + path.string());
-        ::close(fd);
-        return zorv_core::make_unexpected(std::move(error));
-    }
-    if (::close(fd) != 0)
-        return zorv_core::make_unexpected(system_error("write " + path.string()));
-    return {};
-}
-
-void sync_folder(std::filesystem::path const& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }
 
 Result<void> Record::save(std::filesystem::path const& space_folder) const {
@@ -317,14 +287,8 @@ Result<void> Record::save(std::filesystem::path const& space_folder) const {
     std::filesystem::create_directories(folder, ec);
     if (ec)
         return zorv_core::make_unexpected(Error::from(ec).context("create " + folder.string()));
-    auto target = file_of(folder, id);
-    auto temporary = target;
-    temporary.replace_extension("json.new");
-    ZORV_TRY(write_synced(temporary, text_of(*this)));
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return zorv_core::make_unexpected(system_error("replace " + target.string()));
-    sync_folder(folder);
-    return {};
+    // Whole or not at all: a crash never leaves an empty record in place of the old one.
+    return zorv_core::atomic_file::write(file_of(folder, id), text_of(*this));
 }
 
 Result<void> Record::remove(std::filesystem::path const& space_folder) const {

@@ -71,9 +71,9 @@ void Flows::check_cloud() {
 
 void Flows::sign_in_with_google() {
     auto& model = m_window.data().settings.cloud;
-    if (std::holds_alternative<si::WaitingForGoogle>(model.signed_in))
+    if (std::holds_alternative<si::SigningIn>(model.signed_in))
         return;
-    model.signed_in = si::WaitingForGoogle{};
+    model.signed_in = si::SigningIn{};
     model.sign_in_trouble.reset();
     auto number = ++m_sign_ins;
     // A browser tab closed without an answer is never heard of: the wait ends on its own,
@@ -107,7 +107,7 @@ void Flows::sign_in_with_google() {
 
 void Flows::cancel_sign_in() {
     auto& model = m_window.data().settings.cloud;
-    if (!std::holds_alternative<si::WaitingForGoogle>(model.signed_in))
+    if (!std::holds_alternative<si::SigningIn>(model.signed_in))
         return;
     ++m_sign_ins;
     model.signed_in = si::SignedOut{};
@@ -117,9 +117,9 @@ void Flows::cancel_sign_in() {
 void Flows::sign_in_by_name() {
     auto name = trimmed(m_window.field(Field::SignInName));
     auto& model = m_window.data().settings.cloud;
-    if (name.empty() || std::holds_alternative<si::WaitingForGoogle>(model.signed_in))
+    if (name.empty() || std::holds_alternative<si::SigningIn>(model.signed_in))
         return;
-    model.signed_in = si::WaitingForGoogle{};
+    model.signed_in = si::SigningIn{};
     model.sign_in_trouble.reset();
     auto number = ++m_sign_ins;
     after(m_ops.sign_in_by_name(name), [number](Flows& f, cloud::Answer<cloud::Account> result) {
@@ -213,7 +213,7 @@ void Flows::refresh_cloud_settings() {
     auto reach = model.reach;
     auto trouble = model.sign_in_trouble;
     std::optional<live::account::SignedIn> under_way;
-    if (std::holds_alternative<si::Checking>(model.signed_in) || std::holds_alternative<si::WaitingForGoogle>(model.signed_in))
+    if (std::holds_alternative<si::Checking>(model.signed_in) || std::holds_alternative<si::SigningIn>(model.signed_in))
         under_way = model.signed_in;
     model = m_ops.cloud();
     model.reach = reach;

@@ -5,17 +5,49 @@
 #include "core/json.h"
 #include "core/json/read.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zorv_mac::live::account {
 
 namespace json = zorv_core::json;
 
+std::string kept_address(std::string const& address) {
+    constexpr std::string_view scheme = "http://";
+    if (address.rfind(scheme, 0) != 0)
+        return address;
+    auto const rest = std::string_view(address).substr(scheme.size());
+    if (rest.empty())
+        return address;
+    auto const host_end = rest.front() == '[' ? rest.find(']') : rest.find_first_of(":/");
+    if (host_end == std::string_view::npos && rest.front() == '[')
+        return address;
+    auto const host = rest.substr(0, rest.front() == '[' ? host_end + 1 : host_end);
+    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]")
+        return address;
+    auto after = rest.substr(host.size());
+    if (!after.empty() && after.front() == ':')
+        after = after.substr(std::min(after.find('/'), after.size()));
+    return std::string(scheme) + std::string(host) + std::string(after);
+}
+
 std::optional<std::string> keychain_entry(cloud::Client const& client, std::filesystem::path const& root) {
     auto address = client.address();
     if (!address)
         return std::nullopt;
+    return kept_address(*address) + " for " + root.string();
+}
+
+namespace {
+
+// The entry that kept a local cloud's sign-in under its port, before the port was left out.
+std::optional<std::string> entry_with_port(cloud::Client const& client, std::filesystem::path const& root) {
+    auto address = client.address();
+    if (!address || kept_address(*address) == *address)
+        return std::nullopt;
     return *address + " for " + root.string();
+}
+
 }
 
 // The JSON form is the cloud client's own; the keyring's text adds the compact writing and
@@ -61,6 +93,15 @@ void kept_in_the_keychain(cloud::Client const& client, std::filesystem::path con
 
 std::optional<cloud::Account> KeptCloudSession::resume() && {
     auto entry = keychain_entry(*client, root);
+    // A sign-in kept under the local cloud's port moves to the entry without it.
+    if (auto old = entry_with_port(*client, root); old && entry) {
+        auto read = secrets->read(*old);
+        if (read && *read) {
+            auto kept = secrets->read(*entry);
+            if (kept && !*kept && secrets->keep(*entry, **read))
+                (void)secrets->forget(*old);
+        }
+    }
     if (entry) {
         auto read = secrets->read(*entry);
         if (!read) {

@@ -2,7 +2,9 @@
 // keyring keeps from one launch to the next.
 //
 // The keyring item of a sign-in lives in the store "tallowin cloud" under the account text
-// "<cloud address> for <data root>", so every pair of address and data root has its own.
+// "<cloud address> for <data root>", so every pair of address and data root has its own; a
+// cloud on this computer is named without its port, which may change from one start to the
+// next (an item kept under the port moves over when it is resumed).
 // Its value is the sign-in as compact JSON, keys in the order "account" ("id", "name",
 // "email", "picture", "device"; absent ones as null) and "token". Reading it back ignores
 // unknown keys and takes a missing "email" or "picture" as none; anything else missing, a
@@ -28,8 +30,9 @@ struct Checking {
 struct SignedOut {
     bool operator==(SignedOut const&) const = default;
 };
-struct WaitingForGoogle {
-    bool operator==(WaitingForGoogle const&) const = default;
+// A sign-in under way: in the browser, or by the name typed.
+struct SigningIn {
+    bool operator==(SigningIn const&) const = default;
 };
 struct Account {
     std::string name;
@@ -39,7 +42,7 @@ struct Account {
     bool operator==(Account const&) const = default;
 };
 }
-using SignedIn = std::variant<signed_in::Checking, signed_in::SignedOut, signed_in::WaitingForGoogle, signed_in::Account>;
+using SignedIn = std::variant<signed_in::Checking, signed_in::SignedOut, signed_in::SigningIn, signed_in::Account>;
 
 enum class CloudReach { Checking, Reachable, Unreachable, NotAnAddress };
 
@@ -51,7 +54,11 @@ struct CloudModel {
     CloudReach reach = CloudReach::Checking;
 };
 
-// "<address> for <root>", or none without an address.
+// The address a sign-in is kept under: the address itself, but for a cloud on this
+// computer (plain http to 127.0.0.1, localhost or [::1]) without its port, since that cloud
+// keeps its accounts in its own folder whatever port it has at a start.
+std::string kept_address(std::string const& address);
+// "<kept address> for <root>", or none without an address.
 std::optional<std::string> keychain_entry(cloud::Client const& client, std::filesystem::path const& root);
 std::string sign_in_text(cloud::SignIn const& sign_in);
 std::optional<cloud::SignIn> read_sign_in(std::string_view text);

@@ -3,6 +3,7 @@
 #include "app/live/controller.h"
 
 #include "app/live/state.h"
+#include "app/live/unopened.h"
 #include "app/log.h"
 
 #include "core/json.h"
@@ -12,7 +13,6 @@
 #include "host/home.h"
 #include "host/space/app_folders.h"
 #include "host/space/layout.h"
-#include "host/space/unopened.h"
 
 #include <algorithm>
 #include <set>
@@ -26,18 +26,6 @@ using zorv_core::Error;
 using zorv_core::Result;
 
 namespace {
-
-bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-// The sentence of a space that did not open, from the mark its failed open put first.
-std::string unopened_sentence(Error const& error) {
-    auto text = error.to_string();
-    if (starts_with(text, zorv_host::space::unopened::unwritable))
-        return "tallowin can't write to its folder on this computer, so it can't get its apps ready.";
-    if (starts_with(text, zorv_host::space::unopened::unreadable))
-        return "What it keeps on this computer can't be read, so nothing in it can show.";
-    return "Something on this computer kept it from opening.";
-}
 
 std::vector<zorv_core::theme::ThemeSpec> with_kept(std::vector<zorv_core::theme::ThemeSpec> themes,
                                                    std::optional<zorv_core::theme::ThemeSpec> const& kept) {
@@ -161,7 +149,7 @@ Result<Spaces> build_spaces(SpacesBuild const& in) {
             entry.in_cloud = in.host->lives_in_cloud(id);
             entry.themes = with_kept(built_in, kept);
             entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner : zorv_core::roles::SpaceRole::Member;
-            entry.unopened = unopened_sentence(space.error());
+            entry.unopened = unopened_sentence(space.error(), in.host->root() / "spaces" / id);
             home::SpaceHome home;
             home.name = entry.name;
             home.facts = home::facts_of(entry.in_cloud, in.computer_name);

@@ -92,6 +92,8 @@ public:
     virtual void sign_in_by_name() = 0;
     // The space the window shows, or none.
     virtual live::workspace::Space const* open_space() const = 0;
+    // Tries to open the spaces that did not open again.
+    virtual void open_spaces_again() = 0;
 
 protected:
     ~ToShell() = default;  // the Shell is never deleted through this

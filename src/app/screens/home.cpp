@@ -91,6 +91,14 @@ gui::Div with_remove_button(gui::Div holder, std::string const& space, Reach con
     return std::move(holder).child(std::move(button).render(window, app));
 }
 
+// What kept a space from opening may be gone by now (room made on a full disk).
+gui::Div with_try_again_button(gui::Div holder, Reach const& reach, gui::Window& window, gui::App& app) {
+    auto button = kit::Button::make("home-try-again").label(words::try_again)
+                      .on_press(ui::on_shell(reach, [](ToShell& shell, gui::Window&, gui::App&) { shell.open_spaces_again(); }));
+    button.icon = ui::IconName::Refresh;
+    return std::move(holder).child(std::move(button).render(window, app));
+}
+
 gui::Div banner(lh::Unreached const& u, std::string const& space, kit::Theme const& t, Reach const& reach, gui::Window& window,
                 gui::App& app) {
     auto row = gui::div().id("home-unreached").flex().flex_row().flex_shrink_none().items_center().gap(10).padding(edges(6, 14, 6, 14))
@@ -100,6 +108,8 @@ gui::Div banner(lh::Unreached const& u, std::string const& space, kit::Theme con
                               .child(heading_and_body(u.heading(), body_of(u), t)));
     if (u.kind == Kind::Gone)
         row = std::move(row).child(with_remove_button(gui::div().flex_shrink_none(), space, reach, window, app));
+    if (u.kind == Kind::DidNotOpen)
+        row = std::move(row).child(with_try_again_button(gui::div().flex_shrink_none(), reach, window, app));
     return row;
 }
 
@@ -117,6 +127,8 @@ gui::Div unreached_panel(lh::Unreached const& u, std::string const& space, kit::
                      .child(ui::text(t.muted, body_of(u), 13));
     if (u.kind == Kind::Gone)
         panel = std::move(panel).child(with_remove_button(gui::div().margin(top_margin(10)), space, reach, window, app));
+    if (u.kind == Kind::DidNotOpen)
+        panel = std::move(panel).child(with_try_again_button(gui::div().margin(top_margin(10)), reach, window, app));
     return panel;
 }
 

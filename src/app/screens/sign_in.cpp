@@ -48,7 +48,7 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
     auto const& signed_in = input.cloud->signed_in;
     if (std::holds_alternative<signed_in::Checking>(signed_in))
         return notice_over_screen(std::move(root), std::move(input.update_notice), 16);
-    bool waiting = std::holds_alternative<signed_in::WaitingForGoogle>(signed_in);
+    bool waiting = std::holds_alternative<signed_in::SigningIn>(signed_in);
 
     auto column = gui::div().id("sign-in-column").w(column_width).flex().flex_col().items_center()
                       .child(gui::div().margin(ui::edges(0, 0, 18, 0)).child(pictures::mark(t)))

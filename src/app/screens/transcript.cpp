@@ -183,8 +183,8 @@ gui::Div layout_question(std::string const& space, std::string const& conversati
 gui::Div ending_note(ct::Ending const& ending, bool last, std::string const& conversation, Theme const& t, Reach const& reach,
                      gui::Window& window, gui::App& app) {
     auto sentence = [&](std::string text) { return ui::text(t.muted, std::move(text), 14).line_height(1.65f); };
-    if (std::holds_alternative<ct::ending::Canceled>(ending))
-        return sentence(words::stopped).id("ending");
+    if (auto const* canceled = std::get_if<ct::ending::Canceled>(&ending))
+        return sentence(canceled->unanswered.empty() ? words::stopped : words::stopped_unanswered(canceled->unanswered)).id("ending");
     if (std::holds_alternative<ct::ending::Failed>(ending))
         return sentence(words::unfinished).id("ending");
     if (auto const* could_not = std::get_if<ct::ending::CouldNotStart>(&ending))

@@ -25,9 +25,12 @@ using zorv_ui::theme::with_opacity;
 namespace {
 
 constexpr std::array<LayoutPreset, 3> presets{LayoutPreset::Sidebar, LayoutPreset::Dock, LayoutPreset::Focus};
+constexpr float top_bar_height = 52;
 
 gui::Div composer_card(Input const& input, kit::Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
-    auto field_box = gui::div().id("welcome-composer").min_h(gui::px(56)).flex().flex_col();
+    // To a screen reader a text field named by the question the screen asks.
+    auto field_box = gui::div().id("welcome-composer").min_h(gui::px(56)).flex().flex_col()
+                         .accessible({gui::Role::TextField, words::welcome_title});
     if (input.composer)
         field_box = std::move(field_box).child(gui::view(*input.composer));
     auto row = gui::div().margin(top_margin(10)).flex().flex_row().items_center().gap(8);
@@ -85,6 +88,7 @@ gui::Div layout_card(LayoutPreset p, bool selected, kit::Theme const& t, Reach c
                                   .child(ui::text(t.muted, preset_description(p), 12).margin(top_margin(1))))
                        .child(std::move(mark));
     auto card = gui::div().id("layout", static_cast<std::int64_t>(p)).relative().min_w(gui::px(0)).flex().flex_col().gap(10)
+                    .accessible({gui::Role::Radio, preset_name(p), selected, {}, false, selected})
                     .padding(edges(8, 8, 12, 8)).rounded(14).bg(t.panel).cursor(gui::CursorStyle::Pointer)
                     .child(pictures::picture(p, t)).child(std::move(caption))
                     .on_click([press = ui::on_hands(reach, [p](Hands& hands) { hands.choose_layout(p); })](
@@ -127,7 +131,7 @@ char const* preset_description(LayoutPreset preset) {
 }
 
 gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Window& window, gui::App& app) {
-    auto top_bar = gui::div().id("welcome-top-bar").absolute().top(gui::px(0)).left(gui::px(0)).right(gui::px(0)).h(52).flex()
+    auto top_bar = gui::div().id("welcome-top-bar").absolute().top(gui::px(0)).left(gui::px(0)).right(gui::px(0)).h(top_bar_height).flex()
                        .flex_row().items_center().justify(gui::Justify::Center).gap(8).font_weight(600)
                        .child(pictures::mark(t)).child(gui::text("tallowin"));
 
@@ -153,7 +157,9 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
         for (std::size_t i = 0; i < input.model->steps.size(); ++i)
             setup = std::move(setup).child(setup_step(i, input.model->steps[i], t));
     }
-    auto main = gui::div().id("welcome-column").w(920).padding(edges(112, 0, 0, 0)).flex().flex_col()
+    // The column scrolls between the top bar and the setup strip, so that on a short window
+    // every choice can be reached and none lies under the strip.
+    auto main = gui::div().id("welcome-column").w(920).flex_shrink_none().padding(edges(112 - top_bar_height, 0, 28, 0)).flex().flex_col()
                     .child(gui::div().text_size(46).font_weight(600).line_height(1.04f).text_align(gui::TextAlign::Center)
                                .child(gui::text(words::welcome_title)))
                     .child(gui::div().flex().justify(gui::Justify::Center)
@@ -165,8 +171,11 @@ gui::Div render(Input input, kit::Theme const& t, Reach const& reach, gui::Windo
                     .child(std::move(cards))
                     .child(gui::div().margin(top_margin(14)).flex().flex_row().justify(gui::Justify::End)
                                .child(std::move(without).render(window, app)));
+    auto scroller = gui::div().id("welcome-scroll").absolute().top(gui::px(top_bar_height)).left(gui::px(0)).right(gui::px(0))
+                        .bottom(gui::px(setup_bar_height)).overflow_y_scroll().flex().flex_col().items_center()
+                        .child(std::move(main));
     auto root = gui::div().id("welcome").flex_1().size_full().relative().flex().flex_col().items_center().bg(t.panel)
-                    .child(std::move(top_bar)).child(std::move(main)).child(std::move(setup));
+                    .child(std::move(top_bar)).child(std::move(scroller)).child(std::move(setup));
     return sign_in::notice_over_screen(std::move(root), std::move(input.update_notice), setup_bar_height);
 }
 

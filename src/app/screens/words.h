@@ -1,6 +1,8 @@
 // words: the texts the screens show, kept in one place.
 #pragma once
 
+#include <string>
+
 namespace zorv_mac::screens::words {
 
 // Sign-in.
@@ -37,6 +39,10 @@ inline constexpr char const* building = "Building";
 inline constexpr char const* changes_allowed = "Chat changes your data in this conversation without asking first.";
 inline constexpr char const* ask_again = "Ask again";
 inline constexpr char const* stopped = "Stopped. Ask again whenever you like.";
+// An agent that did not answer Stop within a few seconds, which tallowin then ended.
+inline std::string stopped_unanswered(std::string const& agent) {
+    return "Stopped. " + agent + " didn't answer, so tallowin ended it and what it was running. Ask again whenever you like.";
+}
 inline constexpr char const* unfinished = "The agent stopped before finishing. Ask again to continue.";
 inline constexpr char const* gave_up = "tallowin couldn't finish this change, so your app stays as it was.";
 inline constexpr char const* try_again = "Try again";

@@ -90,6 +90,12 @@ std::string sentence(std::string_view text) {
     return out;
 }
 
+std::string told_change(std::string_view verb, std::string_view description) {
+    if (description.ends_with('.') && !description.ends_with(".."))
+        description.remove_suffix(1);
+    return std::string(verb) + " \xE2\x80\x9C" + std::string(description) + "\xE2\x80\x9D.";
+}
+
 Paths handed_paths(tree::UiEvent const& event) {
     Paths paths;
     switch (event.event) {
@@ -405,15 +411,30 @@ bool AppScreen::batch(tree::Batch batch, gui::Window* window, FaultSender const&
 }
 
 void AppScreen::space_changed(ScreenCx& cx) {
+    if (m_left)
+        return;
+    auto manifest = zorv_host::space::app(m_space, m_manifest.id);
+    if (!manifest) {
+        // Its folder went with the turn that made it: reloading would only fault.
+        m_left = true;
+        m_app.reset();
+        cx.notify();
+        return;
+    }
     auto version = zorv_host::space::code_version(m_space, m_manifest.id);
     bool reload = screen_reloads(m_version, version, m_space.newest_author());
     m_version = version;
-    if (auto manifest = zorv_host::space::app(m_space, m_manifest.id); manifest && !(*manifest == m_manifest)) {
+    if (!(*manifest == m_manifest)) {
         m_manifest = *manifest;
         m_view.update(cx.app(), [&](AppView& view, zorv_ui::app_view::Cx& vcx) { view.set_manifest(m_manifest, vcx); });
     }
     if (reload && m_app)
         m_app->reload();
+    cx.notify();
+}
+
+void AppScreen::carry_note(Undo note, ScreenCx& cx) {
+    m_undo = std::move(note);
     cx.notify();
 }
 
@@ -442,13 +463,15 @@ void AppScreen::undo(ScreenCx& cx) {
             if (!outcome)
                 note = Undo{UndoState::Told, sentence(outcome.error().to_string())};
             else if (auto const* done = std::get_if<zorv_host::turns::take_back_outcome::Done>(&*outcome))
-                note = Undo{UndoState::Undone, "Undid \xE2\x80\x9C" + done->summary + "\xE2\x80\x9D.", done->commit};
+                note = Undo{UndoState::Undone, told_change("Undid", done->summary), done->commit};
             else
                 note = Undo{UndoState::Told, name + " has no change to undo yet."};
             weak.update(*gui_app, [&](AppScreen& screen, ScreenCx& scx) {
                 screen.m_undo = std::move(note);
                 scx.notify();
             });
+            // The note of an app that left its space shows on another page.
+            gui_app->refresh_windows();
         });
     m_tasks.push_back(std::make_shared<gui::Task>(std::move(task)));
 }
@@ -477,13 +500,14 @@ void AppScreen::redo(ScreenCx& cx) {
             if (!outcome)
                 text = sentence(outcome.error().to_string());
             else if (auto const* done = std::get_if<zorv_host::turns::take_back_outcome::Done>(&*outcome))
-                text = "Redid \xE2\x80\x9C" + done->summary + "\xE2\x80\x9D.";
+                text = told_change("Redid", done->summary);
             else
                 text = changed_again;
             weak.update(*gui_app, [&](AppScreen& screen, ScreenCx& scx) {
                 screen.m_undo = Undo{UndoState::Told, std::move(text)};
                 scx.notify();
             });
+            gui_app->refresh_windows();
         });
     m_tasks.push_back(std::make_shared<gui::Task>(std::move(task)));
 }
@@ -549,42 +573,53 @@ void AppScreen::give_controls(gui::Entity<AppScreen> const& screen, gui::App& ap
     screen.read().m_view.update(app, [&](AppView& view, zorv_ui::app_view::Cx&) { view.set_page_controls(drawn); });
 }
 
-gui::Div AppScreen::note(gui::Window& window, ScreenCx& cx) {
-    auto theme = zorv_ui::theme::Theme::of(window, cx.app());
-    auto weak = cx.weak_entity();
+gui::Div note(Undo const& undo, std::string const& name, NoteActs const& acts, gui::Window& window, gui::App& app) {
+    auto theme = zorv_ui::theme::Theme::of(window, app);
     auto strip = gui::div().id("undo-note").flex().flex_row().items_center().gap(10).py(10).px_(16).bg(theme.raised)
                      .border_widths({0, 0, 1, 0}, theme.line);
-    auto step = [weak](void (AppScreen::*method)(ScreenCx&)) {
-        return [weak, method](gui::Window&, gui::App& app) {
-            weak.update(app, [method](AppScreen& s, ScreenCx& scx) { (s.*method)(scx); });
-        };
-    };
-    if (m_undo.state == UndoState::Asking || m_undo.state == UndoState::Undoing) {
-        auto keep = kit::Button::make("keep-change").label("Keep it").on_press(step(&AppScreen::keep));
+    if (undo.state == UndoState::Asking || undo.state == UndoState::Undoing) {
+        auto keep = kit::Button::make("keep-change").label("Keep it").on_press(acts.keep);
         keep.variant = kit::ButtonVariant::Ghost;
-        auto confirm = kit::Button::make("confirm-undo").label("Undo change").on_press(step(&AppScreen::undo));
+        auto confirm = kit::Button::make("confirm-undo").label("Undo change").on_press(acts.undo);
         confirm.variant = kit::ButtonVariant::Primary;
-        confirm.disabled = m_undo.state == UndoState::Undoing;
+        confirm.disabled = undo.state == UndoState::Undoing;
         return std::move(strip)
             .child(kit::Icon{IconName::Undo, 15, kit::Tone::of_color(theme.ink2), std::nullopt}.render(theme))
             .child(gui::div().flex_1().flex().flex_col()
-                       .child(label("Undo the last change to " + m_manifest.name + "?", theme.ink, 13, 600))
+                       .child(label("Undo the last change to " + name + "?", theme.ink, 13, 600))
                        .child(label("The app goes back to how it was before, with its data.", theme.muted, 12)))
-            .child(std::move(keep).render(window, cx.app()))
-            .child(std::move(confirm).render(window, cx.app()));
+            .child(std::move(keep).render(window, app))
+            .child(std::move(confirm).render(window, app));
     }
     strip = std::move(strip)
                 .child(kit::Icon{IconName::Check, 15, kit::Tone::of_color(theme.ok), std::nullopt}.render(theme))
-                .child(gui::div().flex_1().min_w(gui::px(0)).text_size(13).text_color(theme.ink2).child(gui::text(m_undo.text)));
-    if (m_undo.state == UndoState::Undone || m_undo.state == UndoState::Redoing) {
-        auto redo = kit::Button::make("redo-change").label("Redo").on_press(step(&AppScreen::redo));
+                .child(gui::div().flex_1().min_w(gui::px(0)).text_size(13).text_color(theme.ink2).child(gui::text(undo.text)));
+    if (undo.state == UndoState::Undone || undo.state == UndoState::Redoing) {
+        auto redo = kit::Button::make("redo-change").label("Redo").on_press(acts.redo);
         redo.icon = IconName::Redo;
         redo.variant = kit::ButtonVariant::Ghost;
-        redo.disabled = m_undo.state == UndoState::Redoing;
-        strip = std::move(strip).child(std::move(redo).render(window, cx.app()));
+        redo.disabled = undo.state == UndoState::Redoing;
+        strip = std::move(strip).child(std::move(redo).render(window, app));
     }
-    return std::move(strip).child(
-        kit::IconButton::make("dismiss-undo-note", IconName::X).label("Dismiss").on_press(step(&AppScreen::keep)).render(window, cx.app()));
+    return std::move(strip).child(kit::IconButton::make("dismiss-undo-note", IconName::X).label("Dismiss").on_press(acts.keep).render(window, app));
+}
+
+namespace {
+
+// The note's buttons, each calling one step of the screen while it lives.
+NoteActs acts_of(gui::WeakEntity<AppScreen> const& screen) {
+    auto step = [screen](void (AppScreen::*method)(ScreenCx&)) {
+        return [screen, method](gui::Window&, gui::App& app) {
+            screen.update(app, [method](AppScreen& s, ScreenCx& scx) { (s.*method)(scx); });
+        };
+    };
+    return {step(&AppScreen::undo), step(&AppScreen::redo), step(&AppScreen::keep)};
+}
+
+}
+
+gui::Div AppScreen::note(gui::Window& window, ScreenCx& cx) {
+    return app_area::note(m_undo, m_manifest.name, acts_of(cx.weak_entity()), window, cx.app());
 }
 
 gui::Element AppScreen::render(gui::Window& window, ScreenCx& cx) {
@@ -614,6 +649,16 @@ gui::Element LiveApps::screen(zorv_host::space::Space const& space, zorv_core::a
                               float bottom_room, gui::Window& window, gui::App& app) {
     Key key{space.id(), manifest.id};
     auto found = m_screens.find(key);
+    // The app left the space and came back (its undo was redone): it starts again, and the
+    // note its screen kept goes on showing, unless an undo or redo was still under way.
+    std::optional<Undo> carried;
+    if (found != m_screens.end() && found->second.read().left()) {
+        auto const& kept = found->second.read().undo_note();
+        if (kept.state == UndoState::Undone || kept.state == UndoState::Told)
+            carried = kept;
+        m_screens.erase(found);
+        found = m_screens.end();
+    }
     if (found == m_screens.end()) {
         std::optional<zorv_core::pages::PageLink> link;
         if (auto pending = m_pending.find(key); pending != m_pending.end()) {
@@ -622,6 +667,8 @@ gui::Element LiveApps::screen(zorv_host::space::Space const& space, zorv_core::a
         }
         found = m_screens.emplace(key, start(space, manifest, std::move(link), window, app)).first;
         follow(space, app);
+        if (carried)
+            found->second.update(app, [&](AppScreen& s, ScreenCx& cx) { s.carry_note(std::move(*carried), cx); });
     }
     found->second.read().view().update(app, [&](AppView& view, zorv_ui::app_view::Cx& cx) { view.set_bottom_room(bottom_room, cx); });
     return gui::view(found->second);
@@ -812,6 +859,18 @@ void LiveApps::open_at(std::string const& space, zorv_core::pages::PageLink link
     }
     m_pending.insert_or_assign(std::move(key), std::move(link));
 }
+
+std::vector<LiveApps::LeftNote> LiveApps::left_notes(std::string const& space) const {
+    std::vector<LeftNote> notes;
+    for (auto const& [key, screen] : m_screens) {
+        auto const& s = screen.read();
+        if (key.first == space && s.left() && s.undo_note().state != UndoState::None)
+            notes.push_back({key.second, s.manifest().name, s.undo_note(), screen.downgrade()});
+    }
+    return notes;
+}
+
+NoteActs LiveApps::LeftNote::acts() const { return acts_of(screen); }
 
 void LiveApps::forget(std::string const& space, std::string const& app) {
     m_screens.erase({space, app});

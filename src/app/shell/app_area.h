@@ -92,6 +92,10 @@ bool layout_reloads(std::optional<std::uint64_t> before, std::optional<std::uint
 
 // An error text as a whole sentence: the first character upper-cased, a final full stop.
 std::string sentence(std::string_view text);
+// What an undo or a redo tells: the verb ("Undid", "Redid") and the change's description in
+// quotes, the sentence's full stop after them; the description's own final full stop is
+// left out, so the note does not end in two.
+std::string told_change(std::string_view verb, std::string_view description);
 
 // The files a drawn node's event hands the app: the paths of a drop on a drop zone, of a
 // recording, of a paste. Other events hand none.
@@ -128,6 +132,14 @@ struct Undo {
     bool operator==(Undo const&) const = default;
 };
 
+// What the note's buttons do: "Undo change", "Redo", and "Keep it" or the dismiss button.
+struct NoteActs {
+    std::function<void(gui::Window&, gui::App&)> undo, redo, keep;
+};
+
+// The undo note of the app of that name, as a strip.
+gui::Div note(Undo const& undo, std::string const& name, NoteActs const& acts, gui::Window& window, gui::App& app);
+
 // ---- a screen --------------------------------------------------------------------------
 
 class AppScreen;
@@ -153,7 +165,12 @@ public:
     gui::Element render(gui::Window& window, ScreenCx& cx);
 
     // After the space changed: reload when the rules say so, and take a renamed manifest.
+    // An app that left the space (the turn that made it was undone) stops instead: its
+    // screen keeps its undo note, shown where the person is, until the app is shown again.
     void space_changed(ScreenCx& cx);
+    bool left() const { return m_left; }
+    // A note carried over from the screen this one replaced.
+    void carry_note(Undo note, ScreenCx& cx);
 
     // The undo note.
     void ask_to_undo(ScreenCx& cx);
@@ -198,6 +215,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for the background answers
     bool m_drawn = false;
     bool m_may_change = true;
+    bool m_left = false;
 };
 
 // ---- the running screens ---------------------------------------------------------------
@@ -236,6 +254,14 @@ public:
     std::map<Key, gui::Entity<AppScreen>> const& screens() const { return m_screens; }
     std::map<Key, zorv_core::pages::PageLink> const& pending() const { return m_pending; }
     AppScreen const* find(std::string const& space, std::string const& app) const;
+    // The notes of the screens of the space whose apps left it, for the page the person went to.
+    struct LeftNote {
+        std::string app, name;
+        Undo undo;
+        gui::WeakEntity<AppScreen> screen;
+        NoteActs acts() const;  // the buttons, on the screen while it lives
+    };
+    std::vector<LeftNote> left_notes(std::string const& space) const;
 
 private:
     gui::Entity<AppScreen> start(zorv_host::space::Space const& space, zorv_core::app::AppManifest const& manifest,

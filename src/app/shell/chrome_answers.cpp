@@ -151,6 +151,10 @@ bool answer(Ask const& asked, live::Live& live, Shell& shell) {
         save_space_sheet(live, shell);
         return true;
     }
+    if (std::holds_alternative<OpenSpacesAgain>(asked)) {
+        refresh_spaces(live, shell);  // reading the space list opens each space that is not open
+        return true;
+    }
     if (auto const* removed = std::get_if<RemoveSpace>(&asked)) {
         remove_space(live, shell, removed->space);
         return true;

@@ -43,11 +43,14 @@ struct UndoImport {
 };
 struct RetryImport { std::string request; bool operator==(RetryImport const&) const = default; };
 // Start a Chat conversation in the space with this first message.
+// Try the spaces that did not open again (a full disk that now has room), by reading the
+// space list again.
+struct OpenSpacesAgain { bool operator==(OpenSpacesAgain const&) const = default; };
 struct StartConversation {
     std::string space, text;
     bool operator==(StartConversation const&) const = default;
 };
 using Ask = std::variant<ReorderSpaces, ReorderApps, AskAbout, RemoveApp, RemoveSpace, SaveSpaceSheet,
-                         RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation>;
+                         RemoveCopyLeft, FocusComposer, UndoImport, RetryImport, StartConversation, OpenSpacesAgain>;
 
 }

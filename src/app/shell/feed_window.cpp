@@ -27,6 +27,14 @@ void FeedWindow::refresh_mcp_if_shown() {
 void FeedWindow::space_changed(std::string const& space) {
     if (m_shell.running.apps && m_around.app)
         m_shell.running.apps->space_changed(space, *m_around.app);
+    // The shown app left the space (the turn that made it was undone): the page goes to
+    // the space's home, as when an app is removed, where its undo note goes on showing.
+    auto const* shown = std::get_if<nav::App>(&m_shell.nav.screen);
+    auto const* listed = m_shell.data.workspace.find(space);
+    if (m_shell.nav.space == space && shown && shown->id != "chat" && listed && !listed->app(shown->id)) {
+        m_shell.nav.screen = nav::Home{};
+        m_shell.tell(ask::LookAt{space, std::nullopt});
+    }
 }
 
 void FeedWindow::redraw() { m_shell.tell(ask::Redraw{}); }

@@ -100,12 +100,12 @@ std::optional<gui::Element> field_view(Shell const& shell, FieldId id) {
     return gui::Element(gui::view((*shell.entities)[id]));
 }
 
-bool toggle_sidebar(Shell& shell, gui::Instant now) {
+bool toggle_sidebar(Shell& shell, gui::Instant now, bool reduce_motion) {
     if (!shell.shows_space() || !shell.has_sidebar())
         return false;
     if (holds<overlay::Palette>(shell.overlay))
         shell.overlay.reset();
-    shell.fold.toggle(now);
+    shell.fold.toggle(now, reduce_motion);
     if (shell.fold.folded) {
         if (shell.renaming)
             shell.finish_rename(shell.fields[FieldId::Rename]);
@@ -117,7 +117,7 @@ bool toggle_sidebar(Shell& shell, gui::Instant now) {
 
 bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::App& app) {
     if (std::holds_alternative<ask::ToggleSidebar>(asked)) {
-        if (!toggle_sidebar(shell, app.now()) || !app.has_global<settings::Keeping>())
+        if (!toggle_sidebar(shell, app.now(), app.reduce_motion()) || !app.has_global<settings::Keeping>())
             return true;
         // The fold is kept for the next start; a failure leaves it changed for this run.
         auto const& keeping = app.global<settings::Keeping>();

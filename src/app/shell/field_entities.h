@@ -62,6 +62,6 @@ bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::
 // while the window shows a space with that sidebar. A palette shown under it closes; folding
 // away ends a rename in place with the text typed so far and gives the Shell the focus.
 // True when the fold started.
-bool toggle_sidebar(Shell& shell, gui::Instant now);
+bool toggle_sidebar(Shell& shell, gui::Instant now, bool reduce_motion = false);
 
 }

@@ -25,13 +25,14 @@ gui::Div swallow(gui::Div element) {
 gui::Div menu_panel(Theme const& theme, float width) {
     auto panel = gui::div().flex().flex_col().w(width).p(5).gap(1).rounded(10).bg(theme.panel)
                      .border(1, theme.dark ? theme.panel : theme.line).shadow(Theme::shadow_menu(theme))
-                     .text_size(13).text_color(theme.ink);
+                     .text_size(13).text_color(theme.ink).accessible({gui::Role::Menu});
     return swallow(std::move(panel));
 }
 
 gui::Div menu_item(std::string id, Theme const& theme) {
     return gui::div().id(std::move(id)).h(menu_row_height).flex_shrink_none().flex().flex_row().items_center().px_(8).gap(9)
-        .rounded(6).cursor(gui::CursorStyle::Pointer).hover({gui::Fill{theme.sel, {}}, {}, {}, {}});
+        .rounded(6).cursor(gui::CursorStyle::Pointer).hover({gui::Fill{theme.sel, {}}, {}, {}, {}})
+        .accessible({gui::Role::MenuItem});
 }
 
 gui::Div icon_slot(gui::Div inner) {
@@ -40,13 +41,15 @@ gui::Div icon_slot(gui::Div inner) {
 
 gui::Div sheet(Theme const& theme) {
     auto panel = gui::div().flex().flex_col().w(sheet_width).p(22).gap(16).rounded(16).bg(theme.panel)
-                     .border(1, theme.dark ? theme.line : theme.panel).shadow(Theme::shadow_pop(theme));
+                     .border(1, theme.dark ? theme.line : theme.panel).shadow(Theme::shadow_pop(theme))
+                     .accessible({gui::Role::Dialog});  // named by its title
     return swallow(std::move(panel));
 }
 
 gui::Div sheet_title(Theme const& theme, std::string title, std::string subtitle) {
+    auto heading = label(title, theme.ink, 16, 600).accessible({gui::Role::Heading, title});
     return gui::div().flex().flex_col().gap(4)
-        .child(label(std::move(title), theme.ink, 16, 600))
+        .child(std::move(heading))
         .child(label(std::move(subtitle), theme.muted, 13));
 }
 

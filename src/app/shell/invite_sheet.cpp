@@ -103,7 +103,7 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                           segmented(window, app, "invite-role", {{"member", "Member"}, {"guest", "Guest"}},
                                     std::string(zorv_core::roles::text(inviting.role)), making, choose(flows::InviteChoice::Role)),
                           std::string(flows::role_description(inviting.role)), theme))
-            .child(choice("Email domain", field_box("invite-domain", shell.fields[FieldId::EmailDomain], "example.com", theme, field_view(shell, FieldId::EmailDomain)).w(260),
+            .child(choice("Email domain", field_box("invite-domain", "Email domain", shell.fields[FieldId::EmailDomain], "example.com", theme, field_view(shell, FieldId::EmailDomain)).w(260),
                           std::string("Only accounts with an email at it can join. Leave it empty for any email."), theme)));
     if (made)
         parts.push_back(gui::div().id("invite-link").h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)

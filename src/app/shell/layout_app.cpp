@@ -1,6 +1,8 @@
 #include "app/shell/layout_app.h"
 
+#include "core/host_json.h"
 #include "host/data_host/app_data.h"
+#include "host/space/person.h"
 #include "host/space/sources.h"
 #include "runtime/start.h"
 #include "ui/icons/icon_name.h"
@@ -16,6 +18,20 @@ namespace {
 
 namespace json = zorv_core::json;
 namespace tree = zorv_core::tree;
+
+// The layout data with the space's members, as the space's apps are given them: the window
+// builds the rest, and the layout app, which holds its space, adds these. Data for no space
+// (an empty object) stays empty.
+json::Object with_members(json::Object data, zorv_host::space::Space const& space) {
+    if (data.members.empty() || data.find("members"))
+        return data;
+    json::Array members;
+    for (auto const& member : zorv_host::space::members(space))
+        members.push_back(zorv_core::host::to_json(member));
+    data.add("members", std::move(members));
+    return data;
+}
+
 using zorv_ui::app_view::AppView;
 
 constexpr std::size_t most_conversations = 50;
@@ -170,6 +186,7 @@ LayoutApp::LayoutApp(zorv_host::space::Space space, gui::Entity<AppView> view, s
 std::pair<gui::Entity<LayoutApp>, std::optional<zorv_runtime::channel::Receiver<zorv_runtime::Action>>> LayoutApp::start(
     zorv_host::space::Space const& space, json::Object data, zorv_ui::app_view::PartRenderer renderer,
     app_area::FaultSender faults, zorv_runtime::Locale locale, std::uint8_t first_weekday, gui::Window& window, gui::App& app) {
+    data = with_members(std::move(data), space);
     zorv_runtime::Options options;
     options.values = data;
     options.locale = locale;
@@ -236,6 +253,7 @@ std::pair<gui::Entity<LayoutApp>, std::optional<zorv_runtime::channel::Receiver<
 bool LayoutApp::sync(json::Object data) {
     if (!m_app)
         return false;
+    data = with_members(std::move(data), m_space);
     bool pushed = false;
     for (auto& member : data.members) {
         auto it = std::find_if(m_pushed.members.begin(), m_pushed.members.end(),

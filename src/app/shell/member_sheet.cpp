@@ -88,7 +88,7 @@ gui::Element member_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                                             12, theme.muted));
     roles = std::move(roles).child(
         gui::div().flex().flex_row().gap(8).items_center()
-            .child(field_box("member-new-role", shell.fields[FieldId::NewAppRole], "A new role, such as approver", theme,
+            .child(field_box("member-new-role", "New role", shell.fields[FieldId::NewAppRole], "A new role, such as approver", theme,
                                       field_view(shell, FieldId::NewAppRole)).flex_1())
             .child(button(window, app, "member-give-new-role", "Give", kit::ButtonVariant::Secondary,
                           [f](gui::Window&, gui::App&) { f->give_new_app_role(); }, busy, kit::ButtonSize::Sm)));

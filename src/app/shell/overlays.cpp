@@ -124,11 +124,13 @@ std::vector<ActionRow> action_rows(live::workspace::Space const& space, std::siz
 }
 
 gui::Div spaces_menu(Shell& shell, Theme const& theme) {
-    auto panel = menu_panel(theme).id("spaces-menu")
+    auto panel = menu_panel(theme).id("spaces-menu").accessible({gui::Role::Menu, "Spaces"})
                      .child(gui::div().padding({px(4), px(8), px(4), px(8)}).child(label("Spaces", theme.muted, 11.5f)));
     for (auto const& space : shell.data.workspace.spaces) {
         bool current = space.id == shell.nav.space;
+        // Each space is a check item; the open one is checked, as its check mark shows.
         auto row = menu_item("menu-space-" + space.id, theme)
+                       .accessible({gui::Role::MenuItem, space.name, current})
                        .on_click(on_left([&shell, id = space.id] { shell.open_space_by_id(id); }))
                        .child(sidebar::letter_tile(space.letter, space.color, theme, 22))
                        .child(cut_label(space.name, theme.ink, 13));
@@ -157,7 +159,8 @@ gui::Div spaces_menu(Shell& shell, Theme const& theme) {
 
 gui::Div app_menu(Shell& shell, std::string const& app, Theme const& theme) {
     auto rows = app_menu_rows(shell, app);
-    auto panel = menu_panel(theme, app_menu_width).id("app-menu");
+    auto panel = menu_panel(theme, app_menu_width).id("app-menu")
+                     .accessible({gui::Role::Menu, app_name(shell.data.workspace.spaces, shell.nav.space, app)});
     for (auto const& id : rows.ids) {
         if (id == "menu-app-users")
             panel = std::move(panel).child(action_row(id, IconName::Lock, "Who may use it\xE2\x80\xA6", theme)
@@ -259,7 +262,7 @@ std::optional<gui::Div> content_of(Overlay const& shown, Shell& shell, Theme con
             } else if constexpr (std::is_same_v<K, overlay::SpaceMenu>) {
                 auto panel = menu_panel(theme, space_menu_width).id("space-menu");
                 if (auto const* space = space_of(kind.space))
-                    panel = std::move(panel).children(space_action_items(*space, workspace.spaces.size(), theme, shell));
+                    panel = std::move(panel).accessible({gui::Role::Menu, space->name}).children(space_action_items(*space, workspace.spaces.size(), theme, shell));
                 return panel;
             } else if constexpr (std::is_same_v<K, overlay::NewSpace>) {
                 return space_sheet(shell, nullptr, theme, window, app);
@@ -467,6 +470,10 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
                         .on_mouse_down(gui::MouseButton::Left, close).on_mouse_down(gui::MouseButton::Right, close);
     if (!content)
         placement = Placement::Sheet;
+    // A menu or sheet holds the keyboard as long as it is open; the palette leaves it in the
+    // ask field it answers.
+    if (placement == Placement::Menu || placement == Placement::Sheet)
+        backdrop = std::move(backdrop).modal();
     switch (placement) {
     case Placement::Menu: {
         auto at = *anchor_of(shown);

@@ -5,6 +5,7 @@
 #include "app/screens/sign_in.h"
 #include "app/screens/ui.h"
 #include "app/screens/welcome.h"
+#include "app/shell/app_area.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/field_entities.h"
 #include "app/shell/shell.h"
@@ -18,6 +19,7 @@
 #include "gui/window.h"
 
 #include <utility>
+#include <vector>
 
 namespace zorv_mac::shell {
 
@@ -85,7 +87,15 @@ std::optional<gui::Div> home_or_chat(Shell& shell, gui::Window& window, gui::App
             return gui::div().id("home");
         // The shell's panel already keeps the dock's room at its foot.
         sc::home::Input input{&found->second, space->id, 0, 0};
-        return sc::home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+        auto home = sc::home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+        // The undo notes of apps that left the space, above it: the person came here from them.
+        auto left = shell.running.apps ? shell.running.apps->left_notes(space->id) : std::vector<app_area::LiveApps::LeftNote>{};
+        if (left.empty())
+            return home;
+        auto page = gui::div().id("home-page").size_full().min_h(gui::px(0)).flex().flex_col();
+        for (auto const& note : left)
+            page = std::move(page).child(app_area::note(note.undo, note.name, note.acts(), window, app).flex_shrink_none());
+        return std::move(page).child(std::move(home));
     }
     if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
         // The conversations as their loops last showed them; without a chat controller, the

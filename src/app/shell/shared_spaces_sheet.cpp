@@ -67,7 +67,7 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
     parts.push_back(heading(IconName::Link, "Join with an invitation", theme));
     auto const& typed = shell.fields[FieldId::InvitationLink];
     parts.push_back(gui::div().flex().flex_row().gap(8).items_center()
-                        .child(field_box("join-field", typed, "The link you were sent", theme, field_view(shell, FieldId::InvitationLink)).flex_1())
+                        .child(field_box("join-field", "Invitation link", typed, "The link you were sent", theme, field_view(shell, FieldId::InvitationLink)).flex_1())
                         .child(button(window, app, "join-with-code", "Open", kit::ButtonVariant::Primary,
                                       [f](gui::Window&, gui::App&) { f->join_with_code(); }, flows::trimmed(typed).empty())));
     if (shelf.join_trouble)

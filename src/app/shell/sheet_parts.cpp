@@ -10,7 +10,7 @@ namespace kit = zorv_ui::kit;
 
 gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme) {
     auto card = gui::div().id(id).w(width).flex().flex_col().gap(14).p(20).bg(theme.panel).border(1, theme.line).rounded(14)
-                    .text_color(theme.ink).text_size(13);
+                    .text_color(theme.ink).text_size(13).accessible({gui::Role::Dialog});  // named by its title
     for (auto& child : children)
         card = std::move(card).child(std::move(child));
     return gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center().justify(gui::Justify::Center)
@@ -19,7 +19,7 @@ gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> chi
 
 gui::Div title(std::string const& title_text, std::optional<std::string> const& subtitle, Theme const& theme) {
     auto column = gui::div().flex().flex_col().gap(4).flex_1().min_w(gui::px(0))
-                      .child(line(title_text, 16, theme.ink, 600));
+                      .child(line(title_text, 16, theme.ink, 600).accessible({gui::Role::Heading, title_text}));
     if (subtitle)
         column = std::move(column).child(line(*subtitle, 12.5f, theme.ink2));
     return column;
@@ -55,13 +55,18 @@ gui::Element button(gui::Window& window, gui::App& app, std::string const& id, s
 
 gui::Div segmented(gui::Window& window, gui::App& app, std::string const& id, std::vector<Option> const& options,
                    std::string const& chosen, bool disabled, std::function<void(std::string const&)> change) {
-    auto row = gui::div().id(id).flex().flex_row().gap(4);
+    auto row = gui::div().id(id).flex().flex_row().gap(4).accessible({gui::Role::RadioGroup, "", {}, {}, disabled});
     for (auto const& option : options) {
         auto value = option.value;
-        row = std::move(row).child(button(
-            window, app, id + "-" + option.value, option.label,
-            option.value == chosen ? kit::ButtonVariant::Primary : kit::ButtonVariant::Secondary,
-            [change, value](gui::Window&, gui::App&) { change(value); }, disabled, kit::ButtonSize::Sm));
+        bool on = option.value == chosen;
+        // Each option a radio button to a screen reader, the chosen one checked.
+        auto b = kit::Button::make(id + "-" + option.value).label(option.label)
+                     .on_press([change, value](gui::Window&, gui::App&) { change(value); });
+        b.variant = on ? kit::ButtonVariant::Primary : kit::ButtonVariant::Secondary;
+        b.disabled = disabled;
+        b.size = kit::ButtonSize::Sm;
+        b.access = gui::Accessibility{gui::Role::Radio, option.label, on, {}, disabled, on};
+        row = std::move(row).child(std::move(b).render(window, app));
     }
     return row;
 }
@@ -86,11 +91,12 @@ gui::Div letter_tile(std::string const& letter, float size, Theme const& theme) 
         .justify(gui::Justify::Center).text_size(size / 2.2f).font_weight(600).child(gui::text(letter));
 }
 
-gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme,
-                   std::optional<gui::Element> field) {
+gui::Div field_box(std::string const& id, std::string const& name, std::string const& text, std::string const& placeholder,
+                   Theme const& theme, std::optional<gui::Element> field) {
     auto box = gui::div().id(id).h(30).px_(10).flex().items_center().border(1, theme.line).rounded(8).bg(theme.bg).overflow_hidden();
     if (field)
-        return std::move(box).text_size(13).text_color(theme.ink).child(gui::div().flex_1().min_w(gui::px(0)).child(std::move(*field)));
+        return std::move(box).text_size(13).text_color(theme.ink).accessible({gui::Role::TextField, name})
+            .child(gui::div().flex_1().min_w(gui::px(0)).child(std::move(*field)));
     return std::move(box).child(line(text.empty() ? placeholder : text, 13, text.empty() ? theme.muted : theme.ink));
 }
 

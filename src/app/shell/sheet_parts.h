@@ -45,10 +45,10 @@ gui::Element button(gui::Window& window, gui::App& app, std::string const& id, s
 gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app);
 gui::Div letter_tile(std::string const& letter, float size, Theme const& theme);
 
-// The box of one of the window's text fields, holding the field's own view, or, without
-// one, showing its text (or its placeholder).
-gui::Div field_box(std::string const& id, std::string const& text, std::string const& placeholder, Theme const& theme,
-                   std::optional<gui::Element> field = std::nullopt);
+// The box of one of the window's text fields, holding the field's own view (a text field
+// named `name` to a screen reader), or, without one, showing its text (or its placeholder).
+gui::Div field_box(std::string const& id, std::string const& name, std::string const& text, std::string const& placeholder,
+                   Theme const& theme, std::optional<gui::Element> field = std::nullopt);
 
 struct Option {
     std::string value, label;

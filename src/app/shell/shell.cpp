@@ -92,9 +92,11 @@ std::pair<float, bool> Fold::progress(gui::Instant now) const {
     return {from + (target - from) * quadratic_in_out(t), true};
 }
 
-void Fold::toggle(gui::Instant now) {
+void Fold::toggle(gui::Instant now, bool reduce_motion) {
     from = progress(now).first;
     started = now;
+    if (reduce_motion)
+        started.reset();
     folded = !folded;
 }
 
@@ -235,8 +237,9 @@ void Shell::hide_overlay() {
     }
     auto was = std::exchange(overlay, std::nullopt);
     if (was) {
-        if (std::holds_alternative<overlay::NewSpace>(*was) || std::holds_alternative<overlay::EditSpace>(*was) ||
-            std::holds_alternative<overlay::Palette>(*was)) {
+        // A sheet's or menu's focus goes back where it was before it opened (the window
+        // holds that); the palette leaves the ask field it answered to the window's root.
+        if (std::holds_alternative<overlay::Palette>(*was)) {
             tell(ask::FocusShell{});
         } else if (std::holds_alternative<overlay::RenameApp>(*was)) {
             finish_rename(std::nullopt);

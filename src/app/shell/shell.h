@@ -132,7 +132,8 @@ using FieldEvent = std::variant<field_event::Changed, field_event::Submitted, fi
 
 // ---- sidebar fold --------------------------------------------------------------------------
 
-// The sidebar's fold: 240 ms, quadratic in and out; 0 is shown, 1 folded away.
+// The sidebar's fold: 240 ms, quadratic in and out, or at once while the desktop asks for
+// reduced motion; 0 is shown, 1 folded away.
 struct Fold {
     std::optional<gui::Instant> started;
     float from = 0;
@@ -142,7 +143,7 @@ struct Fold {
     static Fold at_rest(bool folded) { return Fold{std::nullopt, folded ? 1.0f : 0.0f, folded}; }
     // The progress now, and whether further frames are wanted.
     std::pair<float, bool> progress(gui::Instant now) const;
-    void toggle(gui::Instant now);
+    void toggle(gui::Instant now, bool reduce_motion = false);
 };
 
 // ---- the shell -----------------------------------------------------------------------------
@@ -212,6 +213,8 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // The page's panel, whose first control takes focus when the screen changes.
+    std::optional<gui::FocusHandle> panel_focus;
     // What the screens' presses ask besides the Shell's own operations; none: dropped.
     screens::Hands* hands = nullptr;
     Running running;
@@ -292,6 +295,7 @@ public:
     void finish_rename(std::optional<std::string> name);
     // Signs in with the name in the sign-in name field, where the cloud takes a name alone.
     void sign_in_by_name() override;
+    void open_spaces_again() override;
     void on_field(FieldId id, FieldEvent const& event);
     // Starts the row search of the open space for the ask field's text; an empty text, or a
     // space that cannot be searched, empties the found rows.

@@ -196,7 +196,12 @@ gui::Div ask_bar(std::string const& ask_text, Theme const& theme, Shell& shell) 
     return gui::div().id("ask-bar").relative().flex().flex_row().items_center().gap(8).h(36).flex_shrink_none()
         .padding({px(0), px(8), px(0), px(10)}).rounded(9).bg(theme.panel).border(1, theme.line)
         .shadow(Theme::shadow_control(theme)).cursor(gui::CursorStyle::Text)
-        .on_click(on_left([&shell](gui::ClickEvent const&) { shell.act(window_actions::FocusAsk{}); }))
+        // A text field to a screen reader, and one Tab stop: the field inside it. A press
+        // anywhere on the bar puts the caret there.
+        .accessible({gui::Role::TextField, "Ask or search"})
+        .on_mouse_down(gui::MouseButton::Left, [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) {
+            shell.act(window_actions::FocusAsk{});
+        })
         // Where the bar was laid out, for the palette that drops down from it.
         .on_prepaint([](gui::Bounds bounds, gui::Window&, gui::App& app) -> std::any {
             app.global<AskBarBounds>().bounds = bounds;

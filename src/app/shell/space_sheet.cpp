@@ -36,6 +36,7 @@ gui::Div option_card(std::string const& id, std::string title, IconName mark, st
     auto radio = chosen ? gui::div().w(16).h(16).flex_shrink_none().rounded(9999).bg(theme.panel).border(5, theme.accent)
                         : gui::div().w(16).h(16).flex_shrink_none().rounded(9999).border(1.5f, theme.line2);
     return gui::div().id("new-space-home-" + id).flex().flex_row().items_center().px_(10).py(8).gap(10).rounded(9)
+        .accessible({gui::Role::Radio, title, chosen, {}, false, chosen})
         .border(1, chosen ? theme.accent : theme.line).hover(hover).cursor(gui::CursorStyle::Pointer)
         .on_click([&shell, cloud](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
             if (e.button != gui::MouseButton::Left)
@@ -71,7 +72,9 @@ gui::Div swatch(std::string const& name, bool chosen, Theme const& theme, Shell&
     auto disc = gui::div().w(24).h(24).flex_shrink_none().rounded(9999).bg(fill);
     gui::StyleRefinement hover;
     hover.opacity = 0.85f;
+    // A radio button named by its colour, the chosen one checked.
     auto box = gui::div().id("space-color-" + name).relative().w(24).h(24).flex_shrink_none().cursor(gui::CursorStyle::Pointer)
+                   .accessible({gui::Role::Radio, name, chosen, {}, false, chosen})
                    .on_click([&shell, name](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
                        if (e.button != gui::MouseButton::Left)
                            return;

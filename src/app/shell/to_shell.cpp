@@ -28,4 +28,6 @@ void Shell::ask_to_remove_space(std::string const& space) {
     show(overlay::RemoveSpace{space});
 }
 
+void Shell::open_spaces_again() { tell(ask::Chrome{chrome::OpenSpacesAgain{}}); }
+
 }

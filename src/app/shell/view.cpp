@@ -77,7 +77,9 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     // A screen takes the keyboard focus once when it is shown, and again after a menu or
     // sheet closed; typing in the ask field is not interrupted (nor remembered).
     std::pair<std::string, std::string> pair{shell.nav.space, *shown};
-    bool asking = shell.entities && shell.entities->focused(FieldId::Ask, window);
+    // Nor from where a closing sheet gives focus back to.
+    bool asking = shell.entities && (shell.entities->focused(FieldId::Ask, window) ||
+                                     window.focus_to_give_back() == (*shell.entities)[FieldId::Ask].read().focus_handle);
     if (shell.last_focused != pair && !shell.renaming && shell.approvals.empty() && !shell.overlay && !asking) {
         running.apps->focus(pair.first, pair.second, window, app);
         shell.last_focused = pair;
@@ -125,6 +127,8 @@ gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& wi
     auto panel = gui::div().id("panel").flex_1().flex().flex_col().relative().min_h(gui::px(0)).min_w(gui::px(0))
                      .bg(theme.panel).border(1, theme.line).rounded(12).shadow(Theme::shadow_panel(theme)).overflow_hidden()
                      .margin({gui::px(top), gui::px(panel_margin), gui::px(panel_margin), gui::px(panel_margin)});
+    if (shell.panel_focus)
+        panel = std::move(panel).track_focus(*shell.panel_focus);
     bool app_page = std::holds_alternative<nav::App>(shell.nav.screen) &&
                     std::get<nav::App>(shell.nav.screen).id != "chat";
     if (dock && !app_page && !std::holds_alternative<nav::Settings>(shell.nav.screen))
@@ -302,6 +306,48 @@ gui::Div chrome_sidebar(Shell& shell, float fold, zorv_ui::theme::Theme const& t
     return sidebar::render(in, theme, shell, window, app);
 }
 
+// What screen the window shows: the kind of content, the space and the page in it.
+std::string screen_shown(Shell const& shell) {
+    auto key = std::to_string(static_cast<int>(shell.content())) + "/" + shell.nav.space + "/" +
+               std::to_string(shell.nav.screen.index());
+    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen))
+        key += "/" + page->id;
+    if (auto const* page = std::get_if<nav::Settings>(&shell.nav.screen))
+        key += "/" + std::to_string(static_cast<int>(page->page));
+    return key;
+}
+
+// When the screen changes, its first control takes focus (after the frame that draws it),
+// so that a screen reader says where the person is; unless the screen put focus somewhere
+// of its own (a composer, an app's area), or a sheet holds it. The screen may be drawn
+// anew over its first frames (the space's layout app taking over from the built-in
+// sidebar), losing that focus to the window's root: it is given again until focus is on
+// something the screen or the person chose.
+void focus_new_screen(Shell& shell, gui::Window& window) {
+    struct Shown {
+        std::string screen;
+        bool settling = false;
+        std::optional<gui::FocusHandle> given;
+    };
+    auto shown = window.element_state<std::shared_ptr<Shown>>("screen-shown", [] { return std::make_shared<Shown>(); });
+    auto now = screen_shown(shell);
+    if (shown->screen != now)
+        *shown = Shown{now, true, std::nullopt};
+    if (!shown->settling)
+        return;
+    window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
+        auto focused = w.focused();
+        if (focused && *focused != root && focused != shown->given) {
+            shown->settling = false;
+            return;
+        }
+        if (!focused || *focused == root) {
+            w.focus_next_within(panel);
+            shown->given = w.focused();
+        }
+    });
+}
+
 template<class Action>
 gui::Div handle(gui::Div root, Shell& shell) {
     return std::move(root).on_action<Action>([&shell](Action const& action, gui::ActionControl& control, gui::Window& window,
@@ -335,6 +381,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         // The first frame: the window takes the kept appearance and the shell the focus.
         set_appearance(shell, shell.appearance, window, app);
         shell.focus = window.focus_handle(false);
+        shell.panel_focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
     // Focus that is nowhere, or on an element no longer drawn (the sign-in field once signed
@@ -432,6 +479,7 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
                                              .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
         break;
     }
+    focus_new_screen(shell, window);
     if (auto shown = shell.overlay_shown()) {
         // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
         auto* data_flows = app.global<DataFlowsOf>().flows;
@@ -441,10 +489,14 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         // Their veil holds the mouse back from everything beneath it, and a press on it
         // (outside the sheet's card, which keeps its own presses) closes the sheet.
         auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
+        // The approval sheet, which comes unasked over whatever the person does, leaves the
+        // keyboard where it is.
+        auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
+                         .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude();
+        if (drawn && !std::holds_alternative<overlay::McpApproval>(*shown))
+            layer = std::move(layer).modal();
         if (drawn)
-            root = std::move(root).child(gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                                             .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude()
-                                             .on_mouse_down(gui::MouseButton::Left, close)
+            root = std::move(root).child(std::move(layer).on_mouse_down(gui::MouseButton::Left, close)
                                              .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
         else
             root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));

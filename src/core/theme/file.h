@@ -1,5 +1,5 @@
 // file: theme files, themes/<name>.json: one theme per file, validated completely by
-// ThemeSpec::from_file (declared in spec.h) into a ThemeSpec or one sentence that says
+// ThemeSpec::from_file (declared in definition.h) into a ThemeSpec or one sentence that says
 // what is wrong. A file stands on its own: what it leaves out takes the shared defaults,
 // never a built-in theme's values, and it may not take a built-in theme's id.
 #pragma once

@@ -12,6 +12,7 @@
 #include "gui/gtk/click_counter.h"
 #include "gui/gtk/host.h"
 #include "gui/headless/raster.h"
+#include "gui/menu.h"
 
 #include <gtk/gtk.h>
 
@@ -170,6 +171,9 @@ struct Application {
 
 // Menu records as a GMenuModel with their actions on the application.
 void build_menu_bar(Application& application);
+// A menu item chosen, from the menu bar or a screen reader: an edit command goes to the
+// focused element as its keystroke, any other item's action to the main window.
+void choose_menu_item(Application& application, MenuAction const& item);
 // The Settings portal's colour scheme, read now and watched.
 void watch_portal(Application& application);
 void unwatch_portal(Application& application);

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <cmath>
 #include <optional>
@@ -95,6 +96,14 @@ constexpr char const* interfaces_xml = R"xml(<node>
   <method name="GetAttributeRun"><arg direction="in" type="i"/><arg direction="in" type="b"/><arg direction="out" type="a{ss}"/><arg direction="out" type="i"/><arg direction="out" type="i"/></method>
   <method name="GetDefaultAttributeSet"><arg direction="out" type="a{ss}"/></method>
 </interface>
+<interface name="org.a11y.atspi.EditableText">
+  <method name="SetTextContents"><arg direction="in" type="s"/><arg direction="out" type="b"/></method>
+  <method name="InsertText"><arg direction="in" type="i"/><arg direction="in" type="s"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="DeleteText"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="CopyText"><arg direction="in" type="i"/><arg direction="in" type="i"/></method>
+  <method name="CutText"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="PasteText"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
 <interface name="org.a11y.atspi.Value">
   <property name="MinimumValue" type="d" access="read"/>
   <property name="MaximumValue" type="d" access="read"/>
@@ -122,7 +131,7 @@ enum : std::uint32_t {
     role_menu = 33, role_menu_item = 35, role_check_menu_item = 8, role_dialog = 16, role_text = 61, role_table = 55,
     role_table_row = 90, role_table_cell = 56, role_page_tab_list = 38, role_page_tab = 37, role_radio_button = 44,
     role_combo_box = 11, role_list_box = 98, role_list_item = 32, role_slider = 51, role_color_chooser = 9,
-    role_grouping = 99
+    role_grouping = 99, role_menu_bar = 34, role_heading = 83
 };
 
 // AT-SPI's state numbers (AtspiStateType).
@@ -154,6 +163,7 @@ std::uint32_t role_number(AccessibleObject const& o) {
     case Role::Option: return role_list_item;
     case Role::Slider: return role_slider;
     case Role::ColorWell: return role_color_chooser;
+    case Role::Heading: return role_heading;
     }
     return role_push_button;
 }
@@ -166,6 +176,8 @@ char const* role_name(std::uint32_t role) {
     case role_check_box: return "check box";
     case role_toggle_button: return "toggle button";
     case role_menu: return "menu";
+    case role_menu_bar: return "menu bar";
+    case role_heading: return "heading";
     case role_menu_item: return "menu item";
     case role_check_menu_item: return "check menu item";
     case role_dialog: return "dialog";
@@ -292,12 +304,62 @@ GError* unknown_object() {
 
 // What one node name points at in the current frames.
 struct Target {
-    enum class Kind { None, Root, Window, Object } kind = Kind::None;
+    enum class Kind { None, Root, Window, Object, Menus } kind = Kind::None;
     std::size_t window = 0;
     HostWindow* host = nullptr;
     std::vector<AccessibleObject> objects;  // the window's, for Window and Object
     int index = -1;                         // the object's, for Object
+    int menu = -1, item = -1;               // for Menus: the bar (-1), a menu, an item of it
 };
+
+// The menu bar's records: GTK's own accessible objects are off, so the bar, its menus and
+// their items are published here, under the main window. Node names: "bar", "bar_M" for
+// menu M, "bar_M_I" for its item I (separators left out).
+std::vector<Menu> const& menus_of(Application& application) { return application.app.global<MenuBar>().menus; }
+
+std::vector<MenuAction const*> items_of(Menu const& menu) {
+    std::vector<MenuAction const*> out;
+    for (auto const& item : menu.items)
+        if (auto const* action = std::get_if<MenuAction>(&item))
+            out.push_back(action);
+    return out;
+}
+
+// Where GTK drew menu `index` of the window's menu bar, in window coordinates; nothing
+// when the bar is not drawn.
+std::optional<std::array<int, 4>> menu_bounds(GtkWindow* window, int index) {
+    // The bar is GTK's own widget inside the window: found by its type, its menus its children.
+    std::vector<GtkWidget*> todo{GTK_WIDGET(window)};
+    GtkWidget* bar = nullptr;
+    while (!todo.empty() && !bar) {
+        auto* w = todo.back();
+        todo.pop_back();
+        if (std::string_view(G_OBJECT_TYPE_NAME(w)) == "GtkPopoverMenuBar")
+            bar = w;
+        for (auto* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c))
+            todo.push_back(c);
+    }
+    int i = 0;
+    for (auto* c = bar ? gtk_widget_get_first_child(bar) : nullptr; c; c = gtk_widget_get_next_sibling(c), ++i) {
+        if (i != index)
+            continue;
+        graphene_rect_t r;
+        if (!gtk_widget_compute_bounds(c, GTK_WIDGET(window), &r))
+            return std::nullopt;
+        return std::array<int, 4>{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                                  static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+    }
+    return std::nullopt;
+}
+
+std::string menu_node(int menu, int item) {
+    std::string n = "bar";
+    if (menu >= 0)
+        n += "_" + std::to_string(menu);
+    if (item >= 0)
+        n += "_" + std::to_string(item);
+    return n;
+}
 
 void method_call(GDBusConnection*, char const*, char const*, char const* interface_name, char const* method,
                  GVariant* args, GDBusMethodInvocation* invocation, gpointer data) {
@@ -322,11 +384,19 @@ GVariant* get_property(GDBusConnection*, char const*, char const* path, char con
     return static_cast<AtspiBridge*>(data)->property(node, interface_name, name, error);
 }
 
-gboolean set_property(GDBusConnection*, char const*, char const*, char const* interface_name, char const* name,
-                      GVariant* value, GError**, gpointer data) {
+gboolean set_property(GDBusConnection*, char const*, char const* path, char const* interface_name, char const* name,
+                      GVariant* value, GError** error, gpointer data) {
     auto* bridge = static_cast<AtspiBridge*>(data);
     if (std::string(interface_name) == "org.a11y.atspi.Application" && std::string(name) == "Id")
         bridge->app_id = g_variant_get_int32(value);
+    if (std::string(interface_name) == "org.a11y.atspi.Value" && std::string(name) == "CurrentValue") {
+        std::string node = path;
+        node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
+        if (!bridge->set_value(node, g_variant_get_double(value))) {
+            *error = g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "the object takes no value");
+            return FALSE;
+        }
+    }
     return TRUE;
 }
 
@@ -469,6 +539,27 @@ Target target_of(Application& application, AtspiBridge& bridge, std::string cons
         t.host = application.windows[w].get();
         t.objects = t.host->window().accessible_objects();
     };
+    if (node.rfind("bar", 0) == 0 && !application.windows.empty()) {
+        int parts[2] = {-1, -1};
+        std::size_t at = 3;
+        for (int& part : parts) {
+            if (at >= node.size() || node[at] != '_')
+                break;
+            auto [end, error] = std::from_chars(node.data() + at + 1, node.data() + node.size(), part);
+            if (error != std::errc())
+                return t;
+            at = static_cast<std::size_t>(end - node.data());
+        }
+        auto const& menus = menus_of(application);
+        if (at != node.size() || menus.empty() || parts[0] >= static_cast<int>(menus.size()) ||
+            (parts[0] >= 0 && parts[1] >= static_cast<int>(items_of(menus[static_cast<std::size_t>(parts[0])]).size())))
+            return t;
+        t.kind = Target::Kind::Menus;
+        t.host = application.windows.front().get();
+        t.menu = parts[0];
+        t.item = parts[1];
+        return t;
+    }
     if (node.size() > 1 && node[0] == 'w') {
         std::size_t w = 0;
         std::from_chars(node.data() + 1, node.data() + node.size(), w);
@@ -503,6 +594,15 @@ char** AtspiBridge::enumerate() {
         for (auto const& o : application.windows[w]->window().accessible_objects())
             names.push_back(node_name(w, o.key));
     }
+    auto const& menus = menus_of(application);
+    if (!menus.empty() && !application.windows.empty()) {
+        names.push_back(menu_node(-1, -1));
+        for (std::size_t m = 0; m < menus.size(); ++m) {
+            names.push_back(menu_node(static_cast<int>(m), -1));
+            for (std::size_t i = 0; i < items_of(menus[m]).size(); ++i)
+                names.push_back(menu_node(static_cast<int>(m), static_cast<int>(i)));
+        }
+    }
     auto** out = g_new0(char*, names.size() + 1);
     for (std::size_t i = 0; i < names.size(); ++i)
         out[i] = g_strdup(names[i].c_str());
@@ -514,14 +614,18 @@ GDBusInterfaceInfo** AtspiBridge::introspect(std::string const& node) {
     auto t = target_of(application, *this, node);
     if (t.kind == Target::Kind::Root)
         list.push_back(interface("org.a11y.atspi.Application"));
-    if (t.kind == Target::Kind::Window || t.kind == Target::Kind::Object)
+    if (t.kind == Target::Kind::Window || t.kind == Target::Kind::Object || t.kind == Target::Kind::Menus)
         list.push_back(interface("org.a11y.atspi.Component"));
+    if (t.kind == Target::Kind::Menus && t.item >= 0)
+        list.push_back(interface("org.a11y.atspi.Action"));
     if (t.kind == Target::Kind::Object) {
         auto const& o = t.objects[static_cast<std::size_t>(t.index)];
         if (o.clickable)
             list.push_back(interface("org.a11y.atspi.Action"));
         if (text_of(o))
             list.push_back(interface("org.a11y.atspi.Text"));
+        if (o.info.role == Role::TextField && !o.info.disabled)
+            list.push_back(interface("org.a11y.atspi.EditableText"));
         if (o.info.role == Role::Slider)
             list.push_back(interface("org.a11y.atspi.Value"));
     }
@@ -542,6 +646,25 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
     auto reference = [&](std::string const& n) {
         return g_variant_new("(so)", g_dbus_connection_get_unique_name(bus), (std::string(base_path) + "/" + n).c_str());
     };
+    if (t.kind == Target::Kind::Menus) {
+        auto const& menus = menus_of(application);
+        auto const* menu = t.menu >= 0 ? &menus[static_cast<std::size_t>(t.menu)] : nullptr;
+        auto const* item = menu && t.item >= 0 ? items_of(*menu)[static_cast<std::size_t>(t.item)] : nullptr;
+        if (iface == "org.a11y.atspi.Accessible") {
+            if (name == "Name")
+                return g_variant_new_string(item ? item->title.c_str() : menu ? menu->title.c_str() : "");
+            if (name == "Description" || name == "Locale" || name == "AccessibleId")
+                return g_variant_new_string("");
+            if (name == "Parent")
+                return reference(menu ? menu_node(item ? t.menu : -1, -1) : "w0");
+            if (name == "ChildCount")
+                return g_variant_new_int32(item ? 0 : menu ? static_cast<int>(items_of(*menu).size()) : static_cast<int>(menus.size()));
+        }
+        if (item && iface == "org.a11y.atspi.Action" && name == "NActions")
+            return g_variant_new_int32(1);
+        *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name.c_str());
+        return nullptr;
+    }
     if (iface == "org.a11y.atspi.Accessible") {
         if (name == "Name") {
             if (t.kind == Target::Kind::Root)
@@ -569,6 +692,8 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
             int count = 0;
             for (auto const& c : t.objects)
                 count += c.parent == t.index;
+            if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
+                ++count;  // the menu bar
             return g_variant_new_int32(count);
         }
     }
@@ -626,10 +751,122 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
     if (t.kind == Target::Kind::Root)
         for (std::size_t w = 0; w < application.windows.size(); ++w)
             children.push_back("w" + std::to_string(w));
-    else
+    else if (t.kind == Target::Kind::Menus) {
+        auto const& menus = menus_of(application);
+        if (t.menu < 0)
+            for (std::size_t m = 0; m < menus.size(); ++m)
+                children.push_back(menu_node(static_cast<int>(m), -1));
+        else if (t.item < 0)
+            for (std::size_t i = 0; i < items_of(menus[static_cast<std::size_t>(t.menu)]).size(); ++i)
+                children.push_back(menu_node(t.menu, static_cast<int>(i)));
+    } else {
         for (auto const& c : t.objects)
             if (c.parent == t.index)
                 children.push_back(node_name(t.window, c.key));
+        if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
+            children.push_back(menu_node(-1, -1));
+    }
+    if (t.kind == Target::Kind::Menus) {
+        // The menu bar and its menus: no bounds of their own (GTK draws them), a click for each item.
+        auto const& menus = menus_of(application);
+        auto const* item = t.menu >= 0 && t.item >= 0 ? items_of(menus[static_cast<std::size_t>(t.menu)])[static_cast<std::size_t>(t.item)] : nullptr;
+        if (iface == "org.a11y.atspi.Accessible") {
+            if (method == "GetChildAtIndex") {
+                int i = 0;
+                g_variant_get(args, "(i)", &i);
+                if (i < 0 || static_cast<std::size_t>(i) >= children.size())
+                    return g_variant_new("((so))", unique.c_str(), null_path);
+                return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
+            }
+            if (method == "GetChildren") {
+                GVariantBuilder b;
+                g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
+                for (auto const& c : children)
+                    g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
+                return g_variant_new("(a(so))", &b);
+            }
+            if (method == "GetIndexInParent") {
+                int index = item ? t.item : t.menu >= 0 ? t.menu : 0;
+                if (t.menu < 0)  // after the window's own objects
+                    for (auto const& c : t.host->window().accessible_objects())
+                        index += c.parent < 0;
+                return g_variant_new("(i)", index);
+            }
+            if (method == "GetRelationSet")
+                return g_variant_new_parsed("(@a(ua(so)) [],)");
+            std::uint32_t role = t.menu < 0 ? role_menu_bar : !item ? role_menu : item->checked ? role_check_menu_item : role_menu_item;
+            if (method == "GetRole")
+                return g_variant_new("(u)", role);
+            if (method == "GetRoleName" || method == "GetLocalizedRoleName")
+                return g_variant_new("(s)", role_name(role));
+            if (method == "GetState") {
+                if (!item)
+                    return g_variant_new("(@au)", states({state_enabled, state_sensitive, state_showing, state_visible}));
+                if (item->disabled)
+                    return g_variant_new("(@au)", item->checked ? states({state_visible, state_checkable, state_checked})
+                                                                : states({state_visible}));
+                return g_variant_new("(@au)", item->checked ? states({state_enabled, state_sensitive, state_visible, state_checkable, state_checked})
+                                                            : states({state_enabled, state_sensitive, state_visible}));
+            }
+            if (method == "GetAttributes")
+                return g_variant_new_parsed("(@a{ss} {'toolkit': 'tallowin'},)");
+            if (method == "GetApplication")
+                return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
+            if (method == "GetInterfaces") {
+                GVariantBuilder b;
+                g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+                g_variant_builder_add(&b, "s", "org.a11y.atspi.Accessible");
+                g_variant_builder_add(&b, "s", "org.a11y.atspi.Component");
+                if (item)
+                    g_variant_builder_add(&b, "s", "org.a11y.atspi.Action");
+                return g_variant_new("(as)", &b);
+            }
+        }
+        if (iface == "org.a11y.atspi.Component") {
+            auto box = !item && t.menu >= 0 ? menu_bounds(t.host->gtk_window(), t.menu) : std::nullopt;
+            auto [x, y, w, h] = box.value_or(std::array<int, 4>{0, 0, 0, 0});
+            if (method == "GetExtents")
+                return g_variant_new("((iiii))", x, y, w, h);
+            if (method == "GetPosition")
+                return g_variant_new("(ii)", x, y);
+            if (method == "GetSize")
+                return g_variant_new("(ii)", w, h);
+            if (method == "GetLayer")
+                return g_variant_new("(u)", 3u);
+            if (method == "GetMDIZOrder")
+                return g_variant_new("(n)", static_cast<gint16>(0));
+            if (method == "GetAlpha")
+                return g_variant_new("(d)", 1.0);
+            if (method == "GetAccessibleAtPoint")
+                return g_variant_new("((so))", unique.c_str(), null_path);
+            return g_variant_new("(b)", FALSE);
+        }
+        if (item && iface == "org.a11y.atspi.Action") {
+            if (method == "GetActions")
+                return g_variant_new_parsed("([('click', '', '')],)");
+            if (method == "GetName" || method == "GetLocalizedName")
+                return g_variant_new("(s)", "click");
+            if (method == "GetDescription" || method == "GetKeyBinding")
+                return g_variant_new("(s)", "");
+            if (method == "DoAction") {
+                if (item->disabled)
+                    return g_variant_new("(b)", FALSE);
+                // Answered first, as a click on a window object is.
+                auto* ask = new std::pair<Application*, MenuAction>(&application, *item);
+                g_idle_add_full(
+                    G_PRIORITY_DEFAULT,
+                    +[](gpointer data) -> gboolean {
+                        auto* chosen = static_cast<std::pair<Application*, MenuAction>*>(data);
+                        choose_menu_item(*chosen->first, chosen->second);
+                        return G_SOURCE_REMOVE;
+                    },
+                    ask, +[](gpointer data) { delete static_cast<std::pair<Application*, MenuAction>*>(data); });
+                return g_variant_new("(b)", TRUE);
+            }
+        }
+        *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s.%s", iface.c_str(), method.c_str());
+        return nullptr;
+    }
     // Window coordinates of the canvas's origin inside the toplevel (below the menu bar).
     auto bounds = [&]() -> std::array<int, 4> {
         if (t.kind == Target::Kind::Root)
@@ -839,33 +1076,106 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
             return g_variant_new("(i)", -1);
         return g_variant_new("(b)", FALSE);
     }
+    if (o && iface == "org.a11y.atspi.EditableText") {
+        // Every edit is the field's whole new text, set as a person who selected all and typed.
+        auto const text = text_of(*o).value_or("");
+        int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
+        std::optional<std::string> changed;
+        if (method == "SetTextContents") {
+            char const* contents = nullptr;
+            g_variant_get(args, "(&s)", &contents);
+            changed = contents;
+        } else if (method == "InsertText") {
+            int at = 0, length = 0;
+            char const* inserted = nullptr;
+            g_variant_get(args, "(i&si)", &at, &inserted, &length);
+            at = std::clamp(at, 0, count);
+            changed = characters(text, 0, at) + characters(inserted, 0, length < 0 ? -1 : length) + characters(text, at, -1);
+        } else if (method == "DeleteText" || method == "CutText") {
+            int start = 0, end = 0;
+            g_variant_get(args, "(ii)", &start, &end);
+            changed = characters(text, 0, start) + characters(text, end, -1);
+        } else if (method == "CopyText") {
+            return g_variant_new("()");
+        } else if (method == "PasteText") {
+            return g_variant_new("(b)", FALSE);
+        }
+        if (changed) {
+            if (!g_utf8_validate(changed->c_str(), -1, nullptr))
+                return g_variant_new("(b)", FALSE);
+            bool ok = t.host->window().set_accessible_text(o->key, *changed);
+            application.pump();
+            return g_variant_new("(b)", ok);
+        }
+    }
     *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s.%s", iface.c_str(), method.c_str());
     return nullptr;
+}
+
+bool AtspiBridge::set_value(std::string const& node, double value) {
+    auto t = target_of(application, *this, node);
+    if (t.kind != Target::Kind::Object || !std::isfinite(value))
+        return false;
+    bool ok = t.host->window().set_accessible_value(t.objects[static_cast<std::size_t>(t.index)].key, value);
+    application.pump();
+    return ok;
 }
 
 void AtspiBridge::frame_drawn() {
     if (!bus || application.windows.empty())
         return;
-    std::string now;
-    for (std::size_t w = 0; w < application.windows.size() && now.empty(); ++w)
-        for (auto const& o : application.windows[w]->window().accessible_objects())
-            if (o.focused)
-                now = node_name(w, o.key);
-    if (now == focused_node)
-        return;
-    auto tell = [&](std::string const& n, bool on) {
-        if (n.empty())
-            return;
+    auto emit = [&](std::string const& n, char const* signal, char const* detail, int one, int two, GVariant* data) {
         auto path = std::string(base_path) + "/" + n;
         GVariantBuilder properties;
         g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-        g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "org.a11y.atspi.Event.Object", "StateChanged",
-                                      g_variant_new("(siiva{sv})", "focused", on ? 1 : 0, 0, g_variant_new_int32(0),
-                                                    &properties),
-                                      nullptr);
+        g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "org.a11y.atspi.Event.Object", signal,
+                                      g_variant_new("(siiva{sv})", detail, one, two, data, &properties), nullptr);
     };
-    tell(focused_node, false);
-    tell(now, true);
+    std::string now;
+    std::map<std::string, Field> seen;
+    for (std::size_t w = 0; w < application.windows.size(); ++w)
+        for (auto const& o : application.windows[w]->window().accessible_objects()) {
+            auto n = node_name(w, o.key);
+            if (o.focused && now.empty())
+                now = n;
+            if (o.info.role == Role::TextField)
+                seen[n] = Field{o.text, o.caret};
+        }
+    // A field's text as it changed since the last frame: what went, then what came, as
+    // characters at the place where the old and new texts part; then where the caret is.
+    for (auto const& [n, field] : seen) {
+        auto before = fields.find(n);
+        if (before == fields.end())
+            continue;
+        auto const& was = before->second;
+        if (was.text != field.text) {
+            auto old_chars = static_cast<int>(g_utf8_strlen(was.text.c_str(), -1));
+            auto new_chars = static_cast<int>(g_utf8_strlen(field.text.c_str(), -1));
+            int head = 0;
+            while (head < old_chars && head < new_chars && characters(was.text, head, head + 1) == characters(field.text, head, head + 1))
+                ++head;
+            int tail = 0;
+            while (tail < old_chars - head && tail < new_chars - head &&
+                   characters(was.text, old_chars - tail - 1, old_chars - tail) ==
+                       characters(field.text, new_chars - tail - 1, new_chars - tail))
+                ++tail;
+            if (old_chars - head - tail > 0)
+                emit(n, "TextChanged", "delete", head, old_chars - head - tail,
+                     g_variant_new_string(characters(was.text, head, old_chars - tail).c_str()));
+            if (new_chars - head - tail > 0)
+                emit(n, "TextChanged", "insert", head, new_chars - head - tail,
+                     g_variant_new_string(characters(field.text, head, new_chars - tail).c_str()));
+        }
+        if (field.caret && (was.caret != field.caret || was.text != field.text))
+            emit(n, "TextCaretMoved", "", static_cast<int>(*field.caret), 0, g_variant_new_int32(0));
+    }
+    fields = std::move(seen);
+    if (now == focused_node)
+        return;
+    if (!focused_node.empty())
+        emit(focused_node, "StateChanged", "focused", 0, 0, g_variant_new_int32(0));
+    if (!now.empty())
+        emit(now, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
     focused_node = now;
 }
 

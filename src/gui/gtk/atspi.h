@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace gui::gtk {
@@ -37,6 +38,8 @@ public:
                    GError** error);
     GVariant* property(std::string const& node, std::string const& interface, std::string const& name, GError** error);
     char** enumerate();
+    // A slider's new value from a reader; false when the object takes none.
+    bool set_value(std::string const& node, double value);
     GDBusInterfaceInfo** introspect(std::string const& node);
     // A node name (the last part of an object path) for the object of `key` in window `w`.
     std::string node_name(std::size_t w, std::string const& key);
@@ -53,6 +56,13 @@ public:
     std::map<std::uint64_t, std::pair<std::size_t, std::string>> keys;  // and back
     std::uint64_t next_number = 1;
     std::string focused_node;  // the node that last had focus, told to listeners
+    // Each text field's text and caret as last told, by node name: the next frame's changes
+    // are sent as text and caret events.
+    struct Field {
+        std::string text;
+        std::optional<std::size_t> caret;
+    };
+    std::map<std::string, Field> fields;
 };
 
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <clocale>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,16 +248,32 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
         return zorv_core::make_unexpected(zorv_core::Error::failed("the application has not launched"));
     // A window picks up the application's menu bar when it is made.
     a.sync_menus();
+    // GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike. Otherwise
+    // the window's objects are ours alone: GTK's own would put a second application of the
+    // same name on the bus, whose canvas object claims focus. GTK reads the variable once,
+    // as its first window is made and shown, so it reads "none" until then only, and every
+    // program started later gets what the person set.
+    std::optional<std::string> a11y;
+    if (char const* set = g_getenv("GTK_A11Y"))
+        a11y = set;
+    bool const readers = !(a11y && *a11y == "none");
+    bool const first = a.windows.empty();
+    if (readers && first)
+        g_setenv("GTK_A11Y", "none", TRUE);
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
-    // GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike.
-    char const* a11y = g_getenv("GTK_A11Y");
-    if (!a.atspi && !(a11y && std::string_view(a11y) == "none"))
+    if (!a.atspi && readers)
         a.atspi = std::make_unique<AtspiBridge>(a);
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());
     a.pump();
+    if (readers && first) {
+        if (a11y)
+            g_setenv("GTK_A11Y", a11y->c_str(), TRUE);
+        else
+            g_unsetenv("GTK_A11Y");
+    }
     return id;
 }
 

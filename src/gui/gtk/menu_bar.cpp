@@ -60,23 +60,27 @@ struct Chosen {
     MenuAction item;
 };
 
-// Cut, copy, paste and select all go to the focused element as their keystroke; every
-// other item dispatches its action to the main window.
 void on_chosen(GSimpleAction*, GVariant*, gpointer data) {
     auto* c = static_cast<Chosen*>(data);
-    auto* main = c->application->main_window();
+    choose_menu_item(*c->application, c->item);
+}
+
+}
+
+// Cut, copy, paste and select all go to the focused element as their keystroke; every
+// other item dispatches its action to the main window.
+void choose_menu_item(Application& application, MenuAction const& item) {
+    auto* main = application.main_window();
     if (!main)
         return;
-    if (auto* keys = edit_keystroke(c->item.role)) {
+    if (auto* keys = edit_keystroke(item.role)) {
         if (auto k = parse_keystroke(keys))
             main->window().dispatch_key_down({*k, std::nullopt, k->key, false});
     } else {
         // fails only for a window that is gone, and main was found just above
-        (void)c->application->app.dispatch_action(main->window().id(), c->item.action);
+        (void)application.app.dispatch_action(main->window().id(), item.action);
     }
-    c->application->pump();
-}
-
+    application.pump();
 }
 
 void build_menu_bar(Application& a) {

@@ -70,16 +70,18 @@ zorv_core::Result<FileRef, ImportProblem> resolve(Resolving& at, preview::pendin
     if (std::holds_alternative<safety::Outside>(contained))
         return refused(file.in_export ? outside_files : name + " must live inside the export folder beside this file.");
     auto const& path = std::get<fs::path>(contained);
-    std::error_code ec;
-    auto const status = fs::symlink_status(path, ec);
-    if (ec) return refused(name + " couldn't be opened, so nothing was imported.");
-    if (status.type() == fs::file_type::directory) return refused(name + " is a folder, not a file.");
-    if (status.type() == fs::file_type::symlink) return refused(name + " must live inside the export folder beside this file.");
+    // A recorded hash is checked first, so a folder standing where the export recorded a
+    // file reads as unreadable rather than as a folder.
     if (file.hash) {
         auto bytes = disk::read_file(path, data_host::max_kept_size);
         if (!bytes) return refused(name + " couldn't be read beside this export.");
         if (!same_hash(Hash::of_content(*bytes).text(), *file.hash)) return refused(mismatch);
     }
+    std::error_code ec;
+    auto const status = fs::symlink_status(path, ec);
+    if (ec) return refused(name + " couldn't be opened, so nothing was imported.");
+    if (status.type() == fs::file_type::directory) return refused(name + " is a folder, not a file.");
+    if (status.type() == fs::file_type::symlink) return refused(name + " must live inside the export folder beside this file.");
     auto const size = fs::file_size(path, ec);
     if (ec) return refused(name + " couldn't be opened, so nothing was imported.");
     if (size > data_host::max_kept_size) return refused(data_host::too_large(file.name, size));

@@ -172,6 +172,10 @@ gui::Element Drawing::editor(NodeId id, tree::Node const& node, props::Reader co
     if (it == view.m_editors.end())
         return empty_box();
     auto pane = gui::div().w(gui::percent(100)).min_w(gui::px(0));
+    // The node's element is the pane, but for a Markdown editor, whose element holds the
+    // pane and its preview.
+    if (node.kind != Kind::MarkdownEditor)
+        pane = std::move(pane).id(element_id(id));
     if (auto min = read.number("minHeight"))
         pane = std::move(pane).min_h(gui::px(static_cast<float>(props::clamp(*min, 0, 4000))));
     pane = std::move(pane).child(gui::view(it->second.editor));

@@ -151,7 +151,7 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
               .font_weight(500)
               .text_color(tone_color(look.ink, theme))
               .whitespace_nowrap();
-    box = std::move(box).accessible({gui::Role::Button, label_text.value_or(""), {}, {}, disabled, false, {}});
+    box = std::move(box).accessible(access.value_or(gui::Accessibility{gui::Role::Button, label_text.value_or(""), {}, {}, disabled, false, {}}));
     if (icon)
         box = std::move(box).child(Icon{*icon, m.icon, look.ink, std::nullopt}.render(theme));
     if (label_text)

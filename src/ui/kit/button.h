@@ -75,6 +75,9 @@ struct Button {
     ButtonSize size = ButtonSize::Md;
     ButtonVariant variant = ButtonVariant::Secondary;
     std::optional<icons::IconName> icon;
+    // What a screen reader reads of it, where it is more than a button named by its label
+    // (an option of a row of choices, a radio button with its checked state).
+    std::optional<gui::Accessibility> access;
 
     static Button make(std::string id) { Button b; b.id = std::move(id); return b; }
     Button label(std::string text) && { label_text = std::move(text); return std::move(*this); }

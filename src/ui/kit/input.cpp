@@ -78,7 +78,7 @@ gui::Div Input::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     auto const& t = look.theme;
     auto box = input::field_box(field, look).h(dense(34, t)).items_center().gap(8 * t.scale)
-                   .accessible({gui::Role::TextField, label.value_or(look.placeholder), {}, {}, look.disabled, false, {}});
+                   .accessible({gui::Role::TextField, name.value_or(label.value_or(look.placeholder)), {}, {}, look.disabled, false, {}});
     if (kind == InputKind::Search)
         box = std::move(box).child(Icon{icons::IconName::Search, 15, ToneName::Muted, std::nullopt}.render(t));
     box = std::move(box).child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));

@@ -44,8 +44,9 @@ struct Input {
     Field field;
     std::optional<bool> disabled;
     InputKind kind = InputKind::Text;
+    std::optional<std::string> name;  // what a screen reader calls it where its label is drawn beside it
 
-    static Input make(Field field) { return Input{std::nullopt, std::nullopt, std::move(field), std::nullopt, InputKind::Text}; }
+    static Input make(Field field) { return Input{std::nullopt, std::nullopt, std::move(field), std::nullopt, InputKind::Text, std::nullopt}; }
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 

@@ -60,10 +60,12 @@ TEST(HomeScreen, UnreachedCases) {
         empty.name = "Kitchen";
         empty.unreached = row.unreached;
         auto drawn = draw(empty);
+        bool const try_again = row.unreached.kind == Kind::DidNotOpen;
         std::string shown = "Kitchen | " + std::string(row.new_app ? "New app | " : "") + row.heading + " | " + row.body +
-                            (row.remove ? " | Remove from this computer…" : "");
+                            (row.remove ? " | Remove from this computer…" : "") + (try_again ? " | Try again" : "");
         EXPECT_EQ(drawn.shown(), shown);
         EXPECT_EQ(drawn.has("home-remove-from-this-computer"), row.remove);
+        EXPECT_EQ(drawn.has("home-try-again"), try_again) << "what kept the space from opening may be gone";
         EXPECT_EQ(drawn.has("home-new-app"), row.new_app);
         EXPECT_FALSE(drawn.has("home-activity"));
         // With apps: the banner above the apps, one styled line.
@@ -73,6 +75,7 @@ TEST(HomeScreen, UnreachedCases) {
         EXPECT_NE(banner.shown().find(row.heading + " " + row.body), std::string::npos) << banner.shown();
         EXPECT_LT(banner.bounds("home-unreached").bottom(), banner.bounds("home-apps").top());
         EXPECT_EQ(banner.has("home-remove-from-this-computer"), row.remove);
+        EXPECT_EQ(banner.has("home-try-again"), try_again);
     }
 }
 

@@ -77,6 +77,9 @@ TEST(ScreensInTheShell, SignInThenTheWelcome) {
     EXPECT_TRUE(in.window->bounds("layout-ring"));
     EXPECT_FLOAT_EQ(in.window->bounds("layout-ring")->left(), in.window->bounds("layout#1")->left() - 2) << "the space's Dock is chosen";
     in.press("layout#2");
+    auto const column = in.window->bounds("welcome-scroll").value();  // the button lies below it until scrolled
+    in.window->scroll({column.left() + column.size.width / 2, column.top() + column.size.height / 2}, {0, -1000});
+    in.window->run_until_idle();
     in.press("start-without-an-app");
     EXPECT_EQ(in.hands.asked.back(), "start_without_an_app");
     EXPECT_EQ(in.hands.asked[1], "choose_layout(2)");

@@ -33,7 +33,7 @@ TEST(SignInScreen, WhatEachStateShows) {
     Row const rows[] = {
         {signed_in::Checking{}, "ignored", true, "", false},
         {signed_in::SignedOut{}, std::nullopt, false, about + " | Continue with Google", false},
-        {signed_in::WaitingForGoogle{}, std::nullopt, false,
+        {signed_in::SigningIn{}, std::nullopt, false,
          about + " | Waiting for Google… | Finish signing in in the window that opened. | Cancel", true},
         {signed_in::SignedOut{}, "tallowin cloud can't be reached.", true,
          about + " | Sign in, and the invitation you were sent opens right after. | Continue with Google | tallowin cloud can't be reached.",
@@ -90,7 +90,7 @@ TEST(SignInScreen, PressAfterTheShellIsGoneDoesNothing) {
 
 TEST(SignInScreen, WaitingMatchesItsGoldenImages) {
     live::account::CloudModel cloud;
-    cloud.signed_in = signed_in::WaitingForGoogle{};
+    cloud.signed_in = signed_in::SigningIn{};
     for (bool dark : {false, true}) {
         auto drawn = draw(cloud, true, dark);
         zorv_fixtures::expect_golden_png(drawn.window->raster(), dark ? "app/screens/sign_in_dark.png" : "app/screens/sign_in_light.png");

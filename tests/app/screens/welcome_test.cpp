@@ -77,6 +77,14 @@ TEST(WelcomeScreen, TextsStepsAndTheBuild) {
 
     drawn.hands.asked.clear();
     drawn.press("layout#2");
+    // At 1280 x 800 "Start without an app" lies under the setup strip until the wheel turns
+    // the screen; then it stands whole above the strip.
+    auto const strip = drawn.bounds("setup-bar");
+    EXPECT_GT(drawn.bounds("start-without-an-app").bottom(), strip.top());
+    auto const column = drawn.bounds("welcome-scroll");
+    drawn.window->scroll({column.left() + column.size.width / 2, column.top() + column.size.height / 2}, {0, -1000});
+    drawn.window->run_until_idle();
+    EXPECT_LE(drawn.bounds("start-without-an-app").bottom(), strip.top());
     drawn.press("start-without-an-app");
     drawn.press("welcome-agent");  // opens the select's menu
     drawn.press("option#1");

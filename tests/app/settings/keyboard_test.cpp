@@ -126,10 +126,16 @@ TEST(SettingsKeyboard, EveryStopOfTheAppearancePageShowsARingAndCardsAndAccentsT
         stops.insert(id);
         s.key("tab");
     } while (s.focused() != first && stops.size() < 200);
-    for (auto id : {"settings-page-General", "settings-page-Backup", "theme-space", "appearance", "theme-card#1", "theme-card#3",
-                    "accent#1", "accent-custom", "corners", "density", "text-size", "sans", "mono", "fallback"})
+    for (auto id : {"settings-page-General", "settings-page-Backup", "theme-space", "appearance", "theme-card#0", "theme-card#1",
+                    "theme-card#3", "accent#1", "accent-custom", "corners", "density", "text-size", "sans", "mono", "fallback"})
         EXPECT_TRUE(stops.count(id)) << id << " is no Tab stop";
-    EXPECT_FALSE(stops.count("theme-card#0")) << "the chosen card takes no press";
+
+    // The chosen card is a stop too, so the keyboard (and a reader) reaches it; Enter on it
+    // chooses nothing anew.
+    ASSERT_TRUE(s.tab_to("theme-card#0"));
+    auto const before = s.calls->calls.size();
+    s.key("enter");
+    EXPECT_EQ(s.calls->calls.size(), before) << s.last_call();
 
     ASSERT_TRUE(s.tab_to("theme-card#2"));
     s.key("enter");

@@ -184,7 +184,7 @@ TEST(SettingsScreen, CloudPageFollowsTheSignIn) {
     ASSERT_TRUE(s.click("cloud-sign-in"));
     EXPECT_EQ(s.last_call(), "sign_in_with_google");
 
-    s.model.cloud.signed_in = live::account::signed_in::WaitingForGoogle{};
+    s.model.cloud.signed_in = live::account::signed_in::SigningIn{};
     s.calls->calls.clear();
     s.redraw();
     ASSERT_TRUE(s.click("cloud-sign-in"));
@@ -346,8 +346,9 @@ TEST(SettingsScreen, McpControlsShowTheKeptValues) {
     s.model.fault_reports = false;
     s.redraw();
     EXPECT_EQ(window.accessibility_of("fault-reports")->checked, false);
-    EXPECT_EQ(window.accessibility_of("week-start")->value, "As the system has it (Monday)") << "the choice as shown";
-    EXPECT_EQ(window.accessibility_of("week-start")->label, "As the system has it (Monday)");
+    // A reader hears the row's label as the name and the shown choice as the value.
+    EXPECT_EQ(window.accessibility_of("week-start")->value, "As the system has it (Monday)");
+    EXPECT_EQ(window.accessibility_of("week-start")->label, "Week starts on");
 }
 
 TEST(SettingsScreen, AHandlerOutlivingItsCallsDoesNothing) {

@@ -66,4 +66,28 @@ TEST_F(Importing, RefusesAFileThatIsNotWhatTheExportRecorded) {
     EXPECT_TRUE(export_test::expenses(space).empty());
 }
 
+TEST_F(Importing, RefusesAFolderStandingWhereTheFileWas) {
+    struct Case {
+        bool recorded_hash;
+        char const* sentence;
+    };
+    for (auto const& c : {Case{true, "\u201Cr.png\u201D couldn't be read beside this export."},
+                          Case{false, "\u201Cr.png\u201D is a folder, not a file."}}) {
+        SCOPED_TRACE(c.recorded_hash);
+        std::filesystem::remove_all(folder);
+        host_test::write_file(folder / "files" / "r.png", "receipt");
+        Object receipt;
+        if (c.recorded_hash) receipt.add("hash", zorv_core::files::Hash::of_content("receipt").text());
+        receipt.add("name", "r.png").add("type", "image/png").add("size", 7).add("path", "files/r.png");
+        auto const tables = previewed(receipt);
+        std::filesystem::remove(folder / "files" / "r.png");  // after the preview
+        std::filesystem::create_directory(folder / "files" / "r.png");
+        auto imported = import_prepared(space, std::nullopt, folder, "Import", tables);
+        ASSERT_FALSE(imported);
+        ASSERT_TRUE(std::holds_alternative<ImportRefused>(imported.error()));
+        EXPECT_EQ(std::get<ImportRefused>(imported.error()).sentence, c.sentence);
+        EXPECT_TRUE(export_test::expenses(space).empty());
+    }
+}
+
 }

@@ -143,8 +143,9 @@ TEST(AppViewEditors, FilesDroppedOnAnEditorAlwaysReachTheApp) {
     add(batch, 1, Kind::RichTextEditor, "{}");
     s.apply(std::move(batch));
     s.draw();
-    auto const bounds = *s.window->bounds("node#1");
-    gui::Point const at{bounds.origin.x + 10, bounds.origin.y + 10};
+    auto const bounds = s.window->bounds("node#1");
+    ASSERT_TRUE(bounds) << "the editor's node is drawn";
+    gui::Point const at{bounds->origin.x + 10, bounds->origin.y + 10};
     using Step = gui::FileDragEvent::Kind;
     s.w().dispatch_file_drag({Step::Entered, at, {}});
     s.draw();

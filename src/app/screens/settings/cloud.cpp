@@ -49,7 +49,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
 
     auto const status = status_of(model, theme);
     auto connection = section(theme, "Connection")
-                          .child(SettingRow{std::nullopt, "Address", gui::div().child(field_input(view.fields.cloud_address, 280, window, app)),
+                          .child(SettingRow{std::nullopt, "Address", gui::div().child(field_input(view.fields.cloud_address, 280, window, app, "Address")),
                                             theme, true}
                                      .render())
                           .child(SettingRow{std::nullopt, "Status",
@@ -86,7 +86,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                                           "This computer keeps your sign-in in the system keyring. Spaces you're a member of "
                                           "open here as you."));
     } else {
-        bool const waiting = std::holds_alternative<signed_in::WaitingForGoogle>(model.signed_in);
+        bool const waiting = std::holds_alternative<signed_in::SigningIn>(model.signed_in);
         auto in_button = zorv_ui::kit::Button::make("cloud-sign-in").label(waiting ? "Waiting for Google…" : "Continue with Google")
                              .on_press(on_calls(calls, [](Calls& c) { c.sign_in_with_google(); }));
         in_button.size = zorv_ui::kit::ButtonSize::Sm;

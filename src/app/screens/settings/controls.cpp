@@ -40,7 +40,7 @@ gui::Div Select::render(gui::Window& window, gui::App& app) && {
     for (auto const& o : options)
         if (o.value == value)
             shown = o.label;
-    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, shown, std::nullopt, *open, false, false, shown})
+    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, name.empty() ? shown : name, std::nullopt, *open, false, false, shown})
                        .flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
                        .bg(theme.panel).text_size(13).text_color(theme.ink)
                        .child(line(shown, theme.ink, 13).flex_1())
@@ -84,7 +84,7 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
     // first, the last); the segments themselves take only the pointer.
     auto const focus = zorv_ui::kit::controls::keyboard_focus(id, window);
     auto row = gui::div().id(id)
-                   .accessible(gui::Accessibility{gui::Role::RadioGroup, "", std::nullopt, std::nullopt, disabled, false, std::nullopt})
+                   .accessible(gui::Accessibility{gui::Role::RadioGroup, name, std::nullopt, std::nullopt, disabled, false, std::nullopt})
                    .flex().flex_row().items_center().gap(2).p(2).rounded(8).bg(theme.sunk).flex_shrink_none();
     std::optional<std::size_t> chosen_index;
     for (std::size_t i = 0; i < options.size(); ++i) {

@@ -36,6 +36,7 @@ struct Select {
     std::optional<float> width;  // px; none: at least 150 px
     bool fill = false;           // fills its parent
     Changed on_change;
+    std::string name = {};       // what a screen reader calls it (the row's label); its value is the shown label
 
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
@@ -49,6 +50,7 @@ struct Segmented {
     std::string value;
     bool disabled = false;
     Changed on_change;
+    std::string name = {};  // what a screen reader calls the group
 
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };

@@ -62,9 +62,10 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                               if (chosen && held)
                                   held->start_weeks_on(*chosen);
                           }};
+    week.name = "Week starts on";
     auto you = section(theme, "You")
                    .child(SettingRow{"Shown above what you say in conversations", "Name",
-                                     gui::div().child(field_input(view.fields.name, 280, window, app)), theme, true}.render())
+                                     gui::div().child(field_input(view.fields.name, 280, window, app, "Name")), theme, true}.render())
                    .child(SettingRow{"tallowin speaks English for now. Apps write dates and money the way this computer does.",
                                      "Language", gui::div().child(text("English", theme.ink, 13)), theme, false}.render())
                    .child(SettingRow{"Where calendars in your apps start each week.", "Week starts on",

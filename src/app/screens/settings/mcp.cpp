@@ -277,7 +277,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
         section(theme, "Server")
             .child(SettingRow{std::nullopt, "Address", std::move(address), theme, true}.render())
             .child(SettingRow{"Clients that run tallowin-mcp follow a new port by themselves.", "Port",
-                              gui::div().child(field_input(view.fields.mcp_port, 96, window, app)), theme, false}
+                              gui::div().child(field_input(view.fields.mcp_port, 96, window, app, "Port")), theme, false}
                        .render())
             .child(section_note(theme, IconName::Lock,
                                 "This computer's server answers only on this computer, and only the clients you allow here. What "

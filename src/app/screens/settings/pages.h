@@ -25,6 +25,8 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
 }
 
 // A fresh Field-backed input of a width, or a plain box while the field is missing.
-gui::Div field_input(std::optional<zorv_ui::kit::Field> const& field, float width, gui::Window& window, gui::App& app);
+// A text field of a settings row; `name` is what a screen reader calls it (the row's label).
+gui::Div field_input(std::optional<zorv_ui::kit::Field> const& field, float width, gui::Window& window, gui::App& app,
+                     std::optional<std::string> name = std::nullopt);
 
 }

@@ -57,6 +57,7 @@ gui::Div nav_item(SettingsPage page, bool selected, Theme const& theme, CallsRef
     auto const& i = info(page);
     auto tone = selected ? theme.ink : theme.ink2;
     auto item = gui::div().id("settings-page-" + std::string(i.label)).flex().flex_row().items_center().h(32).flex_shrink_none()
+                    .accessible({gui::Role::Button, std::string(i.label), {}, {}, false, selected})  // the page shown is selected
                     .px_(10).gap(10).rounded(8).cursor(gui::CursorStyle::Pointer)
                     .child(icon(i.icon, 15, tone))
                     .child(gui::div().text_size(13).text_color(tone).font_weight(selected ? 560 : 400)
@@ -105,13 +106,15 @@ gui::Div navigation(SettingsPage shown, Theme const& theme, CallsRef const& call
 
 std::string_view page_label(nav::SettingsPage page) { return info(page).label; }
 
-gui::Div field_input(std::optional<zorv_ui::kit::Field> const& field, float width, gui::Window& window, gui::App& app) {
+gui::Div field_input(std::optional<zorv_ui::kit::Field> const& field, float width, gui::Window& window, gui::App& app,
+                     std::optional<std::string> name) {
     if (!field) {
         auto const theme = Theme::of(window, app);
         return gui::div().w(width).h(32).flex_shrink_none().rounded(8).border(1, theme.line2).bg(theme.panel);
     }
     auto input = zorv_ui::kit::Input::make(*field);
     input.width = width;
+    input.name = std::move(name);
     return gui::div().w(width).flex_shrink_none().child(std::move(input).render(window, app));
 }
 

@@ -3,12 +3,22 @@
 
 #include "data/catalog.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zorv_data::sql::lower {
 namespace {
 
 std::string count_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
+
+// Whether an expression holds an aggregate of this query (a window function or a query
+// in parentheses works out its own).
+bool holds_aggregate(ir::Expr const& e) {
+    if (e.kind == ir::ExprKind::Aggregate && !e.window)
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), holds_aggregate) ||
+           std::any_of(e.filter.begin(), e.filter.end(), holds_aggregate);
+}
 
 std::optional<std::uint64_t> unsigned_literal(ast::Expr const& e) {
     if (e.kind != ast::ExprKind::Number)
@@ -171,8 +181,17 @@ std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast
         out->where = predicate(*s.where);
     }
     frame().clause = GroupBy;
-    for (auto const& g : s.group)
+    for (auto const& g : s.group) {
         out->group.push_back(group_term(g, outputs.size()));
+        // group by 2 names the second result column, which must not be an aggregate
+        auto const& term = out->group.back();
+        bool const position = term.kind == ir::ExprKind::Number && unsigned_literal(g);
+        if (position && term.number >= 1 && term.number <= out->items.size() &&
+            holds_aggregate(out->items[term.number - 1].expr))
+            problem(g.at, std::to_string(term.number) + " names " + outputs[term.number - 1].name +
+                              ", an aggregate of each group, so it can't be what the rows are grouped by: group by "
+                              "other columns of the result.");
+    }
     if (s.having) {
         frame().clause = Having;
         out->having = predicate(*s.having);

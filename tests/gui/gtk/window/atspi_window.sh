@@ -30,5 +30,6 @@ look button Home
 look value Size 40
 look slider Size 40 8 96 2
 look count
-look count GTK
+# GTK's own accessible tree is off: the window is one application on the bus.
+look applications gui-atspi-window 1
 echo "accessibility bus test passed"

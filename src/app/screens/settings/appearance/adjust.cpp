@@ -248,6 +248,7 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
                                     if (auto held = calls.lock())
                                         held->adjust_theme([&](Adjustments& a) { a.density = chosen; });
                                 }};
+    density.name = "Density";
     panel = std::move(panel).child(row(theme, "Density", false, gui::div().child(std::move(density).render(window, app))));
 
     slider::Slider size{"text-size", resolved.text_size, 1, 11, 17, "Text size"};

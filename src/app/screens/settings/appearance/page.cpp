@@ -71,9 +71,13 @@ gui::Div card(Card const& c, std::size_t index, Edited const& edited, Theme cons
     auto bottom = gui::div().flex().flex_row().items_center().child(std::move(words));
     auto strip = gui::div().flex().flex_row().h(96).rounded(8).border(1, theme.line).overflow_hidden()
                      .child(mini_screen(light)).child(mini_screen(dark));
+    // Each card is a radio button named by its theme, the chosen one checked; the chosen one
+    // stays a Tab stop, so the keyboard reaches every card.
     auto box = gui::div().id("theme-card", static_cast<std::int64_t>(index)).relative().flex().flex_col().gap(8)
-                   .padding({gui::px(7), gui::px(7), gui::px(10), gui::px(7)}).rounded(13).bg(theme.panel).min_w(gui::px(0));
+                   .padding({gui::px(7), gui::px(7), gui::px(10), gui::px(7)}).rounded(13).bg(theme.panel).min_w(gui::px(0))
+                   .accessible({gui::Role::Radio, spec.name, selected, {}, false, selected});
     if (selected) {
+        box = std::move(box).on_click([](gui::ClickEvent const&, gui::EventControl&, gui::Window&, gui::App&) {});
         bottom = std::move(bottom).child(gui::div().id("theme-card-check").flex().items_center().justify(gui::Justify::Center).w(18).h(18)
                                              .rounded(9).bg(theme.accent).flex_shrink_none()
                                              .child(icon(IconName::Check, 12, theme.on_accent, 2.1f)));
@@ -159,6 +163,7 @@ gui::Div layout_section(View const& view, Theme const& theme, CallsRef const& ca
                                    if (preset && held)
                                        held->lay_out_edited_space(*preset);
                                }};
+    layout.name = "Default Layout";
     box = std::move(box).child(row(theme, "Default Layout", true,
                                    gui::div().flex().flex_col().gap(6).child(std::move(layout).render(window, app))
                                        .child(text(std::string(preset_description(space.layout)), theme.muted, 12))));
@@ -310,6 +315,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                                     return;
                                 held->edit_theme_of(value == "all spaces" ? std::nullopt : std::optional<std::string>(value));
                             }};
+    target.name = "Theme for";
     using zorv_ui::theme::Mode;
     auto mode_name = view.appearance == Mode::Light ? "Light" : view.appearance == Mode::Dark ? "Dark" : "System";
     controls::Segmented mode{"appearance",
@@ -328,6 +334,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                                  if (m && held)
                                      held->set_appearance(*m);
                              }};
+    mode.name = "Light or dark";
     auto controls_row = gui::div().flex().flex_row().flex_wrap().items_center().gap(16)
                             .child(gui::div().flex().flex_row().items_center().gap(8).child(text("Theme for", theme.muted, 12.5f))
                                        .child(std::move(target).render(window, app)))

@@ -7,7 +7,9 @@
 
 #include "gui/window.h"
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 #include <variant>
 #include <vector>
 #include <utility>
@@ -76,6 +78,17 @@ gui::Div Slider::over(gui::Div track, zorv_ui::kit::Theme const& theme, OnValue 
                            report(*shared, e.position.x, shared->bounds, app);
                            w.refresh();
                        })
+        // A value a screen reader sets lands on the nearest step inside the range.
+        .on_set_value([shared](double v, gui::Window& w, gui::App& app) {
+            auto const& s = shared->slider;
+            if (!shared->on_value || !std::isfinite(v))
+                return;
+            v = std::clamp(v, static_cast<double>(s.min), static_cast<double>(s.max));
+            if (s.step > 0)
+                v = s.min + std::round((v - s.min) / s.step) * s.step;
+            shared->on_value(static_cast<float>(v), app);
+            w.refresh();
+        })
         .track_focus(focus)
         .key_context(c::slider_context)
         .on_action<c::Previous>(step(c::slider::KeyStep::Previous))

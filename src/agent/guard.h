@@ -1,0 +1,43 @@
+// guard: a small process between tallowin and an agent that ends everything the agent
+// started, however the agent or tallowin ends.
+//
+// An agent runs its commands in sessions of their own, out of its process group's reach,
+// and may be started through a wrapper that does not exec it; so neither signalling its
+// group nor the kernel's notice to a dying parent's child reaches every process it began.
+// The guard is forked from tallowin (no exec: it is the same program's code, run with
+// async-signal-safe calls only) and:
+// - is a child subreaper, so every orphan the agent leaves is re-parented to it, not to init;
+// - asks the kernel for `end_now` when the thread that forked it ends (PR_SET_PDEATHSIG),
+//   which covers tallowin being killed;
+// - forks the agent into a process group of its own and passes SIGTERM on to that group;
+// - when the agent exits, or at `end_now`, kills every process left under it with SIGKILL,
+//   generation by generation until it has no child, then exits as the agent did.
+// tallowin watches the guard as the child: it exits only once the agent's whole tree is gone.
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace zorv_agent::process::guard {
+
+// Sent to the guard: end the agent and all it started now.
+inline constexpr int end_now = SIGUSR1;
+
+// Everything the forked guard needs, prepared before the fork (it allocates nothing).
+struct Plan {
+    std::string program;
+    std::vector<std::string> argv;  // argv[0] first
+    std::vector<std::string> env;
+    std::string folder;             // empty: tallowin's own
+    int input = -1;                 // the descriptors that become the agent's 0, 1 and 2
+    int output = -1;
+    int errors = -1;
+};
+
+// Forks the guard, which starts the agent. The guard's process id, or the errno of the
+// fork or of the agent's exec (ENOENT: the program does not exist); a guard whose agent
+// could not start has been reaped by then.
+int start(Plan const& plan, int& error);
+
+}

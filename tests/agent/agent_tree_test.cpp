@@ -1,0 +1,138 @@
+// An agent's whole process tree ends with it: a stand-in agent starts a command in a session
+// of its own (as Claude Code and Codex run their shell commands), may be started through a
+// wrapper that does not exec it, and may hang (stopped with SIGSTOP). Whether the session is
+// shut down, tallowin quits, or tallowin is killed, nothing it started is left.
+#include "agent/wire.h"
+
+#include "run.h"
+#include "scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace net = boost::asio;
+using namespace zorv_agent;
+using zorv_test::read_file;
+using zorv_test::run;
+using zorv_test::script;
+
+launch::SearchPath system_path() { return launch::SearchPath::merge(std::nullopt, std::nullopt, std::string("/usr/bin:/bin")); }
+
+enum class Shape { Plain, Wrapped, Hung };
+
+// Gives the program to start: the agent itself, or a wrapper script that runs it as a child.
+std::filesystem::path agent_tree(std::string const& name, Shape shape) {
+    std::string text = "#!/bin/sh\n"
+                       "setsid sleep 600 </dev/null >/dev/null 2>&1 &\n"
+                       "echo $! > \"$1.command\"\n"
+                       "echo $$ > \"$1.agent\"\n";
+    text += shape == Shape::Hung ? "kill -STOP $$\ncat >/dev/null\n" : "exec cat >/dev/null\n";
+    auto agent = script(name + "-agent.sh", text);
+    if (shape != Shape::Wrapped)
+        return agent;
+    return script(name + "-wrapper.sh", "#!/bin/sh\n" + agent.string() + " \"$1\"\necho after\n");
+}
+
+struct Tree {
+    int agent = 0;
+    int command = 0;
+};
+
+// The agent's and its command's ids, once the agent has written both.
+Tree started_tree(std::string const& log) {
+    for (int i = 0; i < 500 && (read_file(log + ".agent").empty() || read_file(log + ".command").empty()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Tree{std::atoi(read_file(log + ".agent").c_str()), std::atoi(read_file(log + ".command").c_str())};
+}
+
+std::string fresh_log(std::string const& name) {
+    auto log = zorv_test::temp_path(name);
+    std::filesystem::remove(log + ".agent");
+    std::filesystem::remove(log + ".command");
+    return log;
+}
+
+wire::AgentProcess::Started start(net::io_context& io, std::filesystem::path const& program, std::string const& log) {
+    auto spawned = wire::AgentProcess::spawn(io.get_executor(), command::AgentCommand("Test", program).arg(log),
+                                             std::filesystem::temp_directory_path(), system_path());
+    EXPECT_TRUE(spawned);
+    return std::move(*spawned);
+}
+
+struct Case {
+    char const* name;
+    Shape shape;
+};
+Case const shapes[] = {{"plain", Shape::Plain}, {"wrapped", Shape::Wrapped}, {"hung", Shape::Hung}};
+
+TEST(AgentTree, ShuttingTheSessionDownLeavesNothing) {
+    for (auto const& c : shapes) {
+        SCOPED_TRACE(c.name);
+        net::io_context io;
+        auto log = fresh_log(std::string("shut-") + c.name);
+        auto spawned = start(io, agent_tree(std::string("shut-") + c.name, c.shape), log);
+        auto tree = started_tree(log);
+        ASSERT_GT(tree.command, 0);
+        launch::Limits limits;
+        limits.term_wait = std::chrono::milliseconds(200);
+        {
+            wire::Wire wire(std::move(spawned.pipes));  // dropped: the agent's input ends
+        }
+        run(io, wire::AgentProcess::shut_down(std::move(spawned.process), limits));
+        EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
+        EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived its session";
+    }
+}
+
+TEST(AgentTree, QuittingLeavesNothingWhileTheSessionStillHoldsItsAgent) {
+    for (auto const& c : shapes) {
+        SCOPED_TRACE(c.name);
+        net::io_context io;
+        auto log = fresh_log(std::string("quit-") + c.name);
+        auto spawned = start(io, agent_tree(std::string("quit-") + c.name, c.shape), log);
+        auto tree = started_tree(log);
+        ASSERT_GT(tree.command, 0);
+        run(io, wire::end_agents(std::chrono::milliseconds(200)));
+        EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
+        EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived tallowin";
+    }
+}
+
+// The program that gets killed: started again as this test binary, it holds a wrapped agent
+// until it is killed.
+TEST(AgentTree, HolderOfTheKilledProgram) {
+    auto const* log = std::getenv("ZORV_TEST_HOLD_AGENT");
+    if (!log)
+        GTEST_SKIP() << "run by KillingTheProgramEndsItsAgents";
+    net::io_context io;
+    auto spawned = start(io, agent_tree("killed", Shape::Wrapped), log);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+}
+
+TEST(AgentTree, KillingTheProgramEndsItsAgents) {
+    auto log = fresh_log("killed");
+    pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::setenv("ZORV_TEST_HOLD_AGENT", log.c_str(), 1);
+        ::execl("/proc/self/exe", "agent_tests", "--gtest_filter=AgentTree.HolderOfTheKilledProgram", nullptr);
+        ::_exit(127);
+    }
+    auto tree = started_tree(log);
+    ASSERT_GT(tree.command, 0);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
+    EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived a killed tallowin";
+}
+
+}
