@@ -102,6 +102,20 @@ std::string folder_json() {
     return out + "}";
 }
 
+// Opens a space connection of `token`'s account over loopback: the handshake, no hello.
+void handshake(websocket::stream<tcp::socket>& ws, std::uint16_t port, std::string const& space, std::string const& token) {
+    beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
+    beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+        request.set(http::field::authorization, "Bearer " + token);
+    }));
+    ws.handshake("127.0.0.1:" + std::to_string(port), "/spaces/" + space + "/connect");
+    ws.text(true);
+}
+
+std::string const hello_text =
+    R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})";
+
 // A synchronous client of one space connection.
 struct Client {
     asio::io_context io;
@@ -109,14 +123,8 @@ struct Client {
     beast::flat_buffer buffer;
 
     Client(std::uint16_t port, std::string const& space, std::string const& token) {
-        beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
-        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
-        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
-            request.set(http::field::authorization, "Bearer " + token);
-        }));
-        ws.handshake("127.0.0.1:" + std::to_string(port), "/spaces/" + space + "/connect");
-        ws.text(true);
-        send(R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})");
+        handshake(ws, port, space, token);
+        send(hello_text);
         until("\"snapshot\"");
     }
     void send(std::string const& text) { ws.write(asio::buffer(text)); }
@@ -376,18 +384,9 @@ fs::path quick_root() { return fs::exists("/dev/shm") ? fs::path("/dev/shm") : f
 struct Handshaken {
     websocket::stream<tcp::socket> ws;
     Handshaken(asio::io_context& io, std::uint16_t port, std::string const& space, std::string const& token) : ws(io) {
-        beast::get_lowest_layer(ws).connect({asio::ip::make_address("127.0.0.1"), port});
-        beast::get_lowest_layer(ws).set_option(tcp::no_delay(true));
-        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
-            request.set(http::field::authorization, "Bearer " + token);
-        }));
-        ws.handshake("127.0.0.1:" + std::to_string(port), "/spaces/" + space + "/connect");
-        ws.text(true);
+        handshake(ws, port, space, token);
     }
 };
-
-std::string const hello_text =
-    R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})";
 
 // One hello to its snapshot, on a space whose history holds `range(0)` commits (writes of
 // one note each, made in process before the measurement).

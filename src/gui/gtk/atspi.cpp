@@ -766,25 +766,33 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
         if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
             children.push_back(menu_node(-1, -1));
     }
+    // What every object answers alike from its children, the menu bar's records as the
+    // window's own objects.
+    if (iface == "org.a11y.atspi.Accessible") {
+        if (method == "GetChildAtIndex") {
+            int i = 0;
+            g_variant_get(args, "(i)", &i);
+            if (i < 0 || static_cast<std::size_t>(i) >= children.size())
+                return g_variant_new("((so))", unique.c_str(), null_path);
+            return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
+        }
+        if (method == "GetChildren") {
+            GVariantBuilder b;
+            g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
+            for (auto const& c : children)
+                g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
+            return g_variant_new("(a(so))", &b);
+        }
+        if (method == "GetRelationSet")
+            return g_variant_new_parsed("(@a(ua(so)) [],)");
+        if (method == "GetApplication")
+            return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
+    }
     if (t.kind == Target::Kind::Menus) {
         // The menu bar and its menus: no bounds of their own (GTK draws them), a click for each item.
         auto const& menus = menus_of(application);
         auto const* item = t.menu >= 0 && t.item >= 0 ? items_of(menus[static_cast<std::size_t>(t.menu)])[static_cast<std::size_t>(t.item)] : nullptr;
         if (iface == "org.a11y.atspi.Accessible") {
-            if (method == "GetChildAtIndex") {
-                int i = 0;
-                g_variant_get(args, "(i)", &i);
-                if (i < 0 || static_cast<std::size_t>(i) >= children.size())
-                    return g_variant_new("((so))", unique.c_str(), null_path);
-                return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
-            }
-            if (method == "GetChildren") {
-                GVariantBuilder b;
-                g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
-                for (auto const& c : children)
-                    g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
-                return g_variant_new("(a(so))", &b);
-            }
             if (method == "GetIndexInParent") {
                 int index = item ? t.item : t.menu >= 0 ? t.menu : 0;
                 if (t.menu < 0)  // after the window's own objects
@@ -792,8 +800,6 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
                         index += c.parent < 0;
                 return g_variant_new("(i)", index);
             }
-            if (method == "GetRelationSet")
-                return g_variant_new_parsed("(@a(ua(so)) [],)");
             std::uint32_t role = t.menu < 0 ? role_menu_bar : !item ? role_menu : item->checked ? role_check_menu_item : role_menu_item;
             if (method == "GetRole")
                 return g_variant_new("(u)", role);
@@ -810,8 +816,6 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
             }
             if (method == "GetAttributes")
                 return g_variant_new_parsed("(@a{ss} {'toolkit': 'tallowin'},)");
-            if (method == "GetApplication")
-                return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
             if (method == "GetInterfaces") {
                 GVariantBuilder b;
                 g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
@@ -882,20 +886,6 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
     };
 
     if (iface == "org.a11y.atspi.Accessible") {
-        if (method == "GetChildAtIndex") {
-            int i = 0;
-            g_variant_get(args, "(i)", &i);
-            if (i < 0 || static_cast<std::size_t>(i) >= children.size())
-                return g_variant_new("((so))", unique.c_str(), null_path);
-            return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
-        }
-        if (method == "GetChildren") {
-            GVariantBuilder b;
-            g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
-            for (auto const& c : children)
-                g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
-            return g_variant_new("(a(so))", &b);
-        }
         if (method == "GetIndexInParent") {
             int index = 0;
             if (t.kind == Target::Kind::Window)
@@ -905,8 +895,6 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
                     index += t.objects[static_cast<std::size_t>(i)].parent == o->parent;
             return g_variant_new("(i)", t.kind == Target::Kind::Root ? -1 : index);
         }
-        if (method == "GetRelationSet")
-            return g_variant_new_parsed("(@a(ua(so)) [],)");
         std::uint32_t role = t.kind == Target::Kind::Root     ? role_application
                              : t.kind == Target::Kind::Window ? role_frame
                                                               : role_number(*o);
@@ -934,8 +922,6 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
                 g_variant_builder_add(&b, "{ss}", "id", o->id.c_str());
             return g_variant_new("(a{ss})", &b);
         }
-        if (method == "GetApplication")
-            return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
         if (method == "GetInterfaces") {
             GVariantBuilder b;
             g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
