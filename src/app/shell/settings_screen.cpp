@@ -219,14 +219,16 @@ private:
         if (!keeping().change_layout)
             return missing("the layout");
         bool own = choice == LayoutChoice::UseSpaceLayout;
-        (void)keeping().change_layout(space, choice, [this, alive = m_alive, space, own](LayoutAnswer answer) {
+        auto done = [this, alive = m_alive, space, own](LayoutAnswer answer) {
             if (!*alive)
                 return;
             if (!answer)
                 log::failed("the layout could not change", answer.error());
             editor.layout_step = layout_step::chosen(space, own, answer);
             layout_changed(space);
-        });
+        };
+        if (!keeping().change_layout(space, choice, done))
+            done(tl::make_unexpected(zorv_core::Error::failed("the space could not be opened")));
     }
     // Undo takes back the step's change; Redo brings back exactly what that Undo took, or
     // says it changed again since. Either shows as running until the host answers; the
