@@ -227,8 +227,9 @@ private:
             editor.layout_step = layout_step::chosen(space, own, answer);
             layout_changed(space);
         };
-        if (!keeping().change_layout(space, choice, done))
-            done(tl::make_unexpected(zorv_core::Error::failed("the space could not be opened")));
+        // False when the space cannot be opened: the choice then changes nothing, the step
+        // shown included, as a redo that cannot start does.
+        (void)keeping().change_layout(space, choice, std::move(done));
     }
     // Undo takes back the step's change; Redo brings back exactly what that Undo took, or
     // says it changed again since. Either shows as running until the host answers; the
