@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zorv_mac::settings::testing {
 namespace {
 
@@ -128,6 +130,21 @@ TEST(SettingsScreen, GeneralControlsCallTheirOperations) {
     s.updating = updating::Unavailable{};
     s.redraw();
     EXPECT_FALSE(s.bounds("setting-Automatically")) << "a copy that doesn't update itself has no Automatically row";
+}
+
+// Past updates list each release as the What's new sheet does: the version, the day in its
+// short form and the notes as Markdown.
+TEST(SettingsScreen, PastUpdatesShowTheShortDayAndTheNotesAsMarkdown) {
+    Screen s({1280, 2400});
+    s.model.release_notes = {{{1, 8, 0}, {2026, 11, 2}, "Spaces **keep** their layout."}, {{1, 7, 0}, {2026, 1, 5}, "Faster."}};
+    s.redraw();
+    auto has = [&](std::string const& text) { return std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end(); };
+    EXPECT_TRUE(has("Past updates"));
+    EXPECT_TRUE(has("tallowin 1.8.0")) << "the release's version";
+    EXPECT_TRUE(has("Nov 2, 2026"));
+    EXPECT_TRUE(has("Jan 5, 2026"));
+    for (auto const& text : s.texts)
+        EXPECT_EQ(text.find("**"), std::string::npos) << text;
 }
 
 TEST(SettingsScreen, AgentsPage) {
