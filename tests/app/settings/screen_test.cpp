@@ -168,8 +168,21 @@ TEST(SettingsScreen, AgentsPage) {
     for (auto& row : s.model.agents.rows)
         row.state = live::settings::AgentRow::State::Missing;
     s.redraw();
-    EXPECT_TRUE(s.bounds("needs-an-agent"));
     EXPECT_FALSE(s.bounds("agent-codex"));
+    // It is Chat's own notice (the agents' marks, the sentence in ink2), padded in the section.
+    auto box = s.bounds("needs-an-agent-box");
+    auto card = s.bounds("needs-an-agent");
+    ASSERT_TRUE(box && card);
+    EXPECT_FLOAT_EQ(card->origin.x - box->origin.x, 16);
+    EXPECT_FLOAT_EQ(card->origin.y - box->origin.y, 14);
+    auto const ink2 = zorv_ui::theme::Theme::built_in_light().ink2;
+    int runs = 0;
+    for (auto const* run : s.window->display_list().all<gui::GlyphRunPrimitive>())
+        if (card->contains(run->origin)) {
+            ++runs;
+            EXPECT_EQ(run->color, ink2);
+        }
+    EXPECT_GT(runs, 0);
 }
 
 TEST(SettingsScreen, PermissionsListOnlyGrantsOfAppsThatExist) {
