@@ -638,3 +638,21 @@ TEST(AppViewDraw, DateAndColourPickersSendWhatThePersonPicks) {
     ASSERT_TRUE(s.window->click_element("swatch#0"));
     EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Change, "#00FF00"), event(2, EventName::Commit, "#00FF00")}));
 }
+
+// A tab's content stands 16 px apart unless the Tab gives its own "gap".
+TEST(AppViewDraw, ATabSpacesItsContent) {
+    for (auto [tab, apart] : {std::pair{"{}", 16.0f}, std::pair{R"({"gap": 0})", 0.0f}}) {
+        SCOPED_TRACE(tab);
+        Scene s;
+        tree::Batch batch;
+        add(batch, 1, Kind::Tabs, "{}");
+        add(batch, 2, Kind::Tab, tab, 1);
+        add(batch, 3, Kind::Box, R"({"height": 20})", 2);
+        add(batch, 4, Kind::Box, R"({"height": 20})", 2);
+        s.apply(std::move(batch));
+        auto first = s.window->bounds("node#3");
+        auto second = s.window->bounds("node#4");
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(second->top() - first->bottom(), apart);
+    }
+}
