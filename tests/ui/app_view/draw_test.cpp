@@ -656,3 +656,22 @@ TEST(AppViewDraw, ATabSpacesItsContent) {
         EXPECT_EQ(second->top() - first->bottom(), apart);
     }
 }
+
+// A select fills its row for "width": "fill" and keeps its own width for anything but a number.
+TEST(AppViewDraw, ASelectFillsItsRowOnlyWhenAsked) {
+    Scene s({600, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"width": 400})");
+    add(batch, 2, Kind::Select, R"({"options": ["a", "b"], "width": "fill"})", 1);
+    add(batch, 3, Kind::Select, R"({"options": ["a", "b"], "width": "auto"})", 1);
+    add(batch, 4, Kind::Select, R"({"options": ["a", "b"], "width": 120})", 1);
+    s.apply(std::move(batch));
+    auto row = s.window->bounds("node#1");
+    auto fill = s.window->bounds("node#2");
+    auto own = s.window->bounds("node#3");
+    auto fixed = s.window->bounds("node#4");
+    ASSERT_TRUE(row && fill && own && fixed);
+    EXPECT_EQ(fill->size.width, row->size.width);
+    EXPECT_LT(own->size.width, row->size.width);
+    EXPECT_EQ(fixed->size.width, 120);
+}
