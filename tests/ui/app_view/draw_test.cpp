@@ -407,6 +407,24 @@ TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
     EXPECT_EQ(s.window->bounds("node#1")->size.height, 1200);
 }
 
+// Every item of "series" is a series, in order, so each keeps its place in the chart's turn
+// of colours; a "tone" is "app" or a text tone, anything else leaves the chart's own colour.
+TEST(AppViewChart, EachItemIsASeriesAndOnlyTonesColourThem) {
+    Scene s({480, 600});
+    tree::Batch batch;
+    add(batch, 1, Kind::Chart, R"({"animate": false, "labels": ["a", "b", "c"],
+        "series": [5, {"values": [4, 2, 0], "tone": "#00FF00"}, {"values": [1, 2, 3], "tone": "orange"},
+                   {"values": [3, 1, 2], "tone": "ok"}]})");
+    s.apply(std::move(batch));
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    auto const paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0]->stroke, theme.blue);  // the second colour of the chart's turn
+    EXPECT_NE(paths[1]->stroke, gui::rgb(0x00FF00));
+    EXPECT_NE(paths[1]->stroke, paths[0]->stroke);
+    EXPECT_EQ(paths[2]->stroke, theme.ok);
+}
+
 TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
     Scene s({800, 600});
     std::string rows;
