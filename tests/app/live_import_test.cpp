@@ -4,6 +4,7 @@
 #include "app/live/live.h"
 
 #include "app/live/import_runs.h"
+#include "app/live/pool_asio.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 
@@ -35,7 +36,7 @@ struct Importing : ::testing::Test {
         opening.program = "/nonexistent/tallowin";
         opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.cloud = live::cloud::offline();
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;

@@ -1,6 +1,7 @@
 // The Appearance page's layout work on a real space on this computer: a choice lands, its
 // Undo takes it back, and a Redo brings back only the undo it names.
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/screens/settings/layout_work.h"
 #include "app/secrets/memory.h"
 #include "app/landed.h"
@@ -29,7 +30,7 @@ TEST(SettingsLayoutWork, TheOfficialLayoutComesAndGoesByItsOwnUndo) {
     opening.program = "/nonexistent/tallowin";
     opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
     opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-    opening.pool = pool.context.get_executor();
+    opening.pool = zorv_mac::live::pool_of(pool.context.get_executor());
     opening.compiler = zorv_runtime::compile::CompileService::start({});
     auto opened = live::Live::open(std::move(opening));
     ASSERT_TRUE(opened) << opened.error().to_string();
