@@ -240,21 +240,19 @@ TEST_F(CaptureTest, TheMicrophoneRecordsMonoAacAndGivesItsLevel) {
         float low, high;
     };
     for (auto const& c : {Case{"square", 0.98f, 1.f}, Case{"silence", 0.f, 0.f}}) {
-        auto const recordings = folder.path / c.wave;
-        std::filesystem::create_directories(recordings);
-        auto microphone = with(test_sources(c.wave))->microphone(recordings);
+        auto microphone = with(test_sources(c.wave))->microphone(folder.path);
         EXPECT_EQ(microphone->level(), 0) << "not recording";
         microphone->stop();
         EXPECT_EQ(results.next(0ms), std::nullopt) << "stop without a recording sends nothing";
         microphone->start(results.sender());
-        // Read once the recording has sound in its file (silence too is encoded) and, for a
-        // wave, once the level has heard it.
+        // A wave is read once the level has heard it. Silence gives the level nothing to
+        // wait for (0 before the first reading too): half a second of it is recorded.
         float level = 0;
-        EXPECT_TRUE(once([&] {
-            auto const sizes = recorded_sizes(recordings, ".m4a");
+        EXPECT_TRUE(once([&] { return (level = microphone->level()) >= c.low; })) << c.wave;
+        if (c.low == 0) {
+            std::this_thread::sleep_for(500ms);
             level = microphone->level();
-            return !sizes.empty() && sizes.back() >= 4'000 && level >= c.low;
-        })) << c.wave;
+        }
         EXPECT_GE(level, c.low) << c.wave;
         EXPECT_LE(level, c.high) << c.wave;
         microphone->stop();

@@ -7,6 +7,7 @@
 #include "app/chat_loop/record.h"
 #include "app/live/live.h"
 #include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/screens/transcript.h"
 #include "app/screens/words.h"
 #include "app/secrets/memory.h"
@@ -402,12 +403,7 @@ namespace {
 TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     zorv_test::TempRoot root("chat-cards");
     Running pool;
-    live::Opening opening;
-    opening.root = root.path;
-    opening.program = "/nonexistent/tallowin";
-    opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
-    opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-    opening.pool = zorv_mac::live::pool_of(pool.context.get_executor());
+    auto opening = zorv_test::live_opening(root.path, pool.context.get_executor());
     opening.compiler = zorv_runtime::compile::CompileService::start({});
     auto opened = live::Live::open(std::move(opening));
     ASSERT_TRUE(opened) << opened.error().to_string();

@@ -5,6 +5,7 @@
 
 #include "app/live/live.h"
 #include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/secrets/memory.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/shell.h"
@@ -43,12 +44,7 @@ struct DataFlowsEnd : ::testing::Test {
     std::unique_ptr<df::DataFlows> flows;
 
     void SetUp() override {
-        live::Opening opening;
-        opening.root = root.path / "data";
-        opening.program = "/nonexistent/tallowin";
-        opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = zorv_mac::live::pool_of(io.get_executor());
+        auto opening = zorv_test::live_opening(root.path / "data", io.get_executor());
         opening.cloud = live::cloud::offline();
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;
