@@ -237,7 +237,7 @@ gui::Element Drawing::page(NodeId id, props::Reader const& read) {
             auto handler = std::make_shared<std::function<void(std::int64_t, gui::Window&, gui::App&)> const>(
                 [weak = paint.view](std::int64_t step, gui::Window&, gui::App& a) {
                     if (auto v = weak.upgrade())
-                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);
+                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);  // false at the end of the history
                 });
             page.way_back_trail = std::pair{kit::WayBack{std::move(trail->first), trail->second}, std::move(handler)};
         }
