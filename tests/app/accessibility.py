@@ -36,6 +36,9 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py tab-to-id ID [KEY]  presses KEY (Tab) until the object of id ID has focus
   accessibility.py typing TEXT       types TEXT, then one Backspace, with xdotool into the focused
                                      field and hears its text-changed and caret-moved events
+  accessibility.py reader-keys TEXT TAKEN  as a screen reader's keystroke listener, hears
+                                     each key of TEXT and a Backspace, typed with xdotool, and
+                                     takes the key TAKEN as its own: the field never gets it
   accessibility.py keys-inside ROLE KEY N  presses KEY N times; focus stays inside the focused
                                      object's nearest ROLE (a dialog, a menu) every time
   accessibility.py behind ROLE       while an object of ROLE is showing, nothing outside it is
@@ -548,6 +551,47 @@ def typing(text):
     print("typing %r then Backspace heard: %s" % (text, heard))
 
 
+def reader_keys(text, taken):
+    # The focused field's text before, and what it must hold after: TEXT without the taken
+    # key, less its last character (the Backspace).
+    import subprocess
+    from gi.repository import GLib
+    field = focused_field()
+    before = text_of(field)
+    after = before + text.replace(taken, "")[:-1]
+    heard = []
+
+    def on_key(event):
+        if event.type == pyatspi.KEY_PRESSED_EVENT:
+            heard.append(event.event_string)
+        return event.event_string == taken
+
+    def done():
+        try:
+            return heard == list(text) + ["BackSpace"] and text_of(field) == after
+        except Exception:
+            return False
+
+    def check():
+        if done() or time.time() > deadline:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               mask=pyatspi.allModifiers(), synchronous=True, preemptive=True)
+    subprocess.Popen(["sh", "-c", "sleep 0.3; xdotool type --delay 60 '%s'; xdotool key BackSpace" % text])
+    deadline = time.time() + 60
+    GLib.timeout_add(50, check)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                                 mask=pyatspi.allModifiers())
+    if not done():
+        fail("the reader heard the key presses %s (wanted %s) and the field holds %r (wanted %r)" % (
+            heard, list(text) + ["BackSpace"], text_of(field), after))
+    print("the reader heard %s, took %r, and the field holds %r" % (heard, taken, after))
+
+
 def inside_of(o, role):
     while o is not None:
         try:
@@ -727,6 +771,8 @@ def main():
         tab_to_id(*sys.argv[2:4])
     elif command == "typing":
         typing(sys.argv[2])
+    elif command == "reader-keys":
+        reader_keys(sys.argv[2], sys.argv[3])
     elif command == "keys-inside":
         keys_inside(*sys.argv[2:5])
     elif command == "behind":
