@@ -39,13 +39,17 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py reader-keys TEXT TAKEN  as a screen reader's keystroke listener, hears
                                      each key of TEXT and a Backspace, typed with xdotool, and
                                      takes the key TAKEN as its own: the field never gets it
+  accessibility.py census SCREEN     counts the showing objects of the screen by role, with how
+                                     many controls are focusable; fails when a control that
+                                     shows has no name
   accessibility.py keys-inside ROLE KEY N  presses KEY N times; focus stays inside the focused
                                      object's nearest ROLE (a dialog, a menu) every time
   accessibility.py behind ROLE       while an object of ROLE is showing, nothing outside it is
   accessibility.py menu-keys         Down, End and Home in the open menu move focus to the
                                      second, the last and the first of its items
   accessibility.py set-text NAME TEXT  sets the text field NAME through EditableText
-  accessibility.py set-value NAME V  sets the slider NAME through Value, and waits to read V
+  accessibility.py set-value NAME V [READ]  sets the slider NAME through Value, and waits to
+                                     read READ (V by default)
   accessibility.py fold-jumps KEY    presses KEY (the sidebar's fold) and watches an object right
                                      of the sidebar: it must go from where it was to where it
                                      ends with no place between
@@ -359,6 +363,7 @@ def controls():
     print("combo box expanded, options %s, chosen %s" % (options, picked))
 
     slider("Volume", 30, 0, 100, 5)
+    set_value("Volume", 62, 60)  # to the nearest step
 
     well = one(pyatspi.ROLE_COLOR_CHOOSER, "Tint", "the colour well 'Tint' showing #2160E8",
                lambda o: text_of(o).upper() == "#2160E8")
@@ -592,6 +597,38 @@ def reader_keys(text, taken):
     print("the reader heard %s, took %r, and the field holds %r" % (heard, taken, after))
 
 
+CONTROLS = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
+            pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SLIDER, pyatspi.ROLE_MENU_ITEM,
+            pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_LINK, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PAGE_TAB,
+            pyatspi.ROLE_COLOR_CHOOSER, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_TABLE_ROW}
+
+
+def census(screen):
+    # The screen's own objects: what shows, the menu bar's left out (it is the same on
+    # every screen).
+    def showing():
+        found = []
+        for o in objects():
+            try:
+                if not has(o, pyatspi.STATE_SHOWING) or inside_of(o, pyatspi.ROLE_MENU_BAR) is not None:
+                    continue
+                found.append((o.getRoleName(), o.getRole(), o.name, has(o, pyatspi.STATE_FOCUSABLE)))
+            except Exception:
+                continue
+        return found
+    found = wait_for("the objects of %s" % screen, showing)
+    roles = {}
+    for role_name, _, _, _ in found:
+        roles[role_name] = roles.get(role_name, 0) + 1
+    controls = [f for f in found if f[1] in CONTROLS]
+    unnamed = [f[0] for f in controls if not f[2]]
+    print("census %s: %d objects, %d controls (%d focusable); %s" % (
+        screen, len(found), len(controls), sum(1 for f in controls if f[3]),
+        ", ".join("%d %s" % (n, r) for r, n in sorted(roles.items()))))
+    if unnamed:
+        fail("on %s, controls without a name: %s" % (screen, unnamed))
+
+
 def inside_of(o, role):
     while o is not None:
         try:
@@ -663,12 +700,13 @@ def set_text(name, text):
     print("field %r set to %r through EditableText" % (name, text))
 
 
-def set_value(name, value):
+def set_value(name, value, read=None):
+    read = value if read is None else read
     o = wait_for("a slider %r" % name, lambda: next(iter(named(pyatspi.ROLE_SLIDER, name)), None))
     o.queryValue().currentValue = float(value)
-    wait_for("the slider %r at %s" % (name, value),
-             lambda: next((f for f in named(pyatspi.ROLE_SLIDER, name) if f.queryValue().currentValue == float(value)), None))
-    print("slider %r set to %s through Value" % (name, value))
+    wait_for("the slider %r at %s" % (name, read),
+             lambda: next((f for f in named(pyatspi.ROLE_SLIDER, name) if f.queryValue().currentValue == float(read)), None))
+    print("slider %r set to %s through Value, reads %s" % (name, value, read))
 
 
 def fold_jumps(key):
@@ -773,6 +811,8 @@ def main():
         typing(sys.argv[2])
     elif command == "reader-keys":
         reader_keys(sys.argv[2], sys.argv[3])
+    elif command == "census":
+        census(sys.argv[2])
     elif command == "keys-inside":
         keys_inside(*sys.argv[2:5])
     elif command == "behind":
@@ -782,7 +822,7 @@ def main():
     elif command == "set-text":
         set_text(sys.argv[2], sys.argv[3])
     elif command == "set-value":
-        set_value(sys.argv[2], sys.argv[3])
+        set_value(*sys.argv[2:5])
     elif command == "fold-jumps":
         fold_jumps(sys.argv[2])
     elif command == "menu-order":
