@@ -625,6 +625,9 @@ def census(screen):
     print("census %s: %d objects, %d controls (%d focusable); %s" % (
         screen, len(found), len(controls), sum(1 for f in controls if f[3]),
         ", ".join("%d %s" % (n, r) for r, n in sorted(roles.items()))))
+    still = ["%s %r" % (f[0], f[2]) for f in controls if not f[3]]
+    if still:
+        print("  not focusable: " + ", ".join(still))
     if unnamed:
         fail("on %s, controls without a name: %s" % (screen, unnamed))
 
