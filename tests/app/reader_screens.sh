@@ -2,10 +2,11 @@
 # Each main screen as a screen reader reads it, in the real window under Xvfb, driven by
 # the keyboard (xdotool) and the reader's clicks (pyatspi), each step waiting on the bus:
 # sign-in, the welcome, Chat after the scripted agent built the to-do app (its composer a
-# text field named by what it asks, for a change or a new app), the opened app (its
-# field and button), Settings and its panes, and the
-# sheets. On each, accessibility.py's census counts the showing objects and fails on a
-# control without a name.
+# text field named by what it asks, for a change or a new app), the sheets (import, New
+# space, the spaces menu, a cloud space's Invite and Members), the opened app (which keeps
+# Tab inside it, so the sheets come first), and Settings with each of its panes. On each,
+# accessibility.py's census counts the showing objects and fails on a control without a
+# name.
 #   reader_screens.sh <tallowin> <tallowin-devcloud> <python3>
 set -euo pipefail
 program=$1
@@ -48,9 +49,42 @@ begin_step "Chat after a build"
 look object "push button" Open showing
 look object text "Ask for a change, or a new app" showing
 look census chat
-look click Open
+
+begin_step "the import sheet"
+look tab-to-id space-header
+xdotool key Return
+look click "Import data…"
+look object dialog -
+look census import
+xdotool key Escape
+look focused-id space-header
+
+begin_step "a space in the cloud, its Invite and Members sheets"
+xdotool key ctrl+shift+n
+look focused text Name
+look census new-space
+xdotool type --delay 40 "Garden"
+look click "tallowin cloud"
+look object "radio button" "tallowin cloud" checked
+xdotool key Return
+look spaces Garden Personal
+look tab-to-id space-header
+xdotool key Return
+look census space-menu
+look click "Invite…"
+look object dialog "Invite to Garden"
+look census invite
+xdotool key Escape
+look focused-id space-header
+xdotool key Return
+look click "Members…"
+look object dialog -
+look census members
+xdotool key Escape
 
 begin_step "the opened app"
+look click Personal
+look click "To do"
 look object text "New item" showing
 look object "push button" Add showing
 look census app
@@ -62,6 +96,7 @@ for pane in General Appearance "Hosts and devices" "Agents and CLIs" Permissions
   look object "push button" "$pane" selected
   look census "settings-$pane"
 done
+
 quit_on_ctrl_q
 say_times
 echo "reader screens test passed"
