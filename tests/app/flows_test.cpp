@@ -958,6 +958,37 @@ TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
 }
 
 // The sheets as pictures; ZORV_UPDATE_GOLDEN=1 writes them again (look at them first).
+// The shared spaces sheet: a space already here carries the badge, a long name stays on one
+// line, and while one space opens every other Open waits.
+TEST(FlowSheets, SharedSpacesRowsBadgeTheSpacesHereAndCutLongNames) {
+    Rig rig;
+    rig.ops.here = {"c-home"};
+    rig.shell.overlay = ov::SharedSpaces{};
+    rig.flows.list_cloud_spaces();
+    std::string long_name;
+    for (int i = 0; i < 40; ++i)
+        long_name += "Books ";
+    rig.give(rig.ops.spaces, cloud::Answer<std::vector<cloud::CloudSpace>>(
+                                 {{"c-home", "Home", "H", "green"}, {"c-books", long_name, "B", "blue"}, {"c-pics", "Pics", "P", "red"}}));
+    rig.flows.open_from_cloud(cloud::CloudSpace{"c-pics", "Pics", "P", "red"});
+    Drawn drawn(rig);
+    auto badge = drawn.window->bounds("on-this-computer-c-home");
+    ASSERT_TRUE(badge);
+    EXPECT_FLOAT_EQ(badge->size.height, 22) << "a badge, not a line of text";
+    EXPECT_TRUE(drawn.shows("On this computer"));
+    EXPECT_FALSE(drawn.has("open-cloud-c-home"));
+    auto second = drawn.window->bounds("cloud-row#1"), third = drawn.window->bounds("cloud-row#2");
+    ASSERT_TRUE(second && third);
+    EXPECT_FLOAT_EQ(second->size.height, third->size.height) << "the long name is cut to one line";
+    auto open = drawn.window->bounds("open-cloud-c-books");
+    ASSERT_TRUE(open);
+    EXPECT_LE(open->right(), second->right()) << "its button stays inside the row";
+    EXPECT_TRUE(drawn.shows("Opening\xE2\x80\xA6"));
+    auto books = drawn.window->window().accessibility_of("open-cloud-c-books");
+    ASSERT_TRUE(books);
+    EXPECT_TRUE(books->disabled) << "one opening at a time";
+}
+
 TEST(FlowSheets, GoldenPictures) {
     auto picture = [](Rig& rig, char const* name) {
         gui::headless::Host host;
