@@ -1002,6 +1002,20 @@ TEST(FlowSheets, LongNamesInMemberAndInvitationRowsStayOnOneLine) {
     }
 }
 
+// The approval sheet shows the change asked for beside the plug icon.
+TEST(FlowSheets, TheApprovalSheetShowsTheChangeBesideThePlug) {
+    Rig rig;
+    auto answer = zorv_host::mcp::one_answer();
+    rig.shell.asked({{"Notes bot", "Team", "Add a row to Tasks: Lunch"}, zorv_host::mcp::Reply(answer)});
+    Drawn drawn(rig);
+    EXPECT_TRUE(drawn.shows("Notes bot asks to change Team."));
+    EXPECT_TRUE(drawn.shows("Add a row to Tasks: Lunch"));
+    auto box = drawn.window->bounds("mcp-approval-change"), plug = drawn.window->bounds("mcp-approval-plug");
+    ASSERT_TRUE(box && plug);
+    EXPECT_FLOAT_EQ(plug->size.width, 15);
+    EXPECT_TRUE(box->contains(plug->origin));
+}
+
 // The shared spaces sheet: a space already here carries the badge, a long name stays on one
 // line, and while one space opens every other Open waits.
 TEST(FlowSheets, SharedSpacesRowsBadgeTheSpacesHereAndCutLongNames) {
