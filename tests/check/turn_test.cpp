@@ -187,6 +187,26 @@ TEST_F(Space, ADatetimeDefaultThatPassesTheCheckIsKeptByTheTable) {
     }
 }
 
+// A text default may hold any character, U+0000 and quotes too: the table is made with it
+// and a row that leaves the column out holds those bytes, as SQLite's own shell reads them.
+TEST_F(Space, ATextDefaultKeepsEveryCharacter) {
+    Files files = {
+        {"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+        {"app.tsx", "import { Box } from \"zorv\";\nexport default function A() { return <Box />; }\n"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\n"
+                      "export const t = table(\"notes\", { title: text(), mark: text().default(\"a\\u0000'b\") });\n"}};
+    ASSERT_TRUE(landed(apply("own", {{"notes", std::nullopt, {files}, std::nullopt}})));
+    auto const stamp = zorv_data::store::Stamp::make("person:mem", "Add a note").asked_by_member("mem");
+    auto written = store->write_edits(stamp, "notes", {zorv_core::host::Insert{"notes", zorv_core::json::Object{}.add("title", "x")}});
+    ASSERT_TRUE(written) << written.error().diagnostic();
+    auto const& table = store->catalog().value.tables.at(0);
+    auto const& mark = table.columns.at(1);
+    ASSERT_EQ(mark.name, "mark");
+    auto const out = zorv_test::command_output("sqlite3 '" + path + "' \"select typeof(" + mark.physical + "), hex(" + mark.physical +
+                                               ") from " + table.physical + "\"");
+    EXPECT_EQ(out, "text|61002762\n") << out;
+}
+
 TEST_F(Space, RoleGate) {
     // Stored apps: expenses (changers: the admins) and plans (the owner alone).
     auto expenses = landed(apply("own", {{"expenses", std::nullopt, {sample()}, std::nullopt}}));
