@@ -934,13 +934,26 @@ TEST(FlowSheets, TheNewSpaceSheetShowsACloudSpaceBeingMadeAndWhyItWasNot) {
     EXPECT_FALSE(drawn.has("new-space-failure"));
 }
 
+TEST(FlowSheets, OneRemovalOfAnyKindAtATime) {
+    Rig rig;
+    ASSERT_TRUE(rig.shell.begin_app_removal());
+    EXPECT_FALSE(rig.shell.begin_app_removal());
+    EXPECT_FALSE(rig.flows.begin_removal()) << "a member's removal waits for the app's";
+    EXPECT_TRUE(rig.flows.removal_work.busy());
+    rig.shell.end_app_removal("tasks", std::nullopt);
+    EXPECT_EQ(rig.flows.removal_work, SheetWork::idle());
+    EXPECT_EQ(rig.shell.confirm_progress, shell::Progress::Idle);
+    ASSERT_TRUE(rig.flows.begin_removal());
+    EXPECT_FALSE(rig.shell.begin_app_removal()) << "an app's removal waits for a member's";
+    EXPECT_EQ(rig.shell.confirm_progress, shell::Progress::Idle);
+}
+
 TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
     Rig rig;
-    shell::chrome::RemoveApp removal{"team", "tasks"};
     rig.shell.show(ov::RemoveApp{"tasks"});
     Drawn drawn(rig);
     EXPECT_FALSE(drawn.has("remove-app-failure"));
-    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    rig.shell.end_app_removal("tasks", "Tasks stays. Try again.");
     drawn.again();
     ASSERT_TRUE(drawn.has("remove-app-failure")) << "the sheet stays open with the sentence";
     EXPECT_LT(drawn.window->bounds("remove-app-failure")->origin.y, drawn.window->bounds("remove-app-confirm")->origin.y)
@@ -952,7 +965,7 @@ TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
     EXPECT_FALSE(drawn.has("remove-app-failure"));
     // A sheet closed, or open for another app, leaves the sentence to the notice bar.
     rig.shell.show(ov::RemoveApp{"notes"});
-    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    rig.shell.end_app_removal("tasks", "Tasks stays. Try again.");
     drawn.again();
     EXPECT_FALSE(drawn.has("remove-app-failure"));
     ASSERT_TRUE(rig.shell.notice);
