@@ -55,6 +55,7 @@ public:
     // to the content, which is given the key.
     bool stray_key(GtkEventControllerKey* keys);
     void key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
+    bool reader_took(GtkEventControllerKey* keys, bool pressed, unsigned keyval, unsigned keycode, GdkModifierType state);
     GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
     bool file_drop(GValue const* value, double x, double y);
     // Offers the controller's current key event to the input method when the focused
