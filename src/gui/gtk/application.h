@@ -100,6 +100,7 @@ private:
     Subscription m_palette;
     GtkWidget* m_emoji = nullptr;  // the emoji chooser, made when first asked for
     guint m_tick = 0;
+    bool m_sized = false;  // the canvas has been laid out
     ClickCounter m_clicks;
     std::optional<MouseButton> m_held_button;
     bool m_touch_scrolling = false;
@@ -141,6 +142,7 @@ struct Application {
     std::optional<Instant> timer_at;
     bool launched = false;
     bool launch_failed = false;
+    bool laying_out = false;  // inside GTK's layout of a window (its canvas is being sized)
     Subscription quit_subscription;
     // The windows' objects on the accessibility bus (atspi.h); made with the first window.
     std::unique_ptr<AtspiBridge> atspi;
