@@ -127,10 +127,19 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::ColorPicker:
     case Kind::DatePicker: return picker(id, *n, read);
     case Kind::Zoom: return zoom(id, read);
-    case Kind::Tab:
+    case Kind::Tab: {
+        // A tab's content stands apart like a page's unless the Tab gives its own gap.
+        kit::Stack stack;
+        stack.element_id = element_id(id);
+        stack.layout = read.layout();
+        if (!stack.layout.gap)
+            stack.layout.gap = 8;
+        stack.children = children(id);
+        return std::move(stack).render(window, app);
+    }
     case Kind::DropZone: {
         auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).children(children(id));
-        if (n->kind == Kind::DropZone && read.listens("onDrop")) {
+        if (read.listens("onDrop")) {
             box = std::move(box).on_file_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
                                                                        gui::Window&, gui::App& a) {
                 (*sink)(UiEvent{id, EventName::Drop, adapters::paths_value(paths)}, a);
