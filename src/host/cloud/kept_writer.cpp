@@ -25,7 +25,7 @@ struct KeptWriter::Shared {
     };
     std::map<std::filesystem::path, Waiting> waiting;
     std::map<std::filesystem::path, std::uint64_t> newest;  // the newest number handed over, per file
-    std::map<std::filesystem::path, std::chrono::steady_clock::time_point> written;  // the last write, per file
+    std::map<std::filesystem::path, std::chrono::steady_clock::time_point> written;  // the last write's start, per file
     bool writing = false;
     bool ending = false;
     unsigned settling = 0;  // callers of settle() waiting: nothing waits out its pace
@@ -57,11 +57,13 @@ struct KeptWriter::Shared {
                 continue;
             }
             auto taken = waiting.extract(next);
+            // The pace runs from the start of a write: a state handed over while it lasts
+            // waits out the pace too.
+            written[taken.key()] = now;
             writing = true;
             guard.unlock();
             write(taken.key(), taken.mapped().text);
             guard.lock();
-            written[taken.key()] = std::chrono::steady_clock::now();
             writing = false;
             done.notify_all();
         }
