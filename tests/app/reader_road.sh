@@ -3,7 +3,8 @@
 # with the desktop's animations off: keys through xdotool, everything else read (and set)
 # with pyatspi off the accessibility bus (accessibility.py), each step waiting on the bus.
 #   - one application of the program on the bus;
-#   - typing a name is heard as text and caret events, Backspace too; Return signs in and
+#   - typing a name is heard as text and caret events, Backspace too, and each key reaches a
+#     reader's keystroke listener, which may take one as its own command; Return signs in and
 #     the welcome's composer, a text field named by the welcome's question, has focus;
 #     Shift+Tab from the agent picker comes back to it; its layout cards say which is chosen;
 #   - the screen after the welcome gives focus to its first control; the sidebar's ask field
@@ -17,7 +18,8 @@
 #   - a cloud space's Invite sheet: focus inside, its choices checked, its "Email domain" a
 #     text field that takes a text set through EditableText;
 #   - Settings: the shown page selected, Week starts on and Theme for with their shown
-#     values, the chosen theme card checked and a Tab stop, Appearance's groupings named, a
+#     values, the chosen theme card checked and a Tab stop, Appearance's groupings named (focus
+#     on a grouping shows on its checked radio), a
 #     slider set through Value, MCP's port field named.
 #   reader_road.sh <tallowin> <tallowin-devcloud> <python3>
 set -euo pipefail
@@ -50,6 +52,8 @@ look applications tallowin 1
 
 # Sign in by name, heard letter by letter.
 look typing Ann
+look field-text An
+look reader-keys xo x
 look field-text An
 xdotool key Return
 question="What should tallowin become first?"
@@ -128,6 +132,8 @@ look click Appearance
 look object "push button" Appearance selected
 look object grouping "Light or dark"
 look object grouping Density
+look tab-to-group Roomy
+look focused "radio button" -
 look combo-value "Theme for" "All spaces"
 look object "radio button" - checked focusable
 look set-value Corners 12

@@ -187,16 +187,14 @@ void Serving::listen_as_chosen() {
     }
     // The bridge reads the port from the data root: with a port chosen by the system, it
     // finds the one in force there, also when the listener stayed where it was. It is
-    // written before the status tells anyone the port; a failed write is said, since the
-    // bridge then can't find this port.
+    // written before the status tells anyone the port.
     if (port == 0 && m_listening) {
         auto const bound = m_listening->port();
-        if (zorv_core::mcp_settings::read_port_in_force(host->root()) != bound) {
-            auto const file = zorv_core::mcp_settings::port_in_force_file(host->root());
-            if (auto written = zorv_core::atomic_file::write(file, std::to_string(bound)); !written)
-                zorv_core::log::warn("zorv-host: keep the MCP port " + std::to_string(bound) + " in " + file.string() +
-                                     ": " + written.error().to_string());
-        }
+        if (zorv_core::mcp_settings::read_port_in_force(host->root()) != bound)
+            if (auto written = zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
+                                                             std::to_string(bound));
+                !written)
+                zorv_core::log::failed("the MCP server's port in force was not written", written.error().to_string());
     }
     if (!status)
         return;

@@ -693,3 +693,26 @@ TEST(AppViewDraw, ASelectFillsItsRowOnlyWhenAsked) {
     EXPECT_LT(own->size.width, row->size.width);
     EXPECT_EQ(fixed->size.width, 120);
 }
+
+// A DropZone node is the kit's drop zone: padded 16 px within its 1 px border, its content
+// centred, and with "onDrop" the dropped files' paths go to the app.
+TEST(AppViewDraw, ADropZoneIsTheKitsDropZone) {
+    Scene s({600, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::DropZone, R"({"onDrop": true})");
+    add(batch, 2, Kind::Box, R"({"width": 40, "height": 20})", 1);
+    s.apply(std::move(batch));
+    auto zone = s.window->bounds("node#1");
+    auto inside = s.window->bounds("node#2");
+    ASSERT_TRUE(zone && inside);
+    EXPECT_EQ(zone->size.height, 20 + 2 * 16 + 2);
+    EXPECT_EQ(inside->top() - zone->top(), 17);
+    EXPECT_EQ(inside->left() - zone->left(), (zone->size.width - 40) / 2);
+    gui::Point const at{zone->origin.x + 5, zone->origin.y + 5};
+    using Step = gui::FileDragEvent::Kind;
+    s.w().dispatch_file_drag({Step::Entered, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Dropped, at, {"/home/ann/a.png", "/home/ann/b.txt"}});
+    s.draw();
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Drop, json::Array{"/home/ann/a.png", "/home/ann/b.txt"})}));
+}
