@@ -42,7 +42,8 @@ struct KeptWriter::Shared {
             wake.wait(guard, [&] { return !waiting.empty() || ending; });
             if (waiting.empty())
                 return;
-            // The first file whose pace has passed; else wait for the soonest, or a hurry.
+            // The file due soonest; one whose pace has not passed waits, unless a settle()
+            // or the end hurries it.
             auto const now = std::chrono::steady_clock::now();
             auto next = waiting.begin();
             auto soonest = next->second.due;
