@@ -26,6 +26,15 @@ struct Blob {
 // One SQLite value; the alternatives are in tag order: null, integer, real, text, blob.
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, Blob>;
 
+// One cell of the row a statement stands on, read in place, in the same tag order: text
+// (valid UTF-8) and blob bytes belong to the connection and stay valid only until the
+// statement steps again, so a reader copies what it keeps exactly once.
+using CellView = std::variant<std::nullptr_t, std::int64_t, double, std::string_view, std::span<std::uint8_t const>>;
+
+// A cell viewed in place, and a view copied into a value of its own.
+CellView view_of(SqlValue const& value);
+SqlValue value_of(CellView const& cell);
+
 struct SqlRows {
     std::vector<std::string> columns;         // result column names, in statement order
     std::vector<std::vector<SqlValue>> rows;  // in the order SQLite steps them

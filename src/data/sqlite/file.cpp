@@ -55,28 +55,41 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
-SqlValue cell(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
+// The cell of `column` in place. Text that is not valid UTF-8 is repaired into `repair`,
+// which the view then points into.
+// NOTE: the cell's value is read once and then through the value calls, not through a
+// column call for its type and another for each part: each column call takes and leaves
+// the connection's error state again. Reading an unprotected value is safe here because
+// the connection is used by one thread at a time.
+driver::CellView cell_view(sqlite3_stmt* statement, int column, std::string& repair) {
+    auto* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        return static_cast<std::int64_t>(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
+        return sqlite3_value_double(value);
     case SQLITE_TEXT: {
-        auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(statement, column));
-        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        auto const* text = reinterpret_cast<char const*>(sqlite3_value_text(value));
+        auto const size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         std::string_view const view(text, size);
         if (is_ascii(view))
-            return std::string(view);
-        return zorv_core::utf8::repaired(view);
+            return view;
+        repair = zorv_core::utf8::repaired(view);
+        return std::string_view(repair);
     }
     case SQLITE_BLOB: {
-        auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_column_blob(statement, column));
-        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        return driver::Blob{std::vector<std::uint8_t>(bytes, bytes + size)};
+        auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_value_blob(value));
+        auto const size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+        return std::span<std::uint8_t const>(bytes, size);
     }
     default:
         return nullptr;
     }
+}
+
+SqlValue cell(sqlite3_stmt* statement, int column) {
+    std::string repair;
+    return driver::value_of(cell_view(statement, column, repair));
 }
 
 }
@@ -300,11 +313,11 @@ Result<void, DataError> SqliteFile::each_row(std::string_view sql, std::span<Sql
     Use use(statement);
     ZORV_TRY(bind(statement, values));
     auto const names = column_names(statement);
-    std::vector<SqlValue> cells;
+    std::vector<driver::CellView> cells(names.size());
+    std::vector<std::string> repairs(names.size());
     return step_each(statement, most, [&](int width) {
-        cells.clear();
         for (int c = 0; c < width; ++c)
-            cells.push_back(cell(statement, c));
+            cells[static_cast<std::size_t>(c)] = cell_view(statement, c, repairs[static_cast<std::size_t>(c)]);
         each(names, cells);
     });
 }

@@ -48,11 +48,11 @@ public:
                                                                 std::span<driver::SqlValue const> values,
                                                                 std::size_t most) override;
 
-    // The result column names, the same for every row, and one row's cells, which the
-    // reader may move from.
-    using EachRow = std::function<void(std::span<std::string const> names, std::span<driver::SqlValue> cells)>;
+    // The result column names, the same for every row, and one row's cells in place, valid
+    // only during the call.
+    using EachRow = std::function<void(std::span<std::string const> names, std::span<driver::CellView const> cells)>;
     // As query_at_most, but hands each row to `each` as it is read, so a reader that turns
-    // rows into values of its own keeps no list of every row's cells.
+    // rows into values of its own copies each cell once, straight from SQLite.
     zorv_core::Result<void, DataError> each_row(std::string_view sql, std::span<driver::SqlValue const> values,
                                                 std::size_t most, EachRow const& each);
 
