@@ -6,6 +6,19 @@ namespace zorv_data::driver {
 
 Sql::~Sql() = default;
 
+zorv_core::Result<void, DataError> Sql::each_row(std::string_view sql, std::span<SqlValue const> values, std::size_t most,
+                                                 EachRow const& each) {
+    auto rows = ZORV_TRY(query_at_most(sql, values, most));
+    std::vector<CellView> cells;
+    for (auto const& row : rows.rows) {
+        cells.clear();
+        for (auto const& cell : row)
+            cells.push_back(view_of(cell));
+        each(rows.columns, cells);
+    }
+    return {};
+}
+
 CellView view_of(SqlValue const& value) {
     return std::visit(Overloaded{
         [](std::nullptr_t) { return CellView(nullptr); },

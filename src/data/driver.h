@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,15 @@ public:
     // As query, but stops after `most` rows; further rows are not read and are no error.
     virtual zorv_core::Result<SqlRows, DataError> query_at_most(std::string_view sql, std::span<SqlValue const> values,
                                                                 std::size_t most) = 0;
+
+    // The result column names, the same for every row, and one row's cells in place, valid
+    // only during the call.
+    using EachRow = std::function<void(std::span<std::string const> names, std::span<CellView const> cells)>;
+    // As query_at_most, but hands each row to `each` as it is read, so a reader that turns
+    // rows into values of its own copies each cell once. The connection reads the cells
+    // straight from SQLite; this default views the cells query_at_most read.
+    virtual zorv_core::Result<void, DataError> each_row(std::string_view sql, std::span<SqlValue const> values,
+                                                        std::size_t most, EachRow const& each);
 };
 
 }

@@ -115,6 +115,35 @@ TEST(SqliteFile, EachRowSeesTheCellsAQueryReads) {
     EXPECT_EQ(seen.at(1), SqlValue(std::string("\xEF\xBF\xBD" "b")));
 }
 
+// The names and cells a cached statement reads follow the table when a column is added
+// to it, by row and by query alike.
+TEST(SqliteFile, ReadsFollowTheSchema) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER) STRICT");
+    run(db, "INSERT INTO t VALUES (1)");
+    auto names_read = [&] {
+        std::vector<std::string> seen;
+        std::size_t width = 0;
+        EXPECT_TRUE(db.each_row("SELECT * FROM t", {}, 1, [&](std::span<std::string const> names, std::span<driver::CellView const> cells) {
+            seen.assign(names.begin(), names.end());
+            width = cells.size();
+        }));
+        EXPECT_EQ(width, seen.size());
+        return seen;
+    };
+    auto queried = [&] {
+        auto rows = db.query("SELECT * FROM t", {});
+        EXPECT_TRUE(rows);
+        EXPECT_EQ(rows->rows.at(0).size(), rows->columns.size());
+        return rows->columns;
+    };
+    EXPECT_EQ(names_read(), std::vector<std::string>{"a"});
+    EXPECT_EQ(queried(), std::vector<std::string>{"a"});
+    run(db, "ALTER TABLE t ADD COLUMN b TEXT");
+    EXPECT_EQ(names_read(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(queried(), (std::vector<std::string>{"a", "b"}));
+}
+
 // A cached statement stopped after its first row, or one that failed, must be reset:
 // otherwise it stays active and DROP TABLE fails with "database table is locked".
 TEST(SqliteFile, CachedStatementsNeverStayActive) {
