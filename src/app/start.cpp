@@ -34,6 +34,7 @@
 #include "app/services/browser_sign_in.h"
 #include "app/window_actions.h"
 
+#include "core/overloaded.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
 #include "host/space/sources.h"
@@ -107,35 +108,70 @@ public:
     flows::Flows* flows = nullptr;  // once made
     live::Pool ui;                  // the window's loop, where answers come back
     dataflows::DataFlows* data_flows = nullptr;
+    // Every kind is named with the one that answers it, so that a new kind is a compile
+    // error here until it has an answerer.
     void ask(shell::Ask asked) override {
-        if (data_flows && to_data_flows(*data_flows, asked))
-            return;
         namespace ask = shell::ask;
-        if (std::holds_alternative<ask::Redraw>(asked))
-            m_app.refresh_windows();
-        else if (window && m_shell && shell::answer_in_window(asked, *m_shell, *window, m_app))
-            return;
-        else if (auto const* chosen = std::get_if<ask::ChooseSpace>(&asked)) {
-            if (auto kept = m_live.choose_space(chosen->space); !kept)
-                log::failed("the space could not be opened", kept.error());
-        } else if (auto const* rename = std::get_if<ask::RenameApp>(&asked))
-            rename_app(*rename);
-        else if (auto const* look = std::get_if<ask::LookAt>(&asked))
-            m_live.host()->look_at(look->space, look->app);
-        else if (auto const* at = std::get_if<shell::ask::OpenAt>(&asked); at && apps)
-            apps->open_at(at->space, at->link);
-        else if (auto const* page = std::get_if<shell::ask::GoPage>(&asked); page && apps)
-            apps->go(page->space, page->app, page->step, m_app);
-        else if (auto const* zoom = std::get_if<shell::ask::Zoom>(&asked); zoom && apps && window)
-            apps->zoom(zoom->space, zoom->app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom->kind), *window, m_app);
-        else if (auto const* removal = chrome_ask<shell::chrome::RemoveApp>(asked))
-            remove_app(*removal);
-        else if (auto const* left = chrome_ask<shell::chrome::RemoveCopyLeft>(asked); left && flows)
-            flows->remove_copy_left_on_this_mac(left->space);
-        else if (auto const* chrome = std::get_if<shell::ask::Chrome>(&asked); chrome && m_shell)
-            shell::chrome::answer(chrome->what, m_live, *m_shell);
-        else if (flows)
-            to_flows(*flows, asked);
+        auto in_window = [&] {
+            if (window && m_shell)
+                (void)shell::answer_in_window(asked, *m_shell, *window, m_app);  // true for each kind sent here
+        };
+        auto to_flows = [&](auto&& answer) {
+            if (flows)
+                answer(*flows);
+        };
+        auto to_data_flows = [&](auto&& answer) {
+            if (data_flows)
+                answer(*data_flows);
+        };
+        std::visit(
+            Overloaded{
+                [&](ask::Redraw const&) { m_app.refresh_windows(); },
+                [&](ask::FocusShell const&) { in_window(); },
+                [&](ask::FocusSpaceName const&) { in_window(); },
+                [&](ask::FocusRename const&) { in_window(); },
+                [&](ask::FocusAsk const&) { in_window(); },
+                [&](ask::ScrollChatToBottom const&) { in_window(); },
+                [&](ask::ToggleSidebar const&) { in_window(); },
+                [&](ask::LookAt const& look) { m_live.host()->look_at(look.space, look.app); },
+                [&](ask::ChooseSpace const& chosen) {
+                    if (auto kept = m_live.choose_space(chosen.space); !kept)
+                        log::failed("the space could not be opened", kept.error());
+                },
+                [&](ask::RenameApp const& rename) { rename_app(rename); },
+                [&](ask::OpenAt const& at) {
+                    if (running_apps("a link"))
+                        apps->open_at(at.space, at.link);
+                },
+                [&](ask::GoPage const& page) {
+                    if (running_apps("a page change"))
+                        apps->go(page.space, page.app, page.step, m_app);
+                },
+                [&](ask::Zoom const& zoom) {
+                    if (running_apps("a zoom") && window)
+                        apps->zoom(zoom.space, zoom.app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom.kind),
+                                   *window, m_app);
+                },
+                [&](ask::ShowImport const& shown) { to_data_flows([&](auto& f) { f.show_import(shown.space); }); },
+                [&](ask::ShowExport const& shown) { to_data_flows([&](auto& f) { f.show_export(shown.space); }); },
+                [&](ask::ShowActivityLog const& shown) { to_data_flows([&](auto& f) { f.show_activity_log(shown.space); }); },
+                [&](ask::RefreshCloudSettings const&) { to_flows([](auto& f) { f.refresh_cloud_settings(); }); },
+                [&](ask::CheckCloud const&) { to_flows([](auto& f) { f.check_cloud(); }); },
+                [&](ask::RefreshMcp const&) { to_flows([](auto& f) { f.refresh_mcp(); }); },
+                [&](ask::ReloadCloudMcp const&) { to_flows([](auto& f) { f.reload_cloud_mcp(false); }); },
+                [&](ask::ListCloudSpaces const&) { to_flows([](auto& f) { f.list_cloud_spaces(); }); },
+                [&](ask::InviteTo const& invite) { to_flows([&](auto& f) { f.invite_to(invite.space); }); },
+                [&](ask::ListMembers const& members) { to_flows([&](auto& f) { f.list_members(members.space); }); },
+                [&](ask::AskToCarry const& carry) { to_flows([&](auto& f) { f.ask_to_carry(carry.space, carry.kind); }); },
+                [&](ask::ShowAppUsers const& users) { to_flows([&](auto& f) { f.show_app_users(users.app); }); },
+                [&](ask::OpenInvitation const& code) {
+                    to_flows([&](auto& f) { f.open_invitation_link(code.link.empty() ? code.code : code.link); });
+                },
+                [&](ask::LookForWaitingInvitations const&) { to_flows([](auto& f) { f.look_for_waiting_invitations(); }); },
+                [&](ask::OfferNext const&) { to_flows([](auto& f) { f.offer_next(); }); },
+                [&](ask::Chrome const& chrome) { told_by_chrome(chrome.what, in_window); },
+            },
+            asked);
     }
     std::shared_ptr<shell::app_area::LiveApps> apps;
     shell::app_area::FaultSender faults;
@@ -148,21 +184,52 @@ public:
     }
 
 private:
-    template<class Kind>
-    static Kind const* chrome_ask(shell::Ask const& asked) {
-        auto const* chrome = std::get_if<shell::ask::Chrome>(&asked);
-        return chrome ? std::get_if<Kind>(&chrome->what) : nullptr;
+    // The chrome's asks, each with the one that answers it.
+    template<class InWindow>
+    void told_by_chrome(shell::chrome::Ask const& what, InWindow const& in_window) {
+        namespace chrome = shell::chrome;
+        auto by_live = [&] {
+            if (m_shell)
+                (void)chrome::answer(what, m_live, *m_shell);  // true for each kind sent here
+        };
+        auto by_data_flows = [&](auto&& answer) {
+            if (data_flows)
+                answer(*data_flows);
+        };
+        std::visit(Overloaded{
+                       [&](chrome::ReorderSpaces const&) { by_live(); },
+                       [&](chrome::ReorderApps const&) { by_live(); },
+                       [&](chrome::AskAbout const&) { by_live(); },
+                       [&](chrome::StartConversation const&) { by_live(); },
+                       [&](chrome::RemoveSpace const&) { by_live(); },
+                       [&](chrome::SaveSpaceSheet const&) { by_live(); },
+                       [&](chrome::OpenSpacesAgain const&) { by_live(); },
+                       [&](chrome::RemoveApp const& removal) { remove_app(removal); },
+                       [&](chrome::RemoveCopyLeft const& left) {
+                           if (flows)
+                               flows->remove_copy_left_on_this_mac(left.space);
+                       },
+                       [&](chrome::FocusComposer const&) { in_window(); },
+                       [&](chrome::UndoImport const& undo) { by_data_flows([&](auto& f) { f.undo_started(undo.space, undo.change); }); },
+                       [&](chrome::RetryImport const& retry) { by_data_flows([&](auto& f) { f.retry_import(retry.request); }); },
+                   },
+                   what);
+    }
+
+    // The running apps are made once the window's first space is open; what asks for
+    // them before is dropped, and said in the log.
+    bool running_apps(std::string_view what) const {
+        if (!apps)
+            log::failed(std::string(what) + " was dropped", "the apps are not running yet");
+        return apps != nullptr;
     }
 
     // Every step after the answer acts on the space of the press, wherever the person is now.
     void remove_app(shell::chrome::RemoveApp const& removal) {
         auto* shell = m_shell;
         // One removal at a time: an app's, a member's or leaving a space.
-        if (!shell || shell->confirm_progress == shell::Progress::UnderWay || (shell->flows && shell->flows->removal_work.busy()))
+        if (!shell || !shell->begin_app_removal())
             return;
-        shell->confirm_progress = shell::Progress::UnderWay;
-        if (shell->flows)
-            shell->flows->removal_work = flows::SheetWork::working();
         m_app.refresh_windows();
         std::weak_ptr<shell::Shell*> weak = shell->handle;
         m_live.remove_app(removal.space, removal.app)
@@ -171,13 +238,11 @@ private:
                 if (!alive)
                     return;
                 auto& shell = **alive;
-                shell.confirm_progress = shell::Progress::Idle;
-                if (shell.flows)
-                    shell.flows->removal_work = flows::SheetWork::idle();
                 if (!removed) {
-                    shell::chrome::app_stayed(shell, removal, removed.error());
+                    shell.end_app_removal(removal.app, removed.error());
                     return;
                 }
+                shell.end_app_removal(removal.app, std::nullopt);
                 shell::chrome::removed_app(*live, shell, removal.space, removal.app);
             });
     }
@@ -198,55 +263,6 @@ private:
                     shell.notice = shell::ShellNotice{renamed.error(), std::nullopt, std::nullopt};
                 shell::chrome::refresh_spaces(*live, shell);
             });
-    }
-
-    // The asks that the import, export and activity log flows answer.
-    static bool to_data_flows(dataflows::DataFlows& f, shell::Ask const& asked) {
-        namespace ask = shell::ask;
-        if (auto const* shown = std::get_if<ask::ShowImport>(&asked))
-            f.show_import(shown->space);
-        else if (auto const* exported = std::get_if<ask::ShowExport>(&asked))
-            f.show_export(exported->space);
-        else if (auto const* log = std::get_if<ask::ShowActivityLog>(&asked))
-            f.show_activity_log(log->space);
-        else if (auto const* chrome = std::get_if<ask::Chrome>(&asked)) {
-            if (auto const* undo = std::get_if<shell::chrome::UndoImport>(&chrome->what))
-                f.undo_started(undo->space, undo->change);
-            else if (auto const* retry = std::get_if<shell::chrome::RetryImport>(&chrome->what))
-                f.retry_import(retry->request);
-            else
-                return false;
-        } else
-            return false;
-        return true;
-    }
-    // The asks that the sharing, cloud and MCP flows answer.
-    static void to_flows(flows::Flows& f, shell::Ask const& asked) {
-        namespace ask = shell::ask;
-        if (std::holds_alternative<ask::RefreshCloudSettings>(asked))
-            f.refresh_cloud_settings();
-        else if (std::holds_alternative<ask::CheckCloud>(asked))
-            f.check_cloud();
-        else if (std::holds_alternative<ask::RefreshMcp>(asked))
-            f.refresh_mcp();
-        else if (std::holds_alternative<ask::ReloadCloudMcp>(asked))
-            f.reload_cloud_mcp(false);
-        else if (std::holds_alternative<ask::ListCloudSpaces>(asked))
-            f.list_cloud_spaces();
-        else if (auto const* invite = std::get_if<ask::InviteTo>(&asked))
-            f.invite_to(invite->space);
-        else if (auto const* members = std::get_if<ask::ListMembers>(&asked))
-            f.list_members(members->space);
-        else if (auto const* carry = std::get_if<ask::AskToCarry>(&asked))
-            f.ask_to_carry(carry->space, carry->kind);
-        else if (auto const* users = std::get_if<ask::ShowAppUsers>(&asked))
-            f.show_app_users(users->app);
-        else if (auto const* code = std::get_if<ask::OpenInvitation>(&asked))
-            f.open_invitation_link(code->link.empty() ? code->code : code->link);
-        else if (std::holds_alternative<ask::LookForWaitingInvitations>(asked))
-            f.look_for_waiting_invitations();
-        else if (std::holds_alternative<ask::OfferNext>(asked))
-            f.offer_next();
     }
 
     gui::App& m_app;

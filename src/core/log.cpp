@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace zorv_core::log {
 
@@ -60,6 +61,13 @@ void write(Level level, std::string_view message) {
         return;
     }
     standard_error().log(spdlog_level(level), spdlog::string_view_t(message.data(), message.size()));
+}
+
+void failed(std::string_view what, std::string_view error) {
+    std::string message(what);
+    message += ": ";
+    message += error;
+    write(Level::Error, message);
 }
 
 bool is_enabled(Level level) { return standard_error().should_log(spdlog_level(level)); }

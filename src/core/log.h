@@ -3,6 +3,10 @@
 // is enabled (Info and above at start). The application layer reports its own failures
 // through zorv_mac::log instead.
 //
+// `failed(what, error)` is the one way a lower layer reports a failure that nobody asked
+// to hear of (a write in the background, a clean-up): `what` is a short lower-case phrase
+// naming the object and the missed effect, written at the error level as "<what>: <error>".
+//
 // Never log a secret: no token, password, key, or address that may carry one (log the
 // scheme or the host instead). A message names the object and what failed.
 //
@@ -22,6 +26,7 @@ inline void debug(std::string_view message) { write(Level::Debug, message); }
 inline void info(std::string_view message) { write(Level::Info, message); }
 inline void warn(std::string_view message) { write(Level::Warning, message); }
 inline void error(std::string_view message) { write(Level::Error, message); }
+void failed(std::string_view what, std::string_view error);
 
 // Whether records of `level` are written: lets a caller skip building a costly message.
 bool is_enabled(Level level);

@@ -1,5 +1,6 @@
 #include "devcloud/cloud.h"
 
+#include "core/log.h"
 #include "core/roles_json.h"
 
 #include <algorithm>
@@ -168,7 +169,10 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
             return Response::text(500, joined.error().to_string());
         auto const role = zorv_core::roles::read_space_role_json(json::Value(invitation->role));
         if (role && *role != roles::SpaceRole::Member)
-            (void)(*held)->store()->change_roles(roles::change::SpaceRole{who.account.id, *role});
+            // The person has joined already: a role not given is logged, the join stands.
+            if (auto given = (*held)->store()->change_roles(roles::change::SpaceRole{who.account.id, *role}); !given)
+                zorv_core::log::failed("the role of an invitation was not given to " + who.account.id,
+                                       given.error().to_string());
         m_state->used(invitation->id, who.account.id);
         auto const inviter = m_state->account(invitation->made_by);
         record(**held, who, audit::event::Joined{{invitation->made_by, inviter ? inviter->name : invitation->made_by},

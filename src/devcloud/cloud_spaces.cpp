@@ -1,6 +1,7 @@
 #include "devcloud/cloud.h"
 
 #include "core/app.h"
+#include "core/log.h"
 #include "core/roles_json.h"
 #include "devcloud/data_routes.h"
 
@@ -44,7 +45,8 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
                 return Response::text(500, held.error().to_string());
             if (auto made = (*held)->made_by(who.account); !made)
                 return Response::text(500, made.error().to_string());
-            (void)(*held)->store()->record_made(asker_of(who));
+            if (auto recorded = (*held)->store()->record_made(asker_of(who)); !recorded)
+                zorv_core::log::failed("the making of the space was not put in its activity", recorded.error().to_string());
             return Response::json(200, listed(entry));
         }
         return Response::text(405, "Use GET or POST.");

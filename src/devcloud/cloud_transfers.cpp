@@ -1,6 +1,7 @@
 #include "devcloud/cloud.h"
 
 #include "core/atomic_file.h"
+#include "core/log.h"
 #include "core/protocol/state_json.h"
 #include "core/sha256.h"
 #include "data/sqlite/file.h"
@@ -302,7 +303,8 @@ Response Cloud::support_of_space(state::Signed const& who, std::shared_ptr<room:
             break;
         bytes += **chunk;
     }
-    (void)held->store()->record_sent_to_support(who.account.id);
+    if (auto recorded = held->store()->record_sent_to_support(who.account.id); !recorded)
+        zorv_core::log::failed("the copy sent to support was not put in the space's activity", recorded.error().to_string());
     return sent_to_support(who.account.id, bytes);
 }
 

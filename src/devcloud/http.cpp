@@ -321,7 +321,7 @@ Server::~Server() {
     m_stopped.store(true);
     if (m_wake[1] >= 0) {
         char const byte = 0;
-        (void)!::write(m_wake[1], &byte, 1);
+        (void)!::write(m_wake[1], &byte, 1);  // a full pipe is awake already
     }
     if (m_accept.joinable())
         m_accept.join();

@@ -10,6 +10,7 @@
 #include "core/author.h"
 #include "core/atomic_file.h"
 #include "core/json/read.h"
+#include "core/log.h"
 #include "core/overloaded.h"
 #include "core/protocol/frame_json.h"
 #include "core/protocol/from_device_json.h"
@@ -188,7 +189,7 @@ void Room::stop() {
     }
     std::scoped_lock lock(m_mutex);
     for (auto const& [member, at] : std::exchange(m_seen, {}))
-        (void)m_store->record_last_seen(member, at);
+        keep_seen(member, at);
     m_connections.clear();
     std::scoped_lock inbox(m_inbox_mutex);
     m_inbox.clear();
@@ -265,8 +266,13 @@ void Room::keep_last_seen() {
         return;
     m_seen_kept = now;
     auto const first = m_seen.begin();
-    (void)m_store->record_last_seen(first->first, first->second);
+    keep_seen(first->first, first->second);
     m_seen.erase(first);
+}
+
+void Room::keep_seen(std::string const& member, std::int64_t at) {
+    if (auto kept = m_store->record_last_seen(member, at); !kept)
+        zorv_core::log::failed("the time member " + member + " was last seen was not kept", kept.error().to_string());
 }
 
 void Room::take(Event event) {
@@ -548,10 +554,10 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                            to_all(protocol::FromSpace(protocol::SpaceNews(landed)));
                        }
                        if (auto const* chat = std::get_if<protocol::space_ask::ChatReadsData>(&ask)) {
-                           m_chat_reads_data = chat->allowed;
-                           (void)zorv_core::atomic_file::write(
-                               m_setup.folder / "chat.json",
-                               json::pretty(json::Object().add("chat_reads_data", chat->allowed)));
+                           // A setting the space could not keep is not told as landed: the
+                           // devices keep the setting they had.
+                           if (!keep_chat_setting(chat->allowed))
+                               return;
                            protocol::Landed landed;
                            if (auto newest = newest_commit())
                                landed.commit = *newest;
@@ -574,6 +580,8 @@ void Room::answer(Connection& connection, protocol::DeviceFrame frame) {
                    [&](protocol::WriteAsk const& ask) { write(connection, ask); },
                    [&](protocol::CallAsk const& ask) { call(connection, ask); },
                    [&](protocol::Remember const& value) {
+                       // The answer holds what is kept: a value that could not be written is
+                       // not in it, so the device keeps it as unanswered and sends it again.
                        keep_stored(connection.member.id, value);
                        send(connection, protocol::Remembered{stored_of(connection.member.id)});
                    },
@@ -617,7 +625,9 @@ void Room::greet(std::shared_ptr<Outlet> const& outlet) {
             if (record.member.id == connection->member.id && !record.left_at && record.member == connection->member)
                 recorded = true;
     if (!recorded)
-        (void)m_store->record_member(connection->member, now);
+        if (auto kept = m_store->record_member(connection->member, now); !kept)
+            zorv_core::log::failed("member " + connection->member.id + " was not put on the space's list",
+                                   kept.error().to_string());
     m_seen[connection->member.id] = now;
     bool const was_here = std::any_of(m_connections.begin(), m_connections.end(), [&](Connection const& c) {
         return c.greeted && c.member.id == connection->member.id;
@@ -657,7 +667,8 @@ void Room::live(Connection& connection, protocol::LiveSent const& sent) {
             },
             [&](said::Typing const& typing) -> std::optional<protocol::LiveHeard> {
                 // The store's session merges the ask; its steps reach everyone through typed().
-                (void)m_store->type_into(from.id, typing.app, typing.text, typing.ask);
+                if (auto typed = m_store->type_into(from.id, typing.app, typing.text, typing.ask); !typed)
+                    zorv_core::log::failed("the typing of member " + from.id + " was not taken", typed.error().to_string());
                 return std::nullopt;
             },
         },
@@ -928,7 +939,19 @@ void Room::keep_stored(std::string const& member, protocol::Remember value) {
     }
     if (!placed)
         out.add(member, std::move(list));
-    (void)zorv_core::atomic_file::write(m_setup.folder / "stored.json", json::pretty(out));
+    if (auto written = zorv_core::atomic_file::write(m_setup.folder / "stored.json", json::pretty(out)); !written)
+        zorv_core::log::failed("a value kept by member " + member + " was not kept", written.error().to_string());
+}
+
+bool Room::keep_chat_setting(bool allowed) {
+    auto written = zorv_core::atomic_file::write(m_setup.folder / "chat.json",
+                                                 json::pretty(json::Object().add("chat_reads_data", allowed)));
+    if (!written) {
+        zorv_core::log::failed("the space's chat setting was not changed", written.error().to_string());
+        return false;
+    }
+    m_chat_reads_data = allowed;
+    return true;
 }
 
 }

@@ -180,6 +180,10 @@ private:
     void out(Connection& connection, std::string text);
     std::vector<protocol::Remember> stored_of(std::string const& member);
     void keep_stored(std::string const& member, protocol::Remember value);
+    // Writes chat.json and then takes the setting; false (the failure logged) keeps the old.
+    bool keep_chat_setting(bool allowed);
+    // Writes one last-seen time; a failure is logged (nobody waits for it).
+    void keep_seen(std::string const& member, std::int64_t at);
 
     Setup m_setup;
     std::shared_ptr<zorv_data::store::SqliteStore> m_store;

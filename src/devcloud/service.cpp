@@ -1,6 +1,7 @@
 #include "devcloud/service.h"
 
 #include "check/syntax.h"
+#include "core/log.h"
 #include "devcloud/cloud.h"
 #include "devcloud/sockets.h"
 #include "devcloud/tls.h"
@@ -88,7 +89,8 @@ audit::Asker asker_of(state::Signed const& who) {
 }
 
 void record(room::Room& room, state::Signed const& who, audit::Audited what) {
-    (void)room.store()->record(asker_of(who), what);
+    if (auto recorded = room.store()->record(asker_of(who), what); !recorded)
+        zorv_core::log::failed("an event was not put in the space's activity", recorded.error().to_string());
 }
 
 audit::Who who_of(room::Room& room, std::string const& member) {

@@ -333,15 +333,13 @@ void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, flo
         for (auto& it : line) {
             if (it.frozen)
                 continue;
-            float unclamped_sign = 0;
             // Freeze by the sign of the total violation, as the algorithm says.
             if (violation == 0)
                 it.frozen = true;
             else if (violation > 0 && it.target == it.min_main && it.target > -infinity)
-                it.frozen = true, unclamped_sign = 1;
+                it.frozen = true;
             else if (violation < 0 && it.target == it.max_main)
-                it.frozen = true, unclamped_sign = -1;
-            (void)unclamped_sign;
+                it.frozen = true;
             any_unfrozen |= !it.frozen;
         }
         if (!any_unfrozen)

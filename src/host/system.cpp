@@ -66,11 +66,10 @@ std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::string_view byt
     std::unique_ptr<EVP_MAC_CTX, MacContextFree> context(EVP_MAC_CTX_new(siphash_mac()));
     unsigned char out[8] = {};
     std::size_t written = 0;
-    bool const ok = context && EVP_MAC_init(context.get(), key, sizeof key, params) == 1 &&
+    [[maybe_unused]] bool const ok = context && EVP_MAC_init(context.get(), key, sizeof key, params) == 1 &&
                     EVP_MAC_update(context.get(), reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size()) == 1 &&
                     EVP_MAC_final(context.get(), out, &written, sizeof out) == 1 && written == 8;
     assert(ok && "OpenSSL's SipHash is part of its default provider");
-    (void)ok;
     std::uint64_t value = 0;
     for (int i = 7; i >= 0; --i)
         value = (value << 8) | out[i];

@@ -36,13 +36,20 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py tab-to-id ID [KEY]  presses KEY (Tab) until the object of id ID has focus
   accessibility.py typing TEXT       types TEXT, then one Backspace, with xdotool into the focused
                                      field and hears its text-changed and caret-moved events
+  accessibility.py reader-keys TEXT TAKEN  as a screen reader's keystroke listener, hears
+                                     each key of TEXT and a Backspace, typed with xdotool, and
+                                     takes the key TAKEN as its own: the field never gets it
+  accessibility.py census SCREEN     counts the showing objects of the screen by role, with how
+                                     many controls are focusable; fails when a control that
+                                     shows has no name
   accessibility.py keys-inside ROLE KEY N  presses KEY N times; focus stays inside the focused
                                      object's nearest ROLE (a dialog, a menu) every time
   accessibility.py behind ROLE       while an object of ROLE is showing, nothing outside it is
   accessibility.py menu-keys         Down, End and Home in the open menu move focus to the
                                      second, the last and the first of its items
   accessibility.py set-text NAME TEXT  sets the text field NAME through EditableText
-  accessibility.py set-value NAME V  sets the slider NAME through Value, and waits to read V
+  accessibility.py set-value NAME V [READ]  sets the slider NAME through Value, and waits to
+                                     read READ (V by default)
   accessibility.py fold-jumps KEY    presses KEY (the sidebar's fold) and watches an object right
                                      of the sidebar: it must go from where it was to where it
                                      ends with no place between
@@ -356,6 +363,7 @@ def controls():
     print("combo box expanded, options %s, chosen %s" % (options, picked))
 
     slider("Volume", 30, 0, 100, 5)
+    set_value("Volume", 62, 60)  # to the nearest step
 
     well = one(pyatspi.ROLE_COLOR_CHOOSER, "Tint", "the colour well 'Tint' showing #2160E8",
                lambda o: text_of(o).upper() == "#2160E8")
@@ -548,6 +556,82 @@ def typing(text):
     print("typing %r then Backspace heard: %s" % (text, heard))
 
 
+def reader_keys(text, taken):
+    # The focused field's text before, and what it must hold after: TEXT without the taken
+    # key, less its last character (the Backspace).
+    import subprocess
+    from gi.repository import GLib
+    field = focused_field()
+    before = text_of(field)
+    after = before + text.replace(taken, "")[:-1]
+    heard = []
+
+    def on_key(event):
+        if event.type == pyatspi.KEY_PRESSED_EVENT:
+            heard.append(event.event_string)
+        return event.event_string == taken
+
+    def done():
+        try:
+            return heard == list(text) + ["BackSpace"] and text_of(field) == after
+        except Exception:
+            return False
+
+    def check():
+        if done() or time.time() > deadline:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               mask=pyatspi.allModifiers(), synchronous=True, preemptive=True)
+    subprocess.Popen(["sh", "-c", "sleep 0.3; xdotool type --delay 60 '%s'; xdotool key BackSpace" % text])
+    deadline = time.time() + 60
+    GLib.timeout_add(50, check)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                                 mask=pyatspi.allModifiers())
+    if not done():
+        fail("the reader heard the key presses %s (wanted %s) and the field holds %r (wanted %r)" % (
+            heard, list(text) + ["BackSpace"], text_of(field), after))
+    print("the reader heard %s, took %r, and the field holds %r" % (heard, taken, after))
+
+
+CONTROLS = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
+            pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SLIDER, pyatspi.ROLE_MENU_ITEM,
+            pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_LINK, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PAGE_TAB,
+            pyatspi.ROLE_COLOR_CHOOSER, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_TABLE_ROW}
+
+
+def census(screen):
+    # The screen's own objects: what shows, the menu bar's left out (it is the same on
+    # every screen).
+    def showing():
+        found = []
+        for o in objects():
+            try:
+                if not has(o, pyatspi.STATE_SHOWING) or inside_of(o, pyatspi.ROLE_MENU_BAR) is not None:
+                    continue
+                found.append((o.getRoleName(), o.getRole(), o.name, has(o, pyatspi.STATE_FOCUSABLE)))
+            except Exception:
+                continue
+        return found
+    found = wait_for("the objects of %s" % screen, showing)
+    roles = {}
+    for role_name, _, _, _ in found:
+        roles[role_name] = roles.get(role_name, 0) + 1
+    controls = [f for f in found if f[1] in CONTROLS]
+    unnamed = [f[0] for f in controls if not f[2]]
+    print("census %s: %d objects, %d controls (%d focusable); %s" % (
+        screen, len(found), len(controls), sum(1 for f in controls if f[3]),
+        ", ".join("%d %s" % (n, r) for r, n in sorted(roles.items()))))
+    still = ["%s %r" % (f[0], f[2]) for f in controls if not f[3]]
+    if still:
+        print("  not focusable: " + ", ".join(still))
+    if unnamed:
+        fail("on %s, controls without a name: %s" % (screen, unnamed))
+
+
 def inside_of(o, role):
     while o is not None:
         try:
@@ -619,12 +703,13 @@ def set_text(name, text):
     print("field %r set to %r through EditableText" % (name, text))
 
 
-def set_value(name, value):
+def set_value(name, value, read=None):
+    read = value if read is None else read
     o = wait_for("a slider %r" % name, lambda: next(iter(named(pyatspi.ROLE_SLIDER, name)), None))
     o.queryValue().currentValue = float(value)
-    wait_for("the slider %r at %s" % (name, value),
-             lambda: next((f for f in named(pyatspi.ROLE_SLIDER, name) if f.queryValue().currentValue == float(value)), None))
-    print("slider %r set to %s through Value" % (name, value))
+    wait_for("the slider %r at %s" % (name, read),
+             lambda: next((f for f in named(pyatspi.ROLE_SLIDER, name) if f.queryValue().currentValue == float(read)), None))
+    print("slider %r set to %s through Value, reads %s" % (name, value, read))
 
 
 def fold_jumps(key):
@@ -727,6 +812,10 @@ def main():
         tab_to_id(*sys.argv[2:4])
     elif command == "typing":
         typing(sys.argv[2])
+    elif command == "reader-keys":
+        reader_keys(sys.argv[2], sys.argv[3])
+    elif command == "census":
+        census(sys.argv[2])
     elif command == "keys-inside":
         keys_inside(*sys.argv[2:5])
     elif command == "behind":
@@ -736,7 +825,7 @@ def main():
     elif command == "set-text":
         set_text(sys.argv[2], sys.argv[3])
     elif command == "set-value":
-        set_value(sys.argv[2], sys.argv[3])
+        set_value(*sys.argv[2:5])
     elif command == "fold-jumps":
         fold_jumps(sys.argv[2])
     elif command == "menu-order":

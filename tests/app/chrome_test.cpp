@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace zorv_mac::shell {
@@ -512,6 +513,13 @@ TEST(ChromeLayouts, FocusBar) {
     EXPECT_FLOAT_EQ(menu.origin.y, layouts::switcher_menu_point.y);
     drawn.shell.hide_overlay();
     drawn.redraw();
+    // The quiet buttons are named by their tooltips, the keys written as every menu writes them.
+    std::map<std::string, std::string> names;
+    for (auto const& o : drawn.window->window().accessible_objects())
+        names[o.id] = o.info.label;
+    EXPECT_EQ(names["focus-home"], "Home (Ctrl+Shift+H)");
+    EXPECT_EQ(names["focus-chat"], "Chat");
+    EXPECT_EQ(names["focus-settings"], "Settings (Ctrl+,)");
     ASSERT_TRUE(drawn.window->click_element("focus-ask"));
     EXPECT_TRUE(holds<overlay::Palette>(drawn.shell.overlay));
     // Without the open space the bar starts with Home.

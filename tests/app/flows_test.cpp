@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zorv_mac::flows {
 namespace {
 
@@ -932,13 +934,26 @@ TEST(FlowSheets, TheNewSpaceSheetShowsACloudSpaceBeingMadeAndWhyItWasNot) {
     EXPECT_FALSE(drawn.has("new-space-failure"));
 }
 
+TEST(FlowSheets, OneRemovalOfAnyKindAtATime) {
+    Rig rig;
+    ASSERT_TRUE(rig.shell.begin_app_removal());
+    EXPECT_FALSE(rig.shell.begin_app_removal());
+    EXPECT_FALSE(rig.flows.begin_removal()) << "a member's removal waits for the app's";
+    EXPECT_TRUE(rig.flows.removal_work.busy());
+    rig.shell.end_app_removal("tasks", std::nullopt);
+    EXPECT_EQ(rig.flows.removal_work, SheetWork::idle());
+    EXPECT_EQ(rig.shell.confirm_progress, shell::Progress::Idle);
+    ASSERT_TRUE(rig.flows.begin_removal());
+    EXPECT_FALSE(rig.shell.begin_app_removal()) << "an app's removal waits for a member's";
+    EXPECT_EQ(rig.shell.confirm_progress, shell::Progress::Idle);
+}
+
 TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
     Rig rig;
-    shell::chrome::RemoveApp removal{"team", "tasks"};
     rig.shell.show(ov::RemoveApp{"tasks"});
     Drawn drawn(rig);
     EXPECT_FALSE(drawn.has("remove-app-failure"));
-    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    rig.shell.end_app_removal("tasks", "Tasks stays. Try again.");
     drawn.again();
     ASSERT_TRUE(drawn.has("remove-app-failure")) << "the sheet stays open with the sentence";
     EXPECT_LT(drawn.window->bounds("remove-app-failure")->origin.y, drawn.window->bounds("remove-app-confirm")->origin.y)
@@ -950,7 +965,7 @@ TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
     EXPECT_FALSE(drawn.has("remove-app-failure"));
     // A sheet closed, or open for another app, leaves the sentence to the notice bar.
     rig.shell.show(ov::RemoveApp{"notes"});
-    shell::chrome::app_stayed(rig.shell, removal, "Tasks stays. Try again.");
+    rig.shell.end_app_removal("tasks", "Tasks stays. Try again.");
     drawn.again();
     EXPECT_FALSE(drawn.has("remove-app-failure"));
     ASSERT_TRUE(rig.shell.notice);
@@ -958,6 +973,93 @@ TEST(FlowSheets, AFailedAppRemovalSaysWhyInItsSheetOrInTheNoticeBar) {
 }
 
 // The sheets as pictures; ZORV_UPDATE_GOLDEN=1 writes them again (look at them first).
+// A member's name and subtitle, and an open invitation's title, each stay on one line.
+TEST(FlowSheets, LongNamesInMemberAndInvitationRowsStayOnOneLine) {
+    std::string long_words;
+    for (int i = 0; i < 30; ++i)
+        long_words += "Maria ";
+    {
+        Rig rig(with_role(SpaceRole::Owner));
+        rig.flows.show_members("team");
+        auto listed = team();
+        listed[0].me = true;
+        listed[2].name = long_words;
+        rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(listed));
+        Drawn drawn(rig);
+        // Every name starts a line where the first row's does: one line for each member.
+        auto first = drawn.window->bounds("member-row#0");
+        ASSERT_TRUE(first);
+        std::optional<float> name_x;
+        auto const runs = drawn.window->display_list().all<gui::GlyphRunPrimitive>();
+        for (auto const* run : runs)
+            if (run->font_size == 13 && first->contains(run->origin) && (!name_x || run->origin.x < *name_x))
+                name_x = run->origin.x;
+        ASSERT_TRUE(name_x);
+        int name_lines = 0;
+        for (auto const* run : runs)
+            name_lines += run->font_size == 13 && std::abs(run->origin.x - *name_x) < 0.5f;
+        EXPECT_EQ(name_lines, 4) << "the long name is cut to one line";
+    }
+    {
+        Rig rig;
+        rig.flows.invite_to("team");
+        auto wide = open_invitation("i1");
+        wide.domain = "example.org";
+        for (int i = 0; i < 12; ++i)
+            *wide.domain = "sales-" + *wide.domain;
+        rig.give(rig.ops.invitations, cloud::Answer<std::vector<cloud::OpenInvitation>>({open_invitation("i0"), wide, open_invitation("i2")}));
+        Drawn drawn(rig);
+        auto cut = drawn.window->bounds("open-invitation#1"), plain = drawn.window->bounds("open-invitation#2");
+        ASSERT_TRUE(plain && cut);
+        EXPECT_FLOAT_EQ(cut->size.height, plain->size.height) << "the title is cut, not wrapped";
+    }
+}
+
+// The approval sheet shows the change asked for beside the plug icon.
+TEST(FlowSheets, TheApprovalSheetShowsTheChangeBesideThePlug) {
+    Rig rig;
+    auto answer = zorv_host::mcp::one_answer();
+    rig.shell.asked({{"Notes bot", "Team", "Add a row to Tasks: Lunch"}, zorv_host::mcp::Reply(answer)});
+    Drawn drawn(rig);
+    EXPECT_TRUE(drawn.shows("Notes bot asks to change Team."));
+    EXPECT_TRUE(drawn.shows("Add a row to Tasks: Lunch"));
+    auto box = drawn.window->bounds("mcp-approval-change"), plug = drawn.window->bounds("mcp-approval-plug");
+    ASSERT_TRUE(box && plug);
+    EXPECT_FLOAT_EQ(plug->size.width, 15);
+    EXPECT_TRUE(box->contains(plug->origin));
+}
+
+// The shared spaces sheet: a space already here carries the badge, a long name stays on one
+// line, and while one space opens every other Open waits.
+TEST(FlowSheets, SharedSpacesRowsBadgeTheSpacesHereAndCutLongNames) {
+    Rig rig;
+    rig.ops.here = {"c-home"};
+    rig.shell.overlay = ov::SharedSpaces{};
+    rig.flows.list_cloud_spaces();
+    std::string long_name;
+    for (int i = 0; i < 40; ++i)
+        long_name += "Books ";
+    rig.give(rig.ops.spaces, cloud::Answer<std::vector<cloud::CloudSpace>>(
+                                 {{"c-home", "Home", "H", "green"}, {"c-books", long_name, "B", "blue"}, {"c-pics", "Pics", "P", "red"}}));
+    rig.flows.open_from_cloud(cloud::CloudSpace{"c-pics", "Pics", "P", "red"});
+    Drawn drawn(rig);
+    auto badge = drawn.window->bounds("on-this-computer-c-home");
+    ASSERT_TRUE(badge);
+    EXPECT_FLOAT_EQ(badge->size.height, 22) << "a badge, not a line of text";
+    EXPECT_TRUE(drawn.shows("On this computer"));
+    EXPECT_FALSE(drawn.has("open-cloud-c-home"));
+    auto second = drawn.window->bounds("cloud-row#1"), third = drawn.window->bounds("cloud-row#2");
+    ASSERT_TRUE(second && third);
+    EXPECT_FLOAT_EQ(second->size.height, third->size.height) << "the long name is cut to one line";
+    auto open = drawn.window->bounds("open-cloud-c-books");
+    ASSERT_TRUE(open);
+    EXPECT_LE(open->right(), second->right()) << "its button stays inside the row";
+    EXPECT_TRUE(drawn.shows("Opening\xE2\x80\xA6"));
+    auto books = drawn.window->window().accessibility_of("open-cloud-c-books");
+    ASSERT_TRUE(books);
+    EXPECT_TRUE(books->disabled) << "one opening at a time";
+}
+
 TEST(FlowSheets, GoldenPictures) {
     auto picture = [](Rig& rig, char const* name) {
         gui::headless::Host host;

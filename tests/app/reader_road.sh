@@ -3,7 +3,8 @@
 # with the desktop's animations off: keys through xdotool, everything else read (and set)
 # with pyatspi off the accessibility bus (accessibility.py), each step waiting on the bus.
 #   - one application of the program on the bus;
-#   - typing a name is heard as text and caret events, Backspace too; Return signs in and
+#   - typing a name is heard as text and caret events, Backspace too, and each key reaches a
+#     reader's keystroke listener, which may take one as its own command; Return signs in and
 #     the welcome's composer, a text field named by the welcome's question, has focus;
 #     Shift+Tab from the agent picker comes back to it; its layout cards say which is chosen;
 #   - the screen after the welcome gives focus to its first control; the sidebar's ask field
@@ -50,6 +51,8 @@ look applications tallowin 1
 
 # Sign in by name, heard letter by letter.
 look typing Ann
+look field-text An
+look reader-keys xo x
 look field-text An
 xdotool key Return
 question="What should tallowin become first?"

@@ -26,7 +26,7 @@ constexpr char const* ask_names[] = {
     "Redraw", "FocusShell", "FocusSpaceName", "FocusRename", "ScrollChatToBottom", "LookAt", "RefreshCloudSettings", "CheckCloud",
     "RefreshMcp", "ReloadCloudMcp", "GoPage", "Zoom", "FocusAsk", "ToggleSidebar", "ChooseSpace", "ListCloudSpaces",
     "InviteTo", "ListMembers", "AskToCarry", "ShowExport", "ShowActivityLog", "ShowImport", "ShowAppUsers",
-    "ShowWhatsNew", "OpenInvitation", "LookForWaitingInvitations", "OfferNext", "RenameApp", "OpenAt", "Chrome"};
+    "OpenInvitation", "LookForWaitingInvitations", "OfferNext", "RenameApp", "OpenAt", "Chrome"};
 static_assert(std::size(ask_names) == std::variant_size_v<Ask>);
 
 struct Recorder final : Outside {

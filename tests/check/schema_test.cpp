@@ -187,7 +187,8 @@ TEST(SchemaReader, RefusesColumnsAndDefaults) {
 TEST(SchemaReader, DateAndTimeForms) {
     for (auto ok : {"2026-01-31T09:30", "2026-01-31T09:30:00Z", "2026-01-31T09:30:00.250+09:00"})
         EXPECT_TRUE(is_iso_datetime(ok)) << ok;
-    for (auto bad : {"2026-01-31T24:00Z", "2026-01-31T09:30:60Z", "2026-01-31T09:30:00.Z", "2026-01-31"})
+    for (auto bad : {"2026-01-31T24:00Z", "2026-01-31T09:30:60Z", "2026-01-31T09:30:00.Z", "2026-01-31",
+                     "2026-01-31T09:30Z09:00", "2026-01-31T09:30+15:00"})
         EXPECT_FALSE(is_iso_datetime(bad)) << bad;
     for (auto bad : {"2023-02-29", "2026-13-01", "2026-1-31"})
         EXPECT_FALSE(is_iso_date(bad)) << bad;

@@ -51,8 +51,7 @@ protected:
     }
 
     protocol::TurnAnswer apply(std::string me, std::vector<protocol::TurnApp> apps) {
-        std::uint64_t next = 100;
-        Gate gate{*check_test::frontend(), *store, me, [&] { return zorv_data::catalog::TableId{next++}; }};
+        Gate gate{*check_test::frontend(), *store, me, [&] { return zorv_data::catalog::TableId{next_table++}; }};
         protocol::turn_ask::Apply turn{"t" + std::to_string(++turns), std::nullopt, "person:" + me, "Make it", std::move(apps)};
         auto answered = apply_turn(gate, std::move(turn));
         EXPECT_TRUE(answered) << (answered ? "" : answered.error().diagnostic());
@@ -68,6 +67,7 @@ protected:
     std::string path;
     std::shared_ptr<zorv_data::store::SqliteStore> store;
     int turns = 0;
+    std::uint64_t next_table = 100;  // fresh across turns, as the host's random ids are
 };
 
 TEST_F(Space, ANewAppLandsAndAnUnchangedTurnWritesNothing) {
@@ -146,6 +146,65 @@ TEST_F(Space, CheckProblemsComeBackInTheAppsFolder) {
     EXPECT_EQ(problems[0].file, "expenses/schema.ts");
     EXPECT_EQ(problems[0].line, 2u);
     EXPECT_FALSE(stored_at("expenses"));
+}
+
+// A datetime default the check lets through is one the space's table keeps: a row that
+// leaves the column out is stored with it. Any other default is refused by the check.
+TEST_F(Space, ADatetimeDefaultThatPassesTheCheckIsKeptByTheTable) {
+    struct Case {
+        std::string given;
+        bool passes;
+    };
+    std::vector<Case> const cases = {
+        {"2026-01-31T09:30", true},          {"2026-01-31T09:30:00Z", true},   {"2026-01-31T09:30:00.250+09:00", true},
+        {"2026-01-31T09:30-14:00", true},    {"2026-01-31T09:30+14:59", true}, {"2026-01-31T09:30Z09:00", false},
+        {"2026-01-31T09:30+15:00", false},   {"2026-01-31T09:30-23:59", false},
+    };
+    int n = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto const id = "events-" + std::to_string(++n);
+        auto const table = "events" + std::to_string(n);
+        Files files = {
+            {"app.json", R"({"id":")" + id + R"(","name":"Events","icon":"calendar","color":"blue"})"},
+            {"app.tsx", "import { Box } from \"zorv\";\nexport default function A() { return <Box />; }\n"},
+            {"schema.ts", "import { table, text, datetime } from \"zorv/schema\";\nexport const t = table(\"" + table +
+                              "\", { title: text(), at: datetime().default(\"" + c.given + "\") });\n"}};
+        auto got = apply("own", {{id, std::nullopt, {files}, std::nullopt}});
+        if (!c.passes) {
+            auto const* problems = std::get_if<answer::Problems>(&got);
+            ASSERT_TRUE(problems);
+            ASSERT_FALSE(problems->problems.empty());
+            for (auto const& problem : problems->problems)
+                EXPECT_EQ(problem.message, "datetime() needs a default like \"2026-01-31T09:30:00Z\", or \"now\"");
+            EXPECT_FALSE(stored_at(id));
+            continue;
+        }
+        ASSERT_TRUE(landed(got));
+        auto const stamp = zorv_data::store::Stamp::make("person:mem", "Add an event").asked_by_member("mem");
+        auto written = store->write_edits(stamp, id, {zorv_core::host::Insert{table, zorv_core::json::Object{}.add("title", "x")}});
+        EXPECT_TRUE(written) << written.error().diagnostic();
+    }
+}
+
+// A text default may hold any character, U+0000 and quotes too: the table is made with it
+// and a row that leaves the column out holds those bytes, as SQLite's own shell reads them.
+TEST_F(Space, ATextDefaultKeepsEveryCharacter) {
+    Files files = {
+        {"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+        {"app.tsx", "import { Box } from \"zorv\";\nexport default function A() { return <Box />; }\n"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\n"
+                      "export const t = table(\"notes\", { title: text(), mark: text().default(\"a\\u0000'b\") });\n"}};
+    ASSERT_TRUE(landed(apply("own", {{"notes", std::nullopt, {files}, std::nullopt}})));
+    auto const stamp = zorv_data::store::Stamp::make("person:mem", "Add a note").asked_by_member("mem");
+    auto written = store->write_edits(stamp, "notes", {zorv_core::host::Insert{"notes", zorv_core::json::Object{}.add("title", "x")}});
+    ASSERT_TRUE(written) << written.error().diagnostic();
+    auto const& table = store->catalog().value.tables.at(0);
+    auto const& mark = table.columns.at(1);
+    ASSERT_EQ(mark.name, "mark");
+    auto const out = zorv_test::command_output("sqlite3 '" + path + "' \"select typeof(" + mark.physical + "), hex(" + mark.physical +
+                                               ") from " + table.physical + "\"");
+    EXPECT_EQ(out, "text|61002762\n") << out;
 }
 
 TEST_F(Space, RoleGate) {

@@ -2,6 +2,7 @@
 #include "core/fingerprint.h"
 #include "core/json.h"
 #include "core/json/read.h"
+#include "core/log.h"
 #include "core/protocol/from_device_json.h"
 #include "devcloud/service.h"
 #include "fixtures/folder.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace devcloud_test {
@@ -174,6 +177,52 @@ TEST_F(Frames, CallsGoToTheHookAndTheChatSettingLasts) {
     later.send("space", R"({"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}})");
     auto snapshot = later.until("space", "snapshot");
     EXPECT_EQ(json::compact(at(at(snapshot, "snapshot"), "chat_reads_data")), "false");
+}
+
+// A setting or a kept value whose file cannot be written is not told as landed: the asker
+// and a later device see the space as it is kept, and the failure is in the log.
+TEST_F(Frames, AChangeTheSpaceCannotKeepOnDiskIsNotToldAsLanded) {
+    std::mutex mutex;
+    std::vector<std::string> errors;
+    zorv_core::log::set_sink([&](zorv_core::log::Level level, std::string_view message) {
+        std::scoped_lock lock(mutex);
+        if (level == zorv_core::log::Level::Error)
+            errors.emplace_back(message);
+    });
+    // A folder in the place of each file: the rename over it fails, as on a full or
+    // read-only disk (the tests run as root, so modes would not stop the write).
+    for (auto const* name : {"chat.json", "stored.json"})
+        fs::create_directories(folder / "spaces" / space / name / "in-the-way");
+
+    owner->send("space", R"({"chat_reads_data":false})");
+    owner->send("stored", R"({"app":"notes","key":"k","value":1})");
+    owner->send("search", R"({"id":9,"words":"x"})");
+    bool landed = false;
+    json::Value remembered;
+    while (true) {
+        auto const frame = owner->next();
+        auto const stream = text(at(frame, "stream"));
+        if (stream == "space" && at(at(frame, "body"), "landed").object())
+            landed = true;
+        if (stream == "stored")
+            remembered = at(frame, "body");
+        if (stream == "search")
+            break;
+    }
+    EXPECT_FALSE(landed) << "the chat setting was told as landed though chat.json was not written";
+    EXPECT_EQ(json::compact(remembered), R"({"values":[]})");
+    Socket later(port, space, ben);
+    later.send("space", R"({"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}})");
+    auto const snapshot = at(later.until("space", "snapshot"), "snapshot");
+    EXPECT_EQ(json::compact(at(snapshot, "chat_reads_data")), "null") << "a kept true is written as absent";
+
+    zorv_core::log::set_sink({});
+    std::scoped_lock lock(mutex);
+    auto const logged = [&](std::string_view file) {
+        return std::any_of(errors.begin(), errors.end(), [&](std::string const& e) { return e.find(file) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("chat.json")) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(logged("stored.json")) << ::testing::PrintToString(errors);
 }
 
 TEST_F(Frames, ControlRepeatsSwapsAndHoldsFrames) {

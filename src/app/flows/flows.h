@@ -158,6 +158,11 @@ public:
 
     // The window's sheets were shown: a sheet opens without an earlier failure.
     void shown(shell::Overlay const& overlay);
+    // One removal at a time (a member's, leaving a space, an app's): false, and nothing
+    // changed, while one is under way; else `removal_work` is busy until end_removal.
+    bool begin_removal();
+    // The removal ended: its sheets are ready again, or show the failure's sentence.
+    void end_removal(std::optional<std::string> failure = std::nullopt);
 
     // The cloud account.
     void resume_cloud_session();

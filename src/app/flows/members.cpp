@@ -161,17 +161,27 @@ void Flows::save_users() {
                  "tallowin cloud didn't choose who uses an app", at);
 }
 
-void Flows::remove_member(std::string const& space, std::string const& member) {
+bool Flows::begin_removal() {
     if (removal_work.busy())
-        return;
+        return false;
     removal_work = SheetWork::working();
+    return true;
+}
+
+void Flows::end_removal(std::optional<std::string> failure) {
+    removal_work = failure ? SheetWork::failure(std::move(*failure)) : SheetWork::idle();
+}
+
+void Flows::remove_member(std::string const& space, std::string const& member) {
+    if (!begin_removal())
+        return;
     after(m_ops.remove_cloud_member(space, member), [space](Flows& f, cloud::Answer<void> done) {
         if (done) {
-            f.removal_work = SheetWork::idle();
+            f.end_removal();
             f.show_members(space);
         } else {
             f.failed("tallowin cloud didn't remove a member", done.error());
-            f.removal_work = SheetWork::failure(cloud::trouble(done.error()));
+            f.end_removal(cloud::trouble(done.error()));
         }
         f.m_window.redraw();
     });
@@ -179,16 +189,15 @@ void Flows::remove_member(std::string const& space, std::string const& member) {
 }
 
 void Flows::leave_space(std::string const& space) {
-    if (removal_work.busy())
+    if (!begin_removal())
         return;
-    removal_work = SheetWork::working();
     after(m_ops.leave_cloud_space(space), [space](Flows& f, cloud::Answer<void> done) {
         if (done) {
-            f.removal_work = SheetWork::idle();
+            f.end_removal();
             f.m_window.remove_space(space);
         } else {
             f.failed("tallowin cloud didn't let this computer leave a space", done.error());
-            f.removal_work = SheetWork::failure(cloud::trouble(done.error()));
+            f.end_removal(cloud::trouble(done.error()));
         }
         f.m_window.redraw();
     });

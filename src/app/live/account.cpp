@@ -99,7 +99,8 @@ std::optional<cloud::Account> KeptCloudSession::resume() && {
         if (read && *read) {
             auto kept = secrets->read(*entry);
             if (kept && !*kept && secrets->keep(*entry, **read))
-                (void)secrets->forget(*old);
+                if (auto forgotten = secrets->forget(*old); !forgotten)
+                    log::failed("the sign-in kept under the local cloud's old port could not be removed", forgotten.error());
         }
     }
     if (entry) {
@@ -110,8 +111,8 @@ std::optional<cloud::Account> KeptCloudSession::resume() && {
             if (auto sign_in = read_sign_in(**read)) {
                 client->use_kept_session(*sign_in);
                 return sign_in->account;
-            } else {
-                (void)secrets->forget(*entry);
+            } else if (auto forgotten = secrets->forget(*entry); !forgotten) {
+                log::failed("an unreadable sign-in could not be removed from the system keyring", forgotten.error());
             }
         }
     }

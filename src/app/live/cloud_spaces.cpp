@@ -252,7 +252,7 @@ cloud::Answer<std::string> Live::kept_on_this_mac(zorv_host::Host& host, cloud::
 
 namespace {
 cloud::Progress progress_of(Live::ProgressSender const& sender) {
-    return [sender](cloud::Moving moving) { (void)sender.send(std::move(moving)); };
+    return [sender](cloud::Moving moving) { (void)sender.send(std::move(moving)); };  // the window that asked is gone
 }
 }
 

@@ -185,15 +185,14 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     live->m_state->cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
     // 6. Name this device.
     host->name_this_device(live->m_state->mac.computer_name);
-    // 7. The spaces; a first start makes "home".
+    // 7. The spaces; a first start makes "home". A home that can't be made (a full disk)
+    // still opens the window, whose space home says why and tries again.
     auto listed = host->spaces();
     if (!listed)
         return tl::unexpected(listed.error());
-    if (listed->empty()) {
-        auto made = host->open_space(zorv_host::home_space, true);
-        if (!made)
-            return tl::unexpected(made.error());
-    }
+    if (listed->empty())
+        if (auto made = host->open_space(zorv_host::home_space, true); !made)
+            log::failed("the first space could not be made", made.error());
     // 8. A kept cloud session is still being read (the window reads the keyring later).
     live->m_state->cloud->await_kept_session();
     // 9. The cloud address: the kept one, else the starting one (ZORV_CLOUD or the built-in one).
@@ -216,10 +215,11 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     // 12. Open it; the window shows its reason when it doesn't.
     if (auto chosen = host->space(preferences.space); !chosen)
         log::failed("the chosen space didn't open", chosen.error());
-    // 13. Keep a new member id.
+    // 13. Keep a new member id; settings that can't be written (a full disk) are written
+    // again with the next change of a setting.
     if (made_member)
         if (auto saved = preferences.save(root); !saved)
-            return tl::unexpected(saved.error());
+            log::failed("your settings could not be kept", saved.error());
     // 14. The shared host and the chat's MCP listener.
     live->m_state->host = std::move(host);
     auto default_root = zorv_core::data_root::chosen({nullptr, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});

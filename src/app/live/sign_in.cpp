@@ -44,6 +44,7 @@ cloud::Answer<bool> Live::set_cloud_address(std::string const& text) {
     if (auto saved = m_state->preferences.save(root()); !saved) {
         // The host goes back to the address the settings still hold.
         m_state->preferences.cloud = before;
+        // The address was reached before, and the failure of the save is the one told.
         (void)m_state->cloud->reach_at(before.value_or(cloud::starting_address()));
         return tl::unexpected(problem_of(saved.error()));
     }
@@ -116,7 +117,8 @@ Task<cloud::Answer<cloud::Account>> Live::check_cloud_session() {
     return spawn(m_state->pool, [client = m_state->cloud, secrets = m_state->mac.cloud_secrets, entry] {
         auto answer = client->check_session();
         if (!answer && answer.error().kind == cloud::Problem::Kind::SignedOut && entry && secrets)
-            (void)secrets->forget(*entry);
+            if (auto forgotten = secrets->forget(*entry); !forgotten)
+                log::failed("the ended sign-in could not be removed from the system keyring", forgotten.error());
         return answer;
     });
 }

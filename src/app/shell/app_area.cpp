@@ -736,7 +736,7 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
         v.share_typing_with({zorv_host::space::typing_device(space),
                              std::make_shared<std::function<void(std::string const&, zorv_core::typing::TypingAsk const&, gui::App&)> const>(
                                  [space, id](std::string const& cell, zorv_core::typing::TypingAsk const& ask, gui::App&) {
-                                     (void)zorv_host::space::share_typing(space, id, cell, ask);
+                                     (void)zorv_host::space::share_typing(space, id, cell, ask);  // dropped, as said above
                                  })},
                             cx);
     });

@@ -122,14 +122,6 @@ void save_space_sheet(live::Live& live, Shell& shell) {
     shell.tell(ask::FocusShell{});
 }
 
-void app_stayed(Shell& shell, RemoveApp const& removal, std::string sentence) {
-    if (shell.flows && shell.overlay == Overlay(overlay::RemoveApp{removal.app}))
-        shell.flows->removal_work = flows::SheetWork::failure(std::move(sentence));
-    else
-        shell.notice = ShellNotice{std::move(sentence), std::nullopt, std::nullopt};
-    shell.tell(ask::Redraw{});
-}
-
 void refresh_spaces(live::Live& live, Shell& shell) {
     auto spaces = live.spaces(shell.data.drafts());
     if (!spaces) {

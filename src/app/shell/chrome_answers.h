@@ -27,10 +27,6 @@ void space_removed(Shell& shell, std::string const& id);
 // stays open with its screens and the notice bar says why.
 void remove_space(live::Live& live, Shell& shell, std::string const& id);
 
-// An app's removal failed: the sentence shows in the remove-app sheet while that sheet is
-// still open for the app, else in the notice bar.
-void app_stayed(Shell& shell, RemoveApp const& removal, std::string sentence);
-
 // After an app of `space` was removed, whatever space is open now: its screen, badge and
 // grants go, the page of the removed app gives way to the space's home, and the spaces are
 // read again.

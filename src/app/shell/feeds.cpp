@@ -165,6 +165,7 @@ bool Feeds::watches(std::string const& space) const {
     return m_state->watching.count(space) > 0;
 }
 
+// Each send below fails only once the window's loop is gone, and then nobody is left to hear.
 void Feeds::changed(std::string space) const { (void)m_state->changed.send(std::move(space)); }
 void Feeds::heard(std::string space, zorv_core::host::AppEvent event) const {
     (void)m_state->events.send({std::move(space), std::move(event)});
@@ -178,7 +179,7 @@ app_area::FaultSender Feeds::fault_sender() const {
     return std::make_shared<std::function<void(app_area::AppFault)> const>(
         [state = std::weak_ptr<State>(m_state)](app_area::AppFault fault) {
             if (auto alive = state.lock())
-                (void)alive->faults.send(std::move(fault));
+                (void)alive->faults.send(std::move(fault));  // dropped once the window's loop is gone
         });
 }
 

@@ -40,7 +40,7 @@ gui::Div open_row(std::size_t index, std::string const& space, live::cloud::Open
     auto* f = &flows;
     return std::move(row)
         .child(gui::div().flex().flex_col().flex_1().min_w(gui::px(0)).overflow_hidden()
-                   .child(line(heading, 13, theme.ink, 600))
+                   .child(cut_line(heading, 13, theme.ink, 600))
                    .child(line(details, 12, theme.muted)))
         .child(button(window, app, "invite-take-back-" + invitation.id,
                       taking == invitation.id ? "Taking back\xE2\x80\xA6" : "Take back", kit::ButtonVariant::Ghost,

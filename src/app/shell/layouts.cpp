@@ -156,7 +156,7 @@ gui::Div focus_bar(nav::Nav const& nav, live::workspace::Space const* space, The
         bar = std::move(bar).child(std::move(switcher));
     }
     return std::move(bar)
-        .child(quiet_button("focus-home", IconName::Home, "Home (Shift+Ctrl+H)", std::holds_alternative<nav::Home>(nav.screen), theme)
+        .child(quiet_button("focus-home", IconName::Home, "Home (Ctrl+Shift+H)", std::holds_alternative<nav::Home>(nav.screen), theme)
                    .on_click(on_left([&shell](gui::ClickEvent const&) { shell.navigate([](nav::Nav& n) { n.open_home(); }); })))
         .child(quiet_button("focus-chat", IconName::Chat, "Chat", shows_app(nav, "chat"), theme)
                    .on_click(on_left([&shell](gui::ClickEvent const&) { shell.open_app("chat"); })))

@@ -1,4 +1,5 @@
 #include "app/shell/flow_sheets.h"
+#include "app/shell/frames.h"
 #include "app/shell/sheet_parts.h"
 
 namespace zorv_mac::shell::sheets {
@@ -8,8 +9,10 @@ namespace kit = zorv_ui::kit;
 // The front request waiting for the person: who asks to change which space, and how.
 gui::Element mcp_approval_sheet(Shell& shell, live::AskedOfThePerson const& front, gui::Window& window, gui::App& app) {
     auto theme = Theme::of(window, app);
-    auto change = gui::div().flex().flex_row().gap(10).items_center().p(12).bg(theme.sunk).border(1, theme.line).rounded(10)
-                      .child(line(front.asked.what, 13, theme.ink).flex_1());
+    auto change = gui::div().id("mcp-approval-change").flex().flex_row().gap(10).items_center().p(12).bg(theme.sunk)
+                      .border(1, theme.line).rounded(10)
+                      .child(overlays::icon(zorv_ui::icons::IconName::Plug, 15, theme.ink2).id("mcp-approval-plug").flex_shrink_none())
+                      .child(line(front.asked.what, 13, theme.ink).flex_1().min_w(gui::px(0)));
     Shell* s = &shell;
     return sheet("mcp-approval", narrow_sheet,
                  elements(title("Allow this change?", front.asked.client + " asks to change " + front.asked.space + ".", theme),

@@ -52,8 +52,8 @@ gui::Div member_row(std::size_t index, flows::Flows& flows, live::workspace::Spa
         row = std::move(row).border_widths({1, 0, 0, 0}, theme.line);
     row = std::move(row).child(avatar(member, 26, window, app))
               .child(gui::div().flex().flex_col().flex_1().min_w(gui::px(0)).overflow_hidden()
-                         .child(line(member.name, 13, theme.ink))
-                         .child(line(subtitle, 11.5f, theme.muted)));
+                         .child(cut_line(member.name, 13, theme.ink))
+                         .child(cut_line(subtitle, 11.5f, theme.muted)));
     if (flows::may_change_member(space.role, member.me, member.role)) {
         auto* f = &flows;
         row = std::move(row).child(button(window, app, "member-change-" + member.id, "Change\xE2\x80\xA6",

@@ -45,7 +45,6 @@ struct ShowExport { std::string space; bool operator==(ShowExport const&) const 
 struct ShowActivityLog { std::string space; bool operator==(ShowActivityLog const&) const = default; };
 struct ShowImport { std::string space; bool operator==(ShowImport const&) const = default; };
 struct ShowAppUsers { std::string app; bool operator==(ShowAppUsers const&) const = default; };
-struct ShowWhatsNew { bool operator==(ShowWhatsNew const&) const = default; };
 // The code of an invitation, and the link it came in (empty for a code alone).
 struct OpenInvitation {
     std::string code, link;
@@ -68,7 +67,7 @@ using Ask = std::variant<ask::Redraw, ask::FocusShell, ask::FocusSpaceName, ask:
                          ask::LookAt, ask::RefreshCloudSettings, ask::CheckCloud, ask::RefreshMcp, ask::ReloadCloudMcp, ask::GoPage,
                          ask::Zoom, ask::FocusAsk, ask::ToggleSidebar, ask::ChooseSpace, ask::ListCloudSpaces,
                          ask::InviteTo, ask::ListMembers, ask::AskToCarry, ask::ShowExport, ask::ShowActivityLog,
-                         ask::ShowImport, ask::ShowAppUsers, ask::ShowWhatsNew, ask::OpenInvitation,
+                         ask::ShowImport, ask::ShowAppUsers, ask::OpenInvitation,
                          ask::LookForWaitingInvitations, ask::OfferNext, ask::RenameApp, ask::OpenAt, ask::Chrome>;
 
 class Outside {

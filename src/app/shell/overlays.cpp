@@ -20,6 +20,7 @@
 #include "gui/app.h"
 #include "gui/window.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace zorv_mac::shell::overlays {
@@ -249,6 +250,9 @@ gui::Div remove_space_sheet(Shell& shell, live::workspace::Space const& space, T
         .child(buttons_row().child(std::move(keep)).child(std::move(confirm)));
 }
 
+template<class K, class... Kinds>
+constexpr bool is_one_of = (std::is_same_v<K, Kinds> || ...);
+
 // The content for the kind; none draws the bare backdrop.
 std::optional<gui::Div> content_of(Overlay const& shown, Shell& shell, Theme const& theme, gui::Window& window, gui::App& app) {
     auto const& workspace = shell.data.workspace;
@@ -318,7 +322,12 @@ std::optional<gui::Div> content_of(Overlay const& shown, Shell& shell, Theme con
             } else if constexpr (std::is_same_v<K, overlay::SharedSpaces> || std::is_same_v<K, overlay::Join>) {
                 return other_sheet(shown, shell, theme);
             } else {
-                // Every other kind carries a space and is drawn only while that space is there.
+                // The kinds left carry a space and are drawn only while that space is there;
+                // a new kind is named here or above, or the build stops.
+                static_assert(is_one_of<K, overlay::Invite, overlay::Members, overlay::ActivityLog, overlay::Export,
+                                        overlay::Import, overlay::RemoveMember, overlay::MemberSheet, overlay::HandOn,
+                                        overlay::LeaveSpace, overlay::Carry>,
+                              "an overlay kind that content_of does not draw");
                 if (!space_of(kind.space))
                     return std::nullopt;
                 return other_sheet(shown, shell, theme);

@@ -219,14 +219,17 @@ private:
         if (!keeping().change_layout)
             return missing("the layout");
         bool own = choice == LayoutChoice::UseSpaceLayout;
-        (void)keeping().change_layout(space, choice, [this, alive = m_alive, space, own](LayoutAnswer answer) {
+        auto done = [this, alive = m_alive, space, own](LayoutAnswer answer) {
             if (!*alive)
                 return;
             if (!answer)
                 log::failed("the layout could not change", answer.error());
             editor.layout_step = layout_step::chosen(space, own, answer);
             layout_changed(space);
-        });
+        };
+        // False when the space cannot be opened: the choice then changes nothing, the step
+        // shown included, as a redo that cannot start does.
+        (void)keeping().change_layout(space, choice, std::move(done));
     }
     // Undo takes back the step's change; Redo brings back exactly what that Undo took, or
     // says it changed again since. Either shows as running until the host answers; the

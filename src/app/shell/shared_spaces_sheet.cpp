@@ -4,6 +4,8 @@
 #include "app/shell/marks.h"
 #include "app/shell/sheet_parts.h"
 
+#include "ui/kit/display.h"
+
 #include <algorithm>
 
 namespace zorv_mac::shell::sheets {
@@ -46,9 +48,11 @@ gui::Element shared_spaces_sheet(Shell& shell, flows::Flows& flows, gui::Window&
                 if (n > 0)
                     row = std::move(row).border_widths({1, 0, 0, 0}, theme.line);
                 row = std::move(row).child(sidebar::letter_tile(space.letter, space.color, theme, 28))
-                          .child(gui::div().flex_1().min_w(gui::px(0)).overflow_hidden().child(line(space.name, 13, theme.ink)));
+                          .child(overlays::cut_label(space.name, theme.ink, 13));
                 if (here)
-                    row = std::move(row).child(line("On this computer", 11.5f, theme.muted).id("on-this-computer-" + space.id));
+                    row = std::move(row).child(
+                        kit::Badge{std::nullopt, "On this computer", kit::Tone(kit::ToneName::Muted), std::nullopt}.render(theme)
+                            .id("on-this-computer-" + space.id));
                 else
                     row = std::move(row).child(button(window, app, "open-cloud-" + space.id,
                                                       shelf.opening == space.id ? "Opening\xE2\x80\xA6" : "Open",

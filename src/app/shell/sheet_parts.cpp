@@ -29,6 +29,10 @@ gui::Div line(std::string const& text, float size, gui::Hsla color, int weight) 
     return gui::div().text_size(size).text_color(color).font_weight(weight).child(gui::text(text));
 }
 
+gui::Div cut_line(std::string const& text, float size, gui::Hsla color, int weight) {
+    return line(text, size, color, weight).min_w(gui::px(0)).overflow_x_hidden().text_ellipsis();
+}
+
 gui::Div buttons(std::vector<gui::Element> items) {
     auto row = gui::div().flex().flex_row().gap(8).justify(gui::Justify::End);
     for (auto& item : items)

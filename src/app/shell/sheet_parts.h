@@ -34,6 +34,8 @@ std::vector<gui::Element> elements(E&&... items) {
 gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme);
 gui::Div title(std::string const& title, std::optional<std::string> const& subtitle, Theme const& theme);
 gui::Div line(std::string const& text, float size, gui::Hsla color, int weight = 400);
+// The same on one line, cut with an ellipsis where it does not fit.
+gui::Div cut_line(std::string const& text, float size, gui::Hsla color, int weight = 400);
 gui::Div buttons(std::vector<gui::Element> buttons);
 // An icon (14 px, in `tone`) beside a sentence at 12.5 px in ink2 that wraps beside it.
 gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string const& text, Theme const& theme);

@@ -661,6 +661,23 @@ bool Shell::act(wa::WhoMayUseApp const& action) {
     return true;
 }
 
+bool Shell::begin_app_removal() {
+    if (confirm_progress == Progress::UnderWay || (flows && !flows->begin_removal()))
+        return false;
+    confirm_progress = Progress::UnderWay;
+    return true;
+}
+
+void Shell::end_app_removal(std::string const& app, std::optional<std::string> failure) {
+    confirm_progress = Progress::Idle;
+    bool const shown_in_sheet = flows && overlay == Overlay(overlay::RemoveApp{app});
+    if (flows)
+        flows->end_removal(shown_in_sheet ? failure : std::nullopt);
+    if (failure && !shown_in_sheet)
+        notice = ShellNotice{std::move(*failure), std::nullopt, std::nullopt};
+    tell(ask::Redraw{});
+}
+
 bool Shell::act(wa::ShowWhatsNew const&) {
     update_notices::show_whats_new(*this);
     return true;

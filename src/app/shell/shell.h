@@ -256,6 +256,12 @@ public:
     // Asks whether to remove the space from this computer.
     void ask_to_remove_space(std::string const& space) override;
     void hide_overlay() override;
+    // An app's removal from the remove-app sheet, one removal of any kind at a time: false,
+    // and nothing changed, while one is under way; else the sheet shows it under way.
+    bool begin_app_removal();
+    // The app's removal ended: the sheet is ready again, or shows the failure's sentence
+    // while it is open for that app (else the notice bar does).
+    void end_app_removal(std::string const& app, std::optional<std::string> failure);
     // An MCP approval request arrived for the person.
     void asked(live::AskedOfThePerson request);
     // The person answered the front request.

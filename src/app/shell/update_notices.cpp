@@ -1,6 +1,7 @@
 #include "app/shell/update_notices.h"
 
 #include "app/log.h"
+#include "app/screens/release.h"
 #include "app/shell/frames.h"
 #include "app/updates.h"
 #include "app/updates/service.h"
@@ -85,18 +86,8 @@ gui::Element button(gui::Window& window, gui::App& app, std::string id, std::str
     return std::move(b).render(window, app);
 }
 
-gui::Div notes_of(std::string const& notes, gui::Window& window, gui::App& app) {
-    return gui::div().flex().flex_col().child(zorv_ui::markdown::Markdown(std::nullopt, notes).render(window, app));
-}
-
-gui::Div release(feed::Update const& update, Theme const& theme, gui::Window& window, gui::App& app) {
-    auto day = zorv_core::format::short_date(update.released, zorv_core::format::Locale{});
-    return gui::div().flex().flex_col().gap(6)
-        .child(gui::div().flex().flex_row().items_center().gap(8)
-                   .child(overlays::label("tallowin " + zorv_core::version::text(update.version), theme.ink, 13.5f, 600))
-                   .child(overlays::label(day, theme.muted, 12)))
-        .child(notes_of(update.notes, window, app));
-}
+using screens::release::notes_of;
+using screens::release::release;
 
 }
 

@@ -88,8 +88,13 @@ bool is_iso_datetime(std::string_view text) {
     }
     if (zone_at == std::string_view::npos)
         return true;
+    // The zone is "Z" alone or an offset of at most 14 hours: the space's table takes a
+    // datetime only in a form SQLite reads, and a default it would refuse fails every row
+    // that leaves the column out.
     auto zone = rest.substr(zone_at);
-    return zone == "Z" || is_hour_and_minute(zone.substr(1));
+    if (zone == "Z")
+        return true;
+    return zone[0] != 'Z' && is_hour_and_minute(zone.substr(1)) && digits(zone, 1, 2) <= 14;
 }
 
 }

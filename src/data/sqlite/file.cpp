@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -174,7 +175,12 @@ Result<SqliteFile, DataError> SqliteFile::open(std::string const& path) {
 }
 
 DataError SqliteFile::failure() const {
-    return trouble(sqlite3_extended_errcode(m_db.get()), sqlite3_errmsg(m_db.get()), path());
+    auto code = sqlite3_extended_errcode(m_db.get());
+    // A write the disk has no room for may come back as an I/O error (the write-ahead log's
+    // shared memory that can't grow): the system's own error says the disk is full.
+    if ((code & 0xff) == SQLITE_IOERR && sqlite3_system_errno(m_db.get()) == ENOSPC)
+        code = SQLITE_FULL;
+    return trouble(code, sqlite3_errmsg(m_db.get()), path());
 }
 
 std::string SqliteFile::path() const {

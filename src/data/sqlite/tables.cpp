@@ -1,5 +1,6 @@
 #include "data/sqlite/tables.h"
 
+#include "core/hex.h"
 #include "core/overloaded.h"
 #include "data/sqlite/tables/sql_text.h"
 
@@ -43,6 +44,12 @@ std::string identifier(std::string_view name) {
 }
 
 std::string literal(std::string_view value) {
+    // SQLite reads SQL text only up to a NUL byte, so a text holding one is written as the
+    // cast of its bytes in hexadecimal.
+    if (value.find('\0') != std::string_view::npos) {
+        auto const* bytes = reinterpret_cast<std::uint8_t const*>(value.data());
+        return "(CAST(X'" + zorv_core::hex::lower({bytes, value.size()}) + "' AS TEXT))";
+    }
     std::string text = "'";
     for (char c : value) {
         text += c;

@@ -40,7 +40,8 @@ std::vector<ShapedColumn> shapes(catalog::CatalogTable const& table);
 
 // The name in double quotes, inner double quotes doubled.
 std::string identifier(std::string_view name);
-// The text in single quotes, inner single quotes doubled.
+// The text in single quotes, inner single quotes doubled; a text holding a NUL byte is
+// "(CAST(X'<hex>' AS TEXT))" (lowercase digits), which SQLite reads whole.
 std::string literal(std::string_view text);
 
 // "INSERT INTO t (a, b) VALUES (?1, ?2)".

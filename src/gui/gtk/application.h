@@ -55,6 +55,7 @@ public:
     // to the content, which is given the key.
     bool stray_key(GtkEventControllerKey* keys);
     void key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state);
+    bool reader_took(GtkEventControllerKey* keys, bool pressed, unsigned keyval, unsigned keycode, GdkModifierType state);
     GdkDragAction file_drag(FileDragEvent::Kind kind, double x, double y);
     bool file_drop(GValue const* value, double x, double y);
     // Offers the controller's current key event to the input method when the focused
@@ -99,6 +100,7 @@ private:
     Subscription m_palette;
     GtkWidget* m_emoji = nullptr;  // the emoji chooser, made when first asked for
     guint m_tick = 0;
+    bool m_sized = false;  // the canvas has been laid out
     ClickCounter m_clicks;
     std::optional<MouseButton> m_held_button;
     bool m_touch_scrolling = false;
@@ -140,6 +142,7 @@ struct Application {
     std::optional<Instant> timer_at;
     bool launched = false;
     bool launch_failed = false;
+    bool laying_out = false;  // inside GTK's layout of a window (its canvas is being sized)
     Subscription quit_subscription;
     // The windows' objects on the accessibility bus (atspi.h); made with the first window.
     std::unique_ptr<AtspiBridge> atspi;

@@ -466,7 +466,7 @@ void on_embedded(GObject* source, GAsyncResult* result, gpointer data) {
 
 }
 
-AtspiBridge::AtspiBridge(Application& a) : application(a), cancellable(g_cancellable_new()) {
+AtspiBridge::AtspiBridge(Application& a) : application(a), answers(start_inner_context()), cancellable(g_cancellable_new()) {
     g_bus_get(G_BUS_TYPE_SESSION, cancellable, on_session, this);
 }
 
@@ -481,6 +481,7 @@ AtspiBridge::~AtspiBridge() {
         g_object_unref(bus);
     }
     g_object_unref(cancellable);
+    stop_inner_context(answers);
 }
 
 void AtspiBridge::bus_address(GVariant* reply) {
@@ -497,11 +498,13 @@ void AtspiBridge::bus_address(GVariant* reply) {
 
 void AtspiBridge::connected(GDBusConnection* connection) {
     bus = connection;
+    g_main_context_push_thread_default(answers.context);
     subtree = g_dbus_connection_register_subtree(bus, base_path, &subtree_vtable,
                                                  G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this, nullptr,
                                                  nullptr);
     cache_object = g_dbus_connection_register_object(bus, "/org/a11y/atspi/cache", interface("org.a11y.atspi.Cache"),
                                                      &vtable, this, nullptr, nullptr);
+    g_main_context_pop_thread_default(answers.context);
     std::string root = std::string(base_path) + "/root";
     g_dbus_connection_call(bus, "org.a11y.atspi.Registry", root.c_str(), "org.a11y.atspi.Socket", "Embed",
                            g_variant_new("((so))", g_dbus_connection_get_unique_name(bus), root.c_str()),

@@ -9,6 +9,8 @@
 // focus moves. Nothing here runs when the session has no accessibility bus.
 #pragma once
 
+#include "gui/gtk/inner_context.h"
+
 #include <gio/gio.h>
 
 #include <cstdint>
@@ -20,6 +22,16 @@ namespace gui::gtk {
 
 struct Application;
 
+// A key as the registry hands it to the readers' keystroke listeners.
+struct KeyNotice {
+    bool pressed = true;
+    unsigned keysym = 0;
+    unsigned keycode = 0;
+    unsigned modifiers = 0;
+    unsigned time = 0;
+    std::string text;  // the character it types, or else the key's name
+};
+
 class AtspiBridge {
 public:
     explicit AtspiBridge(Application& application);
@@ -29,6 +41,10 @@ public:
 
     // After a window drew a frame: tells listeners where focus went.
     void frame_drawn();
+    // Before a window takes a key: hands it to the readers' keystroke listeners (through
+    // the registry) and waits for their answer, answering the bus meanwhile. True when a
+    // listener took the key as its own command, which the window then does not see.
+    bool key_event(KeyNotice const& key);
 
     // For the D-Bus callbacks.
     void bus_address(GVariant* reply);
@@ -45,6 +61,8 @@ public:
     std::string node_name(std::size_t w, std::string const& key);
 
     Application& application;
+    // Where the bus's calls to the objects are answered (inner_context.h).
+    InnerContext answers;
     GCancellable* cancellable = nullptr;
     GDBusConnection* bus = nullptr;
     guint subtree = 0;
@@ -63,6 +81,8 @@ public:
         std::optional<std::size_t> caret;
     };
     std::map<std::string, Field> fields;
+    // Cleared when the registry let a key's wait run out: later keys are sent without one.
+    bool keys_answered = true;
 };
 
 }

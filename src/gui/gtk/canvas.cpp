@@ -107,6 +107,10 @@ static void zorv_canvas_snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
 
 static void zorv_canvas_size_allocate(GtkWidget* widget, int width, int height, int) {
     auto& tiles = *reinterpret_cast<ZorvCanvas*>(widget)->tiles;
+    // First, so that tiles the hook makes (the window's first frame) are allocated below,
+    // in this same layout, and drawn in this frame.
+    if (tiles.hooks.resized)
+        tiles.hooks.resized(width, height);
     for (std::size_t i = 0; i < tiles.tiles.size(); ++i) {
         auto* tile = tiles.tiles[i];
         int column = static_cast<int>(i) % tiles.columns, row = static_cast<int>(i) / tiles.columns;
@@ -119,8 +123,6 @@ static void zorv_canvas_size_allocate(GtkWidget* widget, int width, int height, 
         GtkAllocation allocation{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         gtk_widget_size_allocate(tile, &allocation, -1);
     }
-    if (tiles.hooks.resized)
-        tiles.hooks.resized(width, height);
 }
 
 static void zorv_canvas_class_init(ZorvCanvasClass* type) {

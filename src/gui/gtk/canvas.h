@@ -19,6 +19,7 @@ namespace gui::gtk {
 
 struct CanvasHooks {
     std::function<void()> before_snapshot;  // a snapshot with no pixels yet draws a frame first
+    // The canvas is laid out at a size; pixels shown from here are laid out in the same pass.
     std::function<void(int width, int height)> resized;
 };
 

@@ -1,4 +1,5 @@
 #include "gui/gtk/application.h"
+#include "gui/gtk/atspi.h"
 #include "gui/gtk/keys.h"
 
 #include "core/log.h"
@@ -217,7 +218,31 @@ void HostWindow::pinch(TouchPhase phase, double scale) {
     after_input();
 }
 
+// Hands the key to the screen readers before anything else sees it, the input method
+// included; true when a reader took it as its own command.
+bool HostWindow::reader_took(GtkEventControllerKey* keys, bool pressed, unsigned keyval, unsigned keycode,
+                             GdkModifierType state) {
+    if (!m_application.atspi)
+        return false;
+    auto* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys));
+    // The text a reader echoes: the character typed, or with Control held or for a key that
+    // types no visible character, the key's name ("BackSpace", "Return", "Shift_L").
+    KeyNotice key{pressed, keyval, keycode, static_cast<unsigned>(state) & 0xFFFFu,
+                  event ? gdk_event_get_time(event) : 0u, {}};
+    gunichar c = gdk_keyval_to_unicode(keyval);
+    if (c && ((state & GDK_CONTROL_MASK) || g_unichar_isgraph(c))) {
+        char text[8] = {};
+        g_unichar_to_utf8(c, text);
+        key.text = text;
+    } else if (char const* name = gdk_keyval_name(keyval)) {
+        key.text = name;
+    }
+    return m_application.atspi->key_event(key);
+}
+
 bool HostWindow::key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
+    if (reader_took(keys, true, keyval, keycode, state))
+        return true;
     if (im_filter(GTK_EVENT_CONTROLLER(keys)))
         return true;
     if (is_modifier_key(keyval))
@@ -267,6 +292,8 @@ bool HostWindow::stray_key(GtkEventControllerKey* keys) {
 
 void HostWindow::key_released(GtkEventControllerKey* keys, unsigned keyval, unsigned keycode, GdkModifierType state) {
     m_held_keys.erase(keycode);
+    if (reader_took(keys, false, keyval, keycode, state))
+        return;
     if (im_filter(GTK_EVENT_CONTROLLER(keys)))
         return;
     auto name = key_name(keyval);

@@ -183,7 +183,9 @@ void HostWindow::connect(gpointer object, char const* signal, GCallback callback
 }
 
 void HostWindow::sync() {
-    if (m_window.needs_draw() && !m_tick)
+    // No frame before the canvas is laid out: the first one is drawn at the canvas's size,
+    // not at the window's (which holds the menu bar too).
+    if (m_sized && m_window.needs_draw() && !m_tick)
         m_tick = gtk_widget_add_tick_callback(m_area, on_tick, this, nullptr);
 }
 
@@ -206,7 +208,14 @@ void HostWindow::frame() {
 
 void HostWindow::resized(int width, int height) {
     m_window.resize({static_cast<float>(width), static_cast<float>(height)});
+    m_sized = true;
+    // The first frame is drawn in the layout that sizes the canvas, so the first picture on
+    // the screen is the whole window as it is meant to be.
+    if (!canvas_has_pixels(m_area))
+        frame();
+    m_application.laying_out = true;
     m_application.pump();
+    m_application.laying_out = false;
 }
 
 void HostWindow::scale_changed() {

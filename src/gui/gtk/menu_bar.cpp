@@ -143,6 +143,13 @@ void build_menu_bar(Application& a) {
 }
 
 void Application::sync_menus() {
+    // A menu bar refilled while GTK lays the window out has lost its allocation by the
+    // time the frame is drawn, and GTK leaves it empty in that frame: it is refilled on
+    // the loop's next turn instead, before the next layout.
+    if (laying_out) {
+        wake();
+        return;
+    }
     std::pair<std::uint64_t, std::uint64_t> state{app.global<MenuBar>().version, app.keymap().version()};
     if (menus_built == state)
         return;

@@ -101,9 +101,8 @@ std::string segment(std::string_view piece) {
     return out;
 }
 
-bool offers_sign_in_by_name(std::string_view address) {
+bool offers_sign_in_by_name([[maybe_unused]] std::string_view address) {
 #ifdef ZORV_DEVELOPMENT_BUILD
-    (void)address;
     return true;
 #else
     return is_loopback_address(address);

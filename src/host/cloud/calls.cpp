@@ -85,6 +85,7 @@ void CloudCall::call(std::string const& function, std::vector<json::Value> args,
     ask.app = m_app;
     ask.function = function;
     ask.args = std::move(args);
+    // The id names the ask inside the link; the answer comes to the callback.
     (void)link->call(std::move(ask), [space = m_space, app = m_app, reply = std::move(reply)](protocol::CallNews const& news) {
         reply(value_of(deliver(space, app, news).outcome));
     });
@@ -105,6 +106,7 @@ zorv_core::Result<std::vector<json::Object>, std::string> read_for_client(space:
         return tl::make_unexpected(*words);
     using Answer = zorv_core::Result<std::vector<json::Object>, std::string>;
     auto awaited = std::make_shared<Awaited<Answer>>();
+    // The id names the ask inside the link; the answer comes to the callback.
     (void)space.link()->read_once(std::move(read), [awaited](protocol::QueryNews const& news) {
         namespace qn = protocol::query_news;
         if (auto const* rows = std::get_if<qn::Rows>(&news))
@@ -131,6 +133,7 @@ zorv_core::Result<zorv_core::host::Commit, std::string> write_on_behalf(space::S
     ask.write = std::move(write);
     ask.client = std::move(who.client);
     ask.agent = std::move(who.agent);
+    // The id names the ask inside the link; the answer comes to the callback.
     (void)space.link()->write(std::move(ask), [awaited](protocol::WriteNews const& news) {
         if (auto const* landed = std::get_if<protocol::write_news::Landed>(&news))
             awaited->give(landed->commit);
@@ -158,6 +161,7 @@ zorv_core::Result<json::Value, std::string> call_on_behalf(space::Space const& s
     ask.args = std::move(args);
     ask.client = std::move(who.client);
     ask.agent = std::move(who.agent);
+    // The id names the ask inside the link; the answer comes to the callback.
     (void)space.link()->call(std::move(ask), [awaited, space, app](protocol::CallNews const& news) {
         awaited->give(value_of(deliver(space, app, news).outcome));
     });

@@ -159,6 +159,7 @@ void Link::search(std::string const& text, SearchDone done) const {
     with_session(m_session_lock, m_session, [](Session& s) { s.nudge(); });
 }
 
+// Live messages are dropped while no connection converses: the next beat makes them good.
 void Link::tell_live(protocol::LiveSent sent) { (void)say(protocol::FromDevice(std::move(sent))); }
 
 // One asker's wait for its turn's answer; the link thread only fills it and wakes it.

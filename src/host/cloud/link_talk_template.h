@@ -34,8 +34,7 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
     } lived{outcome, since};
 
     for (auto const& text : link.greet(session)) {
-        auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
-        (void)n;
+        [[maybe_unused]] auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
         if (wrote) {
             link.closed();
             co_return;
@@ -71,16 +70,14 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
         for (;;) {
             auto texts = link.take_outbox();
             for (auto const& text : texts) {
-                auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
-                (void)n;
+                [[maybe_unused]] auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
                 if (wrote)
                     co_return;
             }
             if (!texts.empty())
                 continue;
             signal.expires_at(asio::steady_timer::time_point::max());
-            auto [waited] = co_await signal.async_wait(tuple);
-            (void)waited;
+            [[maybe_unused]] auto [waited] = co_await signal.async_wait(tuple);
             auto const state = co_await asio::this_coro::cancellation_state;
             if (state.cancelled() != asio::cancellation_type::none)
                 co_return;
@@ -90,8 +87,7 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
         co_await asio::this_coro::throw_if_cancelled(false);
         beast::flat_buffer buffer;
         for (;;) {
-            auto [read, n] = co_await ws.async_read(buffer, tuple);
-            (void)n;
+            [[maybe_unused]] auto [read, n] = co_await ws.async_read(buffer, tuple);
             if (read) {
                 outcome.closed = read == websocket::error::closed;
                 outcome.faulted = !outcome.closed && read.category() == websocket::make_error_code(websocket::error::closed).category();

@@ -35,7 +35,7 @@ void place(space::Space const& space, std::vector<protocol::AppState> const& app
             (void)space::place_app(space, *parent, app.id, Files(app.sources.files.begin(), app.sources.files.end()));  // the next news tries again
     for (auto const& id : removed)
         if (auto parent = parent_of(space, id))
-            (void)space::place_app(space, *parent, id, {});
+            (void)space::place_app(space, *parent, id, {});  // the next news tries again
 }
 
 bool touches_layout(protocol::Landed const& landed) {

@@ -105,7 +105,7 @@ AppRoles app_roles(space::Space const& space) {
             named(role)->needed_by.push_back(app.manifest.name);
     for (auto const& member : snapshot.members) {
         for (auto const& role : member.roles)
-            (void)named(role);
+            (void)named(role);  // a role a member holds is listed, even when no app needs it
         if (!member.roles.empty())
             roles.holders[member.member.id] = member.roles;
     }

@@ -104,6 +104,7 @@ void AppData::write(host::Write write, host::CommitReply reply) {
         zorv_core::protocol::WriteAsk ask;
         ask.sent_at_ms = m_space.services().clock->now_ms();
         ask.write = std::move(write);
+        // The id names the ask inside the link; the answer comes to the callback.
         (void)m_space.link()->write(std::move(ask), [reply = std::move(reply)](zorv_core::protocol::WriteNews const& news) {
             if (auto const* landed = std::get_if<zorv_core::protocol::write_news::Landed>(&news))
                 reply(landed->commit);

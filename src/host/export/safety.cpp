@@ -30,7 +30,7 @@ fs::path free_name(fs::path const& folder, std::string const& name) {
     for (std::uint64_t n = 1;; ++n) {
         auto candidate = folder / (n == 1 ? name : name + " " + std::to_string(n));
         std::error_code ec;
-        (void)fs::symlink_status(candidate, ec);
+        (void)fs::symlink_status(candidate, ec);  // only the error matters: none means taken
         if (ec)
             return candidate;
     }

@@ -5,6 +5,7 @@
 #include "host/mcp/rpc.h"
 
 #include "core/atomic_file.h"
+#include "core/log.h"
 #include "core/mcp_settings.h"
 #include "core/white_space.h"
 
@@ -190,8 +191,10 @@ void Serving::listen_as_chosen() {
     if (port == 0 && m_listening) {
         auto const bound = m_listening->port();
         if (zorv_core::mcp_settings::read_port_in_force(host->root()) != bound)
-            (void)zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
-                                                std::to_string(bound));
+            if (auto written = zorv_core::atomic_file::write(zorv_core::mcp_settings::port_in_force_file(host->root()),
+                                                             std::to_string(bound));
+                !written)
+                zorv_core::log::failed("the MCP server's port in force was not written", written.error().to_string());
     }
     if (!status)
         return;

@@ -34,6 +34,7 @@ namespace {
 
 [[noreturn]] void give_up(char const* what) {
     static char const head[] = "the type checker could not be confined: ";
+    // The child exits next: a failed write to standard error leaves nothing to tell.
     (void)!::write(2, head, sizeof head - 1);
     (void)!::write(2, what, std::strlen(what));
     (void)!::write(2, "\n", 1);

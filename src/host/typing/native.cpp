@@ -161,7 +161,7 @@ zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const
             ::_exit(127);
         ::execve(program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
         static char const failed[] = "the type checker could not be started\n";
-        (void)!::write(2, failed, sizeof failed - 1);
+        (void)!::write(2, failed, sizeof failed - 1);  // the child ends next: nothing is left to tell
         ::_exit(127);
     }
     ::close(out[1]);

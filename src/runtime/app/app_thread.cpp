@@ -13,10 +13,9 @@ namespace tree = zorv_core::tree;
 
 namespace {
 
-void send_start_failure(AppThread& app, app_modules::AppModules const& modules, ScriptError const& error) {
+void send_start_failure(AppThread& app, ScriptError const& error) {
     auto text = "tallowin could not start the app's script engine: " + error.message;
     zorv_core::log::warn("zorv-runtime: " + text);
-    (void)modules;
     zorv_core::fault::Fault fault{.at = std::nullopt, .kind = zorv_core::fault::FaultKind::Engine};
     app.batches.send(tree::Batch{tree::op::Fault{std::move(text), fault}});
 }
@@ -50,13 +49,13 @@ void run(AppThread& app) {
     setup.requests = app.requests;
     auto loop = open(std::move(setup));
     if (!loop) {
-        send_start_failure(app, *modules, loop.error());
+        send_start_failure(app, loop.error());
         return;
     }
     (*loop)->pages = app_pages::Pages::starting_at(app.options.history, app.options.page);
     for (auto const& member : app.options.values.members) {
         if (auto received = call(**loop, "receive", {zorv_core::json::Value(member.key), member.value}); !received) {
-            send_start_failure(app, *modules, received.error());
+            send_start_failure(app, received.error());
             return;
         }
     }

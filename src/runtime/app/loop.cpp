@@ -103,7 +103,7 @@ void report(Loop& loop, ScriptError const& error, tree::Batch& batch, bool& forc
         record.at = zorv_core::fault::source_at(reported.at->module, reported.at->line, reported.at->column);
     loop.faulted = true;
     ++loop.fault_count;
-    (void)loop.setup.batches.send(tree::Batch{tree::op::Fault{std::move(text), record}});
+    (void)loop.setup.batches.send(tree::Batch{tree::op::Fault{std::move(text), record}});  // no view left to show it
 }
 
 namespace {

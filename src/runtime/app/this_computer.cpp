@@ -78,7 +78,7 @@ Answer save_file(app::Loop& loop, std::uint64_t& counter, Arguments const& given
                       ": keep only one of text, bytes, file and document");
     auto written = ZORV_TRY(content(kinds.front(), *options->find(kinds.front())));
     auto id = ++counter;
-    (void)asked(loop, request::SaveFile{id, file_name(trimmed), std::move(written)});
+    (void)asked(loop, request::SaveFile{id, file_name(trimmed), std::move(written)});  // the save answers the app through its own event
     return json::Value(id);
 }
 

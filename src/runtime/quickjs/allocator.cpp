@@ -101,7 +101,7 @@ void prefer_huge_pages(void* buffer, std::size_t bytes) {
     auto const start = (reinterpret_cast<std::uintptr_t>(buffer) + huge_page - 1) & ~(huge_page - 1);
     auto const end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(huge_page - 1);
     if (end > start)
-        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);  // a hint: small pages work too
 }
 
 }

@@ -129,8 +129,7 @@ JSValue QuickJs::call_host(JSContext* ctx, JSValueConst, int argc, JSValueConst*
 
 Result<void, ScriptError> QuickJs::import(std::string const& module) {
     m_rejection.reset();
-    auto ns = ZORV_TRY(namespace_of(module));
-    (void)ns;
+    (void)ZORV_TRY(namespace_of(module));  // only that it loaded: the namespace is not kept
     return {};
 }
 

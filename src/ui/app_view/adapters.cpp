@@ -3,7 +3,10 @@
 #include "core/files_json.h"
 #include "core/utf8.h"
 
+#include "ui/controls/scale.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace zorv_ui::app_view::adapters {
@@ -105,30 +108,54 @@ std::optional<std::size_t> shown_tab(std::vector<TabOption> const& tabs, std::op
     return 0;
 }
 
+namespace {
+
+// A number as the slider holds it: at single precision, read back through its shortest
+// text so that 0.1 stays 0.1; too large a number becomes infinite.
+double single(double value) {
+    auto const f = static_cast<float>(value);
+    if (!std::isfinite(f) || f == 0)
+        return f;
+    char text[32];
+    auto const end = std::to_chars(text, text + sizeof text, f).ptr;
+    double back = 0;
+    std::from_chars(text, end, back);
+    return back;
+}
+
+std::optional<double> single_finite(Value const* v) {
+    auto n = props::finite(v);
+    if (!n || !std::isfinite(single(*n)))
+        return std::nullopt;
+    return single(*n);
+}
+
+}
+
 SliderScale slider_scale(zorv_core::tree::Props const& props) {
     SliderScale scale;
-    scale.min = props::finite(props.find("min")).value_or(0);
-    scale.max = std::max(props::finite(props.find("max")).value_or(100), scale.min);
-    if (auto step = props::finite(props.find("step")); step && *step > 0)
+    scale.min = single_finite(props.find("min")).value_or(0);
+    auto const* max = props.find("max");
+    if (props::finite(max) && !single_finite(max))
+        scale.max = scale.min;  // too large for the slider
+    else
+        scale.max = std::max(single_finite(max).value_or(100), scale.min);
+    if (auto step = single_finite(props.find("step")); step && *step > 0 && std::isnormal(static_cast<float>(*step)))
         scale.step = *step;
     return scale;
 }
 
-double snapped(double value, SliderScale const& scale) {
-    if (!std::isfinite(value))
-        return scale.min;
-    double steps = std::round((props::clamp(value, scale.min, scale.max) - scale.min) / scale.step);
-    return props::clamp(scale.min + steps * scale.step, scale.min, scale.max);
-}
-
 SliderValue slider_value(zorv_core::tree::Props const& props, SliderScale const& scale) {
+    controls::slider::Scale const kit{scale.min, scale.max, scale.step};
+    auto const snap = [&](std::optional<double> v) { return controls::slider::Scale::snap(kit, v.value_or(scale.min)); };
     auto const* v = props.find("value");
     if (auto const* pair = v ? v->array() : nullptr; pair && pair->size() == 2) {
-        auto a = snapped(props::finite(&(*pair)[0]).value_or(scale.min), scale);
-        auto b = snapped(props::finite(&(*pair)[1]).value_or(scale.min), scale);
+        auto a = snap(props::finite(&(*pair)[0]));
+        auto b = snap(props::finite(&(*pair)[1]));
         return {std::min(a, b), std::max(a, b)};
     }
-    return {snapped(props::finite(v).value_or(scale.min), scale), std::nullopt};
+    auto const one = props::finite(v);
+    return {snap(one ? std::optional<double>(single(*one)) : std::nullopt), std::nullopt};
 }
 
 Value slider_json(SliderValue const& value) {

@@ -46,20 +46,20 @@ std::vector<TabOption> tab_options(tree::Tree const& tree, tree::NodeId tabs);
 // else the first tab; none without tabs.
 std::optional<std::size_t> shown_tab(std::vector<TabOption> const& tabs, std::optional<std::string> const& chosen);
 
-// A slider's scale: "min" 0, "max" 100 and "step" 1 by default; max is never below min,
-// a step that is not positive and finite is 1.
+// A slider's scale, read at single precision: "min" 0, "max" 100 and "step" 1 by default;
+// max is never below min (and is min when too large), a step that is not a positive normal
+// number is 1.
 struct SliderScale {
     double min = 0, max = 100, step = 1;
 };
 SliderScale slider_scale(zorv_core::tree::Props const& props);
 // One value, or a low and high pair for "value" given as [a, b] (put in order); each
-// snapped into the scale, a missing or non-number value giving min.
+// snapped into the scale as the slider snaps it, a missing or non-number value giving min.
 struct SliderValue {
     double low = 0;
     std::optional<double> high;
 };
 SliderValue slider_value(zorv_core::tree::Props const& props, SliderScale const& scale);
-double snapped(double value, SliderScale const& scale);
 // A number for one value, [low, high] for a pair; a value that is not finite as null.
 Value slider_json(SliderValue const& value);
 

@@ -6,6 +6,7 @@
 #include "ui/kit/image.h"
 #include "ui/markdown/view.h"
 #include "ui/kit/display.h"
+#include "ui/kit/drop_zone.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/swatch.h"
@@ -127,16 +128,27 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::ColorPicker:
     case Kind::DatePicker: return picker(id, *n, read);
     case Kind::Zoom: return zoom(id, read);
-    case Kind::Tab:
+    case Kind::Tab: {
+        // A tab's content stands apart like a page's unless the Tab gives its own gap.
+        kit::Stack stack;
+        stack.element_id = element_id(id);
+        stack.layout = read.layout();
+        if (!stack.layout.gap)
+            stack.layout.gap = 8;
+        stack.children = children(id);
+        return std::move(stack).render(window, app);
+    }
     case Kind::DropZone: {
-        auto box = read.layout().apply(gui::div().id(element_id(id)), paint.theme).children(children(id));
-        if (n->kind == Kind::DropZone && read.listens("onDrop")) {
-            box = std::move(box).on_file_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
-                                                                       gui::Window&, gui::App& a) {
+        kit::DropZone zone;
+        zone.id = element_id(id);
+        zone.layout = read.layout();
+        zone.children = children(id);
+        if (read.listens("onDrop"))
+            zone = std::move(zone).on_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
+                                                                    gui::Window&, gui::App& a) {
                 (*sink)(UiEvent{id, EventName::Drop, adapters::paths_value(paths)}, a);
             });
-        }
-        return box;
+        return std::move(zone).render(window, app);
     }
     case Kind::Popover:
     case Kind::Menu:
@@ -225,7 +237,7 @@ gui::Element Drawing::page(NodeId id, props::Reader const& read) {
             auto handler = std::make_shared<std::function<void(std::int64_t, gui::Window&, gui::App&)> const>(
                 [weak = paint.view](std::int64_t step, gui::Window&, gui::App& a) {
                     if (auto v = weak.upgrade())
-                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);
+                        (void)v->read().go(static_cast<int>(props::clamp(static_cast<double>(step), -1e6, 1e6)), a);  // false at the end of the history
                 });
             page.way_back_trail = std::pair{kit::WayBack{std::move(trail->first), trail->second}, std::move(handler)};
         }

@@ -1,9 +1,8 @@
 // Chart nodes, drawn by the graphics kit's chart: "type" line (also for an unknown type),
 // area or bar; the "labels" along the bottom; each of "series" with its "name", "values"
-// (entries that are not numbers become gaps), "color" ("#RRGGBB") or "tone" ("app" for
-// the app's colour); "height" in px (200, within 40 to 1200); "animate" (true) for the
-// entry and glides.
-#include "ui/graphics/canvas_shapes.h"
+// (entries that are not numbers become gaps), "color" ("#RRGGBB") or "tone" (a text tone,
+// or "app" for the app's colour); "height" in px (200, within 40 to 1200); "animate"
+// (true) for the entry and glides.
 #include "ui/app_view/drawing.h"
 
 #include "ui/graphics/chart.h"
@@ -23,24 +22,18 @@ gui::Element Drawing::chart(NodeId id, props::Reader const& read) {
     for (auto const& item : read.list("labels"))
         if (auto text = props::scalar_text(item))
             c.labels.push_back(*text);
+    // Every item is a series, so each keeps its place in the chart's turn of colours.
     for (auto const& item : read.list("series")) {
-        auto const* o = item.object();
-        if (!o)
-            continue;
         chart::Series s;
-        if (auto const* name = o->find("name"); name && name->string())
-            s.name = *name->string();
-        if (auto const* values = o->find("values"); values && values->array())
-            for (auto const& v : *values->array())
+        if (auto const* o = item.object()) {
+            props::Reader const series(*o, theme, paint.app_colour);
+            s.name = series.text("name").value_or("");
+            for (auto const& v : series.list("values"))
                 s.values.push_back(props::finite(&v).value_or(std::numeric_limits<double>::quiet_NaN()));
-        auto const* colour = o->find("color");
-        auto const* tone = o->find("tone");
-        if (colour && colour->string() && colour->string()->size() == 7 && colour->string()->starts_with('#')) {
-            if (auto c2 = graphics::shapes::CanvasColor::read(*colour->string()))
-                s.paint = kit::Tone::of_color(graphics::shapes::CanvasColor::resolve(*c2, theme, paint.app_colour));
-        } else if (tone && tone->string()) {
-            if (auto c2 = graphics::shapes::CanvasColor::read(*tone->string()))
-                s.paint = kit::Tone::of_color(graphics::shapes::CanvasColor::resolve(*c2, theme, paint.app_colour));
+            if (auto colour = series.picked("color"))
+                s.paint = kit::Tone::of_color(props::hsla_of(*colour));
+            else if (auto tone = series.tone("tone"))
+                s.paint = *tone;
         }
         c.series.push_back(std::move(s));
     }

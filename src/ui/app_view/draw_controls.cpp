@@ -230,6 +230,8 @@ gui::Element Drawing::choice(NodeId id, tree::Node const& node, props::Reader co
         if (auto width = read.number("width")) {
             select.width = controls::select::Width::Fixed;
             select.fixed_width = static_cast<float>(props::clamp(*width, 0, 4000));
+        } else if (read.str("width") == "fill") {
+            select.width = controls::select::Width::Fill;
         }
         select.disabled = disabled;
         select.change = change;

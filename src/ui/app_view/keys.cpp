@@ -88,7 +88,7 @@ void AppView::focus(gui::Window& window) {
 void AppView::go_round(bool backwards, gui::Window& window) {
     if (!m_area_focus)
         m_area_focus = window.focus_handle(false);
-    (void)kit::overlay::go_round_inside(*m_area_focus, backwards, window);
+    (void)kit::overlay::go_round_inside(*m_area_focus, backwards, window);  // false when nothing takes focus
 }
 
 std::optional<NodeId> AppView::shown_dialog() const {
@@ -147,11 +147,11 @@ bool AppView::page_key(gui::Keystroke const& keystroke, gui::App& app) const {
     if (!m_pages)
         return false;
     if (is_shortcut_text(keystroke, "cmd+[")) {
-        (void)go(-1, app);
+        (void)go(-1, app);  // false at the end of the history
         return true;
     }
     if (is_shortcut_text(keystroke, "cmd+]")) {
-        (void)go(1, app);
+        (void)go(1, app);  // false at the end of the history
         return true;
     }
     return false;
@@ -187,7 +187,7 @@ void AppView::swiped(gui::ScrollWheelEvent const& event, Cx& cx) {
         [&](kit::swipe::Track const& t) { m_motion = kit::PageMotion{kit::PageMotion::Phase::Tracking, t.offset, now}; },
         [&](kit::swipe::Go const& g) {
             settle();
-            (void)go(static_cast<int>(g.step), cx.app());
+            (void)go(static_cast<int>(g.step), cx.app());  // false at the end of the history
         },
         [&](kit::swipe::Settle const&) { settle(); },
     }, step);

@@ -160,7 +160,7 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                     control.stop_propagation();
             });
         area = std::move(area).on_key_up([weak](gui::KeyUpEvent const& e, gui::EventControl&, gui::Window&, gui::App& a) {
-            weak.update(a, [&](AppView& v, Cx& vcx) { (void)v.canvas_key_up(e, vcx); });
+            weak.update(a, [&](AppView& v, Cx& vcx) { (void)v.canvas_key_up(e, vcx); });  // a key up nobody takes goes no further
         });
         area = std::move(area).on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl&, gui::Window&,
                                                       gui::App& a) {
@@ -169,13 +169,13 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         area = std::move(area).on_mouse_down(gui::MouseButton::Back, [weak](gui::MouseDownEvent const&, gui::EventControl&,
                                                                             gui::Window&, gui::App& a) {
             if (auto view = weak.upgrade())
-                (void)view->read().go(-1, a);
+                (void)view->read().go(-1, a);  // false at the end of the history
         });
         area = std::move(area).on_mouse_down(gui::MouseButton::Forward, [weak](gui::MouseDownEvent const&,
                                                                                gui::EventControl&, gui::Window&,
                                                                                gui::App& a) {
             if (auto view = weak.upgrade())
-                (void)view->read().go(1, a);
+                (void)view->read().go(1, a);  // false at the end of the history
         });
         if (!m_leave_tab) {
             area = std::move(area).key_context(kit::overlay::area_context);

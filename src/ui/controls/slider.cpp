@@ -7,6 +7,7 @@
 #include "gui/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorv_ui::controls::slider {
 
@@ -96,6 +97,19 @@ void Reports::key(Thumb thumb, KeyStep step, gui::Window& window, gui::App& app)
         (*on_commit)(*next, window, app);
 }
 
+void Reports::set(Thumb thumb, double v, gui::Window& window, gui::App& app) const {
+    if (!std::isfinite(v))
+        return;
+    double const snapped = Scale::snap(scale, std::clamp(v, scale.min, scale.max));
+    SliderValue const next = thumb == Thumb::One ? SliderValue(snapped) : dragged(value, thumb, snapped);
+    if (next == value)
+        return;
+    if (on_change)
+        (*on_change)(next, window, app);
+    if (on_commit)
+        (*on_commit)(next, window, app);
+}
+
 void follow_pointer(Reports const& reports, gui::Window& window) {
     follow_drag(
         window, [reports](gui::Point at, gui::Window& w, gui::App& app) { reports.drag(at.x, w, app); },
@@ -175,7 +189,8 @@ gui::Div Slider::into_any_element(gui::Window& window, gui::App& app) && {
                         .on_action<PreviousPage>(act(KeyStep::PreviousPage))
                         .on_action<NextPage>(act(KeyStep::NextPage))
                         .on_action<First>(act(KeyStep::First))
-                        .on_action<Last>(act(KeyStep::Last));
+                        .on_action<Last>(act(KeyStep::Last))
+                        .on_set_value([reports, t](double v, gui::Window& w, gui::App& a) { reports.set(t, v, w, a); });
         }
         // A point on the track at the fraction, holding the thumb centred on it.
         return gui::div()

@@ -44,6 +44,9 @@ struct Reports {
     void drag(float x, gui::Window& window, gui::App& app) const;
     void release(gui::Window& window, gui::App& app) const;
     void key(Thumb thumb, KeyStep step, gui::Window& window, gui::App& app) const;
+    // A value set from outside (a screen reader): the nearest step inside the scale, never
+    // past the other thumb, reported to both at once as a key is.
+    void set(Thumb thumb, double v, gui::Window& window, gui::App& app) const;
 };
 
 // The window-level pointer listeners of a drag, for the next frame's input.

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "app/screens/fixture.h"
+
 #include "agent/launch.h"
 
 namespace zorv_mac::settings::testing {
@@ -45,7 +47,12 @@ Screen::Screen(gui::Size size, std::shared_ptr<gui::TextShaper> shaper) : host(s
         view.cloud_mcp_loaded = cloud_loaded;
         view.when = [](std::int64_t) { return std::string("09:07"); };
         auto theme = dark ? zorv_ui::theme::Theme::built_in_dark() : zorv_ui::theme::Theme::built_in_light();
-        return zorv_ui::theme::themed(app, theme, [&] { return gui::Element(render(view, page, calls, w, app)); });
+        return zorv_ui::theme::themed(app, theme, [&] {
+            gui::Element drawn(render(view, page, calls, w, app));
+            texts.clear();
+            screens::testing::collect_texts(drawn, texts);
+            return drawn;
+        });
     });
     window->run_until_idle();
 }

@@ -30,6 +30,7 @@ struct Screen {
     bool dark = false;
     nav::SettingsPage page = nav::SettingsPage::General;
     std::shared_ptr<RecordingCalls> calls = std::make_shared<RecordingCalls>();
+    std::vector<std::string> texts;  // of the last frame, in tree order
     std::unique_ptr<gui::headless::TestWindow> window;
 
     // Text is shaped with the monospace shaper unless another is given.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zorv_mac::settings::testing {
 namespace {
 
@@ -130,6 +132,21 @@ TEST(SettingsScreen, GeneralControlsCallTheirOperations) {
     EXPECT_FALSE(s.bounds("setting-Automatically")) << "a copy that doesn't update itself has no Automatically row";
 }
 
+// Past updates list each release as the What's new sheet does: the version, the day in its
+// short form and the notes as Markdown.
+TEST(SettingsScreen, PastUpdatesShowTheShortDayAndTheNotesAsMarkdown) {
+    Screen s({1280, 2400});
+    s.model.release_notes = {{{1, 8, 0}, {2026, 11, 2}, "Spaces **keep** their layout."}, {{1, 7, 0}, {2026, 1, 5}, "Faster."}};
+    s.redraw();
+    auto has = [&](std::string const& text) { return std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end(); };
+    EXPECT_TRUE(has("Past updates"));
+    EXPECT_TRUE(has("tallowin 1.8.0")) << "the release's version";
+    EXPECT_TRUE(has("Nov 2, 2026"));
+    EXPECT_TRUE(has("Jan 5, 2026"));
+    for (auto const& text : s.texts)
+        EXPECT_EQ(text.find("**"), std::string::npos) << text;
+}
+
 TEST(SettingsScreen, AgentsPage) {
     Screen s;
     s.page = SettingsPage::AgentsAndClis;
@@ -151,8 +168,21 @@ TEST(SettingsScreen, AgentsPage) {
     for (auto& row : s.model.agents.rows)
         row.state = live::settings::AgentRow::State::Missing;
     s.redraw();
-    EXPECT_TRUE(s.bounds("needs-an-agent"));
     EXPECT_FALSE(s.bounds("agent-codex"));
+    // It is Chat's own notice (the agents' marks, the sentence in ink2), padded in the section.
+    auto box = s.bounds("needs-an-agent-box");
+    auto card = s.bounds("needs-an-agent");
+    ASSERT_TRUE(box && card);
+    EXPECT_FLOAT_EQ(card->origin.x - box->origin.x, 16);
+    EXPECT_FLOAT_EQ(card->origin.y - box->origin.y, 14);
+    auto const ink2 = zorv_ui::theme::Theme::built_in_light().ink2;
+    int runs = 0;
+    for (auto const* run : s.window->display_list().all<gui::GlyphRunPrimitive>())
+        if (card->contains(run->origin)) {
+            ++runs;
+            EXPECT_EQ(run->color, ink2);
+        }
+    EXPECT_GT(runs, 0);
 }
 
 TEST(SettingsScreen, PermissionsListOnlyGrantsOfAppsThatExist) {

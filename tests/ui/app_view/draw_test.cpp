@@ -407,6 +407,24 @@ TEST(AppViewChart, SeriesDrawAsLinesWithGapsOrAsBars) {
     EXPECT_EQ(s.window->bounds("node#1")->size.height, 1200);
 }
 
+// Every item of "series" is a series, in order, so each keeps its place in the chart's turn
+// of colours; a "tone" is "app" or a text tone, anything else leaves the chart's own colour.
+TEST(AppViewChart, EachItemIsASeriesAndOnlyTonesColourThem) {
+    Scene s({480, 600});
+    tree::Batch batch;
+    add(batch, 1, Kind::Chart, R"({"animate": false, "labels": ["a", "b", "c"],
+        "series": [5, {"values": [4, 2, 0], "tone": "#00FF00"}, {"values": [1, 2, 3], "tone": "orange"},
+                   {"values": [3, 1, 2], "tone": "ok"}]})");
+    s.apply(std::move(batch));
+    auto const theme = zorv_ui::theme::Theme::for_apps(s.w(), s.host.app());
+    auto const paths = s.window->display_list().all<gui::PathPrimitive>();
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0]->stroke, theme.blue);  // the second colour of the chart's turn
+    EXPECT_NE(paths[1]->stroke, gui::rgb(0x00FF00));
+    EXPECT_NE(paths[1]->stroke, paths[0]->stroke);
+    EXPECT_EQ(paths[2]->stroke, theme.ok);
+}
+
 TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
     Scene s({800, 600});
     std::string rows;
@@ -637,4 +655,64 @@ TEST(AppViewDraw, DateAndColourPickersSendWhatThePersonPicks) {
     EXPECT_FALSE(s.window->bounds("swatch#1"));  // only the valid colour is a swatch
     ASSERT_TRUE(s.window->click_element("swatch#0"));
     EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Change, "#00FF00"), event(2, EventName::Commit, "#00FF00")}));
+}
+
+// A tab's content stands 16 px apart unless the Tab gives its own "gap".
+TEST(AppViewDraw, ATabSpacesItsContent) {
+    for (auto [tab, apart] : {std::pair{"{}", 16.0f}, std::pair{R"({"gap": 0})", 0.0f}}) {
+        SCOPED_TRACE(tab);
+        Scene s;
+        tree::Batch batch;
+        add(batch, 1, Kind::Tabs, "{}");
+        add(batch, 2, Kind::Tab, tab, 1);
+        add(batch, 3, Kind::Box, R"({"height": 20})", 2);
+        add(batch, 4, Kind::Box, R"({"height": 20})", 2);
+        s.apply(std::move(batch));
+        auto first = s.window->bounds("node#3");
+        auto second = s.window->bounds("node#4");
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(second->top() - first->bottom(), apart);
+    }
+}
+
+// A select fills its row for "width": "fill" and keeps its own width for anything but a number.
+TEST(AppViewDraw, ASelectFillsItsRowOnlyWhenAsked) {
+    Scene s({600, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"width": 400})");
+    add(batch, 2, Kind::Select, R"({"options": ["a", "b"], "width": "fill"})", 1);
+    add(batch, 3, Kind::Select, R"({"options": ["a", "b"], "width": "auto"})", 1);
+    add(batch, 4, Kind::Select, R"({"options": ["a", "b"], "width": 120})", 1);
+    s.apply(std::move(batch));
+    auto row = s.window->bounds("node#1");
+    auto fill = s.window->bounds("node#2");
+    auto own = s.window->bounds("node#3");
+    auto fixed = s.window->bounds("node#4");
+    ASSERT_TRUE(row && fill && own && fixed);
+    EXPECT_EQ(fill->size.width, row->size.width);
+    EXPECT_LT(own->size.width, row->size.width);
+    EXPECT_EQ(fixed->size.width, 120);
+}
+
+// A DropZone node is the kit's drop zone: padded 16 px within its 1 px border, its content
+// centred, and with "onDrop" the dropped files' paths go to the app.
+TEST(AppViewDraw, ADropZoneIsTheKitsDropZone) {
+    Scene s({600, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::DropZone, R"({"onDrop": true})");
+    add(batch, 2, Kind::Box, R"({"width": 40, "height": 20})", 1);
+    s.apply(std::move(batch));
+    auto zone = s.window->bounds("node#1");
+    auto inside = s.window->bounds("node#2");
+    ASSERT_TRUE(zone && inside);
+    EXPECT_EQ(zone->size.height, 20 + 2 * 16 + 2);
+    EXPECT_EQ(inside->top() - zone->top(), 17);
+    EXPECT_EQ(inside->left() - zone->left(), (zone->size.width - 40) / 2);
+    gui::Point const at{zone->origin.x + 5, zone->origin.y + 5};
+    using Step = gui::FileDragEvent::Kind;
+    s.w().dispatch_file_drag({Step::Entered, at, {}});
+    s.draw();
+    s.w().dispatch_file_drag({Step::Dropped, at, {"/home/ann/a.png", "/home/ann/b.txt"}});
+    s.draw();
+    EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Drop, json::Array{"/home/ann/a.png", "/home/ann/b.txt"})}));
 }

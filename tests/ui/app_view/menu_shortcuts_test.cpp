@@ -68,17 +68,18 @@ TEST(AppViewMenuShortcuts, TheKeyTextIsReadInLowerCase) {
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Select, json::Value("deep")}}));
 }
 
+// As with a click, the shortcut of a faulted app's menu closes the menu and tells the app nothing.
 TEST(AppViewMenuShortcuts, AFaultedAppGetsNothing) {
     Scene s;
     open_menu(s);
     s.apply({op::Fault{}});
     s.draw();
-    EXPECT_FALSE(s.window->key("cmd-e"));
     gui::Keystroke k;
     k.key = "e";
     k.modifiers.control = true;
-    bool chosen = true;
+    bool chosen = false;
     s.with([&](AppView& v, auto& cx) { chosen = v.menu_shortcut(1, k, s.w(), cx); });
-    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(open(s));
     EXPECT_TRUE(s.take_events().empty());
 }

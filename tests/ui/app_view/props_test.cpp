@@ -215,3 +215,29 @@ TEST(AppProps, SliderScalesAndValues) {
     EXPECT_EQ(json::compact(adapters::slider_json({2, 8.0})), "[2.0,8.0]");
     EXPECT_EQ(json::compact(adapters::slider_json({3.5, std::nullopt})), "3.5");
 }
+
+// A slider's value lands on min plus whole steps or on max itself, written with the step's
+// decimals; the props are read at single precision, as the slider shows them.
+TEST(AppProps, SliderValuesLandOnStepsOrOnMax) {
+    struct Case {
+        char const* props;
+        double low;
+        std::optional<double> high;
+    };
+    for (auto const& c : std::vector<Case>{
+             {R"({"max": 10, "step": 3, "value": 10})", 10, {}},
+             {R"({"max": 10, "step": 3, "value": 11})", 10, {}},
+             {R"({"max": 10, "step": 3, "value": 8})", 9, {}},
+             {R"({"max": 1, "step": 0.1, "value": 0.3})", 0.3, {}},
+             {R"({"max": 10, "step": 3, "value": [10, 1]})", 0, 10.0},
+             {R"({"min": 1e300, "value": 5})", 5, {}},                // min too large for the slider: 0
+             {R"({"max": 1e300, "value": 5})", 0, {}},                // max too large: max = min
+             {R"({"max": 10, "step": 1e-40, "value": 2.5})", 3, {}},  // a subnormal step: 1
+         }) {
+        SCOPED_TRACE(c.props);
+        auto const props = object(c.props);
+        auto const value = adapters::slider_value(props, adapters::slider_scale(props));
+        EXPECT_EQ(value.low, c.low);
+        EXPECT_EQ(value.high, c.high);
+    }
+}

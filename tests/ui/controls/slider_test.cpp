@@ -130,6 +130,29 @@ TEST(SliderControl, KeysStepTheFocusedThumbAndReportBothAtOnce) {
                                                "c 10..100", "k 10..100"}));
 }
 
+// As a screen reader sets a value through the accessibility bus: on the thumb's object.
+TEST(SliderControl, AReaderSetsAThumbToTheNearestStepInsideTheScale) {
+    Form f(Range{10, 50});
+    auto set = [&](std::string const& thumb, double v) {
+        for (auto const& o : f.page.w().accessible_objects())
+            if (o.id == "vol/" + thumb) {
+                bool taken = f.page.w().set_accessible_value(o.key, v);
+                f.page.window->run_until_idle();
+                return taken;
+            }
+        ADD_FAILURE() << "no object for the thumb " << thumb;
+        return false;
+    };
+    EXPECT_TRUE(set("high", 72.4));
+    EXPECT_TRUE(set("high", 5));   // never below the low thumb
+    EXPECT_TRUE(set("low", -20));  // never below the scale
+    EXPECT_TRUE(set("low", 0));    // already there: nothing reported
+    EXPECT_EQ(f.log, (std::vector<std::string>{"c 10..72", "k 10..72", "c 10..10", "k 10..10", "c 0..10", "k 0..10"}));
+    f.disabled = true;
+    f.page.redraw();
+    EXPECT_FALSE(set("high", 40));
+}
+
 TEST(SliderControl, ADisabledSliderDropsADragAndIgnoresEverything) {
     Form f;
     f.page.window->press(f.at(10));

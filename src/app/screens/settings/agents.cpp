@@ -1,4 +1,5 @@
 // The Agents and CLIs page: the agent that builds apps, and the tools found in the PATH.
+#include "app/screens/agent_picker.h"
 #include "app/screens/settings/furniture.h"
 #include "app/screens/settings/logic.h"
 #include "app/screens/settings/pages.h"
@@ -97,12 +98,8 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
         return r.state == AgentRow::State::Missing;
     });
     if (none_installed) {
-        building = std::move(building).child(
-            gui::div().id("needs-an-agent").padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
-                .child(gui::div().flex().flex_row().items_center().gap(10).p(12).rounded(10).bg(theme.warn_soft)
-                           .child(icon(IconName::Warning, 16, theme.warn))
-                           .child(text("tallowin needs one of Claude Code, Codex or Antigravity installed on this computer.", theme.ink,
-                                       13))));
+        building = std::move(building).child(gui::div().id("needs-an-agent-box").padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
+                                                 .child(screens::chat::needs_an_agent(theme, window, app)));
     } else {
         for (std::size_t i = 0; i < agents.rows.size(); ++i)
             building = std::move(building).child(

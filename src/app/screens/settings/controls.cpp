@@ -139,8 +139,8 @@ gui::Div Segmented::render(gui::Window& window, gui::App& app) && {
 template<class Control>
 gui::Div drawn(Control control, std::string const& label, bool disabled, Toggled on_change, gui::Window& window, gui::App& app) {
     if (!label.empty())
-        (void)std::move(control).label(label);
-    (void)std::move(control).disabled(disabled);
+        (void)std::move(control).label(label);  // changed in place, as said above
+    (void)std::move(control).disabled(disabled);  // changed in place
     (void)std::move(control).on_change([f = std::move(on_change)](bool const& next, gui::Window& w, gui::App& a) {
         if (f)
             f(next, w, a);

@@ -4,6 +4,7 @@
 #include "app/screens/settings/furniture.h"
 #include "app/screens/settings/logic.h"
 #include "app/screens/settings/pages.h"
+#include "app/screens/release.h"
 
 #include "ui/kit/button.h"
 
@@ -122,15 +123,8 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
         auto past = section(theme, "Past updates");
         bool first = true;
         for (auto const& update : model.release_notes) {
-            auto entry = gui::div().flex().flex_col().gap(4).padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
-                             .child(gui::div().flex().flex_row().gap(10).items_center()
-                                        .child(text("tallowin " + zorv_core::version::text(update.version), theme.ink, 13)
-                                                   .font_weight(600))
-                                        .child(text(std::to_string(update.released.year) + "-" +
-                                                        std::to_string(update.released.month) + "-" +
-                                                        std::to_string(update.released.day),
-                                                    theme.muted, 12)))
-                             .child(text(update.notes, theme.ink2, 12.5f));
+            auto entry = gui::div().padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
+                             .child(screens::release::release(update, theme, window, app));
             if (!first)
                 entry = std::move(entry).border_widths({1, 0, 0, 0}, theme.line);
             first = false;

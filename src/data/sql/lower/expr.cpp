@@ -407,7 +407,6 @@ Typed Lowering::column(ast::Expr const& e) {
         return Typed{c.kind, std::move(col), c.ty};
     };
     std::vector<Frame const*> open;
-    bool skip_closed = false;
     auto frames_inward = [&] {
         std::vector<Frame const*> list;
         if (m_frames.empty())
@@ -420,7 +419,6 @@ Typed Lowering::column(ast::Expr const& e) {
         return list;
     };
     open = frames_inward();
-    (void)skip_closed;
     if (e.parts.size() == 2) {
         auto const& t = e.parts[0];
         auto const& x = e.parts[1];

@@ -233,7 +233,6 @@ ast::Item Parser::item() {
         return it;
     }
     it.expr = expr();
-    std::size_t alias_at = 0;
     if (peek().is("AS") || is_name_token(peek()) || peek().kind == TokenKind::String) {
         if (word("AS") && peek().kind == TokenKind::String) {
             it.alias = take().value;
@@ -246,7 +245,6 @@ ast::Item Parser::item() {
             it.has_alias = true;
         }
     }
-    (void)alias_at;
     return it;
 }
 

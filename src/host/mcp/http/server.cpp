@@ -136,7 +136,7 @@ void serve(int socket, std::weak_ptr<Answers> const& answers, std::atomic<bool> 
         if (std::holds_alternative<Quiet>(reading))
             return;
         if (auto const* refused = std::get_if<Refused>(&reading)) {
-            (void)write_response(socket, Response::bare(refused->status), false);
+            (void)write_response(socket, Response::bare(refused->status), false);  // the connection ends either way
             return;
         }
         auto& served = std::get<Served>(reading);
@@ -275,7 +275,7 @@ Listening::~Listening() {
     Descriptor waker(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (waker.get() >= 0) {
         auto const address = loopback(m_port);
-        (void)::connect(waker.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address);
+        (void)::connect(waker.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address);  // an accept already ended needs no waking
     }
     if (m_accept.joinable())
         m_accept.join();

@@ -284,11 +284,11 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
                     });
                 panel = std::move(panel).on_action<overlay::FocusNextInside>(
                     [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                        (void)overlay::go_round_inside(focus, false, w);
+                        (void)overlay::go_round_inside(focus, false, w);  // false when nothing takes focus
                     });
                 panel = std::move(panel).on_action<overlay::FocusPreviousInside>(
                     [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                        (void)overlay::go_round_inside(focus, true, w);
+                        (void)overlay::go_round_inside(focus, true, w);  // false when nothing takes focus
                     });
             }
             overlay::Options options;

@@ -149,7 +149,7 @@ void AppView::menu_key(NodeId node, overlay::MenuKey key, gui::Window& window, C
 
 bool AppView::menu_shortcut(NodeId node, gui::Keystroke const& keystroke, gui::Window& window, Cx& cx) {
     auto it = m_overlays.find(node);
-    if (it == m_overlays.end() || m_faulted || keystroke.modifiers.function)
+    if (it == m_overlays.end() || keystroke.modifiers.function)
         return false;
     auto const probe = zorv_core::keys::Shortcut{zorv_core::ascii::lowered(keystroke.key), keystroke.modifiers.control,
                                                  keystroke.modifiers.shift, keystroke.modifiers.alt, false};

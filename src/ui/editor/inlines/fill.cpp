@@ -225,7 +225,7 @@ private:
 
     void event(Event const& e, Range src, Reading const& reading) {
         if (m_collecting) {
-            collect(e, src);
+            collect(e);
             return;
         }
         if (e.kind != EventKind::Text && e.kind != EventKind::Html)
@@ -308,7 +308,7 @@ private:
         shown_text("[^" + e.text + "]", src);
     }
 
-    void collect(Event const& e, Range src) {
+    void collect(Event const& e) {
         auto& c = *m_collecting;
         switch (e.kind) {
         case EventKind::Text:
@@ -322,7 +322,6 @@ private:
             break;
         default: return;
         }
-        (void)src;
         auto done = std::move(c);
         m_collecting.reset();
         auto style = m_stack.style();

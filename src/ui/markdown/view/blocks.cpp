@@ -153,7 +153,7 @@ void Drawer::far_block(parse::Block const& b, gui::Hsla color, std::vector<Place
     auto const ids = next_id;
     auto const referenced_before = referenced;
     auto* const outer = std::exchange(noting, &made.places);
-    (void)block(b, color, pending);
+    (void)block(b, color, pending);  // what it drew is gathered below
     noting = outer;
     made.selectables.assign(selectables.begin() + static_cast<std::ptrdiff_t>(first), selectables.end());
     made.targets.assign(link_targets.begin() + static_cast<std::ptrdiff_t>(first), link_targets.end());
