@@ -203,12 +203,13 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         // A faulted app hears nothing, so it takes no files either.
         if (!m_faulted)
             area = drag::hear_files(std::move(area), m_board);
-        if (m_note && !m_faulted)
-            area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
         for (auto& menu : overlay_elements(drawing, cx))
             area = std::move(area).child(std::move(menu));
         if (auto toasts = toast_layer(theme, window, cx))
             area = std::move(area).child(std::move(*toasts));
+        // The connection note lies above the overlays and toasts, the repair notice above all.
+        if (m_note && !m_faulted)
+            area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
         if (m_faulted)
             area = std::move(area).child(repair_notice(theme, m_bottom_room));
         if (auto marker = drawing.landing_marker())

@@ -2,6 +2,8 @@
 // focus moved into them and given back, and how they are placed and sized.
 #include "view_fixture.h"
 
+#include "core/utf8.h"
+
 #include <gtest/gtest.h>
 
 using namespace app_view_tests;
@@ -263,4 +265,31 @@ TEST(AppViewOverlays, EnterPressesTheDialogsFirstPrimaryAction) {
     s.window->key("enter");
     EXPECT_EQ(s.take_events(), (std::vector{tree::UiEvent{1, EventName::Close, json::Value("Save")}}));
     EXPECT_FALSE(open(s, 1));
+}
+
+// The connection note lies above the overlays: an open dialog's scrim does not cover it.
+TEST(AppViewOverlays, TheNoteLiesAboveAnOpenDialog) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Dialog, R"({"title": "Rename"})");
+    batch.push_back(op::Note{"Offline"});
+    s.apply(std::move(batch));
+    s.draw();
+    ASSERT_TRUE(s.window->bounds("dialog#1"));
+    auto const& items = s.window->display_list().items;
+    auto index_of = [&](std::string_view text) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (auto const* run = std::get_if<gui::GlyphRunPrimitive>(&items[i])) {
+                std::string shown;
+                for (auto const& g : run->glyphs)
+                    zorv_core::utf8::append(shown, static_cast<char32_t>(g.id));
+                if (shown.find(text) != std::string::npos)
+                    return i;
+            }
+        return std::nullopt;
+    };
+    auto const note = index_of("Offline");
+    auto const dialog = index_of("Rename");
+    ASSERT_TRUE(note && dialog);
+    EXPECT_GT(*note, *dialog);
 }
