@@ -2,7 +2,9 @@
 
 #include "app/flows/flows.h"
 #include "app/live/controller.h"
+#include "app/live/pool_asio.h"
 #include "app/log.h"
+#include "app/screens/settings/layout_step.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chrome_asks.h"
@@ -167,7 +169,7 @@ void WindowHands::undo_chat_change(std::string conversation, std::uint64_t commi
     m_shell.chat->card_undos.insert_or_assign(key, CardUndo{cu::Working{}});
     m_shell.tell(ask::Redraw{});
     live->undo_space_change(m_shell.nav.space, commit)
-        .then(m_around.ui, [this, alive = m_alive, key, commit, description](zorv_core::Result<void, turns::UndoFailure> undone) {
+        .then(live::pool_of(m_around.ui), [this, alive = m_alive, key, commit, description](zorv_core::Result<void, turns::UndoFailure> undone) {
             if (!*alive || !m_shell.chat)
                 return;
             CardUndo state = cu::Undone{undid(description), commit};
@@ -190,14 +192,14 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
     live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key]() -> CardUndo {
         auto opened = host->space(space);
         if (!opened)
-            return cu::Failed{opened.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
         auto outcome = take_back(*opened, key, false);
         if (!outcome)
-            return cu::Failed{outcome.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
             return cu::Undone{undid(done->summary), done->commit};
         return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
-    }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
+    }).then(live::pool_of(m_around.ui), [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
             return;
         m_shell.chat->card_undos.insert_or_assign(card, std::move(state));
@@ -226,14 +228,14 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
             return cu::Failed{changed_again};
         auto opened = host->space(space);
         if (!opened)
-            return cu::Failed{opened.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
         auto outcome = take_back(*opened, key, true, commit);
         if (!outcome)
-            return cu::Failed{outcome.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (std::holds_alternative<turns::take_back_outcome::Done>(*outcome))
             return std::nullopt;
         return cu::Failed{changed_again};
-    }).then(m_around.ui, [this, alive = m_alive, card](std::optional<CardUndo> state) {
+    }).then(live::pool_of(m_around.ui), [this, alive = m_alive, card](std::optional<CardUndo> state) {
         if (!*alive || !m_shell.chat)
             return;
         if (state)
@@ -259,7 +261,7 @@ void WindowHands::let_chat_read_data(std::string space, bool reads) {
         return;
     chat_data::chosen(m_shell, space, reads);
     live->let_chat_read_data(space, reads)
-        .then(m_around.ui, [this, alive = m_alive, space, reads](zorv_core::Result<void, std::string> done) {
+        .then(live::pool_of(m_around.ui), [this, alive = m_alive, space, reads](zorv_core::Result<void, std::string> done) {
             if (!*alive)
                 return;
             chat_data::kept(m_shell, space, reads, done ? std::nullopt : std::optional<std::string>(done.error()));
