@@ -137,6 +137,23 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
             break;
         }
     }
+    // A radio group that is one Tab stop (it takes focus, arrows choose) reads as a
+    // desktop's radio group: each radio focusable, and the checked one focused while the
+    // group holds focus.
+    for (std::size_t g = 0; g < out.size(); ++g) {
+        if (out[g].info.role != Role::RadioGroup || !out[g].focusable)
+            continue;
+        for (std::size_t r = g + 1; r < out.size(); ++r) {
+            auto& radio = out[r];
+            if (radio.parent != static_cast<int>(g) || radio.info.role != Role::Radio)
+                continue;
+            radio.focusable = true;
+            if (out[g].focused && radio.info.checked.value_or(false)) {
+                radio.focused = true;
+                out[g].focused = false;
+            }
+        }
+    }
     return out;
 }
 
@@ -203,6 +220,15 @@ bool Window::focus_accessible(std::string const& key) {
                 }
                 break;
             }
+    }
+    // A radio of a group that is one Tab stop: the group takes the focus.
+    for (int n = frame.nodes[static_cast<std::size_t>(node)].parent; !first && n >= 0;
+         n = frame.nodes[static_cast<std::size_t>(n)].parent) {
+        auto const* d = std::get_if<Div>(&frame.nodes[static_cast<std::size_t>(n)].element);
+        if (d && d->accessibility() && d->accessibility()->role == Role::RadioGroup) {
+            first = d->interactivity().focus;
+            break;
+        }
     }
     if (!first)
         return false;

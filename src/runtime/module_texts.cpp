@@ -84,11 +84,13 @@ std::string_view offers_module() {
 
 std::string caller_module(std::string_view id, std::vector<std::string> const& names) {
     namespace json = zorv_core::json;
+    // The exported names bind nothing in the module: each function is a numbered local
+    // exported under its name, so that no offered name meets the import of call.
     std::string out = "import { call } from \"zorv:runtime\";\n";
     auto quoted_id = json::compact(json::Value(std::string(id)));
-    for (auto const& name : names)
-        out += fmt::format("export const {} = (...args) => call({}, {}, args);\n", name, quoted_id,
-                           json::compact(json::Value(name)));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += fmt::format("const offered_{0} = (...args) => call({1}, {2}, args);\nexport {{ offered_{0} as {3} }};\n", i,
+                           quoted_id, json::compact(json::Value(names[i])), names[i]);
     return out;
 }
 

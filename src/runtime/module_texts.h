@@ -23,7 +23,8 @@ std::string_view runtime_module();
 std::string_view jsx_runtime_module();
 std::string_view entry_module();   // "@entry"
 std::string_view offers_module();  // "@offers"
-// "@apps/{id}": one exported function per name, each calling the runtime's call.
+// "@apps/{id}": one exported function per name, each calling the runtime's call; the
+// names are export names only, so any name an app offers may be called.
 std::string caller_module(std::string_view id, std::vector<std::string> const& names);
 
 // The names "zorv" and "zorv/layout" export, for checking imports of them; empty for

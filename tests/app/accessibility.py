@@ -14,7 +14,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py tab-to NAME [KEY]  presses KEY (Tab by default) with xdotool until the
                                      focused object is named NAME, 80 presses at most
   accessibility.py tab-to-group NAME presses Tab until the focused object is a group holding
-                                     a radio button named NAME (a segmented control)
+                                     a radio button named NAME (a segmented control), or a
+                                     radio button of such a group
   accessibility.py checked NAME      an object named NAME is checked or selected
   accessibility.py count [TOOLKIT [APP]]  prints how many objects each application of the
                                      toolkit (tallowin's own by default; only APP when given) has,
@@ -255,16 +256,19 @@ def tab_to(name, key="Tab"):
 
 
 def focused_group_holds(name):
-    for o in objects():
-        try:
-            if not has(o, pyatspi.STATE_FOCUSED):
-                continue
-            for i in range(o.childCount):
-                child = o.getChildAtIndex(i)
-                if child is not None and child.getRole() == pyatspi.ROLE_RADIO_BUTTON and child.name == name:
-                    return True
-        except Exception:
-            pass
+    # Focus on the group itself, or on its checked radio, as a desktop's radio group shows it.
+    o = focused_object()
+    try:
+        if o is not None and o.getRole() == pyatspi.ROLE_RADIO_BUTTON:
+            o = o.parent
+        if o is None:
+            return False
+        for i in range(o.childCount):
+            child = o.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_RADIO_BUTTON and child.name == name:
+                return True
+    except Exception:
+        pass
     return False
 
 

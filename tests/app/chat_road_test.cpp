@@ -489,6 +489,15 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     // Another card's key is not a layout or theme: nothing happens.
     hands.undo_change("c1", "notes");
     EXPECT_EQ(cards.size(), 1u);
+
+    // A failure is told as a sentence: the error with its causes and a full stop.
+    shell.nav.space = "gone";
+    auto const themes = std::make_pair(std::string("c2"), std::string("themes"));
+    hands.undo_change("c2", "themes");
+    ASSERT_TRUE(settle([&] { return cards.count(themes) && std::holds_alternative<cu::Failed>(cards.at(themes)); }));
+    auto const told = std::get<cu::Failed>(cards.at(themes)).text;
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), '.') << told;
 }
 
 }

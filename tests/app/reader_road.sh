@@ -18,7 +18,8 @@
 #   - a cloud space's Invite sheet: focus inside, its choices checked, its "Email domain" a
 #     text field that takes a text set through EditableText;
 #   - Settings: the shown page selected, Week starts on and Theme for with their shown
-#     values, the chosen theme card checked and a Tab stop, Appearance's groupings named, a
+#     values, the chosen theme card checked and a Tab stop, Appearance's groupings named (focus
+#     on a grouping shows on its checked radio), a
 #     slider set through Value, MCP's port field named.
 #   reader_road.sh <tallowin> <tallowin-devcloud> <python3>
 set -euo pipefail
@@ -131,6 +132,8 @@ look click Appearance
 look object "push button" Appearance selected
 look object grouping "Light or dark"
 look object grouping Density
+look tab-to-group Roomy
+look focused "radio button" -
 look combo-value "Theme for" "All spaces"
 look object "radio button" - checked focusable
 look set-value Corners 12

@@ -203,3 +203,30 @@ TEST(Accessibility, ClickableBoxesAreTabStopsWithARing) {
     EXPECT_TRUE(w->window().is_focused(field));
     EXPECT_FALSE(ring());
 }
+
+// A radio group that is one Tab stop (the group takes focus, arrows choose) is read as a
+// desktop's radio group: every radio focusable, focus on the checked one while the group
+// has it, and a reader's focus on a radio lands on the group.
+TEST(Accessibility, ARadioGroupHoldingFocusShowsItOnItsCheckedRadio) {
+    headless::Host host;
+    FocusHandle group;
+    auto w = host.open({300, 100}, [&](Window& win, App&) {
+        if (group.id.value == 0)
+            group = win.focus_handle();
+        return div().id("mode").flex_row().track_focus(group).accessible({Role::RadioGroup, "Light or dark"})
+            .child(div().id("light").size(20).accessible({Role::Radio, "Light", false}))
+            .child(div().id("dark").size(20).accessible({Role::Radio, "Dark", true}));
+    });
+    auto read = [&] {
+        std::vector<std::tuple<std::string, bool, bool>> seen;
+        for (auto const& o : w->window().accessible_objects())
+            seen.emplace_back(o.id, o.focusable, o.focused);
+        return seen;
+    };
+    using Seen = std::vector<std::tuple<std::string, bool, bool>>;
+    EXPECT_EQ(read(), (Seen{{"mode", true, false}, {"light", true, false}, {"dark", true, false}}));
+    auto light = w->window().accessible_objects()[1].key;
+    EXPECT_TRUE(w->window().focus_accessible(light));
+    w->run_until_idle();
+    EXPECT_EQ(read(), (Seen{{"mode", true, false}, {"light", true, false}, {"dark", true, true}}));
+}

@@ -109,10 +109,10 @@ TEST(AppModules, ServesTheBuiltInAndGeneratedModuleTexts) {
     // The app's own caller module: what its code imports plus what functions.ts exports.
     EXPECT_EQ(*modules->source("v2/@apps/board"),
               "import { call } from \"zorv:runtime\";\n"
-              "export const total = (...args) => call(\"board\", \"total\", args);\n");
+              "const offered_0 = (...args) => call(\"board\", \"total\", args);\nexport { offered_0 as total };\n");
     EXPECT_EQ(*modules->source("v2/@apps/ledger"),
               "import { call } from \"zorv:runtime\";\n"
-              "export const rate = (...args) => call(\"ledger\", \"rate\", args);\n");
+              "const offered_0 = (...args) => call(\"ledger\", \"rate\", args);\nexport { offered_0 as rate };\n");
     EXPECT_EQ(modules->source("elsewhere").error(), "elsewhere is not a module of this app");
 }
 
@@ -163,7 +163,7 @@ TEST(AppModules, ASpaceOpenedASecondTimeStartsNoCompiler) {
     auto first = compile::CompileService::start({.cache_folder = cache.path()});
     auto cold = opened_with(folder, first);
     EXPECT_EQ(cold.own, "import { call } from \"zorv:runtime\";\n"
-                        "export const total = (...args) => call(\"board\", \"total\", args);\n");
+                        "const offered_0 = (...args) => call(\"board\", \"total\", args);\nexport { offered_0 as total };\n");
     EXPECT_EQ(cold.unloadable, (Place{"app.tsx", 3, 10}));  // lib/a.ts exports no sum
     EXPECT_EQ(first->compiler_starts(), 1u);
     auto second = compile::CompileService::start({.cache_folder = cache.path()});

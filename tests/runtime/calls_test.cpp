@@ -73,6 +73,33 @@ TEST(Calls, OutcomesOfCallsBetweenApps) {
     }
 }
 
+// An offered function may have any name, also that of what the calling module uses
+// itself to reach the runtime.
+TEST(Calls, AnOfferedFunctionIsCalledWhateverItsName) {
+    for (std::string name : {"call", "args", "offered_0"}) {
+        SCOPED_TRACE(name);
+        std::string const board = "import { Button, Text, useState } from \"zorv\";\nimport { " + name +
+                                  " } from \"apps/notes\";\nexport default function App() {\n  const [seen, setSeen] = useState(\"\");\n"
+                                  "  return <><Button label=\"go\" onPress={() => " + name +
+                                  "(21).then((v) => setSeen(\"value \" + v), (e) => setSeen(\"error \" + e.message))} />"
+                                  "<Text>{seen}</Text></>;\n}\n";
+        TempFolder notes;
+        notes.write({{"app.json", R"({"id":"notes","name":"Notes","icon":"box","color":"blue"})"},
+                     {"functions.ts", "export const " + name + " = async (n: number) => n * 2;\n"}});
+        auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+        data->offered["notes"] = notes.path();
+        TestApp app(board, data, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                    R"({"id":"board","name":"Board","icon":"box","color":"blue","uses":["notes"]})");
+        app.mirror_batches();
+        auto button = app.mirror().find(tree::Kind::Button, "label", "go");
+        ASSERT_TRUE(button) << app.mirror().dump();
+        app.press(*button);
+        ASSERT_TRUE(app.wait_for_letter());
+        app.mirror_batches();
+        EXPECT_NE(app.mirror().dump().find("\"value 42\""), std::string::npos) << app.mirror().dump();
+    }
+}
+
 // Once the calling app stops, its calls never answer, even those still waiting, and its
 // flag stays up after the loop's clean-up.
 TEST(Calls, AStoppedAppsCallsNeverAnswer) {

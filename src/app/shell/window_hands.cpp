@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 #include "app/live/controller.h"
 #include "app/log.h"
+#include "app/screens/settings/layout_step.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chrome_asks.h"
@@ -190,10 +191,10 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
     live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key]() -> CardUndo {
         auto opened = host->space(space);
         if (!opened)
-            return cu::Failed{opened.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
         auto outcome = take_back(*opened, key, false);
         if (!outcome)
-            return cu::Failed{outcome.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
             return cu::Undone{undid(done->summary), done->commit};
         return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
@@ -226,10 +227,10 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
             return cu::Failed{changed_again};
         auto opened = host->space(space);
         if (!opened)
-            return cu::Failed{opened.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
         auto outcome = take_back(*opened, key, true, commit);
         if (!outcome)
-            return cu::Failed{outcome.error().to_string()};
+            return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (std::holds_alternative<turns::take_back_outcome::Done>(*outcome))
             return std::nullopt;
         return cu::Failed{changed_again};

@@ -25,8 +25,8 @@ LayoutStep chosen(std::string space, bool own, LayoutAnswer const& answer);
 LayoutStep undone(std::string space, bool own, LayoutAnswer const& answer);
 LayoutStep redone(std::string space, bool own, LayoutAnswer const& answer);
 
-// A failed step as the page shows it: the message and its causes, and a full stop; the
-// first letter stays as the host wrote it.
+// A failed step as the page and the chat cards show it: the message and its causes, and
+// a full stop; the first letter stays as the host wrote it.
 std::string failure_note(zorv_core::Error const& error);
 
 }
