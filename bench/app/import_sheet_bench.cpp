@@ -6,6 +6,7 @@
 //   sheet drawn, as picking it does; the counter "python_csv_ms" is python3's csv module
 //   reading the same file into rows in the same run (timed inside python3). Read each beside its baseline.
 #include "app/dataflows/data_flows.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/view.h"
 
@@ -135,7 +136,7 @@ struct Drawn {
         start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
         start.space = "home";
         shell = std::make_unique<shell::Shell>(std::move(start), quiet);
-        flows = std::make_unique<df::DataFlows>(*shell, ops, dialogs, io.get_executor());
+        flows = std::make_unique<df::DataFlows>(*shell, ops, dialogs, zorv_mac::live::pool_of(io.get_executor()));
         shell->overlay = shell::overlay::Import{"home"};
     }
     void read(std::string const& name, zorv_data::import::parse::ParsedFile parsed) {

@@ -5,6 +5,7 @@
 //   build/default/bench/app/app_bench --benchmark_filter=LiveSpaces
 #include "app/live/live.h"
 
+#include "app/live/pool_asio.h"
 #include "check/turn.h"
 #include "data/store/store.h"
 #include "host/space/app_folders.h"
@@ -97,7 +98,7 @@ struct Root {
         live::Opening opening;
         opening.root = path;
         opening.program = "/nonexistent/tallowin";
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.chats = std::make_shared<FileRecords>();
         state = std::move(live::Live::open(std::move(opening)).value());
         for (int s = 0; s < space_count; ++s) {

@@ -19,6 +19,7 @@
 // (one line).
 #include "app/check_worker.h"
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/secrets.h"
 #include "app/services/secret_service.h"
 #include "app/start.h"
@@ -407,7 +408,7 @@ std::filesystem::path const& root_of_50_spaces() {
         zorv_mac::live::Opening opening;
         opening.root = path;
         opening.program = "/nonexistent/tallowin";
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         auto state = zorv_mac::live::Live::open(std::move(opening));
         if (state)
             for (int s = 1; s < 50; ++s)
@@ -479,7 +480,7 @@ std::filesystem::path signed_in_root(std::string const& name, int spaces) {
     zorv_mac::live::Opening opening;
     opening.root = path;
     opening.program = std::filesystem::read_symlink("/proc/self/exe");
-    opening.pool = pool.context.get_executor();
+    opening.pool = zorv_mac::live::pool_of(pool.context.get_executor());
     opening.mac.cloud_secrets = zorv_mac::services::secret_service(std::string(zorv_mac::secrets::cloud_service));
     auto state = zorv_mac::live::Live::open(std::move(opening));
     if (!state) {

@@ -13,6 +13,7 @@
 #include "app/chat_loop/loop.h"
 #include "app/live/live.h"
 
+#include "app/live/pool_asio.h"
 #include "core/json.h"
 #include "core/log.h"
 #include "fixtures/running_context.h"
@@ -131,7 +132,7 @@ void Turn_ReturnToCard(benchmark::State& state) {
         live::Opening opening;
         opening.root = scratch / ("root-" + std::to_string(turns));
         opening.program = fs::read_symlink("/proc/self/exe");
-        opening.pool = pool.context.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.context.get_executor());
         opening.compiler = zorv_runtime::compile::CompileService::start({});
         auto const bin = (scratch / "bin").string();
         opening.agents.learn = [bin](zorv_agent::launch::Limits const&) -> boost::asio::awaitable<zorv_agent::launch::SearchPath> {
@@ -145,7 +146,7 @@ void Turn_ReturnToCard(benchmark::State& state) {
         auto strand = boost::asio::make_strand(loops.context.get_executor());
         auto [snapshots, shown] = zorv_agent::channel::make<zorv_mac::model::chat::Conversation>(strand);
         auto loop = (*opened)->chat_loop("home", chat_loop::record::Record::make(zorv_core::agent::AgentKind::ClaudeCode),
-                                         std::move(snapshots), strand);
+                                         std::move(snapshots), zorv_mac::live::pool_of(strand));
         auto [commands, taken] = zorv_agent::channel::make<chat_loop::Command>(strand);
         boost::asio::co_spawn(strand, chat_loop::ChatLoop::run(loop, std::move(taken)), boost::asio::detached);
 

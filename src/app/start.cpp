@@ -10,6 +10,7 @@
 #include "app/keys.h"
 #include "app/live/live.h"
 #include "app/links.h"
+#include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/menus.h"
 #include "app/badges.h"
@@ -403,8 +404,8 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     open.program = opening.executable;
     open.mac = live_mac(opening.computer);
     open.chats = chat_loop::record_store(open.mac.icon_known);
-    open.pool = program->pool.get_executor();
-    open.ui = program->ui->get_executor();
+    open.pool = live::pool_of(program->pool.get_executor());
+    open.ui = live::pool_of(program->ui->get_executor());
     program->live = ZORV_TRY(live::Live::open(std::move(open)));
     if (opening.support_copy)
         if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
@@ -419,24 +420,24 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.appearance = live.preferences().appearance;
     start.person = live.preferences().name.value_or(live.mac().full_name);
     program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
-    program->outside->ui = program->ui->get_executor();
+    program->outside->ui = live::pool_of(program->ui->get_executor());
     program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
     if (auto const& trouble = live.settings_trouble())
         program->shell->notice = shell::ShellNotice{*trouble, std::nullopt, std::nullopt};
     program->shown = program->shell.get();
-    program->ops = std::make_unique<flows::LiveOps>(live, program->pool.get_executor());
+    program->ops = std::make_unique<flows::LiveOps>(live, live::pool_of(program->pool.get_executor()));
     auto* outside = program->outside.get();
     program->flows_window = std::make_unique<shell::FlowsWindow>(*program->shell, &live, opening.app,
                                                                  [outside] { outside->focus(); });
-    program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, program->ui->get_executor());
+    program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, live::pool_of(program->ui->get_executor()));
     program->shell->flows = program->flows.get();
     program->outside->flows = program->flows.get();
     auto* shell_of = program->shell.get();
-    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, program->pool.get_executor(), [&live, shell_of] {
+    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, live::pool_of(program->pool.get_executor()), [&live, shell_of] {
         shell::chrome::refresh_spaces(live, *shell_of);
     });
     program->data_flows = std::make_unique<dataflows::DataFlows>(*program->shell, *program->data_ops, program->dialogs,
-                                                                 program->ui->get_executor());
+                                                                 live::pool_of(program->ui->get_executor()));
     program->outside->data_flows = program->data_flows.get();
     // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
     // spaces wait for it until it is read, found or not, and the window shows what it found.
@@ -461,8 +462,8 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     program->shell->running.apps = program->outside->apps;
     program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
     program->shell->running.feeds = std::move(feeds);
-    program->shell->running.search_rows = [host = live.host(), pool = program->pool.get_executor(),
-                                            ui = program->ui->get_executor()](std::string const& id, std::string const& text,
+    program->shell->running.search_rows = [host = live.host(), pool = live::pool_of(program->pool.get_executor()),
+                                            ui = live::pool_of(program->ui->get_executor())](std::string const& id, std::string const& text,
                                                                               shell::Running::RowsFound done) {
         auto space = host->space(id);
         if (!space)
@@ -496,7 +497,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     survey_agents(weak);
     // Once the server runs, the MCP page shows it and the clients it holds (the page may
     // already be open) and the spaces show what its clients changed.
-    live.starting_mcp().then(program->ui->get_executor(), [weak, app = opening.app](zorv_host::mcp::McpServer server) {
+    live.starting_mcp().then(live::pool_of(program->ui->get_executor()), [weak, app = opening.app](zorv_host::mcp::McpServer server) {
         auto alive = weak.lock();
         if (!alive)
             return;
@@ -756,9 +757,9 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
             return false;
         // The change is store work of the window: the worker holds its token until it ends.
         auto token = program->shell ? program->shell->track_store_work() : nullptr;
-        live::spawn(program->pool.get_executor(),
+        live::spawn(live::pool_of(program->pool.get_executor()),
                     [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
-            .then(program->ui->get_executor(), std::move(done));
+            .then(live::pool_of(program->ui->get_executor()), std::move(done));
         return true;
     };
     keeping.themes.refresh_spaces = [weak] {
@@ -817,8 +818,8 @@ void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_p
         arrived(std::nullopt);
         return;
     }
-    live::spawn(program.pool.get_executor(), [updater] { return updater->published(); })
-        .then(program.ui->get_executor(), std::move(arrived));
+    live::spawn(live::pool_of(program.pool.get_executor()), [updater] { return updater->published(); })
+        .then(live::pool_of(program.ui->get_executor()), std::move(arrived));
 }
 
 void take_update_states(Program& program) {

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,14 +116,26 @@ TEST_F(CaptureTest, APhotoSessionTakesPhotosUnderNamesOfTheirOwnAndNoClips) {
     EXPECT_EQ(said(results.next(0ms)), sentence::clip_failed);
 }
 
-// The bytes the clip being recorded has in its file so far.
-std::uintmax_t recorded_bytes(std::filesystem::path const& folder) {
-    std::uintmax_t most = 0;
+// The sizes of the files of one extension in the folder so far, smallest first.
+std::vector<std::uintmax_t> recorded_sizes(std::filesystem::path const& folder, std::string_view extension) {
+    std::vector<std::uintmax_t> sizes;
     std::error_code error;
     for (auto const& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".mov")
-            most = std::max(most, entry.file_size(error));
-    return most;
+        if (entry.path().extension() == extension)
+            sizes.push_back(entry.file_size(error));
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+// Polls until `holds` is true, 20 s at most (a loaded machine starts its pipelines slowly).
+template<class Holds>
+bool once(Holds holds) {
+    for (auto waited = 0ms; waited < 20'000ms; waited += 20ms) {
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return holds();
 }
 
 TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
@@ -132,9 +147,10 @@ TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     camera->start_clip(results.sender());
     // On a loaded machine the recording branch takes a while to pass its first pictures:
     // wait until the file holds more than its headers and a moment of sound.
-    std::this_thread::sleep_for(700ms);
-    for (auto waited = 0ms; waited < 10'000ms && recorded_bytes(folder.path) < 48'000; waited += 50ms)
-        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(once([&] {
+        auto const sizes = recorded_sizes(folder.path, ".mov");
+        return sizes.size() == 1 && sizes.front() >= 48'000;
+    }));
     camera->stop_clip();
     auto const clip = file_of(results.next());
     EXPECT_TRUE(std::filesystem::path(clip).filename().string().starts_with("Clip ")) << clip;
@@ -143,7 +159,10 @@ TEST_F(CaptureTest, AClipSessionRecordsPictureAndSoundAndTakesNoPhotos) {
     EXPECT_EQ(media_info(clip, "Audio;%Format%"), "AAC\n");
     // A second clip in the same session goes to a new file.
     camera->start_clip(results.sender());
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(once([&] {
+        auto const sizes = recorded_sizes(folder.path, ".mov");
+        return sizes.size() == 2 && sizes.front() >= 48'000;
+    }));
     camera->stop_clip();
     EXPECT_NE(file_of(results.next()), clip);
     camera->stop_clip();  // nothing is recording: nothing is sent
@@ -226,8 +245,14 @@ TEST_F(CaptureTest, TheMicrophoneRecordsMonoAacAndGivesItsLevel) {
         microphone->stop();
         EXPECT_EQ(results.next(0ms), std::nullopt) << "stop without a recording sends nothing";
         microphone->start(results.sender());
-        std::this_thread::sleep_for(500ms);
-        float const level = microphone->level();
+        // A wave is read once the level has heard it. Silence gives the level nothing to
+        // wait for (0 before the first reading too): half a second of it is recorded.
+        float level = 0;
+        EXPECT_TRUE(once([&] { return (level = microphone->level()) >= c.low; })) << c.wave;
+        if (c.low == 0) {
+            std::this_thread::sleep_for(500ms);
+            level = microphone->level();
+        }
         EXPECT_GE(level, c.low) << c.wave;
         EXPECT_LE(level, c.high) << c.wave;
         microphone->stop();
@@ -244,7 +269,7 @@ TEST_F(CaptureTest, ARecordingPastItsTimeLimitEndsAtTheNextLevelReading) {
     options.recording_limit = 0s;
     auto microphone = with(options)->microphone(folder.path);
     microphone->start(results.sender());
-    std::this_thread::sleep_for(300ms);
+    // The limit is past at once: the first reading ends the recording and gives 0.
     EXPECT_EQ(microphone->level(), 0);
     EXPECT_TRUE(std::filesystem::exists(file_of(results.next(0ms))));
     microphone->stop();

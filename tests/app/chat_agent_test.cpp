@@ -10,6 +10,7 @@
 #include "app/chat_loop/store.h"
 #include "app/live/kept_conversations.h"
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 
@@ -103,7 +104,7 @@ struct Root {
         opening.mac.full_name = "Ada";
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
         opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.chats = chat_loop::record_store({});
         opening.compiler = zorv_runtime::compile::CompileService::start({});
         opening.agents.learn = [bin](zorv_agent::launch::Limits const&) -> boost::asio::awaitable<zorv_agent::launch::SearchPath> {
@@ -143,7 +144,7 @@ Talked talk(live::Live& state, std::string const& space, std::vector<std::string
     auto [commands, commands_rx] = channel::make<chat_loop::Command>(context.get_executor());
     auto [snapshots_tx, snapshots] = channel::make<Conversation>(context.get_executor());
     auto loop = state.chat_loop(space, chat_loop::record::Record::make(zorv_core::agent::AgentKind::ClaudeCode, 1000),
-                                std::move(snapshots_tx), context.get_executor());
+                                std::move(snapshots_tx), zorv_mac::live::pool_of(context.get_executor()));
     EXPECT_TRUE(loop);
     if (!loop)
         return talked;
@@ -296,7 +297,7 @@ TEST(ChatWithAnAgent, ACloudSpacesConversationIsKeptInTheCloudByItsLoopAndComesB
     {
         boost::asio::io_context unrun;
         auto [snapshots, unread] = channel::make<Conversation>(unrun.get_executor());
-        auto held = state.chat_loop("team", here[0], std::move(snapshots), unrun.get_executor());
+        auto held = state.chat_loop("team", here[0], std::move(snapshots), zorv_mac::live::pool_of(unrun.get_executor()));
         ASSERT_TRUE(held);
         EXPECT_TRUE(state.conversations_from_cloud("team", {}).wait().empty());
         EXPECT_TRUE(chat_loop::record::Record::load_all(team.folder()).empty());

@@ -6,6 +6,8 @@
 // running in the main panel, whose Undo takes the turn back and Redo brings it again.
 #include "app/chat_loop/record.h"
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/screens/transcript.h"
 #include "app/screens/words.h"
 #include "app/secrets/memory.h"
@@ -98,7 +100,7 @@ struct Road {
         opening.mac.full_name = "Ada";
         opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
         opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-        opening.pool = pool.context.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.context.get_executor());
         opening.compiler = zorv_runtime::compile::CompileService::start({});
         opening.agents.learn = [bin](zorv_agent::launch::Limits const&) -> boost::asio::awaitable<zorv_agent::launch::SearchPath> {
             co_return zorv_agent::launch::SearchPath::merge(std::nullopt, std::nullopt, bin.string() + ":/usr/bin:/bin");
@@ -401,12 +403,7 @@ namespace {
 TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     zorv_test::TempRoot root("chat-cards");
     Running pool;
-    live::Opening opening;
-    opening.root = root.path;
-    opening.program = "/nonexistent/tallowin";
-    opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
-    opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-    opening.pool = pool.context.get_executor();
+    auto opening = zorv_test::live_opening(root.path, pool.context.get_executor());
     opening.compiler = zorv_runtime::compile::CompileService::start({});
     auto opened = live::Live::open(std::move(opening));
     ASSERT_TRUE(opened) << opened.error().to_string();

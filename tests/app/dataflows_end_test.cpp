@@ -4,6 +4,8 @@
 #include "app/dataflows/data_flows.h"
 
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/secrets/memory.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/shell.h"
@@ -42,12 +44,7 @@ struct DataFlowsEnd : ::testing::Test {
     std::unique_ptr<df::DataFlows> flows;
 
     void SetUp() override {
-        live::Opening opening;
-        opening.root = root.path / "data";
-        opening.program = "/nonexistent/tallowin";
-        opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = io.get_executor();
+        auto opening = zorv_test::live_opening(root.path / "data", io.get_executor());
         opening.cloud = live::cloud::offline();
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;
@@ -57,9 +54,9 @@ struct DataFlowsEnd : ::testing::Test {
         start.data = state->data().value();
         start.space = "home";
         shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
-        ops = std::make_unique<df::LiveDataOps>(*state, io.get_executor(),
+        ops = std::make_unique<df::LiveDataOps>(*state, zorv_mac::live::pool_of(io.get_executor()),
                                                 [this] { zorv_mac::shell::chrome::refresh_spaces(*state, *shell); });
-        flows = std::make_unique<df::DataFlows>(*shell, *ops, dialogs, io.get_executor());
+        flows = std::make_unique<df::DataFlows>(*shell, *ops, dialogs, zorv_mac::live::pool_of(io.get_executor()));
     }
 
     // The app "notes" with its table notes (a title, and a count and a photo that may be left out).

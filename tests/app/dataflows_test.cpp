@@ -3,6 +3,7 @@
 // results applied to the wrong sheet.
 #include "app/dataflows/data_flows.h"
 
+#include "app/live/pool_asio.h"
 #include "app/services/file_pickers.h"
 #include "app/shell/data_sheets.h"
 #include "app/shell/view.h"
@@ -98,7 +99,7 @@ struct Rig {
     FakeDataOps ops;
     FakeDialogs dialogs;
     DataFlows flows;
-    explicit Rig(shell::Start s = start()) : shell(std::move(s), outside), flows(shell, ops, dialogs, io.get_executor()) {}
+    explicit Rig(shell::Start s = start()) : shell(std::move(s), outside), flows(shell, ops, dialogs, zorv_mac::live::pool_of(io.get_executor())) {}
     void settle() {
         io.restart();
         io.poll();

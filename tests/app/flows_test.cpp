@@ -1,5 +1,6 @@
 #include "app/flows/flows.h"
 
+#include "app/live/pool_asio.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/flows_window.h"
@@ -69,7 +70,7 @@ struct Rig {
     FakeOps ops;
     Flows flows;
     explicit Rig(shell::Start s = start())
-        : shell(std::move(s), outside), inner(shell, nullptr, nullptr, {}), window(inner), flows(ops, window, io.get_executor()) {
+        : shell(std::move(s), outside), inner(shell, nullptr, nullptr, {}), window(inner), flows(ops, window, zorv_mac::live::pool_of(io.get_executor())) {
         shell.flows = &flows;
         ops.cloud_model.signed_in = shell.data.settings.cloud.signed_in;
     }

@@ -1,5 +1,6 @@
 #include "app/live/account.h"
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/live/text.h"
 
 #include "app/secrets/memory.h"
@@ -57,7 +58,7 @@ struct Setting {
         };
         opening.mac.cloud_secrets = secrets;
         opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.cloud = cloud;
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;

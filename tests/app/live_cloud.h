@@ -8,6 +8,7 @@
 #include "app/live/live.h"
 
 #include "app/chat_loop/store.h"
+#include "app/live/pool_asio.h"
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 #include "app/services/this_computer.h"
@@ -108,7 +109,7 @@ struct Root {
                 return {};
             };
         }
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.compiler = compiler();
         opening.chats = zorv_mac::chat_loop::record_store({});
         state = std::move(live::Live::open(std::move(opening)).value());

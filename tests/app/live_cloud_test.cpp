@@ -8,6 +8,7 @@
 #include "app/chat_loop/loop.h"
 #include "app/live/account.h"
 #include "app/live/kept_conversations.h"
+#include "app/live/pool_asio.h"
 #include "landed.h"
 
 #include "host/cloud/link.h"
@@ -138,8 +139,8 @@ TEST_F(LiveCloud, SignInMakeASpaceInviteASecondRootAndChangeItsMembers) {
     EXPECT_EQ(grace.state->record("team", record.id).value().title, "Plan the week");
     EXPECT_TRUE(grace.finish(grace.state->conversations_from_cloud("home", {})).empty());
     auto [sender, receiver] = zorv_agent::channel::make<zorv_mac::model::chat::Conversation>(grace.pool.get_executor());
-    EXPECT_NE(grace.state->chat_loop("team", brought[0], sender, grace.pool.get_executor()), nullptr);
-    EXPECT_EQ(grace.state->chat_loop("nowhere", brought[0], sender, grace.pool.get_executor()), nullptr);
+    EXPECT_NE(grace.state->chat_loop("team", brought[0], sender, zorv_mac::live::pool_of(grace.pool.get_executor())), nullptr);
+    EXPECT_EQ(grace.state->chat_loop("nowhere", brought[0], sender, zorv_mac::live::pool_of(grace.pool.get_executor())), nullptr);
 
     // The owner stays; the member leaves.
     auto owner = ada.finish(ada.state->leave_cloud_space("team"));

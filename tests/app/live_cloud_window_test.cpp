@@ -7,6 +7,7 @@
 #include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"
 #include "app/live/kept_conversations.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/data_sheets.h"
@@ -57,13 +58,13 @@ struct RootWindow {
     gui::headless::Host host;
     std::unique_ptr<gui::headless::TestWindow> w;
 
-    explicit RootWindow(Root& root) : at(root), ops(*root.state, root.pool.get_executor()) {
+    explicit RootWindow(Root& root) : at(root), ops(*root.state, zorv_mac::live::pool_of(root.pool.get_executor())) {
         zorv_mac::shell::Start start;
         start.data = at.state->data().value();
         start.space = "home";
         shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
         side = std::make_unique<zorv_mac::shell::FlowsWindow>(*shell, at.state.get(), &host.app(), std::function<void()>{});
-        flows = std::make_unique<zorv_mac::flows::Flows>(ops, *side, ui.get_executor());
+        flows = std::make_unique<zorv_mac::flows::Flows>(ops, *side, zorv_mac::live::pool_of(ui.get_executor()));
         shell->flows = flows.get();
         w = host.open({1280, 860}, [this](gui::Window& window, gui::App& app) { return zorv_mac::shell::render(*shell, window, app); });
     }
@@ -498,10 +499,10 @@ TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
     ASSERT_TRUE(link->app("todo")) << "the moved space's apps reached its link";
 
     RootWindow ada(ada_root);
-    df::LiveDataOps ops(*ada_root.state, ada_root.pool.get_executor(),
+    df::LiveDataOps ops(*ada_root.state, zorv_mac::live::pool_of(ada_root.pool.get_executor()),
                         [&] { zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell); });
     df::testing::FakeDialogs dialogs;
-    df::DataFlows data(*ada.shell, ops, dialogs, ada.ui.get_executor());
+    df::DataFlows data(*ada.shell, ops, dialogs, zorv_mac::live::pool_of(ada.ui.get_executor()));
     ada.host.app().global<zorv_mac::shell::DataFlowsOf>().flows = &data;
     // Runs the tasks and their write-backs until `done` holds, for at most 30 s.
     auto settle_until = [&](std::function<bool()> done) {

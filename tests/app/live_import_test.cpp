@@ -4,6 +4,8 @@
 #include "app/live/live.h"
 
 #include "app/live/import_runs.h"
+#include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 
@@ -30,12 +32,7 @@ struct Importing : ::testing::Test {
     std::unique_ptr<live::Live> state;
 
     void SetUp() override {
-        live::Opening opening;
-        opening.root = root.path / "data";
-        opening.program = "/nonexistent/tallowin";
-        opening.mac.cloud_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.mac.mcp_secrets = std::make_shared<zorv_mac::secrets::Memory>();
-        opening.pool = pool.get_executor();
+        auto opening = zorv_test::live_opening(root.path / "data", pool.get_executor());
         opening.cloud = live::cloud::offline();
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;

@@ -1,6 +1,7 @@
 #include "app/live/live.h"
 
 #include "app/flows/flows.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/flow_sheets.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/view.h"
@@ -97,7 +98,7 @@ struct Fixture {
             fs::rename(path, root.path / ("trashed-" + path.filename().string()));
             return {};
         };
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.chats = records;
         opening.cloud = live::cloud::offline();  // no cloud service in these tests
         opening.compiler = compiler();
@@ -1005,10 +1006,10 @@ TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "Studio"};
     start.space = "home";
     auto shell = std::make_unique<zorv_mac::shell::Shell>(std::move(start), outside);
-    zorv_mac::flows::LiveOps ops(*live, fixture.pool.get_executor());
+    zorv_mac::flows::LiveOps ops(*live, zorv_mac::live::pool_of(fixture.pool.get_executor()));
     boost::asio::io_context ui;
     zorv_mac::shell::FlowsWindow flows_window(*shell, live.get(), nullptr, {});
-    zorv_mac::flows::Flows flows(ops, flows_window, ui.get_executor());
+    zorv_mac::flows::Flows flows(ops, flows_window, zorv_mac::live::pool_of(ui.get_executor()));
     shell->flows = &flows;
     gui::headless::Host host;
     auto window = host.open({1280, 800}, [&](gui::Window& w, gui::App& app) { return zorv_mac::shell::render(*shell, w, app); });

@@ -1,6 +1,7 @@
 // Running apps in the window: the rules of the app screens, and real apps of a real space
 // run by the real runtime and drawn in the shell's main panel on the headless host.
 #include "app/screens/settings/keeping.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/app_area.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/feed_window.h"
@@ -220,7 +221,7 @@ struct Window {
         opening.mac.full_name = "Ada";
         opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
         opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         opening.compiler = compiler();
         auto opened = live::Live::open(std::move(opening));
         if (!opened) {

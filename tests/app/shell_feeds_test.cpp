@@ -2,6 +2,7 @@
 // listeners fire on other threads, and the loops, run on an io_context standing in for the
 // UI thread, change a window that records what it was asked, in order.
 #include "app/shell/feed_window.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/feeds.h"
 #include "app/shell/shell.h"
 #include "host/mcp/caller.h"
@@ -63,7 +64,7 @@ struct Feeding {
         opening.mac.computer_name = "Studio";
         opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
         opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;
         live = std::move(live::Live::open(std::move(opening)).value());

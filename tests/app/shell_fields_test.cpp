@@ -3,6 +3,7 @@
 #include "app/shell/field_entities.h"
 
 #include "app/keys.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/overlays.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
@@ -98,7 +99,7 @@ struct Rig {
 
     explicit Rig(Start s)
         : shell(std::move(s), outside), inner(shell, nullptr, nullptr, {}), flows_window(inner),
-          flows(ops, flows_window, io.get_executor()) {
+          flows(ops, flows_window, zorv_mac::live::pool_of(io.get_executor())) {
         shell.flows = &flows;
         ops.cloud_model = shell.data.settings.cloud;
         host.app().keymap().bind_all(keys::key_bindings());

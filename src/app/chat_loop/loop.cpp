@@ -99,6 +99,19 @@ void ChatLoop::end_session(std::optional<Session> session) {
     m_chat_access.reset();
 }
 
+void ChatLoop::keep_or_end(std::optional<Session> session, bool keep) {
+    if (keep)
+        m_session = std::move(session);
+    else
+        end_session(std::move(session));
+}
+
+void ChatLoop::go_idle() {
+    m_record.updated_ms = now();
+    save();
+    set_phase(Phase::Idle);
+}
+
 void ChatLoop::use_agent(AgentKind kind) {
     if (m_record.agent == kind)
         return;
@@ -290,16 +303,11 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
         case End::Closed: closed = true; break;
         case End::Unanswered: ended_unanswered(); break;
         }
-        if (keep && !closed)
-            m_session = std::move(session);
-        else
-            end_session(std::move(session));
+        keep_or_end(std::move(session), keep && !closed);
         if (closed)
             co_return true;
     }
-    m_record.updated_ms = now();
-    save();
-    set_phase(Phase::Idle);
+    go_idle();
     co_return false;
 }
 
@@ -753,16 +761,11 @@ net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>
             if (last && last->ending && std::holds_alternative<tr::ending::GaveUp>(*last->ending))
                 m_pending_fault = fault;
         }
-        if (keep && !closed)
-            m_session = std::move(session);
-        else
-            end_session(std::move(session));
+        keep_or_end(std::move(session), keep && !closed);
         if (closed)
             co_return true;
     }
-    m_record.updated_ms = now();
-    save();
-    set_phase(Phase::Idle);
+    go_idle();
     co_return false;
 }
 

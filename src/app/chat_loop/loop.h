@@ -193,6 +193,10 @@ private:
     void heard_from_the_server(Heard heard);
     void answer(command::Answer const& answer, zorv_agent::hub::Session& session);
     void end_session(std::optional<zorv_agent::hub::Session> session);
+    // After a turn: the session waits for the next message when `keep`, else it ends.
+    void keep_or_end(std::optional<zorv_agent::hub::Session> session, bool keep);
+    // The turn's end: the record saved with the time, the loop idle.
+    void go_idle();
     void drain_heard_at_turn_end();
     // A turn that Stop could not end: it ends as stopped, saying that tallowin ended the agent.
     void ended_unanswered();

@@ -1,5 +1,6 @@
 #include "app/dataflows/data_flows.h"
 
+#include "app/filled.h"
 #include "app/live/text.h"
 #include "app/log.h"
 
@@ -54,20 +55,6 @@ Previewed previewed(Importing& state) {
     return {};
 }
 
-std::string fill(std::string pattern, std::vector<std::string> const& values) {
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 2, "{}") == 0 && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 }
 
 // ---- words ---------------------------------------------------------------------------------
@@ -117,7 +104,7 @@ bool measure_current(live::workspace::Space const& space, Exporting const& expor
 }
 
 std::string exported_notice(Exported const& exported, std::filesystem::path const& folder) {
-    return fill("Exported {} with {} to {}.", {counted(exported.tables.size(), "table"),
+    return filled("Exported {} with {} to {}.", {counted(exported.tables.size(), "table"),
                                                 rows_and_files(exported.rows(), exported.files.size()), shown_path(folder)});
 }
 
@@ -379,7 +366,7 @@ void DataFlows::confirm_import(std::string const& space) {
     auto shown = previewed(importing);
     if (runs.running) {
         if (shown.status)
-            *shown.status = status::Message{fill("An import into {} is still finishing. Wait a moment before starting another.",
+            *shown.status = status::Message{filled("An import into {} is still finishing. Wait a moment before starting another.",
                                                  {runs.running->space_name})};
         redraw();
         return;
@@ -451,7 +438,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                   auto place = same_words(done->what, done->space_name) ? done->space_name
                                                                         : done->what + " in " + done->space_name;
                   shell::ShellNotice notice{
-                      fill("Imported {} into {}.", {rows_and_files(done->imported.rows, done->imported.files), place}), {}, {},
+                      filled("Imported {} into {}.", {rows_and_files(done->imported.rows, done->imported.files), place}), {}, {},
                       true};
                   if (done->imported.commit)
                       notice.undo = shell::UndoOffer{done->space, *done->imported.commit, false};
@@ -465,7 +452,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                           *shown.status = status::Message{again->words};
                   } else {
                       m_window.notice_slot() = shell::ShellNotice{
-                          fill("Couldn't confirm the import into {}. {}", {again->space_name, again->words}), {},
+                          filled("Couldn't confirm the import into {}. {}", {again->space_name, again->words}), {},
                           shell::RetryOffer{again->request_id, false}};
                   }
               } else {
@@ -478,7 +465,7 @@ void DataFlows::run_pending_import(imports::PendingImport pending) {
                           *shown.status = status::Message{failed.words};
                       }
                   } else {
-                      m_window.notice_slot() = shell::ShellNotice{fill("Import into {} failed. {}", {failed.space_name, failed.words}), {}, {}};
+                      m_window.notice_slot() = shell::ShellNotice{filled("Import into {} failed. {}", {failed.space_name, failed.words}), {}, {}};
                   }
               }
               redraw();
@@ -672,7 +659,7 @@ void DataFlows::save_activity_log(std::string const& space) {
                                        [&self, name, path](zorv_core::Result<void> saved) {
                                            if (saved) {
                                                self.m_window.notice_slot() = shell::ShellNotice{
-                                                   fill("Saved the activity log of {} as {}.", {name, shown_path(path)}), {}, {}, true};
+                                                   filled("Saved the activity log of {} as {}.", {name, shown_path(path)}), {}, {}, true};
                                                self.log_save.reset();
                                            } else {
                                                self.m_ops.log_failed("the activity log wasn't saved", saved.error().to_string());

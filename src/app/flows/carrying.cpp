@@ -5,6 +5,7 @@
 #include "app/flows/steps.h"
 
 #include "agent/channel.h"
+#include "app/live/pool_asio.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -40,10 +41,10 @@ void Flows::carry() {
         return;
     carry_state = carrying::UnderWay{cloud::Moving{"getting ready", 0, 0}};
     m_window.set_carrying(true);
-    auto [sender, receiver] = zorv_agent::channel::make<cloud::Moving>(m_ui);
+    auto [sender, receiver] = zorv_agent::channel::make<cloud::Moving>(live::executor_of(m_ui));
     std::weak_ptr<Flows*> weak = m_alive;
     boost::asio::co_spawn(
-        m_ui,
+        live::executor_of(m_ui),
         [weak, receiver = std::move(receiver)]() mutable -> boost::asio::awaitable<void> {
             for (;;) {
                 auto moving = co_await receiver.receive();

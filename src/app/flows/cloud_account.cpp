@@ -3,6 +3,7 @@
 #include "app/flows/flows.h"
 
 #include "app/flows/steps.h"
+#include "app/live/pool_asio.h"
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -80,7 +81,7 @@ void Flows::sign_in_with_google() {
     // as no account.
     if (m_stop_waiting)
         m_stop_waiting();
-    auto timer = std::make_shared<boost::asio::steady_timer>(m_ui, sign_in_wait);
+    auto timer = std::make_shared<boost::asio::steady_timer>(live::executor_of(m_ui), sign_in_wait);
     m_stop_waiting = [timer] { timer->cancel(); };
     std::weak_ptr<Flows*> weak = m_alive;
     timer->async_wait([weak, number, timer](boost::system::error_code const& error) {

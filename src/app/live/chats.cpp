@@ -3,6 +3,7 @@
 // conversations brought from the cloud.
 #include "app/live/controller.h"
 
+#include "app/live/pool_asio.h"
 #include "app/live/state.h"
 #include "app/chat_loop/kept.h"
 #include "app/chat_loop/loop.h"
@@ -73,7 +74,7 @@ chat_loop::Reach reach_of(Live::State const& state, fs::path const& root) {
         return chat_loop::ChatAccess{held->address(), held->token(), held->port(), held};
     };
     reach.icon_known = state.mac.icon_known;
-    reach.blocking = state.pool;
+    reach.blocking = executor_of(state.pool);
     return reach;
 }
 
@@ -89,7 +90,7 @@ std::shared_ptr<chat_loop::ChatLoop> Live::chat_loop(std::string const& space_id
         return nullptr;
     auto cloud = space->link() ? conversations_in_cloud(*space) : nullptr;
     auto id = record.id;
-    auto loop = std::make_shared<chat_loop::ChatLoop>(std::move(executor), chat_loop::place_of(*space), reach_of(*m_state, root()),
+    auto loop = std::make_shared<chat_loop::ChatLoop>(executor_of(executor), chat_loop::place_of(*space), reach_of(*m_state, root()),
                                                       std::move(record), std::move(snapshots), std::move(cloud));
     m_state->loops->add(space_id, id, loop);
     return loop;

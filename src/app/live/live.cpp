@@ -18,8 +18,6 @@
 #include "host/system.h"
 #include "runtime/compile/service.h"
 
-#include <boost/asio/post.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -98,7 +96,7 @@ void Live::prepare_checker() {
     auto frontend = m_state->host->services().frontend;
     if (!frontend)
         return;
-    boost::asio::post(m_state->pool, [frontend = std::move(frontend)] {
+    m_state->pool.post([frontend = std::move(frontend)] {
         // Nobody waits on this: a parser that does not load is logged here, and the first
         // turn tries again and tells its own failure.
         if (auto prepared = frontend->prepare(); !prepared)

@@ -2,6 +2,7 @@
 // clients allowed, revoked and changed, and the MCP clients of the cloud.
 #include "app/live/controller.h"
 
+#include "app/live/pool_asio.h"
 #include "app/live/state.h"
 #include "app/log.h"
 
@@ -22,7 +23,7 @@ using zorv_core::Result;
 // ---- approvals and tokens -------------------------------------------------------------------
 
 mcp::Asking mcp::Asking::make(Pool const& wakes) {
-    auto [sender, receiver] = zorv_agent::channel::make<AskedOfThePerson>(wakes);
+    auto [sender, receiver] = zorv_agent::channel::make<AskedOfThePerson>(executor_of(wakes));
     return {std::move(sender), std::move(receiver)};
 }
 

@@ -83,7 +83,7 @@ Task<cloud::Answer<std::optional<cloud::Account>>> Live::sign_in_with_google() {
             promise.set(std::optional<cloud::Account>{});
             return;
         }
-        boost::asio::post(pool, [promise, client, secrets, root, device, begun, callback = *callback] {
+        pool.post([promise, client, secrets, root, device, begun, callback = *callback] {
             auto signed_in = client->finish_web_sign_in(begun, callback, device);
             if (!signed_in) {
                 promise.set(tl::unexpected(signed_in.error()));

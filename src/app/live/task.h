@@ -6,10 +6,12 @@
 // waits for it (`wait`, for callers outside any loop). Dropping the task before its work
 // started keeps the work from running; work under way runs to its end and its result is
 // dropped. Nothing runs under the task's lock.
+//
+// The executors are Pools (pool.h), so that this header reads none of Boost.Asio; a result
+// is handed to the executor through a shared holder, as a posted function must be copyable.
 #pragma once
 
-#include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/post.hpp>
+#include "app/live/pool.h"
 
 #include <condition_variable>
 #include <functional>
@@ -20,8 +22,6 @@
 
 namespace zorv_mac::live {
 
-using Pool = boost::asio::any_io_executor;
-
 namespace task_detail {
 template<class T>
 struct State {
@@ -29,9 +29,16 @@ struct State {
     std::condition_variable done;
     std::optional<T> result;
     bool dropped = false;
-    std::optional<boost::asio::any_io_executor> where;
+    Pool where;
     std::function<void(T)> then;
 };
+
+// Posts `done` with `result` to `where`.
+template<class T>
+void hand_to(Pool const& where, std::function<void(T)> done, T result) {
+    auto held = std::make_shared<T>(std::move(result));
+    where.post([done = std::move(done), held] { done(std::move(*held)); });
+}
 }
 
 template<class T>
@@ -51,13 +58,13 @@ public:
 
     // Posts `done` with the result to `where` once the work has ended (at once, when it
     // has). The task may be dropped afterwards without losing the result.
-    void then(boost::asio::any_io_executor where, std::function<void(T)> done) {
+    void then(Pool where, std::function<void(T)> done) {
         auto state = std::exchange(m_state, nullptr);
         std::unique_lock lock(state->mutex);
         if (state->result) {
             auto result = std::move(*state->result);
             lock.unlock();
-            boost::asio::post(where, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+            task_detail::hand_to(where, std::move(done), std::move(result));
             return;
         }
         state->where = std::move(where);
@@ -94,10 +101,10 @@ public:
     void set(T result) const {
         std::unique_lock lock(m_state->mutex);
         if (m_state->then) {
-            auto where = std::move(*m_state->where);
+            auto where = std::move(m_state->where);
             auto done = std::move(m_state->then);
             lock.unlock();
-            boost::asio::post(where, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+            task_detail::hand_to(where, std::move(done), std::move(result));
             return;
         }
         m_state->result = std::move(result);
@@ -120,10 +127,11 @@ template<class F>
 auto spawn(Pool const& pool, F work) -> Task<decltype(work())> {
     using T = decltype(work());
     auto [task, promise] = pending<T>();
-    boost::asio::post(pool, [promise = std::move(promise), work = std::move(work)]() mutable {
+    auto held = std::make_shared<F>(std::move(work));
+    pool.post([promise = std::move(promise), held] {
         if (promise.dropped())
             return;
-        promise.set(work());
+        promise.set((*held)());
     });
     return std::move(task);
 }

@@ -2,6 +2,7 @@
 
 #include "app/chat_loop/loop.h"
 #include "app/live/controller.h"
+#include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/shell/shell.h"
 
@@ -32,7 +33,7 @@ Around live_around(LiveChat reach) {
             return std::nullopt;
         auto strand = boost::asio::make_strand(reach.background);
         auto first = record.conversation(chat_loop::Phase::Idle, record.rebuilt(), live->mac().icon_known);
-        auto loop = live->chat_loop(space, std::move(record), std::move(snapshots), strand);
+        auto loop = live->chat_loop(space, std::move(record), std::move(snapshots), live::pool_of(strand));
         if (!loop)
             return std::nullopt;
         return LoopStart{[loop, strand](zorv_agent::channel::Receiver<Command> commands) {
@@ -89,7 +90,7 @@ Around live_around(LiveChat reach) {
             for (auto const& path : pictures)
                 kept.push_back(zorv_host::data_host::keep_files(opened, {path}, {}));
             return kept;
-        }).then(reach.ui, std::move(done));
+        }).then(live::pool_of(reach.ui), std::move(done));
         return true;
     };
     if (reach.app)
@@ -105,7 +106,7 @@ Around live_around(LiveChat reach) {
         if (!live)
             return;
         live->conversations_from_cloud(space, std::move(skip))
-            .then(reach.ui, [reach, done = std::move(done)](std::vector<Record> records) {
+            .then(live::pool_of(reach.ui), [reach, done = std::move(done)](std::vector<Record> records) {
                 auto* live = reach.live();
                 if (!live)
                     return;
@@ -127,7 +128,7 @@ Around live_around(LiveChat reach) {
             for (auto const& record : Record::load_all(opened->folder()))
                 kept.push_back(record.conversation(chat_loop::Phase::Idle, record.rebuilt(), known));
             return kept;
-        }).then(reach.ui, std::move(done));
+        }).then(live::pool_of(reach.ui), std::move(done));
     };
     around.pages = [reach](std::string const& space, std::vector<std::string> apps, std::function<void(Around::PagesFound)> done) {
         auto* live = reach.live();
@@ -150,7 +151,7 @@ Around live_around(LiveChat reach) {
                     names.push_back(page.name);
             }
             return found;
-        }).then(reach.ui, std::move(done));
+        }).then(live::pool_of(reach.ui), std::move(done));
     };
     around.now_ms = [] {
         auto since = std::chrono::system_clock::now().time_since_epoch();

@@ -1,5 +1,6 @@
 #include "app/shell/overlays.h"
 
+#include "app/filled.h"
 #include "app/flows/flows.h"
 #include "app/live/text.h"
 #include "app/shell/chat_controller.h"
@@ -38,20 +39,6 @@ constexpr char const* cloud_name = "tallowin cloud";
 
 bool owner_or_admin(live::workspace::Space const& space) {
     return space.role == SpaceRole::Owner || space.role == SpaceRole::Admin;
-}
-
-std::string fill(std::string pattern, std::vector<std::string> const& values) {
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 2, "{}") == 0 && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
 }
 
 gui::Div action_row(std::string id, IconName icon, std::string text, Theme const& theme, bool bad = false) {
@@ -222,7 +209,7 @@ gui::Div remove_app_sheet(Shell& shell, std::string const& app, Theme const& the
         .child(gui::div().flex().flex_row().items(gui::AlignItems::Start).gap(12)
                    .child(std::move(tile))
                    .child(gui::div().flex_1().min_w(px(0))
-                              .child(sheet_title(theme, fill("Remove {}?", {name}),
+                              .child(sheet_title(theme, filled("Remove {}?", {name}),
                                                  remove_app_subtitle(shell.open_space(), name, app)))));
     if (shell.flows && shell.flows->removal_work.failed())
         panel = std::move(panel).child(label(shell.flows->removal_work.sentence, theme.warn, 12.5f).id("remove-app-failure"));
@@ -420,22 +407,22 @@ AppMenuRows app_menu_rows(Shell const& shell, std::string const& app) {
 
 std::pair<std::string, std::string> remove_space_texts(live::workspace::Space const& space) {
     if (!space.in_cloud)
-        return {fill("Remove {}?", {space.name}),
-                fill("{} moves to the Trash with {}. You can bring it back from there.", {space.name, what_goes(space)})};
-    auto leaving = fill("{} leaves this computer with your conversations about it.", {space.name});
+        return {filled("Remove {}?", {space.name}),
+                filled("{} moves to the Trash with {}. You can bring it back from there.", {space.name, what_goes(space)})};
+    auto leaving = filled("{} leaves this computer with your conversations about it.", {space.name});
     std::string body;
     switch (space.reach) {
     case SpaceReach::There:
-        body = fill("{} It stays in {} for everyone in it, and you can open it again with Open a shared space.", {leaving, cloud_name});
+        body = filled("{} It stays in {} for everyone in it, and you can open it again with Open a shared space.", {leaving, cloud_name});
         break;
     case SpaceReach::NotAMember:
-        body = fill("{} If someone in it invites you again, you can open it with their link.", {leaving});
+        body = filled("{} If someone in it invites you again, you can open it with their link.", {leaving});
         break;
     case SpaceReach::Gone:
-        body = fill("{} {} doesn't have it any more, so it can't be opened again.", {leaving, cloud_name});
+        body = filled("{} {} doesn't have it any more, so it can't be opened again.", {leaving, cloud_name});
         break;
     }
-    return {fill("Remove {} from this computer?", {space.name}), body};
+    return {filled("Remove {} from this computer?", {space.name}), body};
 }
 
 void start_rename(Shell& shell, std::string const& app) {
@@ -455,14 +442,14 @@ void start_rename(Shell& shell, std::string const& app) {
 }
 
 std::string remove_app_subtitle(live::workspace::Space const* space, std::string const& name, std::string const& app) {
-    auto sentence = fill("{}, its data and its conversation go away. This can't be undone.", {name});
+    auto sentence = filled("{}, its data and its conversation go away. This can't be undone.", {name});
     std::vector<std::string> users;
     if (space)
         users = space->names_of_apps_using(app);
     if (users.size() == 1)
-        return fill("{} {} uses it.", {sentence, users[0]});
+        return filled("{} {} uses it.", {sentence, users[0]});
     if (users.size() > 1)
-        return fill("{} {} use it.", {sentence, live::text::listed(users)});
+        return filled("{} {} use it.", {sentence, live::text::listed(users)});
     return sentence;
 }
 

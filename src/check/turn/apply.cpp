@@ -291,13 +291,22 @@ std::string name_of(store::Store& s, std::string const& app) {
     return manifest ? manifest->name : app;
 }
 
-zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core::protocol::turn_ask::Apply turn) {
-    // Sorting the folders.
+namespace {
+
+// The turn's folders sorted: what each app proposes (the member's own layout apart), or
+// the answer that stops the turn: a folder that moved on since, or folders that are no app.
+struct Sorted {
+    std::vector<Proposed> proposals;
+    std::optional<Proposed> own_layout;
+};
+
+zorv_core::Result<std::variant<Sorted, TurnAnswer>, DataError> sorted_folders(Gate const& gate,
+                                                                              std::vector<zorv_core::protocol::TurnApp>& apps) {
     std::vector<Proposed> proposals;
     std::optional<Proposed> own_layout;
     std::vector<std::string> moved;
     std::vector<Diagnostic> folder_problems;
-    for (auto& app : turn.apps) {
+    for (auto& app : apps) {
         auto& sources = app.sources.files;
         if (auto owner = zorv_core::app::own_layout_owner(app.id)) {
             if (*owner != gate.me)
@@ -331,9 +340,60 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
         }
     }
     if (!moved.empty())
-        return turn_answer::Moved{moved};
+        return TurnAnswer(turn_answer::Moved{moved});
     if (!folder_problems.empty())
         return problems_answer(folder_problems);
+    return Sorted{std::move(proposals), std::move(own_layout)};
+}
+
+// The new apps the turn makes private, each with who may use it (the members still here
+// and the roles that are good, the asker always); the asker's name is taken from the list.
+zorv_core::Result<std::vector<MadePrivate>, DataError> made_private(Gate const& gate, std::vector<Proposed> const& proposals,
+                                                                    zorv_data::audit::Asker& asker) {
+    std::vector<MadePrivate> made;
+    bool any_private = std::any_of(proposals.begin(), proposals.end(), [](auto const& p) { return p.users.has_value(); });
+    if (!any_private)
+        return made;
+    auto members = ZORV_TRY(gate.store.members());
+    auto present = [&](std::string const& id) -> zorv_data::members::MemberRecord const* {
+        for (auto const& m : members)
+            if (m.member.id == id && !m.left_at)
+                return &m;
+        return nullptr;
+    };
+    if (auto const* mine = present(gate.me))
+        asker.who.name = mine->member.name;
+    for (auto const& p : proposals) {
+        if (!p.users)
+            continue;
+        zorv_core::roles::AppUsers users{{}, {}, true};
+        for (auto const& m : p.users->members)
+            if (present(m))
+                users.members.push_back(m);
+        for (auto const& r : p.users->roles)
+            if (!zorv_core::roles::app_role_problem(r))
+                users.roles.push_back(r);
+        users = zorv_core::roles::with_member(std::move(users), gate.me);
+        zorv_data::audit::event::UsersChosen chosen;
+        chosen.app = p.id;
+        chosen.is_private = true;
+        for (auto const& m : users.members)
+            if (auto const* record = present(m))
+                chosen.given.push_back({m, record->member.name});
+        chosen.roles_given = users.roles;
+        made.push_back(MadePrivate{p.id, users, chosen});
+    }
+    return made;
+}
+
+}
+
+zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core::protocol::turn_ask::Apply turn) {
+    auto sorting = ZORV_TRY(sorted_folders(gate, turn.apps));
+    if (auto const* answer = std::get_if<TurnAnswer>(&sorting))
+        return *answer;
+    auto& proposals = std::get<Sorted>(sorting).proposals;
+    auto& own_layout = std::get<Sorted>(sorting).own_layout;
 
     if (!proposals.empty()) {
         auto held = ZORV_TRY(gate.store.roles());
@@ -363,41 +423,8 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
     if (own_layout && layout_in_main)
         main.push_back(&*own_layout);
 
-    // New apps made private.
-    std::vector<MadePrivate> made;
-    bool any_private = std::any_of(proposals.begin(), proposals.end(), [](auto const& p) { return p.users.has_value(); });
     zorv_data::audit::Asker asker{{gate.me, gate.me}, "Chat"};
-    if (any_private) {
-        auto members = ZORV_TRY(gate.store.members());
-        auto present = [&](std::string const& id) -> zorv_data::members::MemberRecord const* {
-            for (auto const& m : members)
-                if (m.member.id == id && !m.left_at)
-                    return &m;
-            return nullptr;
-        };
-        if (auto const* mine = present(gate.me))
-            asker.who.name = mine->member.name;
-        for (auto const& p : proposals) {
-            if (!p.users)
-                continue;
-            zorv_core::roles::AppUsers users{{}, {}, true};
-            for (auto const& m : p.users->members)
-                if (present(m))
-                    users.members.push_back(m);
-            for (auto const& r : p.users->roles)
-                if (!zorv_core::roles::app_role_problem(r))
-                    users.roles.push_back(r);
-            users = zorv_core::roles::with_member(std::move(users), gate.me);
-            zorv_data::audit::event::UsersChosen chosen;
-            chosen.app = p.id;
-            chosen.is_private = true;
-            for (auto const& m : users.members)
-                if (auto const* record = present(m))
-                    chosen.given.push_back({m, record->member.name});
-            chosen.roles_given = users.roles;
-            made.push_back(MadePrivate{p.id, users, chosen});
-        }
-    }
+    auto made = ZORV_TRY(made_private(gate, proposals, asker));
     std::optional<store::ChangeId> main_commit;
     if (!main.empty()) {
         store::Apply change;

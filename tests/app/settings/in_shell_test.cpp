@@ -1,4 +1,5 @@
 #include "app/flows_fake.h"
+#include "app/live/pool_asio.h"
 #include "app/screens/fixture.h"
 #include "app/keys.h"
 #include "app/screens/settings/keeping.h"
@@ -109,7 +110,7 @@ struct Wired {
     shell::FlowsWindow inner{shell, nullptr, &host.app(), {}};
     boost::asio::io_context io;
     flows::testing::FakeOps ops;
-    flows::Flows flows{ops, inner, io.get_executor()};
+    flows::Flows flows{ops, inner, zorv_mac::live::pool_of(io.get_executor())};
     std::vector<std::string> kept;       // what the keeping was asked
     bool saves = true;                   // whether the preferences file is written
     preferences::Preferences preferences;

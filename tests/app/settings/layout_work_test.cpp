@@ -1,6 +1,8 @@
 // The Appearance page's layout work on a real space on this computer: a choice lands, its
 // Undo takes it back, and a Redo brings back only the undo it names.
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
+#include "app/live_opening.h"
 #include "app/screens/settings/layout_work.h"
 #include "app/secrets/memory.h"
 #include "app/landed.h"
@@ -24,12 +26,7 @@ using Running = zorv_test::RunningContext;
 TEST(SettingsLayoutWork, TheOfficialLayoutComesAndGoesByItsOwnUndo) {
     zorv_test::TempRoot root("settings-layout");
     Running pool;
-    live::Opening opening;
-    opening.root = root.path;
-    opening.program = "/nonexistent/tallowin";
-    opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
-    opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
-    opening.pool = pool.context.get_executor();
+    auto opening = zorv_test::live_opening(root.path, pool.context.get_executor());
     opening.compiler = zorv_runtime::compile::CompileService::start({});
     auto opened = live::Live::open(std::move(opening));
     ASSERT_TRUE(opened) << opened.error().to_string();

@@ -4,6 +4,7 @@
 // that line; after "Take back access" the same line is refused.
 #include "app/flows/flows.h"
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/shell.h"
 #include "app/secrets/memory.h"
@@ -67,7 +68,7 @@ struct McpPage {
         opening.mac.mcp_secrets = std::make_shared<secrets::Memory>();
         opening.mac.cloud_secrets = std::make_shared<secrets::Memory>();
         opening.mac.version = {1, 8, 0};
-        opening.pool = pool.get_executor();
+        opening.pool = zorv_mac::live::pool_of(pool.get_executor());
         static auto compiler = zorv_runtime::compile::CompileService::start({});
         opening.compiler = compiler;
         auto opened = live::Live::open(std::move(opening));
@@ -93,9 +94,9 @@ struct McpPage {
         start.space = "home";
         start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
         shell = std::make_unique<shell::Shell>(std::move(start), outside);
-        ops = std::make_unique<flows::LiveOps>(*live, pool.get_executor());
+        ops = std::make_unique<flows::LiveOps>(*live, zorv_mac::live::pool_of(pool.get_executor()));
         window_side = std::make_unique<shell::FlowsWindow>(*shell, live.get(), &host.app(), std::function<void()>{});
-        flows = std::make_unique<flows::Flows>(*ops, *window_side, ui.get_executor());
+        flows = std::make_unique<flows::Flows>(*ops, *window_side, zorv_mac::live::pool_of(ui.get_executor()));
         shell->flows = flows.get();
         shell->navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Mcp); });
         flows->refresh_mcp();

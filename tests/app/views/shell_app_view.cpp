@@ -1,6 +1,7 @@
 #include "app/views/shell_app_view.h"
 
 #include "app/live/live.h"
+#include "app/live/pool_asio.h"
 #include "app/secrets/memory.h"
 #include "app/shell/app_area.h"
 #include "app/shell/shell.h"
@@ -89,7 +90,7 @@ zorv_core::Result<start::RootView> shell_app_view(start::Opening& opening) {
     open.mac.full_name = "Ada";
     open.mac.cloud_secrets = std::make_shared<secrets::Memory>();
     open.mac.mcp_secrets = std::make_shared<secrets::Memory>();
-    open.pool = running->pool.get_executor();
+    open.pool = zorv_mac::live::pool_of(running->pool.get_executor());
     running->live = ZORV_TRY(live::Live::open(std::move(open)));
     auto home = ZORV_TRY(running->live->host()->home());
     if (auto problem = zorv_test::land(home, "counter", zorv_test::counter_app()); !problem.empty())

@@ -13,20 +13,6 @@ using zorv_core::format::Weekday;
 using zorv_core::theme::Accent;
 using zorv_core::theme::Color;
 
-std::string filled(std::string_view form, std::vector<std::string> const& values) {
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < form.size(); ++i) {
-        if (form[i] == '{' && i + 1 < form.size() && form[i + 1] == '}' && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += form[i];
-        }
-    }
-    return out;
-}
-
 std::string shown_path(std::filesystem::path const& path, std::optional<std::string> const& home) {
     std::string const whole = path.string();
     if (!home || home->empty())

@@ -5,6 +5,7 @@
 // port as typed and the masking of a token.
 #pragma once
 
+#include "app/filled.h"
 #include "app/preferences.h"
 #include "app/updating.h"
 
@@ -30,9 +31,6 @@ inline constexpr std::string_view as_the_system_has_it = "As the system has it (
 inline constexpr std::string_view this_computer = "this computer";
 inline constexpr std::string_view keyring = "the system keyring";
 }
-
-// Fills each "{}" of the template in order.
-std::string filled(std::string_view form, std::vector<std::string> const& values);
 
 // "~/" and the rest when the path lies under `home` (a whole folder of it, not a longer
 // name that starts the same); else the whole path. No home: the whole path.
