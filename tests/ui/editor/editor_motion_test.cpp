@@ -197,3 +197,39 @@ TEST(EditorMotion, AWordMoveTakesAKanjiRunAndAKanaRunAsOneWordEach) {
     h.key("ctrl-right");
     EXPECT_EQ(h.e().head(), kanji.size() + kana.size());
 }
+
+TEST(EditorMotion, HomeAndEndGoToTheEdgesOfTheVisualRowAndAWrapPointBelongsToTheNextRow) {
+    Harness h(std::nullopt, 90);
+    h.set_text("alpha beta gamma delta epsilon zeta");
+    h.focus();
+    ASSERT_FALSE(h.e().painted.empty());
+    ASSERT_TRUE(h.e().painted[0]);
+    auto const rows = h.e().painted[0]->geometry->rows;
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_TRUE(rows[0].soft_wrapped);
+    ASSERT_TRUE(rows[1].soft_wrapped);
+    auto const& middle = rows[1];
+
+    // Inside the middle row: the edges of that row, not of the paragraph.
+    std::size_t const inside = middle.start + 1;
+    h.select(inside, inside);
+    h.key("home");
+    EXPECT_EQ(h.e().head(), middle.start);
+    h.select(inside, inside);
+    h.key("end");
+    EXPECT_EQ(h.e().head(), middle.end);
+
+    // At the wrap point ending the first row the caret is on the middle row.
+    h.select(rows[0].end, rows[0].end);
+    h.key("end");
+    EXPECT_EQ(h.e().head(), middle.end);
+    h.select(rows[0].end, rows[0].end);
+    h.key("home");
+    EXPECT_EQ(h.e().head(), middle.start);
+
+    // Shift keeps the anchor and selects to the row's edge.
+    h.select(inside, inside);
+    h.key("shift-end");
+    EXPECT_EQ(h.e().start, inside);
+    EXPECT_EQ(h.e().end, middle.end);
+}
