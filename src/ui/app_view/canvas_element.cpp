@@ -280,7 +280,8 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     if (frame->navigator)
         drawing = canvas_events::pan_and_zoom(std::move(drawing), frame->navigator);
     if (frame->ink || frame->handlers.pointer_down || frame->handlers.pointer_move || frame->handlers.pointer_up)
-        for (auto button : {gui::MouseButton::Left, gui::MouseButton::Right, gui::MouseButton::Middle})
+        for (auto button : {gui::MouseButton::Left, gui::MouseButton::Right, gui::MouseButton::Middle, gui::MouseButton::Back,
+                            gui::MouseButton::Forward})
             drawing = std::move(drawing).on_mouse_down(button, [frame](gui::MouseDownEvent const& e, gui::EventControl& control,
                                                                        gui::Window& w, gui::App& app) { pressed(*frame, e, control, w, app); });
 

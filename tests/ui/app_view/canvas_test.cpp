@@ -213,3 +213,32 @@ TEST(AppViewMediaControls, TheBarGoesByDensityAndShowsWhatCannotPlay) {
     EXPECT_EQ(bar->size.height, 34);
     EXPECT_FALSE(s.window->bounds("media-track#1"));
 }
+
+// Only the left button draws; the side buttons are reported as "left" all the same.
+TEST(AppViewCanvasElement, EveryButtonIsReportedAndOnlyTheLeftOneDraws) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"height": 200, "ink": {"color": "#C8371E"},
+        "onStroke": true, "onPointerDown": true, "onPointerUp": true})");
+    s.apply(std::move(batch));
+    s.draw();
+    auto const c = bounds_of(s, 1);
+    gui::Point const p{c.left() + 10, c.top() + 10};
+    struct Case {
+        gui::MouseButton button;
+        char const* reported;
+    };
+    for (auto const& [button, reported] : {Case{gui::MouseButton::Right, "right"}, Case{gui::MouseButton::Middle, "middle"},
+                                           Case{gui::MouseButton::Back, "left"}, Case{gui::MouseButton::Forward, "left"}}) {
+        SCOPED_TRACE(reported);
+        s.window->press(p, button);
+        s.window->move_to({p.x + 40, p.y}, button);
+        s.window->release({p.x + 40, p.y}, button);
+        s.draw();
+        auto const events = s.take_events();
+        ASSERT_EQ(names(events), (std::vector{EventName::PointerDown, EventName::PointerUp}));
+        for (auto const& e : events)
+            EXPECT_EQ(*e.value.object()->find("button"), json::Value(reported));
+        EXPECT_EQ(s.read().pending_strokes(1), 0u);
+    }
+}
