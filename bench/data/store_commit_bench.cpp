@@ -7,6 +7,7 @@
 //   values, replayed on a copy of its file through prepared statements, the triggers
 //   firing as they did: what the store's SQL costs. StoreCommit / ReplayedCommit is the
 //   store's own work beyond its statements.
+// Each commits 100 rows, or 10,000 (rows:10000), inserted or updated (updates:1).
 #include "data/history/system_tables.h"
 #include "data/sqlite/functions.h"
 #include "data/store/sqlite_store.h"
@@ -29,7 +30,6 @@ namespace catalog = zorv_data::catalog;
 namespace json = zorv_core::json;
 using namespace zorv_data::store;
 
-constexpr int rows_per_commit = 100;
 
 catalog::Catalog bench_catalog() { return catalog::Catalog{{zorv_bench::bench_table(catalog::TableId{1}, "t1", 4)}}; }
 
@@ -48,12 +48,14 @@ json::Object image(std::int64_t n, std::string const& word) {
 struct Committer {
     std::shared_ptr<SqliteStore> store;
     bool updates = false;
-    std::int64_t next = rows_per_commit + 1;
-    std::vector<json::Object> last = std::vector<json::Object>(rows_per_commit);
+    int rows_per_commit = 0;
+    std::int64_t next = 0;
+    std::vector<json::Object> last;
 
     // `seeded`: the file holds the table and its seed rows already.
-    Committer(std::string const& path, bool updates, bool seeded = false)
-        : store(SqliteStore::open_path(path).value()), updates(updates) {
+    Committer(std::string const& path, bool updates, int rows_per_commit, bool seeded = false)
+        : store(SqliteStore::open_path(path).value()), updates(updates), rows_per_commit(rows_per_commit),
+          next(rows_per_commit + 1), last(std::size_t(rows_per_commit)) {
         for (int i = 0; i < rows_per_commit; ++i)
             last[i] = image(i + 1, "seed");
         if (seeded)
@@ -84,11 +86,11 @@ struct Committer {
 };
 
 void StoreCommit(benchmark::State& state) {
-    Committer committer(bench_file("store"), state.range(0) == 1);
+    Committer committer(bench_file("store"), state.range(0) == 1, int(state.range(1)));
     for (auto _ : state)
         if (!committer.commit())
             state.SkipWithError("apply failed");
-    state.SetItemsProcessed(state.iterations() * rows_per_commit);
+    state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 
 // One statement as the store ran it: its text with parameters, and the values bound.
@@ -179,30 +181,34 @@ int traced(unsigned, void*, void* statement, void* text) {
 
 void trace_each_connection(sqlite3* db, char const**, void const*) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, nullptr); }
 
+// Commits of 100 rows, and of 10,000.
 constexpr int replayed_commits = 200;
+constexpr int replayed_large_commits = 10;
+int commits_of(int rows_per_commit) { return rows_per_commit > 100 ? replayed_large_commits : replayed_commits; }
 
-// The store's statements for `replayed_commits` commits, and a copy of its file as it was
+// The store's statements for the commits of a run, and a copy of its file as it was
 // before the first of them.
 struct Replay {
     std::string copy;
     Capture capture;
 };
 
-Replay const& replay_of(bool updates) {
-    static std::map<bool, Replay> made;
-    if (auto found = made.find(updates); found != made.end())
+Replay const& replay_of(bool updates, int rows_per_commit) {
+    static std::map<std::pair<bool, int>, Replay> made;
+    if (auto found = made.find({updates, rows_per_commit}); found != made.end())
         return found->second;
-    auto const path = bench_file(updates ? "replay-updates" : "replay-inserts");
-    { Committer seeded(path, updates); }  // its closing folds the write-ahead log into the file
-    Replay replay{bench_file(updates ? "replay-updates-copy" : "replay-inserts-copy"), {}};
+    auto const name = std::string(updates ? "replay-updates-" : "replay-inserts-") + std::to_string(rows_per_commit);
+    auto const path = bench_file(name);
+    { Committer seeded(path, updates, rows_per_commit); }  // its closing folds the write-ahead log into the file
+    Replay replay{bench_file(name + "-copy"), {}};
     std::filesystem::copy_file(path, replay.copy);
     replay.capture.commits.emplace_back();
     capturing = &replay.capture;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(trace_each_connection));
     {
         // The bench's commits from the copy's state, on a store whose statements are traced.
-        Committer committer(path, updates, true);
-        for (int i = 0; i < replayed_commits; ++i) {
+        Committer committer(path, updates, rows_per_commit, true);
+        for (int i = 0; i < commits_of(rows_per_commit); ++i) {
             replay.capture.commits.emplace_back();
             if (!committer.commit())
                 std::abort();
@@ -210,11 +216,11 @@ Replay const& replay_of(bool updates) {
     }
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trace_each_connection));
     capturing = nullptr;
-    return made.emplace(updates, std::move(replay)).first->second;
+    return made.emplace(std::pair(updates, rows_per_commit), std::move(replay)).first->second;
 }
 
 void ReplayedCommit(benchmark::State& state) {
-    auto const& replay = replay_of(state.range(0) == 1);
+    auto const& replay = replay_of(state.range(0) == 1, int(state.range(1)));
     auto const file = bench_file("replayed");
     std::filesystem::copy_file(replay.copy, file);
     sqlite3* db = nullptr;
@@ -263,12 +269,13 @@ void ReplayedCommit(benchmark::State& state) {
     for (auto& [sql, stmt] : prepared)
         sqlite3_finalize(stmt);
     sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * rows_per_commit);
+    state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["statements"] = static_cast<double>(replay.capture.commits.back().size());
 }
 
 void RawCommit(benchmark::State& state) {
     bool const updates = state.range(0) == 1;
+    int const rows_per_commit = int(state.range(1));
     sqlite3* db = nullptr;
     sqlite3_open(bench_file("raw").c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -308,6 +315,9 @@ void RawCommit(benchmark::State& state) {
 
 }
 
-BENCHMARK(StoreCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);
-BENCHMARK(RawCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);
-BENCHMARK(ReplayedCommit)->Arg(0)->Arg(1)->ArgName("updates")->Iterations(replayed_commits);
+#define ZORV_COMMITS(name)                                                                                 \
+    BENCHMARK(name)->ArgsProduct({{0, 1}, {100}})->ArgNames({"updates", "rows"})->Iterations(replayed_commits); \
+    BENCHMARK(name)->ArgsProduct({{0, 1}, {10000}})->ArgNames({"updates", "rows"})->Iterations(replayed_large_commits)->Unit(benchmark::kMillisecond)
+ZORV_COMMITS(StoreCommit);
+ZORV_COMMITS(RawCommit);
+ZORV_COMMITS(ReplayedCommit);

@@ -18,37 +18,51 @@ bool holds_json(std::optional<catalog::ColumnKind> const& kind) {
     return kind && (kind->type == KindType::Json || kind->type == KindType::File);
 }
 
-std::string hex(driver::Blob const& blob) {
+std::string hex(std::span<std::uint8_t const> bytes) {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (auto byte : blob.bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
+    std::string text(bytes.size() * 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 15];
     }
     return text;
 }
 
 }
 
+// NOTE: a switch on the cell's alternative, not a visit: this runs for every cell of every
+// answer, and the switch inlines where the visit's table of calls does not.
+json::Value read(driver::CellView const& cell, std::optional<catalog::ColumnKind> const& kind) {
+    switch (cell.index()) {
+    case 1: {
+        auto const n = *std::get_if<std::int64_t>(&cell);
+        if (kind && kind->type == KindType::Real)
+            return json::Value(static_cast<double>(n));
+        if (kind && kind->type == KindType::Boolean)
+            return json::Value(n != 0);
+        return json::Value(n);
+    }
+    case 2: {
+        auto const d = *std::get_if<double>(&cell);
+        return std::isfinite(d) ? json::Value(d) : json::Value();
+    }
+    case 3: {
+        auto const text = *std::get_if<std::string_view>(&cell);
+        if (holds_json(kind)) {
+            if (auto parsed = json::parse(text))
+                return std::move(parsed).value();
+        }
+        return json::Value(std::string(text));
+    }
+    case 4:
+        return json::Value(hex(*std::get_if<std::span<std::uint8_t const>>(&cell)));
+    default:
+        return json::Value();
+    }
+}
+
 json::Value read(SqlValue const& cell, std::optional<catalog::ColumnKind> const& kind) {
-    return std::visit(Overloaded{
-        [](std::nullptr_t) { return json::Value(); },
-        [&](std::int64_t n) {
-            if (kind && kind->type == KindType::Real)
-                return json::Value(static_cast<double>(n));
-            if (kind && kind->type == KindType::Boolean)
-                return json::Value(n != 0);
-            return json::Value(n);
-        },
-        [](double d) { return std::isfinite(d) ? json::Value(d) : json::Value(); },
-        [&](std::string const& text) {
-            if (holds_json(kind)) {
-                if (auto parsed = json::parse(text))
-                    return std::move(parsed).value();
-            }
-            return json::Value(text);
-        },
-        [](driver::Blob const& blob) { return json::Value(hex(blob)); }}, cell);
+    return read(driver::view_of(cell), kind);
 }
 
 SqlValue param(json::Value const& value) {

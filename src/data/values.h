@@ -14,6 +14,7 @@ namespace zorv_data::values {
 // null for NULL; a number for an integer (true or false for a boolean column, a float for a
 // real one); a float, or null when not finite; a string, or for json and file the JSON the
 // text holds (the string itself when it does not parse); a blob as lowercase hex.
+zorv_core::json::Value read(driver::CellView const& cell, std::optional<catalog::ColumnKind> const& kind);
 zorv_core::json::Value read(driver::SqlValue const& cell, std::optional<catalog::ColumnKind> const& kind);
 
 // The value bound to a parameter: booleans as 0 and 1, arrays and objects as compact JSON,

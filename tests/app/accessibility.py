@@ -42,7 +42,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
                                      takes the key TAKEN as its own: the field never gets it
   accessibility.py census SCREEN     counts the showing objects of the screen by role, with how
                                      many controls are focusable; fails when a control that
-                                     shows has no name
+                                     shows has no name, is enabled and no Tab stop, or is a
+                                     combo box showing no value
   accessibility.py keys-inside ROLE KEY N  presses KEY N times; focus stays inside the focused
                                      object's nearest ROLE (a dialog, a menu) every time
   accessibility.py behind ROLE       while an object of ROLE is showing, nothing outside it is
@@ -609,31 +610,49 @@ CONTROLS = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_RADIO_BUTT
 
 def census(screen):
     # The screen's own objects: what shows, the menu bar's left out (it is the same on
-    # every screen).
+    # every screen). Each: role name, role, name, focusable, enabled, value (a combo box's
+    # shown choice, a slider's number).
+    def value_of(o):
+        if o.getRole() == pyatspi.ROLE_COMBO_BOX:
+            return text_of(o)
+        if o.getRole() == pyatspi.ROLE_SLIDER:
+            return str(o.queryValue().currentValue)
+        return None
+
     def showing():
         found = []
         for o in objects():
             try:
                 if not has(o, pyatspi.STATE_SHOWING) or inside_of(o, pyatspi.ROLE_MENU_BAR) is not None:
                     continue
-                found.append((o.getRoleName(), o.getRole(), o.name, has(o, pyatspi.STATE_FOCUSABLE)))
+                found.append((o.getRoleName(), o.getRole(), o.name, has(o, pyatspi.STATE_FOCUSABLE),
+                              has(o, pyatspi.STATE_ENABLED), value_of(o)))
             except Exception:
                 continue
         return found
     found = wait_for("the objects of %s" % screen, showing)
     roles = {}
-    for role_name, _, _, _ in found:
-        roles[role_name] = roles.get(role_name, 0) + 1
+    for f in found:
+        roles[f[0]] = roles.get(f[0], 0) + 1
     controls = [f for f in found if f[1] in CONTROLS]
-    unnamed = [f[0] for f in controls if not f[2]]
-    print("census %s: %d objects, %d controls (%d focusable); %s" % (
+    print("census %s: %d objects, %d controls (%d Tab stops or in one); %s" % (
         screen, len(found), len(controls), sum(1 for f in controls if f[3]),
         ", ".join("%d %s" % (n, r) for r, n in sorted(roles.items()))))
-    still = ["%s %r" % (f[0], f[2]) for f in controls if not f[3]]
-    if still:
-        print("  not focusable: " + ", ".join(still))
+    valued = ["%s %r = %r" % (f[0], f[2], f[5]) for f in controls if f[5] is not None]
+    if valued:
+        print("  values: " + ", ".join(valued))
+    disabled = ["%s %r" % (f[0], f[2]) for f in controls if not f[4]]
+    if disabled:
+        print("  disabled: " + ", ".join(disabled))
+    unnamed = [f[0] for f in controls if not f[2]]
     if unnamed:
         fail("on %s, controls without a name: %s" % (screen, unnamed))
+    no_stop = ["%s %r" % (f[0], f[2]) for f in controls if f[4] and not f[3]]
+    if no_stop:
+        fail("on %s, enabled controls that no Tab reaches: %s" % (screen, no_stop))
+    no_value = ["%s %r" % (f[0], f[2]) for f in controls if f[5] == ""]
+    if no_value:
+        fail("on %s, controls without a value: %s" % (screen, no_value))
 
 
 def inside_of(o, role):

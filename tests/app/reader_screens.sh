@@ -96,6 +96,10 @@ for pane in General Appearance "Hosts and devices" "Agents and CLIs" Permissions
   look object "push button" "$pane" selected
   look census "settings-$pane"
 done
+look click Appearance
+look combo-value "Text font" Geist
+look combo-value "Monospaced font" "Geist Mono"
+look combo-value Fallback "System, by language"
 
 quit_on_ctrl_q
 say_times

@@ -86,14 +86,62 @@ TEST(SqliteFile, EachRowHandsOverRowsAsTheyAreReadAndStopsEarly) {
     run(db, "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z')");
     std::vector<std::vector<SqlValue>> seen;
     auto read = db.each_row("SELECT a, b FROM t ORDER BY a", {}, 2,
-                            [&](std::span<std::string const> names, std::span<SqlValue> cells) {
+                            [&](std::span<std::string const> names, std::span<driver::CellView const> cells) {
         EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"a", "b"}));
-        seen.emplace_back(cells.begin(), cells.end());
+        auto& row = seen.emplace_back();
+        for (auto const& cell : cells)
+            row.push_back(driver::value_of(cell));
     });
     ASSERT_TRUE(read) << read.error().to_string();
     EXPECT_EQ(seen, (std::vector<std::vector<SqlValue>>{{std::int64_t{1}, "x"}, {std::int64_t{2}, "y"}}));
     // The statement was reset although it had rows left: the table can be dropped.
     run(db, "DROP TABLE t");
+}
+
+// Cells read in place are the cells a query copies, two repaired texts of one row each
+// keeping its own repair.
+TEST(SqliteFile, EachRowSeesTheCellsAQueryReads) {
+    auto db = memory();
+    std::string const sql = "SELECT CAST(x'61ff' AS TEXT), CAST(x'ff62' AS TEXT), x'00ff', x'', 2.5, NULL, 'é'";
+    auto const queried = db.query(sql, {});
+    ASSERT_TRUE(queried) << queried.error().to_string();
+    std::vector<SqlValue> seen;
+    ASSERT_TRUE(db.each_row(sql, {}, 1, [&](std::span<std::string const>, std::span<driver::CellView const> cells) {
+        for (auto const& cell : cells)
+            seen.push_back(driver::value_of(cell));
+    }));
+    EXPECT_EQ(seen, queried->rows.at(0));
+    EXPECT_EQ(seen.at(0), SqlValue(std::string("a\xEF\xBF\xBD")));
+    EXPECT_EQ(seen.at(1), SqlValue(std::string("\xEF\xBF\xBD" "b")));
+}
+
+// The names and cells a cached statement reads follow the table when a column is added
+// to it, by row and by query alike.
+TEST(SqliteFile, ReadsFollowTheSchema) {
+    auto db = memory();
+    run(db, "CREATE TABLE t (a INTEGER) STRICT");
+    run(db, "INSERT INTO t VALUES (1)");
+    auto names_read = [&] {
+        std::vector<std::string> seen;
+        std::size_t width = 0;
+        EXPECT_TRUE(db.each_row("SELECT * FROM t", {}, 1, [&](std::span<std::string const> names, std::span<driver::CellView const> cells) {
+            seen.assign(names.begin(), names.end());
+            width = cells.size();
+        }));
+        EXPECT_EQ(width, seen.size());
+        return seen;
+    };
+    auto queried = [&] {
+        auto rows = db.query("SELECT * FROM t", {});
+        EXPECT_TRUE(rows);
+        EXPECT_EQ(rows->rows.at(0).size(), rows->columns.size());
+        return rows->columns;
+    };
+    EXPECT_EQ(names_read(), std::vector<std::string>{"a"});
+    EXPECT_EQ(queried(), std::vector<std::string>{"a"});
+    run(db, "ALTER TABLE t ADD COLUMN b TEXT");
+    EXPECT_EQ(names_read(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(queried(), (std::vector<std::string>{"a", "b"}));
 }
 
 // A cached statement stopped after its first row, or one that failed, must be reset:

@@ -56,28 +56,41 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
-SqlValue cell(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
+// The cell of `column` in place. Text that is not valid UTF-8 is repaired into `repair`,
+// which the view then points into.
+// NOTE: the cell's value is read once and then through the value calls, not through a
+// column call for its type and another for each part: each column call takes and leaves
+// the connection's error state again. Reading an unprotected value is safe here because
+// the connection is used by one thread at a time.
+driver::CellView cell_view(sqlite3_stmt* statement, int column, std::string& repair) {
+    auto* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        return static_cast<std::int64_t>(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
+        return sqlite3_value_double(value);
     case SQLITE_TEXT: {
-        auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(statement, column));
-        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        auto const* text = reinterpret_cast<char const*>(sqlite3_value_text(value));
+        auto const size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         std::string_view const view(text, size);
         if (is_ascii(view))
-            return std::string(view);
-        return zorv_core::utf8::repaired(view);
+            return view;
+        repair = zorv_core::utf8::repaired(view);
+        return std::string_view(repair);
     }
     case SQLITE_BLOB: {
-        auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_column_blob(statement, column));
-        auto const size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        return driver::Blob{std::vector<std::uint8_t>(bytes, bytes + size)};
+        auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_value_blob(value));
+        auto const size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+        return std::span<std::uint8_t const>(bytes, size);
     }
     default:
         return nullptr;
     }
+}
+
+SqlValue cell(sqlite3_stmt* statement, int column) {
+    std::string repair;
+    return driver::value_of(cell_view(statement, column, repair));
 }
 
 }
@@ -176,11 +189,15 @@ std::string SqliteFile::path() const {
 }
 
 Result<sqlite3_stmt*, DataError> SqliteFile::prepared(std::string_view sql) {
+    return ZORV_TRY(cached(sql))->statement.get();
+}
+
+Result<SqliteFile::Cached*, DataError> SqliteFile::cached(std::string_view sql) {
     ++m_clock;
     for (auto& cached : m_cache) {
         if (cached.sql == sql) {
             cached.used = m_clock;
-            return cached.statement.get();
+            return &cached;
         }
     }
     if (sql.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -198,8 +215,8 @@ Result<sqlite3_stmt*, DataError> SqliteFile::prepared(std::string_view sql) {
                                        [](Cached const& a, Cached const& b) { return a.used < b.used; });
         m_cache.erase(oldest);
     }
-    m_cache.push_back(Cached{std::string(sql), std::unique_ptr<sqlite3_stmt, FinalizeStatement>(raw), m_clock});
-    return raw;
+    m_cache.push_back(Cached{std::string(sql), std::unique_ptr<sqlite3_stmt, FinalizeStatement>(raw), m_clock, {}, -1});
+    return &m_cache.back();
 }
 
 Result<void, DataError> SqliteFile::bind(sqlite3_stmt* statement, std::span<SqlValue const> values) {
@@ -267,16 +284,20 @@ std::vector<std::string> column_names(sqlite3_stmt* statement) {
 
 }
 
-// Steps the bound statement for at most `most` rows and hands each row's cells to `each`.
+// Steps the bound statement for at most `most` rows and hands each row's width to `each`.
+// The width (and a reader's column names) are read once the first step has run: a
+// statement that SQLite prepares again after a schema change takes its new shape there.
 template<class Each>
 Result<void, DataError> SqliteFile::step_each(sqlite3_stmt* statement, std::size_t most, Each&& each) {
-    int const width = sqlite3_column_count(statement);
+    int width = -1;
     for (std::size_t read = 0; read < most; ++read) {
         int const rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return make_unexpected(failure());
+        if (width < 0)
+            width = sqlite3_column_count(statement);
         each(width);
     }
     return {};
@@ -287,31 +308,56 @@ Result<SqlRows, DataError> SqliteFile::rows(std::string_view sql, std::span<SqlV
     Use use(statement);
     ZORV_TRY(bind(statement, values));
     SqlRows answer;
-    answer.columns = column_names(statement);
+    bool named = false;
     // NOTE: most queries answer a row or a page of rows; room for a few up front saves
     // the first regrowths of the list.
     answer.rows.reserve(std::min<std::size_t>(most, 8));
     ZORV_TRY(step_each(statement, most, [&](int width) {
+        if (!std::exchange(named, true))
+            answer.columns = column_names(statement);
         auto& row = answer.rows.emplace_back();
         row.reserve(static_cast<std::size_t>(width));
         for (int c = 0; c < width; ++c)
             row.push_back(cell(statement, c));
     }));
+    if (!named)
+        answer.columns = column_names(statement);
     return answer;
+}
+
+// NOTE: a statement's column names are read once and kept with it until SQLite prepares it
+// again: most reads by row are of one row, where reading the names each time cost more
+// than reading the cells.
+std::shared_ptr<std::vector<std::string> const> SqliteFile::names_of(Cached& cached) {
+    int const again = sqlite3_stmt_status(cached.statement.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!cached.names || cached.prepared_again != again) {
+        cached.names = std::make_shared<std::vector<std::string> const>(column_names(cached.statement.get()));
+        cached.prepared_again = again;
+    }
+    return cached.names;
 }
 
 Result<void, DataError> SqliteFile::each_row(std::string_view sql, std::span<SqlValue const> values, std::size_t most,
                                              EachRow const& each) {
-    auto* statement = ZORV_TRY(prepared(sql));
+    auto* entry = ZORV_TRY(cached(sql));
+    auto* statement = entry->statement.get();
     Use use(statement);
     ZORV_TRY(bind(statement, values));
-    auto const names = column_names(statement);
-    std::vector<SqlValue> cells;
+    // Kept by a count of its own, read at the first row, before the reader runs: a reader
+    // that runs statements of its own may drop the entry.
+    std::shared_ptr<std::vector<std::string> const> names;
+    std::vector<driver::CellView> cells;
+    std::vector<std::string> repairs;
     return step_each(statement, most, [&](int width) {
-        cells.clear();
-        for (int c = 0; c < width; ++c)
-            cells.push_back(cell(statement, c));
-        each(names, cells);
+        auto const cells_wide = static_cast<std::size_t>(width);
+        if (!names) {
+            names = names_of(*entry);
+            cells.resize(cells_wide);
+            repairs.resize(cells_wide);
+        }
+        for (std::size_t c = 0; c < cells_wide; ++c)
+            cells[c] = cell_view(statement, static_cast<int>(c), repairs[c]);
+        each(*names, cells);
     });
 }
 

@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <memory>
 #include <string>
@@ -48,13 +47,8 @@ public:
                                                                 std::span<driver::SqlValue const> values,
                                                                 std::size_t most) override;
 
-    // The result column names, the same for every row, and one row's cells, which the
-    // reader may move from.
-    using EachRow = std::function<void(std::span<std::string const> names, std::span<driver::SqlValue> cells)>;
-    // As query_at_most, but hands each row to `each` as it is read, so a reader that turns
-    // rows into values of its own keeps no list of every row's cells.
     zorv_core::Result<void, DataError> each_row(std::string_view sql, std::span<driver::SqlValue const> values,
-                                                std::size_t most, EachRow const& each);
+                                                std::size_t most, EachRow const& each) override;
 
     // Runs `work(Sql&)` as one write transaction: BEGIN IMMEDIATE, then COMMIT when the work
     // answers a value, ROLLBACK when it answers an error or the commit failed. The work's
@@ -85,11 +79,17 @@ private:
         std::string sql;
         std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement;
         std::uint64_t used = 0;
+        // The result column names, read once, and SQLite's count of the statement's
+        // preparations again (after a schema change) when they were read.
+        std::shared_ptr<std::vector<std::string> const> names;
+        int prepared_again = -1;
     };
     class Use;
 
     explicit SqliteFile(sqlite3* db);
+    zorv_core::Result<Cached*, DataError> cached(std::string_view sql);
     zorv_core::Result<sqlite3_stmt*, DataError> prepared(std::string_view sql);
+    static std::shared_ptr<std::vector<std::string> const> names_of(Cached& cached);
     zorv_core::Result<void, DataError> bind(sqlite3_stmt* statement, std::span<driver::SqlValue const> values);
     zorv_core::Result<driver::SqlRows, DataError> rows(std::string_view sql, std::span<driver::SqlValue const> values,
                                                        std::size_t most);

@@ -20,11 +20,12 @@ namespace tables = sqlite::tables;
 
 namespace {
 
-json::Value value_in(RowImage const* image, std::string const& key) {
-    if (!image)
-        return nullptr;
-    auto const* found = image->find(key);
-    return found ? *found : json::Value{};
+json::Value const null_value;
+
+// The value of `key` in the image: null when the image does not hold it.
+json::Value const& value_in(RowImage const& image, std::string const& key) {
+    auto const* found = image.find(key);
+    return found ? *found : null_value;
 }
 
 DataError changed_since(catalog::CatalogTable const& table) {
@@ -34,23 +35,6 @@ DataError changed_since(catalog::CatalogTable const& table) {
 bool is_text_column(catalog::CatalogTable const& table, std::string const& physical) {
     auto const kind = table.kind_of_physical(physical);
     return kind && kind->type == catalog::KindType::Text;
-}
-
-// One column of a row that has a `before` and an `after`.
-Result<json::Value, DataError> settled(catalog::CatalogTable const& table, std::string const& key,
-                                       json::Value const& before, json::Value const& after, json::Value const& now) {
-    if (after == before)
-        return now;
-    if (now == before)
-        return after;
-    auto const *b = before.string(), *a = after.string(), *n = now.string();
-    if (!is_text_column(table, key) || !a || !b || !n)
-        return zorv_core::make_unexpected(changed_since(table));
-    // The change taken back is the one that turned the target (`after`) into `before`.
-    if (auto merged = zorv_core::merge::take_back_text(*a, *b, *n))
-        return json::Value(std::move(*merged));
-    return zorv_core::make_unexpected(
-        DataError::conflict("Someone changed these words since, so Undo can't take them back"));
 }
 
 // Sets `key` in place when the image holds it, else adds it last, so a key is named once.
@@ -63,9 +47,37 @@ void put(RowImage& image, std::string const& key, json::Value value) {
     image.add(key, std::move(value));
 }
 
-// What the row is to hold, or none when it is to be removed.
+// Settles one column of a row that has a `before` and an `after` in `target`, which holds
+// the row as it is now: the column keeps what it holds when the change left it as it was,
+// takes `after` when no one changed it since, and otherwise text is merged.
+Result<void, DataError> settle(catalog::CatalogTable const& table, std::string const& key, json::Value const& before,
+                               json::Value const& after, RowImage& target) {
+    auto const* now = target.find(key);
+    if (after == before) {
+        if (!now)
+            target.add(key, nullptr);
+        return {};
+    }
+    auto const& current = now ? *now : null_value;
+    if (current == before) {
+        put(target, key, after);
+        return {};
+    }
+    auto const *b = before.string(), *a = after.string(), *n = current.string();
+    if (!is_text_column(table, key) || !a || !b || !n)
+        return zorv_core::make_unexpected(changed_since(table));
+    // The change taken back is the one that turned the target (`after`) into `before`.
+    if (auto merged = zorv_core::merge::take_back_text(*a, *b, *n)) {
+        put(target, key, json::Value(std::move(*merged)));
+        return {};
+    }
+    return zorv_core::make_unexpected(
+        DataError::conflict("Someone changed these words since, so Undo can't take them back"));
+}
+
+// What the row is to hold, or none when it is to be removed; made from the row as it is now.
 Result<std::optional<RowImage>, DataError> target_of(catalog::CatalogTable const& table, store::GuardedRow const& row,
-                                                     std::optional<RowImage> const& current) {
+                                                     std::optional<RowImage> current) {
     if (!row.before) {
         if (current)
             return zorv_core::make_unexpected(changed_since(table));
@@ -81,13 +93,9 @@ Result<std::optional<RowImage>, DataError> target_of(catalog::CatalogTable const
         }
         return std::optional<RowImage>{};
     }
-    RowImage target = *current;
-    for (auto const& member : row.before->members) {
-        auto value = ZORV_TRY(settled(table, member.key, member.value, value_in(&*row.after, member.key),
-                                      value_in(&*current, member.key)));
-        put(target, member.key, std::move(value));
-    }
-    return std::optional{std::move(target)};
+    for (auto const& member : row.before->members)
+        ZORV_TRY(settle(table, member.key, member.value, value_in(*row.after, member.key), *current));
+    return current;
 }
 
 // The texts of one table's statements, made once per change set: a change set writes
@@ -126,21 +134,23 @@ public:
     // the image is the row's cells under their column names, booleans read as the image
     // reads them. A cell that is a real or a blob, or text that was repaired on reading,
     // answers no image here, and the row's JSON image decides.
-    std::optional<RowImage> image_of(std::vector<SqlValue>& cells) const {
+    std::optional<RowImage> image_of(std::span<driver::CellView const> cells) const {
         static constexpr std::string_view replacement = "\xEF\xBF\xBD";
         if (cells.size() != m_names.size())
             return std::nullopt;
         RowImage image;
         image.members.reserve(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            json::Value value;
             if (auto const* n = std::get_if<std::int64_t>(&cells[i]))
-                value = m_booleans[i] ? json::Value(*n != 0) : json::Value(*n);
-            else if (auto* text = std::get_if<std::string>(&cells[i]); text && text->find(replacement) == std::string::npos)
-                value = json::Value(std::move(*text));
-            else if (!std::holds_alternative<std::nullptr_t>(cells[i]))
+                image.members.emplace_back(m_names[i], m_booleans[i] ? json::Value(*n != 0) : json::Value(*n),
+                                           json::Position{});
+            else if (auto const* text = std::get_if<std::string_view>(&cells[i]);
+                     text && text->find(replacement) == std::string_view::npos)
+                image.members.emplace_back(m_names[i], json::Value(std::string(*text)), json::Position{});
+            else if (std::holds_alternative<std::nullptr_t>(cells[i]))
+                image.members.emplace_back(m_names[i], json::Value(), json::Position{});
+            else
                 return std::nullopt;
-            image.members.push_back(json::Member{m_names[i], std::move(value), {}});
         }
         return image;
     }
@@ -195,10 +205,15 @@ Result<std::optional<RowImage>, DataError> current_image(driver::Sql& sql, Table
                                                          std::int64_t row_id) {
     std::array<SqlValue, 1> id{row_id};
     if (auto const& cells = statements.cells()) {
-        auto found = ZORV_TRY(sql.query(*cells, id));
-        if (found.rows.empty())
+        bool found = false;
+        std::optional<RowImage> image;
+        ZORV_TRY(sql.each_row(*cells, id, 1, [&](std::span<std::string const>, std::span<driver::CellView const> row) {
+            found = true;
+            image = statements.image_of(row);
+        }));
+        if (!found)
             return std::optional<RowImage>{};
-        if (auto image = statements.image_of(found.rows.front()))
+        if (image)
             return image;
     }
     auto answer = ZORV_TRY(sql.query(statements.image(), id));
@@ -253,9 +268,10 @@ Result<void, DataError> write_guarded(driver::Sql& sql, std::span<catalog::Catal
             statements = made.emplace(made.end(), *found);
         }
         auto current = ZORV_TRY(current_image(sql, *statements, row.row_id));
-        auto target = ZORV_TRY(target_of(statements->table(), row, current));
+        bool const exists = current.has_value();
+        auto target = ZORV_TRY(target_of(statements->table(), row, std::move(current)));
         if (target) {
-            ZORV_TRY(write_target(sql, *statements, row.row_id, std::move(*target), current.has_value()));
+            ZORV_TRY(write_target(sql, *statements, row.row_id, std::move(*target), exists));
             continue;
         }
         std::array<SqlValue, 1> id{row.row_id};

@@ -15,6 +15,9 @@ namespace json = zorv_core::json;
 
 namespace {
 
+// Room made up front for the rows of an answer, which then grows by doubling.
+constexpr std::size_t first_rows = 16;
+
 std::vector<SqlValue> params(std::vector<json::Value> const& values) {
     std::vector<SqlValue> bound;
     bound.reserve(values.size());
@@ -28,15 +31,6 @@ std::optional<catalog::ColumnKind> kind_named(std::span<sql::ResultColumn const>
         if (column.name == name)
             return column.kind;
     return std::nullopt;
-}
-
-// The row keyed by column name; a name seen before keeps its place and takes the later value.
-// A text cell outside json and file columns reads as the string itself: moved, not copied.
-json::Value read_cell(SqlValue& cell, std::optional<catalog::ColumnKind> const& kind) {
-    bool const structured = kind && (kind->type == catalog::KindType::Json || kind->type == catalog::KindType::File);
-    if (auto* text = std::get_if<std::string>(&cell); text && !structured)
-        return json::Value(std::move(*text));
-    return values::read(cell, kind);
 }
 
 // How each answer column becomes a key of a row object: its kind, and the first column of
@@ -61,18 +55,27 @@ Keys keys_of(std::span<std::string const> names, std::span<sql::ResultColumn con
     return keys;
 }
 
-json::Object row_of(std::span<std::string const> names, Keys const& keys, std::span<SqlValue> cells) {
+// A cell read as the JSON value of its kind where a member's value is initialised, so the
+// value is made in its place in the row instead of being moved there.
+struct ReadCell {
+    driver::CellView const& cell;
+    std::optional<catalog::ColumnKind> const& kind;
+    operator json::Value() const { return values::read(cell, kind); }
+};
+
+// The row keyed by column name, each cell copied once from SQLite into its JSON value; a
+// name seen before keeps its place and takes the later value.
+json::Object row_of(std::span<std::string const> names, Keys const& keys, std::span<driver::CellView const> cells) {
     json::Object row;
     row.members.reserve(names.size());
     for (std::size_t i = 0; i < cells.size() && i < names.size(); ++i) {
-        auto value = read_cell(cells[i], keys.kinds[i]);
         if (keys.first_of[i] != i) {
             for (auto& member : row.members)
                 if (member.key == names[i])
-                    member.value = std::move(value);
+                    member.value = values::read(cells[i], keys.kinds[i]);
             continue;
         }
-        row.members.push_back(json::Member{names[i], std::move(value), {}});
+        row.members.emplace_back(names[i], ReadCell{cells[i], keys.kinds[i]}, json::Position{});
     }
     return row;
 }
@@ -94,9 +97,10 @@ Result<std::vector<json::Object>, DataError> query(sqlite::SqliteFile& file, sto
                                                    std::optional<std::size_t> limit) {
     auto const bound = params(statement.values);
     std::vector<json::Object> rows;
+    rows.reserve(std::min(limit.value_or(first_rows), first_rows));
     std::optional<Keys> keys;
     auto read = file.each_row(statement.sql, bound, limit.value_or(std::numeric_limits<std::size_t>::max()),
-                              [&](std::span<std::string const> names, std::span<SqlValue> cells) {
+                              [&](std::span<std::string const> names, std::span<driver::CellView const> cells) {
         if (!keys)
             keys = keys_of(names, columns);
         rows.push_back(row_of(names, *keys, cells));

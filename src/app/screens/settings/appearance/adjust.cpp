@@ -69,9 +69,10 @@ gui::Div scale_line(Theme const& theme, gui::Div left, gui::Div slider_area, gui
         .child(readout(value, theme));
 }
 
-// A select over a list of labels; a picked label outside it clears the adjustment.
+// A select over a list of labels, called `name` by a screen reader; a picked label outside
+// the list clears the adjustment.
 template<class E, std::size_t N>
-gui::Div label_select(std::string id, std::array<std::string_view, N> const& labels, E current,
+gui::Div label_select(std::string id, std::string name, std::array<std::string_view, N> const& labels, E current,
                       std::function<void(Adjustments&, std::optional<E>)> set, std::optional<float> width, CallsRef calls,
                       gui::Window& window, gui::App& app) {
     std::vector<controls::Option> options;
@@ -86,6 +87,7 @@ gui::Div label_select(std::string id, std::array<std::string_view, N> const& lab
                                 if (auto held = calls.lock())
                                     held->adjust_theme([&](Adjustments& a) { set(a, chosen); });
                             }};
+    select.name = std::move(name);
     return std::move(select).render(window, app);
 }
 
@@ -108,6 +110,7 @@ gui::Div fallback_select(zorv_core::theme::Fallback current, CallsRef calls, gui
                                 if (auto held = calls.lock())
                                     held->adjust_theme([&](Adjustments& a) { a.fallback = chosen; });
                             }};
+    select.name = "Fallback";
     return std::move(select).render(window, app);
 }
 
@@ -263,9 +266,9 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
     using zorv_core::theme::Mono;
     using zorv_core::theme::Sans;
     auto fonts = gui::div().flex_1().flex().flex_row().gap(10)
-                     .child(label_select<Sans>("sans", sans_labels, resolved.sans,
+                     .child(label_select<Sans>("sans", "Text font", sans_labels, resolved.sans,
                                                [](Adjustments& a, std::optional<Sans> v) { a.sans = v; }, std::nullopt, calls, window, app))
-                     .child(label_select<Mono>("mono", mono_labels, resolved.mono,
+                     .child(label_select<Mono>("mono", "Monospaced font", mono_labels, resolved.mono,
                                                [](Adjustments& a, std::optional<Mono> v) { a.mono = v; }, std::nullopt, calls, window, app));
     panel = std::move(panel).child(row(theme, "Text", false, std::move(fonts)));
     auto fallback = gui::div().flex_1().flex().flex_row().items_center().gap(10)
