@@ -87,7 +87,7 @@ void add_steps(protocol::AppState& state, store::SqliteStore& store) {
 // commit's member or else its person author. Devices show it on the app's card.
 std::optional<std::string> maker_of(store::SqliteStore& store, std::string const& app) {
     store::ChangeQuery first;
-    first.app = app;
+    first.sources_of = app;
     first.kinds = {store::CommitKind::Apply};
     first.limit = 1;
     auto const changes = store.changes(first);

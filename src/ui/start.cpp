@@ -37,8 +37,8 @@ zorv_core::Result<void> install(gui::App& app) {
     editor::init(app);
     bind(app, "cmd-c", selection::Copy{}, "SelectableText");
     controls::bind_keys(app);
-    // Still to come: the carry's Escape interceptor (carry::put_back_on_escape, registered
-    // for the run) after the overlay bindings, once the app view's carrying exists.
+    // Escape while a thing is carried is taken by a keystroke interceptor that the app
+    // view installs at its first carry (drag::put_back_on_escape_from).
     kit::overlay::bind_keys(app);
     bind(app, "cmd-v", keys::PasteHere{}, keys::paste_box_context);
     app.refresh_windows();

@@ -46,7 +46,9 @@ for item in "Buy milk" "Call the plumber" "Water the plants"; do
   xdotool type --delay 20 "$item"
   keep_shot "3-typed-${item%% *}"
   xdotool key Return
-  sleep 0.5
+  # The next item is typed only once the app has taken this one: the item is a row of the
+  # list (its words stand before "due"), drawn after the app emptied the field.
+  wait_until "the row '$item'" shows "$item due" "${app_area[@]}"
 done
 wait_until "the third item" shows "Water the plants" "${app_area[@]}"
 click_on "Call the plumber" "${app_area[@]}"

@@ -59,6 +59,26 @@ TEST(HistoryListing, ChoosesCommitsByTheQuery) {
     ChangeQuery undos;
     undos.kinds = {CommitKind::Undo};
     EXPECT_TRUE(changes(*store, undos).value().empty());
+
+    // The commits that recorded an app's sources: those of the app's listing that name it
+    // among their apps, in either order and within a limit.
+    for (std::string const app : {"notes", "tasks"}) {
+        ChangeQuery of_app;
+        of_app.app = app;
+        std::vector<ChangeId> recorded;
+        auto const listed = changes(*store, of_app).value();
+        for (auto const& c : listed)
+            if (std::find(c.apps.begin(), c.apps.end(), app) != c.apps.end())
+                recorded.push_back(c.id);
+        ASSERT_GE(recorded.size(), 2u) << app;
+        ChangeQuery sources;
+        sources.sources_of = app;
+        EXPECT_EQ(ids_of(changes(*store, sources).value()), recorded) << app;
+        sources.newest_first = true;
+        sources.limit = 1;
+        sources.seen_by = "m1";
+        EXPECT_EQ(ids_of(changes(*store, sources).value()), std::vector<ChangeId>{recorded.back()}) << app;
+    }
 }
 
 TEST(HistoryListing, ReadsTheRowChangesOfACommitWithTheirImages) {

@@ -33,7 +33,9 @@ constexpr std::array<std::string_view, 14> results = {
     "(SELECT min(u.id) FROM _zorv_commits u WHERE u.undoes = c.id)",
 };
 
-std::string statement(std::string const& visible, bool newest_first) {
+// The commits that recorded an app's sources are found through that table's key, not by
+// testing every commit: the condition is in the statement only when the query asks it.
+std::string statement(std::string const& visible, bool newest_first, bool sources_of) {
     std::string text = "SELECT ";
     for (std::size_t i = 0; i < results.size(); ++i)
         text += (i ? ", " : "") + std::string(results[i]);
@@ -58,6 +60,8 @@ std::string statement(std::string const& visible, bool newest_first) {
     text += " FROM _zorv_commits c WHERE ";
     for (std::size_t i = 0; i < conditions.size(); ++i)
         text += (i ? " AND " : "") + conditions[i];
+    if (sources_of)
+        text += " AND c.id IN (SELECT s.commit_id FROM _zorv_sources s WHERE s.app = ?12)";
     return text + " ORDER BY c.id " + (newest_first ? "DESC" : "ASC") + " LIMIT ?6";
 }
 
@@ -83,7 +87,7 @@ std::vector<SqlValue> arguments(store::ChangeQuery const& query, std::span<catal
         kinds.emplace_back(store::kind_word(kind));
     auto const most = static_cast<std::int64_t>(std::numeric_limits<std::int64_t>::max());
     auto const after = std::min<store::ChangeId>(query.after.value_or(0), most);
-    return {
+    std::vector<SqlValue> values{
         static_cast<std::int64_t>(after),
         text_or_null(query.app),
         barred(ids),
@@ -96,6 +100,9 @@ std::vector<SqlValue> arguments(store::ChangeQuery const& query, std::span<catal
         query.client ? SqlValue{"mcp:" + *query.client} : SqlValue{nullptr},
         query.client ? SqlValue{" asked by mcp:" + *query.client} : SqlValue{nullptr},
     };
+    if (query.sources_of)
+        values.emplace_back(*query.sources_of);
+    return values;
 }
 
 std::string path_literal(std::string const& column) { return tables::literal("$." + tables::identifier(column)); }
@@ -151,7 +158,8 @@ std::string seen_by_the_member(catalog::Catalog const& catalog, std::optional<st
 Result<std::vector<Change>, DataError> changes(driver::Sql& sql, store::ChangeQuery const& query,
                                                std::span<catalog::TableId const> app_tables,
                                                catalog::Catalog const& catalog) {
-    auto const text = statement(seen_by_the_member(catalog, query.seen_by), query.newest_first);
+    auto const text =
+        statement(seen_by_the_member(catalog, query.seen_by), query.newest_first, query.sources_of.has_value());
     auto const values = arguments(query, app_tables);
     auto found = ZORV_TRY(sql.query(text, values));
     std::vector<Change> listed;

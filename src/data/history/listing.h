@@ -2,8 +2,8 @@
 // of one commit with their images.
 //
 // One statement lists the commits however the query is set: the app's tables, the kinds
-// and the MCP client are bound texts tested with instr and suffix comparison, and a
-// member's narrowing is rendered into the statement as one condition over the change log.
+// and the MCP client are bound texts tested with instr and suffix comparison, the commits
+// of an app's sources are looked up by that app, and a member's narrowing is rendered into the statement as one condition over the change log.
 // For a member, a commit is listed when it recorded a catalog, sources or a space
 // definition, changed no row, or changed a row the member may read before or after the
 // change; other members' own layouts are left out of it.

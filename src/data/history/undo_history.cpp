@@ -10,10 +10,6 @@ using zorv_core::Result;
 
 namespace {
 
-bool holds(std::vector<std::string> const& apps, std::string const& app) {
-    return std::find(apps.begin(), apps.end(), app) != apps.end();
-}
-
 bool is_housekeeping(Change const& change) { return zorv_core::author::is_housekeeping(change.author); }
 
 }
@@ -26,11 +22,9 @@ History::History(Lister lister, std::vector<Change> changes) : m_changes(std::mo
 Result<History, DataError> History::of(Lister lister, std::string const& app) {
     store::ChangeQuery query;
     query.kinds = {store::CommitKind::Apply, store::CommitKind::Undo};
-    query.app = app;
+    query.sources_of = app;
     query.newest_first = true;
-    auto listed = ZORV_TRY(lister(query));
-    std::erase_if(listed, [&](Change const& change) { return !holds(change.apps, app); });
-    return History(std::move(lister), std::move(listed));
+    return History(std::move(lister), ZORV_TRY(lister(query)));
 }
 
 Result<TurnStep, DataError> History::step(Change const& commit) const {

@@ -39,6 +39,7 @@ struct ChangeQuery {
     std::optional<ChangeId> after;
     std::vector<CommitKind> kinds;  // empty: every kind
     std::optional<std::string> app;
+    std::optional<std::string> sources_of;  // only commits that recorded this app's sources
     std::optional<std::string> turn;
     std::optional<std::string> member;
     std::optional<std::string> client;   // an MCP client, directly or through an app it asked

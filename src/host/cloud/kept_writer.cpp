@@ -19,10 +19,16 @@ struct KeptWriter::Shared {
     std::mutex lock;  // guards all below
     std::condition_variable wake;
     std::condition_variable done;
-    std::map<std::filesystem::path, std::function<std::string()>> waiting;
+    struct Waiting {
+        std::function<std::string()> text;
+        std::chrono::steady_clock::time_point due;  // not written before
+    };
+    std::map<std::filesystem::path, Waiting> waiting;
     std::map<std::filesystem::path, std::uint64_t> newest;  // the newest number handed over, per file
+    std::map<std::filesystem::path, std::chrono::steady_clock::time_point> written;  // the last write's start, per file
     bool writing = false;
     bool ending = false;
+    unsigned settling = 0;  // callers of settle() waiting: nothing waits out its pace
     std::thread thread;
 
     static void write(std::filesystem::path const& file, std::function<std::string()> const& text) {
@@ -36,10 +42,28 @@ struct KeptWriter::Shared {
             wake.wait(guard, [&] { return !waiting.empty() || ending; });
             if (waiting.empty())
                 return;
-            auto next = waiting.extract(waiting.begin());
+            // The file due soonest; one whose pace has not passed waits, unless a settle()
+            // or the end hurries it.
+            auto const now = std::chrono::steady_clock::now();
+            auto next = waiting.begin();
+            auto soonest = next->second.due;
+            for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+                if (it->second.due < soonest) {
+                    soonest = it->second.due;
+                    next = it;
+                }
+            }
+            if (soonest > now && !ending && settling == 0) {
+                wake.wait_until(guard, soonest);
+                continue;
+            }
+            auto taken = waiting.extract(next);
+            // The pace runs from the start of a write: a state handed over while it lasts
+            // waits out the pace too.
+            written[taken.key()] = now;
             writing = true;
             guard.unlock();
-            write(next.key(), next.mapped());
+            write(taken.key(), taken.mapped().text);
             guard.lock();
             writing = false;
             done.notify_all();
@@ -61,7 +85,8 @@ KeptWriter::~KeptWriter() {
         m_shared->thread.join();
 }
 
-void KeptWriter::put(std::filesystem::path const& file, std::uint64_t number, std::function<std::string()> text) {
+void KeptWriter::put(std::filesystem::path const& file, std::uint64_t number, std::function<std::string()> text,
+                     std::chrono::milliseconds pace) {
     auto& shared = *m_shared;
     std::function<std::string()> here;
     {
@@ -70,13 +95,15 @@ void KeptWriter::put(std::filesystem::path const& file, std::uint64_t number, st
         if (number <= newest)
             return;  // a newer state was handed over already
         newest = number;
-        shared.waiting[file] = std::move(text);
+        auto const last = shared.written.find(file);
+        auto const due = last == shared.written.end() ? std::chrono::steady_clock::time_point{} : last->second + pace;
+        shared.waiting[file] = Shared::Waiting{std::move(text), due};
         if (!shared.thread.joinable()) {
             try {
                 shared.thread = std::thread([&shared] { shared.run(); });
             } catch (std::system_error const&) {
                 // No thread: this state is written here, as the next ones will be.
-                here = std::move(shared.waiting[file]);
+                here = std::move(shared.waiting[file].text);
                 shared.waiting.erase(file);
             }
         }
@@ -89,7 +116,10 @@ void KeptWriter::put(std::filesystem::path const& file, std::uint64_t number, st
 
 void KeptWriter::settle() {
     std::unique_lock guard(m_shared->lock);
+    ++m_shared->settling;
+    m_shared->wake.notify_all();
     m_shared->done.wait(guard, [&] { return m_shared->waiting.empty() && !m_shared->writing; });
+    --m_shared->settling;
 }
 
 }

@@ -185,6 +185,16 @@ std::shared_ptr<Link> Link::of(std::filesystem::path folder, home::Home const& h
     return link;
 }
 
+namespace {
+
+// cloud.json keeps what the device shows while the cloud is away; each frame of news
+// changes it. Written at most four times a second, it never syncs the disk once a frame
+// beside the cloud's own synced writes, and a crash loses at most the news of the last
+// quarter second, which the next snapshot brings back.
+constexpr std::chrono::milliseconds kept_state_pace{250};
+
+}
+
 void Link::keep_soon() {
     protocol::Snapshot snapshot;
     std::vector<protocol::AppState> earlier;
@@ -200,7 +210,7 @@ void Link::keep_soon() {
         for (auto const& state : earlier)
             states.push_back(protocol::to_json(state));
         return json::compact(json::Object{}.add("snapshot", protocol::to_json(snapshot)).add("earlier", std::move(states)));
-    });
+    }, kept_state_pace);
 }
 
 void Link::settle_kept() { m_keeper->settle(); }

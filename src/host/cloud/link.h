@@ -130,8 +130,8 @@ public:
     // Replaces the kept snapshot and has cloud.json written.
     void keep(zorv_core::protocol::Snapshot snapshot);
     // cloud.json and stored.json are written on a thread of the link's own, never on the
-    // link thread between two frames: this waits until they hold every change made so far.
-    // stop() waits so too.
+    // link thread between two frames, and cloud.json at most four times a second: this
+    // waits until they hold every change made so far. stop() waits so too.
     void settle_kept();
     std::optional<zorv_core::protocol::SpaceLook> look() const;
     // Puts the look into the kept copy at once, before the cloud confirms it.

@@ -151,10 +151,6 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
                 if (!view)
                     return;
                 auto const& v = view->read();
-                if (drag::put_back_on_escape(*v.board(), e.keystroke.key, e.keystroke.modifiers.any(), w, a)) {
-                    control.stop_propagation();
-                    return;
-                }
                 if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a) ||
                     view->update(a, [&](AppView& mv, Cx& vcx) { return mv.canvas_key_down(e, w, vcx); }))
                     control.stop_propagation();

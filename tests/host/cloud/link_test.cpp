@@ -1,15 +1,19 @@
 #include "cloud_fixture.h"
 #include "core/atomic_file_testing.h"
 #include "host/cloud/sign_in.h"
+#include "host/cloud/kept_writer.h"
 #include "host/cloud/spaces.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -211,6 +215,46 @@ TEST(CloudLink, FramesAreReadWhileTheKeptStateWaitsForTheDisk) {
     auto const again = Link::of(shared->folder(), home::Cloud{link.cloud_id()});
     ASSERT_TRUE(again->look());
     EXPECT_EQ(again->look()->name, "Shared");
+}
+
+// Counts the renames of kept files made on the writer thread "paced-kept".
+std::atomic<int> paced_writes{0};
+void count_paced_write() {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (std::string_view(name) == "paced-kept")
+        ++paced_writes;
+}
+
+// A stream of news is kept a few times a second, not once a frame: a file handed over with
+// a pace is written at once the first time, then at most once in each pace, its newest
+// state replacing the waiting one; settle() writes what waits at once.
+TEST(KeptWriter, AFileWithAPaceIsWrittenAtMostOnceInIt) {
+    auto const folder = std::filesystem::temp_directory_path() / ("zorv-kept-writer-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto const file = folder / "cloud.json";
+    auto const before = zorv_core::atomic_file::testing::use({nullptr, nullptr, &count_paced_write});
+    paced_writes = 0;
+    constexpr auto pace = std::chrono::milliseconds(200);
+    {
+        KeptWriter writer("paced-kept");
+        auto const start = std::chrono::steady_clock::now();
+        // Forty states, one each 10 ms: each would be written alone without the pace.
+        for (std::uint64_t n = 1; n <= 40; ++n) {
+            writer.put(file, n, [n] { return std::to_string(n); }, pace);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        auto const paces = static_cast<int>((std::chrono::steady_clock::now() - start) / pace);
+        EXPECT_LE(paced_writes.load(), paces + 2);
+        writer.settle();
+        std::ifstream in(file);
+        std::string kept;
+        in >> kept;
+        EXPECT_EQ(kept, "40");
+    }
+    (void)zorv_core::atomic_file::testing::use(before);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {

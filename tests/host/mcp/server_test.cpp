@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -257,6 +260,37 @@ TEST(McpServer, WritesThePortItKeepsWhenTheSettingsLetTheSystemChoose) {
     EXPECT_EQ(zorv_core::mcp_settings::read_port_in_force(running.root), free_port);
     EXPECT_EQ(zorv_core::mcp_settings::port_in(running.root), free_port);
     EXPECT_EQ(posted(zorv_core::mcp_settings::port_in(running.root), ping, allowed.token).first, 200);
+}
+
+// The port file can't be replaced (a folder with something in it holds its name): the
+// failure is said, naming the file, not dropped.
+TEST(McpServer, SaysWhenThePortFileCantBeWritten) {
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    std::condition_variable logged;
+    zorv_core::log::set_sink([&](zorv_core::log::Level level, std::string_view line) {
+        if (level < zorv_core::log::Level::Warning)
+            return;
+        {
+            std::scoped_lock lock(mutex);
+            lines.emplace_back(line);
+        }
+        logged.notify_all();
+    });
+    {
+        Running running("port-unwritable");
+        auto const file = zorv_core::mcp_settings::port_in_force_file(running.root);
+        fs::create_directories(file / "held");
+        running.allow("Claude Code");
+        ASSERT_TRUE(std::holds_alternative<Answering>(running.server->status()));
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(logged.wait_for(lock, 10s, [&] {
+            return std::any_of(lines.begin(), lines.end(), [&](std::string const& line) {
+                return line.find(file.string()) != std::string::npos;
+            });
+        })) << "no warning names " << file;
+    }
+    zorv_core::log::set_sink(nullptr);
 }
 
 TEST(McpServer, KeepsOpenConnectionsWhenAClientsRightsChange) {

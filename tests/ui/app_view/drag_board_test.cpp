@@ -242,6 +242,26 @@ TEST(AppViewCarry, ADropWithoutAnAnswerEndsAfterTheWait) {
     EXPECT_FALSE(s.read().board()->carry);
 }
 
+// Escape is seen before any element of the window: focus moved out of the app while the
+// thing is carried still lets Escape put it back.
+TEST(AppViewCarry, EscapePutsTheCarryBackWhereverTheFocusIs) {
+    Scene s({480, 360}, true);
+    carry_scene(s);
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    s.window->press({card.origin.x + 10, card.origin.y + 10});
+    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    ASSERT_TRUE(s.read().board()->carry);
+    s.w().focus(*s.outside);
+    s.draw();
+    ASSERT_TRUE(s.w().is_focused(*s.outside));
+    s.window->key("escape");
+    auto events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event, tree::EventName::DragEnd);
+    EXPECT_EQ(*events[0].value.object()->find("dropped"), json::Value(false));
+}
+
 TEST(AppViewCarry, EscapePutsTheCarryBackAndShiftEscapeDoesNot) {
     Scene s;
     carry_scene(s);

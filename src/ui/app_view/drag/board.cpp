@@ -216,6 +216,28 @@ bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::
     return true;
 }
 
+namespace {
+
+// The board of the carry under way, as the Escape interceptor finds it.
+struct EscapeWatch {
+    bool installed = false;
+    std::weak_ptr<Board> board;
+};
+
+}
+
+void put_back_on_escape_from(std::shared_ptr<Board> const& board, gui::App& app) {
+    auto& watch = app.global<EscapeWatch>();
+    watch.board = board;
+    if (watch.installed)
+        return;
+    watch.installed = true;
+    app.add_interceptor([](gui::KeyDownEvent const& e, gui::Window& w, gui::App& a) {
+        auto carrying = a.global<EscapeWatch>().board.lock();
+        return carrying && put_back_on_escape(*carrying, e.keystroke.key, e.keystroke.modifiers.any(), w, a);
+    });
+}
+
 }
 
 namespace zorv_ui::app_view::drag {

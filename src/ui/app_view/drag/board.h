@@ -169,6 +169,10 @@ struct Board {
 
 // Escape without modifiers while carrying puts the thing back; true when the key is used.
 bool put_back_on_escape(Board& board, std::string_view key, bool modified, gui::Window& window, gui::App& app);
+// Makes `board` the one whose carry Escape puts back, wherever the focus is: the first
+// call installs, for the rest of the run, the keystroke interceptor that sees every key
+// before the window's elements and bindings do.
+void put_back_on_escape_from(std::shared_ptr<Board> const& board, gui::App& app);
 // Whether the box (view, node) is the one the carry under way was lifted from: it keeps
 // its place, unseen, while its ghost is carried.
 bool lifted_from(Board const& board, ViewId view, NodeId node);

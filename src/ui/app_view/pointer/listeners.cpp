@@ -70,6 +70,7 @@ struct Context {
                 pw.refresh();
             };
             board.carry = std::move(carry);
+            drag::put_back_on_escape_from(lifting.board, a);
         }
         if (!carrying_here())
             return;
