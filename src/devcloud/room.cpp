@@ -909,13 +909,19 @@ std::vector<protocol::Remember> Room::stored_of(std::string const& member) {
 
 void Room::keep_stored(std::string const& member, protocol::Remember value) {
     json::Object all;
-    {
-        std::ifstream in(m_setup.folder / "stored.json", std::ios::binary);
+    if (std::ifstream in(m_setup.folder / "stored.json", std::ios::binary); in) {
         std::stringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (auto parsed = json::parse(text.str()); parsed && parsed->object())
-            all = *parsed->object();
+        text << in.rdbuf();
+        auto parsed = json::parse(text.str());
+        if (!parsed || !parsed->object()) {
+            // The file holds every member's values: writing over a damaged one would lose
+            // them all. It stays as it is for a person to look at, and this value is not
+            // kept, so the device keeps it as unanswered.
+            zorv_core::log::failed("a value kept by member " + member + " was not kept",
+                                   (m_setup.folder / "stored.json").string() + " can't be read as kept values");
+            return;
+        }
+        all = *parsed->object();
     }
     auto values = stored_of(member);
     auto found = std::find_if(values.begin(), values.end(),

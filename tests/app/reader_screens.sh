@@ -42,6 +42,7 @@ xdotool key Return
 begin_step "the welcome"
 look focused text "What should tallowin become first?"
 look census welcome
+look combo-value Agent "Claude Code"
 xdotool type --delay 20 "a to-do list with a due date"
 xdotool key Return
 

@@ -225,6 +225,36 @@ TEST_F(Frames, AChangeTheSpaceCannotKeepOnDiskIsNotToldAsLanded) {
     EXPECT_TRUE(logged("stored.json")) << ::testing::PrintToString(errors);
 }
 
+// A kept-values file that cannot be read is never written over: it holds every member's
+// values, and the value sent is not told as kept.
+TEST_F(Frames, ADamagedKeptValuesFileIsLeftAsItIs) {
+    std::mutex mutex;
+    std::vector<std::string> errors;
+    zorv_core::log::set_sink([&](zorv_core::log::Level level, std::string_view message) {
+        std::scoped_lock lock(mutex);
+        if (level == zorv_core::log::Level::Error)
+            errors.emplace_back(message);
+    });
+    auto const file = folder / "spaces" / space / "stored.json";
+    std::string const damaged = R"({"someone-else":[{"app":"notes","key":"a","value":1}])";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << damaged;
+    }
+    owner->send("stored", R"({"app":"notes","key":"k","value":1})");
+    auto const remembered = at(owner->until("stored", ""), "values");
+    EXPECT_EQ(json::compact(remembered), "[]");
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), damaged) << "the damaged file was written over";
+    zorv_core::log::set_sink({});
+    std::scoped_lock lock(mutex);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](std::string const& e) { return e.find("stored.json") != std::string::npos; }))
+        << ::testing::PrintToString(errors);
+}
+
 TEST_F(Frames, ControlRepeatsSwapsAndHoldsFrames) {
     // Searches answer in order; the control makes the order and the count wrong on purpose.
     auto seq_of = [](json::Value const& frame) { return number(at(frame, "seq")); };

@@ -29,6 +29,7 @@ gui::Div agent_picker(std::string const& id, AgentKind agent, bool disabled, Rea
                               hands->choose_agent(*chosen);
                       });
     select.disabled = disabled;
+    select.name = "Agent";
     return std::move(select).into_any_element(window, app);
 }
 

@@ -215,7 +215,7 @@ gui::Div Select::into_any_element(gui::Window& window, gui::App& app) && {
                        .text_size(body_part(theme, 12.5f))
                        .line_height(1.45f)
                        .font_weight(400)
-                       .accessible({gui::Role::ComboBox, label.value_or(""), {}, menu->state.open, disabled, false, shown});
+                       .accessible({gui::Role::ComboBox, label.value_or(name.value_or("")), {}, menu->state.open, disabled, false, shown});
     if (rule == Width::Fixed)
         trigger = std::move(trigger).w(fixed_width * s);
     else if (rule == Width::Fill)

@@ -60,6 +60,8 @@ struct Select {
     std::optional<std::string> value;
     std::optional<std::string> placeholder;
     std::optional<std::string> label;
+    // What a screen reader calls a select drawn without a label (the label names it otherwise).
+    std::optional<std::string> name;
     Width width = Width::Natural;
     float fixed_width = 0;
     bool disabled = false;
