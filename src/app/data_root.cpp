@@ -10,7 +10,7 @@ namespace zorv_mac::data_root {
 zorv_core::Result<std::filesystem::path> choose(Environment const& env) {
     if (auto root = zorv_core::data_root::chosen(env))
         return std::move(*root);
-    return zorv_core::make_unexpected(zorv_core::Error::failed("HOME is not set, so the data root cannot be found"));
+    return zorv_core::make_unexpected(zorv_core::Error::failed("HOME is not set"));
 }
 
 namespace {

@@ -35,7 +35,7 @@ TEST(DataRoot, FollowsZorvRootThenXdgDataHomeThenHome) {
 TEST(DataRoot, FailsWithoutAnyOfThem) {
     auto root = choose({nullptr, "", ""});
     ASSERT_FALSE(root);
-    EXPECT_EQ(root.error().to_string(), "HOME is not set, so the data root cannot be found");
+    EXPECT_EQ(root.error().to_string(), "HOME is not set");
 }
 
 // Two programs on one root are shown in core's root_lock tests and by shared_root.sh;

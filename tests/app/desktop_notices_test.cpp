@@ -44,10 +44,13 @@ TEST(DesktopNotices, PostedNoticesAndTheirClicks) {
 
     notices->post({"home", "notes", "Title one", "Sub", "Body"});   // id 1 of the mock
     notices->post({"home-2", "chat", "Title two", "", std::nullopt});  // id 2
+    // The server reads a body as markup: an app's own text is shown as written.
+    notices->post({"home", "notes", "Tom <&> Jerry", "A & B", "x < y > z"});  // id 3
     auto const calls = zorv_test::command_output("gdbus call --session --dest org.freedesktop.Notifications --object-path "
                              "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.GetCalls");
     EXPECT_NE(calls.find("<'Title one'>, <'Sub\\nBody'>"), std::string::npos) << calls;
     EXPECT_NE(calls.find("<'Title two'>, <''>"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("<'Tom <&> Jerry'>, <'A &amp; B\\nx &lt; y &gt; z'>"), std::string::npos) << calls;
     EXPECT_NE(calls.find("<['default', 'Open']>"), std::string::npos) << calls;
 
     invoke(99, "default");  // another program's notice
@@ -58,6 +61,16 @@ TEST(DesktopNotices, PostedNoticesAndTheirClicks) {
     EXPECT_EQ(next_click(clicks), (notices::Click{"home", "notes"}));
     dispatch_pending();
     EXPECT_EQ(clicks.try_take(), std::nullopt) << "nothing but the two clicks of this run's notices";
+}
+
+TEST(DesktopNotices, AServerWithoutMarkupGetsTheBodyAsWritten) {
+    if (!notices_run("plain"))
+        GTEST_SKIP() << "runs under tests/app/notices.sh";
+    auto const notices = desktop_notices();
+    notices->post({"home", "notes", "Tom <&> Jerry", "A & B", "x < y"});
+    auto const calls = zorv_test::command_output("gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                             "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.GetCalls");
+    EXPECT_NE(calls.find("<'Tom <&> Jerry'>, <'A & B\\nx < y'>"), std::string::npos) << calls;
 }
 
 TEST(DesktopNotices, WithoutABusNothingIsShownOrAllowed) {

@@ -2,8 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorv_mac::services {
 
@@ -32,12 +37,7 @@ public:
             done(false);
             return;
         }
-        GVariant* reply = g_dbus_connection_call_sync(m_bus, bus_name, object_path, interface, "GetCapabilities", nullptr,
-                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
-                                                      nullptr, nullptr);
-        if (reply)
-            g_variant_unref(reply);
-        done(reply != nullptr);
+        done(capabilities().has_value());
     }
 
     void post(notices::Notice const& notice) override {
@@ -48,6 +48,10 @@ public:
         std::string body = notice.subtitle;
         if (notice.body)
             body += body.empty() ? *notice.body : "\n" + *notice.body;
+        // A server that reads the body as markup is given it escaped, so an app's "&" or "<"
+        // shows as written and its text never styles or hides the notice.
+        if (reads_markup())
+            body = escaped(body);
         GVariantBuilder actions;
         g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
         g_variant_builder_add(&actions, "s", "default");
@@ -71,6 +75,37 @@ public:
     }
 
 private:
+    // What the server on the bus can show, or none without a server. Asked at each notice:
+    // the server may be replaced while the program runs.
+    std::optional<std::vector<std::string>> capabilities() {
+        GVariant* reply = g_dbus_connection_call_sync(m_bus, bus_name, object_path, interface, "GetCapabilities", nullptr,
+                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+                                                      nullptr, nullptr);
+        if (!reply)
+            return std::nullopt;
+        GVariantIter* listed = nullptr;
+        g_variant_get(reply, "(as)", &listed);
+        std::vector<std::string> out;
+        char const* capability = nullptr;
+        while (g_variant_iter_loop(listed, "&s", &capability))
+            out.emplace_back(capability);
+        g_variant_iter_free(listed);
+        g_variant_unref(reply);
+        return out;
+    }
+
+    bool reads_markup() {
+        auto const listed = capabilities();
+        return listed && std::find(listed->begin(), listed->end(), "body-markup") != listed->end();
+    }
+
+    static std::string escaped(std::string const& text) {
+        gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+        std::string out(escaped);
+        g_free(escaped);
+        return out;
+    }
+
     // The session bus at first use (from the main thread, whose context hears the signals).
     void connect() {
         std::call_once(m_connected, [this] {
