@@ -121,10 +121,6 @@ public:
             if (flows)
                 answer(*flows);
         };
-        auto to_data_flows = [&](auto&& answer) {
-            if (data_flows)
-                answer(*data_flows);
-        };
         std::visit(
             Overloaded{
                 [&](ask::Redraw const&) { m_app.refresh_windows(); },
@@ -185,6 +181,13 @@ public:
     }
 
 private:
+    // Hands an answer to the data flows, once they are made.
+    template<class Answer>
+    void to_data_flows(Answer&& answer) {
+        if (data_flows)
+            answer(*data_flows);
+    }
+
     // The chrome's asks, each with the one that answers it.
     template<class InWindow>
     void told_by_chrome(shell::chrome::Ask const& what, InWindow const& in_window) {
@@ -192,10 +195,6 @@ private:
         auto by_live = [&] {
             if (m_shell)
                 (void)chrome::answer(what, m_live, *m_shell);  // true for each kind sent here
-        };
-        auto by_data_flows = [&](auto&& answer) {
-            if (data_flows)
-                answer(*data_flows);
         };
         std::visit(Overloaded{
                        [&](chrome::ReorderSpaces const&) { by_live(); },
@@ -211,8 +210,8 @@ private:
                                flows->remove_copy_left_on_this_mac(left.space);
                        },
                        [&](chrome::FocusComposer const&) { in_window(); },
-                       [&](chrome::UndoImport const& undo) { by_data_flows([&](auto& f) { f.undo_started(undo.space, undo.change); }); },
-                       [&](chrome::RetryImport const& retry) { by_data_flows([&](auto& f) { f.retry_import(retry.request); }); },
+                       [&](chrome::UndoImport const& undo) { to_data_flows([&](auto& f) { f.undo_started(undo.space, undo.change); }); },
+                       [&](chrome::RetryImport const& retry) { to_data_flows([&](auto& f) { f.retry_import(retry.request); }); },
                    },
                    what);
     }

@@ -531,6 +531,18 @@ std::string AtspiBridge::node_name(std::size_t w, std::string const& key) {
 
 namespace {
 
+// What the one "click" action every object offers says of itself, or null for the
+// methods that act (DoAction), which each kind of object answers in its own way.
+GVariant* click_action_facts(std::string const& method) {
+    if (method == "GetActions")
+        return g_variant_new_parsed("([('click', '', '')],)");
+    if (method == "GetName" || method == "GetLocalizedName")
+        return g_variant_new("(s)", "click");
+    if (method == "GetDescription" || method == "GetKeyBinding")
+        return g_variant_new("(s)", "");
+    return nullptr;
+}
+
 Target target_of(Application& application, AtspiBridge& bridge, std::string const& node) {
     Target t;
     if (node == "root") {
@@ -849,12 +861,8 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
             return g_variant_new("(b)", FALSE);
         }
         if (item && iface == "org.a11y.atspi.Action") {
-            if (method == "GetActions")
-                return g_variant_new_parsed("([('click', '', '')],)");
-            if (method == "GetName" || method == "GetLocalizedName")
-                return g_variant_new("(s)", "click");
-            if (method == "GetDescription" || method == "GetKeyBinding")
-                return g_variant_new("(s)", "");
+            if (auto* facts = click_action_facts(method))
+                return facts;
             if (method == "DoAction") {
                 if (item->disabled)
                     return g_variant_new("(b)", FALSE);
@@ -985,12 +993,8 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
         return g_variant_new("(b)", FALSE);
     }
     if (o && iface == "org.a11y.atspi.Action") {
-        if (method == "GetActions")
-            return g_variant_new_parsed("([('click', '', '')],)");
-        if (method == "GetName" || method == "GetLocalizedName")
-            return g_variant_new("(s)", "click");
-        if (method == "GetDescription" || method == "GetKeyBinding")
-            return g_variant_new("(s)", "");
+        if (auto* facts = click_action_facts(method))
+            return facts;
         if (method == "DoAction") {
             int i = 0;
             g_variant_get(args, "(i)", &i);
