@@ -115,6 +115,7 @@ TEST(AgentTree, HolderOfTheKilledProgram) {
         GTEST_SKIP() << "run by KillingTheProgramEndsItsAgents";
     net::io_context io;
     auto spawned = start(io, agent_tree("killed", Shape::Wrapped), log);
+    // Held until the test kills this program; a minute bounds a holder whose test is gone.
     std::this_thread::sleep_for(std::chrono::seconds(60));
 }
 

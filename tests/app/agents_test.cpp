@@ -93,6 +93,8 @@ TEST(AgentSurvey, OnlyTheNewestSurveyAnswersOnTheUiThread) {
             answered.push_back(number);
         });
     pump_until(ui, [&] { return !answered.empty(); });
+    // A dropped answer leaves no trace to wait for: the first survey's detection is given
+    // four times its learning to answer, if it wrongly would.
     std::this_thread::sleep_for(200ms);
     ui.run_until_idle();
     EXPECT_EQ(answered, std::vector<int>{2}) << "the first survey's answer is dropped";
@@ -113,6 +115,8 @@ TEST(AgentSurvey, AQuitDuringASurveyLeavesItToEndOnTheHub) {
         survey.reset();
         hub.reset();
     }
+    // An answer that never comes leaves no trace to wait for: the detection is given well
+    // over its 150 ms of learning to end and, if it wrongly would, to post.
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(ui.run_until_idle(), 0u);
     EXPECT_FALSE(answered);

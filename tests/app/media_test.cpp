@@ -91,6 +91,7 @@ TEST_F(MediaTest, ASeekAskedBeforeReadyWaitsAndOnlyTheLastCounts) {
     // A time that is no number changes nothing.
     playback->seek(std::nan(""));
     playback->seek(INFINITY);
+    // A refused seek sends nothing to wait for: it is given the time a seek takes to show.
     std::this_thread::sleep_for(50ms);
     EXPECT_NEAR(playback->state().time, 0.3, 0.04);
 }
@@ -101,6 +102,7 @@ TEST_F(MediaTest, PlayingToTheEndSendsOneNoticeEachTime) {
     playback->play();
     EXPECT_TRUE(state_when(*playback, [](auto const& s) { return s.playing; }).playing);
     state_when(*playback, [this](auto const&) { return ends > 0; });
+    // A second notice would follow the first at once; its absence has no event of its own.
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(playback->state().playing);

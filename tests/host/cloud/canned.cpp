@@ -147,7 +147,8 @@ void CannedServer::serve(int socket) {
         // The body in two sends apart, so that the client reads its first piece alone.
         if (!send_all(socket, answer + canned.body.substr(0, canned.first_piece)))
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (canned.between)
+            canned.between();
         if (!send_all(socket, canned.body.substr(canned.first_piece)))
             return;
     }

@@ -29,8 +29,10 @@ struct Canned {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool stall = false;
-    // When set, the body's first bytes up to here go out alone, the rest a moment later.
+    // When set, the body's first bytes up to here go out alone, the rest once `between`
+    // has returned (it waits for what the client did with the first piece).
     std::size_t first_piece = 0;
+    std::function<void()> between;
 };
 
 class CannedServer {

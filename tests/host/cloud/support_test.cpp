@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace zorv_host::cloud {
 namespace {
 
@@ -94,9 +98,19 @@ TEST(CloudSupport, ARestoreWhoseSecondPieceFailsKeepsTheFirstAndASoundFile) {
     ASSERT_GE(ends.size(), 2u);
     ASSERT_EQ(ends.back(), whole.size());
     auto const first = whole.substr(0, ends[0]);
+    // The rest of the body goes out once the first chunk is placed (10 s at most): a
+    // restore that waited for the whole body would place nothing before then.
+    std::atomic<std::size_t> placed = 0;
+    std::atomic<bool> placed_alone = false;
     CannedServer server([&](cloud_test::Heard const&) -> Canned {
         Canned canned{200, first + std::string(4, '\0')};
         canned.first_piece = first.size();
+        canned.between = [&] {
+            auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (placed < first.size() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            placed_alone = placed == first.size();
+        };
         return canned;
     });
 
@@ -104,11 +118,11 @@ TEST(CloudSupport, ARestoreWhoseSecondPieceFailsKeepsTheFirstAndASoundFile) {
     fs::create_directories(folder);
     auto const database = folder / "copy.sqlite";
     auto const carrier = Carrier::within(server.address(), std::string("tok"), std::chrono::seconds(15));
-    std::size_t placed = 0;
     auto const restored = restore(carrier, "/dev/support/r1", database, [&](std::size_t n) { placed += n; });
     ASSERT_FALSE(restored);
     EXPECT_TRUE(restored.error().is<problem::Failed>()) << debug(restored.error());
     EXPECT_EQ(placed, first.size());
+    EXPECT_TRUE(placed_alone) << "the first chunk was placed only after the rest came";
     EXPECT_EQ(sqlite3(database, "PRAGMA integrity_check"), "ok\n");
     EXPECT_NE(sqlite3(database, "SELECT count(*) FROM _zorv_commits"), "0\n");
 

@@ -201,12 +201,17 @@ TEST(McpAttackSurface, ClosesConnectionsBeyondItsLimitAtOnce) {
     auto answers = std::make_shared<Nothing>();
     auto listening = http::listen(0, answers, http::Limits{2s, 4});
     ASSERT_TRUE(listening);
+    auto const threads_before = thread_count();
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 4; ++i) {
         crowd.push_back(std::make_unique<RawClient>((*listening)->port()));
         ASSERT_TRUE(crowd.back()->send("GET"));  // a head begun and left open
     }
-    std::this_thread::sleep_for(50ms);  // let the four be accepted
+    // Each accepted connection takes its seat, then gets a thread of its own.
+    auto const deadline = std::chrono::steady_clock::now() + 10s;
+    while (thread_count() < threads_before + 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(thread_count(), threads_before + 4) << "the four were not all accepted";
     RawClient fifth((*listening)->port());
     EXPECT_TRUE(fifth.closed(1s));
     crowd.clear();

@@ -78,6 +78,8 @@ TEST(CrashSafety, AKilledLandingLeavesAllOrNothing) {
         while (!fs::exists(scratch.root() / "landed") && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(fs::exists(scratch.root() / "landed"));
+        // Not a wait for a result: the kill falls at a different point of the landing loop
+        // each round, and whatever it interrupts must leave all or nothing.
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + 690 * round));
         ::kill(child, SIGKILL);
         int status = 0;

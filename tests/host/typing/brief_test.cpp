@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -39,8 +39,9 @@ TEST(AppBrief, IsWrittenInItsThreeFilesInOrderAndNotRewritten) {
     auto text = brief::brief();
     for (auto const* name : {"AGENTS.md", "CLAUDE.md", ".claude/CLAUDE.md"})
         EXPECT_EQ(folder.read(name), text) << name;
+    // Dated an hour back, so that a rewrite shows as a new time.
+    fs::last_write_time(folder.root / "CLAUDE.md", fs::file_time_type::clock::now() - std::chrono::hours(1));
     auto before = fs::last_write_time(folder.root / "CLAUDE.md");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(brief::write_briefs(folder.root, false));
     EXPECT_EQ(fs::last_write_time(folder.root / "CLAUDE.md"), before);
 

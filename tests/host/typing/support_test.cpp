@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -137,11 +137,14 @@ TEST(SupportFiles, WriteEveryFileOnceAndKeepThemWhenNothingChanged) {
     EXPECT_NE(apps.read("notes/.zorv/pages.d.ts").find("    \"notes\": {};"), std::string::npos);
     EXPECT_NE(apps.read("notes/.zorv/schema.d.ts").find("notes: {"), std::string::npos);
 
+    // Each file is dated an hour back, so that a rewrite shows as a new time.
+    auto const an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::vector<std::pair<fs::path, fs::file_time_type>> before;
     for (auto const& entry : fs::recursive_directory_iterator(notes))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
+            fs::last_write_time(entry.path(), an_hour_ago);
             before.emplace_back(entry.path(), modified(entry.path()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     ASSERT_TRUE(write_support_files(frontend(), notes, {}));
     for (auto const& [path, time] : before)
         EXPECT_EQ(modified(path), time) << path;
