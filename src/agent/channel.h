@@ -143,6 +143,12 @@ public:
             co_return;
         boost::system::error_code ec;
         co_await m_state->bell.async_receive(net::redirect_error(net::use_awaitable, ec));
+        // A cancelled receive (a select that another source won) leaves Boost 1.81's channel
+        // refusing sends though its buffer is empty, so the ring of an item sent before the
+        // next sleep would be lost and that sleep never woken. Its first state is put back:
+        // nothing is buffered then (a ring was refused), and no one else waits on the bell.
+        if (ec == net::experimental::error::channel_cancelled || ec == net::error::operation_aborted)
+            m_state->bell.reset();
     }
 
     // The next item, or nothing once the channel is closed.

@@ -10,16 +10,7 @@ namespace {
 
 using namespace zorv_test;
 using namespace zorv_core::agent;
-using zorv_agent::hub::ReadyCommand;
-using zorv_agent::hub::SessionStart;
-using zorv_agent::hub::StartError;
-using zorv_agent::hub::StartKind;
 namespace link = zorv_agent::link;
-
-SessionStart acp_start(std::filesystem::path const& folder, std::string const& log,
-                       std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return start_in(folder, fake("Antigravity", "fake_acp.py", log, env), AgentKind::Antigravity);
-}
 
 zorv_agent::hub::OfferedMcp offered() {
     return {"tallowin", "http://127.0.0.1:7311/mcp", {{"Authorization", "Bearer t0k"}}, "/usr/bin/zorv-mcp",
@@ -30,7 +21,7 @@ TEST(AcpSession, RunsATurnWithOnePermissionByteForByte) {
     auto hub = make_hub();
     auto log = fresh_log("acp-turn");
     auto folder = fresh_folder("acp-turn-folder");
-    auto start = acp_start(folder, log);
+    auto start = fake_start(AgentKind::Antigravity, folder, log);
     start.offered = offered();
     auto started = hub.start(start).wait_for(10s);
     ASSERT_TRUE(started && *started);
@@ -89,7 +80,7 @@ TEST(AcpSession, ContinuesAKeptSessionOrOpensANewOne) {
         auto log = fresh_log("acp-kept");
         auto env = c.env;
         env.emplace_back("FAKE_MODES", R"({"currentModeId": "auto"})");
-        auto start = acp_start(fresh_folder("acp-kept-folder"), log, env);
+        auto start = fake_start(AgentKind::Antigravity, fresh_folder("acp-kept-folder"), log, env);
         start.resume = "kept-1";
         auto started = hub.start(start).wait_for(10s);
         ASSERT_TRUE(started && *started);
@@ -127,7 +118,7 @@ TEST(AcpSession, MovesIntoAutoModeOrSaysWhy) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         auto log = fresh_log("acp-mode");
-        auto started = hub.start(acp_start(fresh_folder("acp-mode-folder"), log, c.env)).wait_for(10s);
+        auto started = hub.start(fake_start(AgentKind::Antigravity, fresh_folder("acp-mode-folder"), log, c.env)).wait_for(10s);
         ASSERT_TRUE(started && *started);
         auto session = std::move(**started);
         session.handle.stop();
@@ -146,7 +137,7 @@ TEST(AcpSession, MovesIntoAutoModeOrSaysWhy) {
 
 TEST(AcpSession, SignInNeededWhenTheAgentAsksForAuthentication) {
     auto hub = make_hub();
-    auto started = hub.start(acp_start(fresh_folder("acp-auth-folder"), fresh_log("acp-auth"), {{"FAKE_NEW", "auth"}})).wait_for(10s);
+    auto started = hub.start(fake_start(AgentKind::Antigravity, fresh_folder("acp-auth-folder"), fresh_log("acp-auth"), {{"FAKE_NEW", "auth"}})).wait_for(10s);
     ASSERT_TRUE(started && !*started);
     EXPECT_EQ(started->error(), (StartError{StartKind::SignInNeeded, "Antigravity needs you to sign in."}));
 }
@@ -154,7 +145,7 @@ TEST(AcpSession, SignInNeededWhenTheAgentAsksForAuthentication) {
 TEST(AcpSession, CancelAndAnAgentThatGoes) {
     auto hub = make_hub();
     auto log = fresh_log("acp-cancel");
-    auto started = hub.start(acp_start(fresh_folder("acp-cancel-folder"), log)).wait_for(10s);
+    auto started = hub.start(fake_start(AgentKind::Antigravity, fresh_folder("acp-cancel-folder"), log)).wait_for(10s);
     ASSERT_TRUE(started && *started);
     auto session = std::move(**started);
     session.handle.send(link::PromptCommand{{"wait", {}, {}}});

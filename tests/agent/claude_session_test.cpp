@@ -9,21 +9,12 @@ namespace {
 
 using namespace zorv_test;
 using namespace zorv_core::agent;
-using zorv_agent::hub::ReadyCommand;
-using zorv_agent::hub::SessionStart;
-using zorv_agent::hub::StartError;
-using zorv_agent::hub::StartKind;
 namespace link = zorv_agent::link;
-
-SessionStart claude_start(std::filesystem::path const& folder, std::string const& log,
-                          std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return start_in(folder, fake("Claude Code", "fake_claude.py", log, env), AgentKind::ClaudeCode);
-}
 
 TEST(ClaudeSession, RunsATurnWithOneQuestionByteForByte) {
     auto hub = make_hub();
     auto log = fresh_log("claude-turn");
-    auto start = claude_start(fresh_folder("claude-turn-folder"), log);
+    auto start = fake_start(AgentKind::ClaudeCode, fresh_folder("claude-turn-folder"), log);
     start.offered = zorv_agent::hub::OfferedMcp{"tallowin", "http://127.0.0.1:7311/mcp", {{"Authorization", "Bearer t0k"}}, "/bin/true", {}};
     auto started = hub.start(start).wait_for(10s);
     ASSERT_TRUE(started && *started);
@@ -75,7 +66,7 @@ TEST(ClaudeSession, KeptSessionResumesOrFallsBackToANewOne) {
         SCOPED_TRACE(fails ? "cannot resume" : "resumes");
         auto hub = make_hub();
         auto log = fresh_log("claude-resume");
-        auto start = claude_start(fresh_folder("claude-resume-folder"), log, {{"FAKE_RESUME", fails ? "fail" : ""}});
+        auto start = fake_start(AgentKind::ClaudeCode, fresh_folder("claude-resume-folder"), log, {{"FAKE_RESUME", fails ? "fail" : ""}});
         start.resume = "kept-1";
         auto started = hub.start(start).wait_for(10s);
         ASSERT_TRUE(started && *started);
@@ -112,7 +103,7 @@ TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
     auto hub = make_hub();
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto started = hub.start(claude_start(fresh_folder("claude-refuse-folder"), fresh_log("claude-refuse"), c.env)).wait_for(10s);
+        auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("claude-refuse-folder"), fresh_log("claude-refuse"), c.env)).wait_for(10s);
         ASSERT_TRUE(started);
         if (c.refusal) {
             ASSERT_FALSE(*started);
@@ -126,7 +117,7 @@ TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
     auto refused = hub.start(missing).wait_for(10s);
     ASSERT_TRUE(refused && !*refused);
     EXPECT_EQ(refused->error(), (StartError{StartKind::NotInstalled, "Claude Code isn't installed. Install it and sign in to use it here."}));
-    auto no_folder = claude_start("/nonexistent/folder", fresh_log("claude-refuse"));
+    auto no_folder = fake_start(AgentKind::ClaudeCode, "/nonexistent/folder", fresh_log("claude-refuse"));
     refused = hub.start(no_folder).wait_for(10s);
     ASSERT_TRUE(refused && !*refused);
     EXPECT_EQ(refused->error().message, "The folder for this conversation can't be found.");
@@ -135,7 +126,7 @@ TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
 TEST(ClaudeSession, CancelInterruptsOnceAndTheTurnEndsCanceled) {
     auto hub = make_hub();
     auto log = fresh_log("claude-cancel");
-    auto started = hub.start(claude_start(fresh_folder("claude-cancel-folder"), log, {{"FAKE_MODE", "default"}})).wait_for(10s);
+    auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("claude-cancel-folder"), log, {{"FAKE_MODE", "default"}})).wait_for(10s);
     ASSERT_TRUE(started && *started);
     auto session = std::move(**started);
     auto first = events_until(session.events, is<WithoutAutoMode>);
@@ -160,7 +151,7 @@ TEST(ClaudeSession, DroppingAPendingStartKillsTheAgent) {
     auto hub = make_hub();
     auto log = fresh_log("claude-drop");
     std::optional<zorv_agent::hub::PendingStart> pending =
-        hub.start(claude_start(fresh_folder("claude-drop-folder"), log, {{"FAKE_INIT", "never"}}));
+        hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("claude-drop-folder"), log, {{"FAKE_INIT", "never"}}));
     auto stdin_lines = wait_lines(log + ".stdin", 1);  // the initialize request arrived
     ASSERT_EQ(stdin_lines.size(), 1u);
     int pid = std::atoi(read_file(log + ".pid").c_str());

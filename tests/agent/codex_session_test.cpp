@@ -10,22 +10,13 @@ namespace {
 
 using namespace zorv_test;
 using namespace zorv_core::agent;
-using zorv_agent::hub::ReadyCommand;
-using zorv_agent::hub::SessionStart;
-using zorv_agent::hub::StartError;
-using zorv_agent::hub::StartKind;
 namespace link = zorv_agent::link;
-
-SessionStart codex_start(std::filesystem::path const& folder, std::string const& log,
-                         std::vector<std::pair<std::string, std::string>> const& env = {}) {
-    return start_in(folder, fake("Codex", "fake_codex.py", log, env), AgentKind::Codex);
-}
 
 TEST(CodexSession, RunsATurnWithOneApprovalByteForByte) {
     auto hub = make_hub();
     auto log = fresh_log("codex-turn");
     auto folder = fresh_folder("codex-turn-folder");
-    auto started = hub.start(codex_start(folder, log)).wait_for(10s);
+    auto started = hub.start(fake_start(AgentKind::Codex, folder, log)).wait_for(10s);
     ASSERT_TRUE(started && *started);
     auto session = std::move(**started);
     EXPECT_EQ(*session.handle.info, (link::SessionInfo{"thread-1", false}));
@@ -73,7 +64,7 @@ TEST(CodexSession, RunsATurnWithOneApprovalByteForByte) {
 TEST(CodexSession, ResumeFallsBackAndSaysWhenApproveForMeIsRefused) {
     auto hub = make_hub();
     auto log = fresh_log("codex-resume");
-    auto start = codex_start(fresh_folder("codex-resume-folder"), log, {{"FAKE_RESUME", "fail"}, {"FAKE_REVIEWER", "refuse"}});
+    auto start = fake_start(AgentKind::Codex, fresh_folder("codex-resume-folder"), log, {{"FAKE_RESUME", "fail"}, {"FAKE_REVIEWER", "refuse"}});
     start.resume = "kept-thread";
     auto started = hub.start(start).wait_for(10s);
     ASSERT_TRUE(started && *started);
@@ -112,7 +103,7 @@ TEST(CodexSession, RefusesToStartWithTheReasonForThePerson) {
     auto hub = make_hub();
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto started = hub.start(codex_start(fresh_folder("codex-refuse-folder"), fresh_log("codex-refuse"), c.env)).wait_for(10s);
+        auto started = hub.start(fake_start(AgentKind::Codex, fresh_folder("codex-refuse-folder"), fresh_log("codex-refuse"), c.env)).wait_for(10s);
         ASSERT_TRUE(started);
         if (c.refusal) {
             ASSERT_FALSE(*started);
@@ -126,7 +117,7 @@ TEST(CodexSession, RefusesToStartWithTheReasonForThePerson) {
 TEST(CodexSession, CancelWritesOneInterruptAndTheTurnEndsCanceled) {
     auto hub = make_hub();
     auto log = fresh_log("codex-cancel");
-    auto started = hub.start(codex_start(fresh_folder("codex-cancel-folder"), log, {{"FAKE_REVIEWER", "user"}})).wait_for(10s);
+    auto started = hub.start(fake_start(AgentKind::Codex, fresh_folder("codex-cancel-folder"), log, {{"FAKE_REVIEWER", "user"}})).wait_for(10s);
     ASSERT_TRUE(started && *started);
     auto session = std::move(**started);
     EXPECT_EQ(events_until(session.events, is<WithoutAutoMode>).back(),

@@ -119,4 +119,20 @@ inline agent::hub::SessionStart start_in(std::filesystem::path folder, agent::co
     return start;
 }
 
+// A session of the scripted stand-in for `kind` in `folder`, recording under `log`.
+inline agent::hub::SessionStart fake_start(zorv_core::agent::AgentKind kind, std::filesystem::path folder, std::string const& log,
+                                           std::vector<std::pair<std::string, std::string>> const& env = {}) {
+    using zorv_core::agent::AgentKind;
+    auto const [name, script] = kind == AgentKind::ClaudeCode ? std::pair("Claude Code", "fake_claude.py")
+                                : kind == AgentKind::Codex    ? std::pair("Codex", "fake_codex.py")
+                                                              : std::pair("Antigravity", "fake_acp.py");
+    return start_in(std::move(folder), fake(name, script, log, env), kind);
+}
+
+// The names the adapters' session tests share.
+using agent::hub::ReadyCommand;
+using agent::hub::SessionStart;
+using agent::hub::StartError;
+using agent::hub::StartKind;
+
 }

@@ -94,7 +94,7 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_EQ(ours.size(), 1u);
-        auto started = hub.start(start_in(fresh_folder("hub-drop-folder"), fake("Claude Code", "fake_claude.py", log), AgentKind::ClaudeCode))
+        auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("hub-drop-folder"), log))
                            .wait_for(10s);
         ASSERT_TRUE(started && *started);
         auto session = std::move(**started);
@@ -130,9 +130,7 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
         int pid = 0, command = 0;
         {
             auto hub = make_hub();
-            auto started = hub.start(start_in(fresh_folder("hub-command-folder"),
-                                              fake("Claude Code", "fake_claude.py", log, {{"FAKE_COMMAND", "600"}}),
-                                              AgentKind::ClaudeCode))
+            auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("hub-command-folder"), log, {{"FAKE_COMMAND", "600"}}))
                                .wait_for(10s);
             ASSERT_TRUE(started && *started);
             auto session = std::move(**started);
@@ -176,7 +174,7 @@ TEST(AgentHub, StartsAndEventsAreAwaitedFromAnotherExecutor) {
     auto hub = make_hub();
     auto log = fresh_log("hub-await");
     boost::asio::io_context io;
-    auto pending = hub.start(start_in(fresh_folder("hub-await-folder"), fake("Claude Code", "fake_claude.py", log), AgentKind::ClaudeCode));
+    auto pending = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("hub-await-folder"), log));
     auto events = zorv_test::run(io, [](zorv_agent::hub::PendingStart& pending) -> boost::asio::awaitable<std::vector<AgentEvent>> {
         auto started = co_await pending.wait();
         std::vector<AgentEvent> got;

@@ -10,6 +10,7 @@
 #include "app/shell/chrome_answers.h"
 #include "app/shell/shell.h"
 #include "dataflows_fake.h"
+#include "fixtures/notes_app.h"
 #include "store_fixture.h"
 
 #include "data/audit/audited.h"
@@ -61,33 +62,11 @@ struct DataFlowsEnd : ::testing::Test {
 
     // The app "notes" with its table notes (a title, and a count and a photo that may be left out).
     static void add_notes_app(zorv_host::space::Space const& space) {
-        catalog::CatalogTable notes;
-        notes.id = catalog::TableId{900};
-        notes.app = "notes";
-        notes.name = "notes";
-        notes.physical = "t" + catalog::table_id_text(notes.id);
-        auto column = [](catalog::ColumnId id, std::string name, catalog::KindType kind, bool optional) {
-            catalog::CatalogColumn c;
-            c.id = id;
-            c.name = std::move(name);
-            c.physical = "c" + std::to_string(id);
-            c.kind = {kind, {}};
-            c.optional = optional;
-            return c;
-        };
-        notes.columns = {column(1, "title", catalog::KindType::Text, false), column(2, "count", catalog::KindType::Integer, true),
-                         column(3, "photo", catalog::KindType::File, true)};
-        notes.next = 4;
-        auto store = *space.store();
-        auto const now = store->catalog();
-        auto tables = now.value;
-        tables.tables.push_back(notes);
-        zorv_data::store::Apply change;
-        change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{notes.id}}, tables};
-        change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
-                                                   {"app.tsx", "export default 1"}}, {}}};
-        auto me = zorv_host::space::me(space).id;
-        ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
+        namespace notes_app = zorv_fixtures::notes_app;
+        auto const notes = notes_app::table({notes_app::column(1, "title", catalog::KindType::Text),
+                                             notes_app::column(2, "count", catalog::KindType::Integer, true),
+                                             notes_app::column(3, "photo", catalog::KindType::File, true)});
+        ASSERT_TRUE(notes_app::land(**space.store(), notes, zorv_host::space::me(space).id));
         zorv_host::space::forget_catalog(space.inner());
         // The app's folder, from which the space lists its apps.
         ASSERT_TRUE(zorv_host::space::refresh_apps(space, {"notes"}));

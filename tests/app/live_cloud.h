@@ -14,6 +14,10 @@
 #include "app/services/this_computer.h"
 #include "devcloud.h"
 #include "fixtures/command_output.h"
+#include "fixtures/temp_folder.h"
+#include "host/cloud/link.h"
+#include "host/home.h"
+#include "host/host.h"
 #include "store_fixture.h"
 
 #include "runtime/compile/service.h"
@@ -21,6 +25,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -28,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace zorv_test::live_cloud {
 
@@ -48,19 +54,8 @@ inline std::shared_ptr<zorv_runtime::compile::CompileService> compiler() {
     return started;
 }
 
-// A folder of the test, removed at the end; a cloud space's link that is ending may still
-// be writing its last file then, so what can't be removed is left.
-struct Folder {
-    std::filesystem::path path;
-    explicit Folder(std::string const& name) : path(zorv_test::temp_path(name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+// A folder of the test, removed at the end.
+using Folder = zorv_test::TempFolder;
 
 // A data root with its live state over the real client, its pool run by hand.
 // Whether the test runs on the desktop's keyring and Trash (tests/app/sharing_desktop.sh).
@@ -122,6 +117,16 @@ struct Root {
         pool.restart();
         pool.run();
         return task.wait();
+    }
+    // The space's link once it has reached the service and, when `app` is named, holds that
+    // app (20 s at most, the link's own thread reaches it); null when the space has none.
+    std::shared_ptr<zorv_host::cloud::Link> reached_link(std::string const& space, std::optional<std::string> const& app = {}) {
+        auto link = state->host()->space(space).value().link();
+        EXPECT_TRUE(link) << "the space has no link";
+        auto const there = [&] { return link->reach() == zorv_host::home::HomeReach::Reached && (!app || link->app(*app)); };
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); link && !there() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return link;
     }
 };
 

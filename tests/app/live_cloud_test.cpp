@@ -231,10 +231,8 @@ TEST_F(LiveCloud, ALocalSpaceMovesUpWithItsCopyLeftHereAndComesBackAsANewSpace) 
     EXPECT_EQ(trip->role, SpaceRole::Owner) << "who moved it owns it";
 
     // Bringing reads the cloud space through its link: wait until the moved space reached it.
-    auto const link = ada.state->host()->space(*made).value().link();
+    auto const link = ada.reached_link(*made);
     ASSERT_TRUE(link);
-    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
-        ::usleep(10000);
     ASSERT_EQ(link->reach(), zorv_host::home::HomeReach::Reached);
     auto brought = ada.finish(ada.state->bring_to_this_mac(*made, sender));
     ASSERT_TRUE(brought) << trouble_of(brought);
@@ -271,10 +269,8 @@ TEST_F(LiveCloud, AnExportPreviewsIdsAreCheckedByTheServiceAndItsSilenceIsSaidIn
     auto made = ada.finish(ada.state->create_cloud_space("Team", "", "green"));
     ASSERT_TRUE(made) << trouble_of(made);
     // The check goes through the space's link: wait until it reached the service.
-    auto const link = ada.state->host()->space(*made).value().link();
+    auto const link = ada.reached_link(*made);
     ASSERT_TRUE(link);
-    for (int i = 0; i < 2000 && link->reach() != zorv_host::home::HomeReach::Reached; ++i)
-        ::usleep(10000);
 
     // The space's schema as the import sheet would pass it: a notes table with a title.
     catalog::CatalogTable notes;

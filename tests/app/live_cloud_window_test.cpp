@@ -492,10 +492,8 @@ TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
     auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada_root.pool.get_executor());
     auto moved = ada_root.finish(ada_root.state->move_to_cloud(*made, sender));
     ASSERT_TRUE(moved) << trouble_of(moved);
-    auto const link = ada_root.state->host()->space(*made).value().link();
+    auto const link = ada_root.reached_link(*made, "todo");
     ASSERT_TRUE(link);
-    for (int i = 0; i < 2000 && !(link->reach() == zorv_host::home::HomeReach::Reached && link->app("todo")); ++i)
-        ::usleep(10000);
     ASSERT_TRUE(link->app("todo")) << "the moved space's apps reached its link";
 
     RootWindow ada(ada_root);
@@ -637,10 +635,8 @@ TEST_F(LiveCloud, AMembersPresenceReachesTheRunningAppThroughTheWindow) {
     auto [sender, receiver] = zorv_agent::channel::make<live::cloud::Moving>(ada_root.pool.get_executor());
     auto moved = ada_root.finish(ada_root.state->move_to_cloud(*made, sender));
     ASSERT_TRUE(moved) << trouble_of(moved);
-    auto const ada_link = ada_root.state->host()->space(*made).value().link();
+    auto const ada_link = ada_root.reached_link(*made, "who");
     ASSERT_TRUE(ada_link);
-    for (int i = 0; i < 2000 && !(ada_link->reach() == zorv_host::home::HomeReach::Reached && ada_link->app("who")); ++i)
-        ::usleep(10000);
     ASSERT_TRUE(ada_link->app("who")) << "the moved space's app reached its link";
     zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.window.shell);
     live::cloud::InvitationAsked asked;
@@ -661,10 +657,8 @@ TEST_F(LiveCloud, AMembersPresenceReachesTheRunningAppThroughTheWindow) {
     grace.window.settle();
     auto const joined_space = grace.window.shell->nav.space;
     ASSERT_NE(grace.window.shell->data.workspace.find(joined_space), nullptr);
-    auto const link = grace_root.state->host()->space(joined_space).value().link();
+    auto const link = grace_root.reached_link(joined_space, "who");
     ASSERT_TRUE(link);
-    for (int i = 0; i < 2000 && !(link->reach() == zorv_host::home::HomeReach::Reached && link->app("who")); ++i)
-        ::usleep(10000);
     ASSERT_TRUE(link->app("who")) << "the shared app reached Grace's computer";
     zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.window.shell);
 

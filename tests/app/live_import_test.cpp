@@ -7,6 +7,7 @@
 #include "app/live/pool_asio.h"
 #include "app/live_opening.h"
 #include "app/secrets/memory.h"
+#include "fixtures/notes_app.h"
 #include "store_fixture.h"
 
 #include "data/store/store.h"
@@ -42,32 +43,10 @@ struct Importing : ::testing::Test {
 
     // The app "notes" with its table notes (a title, and a count that may be left out).
     static void add_notes_app(zorv_host::space::Space const& space) {
-        catalog::CatalogTable notes;
-        notes.id = catalog::TableId{900};
-        notes.app = "notes";
-        notes.name = "notes";
-        notes.physical = "t" + catalog::table_id_text(notes.id);
-        auto column = [](catalog::ColumnId id, std::string name, catalog::KindType kind, bool optional) {
-            catalog::CatalogColumn c;
-            c.id = id;
-            c.name = std::move(name);
-            c.physical = "c" + std::to_string(id);
-            c.kind = {kind, {}};
-            c.optional = optional;
-            return c;
-        };
-        notes.columns = {column(1, "title", catalog::KindType::Text, false), column(2, "count", catalog::KindType::Integer, true)};
-        notes.next = 3;
-        auto store = *space.store();
-        auto const now = store->catalog();
-        auto tables = now.value;
-        tables.tables.push_back(notes);
-        zorv_data::store::Apply change;
-        change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{notes.id}}, tables};
-        change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
-                                                   {"app.tsx", "export default 1"}}, {}}};
-        auto me = zorv_host::space::me(space).id;
-        ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
+        namespace notes_app = zorv_fixtures::notes_app;
+        auto const notes = notes_app::table({notes_app::column(1, "title", catalog::KindType::Text),
+                                             notes_app::column(2, "count", catalog::KindType::Integer, true)});
+        ASSERT_TRUE(notes_app::land(**space.store(), notes, zorv_host::space::me(space).id));
         zorv_host::space::forget_catalog(space.inner());
     }
 

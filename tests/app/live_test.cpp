@@ -909,34 +909,57 @@ std::map<std::string, std::string> todo_files() {
             {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
 }
 
+// The home space with the to-do app landed as a turn lands it, the live state's real MCP
+// server started, and "Notes bot" allowed to write there; its requests for the person's
+// approval arrive on `receiver`.
+struct ServedTodo {
+    zorv_agent::channel::Receiver<live::AskedOfThePerson> receiver;
+    zorv_host::mcp::McpServer server;
+    zorv_host::mcp::AllowedClient allowed;
+    std::uint16_t port = 0;
+};
+
+std::optional<ServedTodo> serve_todo(Fixture& fixture, live::Live& live) {
+    namespace protocol = zorv_core::protocol;
+    auto home = live.host()->home().value();
+    auto store = home.store().value();
+    protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(home), "Make apps", {}};
+    protocol::TurnApp app;
+    app.id = "todo";
+    app.sources.files = todo_files();
+    turn.apps.push_back(app);
+    zorv_check::turn::Gate gate{*home.services().frontend, *store, zorv_host::space::me(home).id,
+                                [] { return zorv_host::system::fresh_table_id(); }};
+    if (!zorv_check::turn::apply_turn(gate, std::move(turn)) || !zorv_host::space::place_app(home, home.apps_dir(), "todo", todo_files())) {
+        ADD_FAILURE() << "the to-do app did not land";
+        return std::nullopt;
+    }
+    zorv_host::space::forget_catalog(home.inner());
+    auto receiver = live.take_asking();
+    auto server = fixture.finish(live.starting_mcp());
+    live.keep_mcp_server(server);
+    live.set_mcp_port(0);
+    auto allowed = fixture.finish(live.allow_mcp_client("Notes bot", {"home"}));
+    if (!allowed || !server.set_writes(allowed->client.id, true)) {
+        ADD_FAILURE() << "Notes bot was not allowed to write: " << (allowed ? "" : allowed.error());
+        return std::nullopt;
+    }
+    auto const port = zorv_host::mcp::port_of(server.status());
+    return ServedTodo{std::move(receiver), std::move(server), std::move(*allowed), port};
+}
+
+// A call of Notes bot's that inserts one row, which the person must approve.
+std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
+                           R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+
 TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
     Fixture fixture("approvals");
     auto live = fixture.open();
-    auto home = live->host()->home().value();
-    {
-        namespace protocol = zorv_core::protocol;
-        auto store = home.store().value();
-        protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(home), "Make apps", {}};
-        protocol::TurnApp app;
-        app.id = "todo";
-        app.sources.files = todo_files();
-        turn.apps.push_back(app);
-        zorv_check::turn::Gate gate{*home.services().frontend, *store, zorv_host::space::me(home).id,
-                                    [] { return zorv_host::system::fresh_table_id(); }};
-        ASSERT_TRUE(zorv_check::turn::apply_turn(gate, std::move(turn)));
-        ASSERT_TRUE(zorv_host::space::place_app(home, home.apps_dir(), "todo", todo_files()));
-        zorv_host::space::forget_catalog(home.inner());
-    }
-    auto receiver = live->take_asking();
-    auto server = fixture.finish(live->starting_mcp());
-    live->keep_mcp_server(server);
-    live->set_mcp_port(0);
-    auto allowed = fixture.finish(live->allow_mcp_client("Notes bot", {"home"}));
-    ASSERT_TRUE(allowed) << allowed.error();
-    ASSERT_TRUE(server.set_writes(allowed->client.id, true));
-    auto port = zorv_host::mcp::port_of(server.status());
-    std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
-                               R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+    auto served = serve_todo(fixture, *live);
+    ASSERT_TRUE(served);
+    auto& receiver = served->receiver;
+    auto const port = served->port;
+    auto const token = served->allowed.token;
     // The window's side: answers the requests as they come, in the given ways.
     auto answering = [&](std::optional<bool> answer) {
         return std::thread([&receiver, answer] {
@@ -952,15 +975,15 @@ TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
     };
     auto started = std::chrono::steady_clock::now();
     auto window = answering(true);
-    auto yes = posted(port, insert, allowed->token);
+    auto yes = posted(port, insert, token);
     window.join();
     EXPECT_NE(yes.find(R"(\"rowsChanged\":1)"), std::string::npos) << yes;
     window = answering(false);
-    auto no = posted(port, insert, allowed->token);
+    auto no = posted(port, insert, token);
     window.join();
     EXPECT_NE(no.find("The person didn't allow this in tallowin, so nothing changed."), std::string::npos) << no;
     window = answering(std::nullopt);
-    auto dropped = posted(port, insert, allowed->token);
+    auto dropped = posted(port, insert, token);
     window.join();
     EXPECT_NE(dropped.find("The person didn't answer in tallowin within five minutes"), std::string::npos) << dropped;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
@@ -972,31 +995,11 @@ TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
 TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
     Fixture fixture("approval-sheet");
     auto live = fixture.open();
-    auto home = live->host()->home().value();
-    {
-        namespace protocol = zorv_core::protocol;
-        auto store = home.store().value();
-        protocol::turn_ask::Apply turn{zorv_host::system::fresh_turn(), std::nullopt, zorv_host::space::person(home), "Make apps", {}};
-        protocol::TurnApp app;
-        app.id = "todo";
-        app.sources.files = todo_files();
-        turn.apps.push_back(app);
-        zorv_check::turn::Gate gate{*home.services().frontend, *store, zorv_host::space::me(home).id,
-                                    [] { return zorv_host::system::fresh_table_id(); }};
-        ASSERT_TRUE(zorv_check::turn::apply_turn(gate, std::move(turn)));
-        ASSERT_TRUE(zorv_host::space::place_app(home, home.apps_dir(), "todo", todo_files()));
-        zorv_host::space::forget_catalog(home.inner());
-    }
-    auto receiver = live->take_asking();
-    auto server = fixture.finish(live->starting_mcp());
-    live->keep_mcp_server(server);
-    live->set_mcp_port(0);
-    auto allowed = fixture.finish(live->allow_mcp_client("Notes bot", {"home"}));
-    ASSERT_TRUE(allowed) << allowed.error();
-    ASSERT_TRUE(server.set_writes(allowed->client.id, true));
-    auto port = zorv_host::mcp::port_of(server.status());
-    std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
-                               R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+    auto served = serve_todo(fixture, *live);
+    ASSERT_TRUE(served);
+    auto& receiver = served->receiver;
+    auto const port = served->port;
+    auto const token = served->allowed.token;
 
     struct Quiet final : zorv_mac::shell::Outside {
         void ask(zorv_mac::shell::Ask) override {}
@@ -1018,7 +1021,7 @@ TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
     // The window's side: the request goes to the shell, whose sheet is then clicked.
     auto ask_and = [&](std::optional<char const*> button) {
         std::string answer;
-        std::thread client([&] { answer = posted(port, insert, allowed->token); });
+        std::thread client([&] { answer = posted(port, insert, token); });
         auto polled = receiver.receive_for(std::chrono::seconds(60));
         auto* item = std::get_if<live::AskedOfThePerson>(&polled);
         EXPECT_TRUE(item);

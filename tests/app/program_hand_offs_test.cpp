@@ -109,6 +109,27 @@ struct SignedIn {
             ::unsetenv(variable);
     }
 
+    // Settings › MCP from the open space; false when the page does not come.
+    bool open_the_mcp_page() {
+        window->key("ctrl-,");
+        if (!shows("settings-page-MCP"))
+            return false;
+        click("settings-page-MCP");
+        return true;
+    }
+    // On the MCP page, a client of that name typed and allowed; false when the page or its
+    // name field does not come.
+    bool allow_on_the_mcp_page(std::string const& name) {
+        if (!open_the_mcp_page() || !shows("setting-Name-control"))
+            return false;
+        auto field = window->bounds("setting-Name-control").value();
+        window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
+        window->type(name);
+        window->run_until_idle();
+        click("mcp-allow");
+        return true;
+    }
+
     // Clicks the middle of the box read out under `label`; false when none is drawn.
     bool press(std::string const& label) {
         auto found = accessible(label);
@@ -259,9 +280,7 @@ TEST(ProgramHandOffs, TheLayoutAppsSidebarFolds) {
 TEST(ProgramHandOffs, TheMcpPageTellsWhatTheCloudAnswered) {
     SignedIn program;
     START_OR_SKIP(program);
-    program.window->key("ctrl-,");
-    ASSERT_TRUE(program.shows("settings-page-MCP"));
-    program.click("settings-page-MCP");
+    ASSERT_TRUE(program.open_the_mcp_page());
     EXPECT_TRUE(program.says("No remote clients authorized yet.")) << "not Checking… for ever";
 }
 
@@ -356,15 +375,7 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     SignedIn program;
     program.size = {1280, 2000};  // the whole MCP page in view
     START_OR_SKIP(program);
-    program.window->key("ctrl-,");
-    ASSERT_TRUE(program.shows("settings-page-MCP"));
-    program.click("settings-page-MCP");
-    ASSERT_TRUE(program.shows("setting-Name-control"));
-    auto field = program.window->bounds("setting-Name-control").value();
-    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
-    program.window->type("laptop");
-    program.window->run_until_idle();
-    program.click("mcp-allow");
+    ASSERT_TRUE(program.allow_on_the_mcp_page("laptop"));
     ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
     ASSERT_TRUE(program.shows("mcp-copy-ClaudeCode"));
     program.click("mcp-copy-ClaudeCode");
@@ -523,15 +534,7 @@ TEST(ProgramHandOffs, AsksMeFirstTakesTheFirstClickAfterReadAndChange) {
     SignedIn program;
     program.size = {1280, 2000};  // the whole MCP page in view
     START_OR_SKIP(program);
-    program.window->key("ctrl-,");
-    ASSERT_TRUE(program.shows("settings-page-MCP"));
-    program.click("settings-page-MCP");
-    ASSERT_TRUE(program.shows("setting-Name-control"));
-    auto field = program.window->bounds("setting-Name-control").value();
-    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
-    program.window->type("laptop");
-    program.window->run_until_idle();
-    program.click("mcp-allow");
+    ASSERT_TRUE(program.allow_on_the_mcp_page("laptop"));
     ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
     auto kept = [&] {
         auto const clients = zorv_core::mcp_settings::load(program.opening.root).clients;
@@ -550,15 +553,7 @@ TEST(ProgramHandOffs, TheConnectPanelOfATakenBackClientGoes) {
     SignedIn program;
     program.size = {1280, 2000};  // the whole MCP page in view
     START_OR_SKIP(program);
-    program.window->key("ctrl-,");
-    ASSERT_TRUE(program.shows("settings-page-MCP"));
-    program.click("settings-page-MCP");
-    ASSERT_TRUE(program.shows("setting-Name-control"));
-    auto field = program.window->bounds("setting-Name-control").value();
-    program.window->click({field.origin.x + 40, field.origin.y + field.size.height / 2});
-    program.window->type("laptop");
-    program.window->run_until_idle();
-    program.click("mcp-allow");
+    ASSERT_TRUE(program.allow_on_the_mcp_page("laptop"));
     ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
     ASSERT_TRUE(program.press("Take back access")) << program.drawn_texts();
     EXPECT_TRUE(program.says("Connect laptop", false)) << "the taken-back client's setup goes: " << program.drawn_texts();

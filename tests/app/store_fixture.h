@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fixtures/command_output.h"
+#include "fixtures/temp_folder.h"
 #include "fixtures/temp_path.h"
 
 #include "core/result.h"
@@ -25,14 +26,8 @@
 
 namespace zorv_test {
 
-struct TempRoot {
-    std::filesystem::path path;
-    explicit TempRoot(std::string_view name) : path(temp_path(name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempRoot() { std::filesystem::remove_all(path); }
-};
+// A data root of its own for one test.
+using TempRoot = TempFolder;
 
 inline std::string file_bytes(std::filesystem::path const& file) {
     std::ifstream in(file, std::ios::binary);

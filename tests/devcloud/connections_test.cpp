@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/json/read.h"
 #include "devcloud/service.h"
+#include "fixtures/json_reading.h"
 #include "fixtures/temp_path.h"
 #include "raw_socket.h"
 #include "socket.h"
@@ -27,19 +28,7 @@ using namespace std::chrono_literals;
 std::string const hello_frame =
     R"({"seq":1,"stream":"space","body":{"hello":{"protocol":1,"zorv":"0.1.0","member":{"id":"x","name":"x"}}}})";
 
-json::Value const& at(json::Value const& value, std::string_view key) {
-    static json::Value const none;
-    auto const* object = value.object();
-    auto const* found = object ? object->find(key) : nullptr;
-    return found ? *found : none;
-}
-
-std::string text(json::Value const& value) { return value.string() ? *value.string() : std::string(); }
-
-json::Value parsed(std::string const& text) {
-    auto value = json::parse(text);
-    return value ? *value : json::Value();
-}
+using namespace zorv_fixtures::json_reading;
 
 class Connections : public ::testing::Test {
 protected:

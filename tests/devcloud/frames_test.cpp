@@ -6,6 +6,7 @@
 #include "core/protocol/from_device_json.h"
 #include "devcloud/service.h"
 #include "fixtures/folder.h"
+#include "fixtures/json_reading.h"
 #include "fixtures/temp_path.h"
 #include "socket.h"
 
@@ -24,19 +25,7 @@ namespace fs = std::filesystem;
 namespace json = zorv_core::json;
 namespace protocol = zorv_core::protocol;
 
-json::Value parsed(std::string const& text) {
-    auto value = json::parse(text);
-    return value ? *value : json::Value();
-}
-
-json::Value const& at(json::Value const& value, std::string_view key) {
-    static json::Value const none;
-    auto const* object = value.object();
-    auto const* found = object ? object->find(key) : nullptr;
-    return found ? *found : none;
-}
-
-std::string text(json::Value const& value) { return value.string() ? *value.string() : std::string(); }
+using namespace zorv_fixtures::json_reading;
 
 std::uint64_t number(json::Value const& value) {
     if (auto const* n = std::get_if<std::uint64_t>(&value.data))

@@ -2,6 +2,7 @@
 #include "client.h"
 #include "core/json.h"
 #include "devcloud/service.h"
+#include "fixtures/json_reading.h"
 #include "fixtures/temp_path.h"
 #include "socket.h"
 
@@ -17,14 +18,7 @@ namespace numbering {
 namespace fs = std::filesystem;
 namespace json = zorv_core::json;
 
-json::Value const& at(json::Value const& value, std::string_view key) {
-    static json::Value const none;
-    auto const* object = value.object();
-    auto const* found = object ? object->find(key) : nullptr;
-    return found ? *found : none;
-}
-
-std::string text(json::Value const& value) { return value.string() ? *value.string() : std::string(); }
+using namespace zorv_fixtures::json_reading;
 
 std::uint64_t seq_of(json::Value const& frame) {
     auto const* n = std::get_if<std::uint64_t>(&at(frame, "seq").data);

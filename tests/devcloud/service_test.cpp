@@ -9,6 +9,7 @@
 #include "devcloud/service.h"
 #include "devcloud/state.h"
 #include "fixtures/command_output.h"
+#include "fixtures/notes_app.h"
 #include "fixtures/temp_path.h"
 
 #include <gtest/gtest.h>
@@ -363,28 +364,10 @@ TEST_F(DevCloud, ExportsAndImportsRunOnTheSpacesStore) {
         auto kept = store::SqliteStore::open_path(here.string()).value();
         ASSERT_TRUE(kept->record_member(zorv_core::host::Member::make("m-here", "Ann"), 5));
         ASSERT_TRUE(kept->change_roles(zorv_data::roles::change::SpaceRole{"m-here", zorv_data::roles::SpaceRole::Owner}));
-        catalog::CatalogTable notes;
-        notes.id = catalog::TableId{900};
-        notes.app = "notes";
-        notes.name = "notes";
-        notes.physical = "t" + catalog::table_id_text(notes.id);
-        catalog::CatalogColumn title;
-        title.id = 1;
-        title.name = "title";
-        title.physical = "c1";
-        title.kind = {catalog::KindType::Text, {}};
-        notes.columns = {title};
-        notes.next = 2;
+        auto notes = zorv_fixtures::notes_app::titled();
         // Those with the role see every row, anyone else only their own.
         notes.access.read = {zorv_data::access::Role{"accounting"}, zorv_data::access::Own{}};
-        auto const now = kept->catalog();
-        auto tables = now.value;
-        tables.tables.push_back(notes);
-        store::Apply change;
-        change.catalog = store::CatalogChange{now.at, {store::CreateTable{notes.id}}, tables};
-        change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
-                                                   {"app.tsx", "export default 1"}}, {}}};
-        ASSERT_TRUE(kept->apply(store::Stamp::make("person:m-here", "Add notes").asked_by_member("m-here"), change));
+        ASSERT_TRUE(zorv_fixtures::notes_app::land(*kept, notes, "m-here"));
         auto snapshot = kept->snapshot().value();
         while (auto chunk = snapshot.next().value())
             bytes += *chunk;

@@ -4,6 +4,7 @@
 // the activity log it answers.
 #include "cloud_fixture.h"
 #include "data/store/store.h"
+#include "fixtures/notes_app.h"
 #include "host/cloud/data_calls.h"
 #include "host/cloud/members.h"
 #include "host/cloud/moving.h"
@@ -25,28 +26,7 @@ using zorv_core::json::Object;
 
 // The app "notes" with its table notes (a title), landed in a space on this computer.
 void add_notes(space::Space const& space) {
-    catalog::CatalogTable notes;
-    notes.id = catalog::TableId{900};
-    notes.app = "notes";
-    notes.name = "notes";
-    notes.physical = "t" + catalog::table_id_text(notes.id);
-    catalog::CatalogColumn title;
-    title.id = 1;
-    title.name = "title";
-    title.physical = "c1";
-    title.kind = {catalog::KindType::Text, {}};
-    notes.columns = {title};
-    notes.next = 2;
-    auto store = *space.store();
-    auto const now = store->catalog();
-    auto tables = now.value;
-    tables.tables.push_back(notes);
-    zorv_data::store::Apply change;
-    change.catalog = zorv_data::store::CatalogChange{now.at, {zorv_data::store::CreateTable{notes.id}}, tables};
-    change.sources = {{"notes", std::nullopt, {{"app.json", R"({"id":"notes","name":"Notes","icon":"list","color":"blue"})"},
-                                               {"app.tsx", "export default 1"}}, {}}};
-    auto me = space::me(space).id;
-    ASSERT_TRUE(store->apply(zorv_data::store::Stamp::make("person:" + me, "Add notes").asked_by_member(me), change));
+    ASSERT_TRUE(zorv_fixtures::notes_app::land(**space.store(), zorv_fixtures::notes_app::titled(), space::me(space).id));
 }
 
 preview::TablePreview rows_for(std::string table, std::vector<std::string> const& titles) {

@@ -51,6 +51,16 @@ struct HeardRows {
             }
         return {};
     }
+    // Subscribes the app's query of every note; what it hears lands here.
+    template<class AppData>
+    auto listen(AppData& notes) {
+        std::vector<std::string> const parts{"select id, title from notes order by id"};
+        host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
+        return notes.subscribe(query, [this](host::QueryAnswer answer) {
+            std::scoped_lock guard(lock);
+            answers.push_back(std::move(answer));
+        });
+    }
 };
 
 struct CommitReplies {
@@ -102,14 +112,9 @@ TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
     ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::Reached && ben_link.app("notes"); }));
 
     // Ben's app subscribes; what Ann's app writes reaches it as rows.
-    std::vector<std::string> const parts{"select id, title from notes order by id"};
-    host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
     auto const ben_notes = data_host::AppData::of(ben_space, "notes");
     HeardRows heard;
-    auto const subscribed = ben_notes->subscribe(query, [&](host::QueryAnswer answer) {
-        std::scoped_lock guard(heard.lock);
-        heard.answers.push_back(std::move(answer));
-    });
+    auto const subscribed = heard.listen(*ben_notes);
     CommitReplies ann_replies;
     data_host::AppData::of(ann_space, "notes")->write(note("milk"), ann_replies.reply());
     ASSERT_TRUE(wait_for(ben_link, [&] { return heard.titles() == std::vector<std::string>{"milk"}; }))
@@ -202,14 +207,9 @@ TEST(CloudEndToEnd, AMovedSpacesAppReadsItsRowsAndTheJoinedMembersWrites) {
     auto ann_space = ann.space("alpha").value();
     auto& ann_link = *ann_space.link();
     ASSERT_TRUE(wait_for(ann_link, [&] { return ann_link.reach() == HomeReach::Reached && ann_link.app("notes"); }));
-    std::vector<std::string> const parts{"select id, title from notes order by id"};
-    host::Query const query{"notes", zorv_core::Fingerprint::of_template(std::span<std::string const>(parts)), {}};
     auto const ann_notes = data_host::AppData::of(ann_space, "notes");
     HeardRows heard;
-    auto const subscribed = ann_notes->subscribe(query, [&](host::QueryAnswer answer) {
-        std::scoped_lock guard(heard.lock);
-        heard.answers.push_back(std::move(answer));
-    });
+    auto const subscribed = heard.listen(*ann_notes);
     ASSERT_TRUE(wait_for(ann_link, [&] { return heard.titles() == std::vector<std::string>{"milk"}; }))
         << heard.answers.size() << " answers";
 

@@ -2,7 +2,7 @@
 #include "host/typing/brief.h"
 
 #include "host/typing/brief_text.h"
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using namespace zorv_host::typing;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 namespace fs = std::filesystem;
 
 std::size_t count(std::string_view text, std::string_view part) {
@@ -34,29 +34,29 @@ TEST(AppBrief, FillsItsPlaceholdersAndOpensItsGuideAtFiles) {
 }
 
 TEST(AppBrief, IsWrittenInItsThreeFilesInOrderAndNotRewritten) {
-    ScratchFolder folder("app-brief");
-    ASSERT_TRUE(brief::write_briefs(folder.root, false));
+    TempFolder folder("app-brief");
+    ASSERT_TRUE(brief::write_briefs(folder.path, false));
     auto text = brief::brief();
     for (auto const* name : {"AGENTS.md", "CLAUDE.md", ".claude/CLAUDE.md"})
         EXPECT_EQ(folder.read(name), text) << name;
     // Dated an hour back, so that a rewrite shows as a new time.
-    fs::last_write_time(folder.root / "CLAUDE.md", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    auto before = fs::last_write_time(folder.root / "CLAUDE.md");
-    ASSERT_TRUE(brief::write_briefs(folder.root, false));
-    EXPECT_EQ(fs::last_write_time(folder.root / "CLAUDE.md"), before);
+    fs::last_write_time(folder.path / "CLAUDE.md", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    auto before = fs::last_write_time(folder.path / "CLAUDE.md");
+    ASSERT_TRUE(brief::write_briefs(folder.path, false));
+    EXPECT_EQ(fs::last_write_time(folder.path / "CLAUDE.md"), before);
 
     // A file in place of the .claude folder stops the third write: the first two are done.
-    ScratchFolder blocked("app-brief-blocked");
+    TempFolder blocked("app-brief-blocked");
     blocked.write(".claude", "a file");
-    EXPECT_FALSE(brief::write_briefs(blocked.root, false));
+    EXPECT_FALSE(brief::write_briefs(blocked.path, false));
     EXPECT_EQ(blocked.read("AGENTS.md"), text);
     EXPECT_EQ(blocked.read("CLAUDE.md"), text);
 }
 
 TEST(AppBrief, TheLayoutAppsHoldsTheLayoutSectionOnceBeforeFiles) {
-    ScratchFolder layout("layout-brief"), other("other-brief");
-    ASSERT_TRUE(brief::write_briefs(layout.root, true));
-    ASSERT_TRUE(brief::write_briefs(other.root, false));
+    TempFolder layout("layout-brief"), other("other-brief");
+    ASSERT_TRUE(brief::write_briefs(layout.path, true));
+    ASSERT_TRUE(brief::write_briefs(other.path, false));
     auto text = layout.read("AGENTS.md");
     EXPECT_EQ(count(text, "## The layout\n"), 1u);
     EXPECT_LT(text.find("## The layout\n"), text.find("## Files\n"));

@@ -4,7 +4,7 @@
 #include "../../fixtures/folder.h"
 #include "../export/trips.h"
 #include "../scratch.h"
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +12,30 @@ namespace {
 
 using namespace zorv_host::typing;
 using zorv_check::Diagnostic;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 namespace fs = std::filesystem;
 
 zorv_check::syntax::Frontend& frontend() { return *host_test::frontend(); }
 Checker worker() { return *Checker::this_executable(); }
 
 // A copy of the to-do app of this folder's fixture in a fresh apps folder.
-fs::path todo_app(ScratchFolder const& apps) {
-    auto const target = apps.root / "todo";
+fs::path todo_app(TempFolder const& apps) {
+    auto const target = apps.path / "todo";
     fs::copy(fs::path(zorv_fixtures::folder()) / "../host/typing/todo", target, fs::copy_options::recursive);
     return target;
 }
 
 TEST(CheckAppIn, TheSampleAppPassesAndALinkedFolderIsNamedAfterItsTarget) {
-    ScratchFolder apps("check-todo");
+    TempFolder apps("check-todo");
     auto const folder = todo_app(apps);
-    fs::create_directory_symlink(folder, apps.root / "link");
-    auto report = check_app_in(frontend(), apps.root / "link", worker(), {});
+    fs::create_directory_symlink(folder, apps.path / "link");
+    auto report = check_app_in(frontend(), apps.path / "link", worker(), {});
     ASSERT_TRUE(report) << report.error().to_string();
     EXPECT_EQ(report->problems, std::vector<Diagnostic>{}) << report->for_agent();
 }
 
 TEST(CheckAppIn, PlacesTypeErrorsAndHintsAtThem) {
-    ScratchFolder apps("check-types");
+    TempFolder apps("check-types");
     auto const folder = todo_app(apps);
     apps.write("todo/app.tsx", "import { Box, Page, Text } from \"zorv\";\n"
                                "export default function App() {\n"
@@ -56,7 +56,7 @@ TEST(CheckAppIn, PlacesTypeErrorsAndHintsAtThem) {
 // A misspelt field deep in a real app: the problem is at the line and column a person
 // finds it, in characters, through the whole check and its worker.
 TEST(CheckAppIn, PlacesAnErrorFarDownAtItsLineAndColumn) {
-    ScratchFolder apps("check-far");
+    TempFolder apps("check-far");
     auto const folder = todo_app(apps);
     auto text = host_test::read_file(folder / "app.tsx");
     std::string ideas = "\n// Things to do offered while the list is empty.\nconst ideas: string[] = [\n";
@@ -76,7 +76,7 @@ TEST(CheckAppIn, PlacesAnErrorFarDownAtItsLineAndColumn) {
 }
 
 TEST(CheckAppIn, ARootComponentTakingPropsIsOneProblemAtTheTop) {
-    ScratchFolder apps("check-root");
+    TempFolder apps("check-root");
     auto const folder = todo_app(apps);
     apps.write("todo/app.tsx", "import { Page } from \"zorv\";\n\n"
                                "export default function App(props: { title: string }) {\n"
@@ -93,16 +93,16 @@ TEST(CheckAppIn, ARootComponentTakingPropsIsOneProblemAtTheTop) {
 }
 
 TEST(CheckAppIn, StopsAtTheRulesWithoutStartingAWorker) {
-    ScratchFolder apps("check-rules");
+    TempFolder apps("check-rules");
     auto const folder = todo_app(apps);
     apps.write("todo/app.tsx", "export default function App() { return <Page>; }\n");
     auto report = check_app_in(frontend(), folder, Checker{"/nonexistent/worker"}, {});
     ASSERT_TRUE(report) << report.error().to_string();  // a worker started would have failed
     EXPECT_FALSE(report->passed());
 
-    auto missing = check_app_in(frontend(), apps.root / "nothing", worker(), {});
+    auto missing = check_app_in(frontend(), apps.path / "nothing", worker(), {});
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().to_string().starts_with("opening the app folder " + (apps.root / "nothing").string()));
+    EXPECT_TRUE(missing.error().to_string().starts_with("opening the app folder " + (apps.path / "nothing").string()));
 }
 
 TEST(CheckHints, TheFirstMatchingHintOnlyAndNeverAPlace) {

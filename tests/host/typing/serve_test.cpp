@@ -6,7 +6,7 @@
 
 #include "host/typing/config.h"
 
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(CheckWorkerAnswer, MatchesTheChecksOwnTextsToTheirPlaces) {
 
 TEST(CheckWorkerAnswer, TheCheckerSeesNothingOfTheDiskButTheRequestAndItsLibrary) {
     // A file elsewhere on the disk, named by its whole path and by a path out of the folder.
-    zorv_test::ScratchFolder elsewhere("check-elsewhere");
+    zorv_test::TempFolder elsewhere("check-elsewhere");
     auto secret = elsewhere.write("secret.ts", "export const secret: number = \"leaked\";\n").replace_extension().string();
     std::string upward = "../../../../../../../../../.." + secret;
     auto found = answer({config(), {"app.tsx", "import { secret } from \"" + secret + "\";\n"
@@ -109,7 +109,7 @@ TEST(CheckWorkerAnswer, RefusesPathsThatAreNotPlain) {
 
 // A stand-in compiler that reports what it was given; the worker runs it as it runs the real one.
 struct StandIn {
-    zorv_test::ScratchFolder folder{"check-stand-in"};
+    zorv_test::TempFolder folder{"check-stand-in"};
     NativeChecker checker;
     std::string tmp;
     explicit StandIn(std::string_view body) {
@@ -118,8 +118,8 @@ struct StandIn {
         checker.program = program;
         checker.confined = false;  // a script needs its shell, which the confined root lacks
         checker.limit = std::chrono::milliseconds(1500);
-        std::filesystem::create_directories(folder.root / "tmp");
-        tmp = (folder.root / "tmp").string();
+        std::filesystem::create_directories(folder.path / "tmp");
+        tmp = (folder.path / "tmp").string();
     }
     zorv_core::Result<std::string> answer(Request const& request) {
         char const* was = std::getenv("TMPDIR");

@@ -6,7 +6,7 @@
 #include "host/typing/config.h"
 #include "host/typing/events.h"
 #include "host/typing/pages.h"
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 using namespace zorv_host::typing;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 namespace fs = std::filesystem;
 
 zorv_check::syntax::Frontend& frontend() { return *host_test::frontend(); }
@@ -27,10 +27,10 @@ export default definePages({ issues: Issues, issue: { page: Issue, params: { id:
 )";
 
 TEST(PagesTypings, DeclareOwnAndUsedPages) {
-    ScratchFolder apps("pages-typings");
+    TempFolder apps("pages-typings");
     apps.write("tracker/app.tsx", tracker_app);
     std::vector<std::string> used{"tracker"};
-    EXPECT_EQ(pages::pages_declarations(frontend(), std::string_view(tracker_app), apps.root, used),
+    EXPECT_EQ(pages::pages_declarations(frontend(), std::string_view(tracker_app), apps.path, used),
               R"(// Written by tallowin from definePages in app.tsx here and in the apps this app uses. Do not edit.
 export {};
 
@@ -52,27 +52,27 @@ declare module "zorv" {
     zorv_core::pages::AppPages odd{{{"say \"hi\"", {{"n", true, zorv_core::pages::ParamKind::Boolean}}}}};
     EXPECT_EQ(pages::typed(odd, ""), "{\n  \"say \\\"hi\\\"\": { \"n\"?: boolean };\n}");
     std::vector<std::string> plain{"plain", "missing"};
-    auto text = pages::pages_declarations(frontend(), std::nullopt, apps.root, plain);
+    auto text = pages::pages_declarations(frontend(), std::nullopt, apps.path, plain);
     EXPECT_NE(text.find("  interface AppPages {}\n  interface UsedPages {\n    \"plain\": {};\n    \"missing\": {};\n  }\n}\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(pages::pages_declarations(frontend(), std::nullopt, apps.root, {}).find("  interface UsedPages {}\n}"),
+    EXPECT_NE(pages::pages_declarations(frontend(), std::nullopt, apps.path, {}).find("  interface UsedPages {}\n}"),
               std::string::npos);
     // Without an apps folder nothing is read, not even from the working directory.
     auto const here = fs::current_path();
-    fs::current_path(apps.root);
+    fs::current_path(apps.path);
     auto alone = pages::pages_declarations(frontend(), std::nullopt, {}, used);
     fs::current_path(here);
     EXPECT_NE(alone.find("    \"tracker\": {};"), std::string::npos) << alone;
 }
 
 TEST(EventsTypings, NumberTheUsedAppsByTheirPlace) {
-    ScratchFolder apps("events-typings");
+    TempFolder apps("events-typings");
     apps.write("notes/functions.ts", "export async function add(title: string) { return 1; }\n");
     apps.write("crm/functions.ts", "export type Events = { called: { who: string } };\n");
     std::vector<std::string> used{"notes", "crm"};
     auto own = apps.read("crm/functions.ts");
-    EXPECT_EQ(events::events_declarations(frontend(), std::string_view(own), apps.root, used),
+    EXPECT_EQ(events::events_declarations(frontend(), std::string_view(own), apps.path, used),
               R"(// Written by tallowin from the Events of functions.ts here and in the apps this app uses. Do not edit.
 import type { Events as Own } from "../functions";
 import type { Events as Used1 } from "apps/crm";
@@ -102,29 +102,29 @@ declare module "zorv" {
 }
 
 TEST(UsersOf, FindsTheAppsUsingTheChangedOnesButNeverThoseThemselves) {
-    ScratchFolder apps("users-of");
+    TempFolder apps("users-of");
     apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue","uses":["crm"]})");
     apps.write("crm/app.json", R"({"id":"crm","name":"CRM","icon":"star","color":"blue","uses":["notes"]})");
     apps.write("board/app.json", R"({"id":"board","name":"Board","icon":"star","color":"blue","uses":["notes"]})");
     apps.write("alone/app.json", R"({"id":"alone","name":"Alone","icon":"star","color":"blue"})");
     apps.write("Bad_Id/app.json", R"({"id":"x","name":"X","icon":"star","color":"blue","uses":["notes"]})");
     apps.write("broken/app.json", "{");
-    EXPECT_EQ(events::users_of(apps.root, {"notes"}), (std::vector<std::string>{"board", "crm"}));
-    EXPECT_EQ(events::users_of(apps.root, {"notes", "crm"}), (std::vector<std::string>{"board"}));
-    EXPECT_EQ(events::users_of(apps.root / "nowhere", {"notes"}), std::vector<std::string>{});
+    EXPECT_EQ(events::users_of(apps.path, {"notes"}), (std::vector<std::string>{"board", "crm"}));
+    EXPECT_EQ(events::users_of(apps.path, {"notes", "crm"}), (std::vector<std::string>{"board"}));
+    EXPECT_EQ(events::users_of(apps.path / "nowhere", {"notes"}), std::vector<std::string>{});
 }
 
 fs::file_time_type modified(fs::path const& path) { return fs::last_write_time(path); }
 
 TEST(SupportFiles, WriteEveryFileOnceAndKeepThemWhenNothingChanged) {
-    ScratchFolder apps("support-files");
+    TempFolder apps("support-files");
     apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue","uses":["crm","old"]})");
     apps.write("notes/app.tsx", "export default function App() { return null; }\n");
     apps.write("notes/schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n");
     apps.write("crm/functions.ts", "/** Adds. */\nexport async function add(name: string): Promise<number> { return 1; }\n");
     apps.write("old/functions.ts", "export async function gone(): Promise<void> {}\n");
     apps.write("notes/.zorv/apps/stale.d.ts", "stale");
-    auto const notes = apps.root / "notes";
+    auto const notes = apps.path / "notes";
     ASSERT_TRUE(write_support_files(frontend(), notes, {}));
 
     for (auto const* name : {"AGENTS.md", "CLAUDE.md", ".claude/CLAUDE.md", ".zorv/zorv.d.ts", ".zorv/schema.d.ts",
@@ -163,14 +163,14 @@ TEST(SupportFiles, WriteEveryFileOnceAndKeepThemWhenNothingChanged) {
 }
 
 TEST(SupportFiles, StopAtTheFirstFileThatCannotBeWritten) {
-    ScratchFolder apps("support-blocked");
+    TempFolder apps("support-blocked");
     apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue"})");
     apps.write("notes/.zorv/apps/folder/x", "a folder where only files belong");
-    auto written = write_support_files(frontend(), apps.root / "notes", {});
+    auto written = write_support_files(frontend(), apps.path / "notes", {});
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().to_string().starts_with("remove " + (apps.root / "notes/.zorv/apps/folder").string()))
+    EXPECT_TRUE(written.error().to_string().starts_with("remove " + (apps.path / "notes/.zorv/apps/folder").string()))
         << written.error().to_string();
-    EXPECT_TRUE(fs::exists(apps.root / "notes/.zorv/pages.d.ts"));  // written before it
+    EXPECT_TRUE(fs::exists(apps.path / "notes/.zorv/pages.d.ts"));  // written before it
 }
 
 }
@@ -178,21 +178,21 @@ TEST(SupportFiles, StopAtTheFirstFileThatCannotBeWritten) {
 namespace {
 
 using namespace zorv_host::typing;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(SupportFiles, NeverFollowALinkOutOfTheAppFolder) {
     for (auto const* planted : {".zorv", ".claude", ".zorv/apps"}) {
-        ScratchFolder apps("support-links"), elsewhere("support-elsewhere");
+        TempFolder apps("support-links"), elsewhere("support-elsewhere");
         apps.write("notes/app.json", R"({"id":"notes","name":"Notes","icon":"star","color":"blue","uses":["crm"]})");
         apps.write("crm/functions.ts", "export async function add(): Promise<void> {}\n");
         elsewhere.write("keep.txt", "mine");
-        fs::create_directories((apps.root / "notes" / planted).parent_path());
-        fs::create_directory_symlink(elsewhere.root, apps.root / "notes" / planted);
-        auto written = write_support_files(*host_test::frontend(), apps.root / "notes", {});
+        fs::create_directories((apps.path / "notes" / planted).parent_path());
+        fs::create_directory_symlink(elsewhere.path, apps.path / "notes" / planted);
+        auto written = write_support_files(*host_test::frontend(), apps.path / "notes", {});
         EXPECT_FALSE(written) << planted;
         std::vector<fs::path> left;
-        for (auto const& entry : fs::directory_iterator(elsewhere.root))
+        for (auto const& entry : fs::directory_iterator(elsewhere.path))
             left.push_back(entry.path().filename());
         EXPECT_EQ(left, std::vector<fs::path>{"keep.txt"}) << planted;
     }

@@ -5,7 +5,7 @@
 
 #include "../../fixtures/folder.h"
 #include "../scratch.h"
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 using namespace zorv_host::typing;
 using zorv_check::Diagnostic;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 namespace fs = std::filesystem;
 namespace process = zorv_agent::process;
 
@@ -42,8 +42,8 @@ std::vector<Diagnostic> tsc_diagnostics(fs::path const& folder) {
 TEST(TypeCheckAgainstTsc, TheWorkerFindsWhatTheCompilerFinds) {
     if (std::string(ZORV_NODE).empty())
         GTEST_SKIP() << "node is not installed";
-    ScratchFolder apps("tsc-apps"), written("tsc-written");
-    fs::copy(fs::path(zorv_fixtures::folder()) / "../host/typing/todo", apps.root / "todo", fs::copy_options::recursive);
+    TempFolder apps("tsc-apps"), written("tsc-written");
+    fs::copy(fs::path(zorv_fixtures::folder()) / "../host/typing/todo", apps.path / "todo", fs::copy_options::recursive);
     apps.write("todo/app.tsx", "import { Box, Page, Text, Button, db, useState } from \"zorv\";\n"
                                "export default function App() {\n"
                                "  const [n, setN] = useState(0);\n"
@@ -51,7 +51,7 @@ TEST(TypeCheckAgainstTsc, TheWorkerFindsWhatTheCompilerFinds) {
                                "  return <Page><Box gap={3} padding={20}><Text tone=\"red\">{label}</Text>\n"
                                "    <Button label=\"Add\" onPress={() => db.insert(\"todos\", { title: 5 })} /></Box></Page>;\n"
                                "}\n");
-    auto prepared = prepare_check(*host_test::frontend(), apps.root / "todo", {});
+    auto prepared = prepare_check(*host_test::frontend(), apps.path / "todo", {});
     ASSERT_TRUE(prepared);
     auto const* check = std::get_if<PreparedCheck>(&*prepared);
     ASSERT_NE(check, nullptr);
@@ -62,7 +62,7 @@ TEST(TypeCheckAgainstTsc, TheWorkerFindsWhatTheCompilerFinds) {
     ASSERT_TRUE(found) << found.error().to_string();
     for (auto& d : *found)
         d.message = d.message.substr(0, d.message.find('\n'));
-    auto expected = tsc_diagnostics(written.root);
+    auto expected = tsc_diagnostics(written.path);
     EXPECT_GE(expected.size(), 4u);
     EXPECT_EQ(*found, expected);
 }

@@ -5,7 +5,7 @@
 #include "host/typing/config.h"
 #include "host/typing/serve.h"
 
-#include "scratch_folder.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ extern char** environ;
 namespace {
 
 using namespace zorv_host::typing;
-using zorv_test::ScratchFolder;
+using zorv_test::TempFolder;
 
-Checker fake(ScratchFolder const& scratch, std::string const& body) {
+Checker fake(TempFolder const& scratch, std::string const& body) {
     auto path = scratch.write("worker", "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return Checker{path};
@@ -40,7 +40,7 @@ Checker fake(ScratchFolder const& scratch, std::string const& body) {
 Request small() { return Request{{{"app.tsx", "export default function App() { return null; }\n"}}}; }
 
 TEST(TypeCheckWorker, GivesTheWorkersDiagnosticsInItsOrder) {
-    ScratchFolder scratch("worker-answer");
+    TempFolder scratch("worker-answer");
     // The fake reads its whole input first, as the real worker does, and sees the flag.
     auto checker = fake(scratch, R"(test "$ZORV_CHECK_WORKER" = 1 || exit 9
 test "$ZORV_CHECK_PARENT" = "$PPID" || exit 8
@@ -73,7 +73,7 @@ TEST(TypeCheckWorker, WordsEachWayAWorkerFails) {
          "the type check ran longer than 60 s and was stopped"},
     };
     for (auto const& c : cases) {
-        ScratchFolder scratch("worker-fails");
+        TempFolder scratch("worker-fails");
         auto started = std::chrono::steady_clock::now();
         auto found = type_check(fake(scratch, c.body), small(), WorkerLimits{std::chrono::milliseconds(400), 1000});
         ASSERT_FALSE(found) << c.name;
@@ -83,7 +83,7 @@ TEST(TypeCheckWorker, WordsEachWayAWorkerFails) {
 }
 
 // Waits until the fake's log holds `count` lines beginning with `word`; their last words.
-std::vector<std::string> logged(ScratchFolder const& scratch, std::string const& word, std::size_t count) {
+std::vector<std::string> logged(TempFolder const& scratch, std::string const& word, std::size_t count) {
     std::vector<std::string> found;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
          std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
@@ -99,7 +99,7 @@ std::vector<std::string> logged(ScratchFolder const& scratch, std::string const&
 }
 
 TEST(TypeCheckWorker, AReadyWorkerTakesTheNextCheckAndAnotherStartsInItsPlace) {
-    ScratchFolder scratch("worker-ready");
+    TempFolder scratch("worker-ready");
     auto checker = fake(scratch, R"(echo "start $$" >> "$(dirname "$0")/log"
 cat > "$(dirname "$0")/seen-$$"
 echo "answered $$" >> "$(dirname "$0")/log"

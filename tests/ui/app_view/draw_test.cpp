@@ -14,12 +14,6 @@ using tree::EventName;
 using tree::Kind;
 namespace op = tree::op;
 
-namespace {
-
-tree::UiEvent event(tree::NodeId node, EventName name, json::Value value) { return {node, name, std::move(value)}; }
-
-}
-
 TEST(AppViewDraw, ControlsSendTheirValues) {
     Scene s({600, 500});
     tree::Batch batch;

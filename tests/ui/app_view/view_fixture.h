@@ -24,6 +24,9 @@ using zorv_ui::app_view::AppView;
 
 json::Object props(std::string_view text);
 
+// The event a control of `node` sends.
+inline tree::UiEvent event(tree::NodeId node, tree::EventName name, json::Value value) { return {node, name, std::move(value)}; }
+
 struct Scene {
     gui::headless::Host host;
     std::shared_ptr<std::vector<tree::UiEvent>> events = std::make_shared<std::vector<tree::UiEvent>>();

@@ -9,12 +9,6 @@ using tree::EventName;
 using tree::Kind;
 namespace op = tree::op;
 
-namespace {
-
-tree::UiEvent event(tree::NodeId node, EventName name, json::Value value) { return {node, name, std::move(value)}; }
-
-}
-
 TEST(AppViewBatch, RefusalsFaultsAndNotes) {
     Scene s;
     auto refused = s.apply({op::Append{5, 6}, op::SetText{7, "x"}});

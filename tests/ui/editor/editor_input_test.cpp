@@ -1,4 +1,5 @@
 #include "editor_harness.h"
+#include "ui/input_method_driver.h"
 
 #include "ui/editor/input.h"
 
@@ -11,23 +12,7 @@ namespace ee = zorv_ui::editor::editor_event;
 
 namespace {
 
-// Drives the focused editor's input handler in the order a platform input method calls it.
-struct InputMethod {
-    Harness& h;
-    gui::InputHandler& handler() {
-        auto* handler = h.win().input_handler();
-        EXPECT_NE(handler, nullptr);
-        return *handler;
-    }
-    void mark(std::string const& text, std::optional<gui::Utf16Range> selected = {}) {
-        handler().replace_and_mark_text_in_range(std::nullopt, text, selected);
-        h.window->run_until_idle();
-    }
-    void commit(std::string const& text) {
-        handler().replace_text_in_range(std::nullopt, text);
-        h.window->run_until_idle();
-    }
-};
+using zorv_test::InputMethod;
 
 std::string const kanji = "\xE6\xBC\xA2\xE5\xAD\x97";             // 漢字
 std::string const kana = "\xE3\x81\x8B\xE3\x82\x93\xE3\x81\x98";  // かんじ

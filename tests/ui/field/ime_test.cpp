@@ -1,4 +1,5 @@
 #include "field_harness.h"
+#include "ui/input_method_driver.h"
 
 #include "ui/field/ime.h"
 
@@ -12,23 +13,7 @@ using zorv_ui::field::Cx;
 
 namespace {
 
-// Drives the focused field's input handler in the order a platform input method calls it.
-struct InputMethod {
-    Harness& h;
-    gui::InputHandler& handler() {
-        auto* handler = h.win().input_handler();
-        EXPECT_NE(handler, nullptr);
-        return *handler;
-    }
-    void mark(std::string const& text, std::optional<gui::Utf16Range> selected = {}) {
-        handler().replace_and_mark_text_in_range(std::nullopt, text, selected);
-        h.window->run_until_idle();
-    }
-    void commit(std::string const& text) {
-        handler().replace_text_in_range(std::nullopt, text);
-        h.window->run_until_idle();
-    }
-};
+using zorv_test::InputMethod;
 
 std::size_t changes(std::vector<FieldEvent> const& events) {
     return std::count_if(events.begin(), events.end(), [](auto const& e) { return std::holds_alternative<fe::Changed>(e); });
