@@ -421,7 +421,7 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     start.space = "home";
     Shell shell(std::move(start), outside);
     chat::Around around;
-    around.ui = ui.get_executor();
+    around.ui = live::pool_of(ui.get_executor());
     shell.chat = std::make_unique<chat::Controller>(shell, std::move(around));
     WindowHands::Around reach;
     reach.live = [&] { return &state; };
