@@ -1,6 +1,7 @@
 // The window's side of Chat over stand-in loops: each loop answers the person's messages
 // with a snapshot showing them, on the same executor as the window.
 #include "app/shell/chat_controller.h"
+#include "agent/channel_asio.h"
 #include "app/live/pool_asio.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
