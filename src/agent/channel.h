@@ -8,13 +8,12 @@
 //
 // A channel of `Unit` that is never sent on serves as the stop signal: it "fires" when its
 // sender is dropped. A channel read once is the one-shot start reply.
+//
+// This header names no Boost.Asio type, so that the headers that pass a channel's ends
+// (the chat controller's, the live state's) read none of Asio: the receiver's doorbell is
+// opaque here, and what awaits it (`wait()`, `receive()`, `fired`) and `make`, which needs
+// an executor, are in channel_asio.h, for the units that run coroutines.
 #pragma once
-
-#include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/awaitable.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
 #include <condition_variable>
@@ -27,8 +26,6 @@
 
 namespace zorv_agent::channel {
 
-namespace net = boost::asio;  // <boost/asio/...>
-
 struct Unit {};
 
 // What a poll of the receiver found.
@@ -39,23 +36,25 @@ using Polled = std::variant<T, Empty, Closed>;
 
 namespace detail {
 
-// One-slot doorbell: a ring while one is pending is merged into it.
-using Bell = net::experimental::concurrent_channel<void(boost::system::error_code)>;
+// The receiver's one-slot doorbell (channel_asio.h): a ring while one is pending is merged
+// into it. ring() may be called from any thread.
+struct Bell;
+void ring(Bell& bell);
 
 template<class T>
 struct State {
-    explicit State(net::any_io_executor executor) : bell(std::move(executor), 1) {}
+    explicit State(std::shared_ptr<Bell> bell) : bell(std::move(bell)) {}
 
     std::mutex mutex;  // guards items, senders, receiver
     std::condition_variable changed;
     std::deque<T> items;
     std::size_t senders = 1;
     bool receiver = true;
-    Bell bell;
+    std::shared_ptr<Bell> const bell;
 
     void ring() {
         changed.notify_all();
-        bell.try_send(boost::system::error_code{});
+        detail::ring(*bell);
     }
 };
 
@@ -137,31 +136,11 @@ public:
         return take();
     }
 
-    // Completes when an item or the close may have arrived (possibly spuriously).
-    net::awaitable<void> wait() {
-        if (!m_state || ready())
-            co_return;
-        boost::system::error_code ec;
-        co_await m_state->bell.async_receive(net::redirect_error(net::use_awaitable, ec));
-        // A cancelled receive (a select that another source won) leaves Boost 1.81's channel
-        // refusing sends though its buffer is empty, so the ring of an item sent before the
-        // next sleep would be lost and that sleep never woken. Its first state is put back:
-        // nothing is buffered then (a ring was refused), and no one else waits on the bell.
-        if (ec == net::experimental::error::channel_cancelled || ec == net::error::operation_aborted)
-            m_state->bell.reset();
-    }
-
-    // The next item, or nothing once the channel is closed.
-    net::awaitable<std::optional<T>> receive() {
-        for (;;) {
-            auto polled = poll();
-            if (auto* item = std::get_if<T>(&polled))
-                co_return std::move(*item);
-            if (std::holds_alternative<Closed>(polled))
-                co_return std::nullopt;
-            co_await wait();
-        }
-    }
+    // Completes when an item or the close may have arrived (possibly spuriously): an Asio
+    // awaitable, defined in channel_asio.h.
+    auto wait();
+    // The next item, or nothing once the channel is closed (channel_asio.h).
+    auto receive();
 
     // Blocking: the next item, Closed, or Empty when `limit` passed first.
     Polled<T> receive_for(std::chrono::milliseconds limit) {
@@ -187,6 +166,13 @@ public:
 
     explicit operator bool() const { return m_state != nullptr; }
 
+    // Whether an item or the close is there to be polled.
+    bool ready() const {
+        std::scoped_lock lock(m_state->mutex);
+        return !m_state->items.empty() || m_state->senders == 0;
+    }
+    detail::Bell& bell() const { return *m_state->bell; }
+
 private:
     // With the lock held: the first item, Closed once every sender is gone, or Empty.
     Polled<T> take() {
@@ -200,25 +186,7 @@ private:
         return Empty{};
     }
 
-    bool ready() {
-        std::scoped_lock lock(m_state->mutex);
-        return !m_state->items.empty() || m_state->senders == 0;
-    }
-
     std::shared_ptr<detail::State<T>> m_state;
 };
-
-// A channel whose receiver's wake-ups are kept by `executor` (any thread may send).
-template<class T>
-std::pair<Sender<T>, Receiver<T>> make(net::any_io_executor executor) {
-    auto state = std::make_shared<detail::State<T>>(std::move(executor));
-    return {Sender<T>(state), Receiver<T>(state)};
-}
-
-// Completes when the stop signal fires: a unit arrives or its sender drops.
-inline net::awaitable<void> fired(Receiver<Unit>& stop) {
-    while (std::holds_alternative<Empty>(stop.poll()))
-        co_await stop.wait();
-}
 
 }

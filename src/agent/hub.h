@@ -15,7 +15,7 @@
 // shell, the others wait); `read_path_again` starts a new cell for later work.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/hub/start.h"
 #include "agent/launch.h"
 #include "agent/link.h"

@@ -2,7 +2,7 @@
 // there, and opening the agent races the stop signal.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/link.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>

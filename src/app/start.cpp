@@ -560,7 +560,7 @@ shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program>
         auto alive = weak.lock();
         return alive ? alive->live.get() : nullptr;
     };
-    around.ui = program.ui->get_executor();
+    around.ui = live::pool_of(program.ui->get_executor());
     around.refresh_spaces = [weak] {
         if (auto alive = weak.lock(); alive && alive->shell)
             shell::chrome::refresh_spaces(*alive->live, *alive->shell);

@@ -23,6 +23,8 @@
 #include <mutex>
 #include <map>
 #include <set>
+#include <utility>
+#include <variant>
 
 namespace zorv_devcloud::http {
 
@@ -262,6 +264,48 @@ std::vector<std::pair<std::string, std::string>> query_pairs(std::string_view qu
     return pairs;
 }
 
+// A request whose head passed every check, with the length of the body it announces and
+// whether the connection stays open after the answer.
+struct Admissible {
+    Request request;
+    std::uint64_t length = 0;
+    bool keep_alive = true;
+};
+
+// The request of a head, or the answer that refuses it (the connection closes after it).
+std::variant<Admissible, Response> checked_request(zorv_core::http_head::Head head, std::string const& address,
+                                                std::uint16_t port) {
+    Admissible checked;
+    auto& request = checked.request;
+    request.method = std::move(head.method);
+    request.target = std::move(head.target);
+    request.headers = std::move(head.fields);
+    auto const question = request.target.find('?');
+    request.path = request.target.substr(0, question);
+    bool query_ok = true;
+    if (question != std::string::npos)
+        request.query = query_pairs(std::string_view(request.target).substr(question + 1), query_ok);
+    if (!query_ok)
+        return Response::text(400, "The request's query can't be read.");
+    if (count_of(request.headers, "host") != 1)
+        return Response::text(400, "A request names one Host.");
+    if (!names_this_server(*request.header("host"), address, port))
+        return Response::text(421, "This service answers only at its own loopback address.");
+    if (request.header("origin"))
+        return Response::text(403, "This service answers no web page.");
+    if (request.header("transfer-encoding"))
+        return Response::text(411, "Send a Content-Length.");
+    auto const given = content_length(request.headers);
+    if (!given)
+        return Response::text(400, "The Content-Length can't be read.");
+    checked.length = *given;
+    if (auto const* connection = request.header("connection"))
+        checked.keep_alive = !zorv_core::ascii::equal_ignoring_case(*connection, "close");
+    if (head.minor == 0)
+        checked.keep_alive = false;
+    return checked;
+}
+
 }
 
 Result<std::unique_ptr<Server>> Server::listen(Setup setup) {
@@ -452,6 +496,24 @@ void Server::start_thread(char const* name, std::vector<int> descriptors, bool o
     }).detach();
 }
 
+// The head: a new connection has head_time for it, a kept one idle_time for its first byte
+// and head_time from then on.
+std::optional<std::size_t> Server::read_head(int descriptor, std::string& buffer, bool first) {
+    auto const head_time = m_setup.head_time;
+    bool started = first || !buffer.empty();
+    auto deadline = Clock::now() + (started ? head_time : m_setup.idle_time);
+    std::size_t end = std::string::npos;
+    while ((end = head_end(buffer)) == std::string::npos && buffer.size() <= max_head_bytes) {
+        if (received(descriptor, buffer, deadline) != Got::Bytes)
+            return std::nullopt;
+        if (!started) {
+            started = true;
+            deadline = Clock::now() + head_time;
+        }
+    }
+    return end;
+}
+
 void Server::serve(int descriptor) {
     std::string buffer;
     bool taken = false;
@@ -465,131 +527,81 @@ void Server::serve(int descriptor) {
         else if (auto found = m_connections->served.find(descriptor); found != m_connections->served.end())
             found->second.reset();
     };
-    auto const head_time = m_setup.head_time;
     bool first = true;
     while (!m_stopped.load()) {
-        // The head: a new connection has head_time for it, a kept one idle_time for its
-        // first byte and head_time from then on.
-        std::size_t end = std::string::npos;
-        auto deadline = Clock::now() + (first || !buffer.empty() ? head_time : m_setup.idle_time);
-        bool started = first || !buffer.empty();
-        first = false;
-        while ((end = head_end(buffer)) == std::string::npos && buffer.size() <= max_head_bytes) {
-            auto const got = received(descriptor, buffer, deadline);
-            if (got != Got::Bytes)
-                goto done;
-            if (!started) {
-                started = true;
-                deadline = Clock::now() + head_time;
-            }
-        }
+        auto const end = read_head(descriptor, buffer, std::exchange(first, false));
+        if (!end)
+            break;
         waiting(false);
-        if (end == std::string::npos || end > max_head_bytes) {
+        if (*end == std::string::npos || *end > max_head_bytes) {
             answer(Response::text(431, "The request's head is too long."), false);
             break;
         }
-        {
-            auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, end), max_fields);
-            buffer.erase(0, end);
-            if (!head) {
-                answer(Response::text(400, "The request's head can't be read."), false);
-                break;
-            }
-            Request request;
-            request.method = head->method;
-            request.target = head->target;
-            request.headers = std::move(head->fields);
-            auto const question = request.target.find('?');
-            request.path = request.target.substr(0, question);
-            bool query_ok = true;
-            if (question != std::string::npos)
-                request.query = query_pairs(std::string_view(request.target).substr(question + 1), query_ok);
-            if (!query_ok) {
-                answer(Response::text(400, "The request's query can't be read."), false);
-                break;
-            }
-            if (count_of(request.headers, "host") != 1) {
-                answer(Response::text(400, "A request names one Host."), false);
-                break;
-            }
-            if (!names_this_server(*request.header("host"), m_address, m_port)) {
-                answer(Response::text(421, "This service answers only at its own loopback address."), false);
-                break;
-            }
-            if (request.header("origin")) {
-                answer(Response::text(403, "This service answers no web page."), false);
-                break;
-            }
-            if (request.header("transfer-encoding")) {
-                answer(Response::text(411, "Send a Content-Length."), false);
-                break;
-            }
-            auto const given = content_length(request.headers);
-            if (!given) {
-                answer(Response::text(400, "The Content-Length can't be read."), false);
-                break;
-            }
-            auto const length = *given;
-            auto const* upgrade = request.header("upgrade");
-            if (request.method == "GET" && upgrade && zorv_core::ascii::equal_ignoring_case(*upgrade, "websocket")) {
-                if (!buffer.empty() || length > 0) {
-                    answer(Response::text(400, "Nothing may follow an upgrade request before its answer."), false);
-                    break;
-                }
-                if (!good_websocket_key(request.headers)) {
-                    answer(Response::text(400, "The Sec-WebSocket-Key is not 16 bytes in base64."), false);
-                    break;
-                }
-                auto refused = m_setup.upgrade(request, descriptor);
-                if (refused) {
-                    answer(*refused, false);
-                    break;
-                }
-                taken = true;
-                break;
-            }
-            // The body only once the request may carry it.
-            auto admitted = m_setup.admit ? m_setup.admit(request) : Admitted{std::nullopt, m_setup.max_body};
-            if (admitted.refused) {
-                answer(*admitted.refused, false);
-                break;
-            }
-            if (length > admitted.max_body) {
-                answer(Response::text(413, "The body is too large."), false);
-                break;
-            }
-            bool const large = length > large_body_bytes;
-            if (large && !large_body_turn()) {
-                answer(Response::text(503, "Too many large bodies are arriving; try again soon."), false);
-                break;
-            }
-            bool whole = true;
-            while (whole && buffer.size() < length)
-                whole = received(descriptor, buffer, Clock::now() + m_setup.body_stall) == Got::Bytes;
-            if (whole) {
-                request.body = buffer.substr(0, length);
-                buffer.erase(0, length);
-            }
-            if (large)
-                large_body_done();
-            if (!whole)
-                break;
-            bool keep_alive = true;
-            if (auto const* connection = request.header("connection"))
-                keep_alive = !zorv_core::ascii::equal_ignoring_case(*connection, "close");
-            if (head->minor == 0)
-                keep_alive = false;
-            auto const response = m_setup.handler(request);
-            if (response.cut) {
-                zorv_core::send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
-                break;
-            }
-            if (!answer(response, keep_alive) || !keep_alive)
-                break;
-            waiting(true);
+        auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, *end), max_fields);
+        buffer.erase(0, *end);
+        if (!head) {
+            answer(Response::text(400, "The request's head can't be read."), false);
+            break;
         }
+        auto checked = checked_request(std::move(*head), m_address, m_port);
+        if (auto const* refused = std::get_if<Response>(&checked)) {
+            answer(*refused, false);
+            break;
+        }
+        auto& [request, length, keep_alive] = std::get<Admissible>(checked);
+        auto const* upgrade = request.header("upgrade");
+        if (request.method == "GET" && upgrade && zorv_core::ascii::equal_ignoring_case(*upgrade, "websocket")) {
+            if (!buffer.empty() || length > 0) {
+                answer(Response::text(400, "Nothing may follow an upgrade request before its answer."), false);
+                break;
+            }
+            if (!good_websocket_key(request.headers)) {
+                answer(Response::text(400, "The Sec-WebSocket-Key is not 16 bytes in base64."), false);
+                break;
+            }
+            auto refused = m_setup.upgrade(request, descriptor);
+            if (refused) {
+                answer(*refused, false);
+                break;
+            }
+            taken = true;
+            break;
+        }
+        // The body only once the request may carry it.
+        auto admitted = m_setup.admit ? m_setup.admit(request) : Admitted{std::nullopt, m_setup.max_body};
+        if (admitted.refused) {
+            answer(*admitted.refused, false);
+            break;
+        }
+        if (length > admitted.max_body) {
+            answer(Response::text(413, "The body is too large."), false);
+            break;
+        }
+        bool const large = length > large_body_bytes;
+        if (large && !large_body_turn()) {
+            answer(Response::text(503, "Too many large bodies are arriving; try again soon."), false);
+            break;
+        }
+        bool whole = true;
+        while (whole && buffer.size() < length)
+            whole = received(descriptor, buffer, Clock::now() + m_setup.body_stall) == Got::Bytes;
+        if (whole) {
+            request.body = buffer.substr(0, length);
+            buffer.erase(0, length);
+        }
+        if (large)
+            large_body_done();
+        if (!whole)
+            break;
+        auto const response = m_setup.handler(request);
+        if (response.cut) {
+            zorv_core::send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
+            break;
+        }
+        if (!answer(response, keep_alive) || !keep_alive)
+            break;
+        waiting(true);
     }
-done:
     {
         std::scoped_lock lock(m_connections->mutex);
         m_connections->open.erase(descriptor);

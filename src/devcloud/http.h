@@ -149,6 +149,10 @@ private:
     // (else the work does).
     void start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work);
     void serve(int descriptor);
+    // Reads until `buffer` holds a whole head (the first request's when `first`): where it
+    // ends, or npos once it is longer than a head may be; none when the connection ended
+    // or stalled first.
+    std::optional<std::size_t> read_head(int descriptor, std::string& buffer, bool first);
     // Closes the connection that has waited longest for a request; false when none waits.
     bool let_one_go();
     // Waits for a large body's turn; false when none came in time.

@@ -1,5 +1,6 @@
 #include "agent/link.h"
 
+#include "agent/channel_asio.h"
 #include "agent/json.h"
 #include "scripts.h"
 #include "fixtures/command_output.h"

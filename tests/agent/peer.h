@@ -4,7 +4,7 @@
 // `settle()` until nothing more happens.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/json.h"
 #include "agent/link.h"
 #include "agent/wire.h"

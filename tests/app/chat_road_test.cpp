@@ -131,7 +131,7 @@ struct Road {
         shell->chat = std::make_unique<chat::Controller>(*shell, chat::live_around(std::move(reach)));
         WindowHands::Around around;
         around.live = [this] { return live.get(); };
-        around.ui = ui->get_executor();
+        around.ui = live::pool_of(ui->get_executor());
         around.refresh_spaces = [this] { chrome::refresh_spaces(*live, *shell); };
         hands = std::make_unique<WindowHands>(*shell, std::move(around));
         shell->hands = hands.get();
@@ -421,11 +421,11 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     start.space = "home";
     Shell shell(std::move(start), outside);
     chat::Around around;
-    around.ui = ui.get_executor();
+    around.ui = live::pool_of(ui.get_executor());
     shell.chat = std::make_unique<chat::Controller>(shell, std::move(around));
     WindowHands::Around reach;
     reach.live = [&] { return &state; };
-    reach.ui = ui.get_executor();
+    reach.ui = live::pool_of(ui.get_executor());
     WindowHands hands(shell, std::move(reach));
     auto& cards = shell.chat->card_undos;
     auto const key = std::make_pair(std::string("c1"), std::string("default-layout"));

@@ -1,6 +1,8 @@
 // The window's side of Chat over stand-in loops: each loop answers the person's messages
 // with a snapshot showing them, on the same executor as the window.
 #include "app/shell/chat_controller.h"
+#include "agent/channel_asio.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/chat_data_sheet.h"
 #include "app/shell/chat_fields.h"
 #include "app/shell/field_entities.h"
@@ -137,7 +139,7 @@ struct Chat {
                 return std::nullopt;
             return found->second;
         };
-        around.ui = self.loops.io.get_executor();
+        around.ui = live::pool_of(self.loops.io.get_executor());
         around.refresh_spaces = [&self] { ++self.refreshes; };
         around.transcript_at_end = [] { return true; };
         around.now_ms = [&self] { return self.now; };

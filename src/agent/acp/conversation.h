@@ -10,7 +10,7 @@
 
 #include "agent/acp/client.h"
 #include "agent/acp/updates.h"
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/link.h"
 
 #include <boost/asio/awaitable.hpp>

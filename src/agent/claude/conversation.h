@@ -10,7 +10,7 @@
 // output, or any failed write.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/claude/asks.h"
 #include "agent/claude/stream.h"
 #include "agent/link.h"

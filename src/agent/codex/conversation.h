@@ -9,7 +9,7 @@
 // `turn/completed`, when the next queued prompt begins.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/codex/asks.h"
 #include "agent/codex/items.h"
 #include "agent/codex/rpc.h"

@@ -8,7 +8,7 @@
 // killed) | started -> conversing -> over -> shut down.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/json.h"
 #include "agent/link.h"
 

@@ -10,10 +10,11 @@
 // and the loop resumes on its strand with the result.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "agent/hub.h"
 #include "app/chat/model.h"
 #include "app/chat/pointing.h"
+#include "app/chat_loop/command.h"
 #include "app/chat_loop/kept.h"
 #include "app/chat_loop/record.h"
 #include "app/chat_loop/steps.h"
@@ -36,31 +37,6 @@ namespace zorv_mac::chat_loop {
 
 using model::chat::transcript::Said;
 using zorv_core::agent::AgentKind;
-
-namespace command {
-struct Say {
-    Said said;
-};
-struct Answer {
-    std::uint64_t request = 0;
-    std::string option;
-};
-struct Cancel {};
-struct TryAgain {};
-struct UseAgent {
-    AgentKind kind = AgentKind::ClaudeCode;
-};
-struct FixFault {
-    std::string app;
-    std::string error;
-};
-struct LayoutAnswer {
-    bool own = false;
-};
-struct StopAllowingChanges {};
-}
-using Command = std::variant<command::Say, command::Answer, command::Cancel, command::TryAgain, command::UseAgent,
-                             command::FixFault, command::LayoutAnswer, command::StopAllowingChanges>;
 
 struct Fault {
     std::string app;

@@ -4,7 +4,7 @@
 // coroutine runs, which is what tests on a manual executor want.
 #pragma once
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>

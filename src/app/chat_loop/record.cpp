@@ -1,5 +1,6 @@
 #include "app/chat_loop/record.h"
 
+#include "app/json_file.h"
 #include "core/agent_json.h"
 #include "core/atomic_file.h"
 #include "core/files_json.h"
@@ -15,9 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace zorv_mac::chat_loop::record {
 
@@ -310,14 +309,10 @@ std::vector<Record> Record::load_all(std::filesystem::path const& space_folder) 
         auto const& path = it->path();
         if (path.extension() != ".json")
             continue;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        auto bytes = json_file::read(path);
+        if (!bytes)
             continue;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (in.bad())
-            continue;
-        auto record = parse(bytes.str());
+        auto record = parse(*bytes);
         if (record)
             records.push_back(std::move(record).value());
     }

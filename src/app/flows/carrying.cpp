@@ -4,7 +4,7 @@
 
 #include "app/flows/steps.h"
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "app/live/pool_asio.h"
 
 #include <boost/asio/co_spawn.hpp>

@@ -1,5 +1,6 @@
 // MCP: the approvals and kept tokens of the local server, starting and keeping it, its
 // clients allowed, revoked and changed, and the MCP clients of the cloud.
+#include "agent/channel_asio.h"
 #include "app/live/controller.h"
 
 #include "app/live/pool_asio.h"

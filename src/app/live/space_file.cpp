@@ -1,5 +1,6 @@
 #include "app/live/space_file.h"
 
+#include "app/json_file.h"
 #include "app/live/text.h"
 #include "app/log.h"
 
@@ -14,9 +15,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace zorv_mac::live {
@@ -129,16 +128,6 @@ json::Read<SpaceFile> read_value(json::Value const& value) {
     return file;
 }
 
-std::optional<std::string> read_bytes(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return bytes.str();
-}
 
 }
 
@@ -153,7 +142,7 @@ std::optional<SpaceFile> read(std::string_view text) {
 }
 
 SpaceFile space_file_in(std::string_view id, fs::path const& folder) {
-    if (auto bytes = read_bytes(folder / file_name))
+    if (auto bytes = json_file::read(folder / file_name))
         if (auto file = read(*bytes))
             return std::move(*file);
     return default_of(id);
@@ -196,7 +185,7 @@ std::vector<ThemeFile> theme_files_in(fs::path const& folder) {
         auto stem = path.stem().string();
         if (stem.empty() || !zorv_core::utf8::is_valid(stem))
             continue;
-        auto bytes = read_bytes(path);
+        auto bytes = json_file::read(path);
         if (!bytes) {
             log::failed("a theme made in a space was left out", "read " + path.string() + ": it can't be read");
             continue;

@@ -1,5 +1,7 @@
 #include "app/shell/chat_controller.h"
 
+#include "agent/channel_asio.h"
+#include "app/live/pool_asio.h"
 #include "app/shell/shell.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -44,8 +46,9 @@ Controller::~Controller() {
 
 std::optional<Commands> Controller::spawn_loop(std::string const& space, Record record) {
     auto id = record.id;
-    auto [snapshot_in, snapshot_out] = channel::make<Conversation>(m_around.ui);
-    auto [command_in, command_out] = channel::make<Command>(m_around.ui);
+    auto const& ui = live::executor_of(m_around.ui);
+    auto [snapshot_in, snapshot_out] = channel::make<Conversation>(ui);
+    auto [command_in, command_out] = channel::make<Command>(ui);
     auto started = m_around.start ? m_around.start(space, std::move(record), snapshot_in) : std::nullopt;
     if (!started)
         return std::nullopt;
@@ -60,7 +63,7 @@ std::optional<Commands> Controller::spawn_loop(std::string const& space, Record 
 
 void Controller::follow(std::string space, std::string id, std::uint64_t generation, channel::Receiver<Conversation> snapshots) {
     boost::asio::co_spawn(
-        m_around.ui,
+        live::executor_of(m_around.ui),
         [this, alive = m_alive, space = std::move(space), id = std::move(id), generation,
          snapshots = std::move(snapshots)]() mutable -> boost::asio::awaitable<void> {
             for (;;) {

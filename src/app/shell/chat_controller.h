@@ -9,15 +9,15 @@
 #pragma once
 
 #include "agent/channel.h"
-#include "app/chat_loop/loop.h"
+#include "app/chat/model.h"
 #include "app/chat/pointing.h"
+#include "app/chat_loop/command.h"
 #include "app/chat_loop/record.h"
+#include "app/live/pool.h"
 #include "app/screens/card_undo.h"
 #include "app/shell/chat_data.h"
 #include "core/files.h"
 #include "core/result.h"
-
-#include <boost/asio/any_io_executor.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -55,7 +55,7 @@ struct LoopStart {
 struct Around {
     std::function<std::optional<LoopStart>(std::string const& space, Record record, Snapshots snapshots)> start;
     std::function<std::optional<Record>(std::string const& space, std::string const& id)> record;
-    boost::asio::any_io_executor ui;
+    live::Pool ui;
     std::function<void()> refresh_spaces;
     // Registers background store work with the window (`Shell::track_store_work`); the
     // token is held while a message is on its way.

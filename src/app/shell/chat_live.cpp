@@ -58,7 +58,7 @@ Around live_around(LiveChat reach) {
             return std::nullopt;
         return std::move(*record);
     };
-    around.ui = reach.ui;
+    around.ui = live::pool_of(reach.ui);
     around.track_store_work = [reach]() -> std::shared_ptr<void> {
         auto* shell = reach.shell();
         return shell ? shell->track_store_work() : nullptr;

@@ -6,6 +6,8 @@
 
 #include "app/shell/chat_controller.h"
 
+#include <boost/asio/any_io_executor.hpp>
+
 #include <functional>
 
 namespace gui {

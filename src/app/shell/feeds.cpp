@@ -1,6 +1,6 @@
 #include "app/shell/feeds.h"
 
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 #include "host/space.h"
 
 #include <boost/asio/co_spawn.hpp>

@@ -2,7 +2,6 @@
 
 #include "app/flows/flows.h"
 #include "app/live/controller.h"
-#include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/screens/settings/layout_step.h"
 #include "app/shell/chat_controller.h"
@@ -169,7 +168,7 @@ void WindowHands::undo_chat_change(std::string conversation, std::uint64_t commi
     m_shell.chat->card_undos.insert_or_assign(key, CardUndo{cu::Working{}});
     m_shell.tell(ask::Redraw{});
     live->undo_space_change(m_shell.nav.space, commit)
-        .then(live::pool_of(m_around.ui), [this, alive = m_alive, key, commit, description](zorv_core::Result<void, turns::UndoFailure> undone) {
+        .then(m_around.ui, [this, alive = m_alive, key, commit, description](zorv_core::Result<void, turns::UndoFailure> undone) {
             if (!*alive || !m_shell.chat)
                 return;
             CardUndo state = cu::Undone{undid(description), commit};
@@ -199,7 +198,7 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
             return cu::Undone{undid(done->summary), done->commit};
         return cu::Failed{key == "themes" ? no_theme_change : no_layout_change};
-    }).then(live::pool_of(m_around.ui), [this, alive = m_alive, card](CardUndo state) {
+    }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
             return;
         m_shell.chat->card_undos.insert_or_assign(card, std::move(state));
@@ -235,7 +234,7 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
         if (std::holds_alternative<turns::take_back_outcome::Done>(*outcome))
             return std::nullopt;
         return cu::Failed{changed_again};
-    }).then(live::pool_of(m_around.ui), [this, alive = m_alive, card](std::optional<CardUndo> state) {
+    }).then(m_around.ui, [this, alive = m_alive, card](std::optional<CardUndo> state) {
         if (!*alive || !m_shell.chat)
             return;
         if (state)
@@ -261,7 +260,7 @@ void WindowHands::let_chat_read_data(std::string space, bool reads) {
         return;
     chat_data::chosen(m_shell, space, reads);
     live->let_chat_read_data(space, reads)
-        .then(live::pool_of(m_around.ui), [this, alive = m_alive, space, reads](zorv_core::Result<void, std::string> done) {
+        .then(m_around.ui, [this, alive = m_alive, space, reads](zorv_core::Result<void, std::string> done) {
             if (!*alive)
                 return;
             chat_data::kept(m_shell, space, reads, done ? std::nullopt : std::optional<std::string>(done.error()));

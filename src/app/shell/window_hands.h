@@ -5,9 +5,8 @@
 // Everything here runs on the UI thread; background results come back on `ui`.
 #pragma once
 
+#include "app/live/pool.h"
 #include "app/screens/hands.h"
-
-#include <boost/asio/any_io_executor.hpp>
 
 #include <functional>
 #include <memory>
@@ -26,7 +25,7 @@ class WindowHands final : public screens::Hands {
 public:
     struct Around {
         std::function<live::Live*()> live;  // none once the program goes
-        boost::asio::any_io_executor ui;
+        live::Pool ui;
         std::function<void()> refresh_spaces;  // reread the spaces into the shell
         std::function<void(bool allow)> answer_permission;  // to the pending device question
     };

@@ -97,13 +97,10 @@ struct Planned {
     std::vector<store::Step> steps;
 };
 
-// Checks every proposal and the own layout, then plans the next catalog; problems end the
-// turn.
-zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
-    Gate const& gate, std::vector<Proposed> const& proposals, std::optional<Proposed> const& own_layout,
-    store::Versioned<catalog::Catalog> const& stored, bool by_the_person) {
-    Planned planned;
-    std::vector<Diagnostic> problems;
+// Each proposal's schema as read (an empty one for an app without schema.ts); a schema that
+// cannot be read is a problem.
+void read_schemas(Gate const& gate, std::vector<Proposed> const& proposals, Planned& planned,
+                  std::vector<Diagnostic>& problems) {
     for (auto const& p : proposals) {
         if (p.id == "themes")
             continue;
@@ -118,8 +115,12 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
         else
             in_folder(p.id, std::move(read.error()), problems);
     }
-    // The tables the checks see: every proposal's new tables, then the stored ones of the
-    // apps the turn leaves alone.
+}
+
+// The tables the checks see: every proposal's new tables, then the stored ones of the apps
+// the turn leaves alone.
+SpaceTables tables_seen(Planned const& planned, std::vector<Proposed> const& proposals,
+                        store::Versioned<catalog::Catalog> const& stored) {
     SpaceTables space;
     for (auto const& [id, schema] : planned.schemas) {
         auto declared = queries::declared_tables(id, schema, space.tables.size());
@@ -128,7 +129,15 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
     for (auto const& t : stored.value.tables)
         if (!t.hidden && std::none_of(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == t.app; }))
             space.tables.push_back(t);
-    // The apps outside the turn that use an app whose offer changes are checked again.
+    return space;
+}
+
+using Users = std::vector<std::pair<std::string, Files>>;
+
+// The stored apps outside the turn that use an app whose offer changes, with their sources:
+// they are checked again.
+zorv_core::Result<Users, DataError> users_of_new_offers(Gate const& gate, std::vector<Proposed> const& proposals,
+                                                        bool by_the_person) {
     auto is_proposal = [&](std::string const& id) {
         return std::any_of(proposals.begin(), proposals.end(), [&](auto const& p) { return p.id == id; });
     };
@@ -136,21 +145,27 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
     for (auto const& p : proposals)
         if (p.id != "themes" && !(by_the_person && p.sources.empty()) && offers_anew(gate.frontend, p))
             selected.push_back(p.id);
-    std::vector<std::pair<std::string, Files>> users;
-    if (!selected.empty()) {
-        auto apps = ZORV_TRY(gate.store.apps());
-        for (auto const& app : apps) {
-            if (is_proposal(app))
-                continue;
-            auto stored_sources = ZORV_TRY(gate.store.sources(app));
-            auto manifest = manifest_of(stored_sources.value);
-            if (manifest && std::any_of(manifest->uses.begin(), manifest->uses.end(), [&](auto const& u) {
-                    return std::find(selected.begin(), selected.end(), u) != selected.end();
-                }))
-                users.emplace_back(app, std::move(stored_sources.value));
-        }
+    Users users;
+    if (selected.empty())
+        return users;
+    auto apps = ZORV_TRY(gate.store.apps());
+    for (auto const& app : apps) {
+        if (is_proposal(app))
+            continue;
+        auto stored_sources = ZORV_TRY(gate.store.sources(app));
+        auto manifest = manifest_of(stored_sources.value);
+        if (manifest && std::any_of(manifest->uses.begin(), manifest->uses.end(), [&](auto const& u) {
+                return std::find(selected.begin(), selected.end(), u) != selected.end();
+            }))
+            users.emplace_back(app, std::move(stored_sources.value));
     }
-    // The pages of the apps the proposals and their users name in "uses".
+    return users;
+}
+
+// Adds the pages of the apps the proposals and their users name in "uses": a proposal's as
+// proposed, another app's as stored.
+zorv_core::Result<void, DataError> add_used_pages(Gate const& gate, std::vector<Proposed> const& proposals,
+                                                  Users const& users, SpaceTables& space) {
     std::vector<std::string> used;
     auto add_uses = [&](Files const& sources) {
         if (auto manifest = manifest_of(sources))
@@ -173,6 +188,12 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
         if (declared)
             space.pages.emplace(id, std::move(*declared));
     }
+    return {};
+}
+
+// The checks of every proposal, of the own layout and of the users, against the space.
+void check_all(Gate const& gate, std::vector<Proposed> const& proposals, std::optional<Proposed> const& own_layout,
+               Users const& users, SpaceTables const& space, std::vector<Diagnostic>& problems) {
     auto checked = [&](std::string const& folder, Files const& sources) {
         auto result = check_sources(gate.frontend, AppFiles::from_sources(folder, sources), space);
         if (auto const* report = std::get_if<CheckReport>(&result))
@@ -194,9 +215,12 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
     }
     for (auto const& [id, sources] : users)
         in_folder(id, checked(id, sources), problems);
-    if (!problems.empty())
-        return problems_answer(problems);
+}
 
+// The next catalog's tables and the store's steps to them, from each schema's plan; a
+// schema that cannot be planned is a problem.
+void plan_tables(Gate const& gate, store::Versioned<catalog::Catalog> const& stored, Planned& planned,
+                 std::vector<Diagnostic>& problems) {
     planned.tables = stored.value.tables;
     for (auto const& [id, schema] : planned.schemas) {
         auto plan = zorv_data::schema::plan(id, stored.value.tables, schema, gate.fresh_table_id);
@@ -214,10 +238,12 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
                 planned.tables.push_back(table);
         }
     }
-    if (!problems.empty())
-        return problems_answer(problems);
+}
 
-    // A table name another app owns already.
+// The first table name that the turn declares while another app owns it already (a stored
+// app outside the turn, or another proposal), as the answer that ends the turn.
+std::optional<TurnAnswer> taken_table(Gate const& gate, store::Versioned<catalog::Catalog> const& stored,
+                                      Planned const& planned) {
     auto in_turn = [&](std::string const& app) {
         return std::any_of(planned.schemas.begin(), planned.schemas.end(), [&](auto const& s) { return s.first == app; });
     };
@@ -238,6 +264,28 @@ zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
                                                                       {"name", name_of(gate.store, *owner)},
                                                                       {"owner", *owner}}))});
         }
+    return std::nullopt;
+}
+
+// Checks every proposal and the own layout, then plans the next catalog; problems end the
+// turn.
+zorv_core::Result<std::variant<Planned, TurnAnswer>, DataError> check_and_plan(
+    Gate const& gate, std::vector<Proposed> const& proposals, std::optional<Proposed> const& own_layout,
+    store::Versioned<catalog::Catalog> const& stored, bool by_the_person) {
+    Planned planned;
+    std::vector<Diagnostic> problems;
+    read_schemas(gate, proposals, planned, problems);
+    auto space = tables_seen(planned, proposals, stored);
+    auto users = ZORV_TRY(users_of_new_offers(gate, proposals, by_the_person));
+    ZORV_TRY(add_used_pages(gate, proposals, users, space));
+    check_all(gate, proposals, own_layout, users, space, problems);
+    if (!problems.empty())
+        return problems_answer(problems);
+    plan_tables(gate, stored, planned, problems);
+    if (!problems.empty())
+        return problems_answer(problems);
+    if (auto taken = taken_table(gate, stored, planned))
+        return *taken;
     return planned;
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace gui::gtk {
@@ -198,7 +199,8 @@ char const* role_name(std::uint32_t role) {
     return "unknown";
 }
 
-GVariant* states(std::initializer_list<unsigned> on) {
+// A state set as AT-SPI sends it: two 32-bit words of bits.
+GVariant* states(std::span<unsigned const> on) {
     std::uint32_t words[2] = {0, 0};
     for (unsigned s : on)
         words[s / 32] |= 1u << (s % 32);
@@ -208,6 +210,8 @@ GVariant* states(std::initializer_list<unsigned> on) {
     g_variant_builder_add(&b, "u", words[1]);
     return g_variant_builder_end(&b);
 }
+
+GVariant* states(std::initializer_list<unsigned> on) { return states(std::span(on.begin(), on.size())); }
 
 GVariant* object_states(AccessibleObject const& o) {
     std::vector<unsigned> on{state_visible};
@@ -243,14 +247,7 @@ GVariant* object_states(AccessibleObject const& o) {
         if (!o.info.disabled)
             on.push_back(state_editable);
     }
-    std::uint32_t words[2] = {0, 0};
-    for (unsigned s : on)
-        words[s / 32] |= 1u << (s % 32);
-    GVariantBuilder b;
-    g_variant_builder_init(&b, G_VARIANT_TYPE("au"));
-    g_variant_builder_add(&b, "u", words[0]);
-    g_variant_builder_add(&b, "u", words[1]);
-    return g_variant_builder_end(&b);
+    return states(on);
 }
 
 // Its label, or for what its texts name (a button, a radio, a row) the texts drawn inside
@@ -361,14 +358,16 @@ std::string menu_node(int menu, int item) {
     return n;
 }
 
+// The node name of an object path: what follows the base path and its slash ("" for others).
+std::string node_of(std::string const& path) {
+    return path.size() > std::strlen(base_path) ? path.substr(std::strlen(base_path) + 1) : "";
+}
+
 void method_call(GDBusConnection*, char const*, char const*, char const* interface_name, char const* method,
                  GVariant* args, GDBusMethodInvocation* invocation, gpointer data) {
     auto* bridge = static_cast<AtspiBridge*>(data);
     char const* path = g_dbus_method_invocation_get_object_path(invocation);
-    std::string node = path;
-    node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
-    if (std::string(path) == "/org/a11y/atspi/cache")
-        node = "cache";
+    std::string node = std::string(path) == "/org/a11y/atspi/cache" ? "cache" : node_of(path);
     GError* error = nullptr;
     GVariant* reply = bridge->call(node, interface_name, method, args, &error);
     if (error)
@@ -379,9 +378,7 @@ void method_call(GDBusConnection*, char const*, char const*, char const* interfa
 
 GVariant* get_property(GDBusConnection*, char const*, char const* path, char const* interface_name,
                        char const* name, GError** error, gpointer data) {
-    std::string node = path;
-    node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
-    return static_cast<AtspiBridge*>(data)->property(node, interface_name, name, error);
+    return static_cast<AtspiBridge*>(data)->property(node_of(path), interface_name, name, error);
 }
 
 gboolean set_property(GDBusConnection*, char const*, char const* path, char const* interface_name, char const* name,
@@ -390,9 +387,7 @@ gboolean set_property(GDBusConnection*, char const*, char const* path, char cons
     if (std::string(interface_name) == "org.a11y.atspi.Application" && std::string(name) == "Id")
         bridge->app_id = g_variant_get_int32(value);
     if (std::string(interface_name) == "org.a11y.atspi.Value" && std::string(name) == "CurrentValue") {
-        std::string node = path;
-        node = node.size() > std::strlen(base_path) ? node.substr(std::strlen(base_path) + 1) : "";
-        if (!bridge->set_value(node, g_variant_get_double(value))) {
+        if (!bridge->set_value(node_of(path), g_variant_get_double(value))) {
             *error = g_error_new_literal(G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "the object takes no value");
             return FALSE;
         }
@@ -749,6 +744,428 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
     return nullptr;
 }
 
+namespace {
+
+// One method call to one node: what every answer reads.
+struct Asked {
+    AtspiBridge& bridge;
+    Target const& t;
+    AccessibleObject const* o;  // the object, for an Object target
+    std::string const& method;
+    GVariant* args;
+    std::string unique;  // the bus name that every reference to our objects carries
+
+    GVariant* reference(std::string const& node) const {
+        return g_variant_new("((so))", unique.c_str(), (std::string(base_path) + "/" + node).c_str());
+    }
+    GVariant* no_reference() const { return g_variant_new("((so))", unique.c_str(), null_path); }
+};
+
+// The node names of the target's children: the root's windows, the menu bar's menus and a
+// menu's items, else the objects drawn directly inside (the main window's menu bar last).
+std::vector<std::string> child_nodes(AtspiBridge& bridge, Target const& t) {
+    auto& application = bridge.application;
+    std::vector<std::string> children;
+    if (t.kind == Target::Kind::Root) {
+        for (std::size_t w = 0; w < application.windows.size(); ++w)
+            children.push_back("w" + std::to_string(w));
+        return children;
+    }
+    if (t.kind == Target::Kind::Menus) {
+        auto const& menus = menus_of(application);
+        if (t.menu < 0)
+            for (std::size_t m = 0; m < menus.size(); ++m)
+                children.push_back(menu_node(static_cast<int>(m), -1));
+        else if (t.item < 0)
+            for (std::size_t i = 0; i < items_of(menus[static_cast<std::size_t>(t.menu)]).size(); ++i)
+                children.push_back(menu_node(t.menu, static_cast<int>(i)));
+        return children;
+    }
+    for (auto const& c : t.objects)
+        if (c.parent == t.index)
+            children.push_back(bridge.node_name(t.window, c.key));
+    if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
+        children.push_back(menu_node(-1, -1));
+    return children;
+}
+
+// What every node answers alike from its place in the tree, the menu bar's records as the
+// window's own objects.
+GVariant* tree_answer(Asked const& a) {
+    if (a.method == "GetChildAtIndex") {
+        int i = 0;
+        g_variant_get(a.args, "(i)", &i);
+        auto children = child_nodes(a.bridge, a.t);
+        if (i < 0 || static_cast<std::size_t>(i) >= children.size())
+            return a.no_reference();
+        return a.reference(children[static_cast<std::size_t>(i)]);
+    }
+    if (a.method == "GetChildren") {
+        GVariantBuilder b;
+        g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
+        for (auto const& c : child_nodes(a.bridge, a.t))
+            g_variant_builder_add(&b, "(so)", a.unique.c_str(), (std::string(base_path) + "/" + c).c_str());
+        return g_variant_new("(a(so))", &b);
+    }
+    if (a.method == "GetRelationSet")
+        return g_variant_new_parsed("(@a(ua(so)) [],)");
+    if (a.method == "GetApplication")
+        return a.reference("root");
+    return nullptr;
+}
+
+GVariant* role_answer(std::string const& method, std::uint32_t role) {
+    if (method == "GetRole")
+        return g_variant_new("(u)", role);
+    if (method == "GetRoleName" || method == "GetLocalizedRoleName")
+        return g_variant_new("(s)", role_name(role));
+    return nullptr;
+}
+
+// The menu bar, its menus and their items: no bounds of their own but a menu's (GTK draws
+// them), a click for each item.
+GVariant* menu_accessible(Asked const& a, MenuAction const* item) {
+    auto const& t = a.t;
+    if (a.method == "GetIndexInParent") {
+        int index = item ? t.item : t.menu >= 0 ? t.menu : 0;
+        if (t.menu < 0)  // after the window's own objects
+            for (auto const& c : t.host->window().accessible_objects())
+                index += c.parent < 0;
+        return g_variant_new("(i)", index);
+    }
+    std::uint32_t role = t.menu < 0 ? role_menu_bar : !item ? role_menu : item->checked ? role_check_menu_item : role_menu_item;
+    if (auto* answer = role_answer(a.method, role))
+        return answer;
+    if (a.method == "GetState") {
+        if (!item)
+            return g_variant_new("(@au)", states({state_enabled, state_sensitive, state_showing, state_visible}));
+        if (item->disabled)
+            return g_variant_new("(@au)", item->checked ? states({state_visible, state_checkable, state_checked})
+                                                        : states({state_visible}));
+        return g_variant_new("(@au)", item->checked ? states({state_enabled, state_sensitive, state_visible, state_checkable, state_checked})
+                                                    : states({state_enabled, state_sensitive, state_visible}));
+    }
+    if (a.method == "GetAttributes")
+        return g_variant_new_parsed("(@a{ss} {'toolkit': 'tallowin'},)");
+    if (a.method == "GetInterfaces") {
+        GVariantBuilder b;
+        g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+        g_variant_builder_add(&b, "s", "org.a11y.atspi.Accessible");
+        g_variant_builder_add(&b, "s", "org.a11y.atspi.Component");
+        if (item)
+            g_variant_builder_add(&b, "s", "org.a11y.atspi.Action");
+        return g_variant_new("(as)", &b);
+    }
+    return nullptr;
+}
+
+GVariant* menu_component(Asked const& a, MenuAction const* item) {
+    auto box = !item && a.t.menu >= 0 ? menu_bounds(a.t.host->gtk_window(), a.t.menu) : std::nullopt;
+    auto [x, y, w, h] = box.value_or(std::array<int, 4>{0, 0, 0, 0});
+    if (a.method == "GetExtents")
+        return g_variant_new("((iiii))", x, y, w, h);
+    if (a.method == "GetPosition")
+        return g_variant_new("(ii)", x, y);
+    if (a.method == "GetSize")
+        return g_variant_new("(ii)", w, h);
+    if (a.method == "GetLayer")
+        return g_variant_new("(u)", 3u);
+    if (a.method == "GetMDIZOrder")
+        return g_variant_new("(n)", static_cast<gint16>(0));
+    if (a.method == "GetAlpha")
+        return g_variant_new("(d)", 1.0);
+    if (a.method == "GetAccessibleAtPoint")
+        return a.no_reference();
+    return g_variant_new("(b)", FALSE);
+}
+
+GVariant* menu_action(Asked const& a, MenuAction const& item) {
+    if (auto* facts = click_action_facts(a.method))
+        return facts;
+    if (a.method != "DoAction")
+        return nullptr;
+    if (item.disabled)
+        return g_variant_new("(b)", FALSE);
+    // Answered first, as a click on a window object is.
+    auto* ask = new std::pair<Application*, MenuAction>(&a.bridge.application, item);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto* chosen = static_cast<std::pair<Application*, MenuAction>*>(data);
+            choose_menu_item(*chosen->first, chosen->second);
+            return G_SOURCE_REMOVE;
+        },
+        ask, +[](gpointer data) { delete static_cast<std::pair<Application*, MenuAction>*>(data); });
+    return g_variant_new("(b)", TRUE);
+}
+
+GVariant* menu_answer(Asked const& a, std::string const& iface) {
+    auto const& menus = menus_of(a.bridge.application);
+    auto const* item = a.t.menu >= 0 && a.t.item >= 0 ? items_of(menus[static_cast<std::size_t>(a.t.menu)])[static_cast<std::size_t>(a.t.item)] : nullptr;
+    if (iface == "org.a11y.atspi.Accessible")
+        return menu_accessible(a, item);
+    if (iface == "org.a11y.atspi.Component")
+        return menu_component(a, item);
+    if (item && iface == "org.a11y.atspi.Action")
+        return menu_action(a, *item);
+    return nullptr;
+}
+
+// Where the target is drawn, in window coordinates: the whole toplevel for a window, an
+// object's box offset by where the canvas sits inside the toplevel (below the menu bar).
+std::array<int, 4> bounds_of(Target const& t, AccessibleObject const* o) {
+    if (t.kind == Target::Kind::Root)
+        return {0, 0, 0, 0};
+    auto* gtk_window = t.host->gtk_window();
+    if (t.kind == Target::Kind::Window)
+        return {0, 0, gtk_widget_get_width(GTK_WIDGET(gtk_window)), gtk_widget_get_height(GTK_WIDGET(gtk_window))};
+    double x = 0, y = 0;
+    gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &x, &y);
+    auto const& b = o->bounds;
+    return {static_cast<int>(std::lround(x + b.left())), static_cast<int>(std::lround(y + b.top())),
+            static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
+}
+
+GVariant* accessible_states(Target const& t, AccessibleObject const* o) {
+    if (t.kind == Target::Kind::Root)
+        return states({});
+    if (t.kind == Target::Kind::Window)
+        return t.host->window().is_active()
+                   ? states({state_active, state_enabled, state_sensitive, state_showing, state_visible, state_resizable})
+                   : states({state_enabled, state_sensitive, state_showing, state_visible, state_resizable});
+    return object_states(*o);
+}
+
+GVariant* accessible_answer(Asked const& a) {
+    auto const& t = a.t;
+    if (a.method == "GetIndexInParent") {
+        int index = 0;
+        if (t.kind == Target::Kind::Window)
+            index = static_cast<int>(t.window);
+        else if (a.o)
+            for (int i = 0; i < t.index; ++i)
+                index += t.objects[static_cast<std::size_t>(i)].parent == a.o->parent;
+        return g_variant_new("(i)", t.kind == Target::Kind::Root ? -1 : index);
+    }
+    std::uint32_t role = t.kind == Target::Kind::Root     ? role_application
+                         : t.kind == Target::Kind::Window ? role_frame
+                                                          : role_number(*a.o);
+    if (auto* answer = role_answer(a.method, role))
+        return answer;
+    if (a.method == "GetState")
+        return g_variant_new("(@au)", accessible_states(t, a.o));
+    if (a.method == "GetAttributes") {
+        GVariantBuilder b;
+        g_variant_builder_init(&b, G_VARIANT_TYPE("a{ss}"));
+        g_variant_builder_add(&b, "{ss}", "toolkit", "tallowin");
+        if (a.o && !a.o->id.empty())
+            g_variant_builder_add(&b, "{ss}", "id", a.o->id.c_str());
+        return g_variant_new("(a{ss})", &b);
+    }
+    return nullptr;
+}
+
+GVariant* interfaces_answer(AtspiBridge& bridge, std::string const& node) {
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+    auto** list = bridge.introspect(node);
+    for (auto** i = list; *i; ++i) {
+        g_variant_builder_add(&b, "s", (*i)->name);
+        g_dbus_interface_info_unref(*i);
+    }
+    g_free(list);
+    return g_variant_new("(as)", &b);
+}
+
+GVariant* application_answer(Asked const& a) {
+    if (a.method == "GetLocale" || a.method == "GetApplicationBusAddress")
+        return g_variant_new("(s)", "");
+    return nullptr;
+}
+
+// The last (innermost, topmost) object drawn under the point, in window coordinates.
+GVariant* object_at_point(Asked const& a) {
+    int px = 0, py = 0;
+    std::uint32_t coords = 0;
+    g_variant_get(a.args, "(iiu)", &px, &py, &coords);
+    std::string found;
+    double ox = 0, oy = 0;
+    auto* gtk_window = a.t.host->gtk_window();
+    gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &ox, &oy);
+    for (auto const& c : a.t.objects)
+        if (c.shown && c.bounds.contains({static_cast<float>(px - ox), static_cast<float>(py - oy)}))
+            found = a.bridge.node_name(a.t.window, c.key);
+    return found.empty() ? a.no_reference() : a.reference(found);
+}
+
+GVariant* component_answer(Asked const& a) {
+    auto [x, y, w, h] = bounds_of(a.t, a.o);
+    if (a.method == "GetExtents")
+        return g_variant_new("((iiii))", x, y, w, h);
+    if (a.method == "GetPosition")
+        return g_variant_new("(ii)", x, y);
+    if (a.method == "GetSize")
+        return g_variant_new("(ii)", w, h);
+    if (a.method == "Contains") {
+        int px = 0, py = 0;
+        std::uint32_t coords = 0;
+        g_variant_get(a.args, "(iiu)", &px, &py, &coords);
+        return g_variant_new("(b)", px >= x && py >= y && px < x + w && py < y + h);
+    }
+    if (a.method == "GetAccessibleAtPoint")
+        return object_at_point(a);
+    if (a.method == "GetLayer")
+        return g_variant_new("(u)", a.t.kind == Target::Kind::Window ? 7u : 3u);
+    if (a.method == "GetMDIZOrder")
+        return g_variant_new("(n)", static_cast<gint16>(0));
+    if (a.method == "GrabFocus") {
+        bool ok = a.o && a.t.host->window().focus_accessible(a.o->key);
+        a.bridge.application.pump();
+        return g_variant_new("(b)", ok);
+    }
+    if (a.method == "GetAlpha")
+        return g_variant_new("(d)", 1.0);
+    return g_variant_new("(b)", FALSE);
+}
+
+GVariant* action_answer(Asked const& a) {
+    if (auto* facts = click_action_facts(a.method))
+        return facts;
+    if (a.method != "DoAction")
+        return nullptr;
+    int i = 0;
+    g_variant_get(a.args, "(i)", &i);
+    // Answered first: the click may open or close what the caller is looking at.
+    using Click = std::tuple<Application*, std::size_t, std::string>;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            auto& [application, window, key] = *static_cast<Click*>(data);
+            if (window < application->windows.size())
+                application->windows[window]->window().click_accessible(key);
+            application->pump();
+            return G_SOURCE_REMOVE;
+        },
+        new Click(&a.bridge.application, a.t.window, a.o->key), +[](gpointer data) { delete static_cast<Click*>(data); });
+    return g_variant_new("(b)", i == 0 && a.o->clickable && !a.o->info.disabled);
+}
+
+// A single-line field's text around an offset: a character for the character unit (0), else
+// the whole line; the Before and After forms look one character back or on.
+GVariant* text_around(std::string const& method, GVariant* args, std::string const& text, int count) {
+    int at = 0;
+    std::uint32_t unit = 0;
+    g_variant_get(args, "(iu)", &at, &unit);
+    if (method == "GetTextBeforeOffset")
+        at -= 1;
+    if (method == "GetTextAfterOffset")
+        at += 1;
+    if (unit != 0)
+        return method == "GetTextAtOffset" || method == "GetStringAtOffset" ? g_variant_new("(sii)", text.c_str(), 0, count)
+                                                                            : g_variant_new("(sii)", "", 0, 0);
+    if (at < 0 || at >= count)
+        return g_variant_new("(sii)", "", 0, 0);
+    return g_variant_new("(sii)", characters(text, at, at + 1).c_str(), at, at + 1);
+}
+
+GVariant* text_answer(Asked const& a) {
+    auto const text = text_of(*a.o).value_or("");
+    int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
+    auto const& method = a.method;
+    if (method == "GetText") {
+        int start = 0, end = 0;
+        g_variant_get(a.args, "(ii)", &start, &end);
+        return g_variant_new("(s)", characters(text, start, end).c_str());
+    }
+    if (method == "GetCharacterAtOffset") {
+        int at = 0;
+        g_variant_get(a.args, "(i)", &at);
+        if (at < 0 || at >= count)
+            return g_variant_new("(i)", 0);
+        return g_variant_new("(i)", static_cast<int>(g_utf8_get_char(g_utf8_offset_to_pointer(text.c_str(), at))));
+    }
+    if (method == "GetStringAtOffset" || method == "GetTextAtOffset" || method == "GetTextBeforeOffset" ||
+        method == "GetTextAfterOffset")
+        return text_around(method, a.args, text, count);
+    if (method == "GetNSelections")
+        return g_variant_new("(i)", 0);
+    if (method == "GetSelection")
+        return g_variant_new("(ii)", 0, 0);
+    if (method == "GetAttributeValue")
+        return g_variant_new("(s)", "");
+    if (method == "GetAttributes" || method == "GetAttributeRun")
+        return g_variant_new_parsed("(@a{ss} {}, 0, %i)", count);
+    if (method == "GetDefaultAttributes" || method == "GetDefaultAttributeSet")
+        return g_variant_new_parsed("(@a{ss} {},)");
+    if (method == "GetCharacterExtents" || method == "GetRangeExtents") {
+        auto [x, y, w, h] = bounds_of(a.t, a.o);
+        return g_variant_new("(iiii)", x, y, w, h);
+    }
+    if (method == "GetOffsetAtPoint")
+        return g_variant_new("(i)", -1);
+    return g_variant_new("(b)", FALSE);
+}
+
+// The field's whole new text after an edit, as a person who selected all and typed would
+// leave it; nothing for a method that changes no text.
+std::optional<std::string> edited_text(std::string const& method, GVariant* args, std::string const& text) {
+    if (method == "SetTextContents") {
+        char const* contents = nullptr;
+        g_variant_get(args, "(&s)", &contents);
+        return contents;
+    }
+    if (method == "InsertText") {
+        int at = 0, length = 0;
+        char const* inserted = nullptr;
+        g_variant_get(args, "(i&si)", &at, &inserted, &length);
+        at = std::clamp(at, 0, static_cast<int>(g_utf8_strlen(text.c_str(), -1)));
+        return characters(text, 0, at) + characters(inserted, 0, length < 0 ? -1 : length) + characters(text, at, -1);
+    }
+    if (method == "DeleteText" || method == "CutText") {
+        int start = 0, end = 0;
+        g_variant_get(args, "(ii)", &start, &end);
+        return characters(text, 0, start) + characters(text, end, -1);
+    }
+    return std::nullopt;
+}
+
+GVariant* editable_text_answer(Asked const& a) {
+    if (a.method == "CopyText")
+        return g_variant_new("()");
+    if (a.method == "PasteText")
+        return g_variant_new("(b)", FALSE);
+    auto changed = edited_text(a.method, a.args, text_of(*a.o).value_or(""));
+    if (!changed)
+        return nullptr;
+    if (!g_utf8_validate(changed->c_str(), -1, nullptr))
+        return g_variant_new("(b)", FALSE);
+    bool ok = a.t.host->window().set_accessible_text(a.o->key, *changed);
+    a.bridge.application.pump();
+    return g_variant_new("(b)", ok);
+}
+
+// The root's, a window's or an object's answer; the interfaces past Component only an
+// object has.
+GVariant* object_answer(Asked const& a, std::string const& node, std::string const& iface) {
+    if (iface == "org.a11y.atspi.Accessible")
+        return a.method == "GetInterfaces" ? interfaces_answer(a.bridge, node) : accessible_answer(a);
+    if (iface == "org.a11y.atspi.Application")
+        return application_answer(a);
+    if (iface == "org.a11y.atspi.Component")
+        return component_answer(a);
+    if (!a.o)
+        return nullptr;
+    if (iface == "org.a11y.atspi.Action")
+        return action_answer(a);
+    if (iface == "org.a11y.atspi.Text")
+        return text_answer(a);
+    if (iface == "org.a11y.atspi.EditableText")
+        return editable_text_answer(a);
+    return nullptr;
+}
+
+}
+
 GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, std::string const& method,
                             GVariant* args, GError** error) {
     if (node == "cache")
@@ -759,350 +1176,13 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
         return nullptr;
     }
     AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
-    std::string const unique = g_dbus_connection_get_unique_name(bus);
-    auto path_of = [&](std::string const& n) { return std::string(base_path) + "/" + n; };
-    // The node names of the target's children.
-    std::vector<std::string> children;
-    if (t.kind == Target::Kind::Root)
-        for (std::size_t w = 0; w < application.windows.size(); ++w)
-            children.push_back("w" + std::to_string(w));
-    else if (t.kind == Target::Kind::Menus) {
-        auto const& menus = menus_of(application);
-        if (t.menu < 0)
-            for (std::size_t m = 0; m < menus.size(); ++m)
-                children.push_back(menu_node(static_cast<int>(m), -1));
-        else if (t.item < 0)
-            for (std::size_t i = 0; i < items_of(menus[static_cast<std::size_t>(t.menu)]).size(); ++i)
-                children.push_back(menu_node(t.menu, static_cast<int>(i)));
-    } else {
-        for (auto const& c : t.objects)
-            if (c.parent == t.index)
-                children.push_back(node_name(t.window, c.key));
-        if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
-            children.push_back(menu_node(-1, -1));
-    }
-    // What every object answers alike from its children, the menu bar's records as the
-    // window's own objects.
-    if (iface == "org.a11y.atspi.Accessible") {
-        if (method == "GetChildAtIndex") {
-            int i = 0;
-            g_variant_get(args, "(i)", &i);
-            if (i < 0 || static_cast<std::size_t>(i) >= children.size())
-                return g_variant_new("((so))", unique.c_str(), null_path);
-            return g_variant_new("((so))", unique.c_str(), path_of(children[static_cast<std::size_t>(i)]).c_str());
-        }
-        if (method == "GetChildren") {
-            GVariantBuilder b;
-            g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
-            for (auto const& c : children)
-                g_variant_builder_add(&b, "(so)", unique.c_str(), path_of(c).c_str());
-            return g_variant_new("(a(so))", &b);
-        }
-        if (method == "GetRelationSet")
-            return g_variant_new_parsed("(@a(ua(so)) [],)");
-        if (method == "GetApplication")
-            return g_variant_new("((so))", unique.c_str(), path_of("root").c_str());
-    }
-    if (t.kind == Target::Kind::Menus) {
-        // The menu bar and its menus: no bounds of their own (GTK draws them), a click for each item.
-        auto const& menus = menus_of(application);
-        auto const* item = t.menu >= 0 && t.item >= 0 ? items_of(menus[static_cast<std::size_t>(t.menu)])[static_cast<std::size_t>(t.item)] : nullptr;
-        if (iface == "org.a11y.atspi.Accessible") {
-            if (method == "GetIndexInParent") {
-                int index = item ? t.item : t.menu >= 0 ? t.menu : 0;
-                if (t.menu < 0)  // after the window's own objects
-                    for (auto const& c : t.host->window().accessible_objects())
-                        index += c.parent < 0;
-                return g_variant_new("(i)", index);
-            }
-            std::uint32_t role = t.menu < 0 ? role_menu_bar : !item ? role_menu : item->checked ? role_check_menu_item : role_menu_item;
-            if (method == "GetRole")
-                return g_variant_new("(u)", role);
-            if (method == "GetRoleName" || method == "GetLocalizedRoleName")
-                return g_variant_new("(s)", role_name(role));
-            if (method == "GetState") {
-                if (!item)
-                    return g_variant_new("(@au)", states({state_enabled, state_sensitive, state_showing, state_visible}));
-                if (item->disabled)
-                    return g_variant_new("(@au)", item->checked ? states({state_visible, state_checkable, state_checked})
-                                                                : states({state_visible}));
-                return g_variant_new("(@au)", item->checked ? states({state_enabled, state_sensitive, state_visible, state_checkable, state_checked})
-                                                            : states({state_enabled, state_sensitive, state_visible}));
-            }
-            if (method == "GetAttributes")
-                return g_variant_new_parsed("(@a{ss} {'toolkit': 'tallowin'},)");
-            if (method == "GetInterfaces") {
-                GVariantBuilder b;
-                g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
-                g_variant_builder_add(&b, "s", "org.a11y.atspi.Accessible");
-                g_variant_builder_add(&b, "s", "org.a11y.atspi.Component");
-                if (item)
-                    g_variant_builder_add(&b, "s", "org.a11y.atspi.Action");
-                return g_variant_new("(as)", &b);
-            }
-        }
-        if (iface == "org.a11y.atspi.Component") {
-            auto box = !item && t.menu >= 0 ? menu_bounds(t.host->gtk_window(), t.menu) : std::nullopt;
-            auto [x, y, w, h] = box.value_or(std::array<int, 4>{0, 0, 0, 0});
-            if (method == "GetExtents")
-                return g_variant_new("((iiii))", x, y, w, h);
-            if (method == "GetPosition")
-                return g_variant_new("(ii)", x, y);
-            if (method == "GetSize")
-                return g_variant_new("(ii)", w, h);
-            if (method == "GetLayer")
-                return g_variant_new("(u)", 3u);
-            if (method == "GetMDIZOrder")
-                return g_variant_new("(n)", static_cast<gint16>(0));
-            if (method == "GetAlpha")
-                return g_variant_new("(d)", 1.0);
-            if (method == "GetAccessibleAtPoint")
-                return g_variant_new("((so))", unique.c_str(), null_path);
-            return g_variant_new("(b)", FALSE);
-        }
-        if (item && iface == "org.a11y.atspi.Action") {
-            if (auto* facts = click_action_facts(method))
-                return facts;
-            if (method == "DoAction") {
-                if (item->disabled)
-                    return g_variant_new("(b)", FALSE);
-                // Answered first, as a click on a window object is.
-                auto* ask = new std::pair<Application*, MenuAction>(&application, *item);
-                g_idle_add_full(
-                    G_PRIORITY_DEFAULT,
-                    +[](gpointer data) -> gboolean {
-                        auto* chosen = static_cast<std::pair<Application*, MenuAction>*>(data);
-                        choose_menu_item(*chosen->first, chosen->second);
-                        return G_SOURCE_REMOVE;
-                    },
-                    ask, +[](gpointer data) { delete static_cast<std::pair<Application*, MenuAction>*>(data); });
-                return g_variant_new("(b)", TRUE);
-            }
-        }
+    Asked const asked{*this, t, o, method, args, g_dbus_connection_get_unique_name(bus)};
+    GVariant* reply = iface == "org.a11y.atspi.Accessible" ? tree_answer(asked) : nullptr;
+    if (!reply)
+        reply = t.kind == Target::Kind::Menus ? menu_answer(asked, iface) : object_answer(asked, node, iface);
+    if (!reply)
         *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s.%s", iface.c_str(), method.c_str());
-        return nullptr;
-    }
-    // Window coordinates of the canvas's origin inside the toplevel (below the menu bar).
-    auto bounds = [&]() -> std::array<int, 4> {
-        if (t.kind == Target::Kind::Root)
-            return {0, 0, 0, 0};
-        auto* gtk_window = t.host->gtk_window();
-        if (t.kind == Target::Kind::Window)
-            return {0, 0, gtk_widget_get_width(GTK_WIDGET(gtk_window)), gtk_widget_get_height(GTK_WIDGET(gtk_window))};
-        double x = 0, y = 0;
-        gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &x, &y);
-        auto const& b = o->bounds;
-        return {static_cast<int>(std::lround(x + b.left())), static_cast<int>(std::lround(y + b.top())),
-                static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
-    };
-
-    if (iface == "org.a11y.atspi.Accessible") {
-        if (method == "GetIndexInParent") {
-            int index = 0;
-            if (t.kind == Target::Kind::Window)
-                index = static_cast<int>(t.window);
-            else if (o)
-                for (int i = 0; i < t.index; ++i)
-                    index += t.objects[static_cast<std::size_t>(i)].parent == o->parent;
-            return g_variant_new("(i)", t.kind == Target::Kind::Root ? -1 : index);
-        }
-        std::uint32_t role = t.kind == Target::Kind::Root     ? role_application
-                             : t.kind == Target::Kind::Window ? role_frame
-                                                              : role_number(*o);
-        if (method == "GetRole")
-            return g_variant_new("(u)", role);
-        if (method == "GetRoleName" || method == "GetLocalizedRoleName")
-            return g_variant_new("(s)", role_name(role));
-        if (method == "GetState") {
-            if (t.kind == Target::Kind::Root)
-                return g_variant_new("(@au)", states({}));
-            if (t.kind == Target::Kind::Window) {
-                bool active = t.host->window().is_active();
-                return g_variant_new("(@au)", active ? states({state_active, state_enabled, state_sensitive, state_showing,
-                                                               state_visible, state_resizable})
-                                                     : states({state_enabled, state_sensitive, state_showing,
-                                                               state_visible, state_resizable}));
-            }
-            return g_variant_new("(@au)", object_states(*o));
-        }
-        if (method == "GetAttributes") {
-            GVariantBuilder b;
-            g_variant_builder_init(&b, G_VARIANT_TYPE("a{ss}"));
-            g_variant_builder_add(&b, "{ss}", "toolkit", "tallowin");
-            if (o && !o->id.empty())
-                g_variant_builder_add(&b, "{ss}", "id", o->id.c_str());
-            return g_variant_new("(a{ss})", &b);
-        }
-        if (method == "GetInterfaces") {
-            GVariantBuilder b;
-            g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
-            auto** list = introspect(node);
-            for (auto** i = list; *i; ++i) {
-                g_variant_builder_add(&b, "s", (*i)->name);
-                g_dbus_interface_info_unref(*i);
-            }
-            g_free(list);
-            return g_variant_new("(as)", &b);
-        }
-    }
-    if (iface == "org.a11y.atspi.Application") {
-        if (method == "GetLocale")
-            return g_variant_new("(s)", "");
-        if (method == "GetApplicationBusAddress")
-            return g_variant_new("(s)", "");
-    }
-    if (iface == "org.a11y.atspi.Component") {
-        auto [x, y, w, h] = bounds();
-        if (method == "GetExtents")
-            return g_variant_new("((iiii))", x, y, w, h);
-        if (method == "GetPosition")
-            return g_variant_new("(ii)", x, y);
-        if (method == "GetSize")
-            return g_variant_new("(ii)", w, h);
-        if (method == "Contains") {
-            int px = 0, py = 0;
-            std::uint32_t coords = 0;
-            g_variant_get(args, "(iiu)", &px, &py, &coords);
-            return g_variant_new("(b)", px >= x && py >= y && px < x + w && py < y + h);
-        }
-        if (method == "GetAccessibleAtPoint") {
-            int px = 0, py = 0;
-            std::uint32_t coords = 0;
-            g_variant_get(args, "(iiu)", &px, &py, &coords);
-            // The last (innermost, topmost) object under the point.
-            std::string found;
-            double ox = 0, oy = 0;
-            auto* gtk_window = t.host->gtk_window();
-            gtk_widget_translate_coordinates(gtk_window_get_child(gtk_window), GTK_WIDGET(gtk_window), 0, 0, &ox, &oy);
-            for (auto const& c : t.objects)
-                if (c.shown && c.bounds.contains({static_cast<float>(px - ox), static_cast<float>(py - oy)}))
-                    found = node_name(t.window, c.key);
-            return g_variant_new("((so))", unique.c_str(), found.empty() ? null_path : path_of(found).c_str());
-        }
-        if (method == "GetLayer")
-            return g_variant_new("(u)", t.kind == Target::Kind::Window ? 7u : 3u);
-        if (method == "GetMDIZOrder")
-            return g_variant_new("(n)", static_cast<gint16>(0));
-        if (method == "GrabFocus") {
-            bool ok = o && t.host->window().focus_accessible(o->key);
-            application.pump();
-            return g_variant_new("(b)", ok);
-        }
-        if (method == "GetAlpha")
-            return g_variant_new("(d)", 1.0);
-        return g_variant_new("(b)", FALSE);
-    }
-    if (o && iface == "org.a11y.atspi.Action") {
-        if (auto* facts = click_action_facts(method))
-            return facts;
-        if (method == "DoAction") {
-            int i = 0;
-            g_variant_get(args, "(i)", &i);
-            // Answered first: the click may open or close what the caller is looking at.
-            std::string key = o->key;
-            std::size_t w = t.window;
-            auto* app = &application;
-            g_idle_add_full(
-                G_PRIORITY_DEFAULT,
-                +[](gpointer data) -> gboolean {
-                    auto* ask = static_cast<std::tuple<Application*, std::size_t, std::string>*>(data);
-                    auto& [a, window, k] = *ask;
-                    if (window < a->windows.size())
-                        a->windows[window]->window().click_accessible(k);
-                    a->pump();
-                    return G_SOURCE_REMOVE;
-                },
-                new std::tuple<Application*, std::size_t, std::string>(app, w, key),
-                +[](gpointer data) { delete static_cast<std::tuple<Application*, std::size_t, std::string>*>(data); });
-            return g_variant_new("(b)", i == 0 && o->clickable && !o->info.disabled);
-        }
-    }
-    if (o && iface == "org.a11y.atspi.Text") {
-        auto const text = text_of(*o).value_or("");
-        int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
-        if (method == "GetText") {
-            int start = 0, end = 0;
-            g_variant_get(args, "(ii)", &start, &end);
-            return g_variant_new("(s)", characters(text, start, end).c_str());
-        }
-        if (method == "GetCharacterAtOffset") {
-            int at = 0;
-            g_variant_get(args, "(i)", &at);
-            if (at < 0 || at >= count)
-                return g_variant_new("(i)", 0);
-            return g_variant_new("(i)", static_cast<int>(g_utf8_get_char(g_utf8_offset_to_pointer(text.c_str(), at))));
-        }
-        if (method == "GetStringAtOffset" || method == "GetTextAtOffset" || method == "GetTextBeforeOffset" ||
-            method == "GetTextAfterOffset") {
-            int at = 0;
-            std::uint32_t unit = 0;
-            g_variant_get(args, "(iu)", &at, &unit);
-            // A single-line field: a character for the character unit, else the whole line.
-            bool character = method == "GetStringAtOffset" ? unit == 0 : unit == 0;
-            if (method == "GetTextBeforeOffset")
-                at -= 1;
-            if (method == "GetTextAfterOffset")
-                at += 1;
-            if (!character)
-                return method == "GetTextAtOffset" || method == "GetStringAtOffset"
-                           ? g_variant_new("(sii)", text.c_str(), 0, count)
-                           : g_variant_new("(sii)", "", 0, 0);
-            if (at < 0 || at >= count)
-                return g_variant_new("(sii)", "", 0, 0);
-            return g_variant_new("(sii)", characters(text, at, at + 1).c_str(), at, at + 1);
-        }
-        if (method == "GetNSelections")
-            return g_variant_new("(i)", 0);
-        if (method == "GetSelection")
-            return g_variant_new("(ii)", 0, 0);
-        if (method == "GetAttributeValue")
-            return g_variant_new("(s)", "");
-        if (method == "GetAttributes" || method == "GetAttributeRun")
-            return g_variant_new_parsed("(@a{ss} {}, 0, %i)", count);
-        if (method == "GetDefaultAttributes" || method == "GetDefaultAttributeSet")
-            return g_variant_new_parsed("(@a{ss} {},)");
-        if (method == "GetCharacterExtents" || method == "GetRangeExtents") {
-            auto [x, y, w, h] = bounds();
-            return g_variant_new("(iiii)", x, y, w, h);
-        }
-        if (method == "GetOffsetAtPoint")
-            return g_variant_new("(i)", -1);
-        return g_variant_new("(b)", FALSE);
-    }
-    if (o && iface == "org.a11y.atspi.EditableText") {
-        // Every edit is the field's whole new text, set as a person who selected all and typed.
-        auto const text = text_of(*o).value_or("");
-        int count = static_cast<int>(g_utf8_strlen(text.c_str(), -1));
-        std::optional<std::string> changed;
-        if (method == "SetTextContents") {
-            char const* contents = nullptr;
-            g_variant_get(args, "(&s)", &contents);
-            changed = contents;
-        } else if (method == "InsertText") {
-            int at = 0, length = 0;
-            char const* inserted = nullptr;
-            g_variant_get(args, "(i&si)", &at, &inserted, &length);
-            at = std::clamp(at, 0, count);
-            changed = characters(text, 0, at) + characters(inserted, 0, length < 0 ? -1 : length) + characters(text, at, -1);
-        } else if (method == "DeleteText" || method == "CutText") {
-            int start = 0, end = 0;
-            g_variant_get(args, "(ii)", &start, &end);
-            changed = characters(text, 0, start) + characters(text, end, -1);
-        } else if (method == "CopyText") {
-            return g_variant_new("()");
-        } else if (method == "PasteText") {
-            return g_variant_new("(b)", FALSE);
-        }
-        if (changed) {
-            if (!g_utf8_validate(changed->c_str(), -1, nullptr))
-                return g_variant_new("(b)", FALSE);
-            bool ok = t.host->window().set_accessible_text(o->key, *changed);
-            application.pump();
-            return g_variant_new("(b)", ok);
-        }
-    }
-    *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s.%s", iface.c_str(), method.c_str());
-    return nullptr;
+    return reply;
 }
 
 bool AtspiBridge::set_value(std::string const& node, double value) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace zorv_ui::graphics::geometry {
 
@@ -315,16 +316,131 @@ std::optional<bool> Reader::flag() {
     return std::nullopt;
 }
 
+namespace {
+
+// The controls that the next S or T reflects: the previous segment's second control when it
+// was a cubic, its control when it was a quadratic.
+struct Controls {
+    std::optional<CanvasPoint> cubic, quadratic;
+};
+
+// Where the pen is while a path is read: the current point and where its subpath started.
+struct Pen {
+    CanvasPoint current, start;
+    Controls controls;
+};
+
+// A coordinate pair after `base` (the current point for a relative command, else the origin).
+std::optional<CanvasPoint> point(Reader& r, CanvasPoint base) {
+    auto x = r.number();
+    if (!x)
+        return std::nullopt;
+    auto y = r.number();
+    if (!y)
+        return std::nullopt;
+    return add(base, {*x, *y});
+}
+
+// M, L, H and V (upper case here): a move, or a line to the point read.
+std::optional<Segment> line_to(Reader& r, char cmd, CanvasPoint base, Pen& pen) {
+    if (cmd == 'H' || cmd == 'V') {
+        auto n = r.number();
+        if (!n)
+            return std::nullopt;
+        pen.current = cmd == 'H' ? CanvasPoint{*n + base.x, pen.current.y} : CanvasPoint{pen.current.x, *n + base.y};
+        return Line{pen.current};
+    }
+    auto p = point(r, base);
+    if (!p)
+        return std::nullopt;
+    pen.current = *p;
+    if (cmd == 'L')
+        return Line{*p};
+    pen.start = *p;
+    return Move{*p};
+}
+
+// C and S: a cubic; S's first control is the reflection of the previous cubic's second.
+std::optional<Segment> cubic_to(Reader& r, char cmd, CanvasPoint base, Controls const& previous, Pen& pen) {
+    std::optional<CanvasPoint> c1 = cmd == 'S' ? (previous.cubic ? reflect(*previous.cubic, pen.current) : pen.current)
+                                               : point(r, base);
+    auto c2 = c1 ? point(r, base) : std::nullopt;
+    auto to = c2 ? point(r, base) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    pen.controls.cubic = *c2;
+    pen.current = *to;
+    return Cubic{*c1, *c2, *to};
+}
+
+// Q and T: a quadratic; T's control is the reflection of the previous quadratic's.
+std::optional<Segment> quadratic_to(Reader& r, char cmd, CanvasPoint base, Controls const& previous, Pen& pen) {
+    std::optional<CanvasPoint> c1 = cmd == 'T' ? (previous.quadratic ? reflect(*previous.quadratic, pen.current) : pen.current)
+                                               : point(r, base);
+    auto to = c1 ? point(r, base) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    pen.controls.quadratic = *c1;
+    pen.current = *to;
+    return Quadratic{*c1, *to};
+}
+
+// A: radii, rotation, the two flags and the end point.
+std::optional<Segment> arc_to(Reader& r, CanvasPoint base, Pen& pen) {
+    auto rx = r.number();
+    auto ry = rx ? r.number() : std::nullopt;
+    auto rotation = ry ? r.number() : std::nullopt;
+    if (!rotation)
+        return std::nullopt;
+    r.skip_separators();
+    if (r.at >= r.text.size())
+        return std::nullopt;
+    auto large = r.flag();
+    auto sweep = large ? r.flag() : std::nullopt;
+    auto to = sweep ? point(r, base) : std::nullopt;
+    if (!to)
+        return std::nullopt;
+    pen.current = *to;
+    return Arc{std::abs(*rx), std::abs(*ry), *rotation, *large, *sweep, *to};
+}
+
+// One segment of command `cmd` (a lower-case command is relative to the current point),
+// moving the pen to its end; none when its numbers are not all there.
+std::optional<Segment> segment(Reader& r, char cmd, Pen& pen) {
+    bool const relative = cmd >= 'a' && cmd <= 'z';
+    CanvasPoint const base = relative ? pen.current : CanvasPoint{};
+    auto const previous = std::exchange(pen.controls, Controls{});
+    switch (char const upper = relative ? static_cast<char>(cmd - 'a' + 'A') : cmd) {
+    case 'M':
+    case 'L':
+    case 'H':
+    case 'V':
+        return line_to(r, upper, base, pen);
+    case 'C':
+    case 'S':
+        return cubic_to(r, upper, base, previous, pen);
+    case 'Q':
+    case 'T':
+        return quadratic_to(r, upper, base, previous, pen);
+    case 'A':
+        return arc_to(r, base, pen);
+    case 'Z':
+        pen.current = pen.start;
+        return Close{};
+    default:
+        return std::nullopt;
+    }
+}
+
+}
+
 std::optional<std::vector<Segment>> parse(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     Reader r{text};
     std::vector<Segment> out;
-    CanvasPoint current, start;
+    Pen pen;
     std::optional<char> command;
-    // The previous segment's second control when it was a cubic, its control when it was a
-    // quadratic: what S and T reflect.
-    std::optional<CanvasPoint> cubic_control, quadratic_control;
     for (;;) {
         r.skip_separators();
         if (r.at >= text.size())
@@ -338,132 +454,13 @@ std::optional<std::vector<Segment>> parse(std::string_view text) {
         } else if (!command || *command == 'Z' || *command == 'z') {
             return std::nullopt;
         }
-        char const cmd = *command;
-        bool const relative = cmd >= 'a' && cmd <= 'z';
-        CanvasPoint const base = relative ? current : CanvasPoint{};
-        auto pair = [&]() -> std::optional<CanvasPoint> {
-            auto x = r.number();
-            if (!x)
-                return std::nullopt;
-            auto y = r.number();
-            if (!y)
-                return std::nullopt;
-            return add(base, {*x, *y});
-        };
-        std::optional<CanvasPoint> next_cubic, next_quadratic;
-        switch (cmd) {
-        case 'M':
-        case 'm': {
-            auto p = pair();
-            if (!p)
-                return std::nullopt;
-            out.push_back(Move{*p});
-            current = start = *p;
-            command = relative ? 'l' : 'L';
-            break;
-        }
-        case 'L':
-        case 'l': {
-            auto p = pair();
-            if (!p)
-                return std::nullopt;
-            out.push_back(Line{*p});
-            current = *p;
-            break;
-        }
-        case 'H':
-        case 'h': {
-            auto x = r.number();
-            if (!x)
-                return std::nullopt;
-            current = {*x + base.x, current.y};
-            out.push_back(Line{current});
-            break;
-        }
-        case 'V':
-        case 'v': {
-            auto y = r.number();
-            if (!y)
-                return std::nullopt;
-            current = {current.x, *y + base.y};
-            out.push_back(Line{current});
-            break;
-        }
-        case 'C':
-        case 'c': {
-            auto c1 = pair();
-            auto c2 = c1 ? pair() : std::nullopt;
-            auto to = c2 ? pair() : std::nullopt;
-            if (!to)
-                return std::nullopt;
-            out.push_back(Cubic{*c1, *c2, *to});
-            next_cubic = *c2;
-            current = *to;
-            break;
-        }
-        case 'S':
-        case 's': {
-            auto c2 = pair();
-            auto to = c2 ? pair() : std::nullopt;
-            if (!to)
-                return std::nullopt;
-            CanvasPoint const c1 = cubic_control ? reflect(*cubic_control, current) : current;
-            out.push_back(Cubic{c1, *c2, *to});
-            next_cubic = *c2;
-            current = *to;
-            break;
-        }
-        case 'Q':
-        case 'q': {
-            auto c1 = pair();
-            auto to = c1 ? pair() : std::nullopt;
-            if (!to)
-                return std::nullopt;
-            out.push_back(Quadratic{*c1, *to});
-            next_quadratic = *c1;
-            current = *to;
-            break;
-        }
-        case 'T':
-        case 't': {
-            auto to = pair();
-            if (!to)
-                return std::nullopt;
-            CanvasPoint const c1 = quadratic_control ? reflect(*quadratic_control, current) : current;
-            out.push_back(Quadratic{c1, *to});
-            next_quadratic = c1;
-            current = *to;
-            break;
-        }
-        case 'A':
-        case 'a': {
-            auto rx = r.number();
-            auto ry = rx ? r.number() : std::nullopt;
-            auto rotation = ry ? r.number() : std::nullopt;
-            if (!rotation)
-                return std::nullopt;
-            r.skip_separators();
-            if (r.at >= text.size())
-                return std::nullopt;
-            auto large = r.flag();
-            auto sweep = large ? r.flag() : std::nullopt;
-            auto to = sweep ? pair() : std::nullopt;
-            if (!to)
-                return std::nullopt;
-            out.push_back(Arc{std::abs(*rx), std::abs(*ry), *rotation, *large, *sweep, *to});
-            current = *to;
-            break;
-        }
-        case 'Z':
-        case 'z':
-            out.push_back(Close{});
-            current = start;
-            break;
-        default:
+        auto next = segment(r, *command, pen);
+        if (!next)
             return std::nullopt;
-        }
-        cubic_control = next_cubic;
-        quadratic_control = next_quadratic;
+        out.push_back(std::move(*next));
+        // The pairs that follow a move's first are lines.
+        if (*command == 'M' || *command == 'm')
+            command = *command == 'm' ? 'l' : 'L';
     }
     if (out.empty())
         return std::nullopt;

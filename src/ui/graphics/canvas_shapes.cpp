@@ -1,5 +1,7 @@
 #include "ui/graphics/canvas_shapes.h"
 
+#include "core/hex.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -18,16 +20,6 @@ constexpr std::string_view tokens[] = {
     "bg", "panel", "raised", "sunk", "accent-soft", "ok-soft", "warn-soft", "bad-soft", "blue-soft", "code",
 };
 constexpr std::string_view app_colour_names[] = {"orange", "violet", "blue", "green", "yellow", "pink", "teal", "graphite", "sand"};
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 gui::Hsla const* token_colour(std::string_view name, theme::Theme const& t) {
     std::pair<std::string_view, gui::Hsla const*> const named[] = {
@@ -192,7 +184,7 @@ std::optional<CanvasColor> CanvasColor::read(std::string_view text) {
             return std::nullopt;
         std::array<float, 4> rgba{0, 0, 0, 1};
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            int const hi = hex_digit(digits[i]), lo = hex_digit(digits[i + 1]);
+            int const hi = zorv_core::hex::digit_value(digits[i]), lo = zorv_core::hex::digit_value(digits[i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             rgba[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;

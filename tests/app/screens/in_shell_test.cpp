@@ -1,5 +1,6 @@
 // The screens as the shell's view draws them, with a real Shell: what each press changes
 // in the Shell, and what it asks of the hands.
+#include "app/live/pool_asio.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
@@ -123,7 +124,7 @@ TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
     InShell in(std::move(start));
     boost::asio::io_context io;
     shell::chat::Around around;
-    around.ui = io.get_executor();
+    around.ui = live::pool_of(io.get_executor());
     around.transcript_at_end = [] { return true; };
     around.now_ms = [] { return std::uint64_t{0}; };
     in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
@@ -161,7 +162,7 @@ TEST(ScreensInTheShell, ThePersonsMessagesAreLabelledWithTheirName) {
     });
     boost::asio::io_context io;
     shell::chat::Around around;
-    around.ui = io.get_executor();
+    around.ui = live::pool_of(io.get_executor());
     around.transcript_at_end = [] { return true; };
     around.now_ms = [] { return std::uint64_t{0}; };
     in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
@@ -206,7 +207,7 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     InShell in(std::move(start));
     boost::asio::io_context io;
     shell::chat::Around around;
-    around.ui = io.get_executor();
+    around.ui = live::pool_of(io.get_executor());
     around.now_ms = [] { return std::uint64_t{0}; };
     in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
     model::chat::Conversation c;
