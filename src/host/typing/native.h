@@ -1,10 +1,11 @@
 // native: the type checker inside the worker process, TypeScript's native compiler run on
-// the request's files. Each check writes the files into a fresh private folder (0700) that
-// holds nothing else, runs the compiler there with the folder's .zorv/tsconfig.json (seen
-// as /app, with nothing else of the disk but the compiler's own folder: confine.h), reads
-// its findings from its command-line output and removes the folder. The folder and the
-// compiler's confined process can be made ahead of the request (StagedCheck), so that a
-// worker waiting for its request has them ready; each serves one request alone.
+// the request's files. Each check starts the compiler confined (confine.h): in a root of its
+// own in memory that holds the request's files as /app and nothing of the disk but the
+// compiler's own folder; it runs there with .zorv/tsconfig.json, and its findings are read
+// from its command-line output. Where the system gives no namespaces the files go into a
+// fresh private folder (0700) that holds nothing else, removed afterwards. The compiler's
+// process is made ahead of the request (StagedCheck), so that a worker waiting for its
+// request has it ready; each serves one request alone.
 #pragma once
 
 #include "core/result.h"
