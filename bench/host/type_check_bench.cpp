@@ -142,9 +142,10 @@ void BM_NativeTscDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeTscDirectly)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// The ready worker and its baseline in pairs, one right after the other, so that both
+// The ready worker and its baseline in pairs, one right before the other, so that both
 // meet the same load of a shared machine: the time is the worker's; "native_ms" the
-// baseline's mean and "ratio" the one over the other.
+// baseline's mean and "ratio" the one over the other. The baseline runs first, while the
+// ready worker only waits: the next worker starts after the check, during the pause.
 void BM_ReadyWorkerBesideNativeTsc(benchmark::State& state) {
     auto checker = *Checker::this_executable();
     auto const& request = todo_request();
@@ -154,16 +155,16 @@ void BM_ReadyWorkerBesideNativeTsc(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        state.ResumeTiming();
         auto started = std::chrono::steady_clock::now();
-        auto found = type_check(checker, request);
-        auto checked = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        if (!found || !found->empty() || !native.run())
-            state.SkipWithError("the sample app did not pass");
-        worker_ms += std::chrono::duration<double, std::milli>(checked - started).count();
-        native_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checked).count();
+        if (!native.run())
+            state.SkipWithError("the native compiler found problems in the sample app");
+        native_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         state.ResumeTiming();
+        started = std::chrono::steady_clock::now();
+        auto found = type_check(checker, request);
+        worker_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (!found || !found->empty())
+            state.SkipWithError("the sample app did not pass");
     }
     state.counters["native_ms"] = native_ms / static_cast<double>(state.iterations());
     state.counters["ratio"] = native_ms > 0 ? worker_ms / native_ms : 0;
