@@ -110,25 +110,66 @@ void BM_CheckAnswerInThisProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAnswerInThisProcess)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// The baseline of the worker: TypeScript's native compiler run directly on the same files,
-// written out once.
-void BM_NativeTscDirectly(benchmark::State& state) {
-    namespace process = zorv_agent::process;
-    auto const folder = fs::temp_directory_path() / ("zorv-bench-native-" + std::to_string(::getpid()));
-    for (auto const& source : todo_request().files) {
-        fs::create_directories((folder / source.path).parent_path());
-        std::ofstream(folder / source.path, std::ios::binary) << source.text;
+// TypeScript's native compiler run directly on the sample's files, written out once: the
+// baseline of the worker.
+class NativeDirectly {
+public:
+    NativeDirectly() : m_folder(fs::temp_directory_path() / ("zorv-bench-native-" + std::to_string(::getpid()))) {
+        for (auto const& source : todo_request().files) {
+            fs::create_directories((m_folder / source.path).parent_path());
+            std::ofstream(m_folder / source.path, std::ios::binary) << source.text;
+        }
     }
-    process::Spec spec{NativeChecker::installed().program, {"-p", ".zorv/tsconfig.json", "--pretty", "false"}, {},
-                       folder, process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe};
-    for (auto _ : state) {
+    ~NativeDirectly() { fs::remove_all(m_folder); }
+    bool run() const {
+        namespace process = zorv_agent::process;
+        process::Spec spec{NativeChecker::installed().program, {"-p", ".zorv/tsconfig.json", "--pretty", "false"}, {},
+                           m_folder, process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe};
         auto ran = process::run(spec, std::nullopt, std::chrono::seconds(60));
-        if (!ran || ran->status.code != 0)
+        return ran && ran->status.code == 0;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+void BM_NativeTscDirectly(benchmark::State& state) {
+    NativeDirectly native;
+    for (auto _ : state) {
+        if (!native.run())
             state.SkipWithError("the native compiler found problems in the sample app");
     }
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_NativeTscDirectly)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The ready worker and its baseline in pairs, one right before the other, so that both
+// meet the same load of a shared machine: the time is the worker's; "native_ms" the
+// baseline's mean and "ratio" the one over the other. The baseline runs first, while the
+// ready worker only waits: the next worker starts after the check, during the pause.
+void BM_ReadyWorkerBesideNativeTsc(benchmark::State& state) {
+    auto checker = *Checker::this_executable();
+    auto const& request = todo_request();
+    NativeDirectly native;
+    keep_worker_ready(checker);
+    double worker_ms = 0, native_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        auto started = std::chrono::steady_clock::now();
+        if (!native.run())
+            state.SkipWithError("the native compiler found problems in the sample app");
+        native_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        state.ResumeTiming();
+        started = std::chrono::steady_clock::now();
+        auto found = type_check(checker, request);
+        worker_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (!found || !found->empty())
+            state.SkipWithError("the sample app did not pass");
+    }
+    state.counters["native_ms"] = native_ms / static_cast<double>(state.iterations());
+    state.counters["ratio"] = native_ms > 0 ? worker_ms / native_ms : 0;
+}
+BENCHMARK(BM_ReadyWorkerBesideNativeTsc)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }
 

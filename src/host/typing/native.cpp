@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,10 +45,12 @@ namespace {
 
 Error system_error(std::string what) { return Error::from(std::error_code(errno, std::generic_category())).context(std::move(what)); }
 
-// A fresh folder of this user's alone, removed with all it holds when it goes.
-class PrivateFolder {
+}
+
+// A check's fresh folder, of this user's alone, removed with all it holds when it goes.
+class CheckFolder {
 public:
-    static zorv_core::Result<PrivateFolder> make() {
+    static zorv_core::Result<CheckFolder> make() {
         std::error_code ec;
         auto base = fs::temp_directory_path(ec);
         if (ec)
@@ -55,11 +59,11 @@ public:
         std::string pattern = (base / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))  // made 0700
             return tl::make_unexpected(system_error("making the check's folder in " + base.string()));
-        return PrivateFolder(pattern);
+        return CheckFolder(pattern);
     }
-    PrivateFolder(PrivateFolder&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
-    PrivateFolder& operator=(PrivateFolder&&) = delete;
-    ~PrivateFolder() {
+    CheckFolder(CheckFolder&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+    CheckFolder& operator=(CheckFolder&&) = delete;
+    ~CheckFolder() {
         std::error_code ec;
         if (!m_path.empty())
             fs::remove_all(m_path, ec);
@@ -68,7 +72,7 @@ public:
 
 private:
     static constexpr std::string_view prefix = "tallowin-check-";
-    explicit PrivateFolder(fs::path path) : m_path(std::move(path)) {}
+    explicit CheckFolder(fs::path path) : m_path(std::move(path)) {}
 
     // A worker killed during its check leaves its folder behind: the folders of this user's
     // workers that are gone are removed before a new one is made.
@@ -95,6 +99,8 @@ private:
 
     fs::path m_path;
 };
+
+namespace {
 
 zorv_core::Result<void> write_file(fs::path const& folder, std::string const& relative, std::string const& text) {
     auto path = folder / relative;
@@ -129,22 +135,62 @@ struct Ran {
     std::string err;
 };
 
-// Runs the compiler on `folder`/app with an empty environment, confined where the system
-// allows, reading both its outputs to their ends; it is killed past the limit and when this
-// process ends first.
-zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const& folder) {
-    auto const confinement = confinement_for(folder, checker.program);
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return tl::make_unexpected(system_error("making the compiler's pipes"));
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        auto error = system_error("making the compiler's pipes");
-        ::close(out[0]), ::close(out[1]);
-        return tl::make_unexpected(error);
+}
+
+// The compiler's process, started ahead and blocked on `go` (an eventfd) until its files
+// are written, with the read ends of both its outputs. Confined, its files go into its
+// own root, once it says it is ready; else into a private folder on the disk.
+struct StagedCheck::Parts {
+    NativeChecker checker;
+    std::optional<CheckFolder> folder;  // where the system gives no namespaces
+    fs::path app;  // where its files are written
+    pid_t pid = -1;  // until reaped
+    int go = -1, out = -1, err = -1;
+    int ready = -1;  // confined: gives a byte once its root is made, its end when it failed
+
+    explicit Parts(NativeChecker checker) : checker(std::move(checker)) {}
+    Parts(Parts const&) = delete;
+    Parts& operator=(Parts const&) = delete;
+    // Kills a process still there (one never let go, or past its limit) and reaps it, before
+    // the folder goes.
+    ~Parts() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            reap();
+        }
+        for (int fd : {go, out, err, ready})
+            if (fd >= 0)
+                ::close(fd);
     }
-    std::string const program = checker.program.string();
-    char const* argv[] = {"tsc", "-p", ".zorv/tsconfig.json", "--pretty", "false", nullptr};
-    char const* envp[] = {nullptr};
+    int reap() {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+        return status;
+    }
+};
+
+namespace {
+
+// The errors with which the system refuses namespaces it does not give.
+bool no_namespaces(int error) {
+    return error == EPERM || error == EINVAL || error == ENOSPC || error == EUSERS || error == ENOSYS;
+}
+
+char const* const compiler_argv[] = {"tsc", "-p", ".zorv/tsconfig.json", "--pretty", "false", nullptr};
+char const* const compiler_envp[] = {nullptr};
+
+// Where the system gives no namespaces: the compiler in a private folder on the disk, with
+// the disk around it.
+zorv_core::Result<void> start_unconfined(StagedCheck::Parts& parts, Streams streams) {
+    parts.folder.emplace(ZORV_TRY(CheckFolder::make().map_error(zorv_core::with_context("placing the request's files"))));
+    parts.app = parts.folder->path() / "app";
+    if (::mkdir(parts.app.c_str(), 0700) != 0)
+        return tl::make_unexpected(system_error("making the check's folder").context("placing the request's files"));
+    std::string const program = parts.checker.program.string();
+    std::string const app = parts.app.string();
+    int const go = parts.go;
     pid_t const parent = ::getpid();
     pid_t const pid = ::fork();
     if (pid == 0) {
@@ -152,28 +198,86 @@ zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
-        int null = ::open("/dev/null", O_RDONLY);
-        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
+        if (::dup2(streams.input, 0) < 0 || ::dup2(streams.output, 1) < 0 || ::dup2(streams.errors, 2) < 0)
             ::_exit(127);
-        if (checker.confined)
-            exec_confined(confinement, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-        if (::chdir(confinement.app.c_str()) != 0)
+        await_go(go);
+        if (::chdir(app.c_str()) != 0)
             ::_exit(127);
-        ::execve(program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        ::execve(program.c_str(), const_cast<char* const*>(compiler_argv), const_cast<char* const*>(compiler_envp));
         static char const failed[] = "the type checker could not be started\n";
         (void)!::write(2, failed, sizeof failed - 1);  // the child ends next: nothing is left to tell
         ::_exit(127);
     }
-    ::close(out[1]);
-    ::close(err[1]);
-    if (pid < 0) {
-        auto error = system_error("starting the type checker " + program);
-        ::close(out[0]), ::close(err[0]);
-        return tl::make_unexpected(error);
+    if (pid < 0)
+        return tl::make_unexpected(system_error("starting the type checker " + program).context("running the type checker"));
+    parts.pid = pid;
+    return {};
+}
+
+// Starts the compiler with an empty environment, confined where the system allows; it
+// waits for `go` before it runs, and is killed when this process ends.
+zorv_core::Result<void> start_compiler(StagedCheck::Parts& parts) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return tl::make_unexpected(system_error("making the compiler's pipes").context("running the type checker"));
+    parts.out = out[0];
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        auto error = system_error("making the compiler's pipes");
+        ::close(out[1]);
+        return tl::make_unexpected(error.context("running the type checker"));
     }
+    parts.err = err[0];
+    struct Ends {
+        int null, out, err;
+        ~Ends() {
+            for (int fd : {null, out, err})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    } const ends{::open("/dev/null", O_RDONLY | O_CLOEXEC), out[1], err[1]};
+    parts.go = ::eventfd(0, EFD_CLOEXEC);
+    if (parts.go < 0 || ends.null < 0)
+        return tl::make_unexpected(system_error("making the compiler's signals").context("running the type checker"));
+    Streams const streams{ends.null, ends.out, ends.err};
+    if (parts.checker.confined) {
+        auto const confinement = confinement_for(parts.checker.program);
+        auto const child = start_confined(confinement, const_cast<char* const*>(compiler_argv),
+                                          const_cast<char* const*>(compiler_envp), parts.go, streams);
+        if (child.pid > 0) {
+            parts.pid = child.pid;
+            parts.ready = child.ready;
+            parts.app = fs::path("/proc") / std::to_string(child.pid) / "root" / "app";
+            return {};
+        }
+        if (!no_namespaces(errno))
+            return tl::make_unexpected(system_error("starting the type checker " + parts.checker.program.string())
+                                           .context("running the type checker"));
+    }
+    return start_unconfined(parts, streams);
+}
+
+// Whether a confined compiler has made and entered its root; false when it failed.
+bool is_ready(StagedCheck::Parts& parts) {
+    if (parts.ready < 0)
+        return true;
+    char byte = 0;
+    ssize_t n;
+    while ((n = ::read(parts.ready, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(parts.ready);
+    parts.ready = -1;
+    return n == 1;
+}
+
+// Lets the compiler go (unless it failed before) and reads both its outputs to their ends;
+// it is killed past the limit.
+zorv_core::Result<Ran> finish_compiler(StagedCheck::Parts& parts, bool let_go) {
+    std::uint64_t const one = 1;
+    if (let_go && ::write(parts.go, &one, sizeof one) != static_cast<ssize_t>(sizeof one))
+        return tl::make_unexpected(system_error("starting the type checker " + parts.checker.program.string()));
     Ran ran;
-    auto const deadline = std::chrono::steady_clock::now() + checker.limit;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    auto const deadline = std::chrono::steady_clock::now() + parts.checker.limit;
+    pollfd fds[2] = {{parts.out, POLLIN, 0}, {parts.err, POLLIN, 0}};
     std::string* into[2] = {&ran.out, &ran.err};
     int open = 2;
     char buffer[65536];
@@ -181,7 +285,7 @@ zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ran.stopped = true;
-            ::kill(pid, SIGKILL);
+            ::kill(parts.pid, SIGKILL);
             break;
         }
         int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
@@ -199,11 +303,7 @@ zorv_core::Result<Ran> run_compiler(NativeChecker const& checker, fs::path const
             }
         }
     }
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int const status = parts.reap();
     ran.signalled = WIFSIGNALED(status);
     ran.status = ran.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
     return ran;
@@ -308,31 +408,44 @@ std::vector<RawDiagnostic> read_compiler_output(std::string_view output, std::st
     return found;
 }
 
-zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, NativeChecker const& checker) {
-    auto folder = ZORV_TRY(PrivateFolder::make().map_error(zorv_core::with_context("placing the request's files")));
-    auto const app = folder.path() / "app";
-    for (auto const& made : {app, folder.path() / "root"}) {
-        if (::mkdir(made.c_str(), 0700) != 0)
-            return tl::make_unexpected(system_error("making the check's folder").context("placing the request's files"));
+zorv_core::Result<StagedCheck> StagedCheck::stage(NativeChecker const& checker) {
+    auto parts = std::make_unique<Parts>(checker);
+    ZORV_TRY(start_compiler(*parts));
+    return StagedCheck(std::move(parts));
+}
+
+StagedCheck::StagedCheck(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
+StagedCheck::StagedCheck(StagedCheck&&) noexcept = default;
+StagedCheck::~StagedCheck() = default;
+
+zorv_core::Result<std::vector<RawDiagnostic>> StagedCheck::run(Request const& request) && {
+    auto const parts = std::move(m_parts);  // the process and any folder go when this returns
+    bool const ready = is_ready(*parts);
+    if (ready) {
+        for (auto const& source : request.files)
+            ZORV_TRY(write_file(parts->app, source.path, source.text)
+                         .map_error(zorv_core::with_context("placing the request's files")));
     }
-    for (auto const& source : request.files)
-        ZORV_TRY(write_file(app, source.path, source.text).map_error(zorv_core::with_context("placing the request's files")));
-    auto ran = ZORV_TRY(run_compiler(checker, folder.path()).map_error(zorv_core::with_context("running the type checker")));
+    auto ran = ZORV_TRY(finish_compiler(*parts, ready).map_error(zorv_core::with_context("running the type checker")));
     if (ran.stopped)
         return tl::make_unexpected(Error::failed("it ran longer than its limit and was stopped").context("running the type checker"));
     auto said = trimmed(ran.err);
     // With findings it ends with status 1 (2 when it also wrote output); anything else is its failure.
     if (ran.signalled || ran.status > 2 || !said.empty()) {
         std::string how = ran.signalled ? "signal " + std::to_string(ran.status) : "exit status: " + std::to_string(ran.status);
-        replace_all(said, app.string(), "/app");
+        replace_all(said, parts->app.string(), "/app");
         return tl::make_unexpected(Error::failed("the type checker failed (" + how + ")" + (said.empty() ? "" : ": " + said))
                                        .context("running the type checker"));
     }
-    auto found = read_compiler_output(ran.out, app.string());
+    auto found = read_compiler_output(ran.out, parts->app.string());
     if (ran.status != 0 && found.empty())
         return tl::make_unexpected(Error::failed("the type checker failed (exit status: " + std::to_string(ran.status) +
                                                  ") without saying why").context("running the type checker"));
     return found;
+}
+
+zorv_core::Result<std::vector<RawDiagnostic>> run_checker(Request const& request, NativeChecker const& checker) {
+    return ZORV_TRY(StagedCheck::stage(checker)).run(request);
 }
 
 }

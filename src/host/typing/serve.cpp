@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -55,6 +53,20 @@ zorv_core::Result<Request> placed_request(std::string_view input) {
     return request;
 }
 
+// All of standard input; a read error ends it like its end.
+std::string standard_input() {
+    std::string input;
+    char chunk[65536];
+    for (;;) {
+        auto n = ::read(0, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return input;
+        input.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
 // Ends the process from whichever thread, without tearing anything down.
 [[noreturn]] void fail(Error const& error) {
     std::fprintf(stderr, "zorv check worker: %s\n", error.to_string().c_str());
@@ -70,9 +82,19 @@ zorv_core::Result<std::string> answer_request(std::string_view input, NativeChec
     return encode_response(Response{diagnostics(raw, request.files)});
 }
 
+zorv_core::Result<std::string> answer_request(std::string_view input, StagedCheck staged) {
+    auto request = ZORV_TRY(placed_request(input));
+    auto raw = ZORV_TRY(std::move(staged).run(request));
+    return encode_response(Response{diagnostics(raw, request.files)});
+}
+
 void serve_check_worker() {
-    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    auto answer = answer_request(input);
+    // Made while the request is on its way, or while a ready worker waits for it.
+    auto staged = StagedCheck::stage();
+    auto input = standard_input();
+    if (!staged)
+        fail(staged.error());
+    auto answer = answer_request(input, std::move(*staged));
     if (!answer)
         fail(answer.error());
     bool written = std::fwrite(answer->data(), 1, answer->size(), stdout) == answer->size();

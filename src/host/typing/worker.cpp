@@ -216,13 +216,30 @@ public:
         return taken;
     }
 
-    // Starts a ready worker of `executable` again when one was asked for and none waits.
+    // Starts a ready worker of `executable` again when one was asked for and none waits, on
+    // a thread of its own: the check that took the last one returns without waiting for
+    // the start (a process of the program's size takes milliseconds to spawn).
     void replace(std::filesystem::path const& executable) {
-        std::scoped_lock lock(m_mutex);
-        refill(executable);
+        std::scoped_lock lock(m_starting);
+        if (m_starter.joinable())
+            m_starter.join();  // the last start, long done
+        try {
+            m_starter = std::thread([this, executable] {
+                std::scoped_lock lock(m_mutex);
+                refill(executable);
+            });
+        } catch (std::system_error const&) {
+            std::scoped_lock lock(m_mutex);
+            refill(executable);
+        }
     }
 
     ~ReadyWorkers() {
+        {
+            std::scoped_lock lock(m_starting);
+            if (m_starter.joinable())
+                m_starter.join();
+        }
         std::scoped_lock lock(m_mutex);
         m_ready.clear();
     }
@@ -241,6 +258,8 @@ private:
     std::mutex m_mutex;  // guards both lists
     std::vector<std::filesystem::path> m_asked;
     std::vector<std::pair<std::filesystem::path, Started>> m_ready;
+    std::mutex m_starting;  // guards the thread below; taken before m_mutex, never inside it
+    std::thread m_starter;
 };
 
 ReadyWorkers& ready_workers() {

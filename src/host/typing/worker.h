@@ -30,9 +30,11 @@ struct WorkerLimits {
 };
 
 // Keeps one worker of this checker started ahead of its check, waiting for its request, so
-// that a check does not wait for the program to start. The check that takes it
-// starts the next one when it is done, so that the two never compete for the processor.
-// Each worker still answers one request and ends.
+// that a check does not wait for the program to start nor for its compiler's confinement,
+// which the worker makes while it waits (serve.h). The check that takes it starts the next
+// one when it is done, on a thread of its own, so that the two never compete for the
+// processor and the check need not wait for the start. Each worker still answers one
+// request and ends, so that nothing of one check is left for the next.
 void keep_worker_ready(Checker const& checker);
 
 // Runs one check and gives the worker's diagnostics unchanged, in its order. Blocks the

@@ -185,6 +185,56 @@ TEST(CheckWorkerFolder, ACompilerThatFailsFailsTheCheckAndLeavesNothing) {
     }
 }
 
+// A check made ready before its request: one that never gets its files, or whose request
+// is refused, ends its compiler unrun and leaves no folder.
+TEST(CheckWorkerFolder, AStagedCheckWithoutItsRequestRunsNothingAndLeavesNothing) {
+    StandIn stand_in("touch \"$0.ran\"\nexit 0\n");
+    auto ran = stand_in.checker.program.string() + ".ran";
+    auto stage = [&] {
+        char const* was = std::getenv("TMPDIR");
+        std::string kept = was ? was : "";
+        ::setenv("TMPDIR", stand_in.tmp.c_str(), 1);
+        auto staged = StagedCheck::stage(stand_in.checker);
+        was ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+        EXPECT_TRUE(staged) << staged.error().to_string();
+        return staged;
+    };
+    {
+        auto staged = stage();
+        EXPECT_FALSE(stand_in.left_nothing()) << "its folder is made ahead";
+    }
+    EXPECT_TRUE(stand_in.left_nothing());
+    auto again = stage();
+    ASSERT_TRUE(again);
+    auto refused = answer_request(encode_request(Request{{config(), {"../app.tsx", "x"}}}), std::move(*again));
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().to_string().starts_with("placing the request's files")) << refused.error().to_string();
+    EXPECT_TRUE(stand_in.left_nothing());
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the compiler ran without its request";
+}
+
+// Confined, the check's files live in the compiler's own root and go with it: nothing of
+// them is written to the temporary folder.
+TEST(CheckWorkerFolder, AConfinedCheckWritesNothingToTheDisk) {
+    zorv_test::ScratchFolder tmp("check-confined-tmp");
+    char const* was = std::getenv("TMPDIR");
+    std::string kept = was ? was : "";
+    ::setenv("TMPDIR", tmp.root.c_str(), 1);
+    auto staged = StagedCheck::stage();
+    bool const empty_while_ready = std::filesystem::is_empty(tmp.root);
+    zorv_core::Result<std::string> text = tl::make_unexpected(zorv_core::Error::failed("not staged"));
+    if (staged)
+        text = answer_request(encode_request(Request{{config(), {"app.tsx", "export const n: number = \"x\";\n"}}}),
+                              std::move(*staged));
+    was ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    ASSERT_TRUE(staged) << staged.error().to_string();
+    ASSERT_TRUE(text) << text.error().to_string();
+    EXPECT_EQ(*text, "{\"diagnostics\":[{\"file\":\"app.tsx\",\"line\":1,\"column\":14,"
+                     "\"message\":\"Type 'string' is not assignable to type 'number'.\"}]}");
+    EXPECT_TRUE(empty_while_ready);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.root));
+}
+
 TEST(CompilerOutput, ReadsFindingsWithTheirChainsAndPlaces) {
     auto found = read_compiler_output("error TS5058: The specified path does not exist: '/tmp/c-1/.zorv/tsconfig.json'.\n"
                                       "a (1).tsx(3,14): error TS2322: Type 'A' is not assignable.\n"

@@ -206,6 +206,24 @@ TEST(TypeCheckWorker, AReadyWorkerFindsWhatAFreshCheckerFinds) {
     }
 }
 
+// Ready workers are made ahead of their checks, one after another: a check sees the files
+// of its own request alone, never those of the one before it (another app, or another
+// space's), and a file that is gone from the request is gone from the check.
+TEST(TypeCheckWorker, EachCheckSeesItsOwnRequestsFilesAlone) {
+    auto checker = Checker::this_executable();
+    ASSERT_TRUE(checker);
+    keep_worker_ready(*checker);
+    auto const config = zorv_check::files::Source{".zorv/tsconfig.json", std::string(tsconfig_json)};
+    auto const uses = zorv_check::files::Source{"app.tsx", "export const n: number = leftBehind;\n"};
+    auto first = type_check(*checker, Request{{config, {"globals.d.ts", "declare var leftBehind: number;\n"}, uses}});
+    ASSERT_TRUE(first) << first.error().to_string();
+    EXPECT_TRUE(first->empty());
+    auto second = type_check(*checker, Request{{config, uses}});
+    ASSERT_TRUE(second) << second.error().to_string();
+    ASSERT_EQ(second->size(), 1u);
+    EXPECT_EQ((*second)[0], (zorv_check::Diagnostic{"app.tsx", "Cannot find name 'leftBehind'.", 1, 26}));
+}
+
 TEST(TypeCheckWorkerFlag, OnlyExactlyOneServes) {
     for (char const* value : {"true", "01", "", "1 "}) {
         ::setenv("ZORV_CHECK_WORKER", value, 1);
