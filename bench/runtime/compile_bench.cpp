@@ -1,11 +1,14 @@
-// The compile service against esbuild run by itself on the same files: one process per
-// file as a build tool runs it (the pinned 0.28.2, and Debian's 0.17 on the search path),
-// and the bare transform on the service's own long-lived process. Figures to compare are
+// The compile service against esbuild run by itself on the same files: esbuild's own
+// JavaScript API in node (its long-lived service, the baseline), one process per file as
+// a build tool runs it (the pinned 0.28.2, and Debian's 0.17 on the search path), and the
+// bare transform on the service's own long-lived process. Figures to compare are
 // ratios within one run: the machines are shared and noisy. The CPU column counts every
 // thread of this process; esbuild's CPU, in processes of its own, is the counter
 // child_cpu_ms per iteration. Also TypeScript's load, which only the checker's syntax
 // trees still need.
 #include "core/app.h"
+#include "core/json.h"
+#include "core/json/read.h"
 #include "runtime/app_modules.h"
 #include "runtime/compile/esbuild_answer.h"
 #include "runtime/compile/esbuild_process.h"
@@ -24,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -100,6 +105,105 @@ void EsbuildServiceTransform(benchmark::State& state) {
     }
 }
 BENCHMARK(EsbuildServiceTransform)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// esbuild's own JavaScript API (its long-lived service, driven by node) on the same files
+// with the same options: the time node measures from the transform's call to its result.
+// CPU: node's own, counter node_cpu_ms per iteration (esbuild's process is not counted).
+class EsbuildApi {
+public:
+    EsbuildApi() {
+        int to_node[2], from_node[2];
+        if (::pipe2(to_node, O_CLOEXEC) != 0 || ::pipe2(from_node, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, to_node[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, from_node[1], 1);
+        std::string binary = "ESBUILD_BINARY_PATH=" + zorv_runtime::compile::esbuild::Process::installed().string();
+        std::vector<char*> env{binary.data()};
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        env.push_back(nullptr);
+        char const* argv[] = {"node", ZORV_ESBUILD_API_SCRIPT, ZORV_ESBUILD_API, nullptr};
+        if (posix_spawnp(&m_pid, "node", &actions, nullptr, const_cast<char* const*>(argv), env.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(to_node[0]);
+        ::close(from_node[1]);
+        m_in = to_node[1];
+        m_out = from_node[0];
+    }
+    ~EsbuildApi() {
+        ::close(m_in);
+        ::close(m_out);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    // node's answer to one transform, or nothing when node is gone.
+    std::optional<zorv_core::json::Value> transform(std::string const& path, std::string const& source) {
+        if (m_pid <= 0)
+            return std::nullopt;
+        zorv_core::json::Object request;
+        request.add("path", path);
+        request.add("source", source);
+        auto line = zorv_core::json::compact(zorv_core::json::Value(std::move(request))) + "\n";
+        for (std::size_t sent = 0; sent < line.size();) {
+            auto wrote = ::write(m_in, line.data() + sent, line.size() - sent);
+            if (wrote <= 0)
+                return std::nullopt;
+            sent += static_cast<std::size_t>(wrote);
+        }
+        for (;;) {
+            if (auto end = m_read.find('\n'); end != std::string::npos) {
+                auto answer = zorv_core::json::parse(std::string_view(m_read).substr(0, end));
+                m_read.erase(0, end + 1);
+                return answer ? std::optional(std::move(*answer)) : std::nullopt;
+            }
+            char chunk[4096];
+            auto got = ::read(m_out, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            m_read.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_read;
+};
+
+double number_in(zorv_core::json::Value const& answer, std::string_view key) {
+    auto const* object = answer.object();
+    auto const* member = object ? object->find(key) : nullptr;
+    if (!member)
+        return -1;
+    if (auto const* d = std::get_if<double>(&member->data))
+        return *d;
+    if (auto const* u = std::get_if<std::uint64_t>(&member->data))
+        return static_cast<double>(*u);
+    return -1;
+}
+
+void EsbuildJavaScriptApi(benchmark::State& state) {
+    static EsbuildApi api;
+    static bool warm = api.transform("warm.ts", "export {};\n").has_value();
+    auto const base = source_of(static_cast<int>(state.range(0)));
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        auto answer = warm ? api.transform("app.tsx", fresh(base)) : std::nullopt;
+        auto ms = answer ? number_in(*answer, "ms") : -1;
+        if (ms < 0) {
+            state.SkipWithError("node could not run esbuild's JavaScript API");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        cpu_ms += number_in(*answer, "cpu_ms");
+    }
+    state.counters["node_cpu_ms"] = cpu_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(EsbuildJavaScriptApi)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Opening an app on a freshly started compile service: every file compiled ahead of the
 // import, then the module the app calls its own functions through (the names its code
