@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,13 +187,19 @@ double number_in(zorv_core::json::Value const& answer, std::string_view key) {
     return -1;
 }
 
-void EsbuildJavaScriptApi(benchmark::State& state) {
+// The API with its first transform made, or nothing when node could not run it.
+EsbuildApi* esbuild_api() {
     static EsbuildApi api;
     static bool warm = api.transform("warm.ts", "export {};\n").has_value();
+    return warm ? &api : nullptr;
+}
+
+void EsbuildJavaScriptApi(benchmark::State& state) {
+    auto* api = esbuild_api();
     auto const base = source_of(static_cast<int>(state.range(0)));
     double cpu_ms = 0;
     for (auto _ : state) {
-        auto answer = warm ? api.transform("app.tsx", fresh(base)) : std::nullopt;
+        auto answer = api ? api->transform("app.tsx", fresh(base)) : std::nullopt;
         auto ms = answer ? number_in(*answer, "ms") : -1;
         if (ms < 0) {
             state.SkipWithError("node could not run esbuild's JavaScript API");
@@ -204,6 +211,46 @@ void EsbuildJavaScriptApi(benchmark::State& state) {
     state.counters["node_cpu_ms"] = cpu_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(EsbuildJavaScriptApi)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The compile, esbuild's own JavaScript API and the service's bare transform in turn on the
+// same text, each iteration: their ratios hold while the load of a shared machine changes
+// from one benchmark to the next. The time is the compile's; api_ms and client_ms are the
+// others', ratio_api and ratio_client the compile's time over theirs.
+void CompileBesideEsbuild(benchmark::State& state) {
+    auto& service = warm_service();
+    auto* api = esbuild_api();
+    static zorv_runtime::compile::esbuild::Process client(zorv_runtime::compile::esbuild::Process::installed());
+    auto const base = source_of(static_cast<int>(state.range(0)));
+    double ours = 0, theirs = 0, bare = 0;
+    auto ms_since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        auto text = fresh(base);
+        auto answer = api ? api->transform("app.tsx", text) : std::nullopt;
+        auto api_ms = answer ? number_in(*answer, "ms") : -1;
+        auto start = std::chrono::steady_clock::now();
+        auto answers = client.transform({zorv_runtime::compile::module_transform("app.tsx", text)});
+        auto client_ms = ms_since(start);
+        start = std::chrono::steady_clock::now();
+        auto compiled = service.compile("app.tsx", text);
+        auto compile_ms = ms_since(start);
+        if (api_ms < 0 || !answers || !compiled) {
+            state.SkipWithError("a compile or a baseline failed");
+            break;
+        }
+        state.SetIterationTime(compile_ms / 1e3);
+        ours += compile_ms;
+        theirs += api_ms;
+        bare += client_ms;
+    }
+    auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["api_ms"] = theirs / n;
+    state.counters["client_ms"] = bare / n;
+    state.counters["ratio_api"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ratio_client"] = bare > 0 ? ours / bare : 0;
+}
+BENCHMARK(CompileBesideEsbuild)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Opening an app on a freshly started compile service: every file compiled ahead of the
 // import, then the module the app calls its own functions through (the names its code
