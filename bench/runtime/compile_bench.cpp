@@ -213,15 +213,24 @@ void EsbuildJavaScriptApi(benchmark::State& state) {
 BENCHMARK(EsbuildJavaScriptApi)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The compile, esbuild's own JavaScript API and the service's bare transform in turn on the
-// same text, each iteration: their ratios hold while the load of a shared machine changes
-// from one benchmark to the next. The time is the compile's; api_ms and client_ms are the
-// others', ratio_api and ratio_client the compile's time over theirs.
+// same text, each iteration, so that their ratios hold while the load of a shared machine
+// changes. The time is the compile's; the counters are medians over the iterations:
+// compile_ms, api_ms and client_ms of each, ratio_api and ratio_client of the compile's
+// time over the other's in the same iteration.
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    auto n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void CompileBesideEsbuild(benchmark::State& state) {
     auto& service = warm_service();
     auto* api = esbuild_api();
     static zorv_runtime::compile::esbuild::Process client(zorv_runtime::compile::esbuild::Process::installed());
     auto const base = source_of(static_cast<int>(state.range(0)));
-    double ours = 0, theirs = 0, bare = 0;
+    std::vector<double> ours, theirs, bare, over_api, over_client;
     auto ms_since = [](std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
@@ -235,20 +244,22 @@ void CompileBesideEsbuild(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         auto compiled = service.compile("app.tsx", text);
         auto compile_ms = ms_since(start);
-        if (api_ms < 0 || !answers || !compiled) {
+        if (api_ms <= 0 || !answers || !compiled) {
             state.SkipWithError("a compile or a baseline failed");
             break;
         }
         state.SetIterationTime(compile_ms / 1e3);
-        ours += compile_ms;
-        theirs += api_ms;
-        bare += client_ms;
+        ours.push_back(compile_ms);
+        theirs.push_back(api_ms);
+        bare.push_back(client_ms);
+        over_api.push_back(compile_ms / api_ms);
+        over_client.push_back(compile_ms / client_ms);
     }
-    auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["api_ms"] = theirs / n;
-    state.counters["client_ms"] = bare / n;
-    state.counters["ratio_api"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["ratio_client"] = bare > 0 ? ours / bare : 0;
+    state.counters["compile_ms"] = median(ours);
+    state.counters["api_ms"] = median(theirs);
+    state.counters["client_ms"] = median(bare);
+    state.counters["ratio_api"] = median(over_api);
+    state.counters["ratio_client"] = median(over_client);
 }
 BENCHMARK(CompileBesideEsbuild)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
