@@ -7,6 +7,9 @@
 //   values, replayed on a copy of its file through prepared statements, the triggers
 //   firing as they did: what the store's SQL costs. StoreCommit / ReplayedCommit is the
 //   store's own work beyond its statements.
+// StoreCommit times the store's apply alone: the change sets are the caller's work, as the
+// replayed statements' values are made before the replay, so they are made and dropped
+// with the timer stopped.
 // Each commits 100 rows, or 10,000 (rows:10000), inserted or updated (updates:1).
 #include "data/history/system_tables.h"
 #include "data/sqlite/functions.h"
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -69,7 +73,8 @@ struct Committer {
         store->apply(Stamp::make("person:m1", "Seed"), seed).value();
     }
 
-    bool commit() {
+    // The next commit's change set.
+    Apply change_set() {
         Apply change;
         for (int i = 0; i < rows_per_commit; ++i) {
             if (updates) {
@@ -81,15 +86,22 @@ struct Committer {
             }
             ++next;
         }
-        return bool(store->apply(Stamp::make("person:m1", "Bench"), change));
+        return change;
     }
+    bool apply(Apply const& change) { return bool(store->apply(Stamp::make("person:m1", "Bench"), change)); }
+    bool commit() { return apply(change_set()); }
 };
 
 void StoreCommit(benchmark::State& state) {
     Committer committer(bench_file("store"), state.range(0) == 1, int(state.range(1)));
-    for (auto _ : state)
-        if (!committer.commit())
+    std::optional<Apply> change;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change = committer.change_set();
+        state.ResumeTiming();
+        if (!committer.apply(*change))
             state.SkipWithError("apply failed");
+    }
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zorv_data::values {
 
@@ -85,6 +86,12 @@ SqlValue stored(json::Value const& value, std::optional<catalog::ColumnKind> con
     if (!value.is_null() && holds_json(kind))
         return json::compact(value);
     return param(value);
+}
+
+SqlValue stored(json::Value&& value, std::optional<catalog::ColumnKind> const& kind) {
+    if (auto* text = std::get_if<std::string>(&value.data); text && !holds_json(kind))
+        return SqlValue(std::move(*text));
+    return stored(std::as_const(value), kind);
 }
 
 }

@@ -24,5 +24,7 @@ driver::SqlValue param(zorv_core::json::Value const& value);
 // The value stored in a column of the kind: in json and file columns every non-null value
 // as its compact JSON text (a string keeps its quotes); elsewhere as param().
 driver::SqlValue stored(zorv_core::json::Value const& value, std::optional<catalog::ColumnKind> const& kind);
+// As stored, taking the value's text instead of copying it.
+driver::SqlValue stored(zorv_core::json::Value&& value, std::optional<catalog::ColumnKind> const& kind);
 
 }

@@ -113,6 +113,20 @@ TEST(SqliteFile, EachRowSeesTheCellsAQueryReads) {
     EXPECT_EQ(seen, queried->rows.at(0));
     EXPECT_EQ(seen.at(0), SqlValue(std::string("a\xEF\xBF\xBD")));
     EXPECT_EQ(seen.at(1), SqlValue(std::string("\xEF\xBF\xBD" "b")));
+
+    // Rows whose first repair comes late, after a text read in place: each row's views
+    // hold while the row is read, the repairs of an earlier row being made again.
+    run(db, "CREATE TABLE t (n INTEGER, a TEXT, b TEXT) STRICT");
+    run(db, "INSERT INTO t VALUES (1, 'a', 'b'), (2, 'c', CAST(x'ff64' AS TEXT)), "
+            "(3, CAST(x'65ff' AS TEXT), CAST(x'ff' AS TEXT)), (4, 'f', 'g')");
+    std::vector<std::vector<SqlValue>> rows;
+    ASSERT_TRUE(db.each_row("SELECT a, b FROM t ORDER BY n", {}, 10,
+                            [&](std::span<std::string const>, std::span<driver::CellView const> cells) {
+        rows.push_back({driver::value_of(cells[0]), driver::value_of(cells[1])});
+    }));
+    std::string const bad = "\xEF\xBF\xBD";
+    EXPECT_EQ(rows, (std::vector<std::vector<SqlValue>>{
+                        {"a", "b"}, {"c", bad + "d"}, {"e" + bad, bad}, {"f", "g"}}));
 }
 
 // The names and cells a cached statement reads follow the table when a column is added

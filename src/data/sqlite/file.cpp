@@ -56,13 +56,14 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
-// The cell of `column` in place. Text that is not valid UTF-8 is repaired into `repair`,
-// which the view then points into.
+// The cell of `column` in place. Text that is not valid UTF-8 is repaired into the string
+// `repair()` answers, which the view then points into.
 // NOTE: the cell's value is read once and then through the value calls, not through a
 // column call for its type and another for each part: each column call takes and leaves
 // the connection's error state again. Reading an unprotected value is safe here because
 // the connection is used by one thread at a time.
-driver::CellView cell_view(sqlite3_stmt* statement, int column, std::string& repair) {
+template<class Repair>
+driver::CellView cell_view(sqlite3_stmt* statement, int column, Repair&& repair) {
     auto* value = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -75,8 +76,9 @@ driver::CellView cell_view(sqlite3_stmt* statement, int column, std::string& rep
         std::string_view const view(text, size);
         if (is_ascii(view))
             return view;
-        repair = zorv_core::utf8::repaired(view);
-        return std::string_view(repair);
+        auto& repaired = repair();
+        repaired = zorv_core::utf8::repaired(view);
+        return std::string_view(repaired);
     }
     case SQLITE_BLOB: {
         auto const* bytes = static_cast<std::uint8_t const*>(sqlite3_value_blob(value));
@@ -90,7 +92,7 @@ driver::CellView cell_view(sqlite3_stmt* statement, int column, std::string& rep
 
 SqlValue cell(sqlite3_stmt* statement, int column) {
     std::string repair;
-    return driver::value_of(cell_view(statement, column, repair));
+    return driver::value_of(cell_view(statement, column, [&]() -> std::string& { return repair; }));
 }
 
 }
@@ -347,16 +349,21 @@ Result<void, DataError> SqliteFile::each_row(std::string_view sql, std::span<Sql
     // that runs statements of its own may drop the entry.
     std::shared_ptr<std::vector<std::string> const> names;
     std::vector<driver::CellView> cells;
+    // A place for each column's repaired text, made at the first text that needs one: no
+    // view points into it before, and it is not resized after.
     std::vector<std::string> repairs;
     return step_each(statement, most, [&](int width) {
         auto const cells_wide = static_cast<std::size_t>(width);
         if (!names) {
             names = names_of(*entry);
             cells.resize(cells_wide);
-            repairs.resize(cells_wide);
         }
         for (std::size_t c = 0; c < cells_wide; ++c)
-            cells[c] = cell_view(statement, static_cast<int>(c), repairs[c]);
+            cells[c] = cell_view(statement, static_cast<int>(c), [&]() -> std::string& {
+                if (repairs.empty())
+                    repairs.resize(cells_wide);
+                return repairs[c];
+            });
         each(*names, cells);
     });
 }

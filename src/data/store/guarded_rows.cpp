@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace zorv_data::store {
 
@@ -17,6 +18,7 @@ using values::RowImage;
 using zorv_core::Result;
 namespace json = zorv_core::json;
 namespace tables = sqlite::tables;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -37,14 +39,21 @@ bool is_text_column(catalog::CatalogTable const& table, std::string const& physi
     return kind && kind->type == catalog::KindType::Text;
 }
 
-// Sets `key` in place when the image holds it, else adds it last, so a key is named once.
-void put(RowImage& image, std::string const& key, json::Value value) {
+// The value of the image's first member named `key`, to change in place; null when none is.
+json::Value* value_at(RowImage& image, std::string_view key) {
     for (auto& member : image.members)
-        if (member.key == key) {
-            member.value = std::move(value);
-            return;
-        }
-    image.add(key, std::move(value));
+        if (member.key == key)
+            return &member.value;
+    return nullptr;
+}
+
+// Sets the value found for `key` (`at`, from value_at), else adds `key` last, so a key is
+// named once.
+void put(RowImage& image, json::Value* at, std::string const& key, json::Value value) {
+    if (at)
+        *at = std::move(value);
+    else
+        image.add(key, std::move(value));
 }
 
 // Settles one column of a row that has a `before` and an `after` in `target`, which holds
@@ -52,7 +61,7 @@ void put(RowImage& image, std::string const& key, json::Value value) {
 // takes `after` when no one changed it since, and otherwise text is merged.
 Result<void, DataError> settle(catalog::CatalogTable const& table, std::string const& key, json::Value const& before,
                                json::Value const& after, RowImage& target) {
-    auto const* now = target.find(key);
+    auto* now = value_at(target, key);
     if (after == before) {
         if (!now)
             target.add(key, nullptr);
@@ -60,7 +69,7 @@ Result<void, DataError> settle(catalog::CatalogTable const& table, std::string c
     }
     auto const& current = now ? *now : null_value;
     if (current == before) {
-        put(target, key, after);
+        put(target, now, key, after);
         return {};
     }
     auto const *b = before.string(), *a = after.string(), *n = current.string();
@@ -68,7 +77,7 @@ Result<void, DataError> settle(catalog::CatalogTable const& table, std::string c
         return zorv_core::make_unexpected(changed_since(table));
     // The change taken back is the one that turned the target (`after`) into `before`.
     if (auto merged = zorv_core::merge::take_back_text(*a, *b, *n)) {
-        put(target, key, json::Value(std::move(*merged)));
+        put(target, now, key, json::Value(std::move(*merged)));
         return {};
     }
     return zorv_core::make_unexpected(
@@ -111,7 +120,7 @@ public:
         bool plain = true;
         std::string names;
         for (auto const& name : m_names) {
-            auto const kind = table.kind_of_physical(name);
+            auto const& kind = m_kinds.emplace_back(table.kind_of_physical(name));
             auto const type = kind ? kind->type : catalog::KindType::Text;
             plain = plain && type != catalog::KindType::Real && type != catalog::KindType::Json &&
                     type != catalog::KindType::File;
@@ -124,6 +133,15 @@ public:
     }
 
     catalog::CatalogTable const& table() const { return *m_table; }
+    // The kind of the physical column `key`, the image's member `at`.
+    // NOTE: a row's image holds its columns in the table's order, so the member's place
+    // usually names its column and the search of the table's columns is left out.
+    std::optional<catalog::ColumnKind> const& kind_of(std::size_t at, std::string_view key) {
+        if (at < m_names.size() && m_names[at] == key)
+            return m_kinds[at];
+        m_other_kind = m_table->kind_of_physical(key);
+        return m_other_kind;
+    }
     std::string const& image() const { return m_image; }
     // The row's cells in the order of its image, when they give the image (see image_of).
     std::optional<std::string> const& cells() const { return m_cells; }
@@ -146,7 +164,7 @@ public:
                                            json::Position{});
             else if (auto const* text = std::get_if<std::string_view>(&cells[i]);
                      text && text->find(replacement) == std::string_view::npos)
-                image.members.emplace_back(m_names[i], json::Value(std::string(*text)), json::Position{});
+                image.members.emplace_back(m_names[i], json::Value(*text), json::Position{});
             else if (std::holds_alternative<std::nullptr_t>(cells[i]))
                 image.members.emplace_back(m_names[i], json::Value(), json::Position{});
             else
@@ -155,10 +173,11 @@ public:
         return image;
     }
     // The INSERT or UPDATE of these columns; rows of one shape reuse the text made last.
-    std::string const& write(std::vector<std::string> const& columns, bool exists, bool writer_adds) {
-        if (m_last_columns != columns || m_last_exists != exists || m_last_writer_adds != writer_adds || m_last.empty()) {
+    std::string const& write(std::span<std::string_view const> columns, bool exists, bool writer_adds) {
+        if (!std::equal(columns.begin(), columns.end(), m_last_columns.begin(), m_last_columns.end()) ||
+            m_last_exists != exists || m_last_writer_adds != writer_adds || m_last.empty()) {
             m_last = exists ? update_of(columns) : insert_of(columns, writer_adds);
-            m_last_columns = columns;
+            m_last_columns.assign(columns.begin(), columns.end());
             m_last_exists = exists;
             m_last_writer_adds = writer_adds;
         }
@@ -169,7 +188,7 @@ private:
     // NOTE: a row inserted without addedBy gets the writing member from the insert trigger,
     // which updates the row it just inserted. Naming the same member in the INSERT itself
     // stores the same row and the same change-log entry without that second write.
-    std::string insert_of(std::vector<std::string> const& columns, bool writer_adds) const {
+    std::string insert_of(std::span<std::string_view const> columns, bool writer_adds) const {
         std::string names, places;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             names += (i ? ", " : "") + tables::identifier(columns[i]);
@@ -182,7 +201,7 @@ private:
         return "INSERT INTO " + tables::identifier(m_table->physical) + " (" + names + ") VALUES (" + places + ")";
     }
 
-    std::string update_of(std::vector<std::string> const& columns) const {
+    std::string update_of(std::span<std::string_view const> columns) const {
         auto statement = "UPDATE " + tables::identifier(m_table->physical) + " SET ";
         for (std::size_t i = 0; i < columns.size(); ++i)
             statement += (i ? ", " : "") + tables::identifier(columns[i]) + " = ?" + std::to_string(i + 1);
@@ -192,6 +211,8 @@ private:
     catalog::CatalogTable const* m_table;
     std::vector<std::string> m_names;  // the image's keys: the table's physical columns
     std::vector<bool> m_booleans;      // which of them are boolean columns
+    std::vector<std::optional<catalog::ColumnKind>> m_kinds;  // their kinds, none for addedBy
+    std::optional<catalog::ColumnKind> m_other_kind;          // the last kind searched for
     std::optional<std::string> m_cells;
     std::string m_image;
     std::string m_remove;
@@ -228,7 +249,8 @@ Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statemen
     auto const& table = statements.table();
     if (!target.find("id"))
         target.add("id", row_id);
-    std::vector<std::string> columns;
+    // The names of the columns written, in the target's keys: it outlives the statement.
+    std::vector<std::string_view> columns;
     std::vector<SqlValue> values;
     columns.reserve(target.members.size());
     values.reserve(target.members.size() + 1);
@@ -236,15 +258,17 @@ Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statemen
     // NOTE: an UPDATE that sets the row's own id, even to the id it has, makes SQLite
     // delete and insert the row again; an id that stays is left out of the SET list.
     json::Value const same_id(row_id);
-    for (auto& member : target.members) {
-        auto const kind = table.kind_of_physical(member.key);
-        if (member.key != "addedBy" && !kind)
+    for (std::size_t at = 0; at < target.members.size(); ++at) {
+        auto& member = target.members[at];
+        auto const& kind = statements.kind_of(at, member.key);
+        bool const added_by = member.key == "addedBy"sv;
+        if (!added_by && !kind)
             continue;
-        if (exists && member.key == "id" && member.value == same_id)
+        if (exists && member.key == "id"sv && member.value == same_id)
             continue;
-        names_writer = names_writer || member.key == "addedBy";
-        values.push_back(values::stored(member.value, kind));
-        columns.push_back(std::move(member.key));
+        names_writer = names_writer || added_by;
+        values.push_back(values::stored(std::move(member.value), kind));
+        columns.push_back(member.key);
     }
     if (exists && columns.empty())
         return {};  // nothing but the id, which stays

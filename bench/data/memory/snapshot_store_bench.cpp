@@ -160,9 +160,10 @@ BENCHMARK(SnapshotOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreOfStore)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Counts what the program holds, so the benchmarks can give the most it held at once.
-// NOTE: every benchmark of this program allocates through these, the store's against raw
-// SQLite's among them, so the count is kept as cheap as it can be: one size look-up and
-// relaxed atomics (the counts need no order with other memory).
+// NOTE: these are the reason this file is a program of its own: the store's benchmarks
+// against raw SQLite, in data_bench, would pay for the count on every allocation. The
+// count is still kept cheap: one size look-up and relaxed atomics (the counts need no
+// order with other memory).
 void* operator new(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p)
