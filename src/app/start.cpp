@@ -35,6 +35,7 @@
 #include "app/services/browser_sign_in.h"
 #include "app/window_actions.h"
 
+#include "core/format/zone.h"
 #include "core/overloaded.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
@@ -62,6 +63,7 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 namespace zorv_mac::start {
 
@@ -879,6 +881,11 @@ int run(int argc, char** argv) {
 }
 
 int run(int argc, char** argv, RootViewFactory root_view) {
+    // The time-zone database lists the system's zone folder whole at its first question,
+    // which the window's dates and the home's times ask before they are drawn: it is read
+    // here, beside GTK's start, and the window finds it ready. Asking a fixed zone reads no
+    // environment, which the window's opening changes.
+    std::thread zones([] { (void)zorv_core::format::Zone::named("Etc/UTC"); });
     auto [links_in, links_out] = links::channel();
     std::optional<links::Receiver> receiver(std::move(links_out));
     std::optional<zorv_core::root_lock::Lock> root_lock;
@@ -912,6 +919,7 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         return {};
     };
     auto status = gui::gtk::run(std::move(options), argc, argv);
+    zones.join();
     if (!status) {
         log::failed(window_failure, status.error());
         return 1;
