@@ -33,8 +33,10 @@
 #include "app/shell/shell.h"
 #include "app/shell/view.h"
 #include "app/services/browser_sign_in.h"
+#include "app/services/secret_service.h"
 #include "app/window_actions.h"
 
+#include "core/format/zone.h"
 #include "core/overloaded.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
@@ -62,6 +64,7 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 namespace zorv_mac::start {
 
@@ -879,6 +882,16 @@ int run(int argc, char** argv) {
 }
 
 int run(int argc, char** argv, RootViewFactory root_view) {
+    // Two things the window waits for are made ready here, beside GTK's start, on a thread
+    // of their own. The time-zone database lists the system's zone folder whole at its first
+    // question, which the window's dates and the home's times ask before they are drawn
+    // (asking a fixed zone reads no environment, which the window's opening changes). The
+    // kept sign-in is read from the keyring once the data root is open, and the window shows
+    // the signed-in screens only then: the keyring's connection and session are opened now.
+    std::thread ahead([] {
+        (void)zorv_core::format::Zone::named("Etc/UTC");
+        services::open_secret_service();
+    });
     auto [links_in, links_out] = links::channel();
     std::optional<links::Receiver> receiver(std::move(links_out));
     std::optional<zorv_core::root_lock::Lock> root_lock;
@@ -912,6 +925,7 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         return {};
     };
     auto status = gui::gtk::run(std::move(options), argc, argv);
+    ahead.join();
     if (!status) {
         log::failed(window_failure, status.error());
         return 1;

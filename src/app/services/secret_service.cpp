@@ -118,4 +118,10 @@ std::shared_ptr<secrets::Secrets> secret_service(std::string service) {
     return std::make_shared<Keyring>(std::move(service));
 }
 
+void open_secret_service() {
+    GErrorHolder error;
+    if (SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error.error))
+        g_object_unref(service);
+}
+
 }

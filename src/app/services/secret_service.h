@@ -16,4 +16,9 @@ namespace zorv_mac::services {
 
 std::shared_ptr<secrets::Secrets> secret_service(std::string service);
 
+// Connects to the Secret Service and opens its session ahead of the first read, which then
+// finds both ready (libsecret keeps them for the process). Does nothing where none answers:
+// the first store to ask finds that out for itself. Blocks while the service answers.
+void open_secret_service();
+
 }
