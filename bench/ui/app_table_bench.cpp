@@ -22,7 +22,7 @@
 // Memory, each run alone in the process (--benchmark_filter) so freed memory of another run
 // does not hide it:
 // - AppTableMemory/N opens the table of N rows and scrolls it through the 32 wheel steps;
-//   held_mb is what the process holds from malloc then beyond what it held before, rss_mb
+//   held_mb is what the process's allocator holds then beyond what it held before, rss_mb
 //   the same in resident memory, and batch_mb the part of held_mb that is the rows as the
 //   app sends them (the batch's props, which the view's tree then keeps).
 // - KitListMemory/N is the baseline: a uniform list of N rows of four texts, made from
@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <mimalloc.h>
 
 #include <fstream>
 #include <string>
@@ -267,10 +268,13 @@ void AppTableCairoReplay(benchmark::State& state) {
     }
 }
 
-// What the process holds from malloc, and its resident memory, in MB.
+// What the process's allocator holds (mimalloc stands in for malloc here, as in the
+// program; freed memory is given back first), and its resident memory, in MB.
 double held_mb() {
-    auto const m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+    mi_collect(true);
+    std::size_t elapsed, user, system, rss, peak_rss, commit, peak_commit, faults;
+    mi_process_info(&elapsed, &user, &system, &rss, &peak_rss, &commit, &peak_commit, &faults);
+    return static_cast<double>(commit) / (1 << 20);
 }
 
 double rss_mb() {
