@@ -22,9 +22,9 @@
 // Memory, each run alone in the process (--benchmark_filter) so freed memory of another run
 // does not hide it:
 // - AppTableMemory/N opens the table of N rows and scrolls it through the 32 wheel steps;
-//   held_mb is what the process's allocator holds then beyond what it held before, rss_mb
-//   the same in resident memory, and batch_mb the part of held_mb that is the rows as the
-//   app sends them (the batch's props, which the view's tree then keeps).
+//   rss_mb is the growth of resident memory then, and batch_mb the part of it that is the
+//   rows as the app sends them (the batch's props, which the view's tree then keeps):
+//   rss_mb - batch_mb is what the view holds.
 // - KitListMemory/N is the baseline: a uniform list of N rows of four texts, made from
 //   their index, in the same window, scrolled the same way.
 #include "ui/app_view/app_view.h"
@@ -38,7 +38,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <mimalloc.h>
 
 #include <fstream>
 #include <string>
@@ -268,15 +267,7 @@ void AppTableCairoReplay(benchmark::State& state) {
     }
 }
 
-// What the process's allocator holds (mimalloc stands in for malloc here, as in the
-// program; freed memory is given back first), and its resident memory, in MB.
-double held_mb() {
-    mi_collect(true);
-    std::size_t elapsed, user, system, rss, peak_rss, commit, peak_commit, faults;
-    mi_process_info(&elapsed, &user, &system, &rss, &peak_rss, &commit, &peak_commit, &faults);
-    return static_cast<double>(commit) / (1 << 20);
-}
-
+// The process's resident memory, in MB.
 double rss_mb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -285,26 +276,16 @@ double rss_mb() {
     return 0;
 }
 
-struct Held {
-    double start = held_mb();
-    double rss_start = rss_mb();
-
-    void report(benchmark::State& state) const {
-        state.counters["held_mb"] = held_mb() - start;
-        state.counters["rss_mb"] = rss_mb() - rss_start;
-    }
-};
-
 void AppTableMemory(benchmark::State& state) {
     steady_allocation();
     for (auto _ : state) {
-        Held held;
+        auto const start = rss_mb();
         auto batch = table_batch(static_cast<std::size_t>(state.range(0)));
-        state.counters["batch_mb"] = held_mb() - held.start;
+        state.counters["batch_mb"] = rss_mb() - start;
         Opened opened(std::move(batch));
         for (int n = 0; n < 2 * steps; ++n)
             opened.frame(n);
-        held.report(state);
+        state.counters["rss_mb"] = rss_mb() - start;
         state.counters["rows_built"] = opened.rows_built();
     }
 }
@@ -321,7 +302,7 @@ void KitListMemory(benchmark::State& state) {
     steady_allocation();
     auto const count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        Held held;
+        auto const start = rss_mb();
         gui::headless::Host host;
         gui::ScrollHandle scroll;
         auto window = host.open(viewport, [scroll, count](gui::Window& w, gui::App&) {
@@ -333,7 +314,7 @@ void KitListMemory(benchmark::State& state) {
             window->window().dispatch_scroll({{720, 500}, {false, {0, n < steps ? -120.f : 120.f}}, {}, gui::TouchPhase::Other});
             window->run_until_idle();
         }
-        held.report(state);
+        state.counters["rss_mb"] = rss_mb() - start;
     }
 }
 
