@@ -22,9 +22,10 @@
 // Memory, each run alone in the process (--benchmark_filter) so freed memory of another run
 // does not hide it:
 // - AppTableMemory/N opens the table of N rows and scrolls it through the 32 wheel steps;
-//   rss_mb is the growth of resident memory then, and batch_mb the part of it that is the
-//   rows as the app sends them (the batch's props, which the view's tree then keeps):
-//   rss_mb - batch_mb is what the view holds.
+//   live_mb is what the allocations in use then take beyond those before, rss_mb the
+//   growth of resident memory, and batch_mb the part of live_mb that is the rows as the
+//   app sends them (the batch's props, which the view's tree then keeps): live_mb -
+//   batch_mb is what the view holds.
 // - KitListMemory/N is the baseline: a uniform list of N rows of four texts, made from
 //   their index, in the same window, scrolled the same way.
 #include "ui/app_view/app_view.h"
@@ -38,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <mimalloc.h>
 
 #include <fstream>
 #include <string>
@@ -267,6 +269,20 @@ void AppTableCairoReplay(benchmark::State& state) {
     }
 }
 
+// What this thread's allocations in use take, in MB: the blocks mimalloc (which stands in
+// for malloc here, as in the program) has handed out and not been given back.
+double live_mb() {
+    std::size_t bytes = 0;
+    mi_heap_visit_blocks(
+        mi_heap_get_default(), false,
+        [](mi_heap_t const*, mi_heap_area_t const* area, void*, std::size_t, void* arg) {
+            *static_cast<std::size_t*>(arg) += area->used * area->block_size;
+            return true;
+        },
+        &bytes);
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
 // The process's resident memory, in MB.
 double rss_mb() {
     std::ifstream status("/proc/self/status");
@@ -280,11 +296,13 @@ void AppTableMemory(benchmark::State& state) {
     steady_allocation();
     for (auto _ : state) {
         auto const start = rss_mb();
+        auto const live = live_mb();
         auto batch = table_batch(static_cast<std::size_t>(state.range(0)));
-        state.counters["batch_mb"] = rss_mb() - start;
+        state.counters["batch_mb"] = live_mb() - live;
         Opened opened(std::move(batch));
         for (int n = 0; n < 2 * steps; ++n)
             opened.frame(n);
+        state.counters["live_mb"] = live_mb() - live;
         state.counters["rss_mb"] = rss_mb() - start;
         state.counters["rows_built"] = opened.rows_built();
     }
@@ -303,6 +321,7 @@ void KitListMemory(benchmark::State& state) {
     auto const count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         auto const start = rss_mb();
+        auto const live = live_mb();
         gui::headless::Host host;
         gui::ScrollHandle scroll;
         auto window = host.open(viewport, [scroll, count](gui::Window& w, gui::App&) {
@@ -314,6 +333,7 @@ void KitListMemory(benchmark::State& state) {
             window->window().dispatch_scroll({{720, 500}, {false, {0, n < steps ? -120.f : 120.f}}, {}, gui::TouchPhase::Other});
             window->run_until_idle();
         }
+        state.counters["live_mb"] = live_mb() - live;
         state.counters["rss_mb"] = rss_mb() - start;
     }
 }
