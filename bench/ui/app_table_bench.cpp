@@ -18,16 +18,31 @@
 //   app drawing its table with boxes): 100 is the baseline. Its counter "frames" is the
 //   frames drawn per wheel step.
 // The counters give the primitives of the last frame and the rows built in it.
+//
+// Memory, each run alone in the process (--benchmark_filter) so freed memory of another run
+// does not hide it:
+// - AppTableMemory/N opens the table of N rows and scrolls it through the 32 wheel steps;
+//   live_mb is what the allocations in use then take beyond those before, rss_mb the
+//   growth of resident memory, and batch_mb the part of live_mb that is the rows as the
+//   app sends them (the batch's props, which the view's tree then keeps): live_mb -
+//   batch_mb is what the view holds.
+// - KitListMemory/N is the baseline: a uniform list of N rows of four texts, made from
+//   their index, in the same window, scrolled the same way.
 #include "ui/app_view/app_view.h"
 
 #include "core/json.h"
 
 #include "gui/headless/host.h"
 #include "gui/headless/raster.h"
+#include "gui/uniform_list.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <mimalloc.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -254,7 +269,78 @@ void AppTableCairoReplay(benchmark::State& state) {
     }
 }
 
-BENCHMARK(AppTableScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// What this thread's allocations in use take, in MB: the blocks mimalloc (which stands in
+// for malloc here, as in the program) has handed out and not been given back.
+double live_mb() {
+    std::size_t bytes = 0;
+    mi_heap_visit_blocks(
+        mi_heap_get_default(), false,
+        [](mi_heap_t const*, mi_heap_area_t const* area, void*, std::size_t, void* arg) {
+            *static_cast<std::size_t*>(arg) += area->used * area->block_size;
+            return true;
+        },
+        &bytes);
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+// The process's resident memory, in MB.
+double rss_mb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void AppTableMemory(benchmark::State& state) {
+    steady_allocation();
+    for (auto _ : state) {
+        auto const start = rss_mb();
+        auto const live = live_mb();
+        auto batch = table_batch(static_cast<std::size_t>(state.range(0)));
+        state.counters["batch_mb"] = live_mb() - live;
+        Opened opened(std::move(batch));
+        for (int n = 0; n < 2 * steps; ++n)
+            opened.frame(n);
+        state.counters["live_mb"] = live_mb() - live;
+        state.counters["rss_mb"] = rss_mb() - start;
+        state.counters["rows_built"] = opened.rows_built();
+    }
+}
+
+gui::Element list_row(std::size_t i) {
+    auto row = gui::div().id("row", static_cast<std::int64_t>(i)).flex_row().items_center().gap(16).px_(16).h(40);
+    for (auto const& cell : {"Order " + std::to_string(i), "Customer " + std::to_string(i % 97),
+                             std::to_string(static_cast<double>(i) * 12.5), std::string(i % 3 ? "Paid" : "Open")})
+        row.child(gui::div().flex_1().min_w(gui::px(0)).child(gui::text(cell)));
+    return gui::Element(std::move(row));
+}
+
+void KitListMemory(benchmark::State& state) {
+    steady_allocation();
+    auto const count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        auto const start = rss_mb();
+        auto const live = live_mb();
+        gui::headless::Host host;
+        gui::ScrollHandle scroll;
+        auto window = host.open(viewport, [scroll, count](gui::Window& w, gui::App&) {
+            return gui::Element(gui::div().size_full().child(uniform_list(w, {count, 40}, scroll, list_row).size_full()));
+        });
+        window->window().draw();
+        window->run_until_idle();
+        for (int n = 0; n < 2 * steps; ++n) {
+            window->window().dispatch_scroll({{720, 500}, {false, {0, n < steps ? -120.f : 120.f}}, {}, gui::TouchPhase::Other});
+            window->run_until_idle();
+        }
+        state.counters["live_mb"] = live_mb() - live;
+        state.counters["rss_mb"] = rss_mb() - start;
+    }
+}
+
+BENCHMARK(AppTableMemory)->Arg(100)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitListMemory)->Arg(100)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppTableScroll)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppBoxListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppPressListScroll)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);

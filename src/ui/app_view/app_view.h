@@ -409,9 +409,10 @@ private:
     // Per node, kept while the node lives.
     mutable std::unordered_map<tree::NodeId, gui::ScrollHandle> m_scrolls;
     mutable std::unordered_map<tree::NodeId, kit::Following> m_followings;
-    // A Table's cells, made from its "rows" once per change of "rows" or "columns": a long
-    // table is not read again every frame.
-    mutable std::unordered_map<tree::NodeId, std::shared_ptr<std::vector<kit::Row> const>> m_table_rows;
+    // A Table's rows are read from its props as the table builds them; this names the rows
+    // the table last worked out its columns' alignment from, made anew when "rows" or
+    // "columns" change, so a long table's rows are read whole once per change.
+    mutable std::unordered_map<tree::NodeId, std::shared_ptr<void const>> m_table_rows;
     mutable std::unordered_map<tree::NodeId, LongList> m_long_lists;
     std::uint64_t m_tree_version = 1;  // counts the changes of the mirror
     kit::BoundsCell m_page_body_bounds = std::make_shared<std::optional<gui::Bounds>>();

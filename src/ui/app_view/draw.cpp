@@ -399,15 +399,14 @@ gui::Element Drawing::markdown(NodeId id, std::string text) {
 
 gui::Element Drawing::table(NodeId id, props::Reader const& read) {
     auto columns = adapters::columns(read.list("columns"));
-    auto& rows = view.m_table_rows[id];
-    if (!rows) {
-        auto cells = std::make_shared<std::vector<kit::Row>>();
-        cells->reserve(read.list("rows").size());
-        for (auto const& row : read.list("rows"))
-            cells->push_back(adapters::row_cells(row, columns));
-        rows = std::move(cells);
-    }
-    auto table = kit::Table::make(element_id(id), std::move(columns), rows);
+    auto& holder = view.m_table_rows[id];
+    if (!holder)
+        holder = std::make_shared<NodeId const>(id);
+    // The rows stay in the node's props: the table reads a row as it builds it, during
+    // this render, while the tree stands still.
+    auto const list = read.list("rows");
+    kit::Rows rows{list.size(), [list, columns](std::size_t i) { return adapters::row_cells(list[i], columns); }, holder};
+    auto table = kit::Table::make(element_id(id), std::move(columns), std::move(rows));
     // Only the rows the enclosing Page or Scroll shows are built (those the window shows
     // when there is none).
     table.rows_in_view_only = true;

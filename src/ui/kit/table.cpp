@@ -42,25 +42,33 @@ std::string format_number(double x) {
 
 std::string row_key(std::string const& table_id, std::size_t index) { return table_id + "/row-" + std::to_string(index); }
 
-std::vector<ColumnAlign> alignments(std::vector<Column> const& columns, std::vector<Row> const& rows) {
-    std::vector<ColumnAlign> out;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].align) {
-            out.push_back(*columns[c].align);
-            continue;
-        }
-        bool any = false, text = false;
-        for (auto const& row : rows) {
-            if (c >= row.size())
+Rows Rows::of(std::shared_ptr<std::vector<Row> const> rows) {
+    auto const* list = rows.get();
+    return {list->size(), [list](std::size_t i) { return (*list)[i]; }, std::move(rows)};
+}
+
+std::vector<ColumnAlign> alignments(std::vector<Column> const& columns, Rows const& rows) {
+    // Per column: whether some row reaches it, and whether one of those cells is a
+    // non-empty text. Rows are read until every column is decided.
+    std::vector<char> any(columns.size()), text(columns.size());
+    std::size_t open = 0;
+    for (auto const& c : columns)
+        open += !c.align;
+    for (std::size_t i = 0; i < rows.count && open > 0; ++i) {
+        auto const row = rows.row(i);
+        for (std::size_t c = 0; c < columns.size() && c < row.size(); ++c) {
+            if (columns[c].align || text[c])
                 continue;
-            any = true;
+            any[c] = true;
             if (auto s = std::get_if<std::string>(&row[c]); s && !s->empty()) {
-                text = true;
-                break;
+                text[c] = true;
+                --open;
             }
         }
-        out.push_back(!any || text ? ColumnAlign::Start : ColumnAlign::End);
     }
+    std::vector<ColumnAlign> out;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        out.push_back(columns[c].align ? *columns[c].align : !any[c] || text[c] ? ColumnAlign::Start : ColumnAlign::End);
     return out;
 }
 
@@ -83,10 +91,10 @@ namespace {
 
 // The columns' alignment, worked out again only when the rows or the columns' own
 // alignments change: it reads every row, which a frame of a long table cannot afford.
-std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vector<Column> const& columns,
-                                                std::shared_ptr<std::vector<Row> const> const& rows, gui::Window& window) {
+std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vector<Column> const& columns, Rows const& rows,
+                                                gui::Window& window) {
     struct Kept {
-        std::weak_ptr<std::vector<Row> const> rows;
+        std::weak_ptr<void const> rows;
         std::vector<std::optional<ColumnAlign>> asked;
         std::vector<ColumnAlign> aligns;
     };
@@ -94,9 +102,9 @@ std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vect
     std::vector<std::optional<ColumnAlign>> asked;
     for (auto const& c : columns)
         asked.push_back(c.align);
-    if (kept.rows.expired() || kept.rows.lock() != rows || kept.asked != asked) {
-        kept.aligns = alignments(columns, *rows);
-        kept.rows = rows;
+    if (!rows.holder || kept.rows.expired() || kept.rows.lock() != rows.holder || kept.asked != asked) {
+        kept.aligns = alignments(columns, rows);
+        kept.rows = rows.holder;
         kept.asked = std::move(asked);
     }
     return kept.aligns;
@@ -106,7 +114,7 @@ std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vect
 
 gui::Div Table::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
-    auto const& all = *rows;
+    auto const count = rows.count;
     auto const aligns = kept_alignments(id, columns, rows, window);
     bool const windowed = scroll || rows_in_view_only;
     // The focused row, seen when the last frame built it; set again below when it still is.
@@ -124,7 +132,7 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                       .gap(gap)
                       .bg(t.raised)
                       .border_widths({0, 0, 1, 0}, t.line)
-                      .radii({radius, radius, all.empty() ? radius : 0, all.empty() ? radius : 0})
+                      .radii({radius, radius, count == 0 ? radius : 0, count == 0 ? radius : 0})
                       .text_size(t.text_scale[0])
                       .line_height(1.4f)
                       .text_color(t.muted);
@@ -136,9 +144,9 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
         row = std::move(row).accessible({gui::Role::Row, {}, {}, {}, false, false, {}});
         if (i > 0)
             row = std::move(row).border_widths({1, 0, 0, 0}, t.line);
-        if (i + 1 == all.size())
+        if (i + 1 == count)
             row = std::move(row).radii({0, 0, radius, radius});
-        auto const& cells = all[i];
+        auto const cells = rows.row(i);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             auto box = cell_box(columns[c], aligns[c], t).accessible({gui::Role::Cell, {}, {}, {}, false, false, {}});
             if (c < cells.size()) {
@@ -179,9 +187,9 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                      .child(std::move(header));
     if (windowed) {
         // One-line rows: each is its minimum height (its top border inside it).
-        gui::UniformList list{all.size(), row_height, 2, {}};
-        if (on_row && !all.empty()) {
-            list.kept = {0, all.size() - 1};
+        gui::UniformList list{count, row_height, 2, {}};
+        if (on_row && count > 0) {
+            list.kept = {0, count - 1};
             if (was_focused)
                 for (auto i : {*was_focused, *was_focused + 1})
                     list.kept.push_back(i);
@@ -197,7 +205,7 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
         return std::move(outer).flex_1().min_h(gui::px(0)).child(
             gui::uniform_list(window, list, *scroll, build_row).id(id + "-body").flex_1().min_h(gui::px(0)));
     }
-    for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         outer = std::move(outer).child(build_row(i));
     return outer;
 }

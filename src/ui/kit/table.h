@@ -4,7 +4,9 @@
 // focus with a ring, and call the handler with their index.
 //
 // Rows are keyed by their index: a focused row keeps focus at the same position when rows
-// above it change. Given a scroll handle, the table scrolls its body and builds only the
+// above it change. The rows stay with their holder: the table asks for a row's cells as it
+// builds that row, so a long table keeps nothing per row it does not draw. Given a scroll
+// handle, the table scrolls its body and builds only the
 // rows in view (rows are one line, so all share the density's row height); told that it
 // lies in a box that scrolls (or in the window), it builds only the rows that box shows.
 // Either way frame time and memory stay flat however many rows there are: pressable rows
@@ -44,12 +46,25 @@ using RowHandler = std::shared_ptr<std::function<void(std::size_t, gui::Window&,
 std::string format_number(double x);
 // Where row `index`'s focus handle is kept.
 std::string row_key(std::string const& table_id, std::size_t index);
-std::vector<ColumnAlign> alignments(std::vector<Column> const& columns, std::vector<Row> const& rows);
+
+// A table's rows where their holder keeps them: how many, and row i's cells, made when the
+// table builds that row. `holder` keeps the rows alive and says which rows they are: the
+// columns' alignment, which reads every row, is worked out again only when it changes.
+struct Rows {
+    std::size_t count = 0;
+    std::function<Row(std::size_t)> row = {};
+    std::shared_ptr<void const> holder = {};
+
+    // Rows kept in a list shared with the caller, so a long table's rows are not copied
+    // every frame.
+    static Rows of(std::shared_ptr<std::vector<Row> const> rows);
+};
+
+std::vector<ColumnAlign> alignments(std::vector<Column> const& columns, Rows const& rows);
 
 struct Table {
     std::vector<Column> columns;
-    // Shared, so a long table's rows are not copied every frame.
-    std::shared_ptr<std::vector<Row> const> rows = std::make_shared<std::vector<Row> const>();
+    Rows rows;
     std::string id;
     RowHandler on_row;
     float radius = 0;
@@ -59,12 +74,15 @@ struct Table {
     bool rows_in_view_only = false;
     std::optional<gui::ScrollHandle> enclosing;
 
-    static Table make(std::string id, std::vector<Column> columns, std::shared_ptr<std::vector<Row> const> rows) {
+    static Table make(std::string id, std::vector<Column> columns, Rows rows) {
         Table t;
         t.id = std::move(id);
         t.columns = std::move(columns);
         t.rows = std::move(rows);
         return t;
+    }
+    static Table make(std::string id, std::vector<Column> columns, std::shared_ptr<std::vector<Row> const> rows) {
+        return make(std::move(id), std::move(columns), Rows::of(std::move(rows)));
     }
     static Table make(std::string id, std::vector<Column> columns, std::vector<Row> rows) {
         return make(std::move(id), std::move(columns), std::make_shared<std::vector<Row> const>(std::move(rows)));

@@ -456,6 +456,83 @@ TEST(AppViewDraw, ALongTableBuildsTheRowsItsPageShowsAndFollowsNewRows) {
     EXPECT_TRUE(s.window->bounds("row#0"));
 }
 
+namespace {
+
+// A Page holding Table node 2 of 10,000 rows {"name": "order i", "n": i}, rows pressable;
+// with `text_at_9000`, row 9,000's "n" is the text "x".
+tree::Batch long_table(bool text_at_9000 = false) {
+    std::string rows;
+    for (int i = 0; i < 10'000; ++i) {
+        auto n = text_at_9000 && i == 9'000 ? std::string("\"x\"") : std::to_string(i);
+        rows += (i ? ",{\"name\": \"order " : "{\"name\": \"order ") + std::to_string(i) + "\", \"n\": " + n + "}";
+    }
+    tree::Batch batch;
+    add(batch, 1, Kind::Page, R"({"title": "Orders"})");
+    add(batch, 2, Kind::Table, R"({"onRowPress": true, "columns": [{"key": "name"}, {"key": "n"}], "rows": [)" + rows + "]}", 1);
+    return batch;
+}
+
+// What row `index` shows, and whether it holds focus; none when it is not built.
+std::optional<std::pair<std::string, bool>> row_shown(Scene& s, std::size_t index) {
+    for (auto const& o : s.w().accessible_objects())
+        if (o.id == "row#" + std::to_string(index))
+            return std::pair{o.text, o.focused};
+    return std::nullopt;
+}
+
+}
+
+TEST(AppViewDraw, ALongTableRowScrolledAwayAndBackKeepsItsCellsAndFocus) {
+    Scene s({800, 600});
+    s.apply(long_table());
+    ASSERT_TRUE(s.window->click_element("row#5"));
+    EXPECT_EQ(row_shown(s, 5), (std::pair{std::string("order 5 5"), true}));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Press, 5u)}));
+
+    // Far down, the focused row is still built and focused; the rows shown are their own.
+    s.window->scroll({400, 400}, {0, -40.f * 8'000});
+    s.draw();
+    EXPECT_EQ(row_shown(s, 5), (std::pair{std::string("order 5 5"), true}));
+    std::optional<std::size_t> shown;
+    for (std::size_t i = 7'990; i < 8'030 && !shown; ++i)
+        if (row_shown(s, i))
+            shown = i;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(row_shown(s, *shown)->first, "order " + std::to_string(*shown) + " " + zorv_ui::kit::format_number(static_cast<double>(*shown)));
+
+    // Rows changed by the app while away show their new cells when built again, and the
+    // focused row keeps focus and its keys.
+    s.apply({op::SetProps{2, props(R"({"rows": [{"name": "a", "n": 1}, {"name": "b", "n": 2}, {"name": "c", "n": 3},
+                                                   {"name": "d", "n": 4}, {"name": "e", "n": 5}, {"name": "f", "n": 6}]})")}});
+    s.window->scroll({400, 400}, {0, 40.f * 8'000});
+    s.draw();
+    EXPECT_EQ(row_shown(s, 5), (std::pair{std::string("f 6"), true}));
+    EXPECT_TRUE(s.window->key("enter"));
+    EXPECT_EQ(s.take_events(), (std::vector{event(2, EventName::Press, 5u)}));
+}
+
+TEST(AppViewDraw, ALongTableAlignsItsColumnsByEveryRowNotOnlyThoseDrawn) {
+    // Where the last text of the first row starts, from the row's middle.
+    auto number_from_middle = [](Scene& s) {
+        auto row = *s.window->bounds("row#0");
+        float x = row.left();
+        for (auto const* run : s.window->display_list().all<gui::GlyphRunPrimitive>())
+            if (run->origin.y > row.top() && run->origin.y < row.bottom())
+                x = std::max(x, run->origin.x);
+        return x - (row.left() + row.size.width / 2);
+    };
+    // The column of numbers aligns to their end; a text far below, never drawn, moves it
+    // to the start.
+    Scene s({800, 600});
+    s.apply(long_table());
+    EXPECT_GT(number_from_middle(s), 300.f);
+    auto batch = long_table(true);
+    s.apply({op::SetProps{2, std::get<op::Create>(batch[2]).props}});
+    s.draw();
+    EXPECT_LT(number_from_middle(s), 40.f);
+    EXPECT_FALSE(row_shown(s, 9'000));
+}
+
 TEST(AppViewDraw, ALongListOfTextsDrawsTheRowsItsPageShowsAndKeepsItsHeight) {
     std::size_t runs_of_short = 0;
     for (int count : {1'000, 10'000}) {

@@ -41,7 +41,7 @@ TEST(KitTable, NumbersKeepEveryDigitGroupedByThree) {
 TEST(KitTable, ColumnsAlignByWhatTheyHoldUnlessToldOtherwise) {
     std::vector<Column> cols(4);
     cols[3].align = ColumnAlign::Center;
-    std::vector<Row> rows{{1.0, 2.0, std::string(""), 3.0}, {std::string(""), std::string("x")}};
+    auto rows = Rows::of(std::make_shared<std::vector<Row> const>(std::vector<Row>{{1.0, 2.0, std::string(""), 3.0}, {std::string(""), std::string("x")}}));
     auto a = alignments(cols, rows);
     EXPECT_EQ(a[0], ColumnAlign::End);    // numbers and empty text
     EXPECT_EQ(a[1], ColumnAlign::Start);  // one non-empty text
@@ -197,4 +197,35 @@ TEST(KitTable, ATableInAScrolledBoxBuildsTheRowsInViewAndKeepsTabOrder) {
         w->key("enter");
         EXPECT_EQ(pressed.back(), count - 1);
     }
+}
+
+TEST(KitTable, AScrolledTableReadsOnlyTheRowsItBuildsOnceItsColumnsAreAligned) {
+    gui::headless::Host host;
+    gui::ScrollHandle scroll;
+    std::size_t reads = 0;
+    auto holder = std::make_shared<int const>(0);
+    auto w = host.open({500, 400}, [&](gui::Window& win, gui::App& app) {
+        Rows rows{100'000, [&reads](std::size_t i) {
+                      ++reads;
+                      return Row{"row " + std::to_string(i), static_cast<double>(i)};
+                  },
+                  holder};
+        auto t = Table::make("t", two_columns(), std::move(rows)).on_row_press([](std::size_t, gui::Window&, gui::App&) {});
+        t.scroll = scroll;
+        return gui::Element(gui::div().flex().flex_col().size_full().child(std::move(t).render(win, app)));
+    });
+    w->run_until_idle();
+    EXPECT_GE(reads, 100'000u);  // the number column is aligned by every row
+    reads = 0;
+    for (int step = 0; step < 10; ++step) {
+        w->scroll({100, 200}, {0, -400.f});
+        w->run_until_idle();
+    }
+    EXPECT_TRUE(w->bounds("row#100"));
+    EXPECT_LT(reads, 10u * 40u);
+    // New rows are aligned again.
+    holder = std::make_shared<int const>(1);
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_GE(reads, 100'000u);
 }
