@@ -53,10 +53,15 @@ zorv_core::Result<void> write_generated(Space const& space) {
 }
 
 zorv_core::Result<void> write_generated_ahead(Space const& space) {
-    std::scoped_lock placing(space.inner().placing);
-    if (space.inner().support_written || space.is_closed())
-        return {};
-    return write_every_app(space);
+    // One app at a time, so that closing the space (which waits for the folder's writer in
+    // progress) waits for one app's files at most, and nothing is written after it.
+    for (auto const& id : ZORV_TRY(app_ids(space.folder()))) {
+        std::scoped_lock placing(space.inner().placing);
+        if (space.inner().support_written || space.is_closed())
+            return {};
+        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
+    }
+    return {};
 }
 
 zorv_core::Result<void> write_space_brief(Space const& space) { return write_space_brief_in(space, space.apps_dir()); }
