@@ -6,9 +6,10 @@
 // snapshot that ends Checking already holds the card. Within them, the host's own records
 // of each step's time (the working copy, the app rules, the type check with the worker's
 // answer, the landing) split them further. The first frame of an app's screen in the
-// window is startup_bench.cpp's BM_Open10Apps_SignedIn. Three turns are timed: a first one with
-// nothing loaded ahead, a first one after the window's loading once its first frame is drawn,
-// and a later one.
+// window is startup_bench.cpp's BM_Open10Apps_SignedIn. Four turns are timed: a first one with
+// nothing loaded ahead, a first one after the window's work once its first frame is drawn
+// (the checker's parser, then the shown space's support files), a later one, and a first one
+// after the parser alone, as the window had it before it wrote the support files ahead.
 //   build/default/bench/app/app_bench --benchmark_filter=Turn
 #include "app/chat_loop/loop.h"
 #include "app/live/live.h"
@@ -17,6 +18,8 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "fixtures/running_context.h"
+#include "host/host.h"
+#include "host/space/generated.h"
 #include "runtime/compile/service.h"
 
 #include <benchmark/benchmark.h>
@@ -87,9 +90,9 @@ bool follow_turn(zorv_agent::channel::Sender<chat_loop::Command>& commands,
 }
 
 // Which turn of a fresh root is timed: the first with nothing loaded ahead of it (as a
-// window that asked nothing ahead would have it), the first after the checker's parser was
-// loaded as the window loads it once its first frame is drawn, or a later one.
-enum class Which { FirstCold = 0, FirstAfterFrame = 1, Later = 2 };
+// window that asked nothing ahead would have it), the first after the window's work once its
+// first frame is drawn, a later one, or the first after the checker's parser alone.
+enum class Which { FirstCold = 0, FirstAfterFrame = 1, Later = 2, FirstAfterParser = 3 };
 
 void Turn_ReturnToCard(benchmark::State& state) {
     auto const which = static_cast<Which>(state.range(0));
@@ -153,12 +156,20 @@ void Turn_ReturnToCard(benchmark::State& state) {
         std::map<chat_loop::Phase, double> untimed;
         if (which == Which::FirstAfterFrame) {
             // As the window asks once its first frame is drawn; the person's typing of the
-            // first wish outlasts the load, so the turn begins once it is done.
+            // first wish outlasts the pool's work, so the turn begins once it is done: the
+            // parser loaded, and the space's support files written (under the lock of the
+            // space's folder, so this waits for the pool's writing, or writes them itself).
             (*opened)->prepare_checker();
-            if (!(*opened)->host()->services().frontend->prepare()) {
-                state.SkipWithError("the checker's parser did not load");
+            auto home = (*opened)->host()->home();
+            if (!(*opened)->host()->services().frontend->prepare() || !home ||
+                !zorv_host::space::write_generated_ahead(*home)) {
+                state.SkipWithError("the window's work ahead of the first turn failed");
                 break;
             }
+        }
+        if (which == Which::FirstAfterParser && !(*opened)->host()->services().frontend->prepare()) {
+            state.SkipWithError("the checker's parser did not load");
+            break;
         }
         if (which == Which::Later && !follow_turn(commands, shown, "a to-do list with a due date", untimed)) {
             state.SkipWithError("the first turn brought no card");
@@ -194,8 +205,8 @@ void Turn_ReturnToCard(benchmark::State& state) {
     zorv_core::log::set_level(zorv_core::log::Level::Info);
     fs::remove_all(scratch);
 }
-// 0: the first turn, nothing ready; 1: the first turn after the first frame's loading;
-// 2: a later turn of the same conversation.
-BENCHMARK(Turn_ReturnToCard)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// 0: the first turn, nothing ready; 1: the first turn after the first frame's work;
+// 2: a later turn of the same conversation; 3: the first turn after the parser alone.
+BENCHMARK(Turn_ReturnToCard)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }

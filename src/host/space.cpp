@@ -26,6 +26,10 @@ void forget_catalog(Inner& inner) {
 void Space::close() const {
     auto& inner = *m_inner;
     inner.closed.store(true, std::memory_order_release);
+    // A writer into the space's folder that began before (support files written ahead of a
+    // turn on the pool) finishes before the space is closed, so that nothing is written into
+    // a folder its caller moves away once this returns.
+    { std::scoped_lock placing(inner.placing); }
     if (inner.link) {
         inner.link->stop();
         if (inner.stop_hearing_link)

@@ -15,6 +15,7 @@
 
 #include "check/syntax.h"
 #include "check/turn.h"
+#include "core/app.h"
 #include "core/mcp_settings.h"
 #include "data/store/store.h"
 #include "gui/headless/host.h"
@@ -475,22 +476,38 @@ TEST(LiveOpen, StartingToAHomeOfAppsLoadsNoTypeScript) {
     EXPECT_EQ(built->homes.at("home").apps.size(), 2u);
 }
 
-// Asked once the window's first frame is drawn, the pool loads the checker's parser, so that
-// the first turn's syntax trees find it loaded: the question itself loads nothing more.
-TEST(LiveOpen, PreparingTheCheckerLoadsTypeScriptOnThePoolAheadOfTheFirstTree) {
+// Asked once the window's first frame is drawn, the pool loads the checker's parser and
+// writes the shown space's support files with it, so that the first turn finds its trees
+// made: neither its syntax trees nor its own writing of those files load or parse anything
+// more. A space chosen from then on gets its files written on the pool too.
+TEST(LiveOpen, PreparingTheCheckerLoadsTypeScriptAndWritesTheShownSpacesFilesOnThePool) {
     Fixture fixture("prepare-checker");
     auto opening = fixture.opening();
     opening.compiler = zorv_runtime::compile::CompileService::start({});
     auto compiler = opening.compiler;
     auto live = live::Live::open(std::move(opening));
     ASSERT_TRUE(live) << live.error().to_string();
+    auto const layout_files = fs::path("apps") / zorv_core::app::layout_app / ".zorv/pages.d.ts";
     (*live)->prepare_checker();
     EXPECT_FALSE(compiler->typescript_loaded());  // nothing runs until the pool does
-    fixture.pool.run();
+    EXPECT_FALSE(fs::exists(fixture.space("home") / layout_files));
+    fixture.run_pool();
     EXPECT_TRUE(compiler->typescript_loaded());
+    EXPECT_TRUE(fs::is_regular_file(fixture.space("home") / layout_files));
+
+    auto& frontend = *(*live)->host()->services().frontend;
     auto const loads = zorv_runtime::compile::CompileService::typescript_loads_in_process();
-    EXPECT_TRUE((*live)->host()->services().frontend->tree("export const a = 1;", false));
+    auto const parsed = frontend.parsed();
+    ASSERT_TRUE(zorv_host::turns::work_copy((*live)->host()->home().value(), "first"));
+    EXPECT_EQ(frontend.parsed(), parsed);
+    EXPECT_TRUE(frontend.tree("export const a = 1;", false));
     EXPECT_EQ(zorv_runtime::compile::CompileService::typescript_loads_in_process(), loads);
+
+    auto garden = (*live)->create_space("Garden", "", "blue");
+    ASSERT_TRUE(garden) << garden.error().to_string();
+    EXPECT_FALSE(fs::exists(fixture.space(*garden) / layout_files));
+    fixture.run_pool();
+    EXPECT_TRUE(fs::is_regular_file(fixture.space(*garden) / layout_files));
 }
 
 TEST(LiveSpaces, AnOrderOfSpacesThatCantBeKeptLeavesTheKeptOrder) {

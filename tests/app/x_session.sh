@@ -66,6 +66,16 @@ make_work() {
 end_work() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   [ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null || true
+  # The program may still be writing into its data root as it quits (the pool's work after
+  # the first frame): the folder is removed once it has ended, after ten seconds at most.
+  if [ -n "$pid" ]; then
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 

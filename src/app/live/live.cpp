@@ -15,6 +15,7 @@
 #include "host/mcp/chat.h"
 #include "host/mcp/hosted.h"
 #include "host/space/app_folders.h"
+#include "host/space/generated.h"
 #include "host/system.h"
 #include "runtime/compile/service.h"
 
@@ -92,15 +93,27 @@ std::string in_words(zorv_host::apps::Failure const& failure, std::string_view w
 
 Live::Live() : m_state(std::make_unique<State>()) {}
 
+void write_generated_ahead(zorv_host::Host& host, std::string const& space_id) {
+    auto space = host.space(space_id);
+    if (!space)
+        return;  // the window tells why the space is not open
+    if (auto written = zorv_host::space::write_generated_ahead(*space); !written)
+        log::failed("the support files of the apps could not be written ahead of a turn", written.error());
+}
+
 void Live::prepare_checker() {
     auto frontend = m_state->host->services().frontend;
     if (!frontend)
         return;
-    m_state->pool.post([frontend = std::move(frontend)] {
-        // Nobody waits on this: a parser that does not load is logged here, and the first
-        // turn tries again and tells its own failure.
-        if (auto prepared = frontend->prepare(); !prepared)
+    m_state->checker_asked = true;
+    m_state->pool.post([frontend = std::move(frontend), host = m_state->host, shown = m_state->preferences.space] {
+        // Nobody waits on this: a parser that does not load, or files that cannot be
+        // written, are logged here, and the first turn tries again and tells its own failure.
+        if (auto prepared = frontend->prepare(); !prepared) {
             log::failed("the app checker's parser did not load ahead of a turn", Error::failed(prepared.error().detail));
+            return;
+        }
+        write_generated_ahead(*host, shown);
     });
 }
 

@@ -119,6 +119,8 @@ Result<void> Live::choose_space(std::string const& id) {
     if (std::find(listed->begin(), listed->end(), id) == listed->end())
         return tl::unexpected(Error::failed("there is no space " + id));
     m_state->preferences.space = id;
+    if (m_state->checker_asked)
+        m_state->pool.post([host = m_state->host, id] { write_generated_ahead(*host, id); });
     return m_state->preferences.save(root());
 }
 

@@ -30,7 +30,14 @@ struct Live::State {
     std::shared_ptr<OpenLoops> loops;
     std::chrono::milliseconds approval_wait{};
     std::optional<std::string> settings_trouble;  // what opening found wrong with the settings file
+    // Whether the window asked for the checker once its first frame was drawn: from then on a
+    // chosen space's support files are written on the pool ahead of its first turn.
+    bool checker_asked = false;
 };
+
+// The support files of a space's apps, written ahead of its first turn (on the pool; nobody
+// waits: a failure is logged, and the turn writes them again and tells its own).
+void write_generated_ahead(zorv_host::Host& host, std::string const& space_id);
 
 std::string trimmed(std::string_view text);
 

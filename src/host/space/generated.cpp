@@ -28,6 +28,13 @@ bool chat_reads_data(Space const& space) {
     return definition->value->chat_reads_data;
 }
 
+// The support files of every app folder of the space, under `placing`.
+zorv_core::Result<void> write_every_app(Space const& space) {
+    for (auto const& id : ZORV_TRY(app_ids(space.folder())))
+        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
+    return {};
+}
+
 }
 
 zorv_core::Result<void> write_support_files(Space const& space, std::filesystem::path const& app_folder) {
@@ -40,9 +47,20 @@ zorv_core::Result<void> write_generated(Space const& space) {
     std::scoped_lock placing(space.inner().placing);
     if (space.inner().support_written)
         return {};
-    for (auto const& id : ZORV_TRY(app_ids(space.folder())))
-        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
+    ZORV_TRY(write_every_app(space));
     space.inner().support_written = true;
+    return {};
+}
+
+zorv_core::Result<void> write_generated_ahead(Space const& space) {
+    // One app at a time, so that closing the space (which waits for the folder's writer in
+    // progress) waits for one app's files at most, and nothing is written after it.
+    for (auto const& id : ZORV_TRY(app_ids(space.folder()))) {
+        std::scoped_lock placing(space.inner().placing);
+        if (space.inner().support_written || space.is_closed())
+            return {};
+        ZORV_TRY(write_support_files(space, space.apps_dir() / id));
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "../scratch.h"
 #include "check/engine.h"
 #include "check/syntax.h"
+#include "host/space/generated.h"
 #include "host/space/place.h"
 #include "host/turns/work_copy.h"
 #include "host/typing/brief.h"
@@ -78,6 +79,41 @@ TEST(SpaceGeneratedFiles, OpeningASpaceWithAppsLoadsNoTypeScript) {
     ASSERT_TRUE(zorv_host::space::place_app(*space, apps, "todo", host_test::todo_app()));
     EXPECT_EQ(host_test::read_file(apps / "todo/.zorv/schema.d.ts"), written[".zorv/schema.d.ts"]);
     host->close();
+}
+
+// Written ahead of the first turn, as the window does once its first frame is drawn, the
+// support files are the ones the turn would write; an app placed in between (as a sync
+// places one) reaches the apps that use it by the first turn, not only its own folder.
+TEST(SpaceGeneratedFiles, FilesWrittenAheadOfTheFirstTurnFollowAnAppPlacedInBetween) {
+    host_test::Scratch scratch;
+    auto const apps = scratch.space_folder("alpha") / "apps";
+    auto lib = [](std::string const& parameter) {
+        return host_test::Files{{"app.json", R"({"id":"lib","name":"Lib","icon":"wallet","color":"green"})"},
+                                {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"},
+                                {"functions.ts", "export async function greet(" + parameter + "): Promise<string> {\n  return \"hi\";\n}\n"}};
+    };
+    host_test::Files board{{"app.json", R"({"id":"board","name":"Board","icon":"wallet","color":"green","uses":["lib"]})"},
+                           {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
+    {
+        auto space = *scratch.host().create_space("alpha");
+        host_test::land(space, {{"lib", lib("name: string")}, {"board", board}});
+        scratch.host().close_space("alpha");
+    }
+    for (auto const* id : {"lib", "board"})
+        fs::remove_all(apps / id);  // placed again from their records at the opening, without .zorv
+    auto space = scratch.host().space("alpha");
+    ASSERT_TRUE(space) << space.error().to_string();
+    auto const used = apps / "board/.zorv/apps/lib.d.ts";
+    EXPECT_FALSE(fs::exists(used));
+
+    ASSERT_TRUE(zorv_host::space::write_generated_ahead(*space));
+    EXPECT_NE(host_test::read_file(used).find("name: string"), std::string::npos) << host_test::read_file(used);
+    for (auto const* name : support_files)
+        EXPECT_TRUE(fs::is_regular_file(apps / "board" / name)) << name;
+
+    ASSERT_TRUE(zorv_host::space::place_app(*space, apps, "lib", lib("times: number")));
+    ASSERT_TRUE(zorv_host::turns::work_copy(*space, "first"));
+    EXPECT_NE(host_test::read_file(used).find("times: number"), std::string::npos) << host_test::read_file(used);
 }
 
 }
