@@ -1,4 +1,4 @@
-#include "agent/channel.h"
+#include "agent/channel_asio.h"
 
 #include "run.h"
 
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 // ever with the item queued (an agent session then never sees its Stop).
 TEST(Channel, ARingAfterACancelledWaitWakesTheNextSleep) {
     net::io_context io;
-    auto state = std::make_shared<channel::detail::State<int>>(io.get_executor());
+    auto state = std::make_shared<channel::detail::State<int>>(std::make_shared<channel::detail::Bell>(io.get_executor()));
     channel::Sender<int> sender(state);
     channel::Receiver<int> receiver(state);
     bool woke = false;
@@ -42,7 +42,7 @@ TEST(Channel, ARingAfterACancelledWaitWakesTheNextSleep) {
         EXPECT_TRUE(std::holds_alternative<channel::Empty>(receiver.poll()));
         EXPECT_TRUE(sender.send(7));
         net::steady_timer limit(executor, 5s);  // a bound for the failure, not a wait
-        auto slept = co_await (state->bell.async_receive(net::use_awaitable) || limit.async_wait(net::use_awaitable));
+        auto slept = co_await (state->bell->slot.async_receive(net::use_awaitable) || limit.async_wait(net::use_awaitable));
         woke = slept.index() == 0;
     }());
     EXPECT_TRUE(woke) << "the ring was lost";

@@ -216,12 +216,12 @@ TEST(CheckWorkerFolder, AStagedCheckWithoutItsRequestRunsNothingAndLeavesNothing
 // Confined, the check's files live in the compiler's own root and go with it: nothing of
 // them is written to the temporary folder.
 TEST(CheckWorkerFolder, AConfinedCheckWritesNothingToTheDisk) {
-    zorv_test::ScratchFolder tmp("check-confined-tmp");
+    zorv_test::TempFolder tmp("check-confined-tmp");
     char const* was = std::getenv("TMPDIR");
     std::string kept = was ? was : "";
-    ::setenv("TMPDIR", tmp.root.c_str(), 1);
+    ::setenv("TMPDIR", tmp.path.c_str(), 1);
     auto staged = StagedCheck::stage();
-    bool const empty_while_ready = std::filesystem::is_empty(tmp.root);
+    bool const empty_while_ready = std::filesystem::is_empty(tmp.path);
     zorv_core::Result<std::string> text = tl::make_unexpected(zorv_core::Error::failed("not staged"));
     if (staged)
         text = answer_request(encode_request(Request{{config(), {"app.tsx", "export const n: number = \"x\";\n"}}}),
@@ -232,7 +232,7 @@ TEST(CheckWorkerFolder, AConfinedCheckWritesNothingToTheDisk) {
     EXPECT_EQ(*text, "{\"diagnostics\":[{\"file\":\"app.tsx\",\"line\":1,\"column\":14,"
                      "\"message\":\"Type 'string' is not assignable to type 'number'.\"}]}");
     EXPECT_TRUE(empty_while_ready);
-    EXPECT_TRUE(std::filesystem::is_empty(tmp.root));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path));
 }
 
 TEST(CompilerOutput, ReadsFindingsWithTheirChainsAndPlaces) {
