@@ -49,6 +49,13 @@ until [ -e "$root/settings.json" ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never kept its settings"
   sleep 0.1
 done
+# Once its first frame is drawn, the first tallowin writes the shown space's support files on
+# its pool; the root is listed after them, so that only the second one could change it.
+until [ -e "$root/spaces/home/apps/default-layout/.zorv/pages.d.ts" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it wrote its support files"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never wrote its support files"
+  sleep 0.1
+done
 listing() { (cd "$root" && find . -mindepth 1 -not -name '*-journal' -not -name '*-wal' -not -name '*-shm' | sort | tr '\n' ' '); }
 before=$(listing)
 
