@@ -1,11 +1,14 @@
-// The compile service against esbuild run by itself on the same files: one process per
-// file as a build tool runs it (the pinned 0.28.2, and Debian's 0.17 on the search path),
-// and the bare transform on the service's own long-lived process. Figures to compare are
+// The compile service against esbuild run by itself on the same files: esbuild's own
+// JavaScript API in node (its long-lived service, the baseline), one process per file as
+// a build tool runs it (the pinned 0.28.2, and Debian's 0.17 on the search path), and the
+// bare transform on the service's own long-lived process. Figures to compare are
 // ratios within one run: the machines are shared and noisy. The CPU column counts every
 // thread of this process; esbuild's CPU, in processes of its own, is the counter
 // child_cpu_ms per iteration. Also TypeScript's load, which only the checker's syntax
 // trees still need.
 #include "core/app.h"
+#include "core/json.h"
+#include "core/json/read.h"
 #include "runtime/app_modules.h"
 #include "runtime/compile/esbuild_answer.h"
 #include "runtime/compile/esbuild_process.h"
@@ -21,10 +24,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -100,6 +106,162 @@ void EsbuildServiceTransform(benchmark::State& state) {
     }
 }
 BENCHMARK(EsbuildServiceTransform)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// esbuild's own JavaScript API (its long-lived service, driven by node) on the same files
+// with the same options: the time node measures from the transform's call to its result.
+// CPU: node's own, counter node_cpu_ms per iteration (esbuild's process is not counted).
+class EsbuildApi {
+public:
+    EsbuildApi() {
+        int to_node[2], from_node[2];
+        if (::pipe2(to_node, O_CLOEXEC) != 0 || ::pipe2(from_node, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, to_node[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, from_node[1], 1);
+        std::string binary = "ESBUILD_BINARY_PATH=" + zorv_runtime::compile::esbuild::Process::installed().string();
+        std::vector<char*> env{binary.data()};
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        env.push_back(nullptr);
+        char const* argv[] = {"node", ZORV_ESBUILD_API_SCRIPT, ZORV_ESBUILD_API, nullptr};
+        if (posix_spawnp(&m_pid, "node", &actions, nullptr, const_cast<char* const*>(argv), env.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(to_node[0]);
+        ::close(from_node[1]);
+        m_in = to_node[1];
+        m_out = from_node[0];
+    }
+    ~EsbuildApi() {
+        ::close(m_in);
+        ::close(m_out);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    // node's answer to one transform, or nothing when node is gone.
+    std::optional<zorv_core::json::Value> transform(std::string const& path, std::string const& source) {
+        if (m_pid <= 0)
+            return std::nullopt;
+        zorv_core::json::Object request;
+        request.add("path", path);
+        request.add("source", source);
+        auto line = zorv_core::json::compact(zorv_core::json::Value(std::move(request))) + "\n";
+        for (std::size_t sent = 0; sent < line.size();) {
+            auto wrote = ::write(m_in, line.data() + sent, line.size() - sent);
+            if (wrote <= 0)
+                return std::nullopt;
+            sent += static_cast<std::size_t>(wrote);
+        }
+        for (;;) {
+            if (auto end = m_read.find('\n'); end != std::string::npos) {
+                auto answer = zorv_core::json::parse(std::string_view(m_read).substr(0, end));
+                m_read.erase(0, end + 1);
+                return answer ? std::optional(std::move(*answer)) : std::nullopt;
+            }
+            char chunk[4096];
+            auto got = ::read(m_out, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            m_read.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_read;
+};
+
+double number_in(zorv_core::json::Value const& answer, std::string_view key) {
+    auto const* object = answer.object();
+    auto const* member = object ? object->find(key) : nullptr;
+    if (!member)
+        return -1;
+    if (auto const* d = std::get_if<double>(&member->data))
+        return *d;
+    if (auto const* u = std::get_if<std::uint64_t>(&member->data))
+        return static_cast<double>(*u);
+    return -1;
+}
+
+// The API with its first transform made, or nothing when node could not run it.
+EsbuildApi* esbuild_api() {
+    static EsbuildApi api;
+    static bool warm = api.transform("warm.ts", "export {};\n").has_value();
+    return warm ? &api : nullptr;
+}
+
+void EsbuildJavaScriptApi(benchmark::State& state) {
+    auto* api = esbuild_api();
+    auto const base = source_of(static_cast<int>(state.range(0)));
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        auto answer = api ? api->transform("app.tsx", fresh(base)) : std::nullopt;
+        auto ms = answer ? number_in(*answer, "ms") : -1;
+        if (ms < 0) {
+            state.SkipWithError("node could not run esbuild's JavaScript API");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        cpu_ms += number_in(*answer, "cpu_ms");
+    }
+    state.counters["node_cpu_ms"] = cpu_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(EsbuildJavaScriptApi)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The compile, esbuild's own JavaScript API and the service's bare transform in turn on the
+// same text, each iteration, so that their ratios hold while the load of a shared machine
+// changes. The time is the compile's; the counters are medians over the iterations:
+// compile_ms, api_ms and client_ms of each, ratio_api and ratio_client of the compile's
+// time over the other's in the same iteration.
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    auto n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void CompileBesideEsbuild(benchmark::State& state) {
+    auto& service = warm_service();
+    auto* api = esbuild_api();
+    static zorv_runtime::compile::esbuild::Process client(zorv_runtime::compile::esbuild::Process::installed());
+    auto const base = source_of(static_cast<int>(state.range(0)));
+    std::vector<double> ours, theirs, bare, over_api, over_client;
+    auto ms_since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        auto text = fresh(base);
+        auto answer = api ? api->transform("app.tsx", text) : std::nullopt;
+        auto api_ms = answer ? number_in(*answer, "ms") : -1;
+        auto start = std::chrono::steady_clock::now();
+        auto answers = client.transform({zorv_runtime::compile::module_transform("app.tsx", text)});
+        auto client_ms = ms_since(start);
+        start = std::chrono::steady_clock::now();
+        auto compiled = service.compile("app.tsx", text);
+        auto compile_ms = ms_since(start);
+        if (api_ms <= 0 || !answers || !compiled) {
+            state.SkipWithError("a compile or a baseline failed");
+            break;
+        }
+        state.SetIterationTime(compile_ms / 1e3);
+        ours.push_back(compile_ms);
+        theirs.push_back(api_ms);
+        bare.push_back(client_ms);
+        over_api.push_back(compile_ms / api_ms);
+        over_client.push_back(compile_ms / client_ms);
+    }
+    state.counters["compile_ms"] = median(ours);
+    state.counters["api_ms"] = median(theirs);
+    state.counters["client_ms"] = median(bare);
+    state.counters["ratio_api"] = median(over_api);
+    state.counters["ratio_client"] = median(over_client);
+}
+BENCHMARK(CompileBesideEsbuild)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Opening an app on a freshly started compile service: every file compiled ahead of the
 // import, then the module the app calls its own functions through (the names its code

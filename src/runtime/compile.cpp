@@ -137,10 +137,12 @@ std::optional<std::vector<Mapping>> decode_mappings(std::string_view text) {
         out.push_back(Mapping{static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(column),
                               static_cast<std::uint32_t>(source_line + 1), static_cast<std::uint32_t>(source_column + 1)});
     }
-    std::stable_sort(out.begin(), out.end(), [](Mapping const& a, Mapping const& b) {
+    auto by_generated = [](Mapping const& a, Mapping const& b) {
         return a.generated_line != b.generated_line ? a.generated_line < b.generated_line
                                                     : a.generated_column < b.generated_column;
-    });
+    };
+    if (!std::is_sorted(out.begin(), out.end(), by_generated))  // as a compiler writes them
+        std::stable_sort(out.begin(), out.end(), by_generated);
     return out;
 }
 

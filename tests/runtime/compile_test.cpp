@@ -117,6 +117,8 @@ const RefusalCase refusal_cases[] = {
     {"app.tsx", "let total = 1;\nlet total = 2;\n", "The symbol \"total\" has already been declared", 2, 5},  // bindings
     // syntax the engine lacks and the compiler keeps is refused at its source
     {"lib.ts", "export const a: number = 1;\n\nexport const m = /a(b)/d.exec('ab');\n", "invalid regular expression flags", 3, 1},
+    // in an arrow's body, which the module gives a line of its own: placed at the body
+    {"lib.ts", "export const a = 1;\nexport const m = () => /a(b)/d.exec('ab');\n", "invalid regular expression flags", 2, 24},
     {"lib.ts", "export let a = 1;\ndelete a;\n", "Delete of a bare identifier cannot be used in an ECMAScript module", 2, 8},
     // a lower-case element inside a prop value is found at its angle bracket
     {"app.tsx", "import { Box, Card } from 'zorv';\nconst é = <Box><Card footer={<span>x</span>} /></Box>;\n",
@@ -269,6 +271,20 @@ TEST(Compile, LinksReadPastStringsTemplatesRegularExpressionsAndBodies) {
     EXPECT_EQ(links.requested, (std::vector<Requested>{{"./q", {11, 35}}}));
     EXPECT_EQ(links.imported, (std::vector<Imported>{{"./q", "other name", {11, 10}}}));
     EXPECT_EQ(links.exported, (std::vector<std::string>{"a", "c", "e", "rest", "g", "h", "gen", "run", "K", "quoted name", "default"}));
+}
+
+// Strings and names keep their values across escapes anywhere in them.
+TEST(Compile, TokensKeepTheValuesOfEscapedStringsAndNames) {
+    auto tokens = js_tokens("x\\u0079z = \"a\\tb\\u{1F600}c\" + '\\'d\\x41' + \"\\uD83D\\uDE00\\n\" + ab\\u0063;\n");
+    std::vector<std::pair<TokenKind, std::string>> read;
+    for (auto const& t : tokens)
+        if (t.kind == TokenKind::Name || t.kind == TokenKind::String)
+            read.emplace_back(t.kind, t.text);
+    EXPECT_EQ(read, (std::vector<std::pair<TokenKind, std::string>>{{TokenKind::Name, "xyz"},
+                                                                    {TokenKind::String, "a\tb\U0001F600c"},
+                                                                    {TokenKind::String, "'dA"},
+                                                                    {TokenKind::String, "\U0001F600\n"},
+                                                                    {TokenKind::Name, "abc"}}));
 }
 
 TEST(Compile, NamesExportedAndImportedByName) {

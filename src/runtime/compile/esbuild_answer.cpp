@@ -97,12 +97,10 @@ std::optional<std::size_t> word_before(std::string_view text, std::size_t end, s
 
 }
 
-void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, std::string_view source) {
-    std::vector<std::size_t> line_starts{0};
-    for (std::size_t i = 0; i < source.size(); ++i)
-        if (source[i] == '\n')
-            line_starts.push_back(i + 1);
-    TextPositions positions(compiled.code);
+namespace {
+
+void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, std::string_view source,
+                         TextPositions const& positions) {
     TextPositions source_positions(source);
     std::vector<Mapping> added;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -113,9 +111,9 @@ void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, s
                                      [](Mapping const& m, auto const& want) { return std::tie(m.generated_line, m.generated_column) < want; });
         if (next == compiled.mappings.end() || next->generated_line != place.line)
             continue;
-        if (next->source_line == 0 || next->source_line > line_starts.size() || next->source_column == 0)
+        if (next->source_line == 0 || next->source_line > source_positions.lines() || next->source_column == 0)
             continue;
-        auto line_start = line_starts[next->source_line - 1];
+        auto line_start = source_positions.line_start(next->source_line - 1);
         auto offset = line_start + byte_offset_of_utf16(source.substr(line_start), next->source_column - 1);
         auto before = word_before(source, offset, "export");
         if (!before)
@@ -142,6 +140,104 @@ void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, s
     compiled.mappings = std::move(merged);
 }
 
+// The byte offsets where arrow functions' expression bodies start, their annotations included.
+std::vector<std::size_t> body_starts(std::string_view code, std::vector<Token> const& tokens) {
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].is("=>") || tokens[i + 1].is("{"))
+            continue;
+        std::size_t at = tokens[i].end;
+        while (at < tokens[i + 1].start && code[at] == ' ')
+            ++at;
+        breaks.push_back(at);
+    }
+    return breaks;
+}
+
+std::string with_breaks(std::string_view code, std::vector<std::size_t> const& breaks) {
+    std::string out;
+    out.reserve(code.size() + breaks.size());
+    std::size_t from = 0;
+    for (auto offset : breaks) {
+        out.append(code, from, offset - from);
+        out += '\n';
+        from = offset;
+    }
+    out.append(code, from);
+    return out;
+}
+
+// Moves the mappings of a code with the breaks made at `places` (in order): a mapping moves
+// down by the breaks before it; on a line that was broken, its column then counts from the
+// last break before it on that line.
+void shift_past_breaks(std::vector<Mapping>& mappings, std::vector<TextPlace> const& places) {
+    std::size_t next = 0;  // the first break not before the mapping
+    std::uint32_t shift = 0;  // breaks on earlier lines
+    std::uint32_t line = 0;
+    for (auto& m : mappings) {
+        while (line < m.generated_line) {
+            while (next < places.size() && places[next].line == line) {
+                ++next;
+                ++shift;
+            }
+            ++line;
+        }
+        std::size_t first_on_line = next;
+        std::size_t last = next;
+        while (last < places.size() && places[last].line == m.generated_line && places[last].column <= m.generated_column)
+            ++last;
+        std::uint32_t on_line = static_cast<std::uint32_t>(last - first_on_line);
+        if (on_line > 0)
+            m.generated_column -= places[last - 1].column;
+        m.generated_line += shift + on_line;
+    }
+}
+
+std::vector<TextPlace> places_of(TextPositions const& positions, std::vector<std::size_t> const& offsets) {
+    std::vector<TextPlace> places;
+    places.reserve(offsets.size());
+    for (auto offset : offsets)
+        places.push_back(positions.at(offset));
+    return places;
+}
+
+std::optional<CompileError> non_kit_element(std::string const& path, Compiled const& compiled, std::vector<Token> const& tokens,
+                                            TextPositions const& positions) {
+    auto entries = module_entries(tokens);
+    std::vector<std::string> callees;
+    for (auto const& i : entries.imports)
+        if ((i.specifier == "zorv/jsx-runtime" && (i.name == "jsx" || i.name == "jsxs")) ||
+            (i.specifier == "zorv" && i.name == "createElement"))
+            callees.push_back(i.local);
+    if (callees.empty())
+        return std::nullopt;
+    std::optional<std::pair<Position, std::string>> first;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        auto const& t = tokens[i];
+        if (t.kind != TokenKind::Name || std::find(callees.begin(), callees.end(), t.text) == callees.end())
+            continue;
+        if ((i > 0 && (tokens[i - 1].is(".") || tokens[i - 1].is("?."))) || !tokens[i + 1].is("(") ||
+            tokens[i + 2].kind != TokenKind::String)
+            continue;
+        auto at = source_of(compiled.mappings, positions.at(t.start));
+        if (!at)
+            continue;
+        if (!first || std::tie(at->line, at->column) < std::tie(first->first.line, first->first.column))
+            first.emplace(*at, tokens[i + 2].text);
+    }
+    if (!first)
+        return std::nullopt;
+    return CompileError{path,
+                        fmt::format("<{}> is not a kit component: import Box, Text or another component from \"zorv\"", first->second),
+                        first->first.line, first->first.column};
+}
+
+}
+
+void map_export_keywords(Compiled& compiled, std::vector<Token> const& tokens, std::string_view source) {
+    map_export_keywords(compiled, tokens, source, TextPositions(compiled.code));
+}
+
 esbuild::Transform module_transform(std::string const& path, std::string const& source) {
     auto flags = common_flags(path);
     flags.insert(flags.end(), {"--target=es2020", "--jsx=automatic", "--jsx-import-source=zorv", "--sourcemap=external",
@@ -163,25 +259,39 @@ esbuild::Transform names_transform(std::string const& path, std::string const& s
 }
 
 zorv_core::Result<Compiled, CompileError> compiled_of(std::string const& path, std::string const& source,
-                                                      json::Value const& answer) {
+                                                      json::Value const& answer,
+                                                      std::function<void(std::string const&)> const& code_ready) {
     if (auto const* error = first_error(answer))
         return tl::make_unexpected(refusal_of(path, source, *error));
     auto const* code = text_at(answer, "code");
     auto const* map = text_at(answer, "map");
+    auto no_code = [&] {
+        return tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: the compiler gave no code", path), 1, 1});
+    };
+    if (!code || !map)
+        return no_code();
+    // The module's final text first, so that whoever waits for it can start on it while
+    // its mappings are read and moved.
+    auto tokens = js_tokens(*code);
+    auto breaks = body_starts(*code, tokens);
+    std::string final_code = breaks.empty() ? *code : with_breaks(*code, breaks);
+    if (code_ready)
+        code_ready(final_code);
     std::optional<json::Value> parsed;
-    if (map)
-        if (auto read = json::parse(*map))
-            parsed = std::move(*read);
+    if (auto read = json::parse(*map))
+        parsed = std::move(*read);
     auto const* mappings = parsed ? text_at(*parsed, "mappings") : nullptr;
     auto decoded = mappings ? decode_mappings(*mappings) : std::nullopt;
-    if (!code || !decoded)
-        return tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: the compiler gave no code", path), 1, 1});
+    if (!decoded)
+        return no_code();
     Compiled compiled{*code, std::move(*decoded)};
-    auto tokens = js_tokens(compiled.code);
-    map_export_keywords(compiled, tokens, source);
-    if (auto refused = non_kit_element(path, compiled, tokens))
+    TextPositions positions(compiled.code);
+    map_export_keywords(compiled, tokens, source, positions);
+    if (auto refused = non_kit_element(path, compiled, tokens, positions))
         return tl::make_unexpected(std::move(*refused));
-    return bodies_on_lines(std::move(compiled), tokens);
+    shift_past_breaks(compiled.mappings, places_of(positions, breaks));
+    compiled.code = std::move(final_code);
+    return compiled;
 }
 
 std::optional<SourceNames> names_of(json::Value const& answer) {
@@ -194,86 +304,16 @@ std::optional<SourceNames> names_of(json::Value const& answer) {
 }
 
 Compiled bodies_on_lines(Compiled compiled, std::vector<Token> const& tokens) {
-    std::vector<std::size_t> breaks;  // byte offsets where a body starts, its annotations included
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (!tokens[i].is("=>") || tokens[i + 1].is("{"))
-            continue;
-        std::size_t at = tokens[i].end;
-        while (at < tokens[i + 1].start && compiled.code[at] == ' ')
-            ++at;
-        breaks.push_back(at);
-    }
+    auto breaks = body_starts(compiled.code, tokens);
     if (breaks.empty())
         return compiled;
-    TextPositions positions(compiled.code);
-    std::vector<TextPlace> places;
-    places.reserve(breaks.size());
-    for (auto offset : breaks)
-        places.push_back(positions.at(offset));
-    std::string code;
-    code.reserve(compiled.code.size() + breaks.size());
-    std::size_t from = 0;
-    for (auto offset : breaks) {
-        code.append(compiled.code, from, offset - from);
-        code += '\n';
-        from = offset;
-    }
-    code.append(compiled.code, from);
-    // A mapping moves down by the breaks before it; on a line that was broken, its column
-    // then counts from the last break before it on that line.
-    std::size_t next = 0;  // the first break not before the mapping
-    std::uint32_t shift = 0;  // breaks on earlier lines
-    std::uint32_t line = 0;
-    for (auto& m : compiled.mappings) {
-        while (line < m.generated_line) {
-            while (next < places.size() && places[next].line == line) {
-                ++next;
-                ++shift;
-            }
-            ++line;
-        }
-        std::size_t first_on_line = next;
-        std::size_t last = next;
-        while (last < places.size() && places[last].line == m.generated_line && places[last].column <= m.generated_column)
-            ++last;
-        std::uint32_t on_line = static_cast<std::uint32_t>(last - first_on_line);
-        if (on_line > 0)
-            m.generated_column -= places[last - 1].column;
-        m.generated_line += shift + on_line;
-    }
-    compiled.code = std::move(code);
+    shift_past_breaks(compiled.mappings, places_of(TextPositions(compiled.code), breaks));
+    compiled.code = with_breaks(compiled.code, breaks);
     return compiled;
 }
 
 std::optional<CompileError> non_kit_element(std::string const& path, Compiled const& compiled, std::vector<Token> const& tokens) {
-    auto entries = module_entries(tokens);
-    std::vector<std::string> callees;
-    for (auto const& i : entries.imports)
-        if ((i.specifier == "zorv/jsx-runtime" && (i.name == "jsx" || i.name == "jsxs")) ||
-            (i.specifier == "zorv" && i.name == "createElement"))
-            callees.push_back(i.local);
-    if (callees.empty())
-        return std::nullopt;
-    TextPositions positions(compiled.code);
-    std::optional<std::pair<Position, std::string>> first;
-    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
-        auto const& t = tokens[i];
-        if (t.kind != TokenKind::Name || std::find(callees.begin(), callees.end(), t.text) == callees.end())
-            continue;
-        if ((i > 0 && (tokens[i - 1].is(".") || tokens[i - 1].is("?."))) || !tokens[i + 1].is("(") ||
-            tokens[i + 2].kind != TokenKind::String)
-            continue;
-        auto at = source_of(compiled.mappings, positions.at(t.start));
-        if (!at)
-            continue;
-        if (!first || std::tie(at->line, at->column) < std::tie(first->first.line, first->first.column))
-            first.emplace(*at, tokens[i + 2].text);
-    }
-    if (!first)
-        return std::nullopt;
-    return CompileError{path,
-                        fmt::format("<{}> is not a kit component: import Box, Text or another component from \"zorv\"", first->second),
-                        first->first.line, first->first.column};
+    return non_kit_element(path, compiled, tokens, TextPositions(compiled.code));
 }
 
 }

@@ -18,6 +18,7 @@
 #include "runtime/compile/esbuild_packet.h"
 #include "runtime/compile/js_tokens.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,12 @@ inline constexpr std::string_view top_level_await_refusal =
 esbuild::Transform module_transform(std::string const& path, std::string const& source);
 esbuild::Transform names_transform(std::string const& path, std::string const& source);
 
-// The compiled module of a module transform's answer, or the file's refusal.
+// The compiled module of a module transform's answer, or the file's refusal. `code_ready`,
+// when given, is called with the module's final text as soon as it is known, before its
+// mappings are read, so that work on the text can run meanwhile (for a refused file too).
 zorv_core::Result<Compiled, CompileError> compiled_of(std::string const& path, std::string const& source,
-                                                      zorv_core::json::Value const& answer);
+                                                      zorv_core::json::Value const& answer,
+                                                      std::function<void(std::string const&)> const& code_ready = {});
 // The names of a names transform's answer; nothing when the source could not be read.
 std::optional<SourceNames> names_of(zorv_core::json::Value const& answer);
 

@@ -31,6 +31,7 @@ public:
     explicit Lexer(std::string_view code) : m_code(code) {}
 
     std::vector<Token> run() {
+        m_tokens.reserve(m_code.size() / 3);
         while (skip_space(), m_at < m_code.size()) {
             auto c = static_cast<unsigned char>(m_code[m_at]);
             std::size_t start = m_at;
@@ -111,7 +112,10 @@ private:
                     zorv_core::utf8::append(out, *scalar);
                 continue;
             }
-            out += m_code[m_at++];
+            std::size_t from = m_at;  // the run up to the next escape or the name's end
+            while (m_at < m_code.size() && m_code[m_at] != '\\' && is_name_part(static_cast<unsigned char>(m_code[m_at])))
+                ++m_at;
+            out.append(m_code, from, m_at - from);
         }
         return out;
     }
@@ -170,8 +174,10 @@ private:
             char c = m_code[m_at];
             if (c != '\\') {
                 flush_high();
-                out += c;
-                ++m_at;
+                std::size_t from = m_at;  // the run up to the next escape or the string's end
+                while (m_at < m_code.size() && m_code[m_at] != quote && m_code[m_at] != '\n' && m_code[m_at] != '\\')
+                    ++m_at;
+                out.append(m_code, from, m_at - from);
                 continue;
             }
             ++m_at;
@@ -288,7 +294,7 @@ private:
         if (rest.size() > 1 && std::string_view("=!<>&|?.*+-/%^").find(rest[0]) != std::string_view::npos) {
             bool matched = false;
             for (auto p : longest_first)
-                if (rest.starts_with(p)) {
+                if (p[0] == rest[0] && rest.starts_with(p)) {
                     found = p;
                     matched = true;
                     break;

@@ -23,8 +23,8 @@ struct Token {
     std::uint32_t end = 0;
     // A name's or punctuator's text, a string's value; empty for the other kinds.
     std::string text;
-    bool is(std::string_view punctuator) const { return kind == TokenKind::Punctuator && text == punctuator; }
-    bool is_name(std::string_view name) const { return kind == TokenKind::Name && text == name; }
+    bool is(std::string_view punctuator) const { return kind == TokenKind::Punctuator && std::string_view(text) == punctuator; }
+    bool is_name(std::string_view name) const { return kind == TokenKind::Name && std::string_view(text) == name; }
 };
 
 // The opening "${" of a template's substitution is a punctuator of its own, and so is the

@@ -39,9 +39,9 @@ private:
     static int bracket(Token const& t) {
         if (t.kind != TokenKind::Punctuator)
             return 0;
-        if (t.text == "{" || t.text == "(" || t.text == "[" || t.text == "${")
+        if (t.is("{") || t.is("(") || t.is("[") || t.is("${"))
             return 1;
-        if (t.text == "}" || t.text == ")" || t.text == "]")
+        if (t.is("}") || t.is(")") || t.is("]"))
             return -1;
         return 0;
     }

@@ -72,8 +72,8 @@ std::string key_of(std::string const& path, std::string const& source) {
 
 // The engine may lack syntax that the compiler left as written (the RegExp d flag):
 // such a file is refused now, at its source, rather than when the app imports it.
-Outcome checked_by_engine(Worker& worker, std::string const& path, Compiled compiled) {
-    auto refused = worker.syntax_error_of(compiled.code);
+Outcome checked_by_engine(Worker::SyntaxCheck& check, std::string const& path, Compiled compiled) {
+    auto refused = check.refusal();
     if (!refused)
         return compiled;
     auto at = std::find_if(compiled.mappings.begin(), compiled.mappings.end(),
@@ -88,9 +88,12 @@ Entry transpile(CompileService::State& state, std::string const& path, std::stri
     if (!answers)
         return Entry{tl::make_unexpected(CompileError{path, fmt::format("tallowin could not compile {}: {}", path, answers.error()), 1, 1}),
                      std::nullopt};
-    auto outcome = compiled_of(path, source, (*answers)[0]);
-    if (outcome)
-        outcome = checked_by_engine(state.worker, path, std::move(*outcome));
+    // The engine reads the module's text while its mappings are made.
+    std::optional<Worker::SyntaxCheck> check;
+    auto outcome = compiled_of(path, source, (*answers)[0],
+                               [&](std::string const& code) { check.emplace(state.worker.start_syntax_check(code)); });
+    if (outcome && check)
+        outcome = checked_by_engine(*check, path, std::move(*outcome));
     return Entry{std::move(outcome), std::nullopt};
 }
 

@@ -7,9 +7,8 @@ namespace zorv_runtime::compile {
 
 TextPositions::TextPositions(std::string_view code) : m_code(code) {
     m_line_starts.push_back(0);
-    for (std::size_t i = 0; i < code.size(); ++i)
-        if (code[i] == '\n')
-            m_line_starts.push_back(i + 1);
+    for (auto at = code.find('\n'); at != std::string_view::npos; at = code.find('\n', at + 1))
+        m_line_starts.push_back(at + 1);
 }
 
 TextPlace TextPositions::at(std::size_t offset) const {

@@ -23,6 +23,9 @@ public:
     TextPlace at(std::size_t offset) const;
     // As position_at counts: from 1, an offset inside a character taken as the text's end.
     Position position(std::size_t offset) const;
+    // How many lines the text has, and the byte offset where one (from 0) starts.
+    std::size_t lines() const { return m_line_starts.size(); }
+    std::size_t line_start(std::size_t line) const { return m_line_starts[line]; }
 
 private:
     std::string_view m_code;

@@ -134,18 +134,23 @@ Worker::~Worker() {
 
 namespace {
 
-Answer queue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work, bool needs_typescript) {
-    if (!shared.thread)
-        return tl::make_unexpected(std::string("the compile thread could not start"));
-    std::future<Answer> answer;
+std::future<Answer> enqueue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work, bool needs_typescript) {
+    Job job{std::move(work), {}, needs_typescript};
+    auto answer = job.answer.get_future();
+    if (!shared.thread) {
+        job.answer.set_value(tl::make_unexpected(std::string("the compile thread could not start")));
+        return answer;
+    }
     {
         std::scoped_lock lock(shared.mutex);
-        Job job{std::move(work), {}, needs_typescript};
-        answer = job.answer.get_future();
         shared.jobs.push_back(std::move(job));
     }
     shared.wake.notify_one();
-    return answer.get();
+    return answer;
+}
+
+Answer queue(Worker::Shared& shared, std::function<Answer(quickjs::QuickJs&)> work, bool needs_typescript) {
+    return enqueue(shared, std::move(work), needs_typescript).get();
 }
 
 }
@@ -159,13 +164,17 @@ Answer Worker::call(std::string function, std::vector<json::Value> arguments) {
     }, true);
 }
 
-std::optional<std::pair<std::string, std::uint32_t>> Worker::syntax_error_of(std::string code) {
-    auto answer = queue(*m_shared, [code = std::move(code)](quickjs::QuickJs& engine) -> Answer {
+Worker::SyntaxCheck Worker::start_syntax_check(std::string code) {
+    return SyntaxCheck(enqueue(*m_shared, [code = std::move(code)](quickjs::QuickJs& engine) -> Answer {
         auto error = engine.module_syntax_error(code, "<compiled>");
         if (!error)
             return json::Value(nullptr);
         return json::Value(json::Array{json::Value(error->first), json::Value(error->second)});
-    }, false);
+    }, false));
+}
+
+Worker::Refusal Worker::SyntaxCheck::refusal() {
+    auto answer = m_answer.get();
     auto const* pair = answer ? answer->array() : nullptr;
     if (!pair || pair->size() != 2 || !(*pair)[0].string())
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +29,20 @@ public:
     Worker& operator=(Worker&&) = delete;
 
     // The engine's own refusal of a generated module's text: its message and line.
-    std::optional<std::pair<std::string, std::uint32_t>> syntax_error_of(std::string code);
+    using Refusal = std::optional<std::pair<std::string, std::uint32_t>>;
+    // A read of a module's text queued on the engine's thread, so that the caller can go
+    // on meanwhile; `refusal` waits for it.
+    class SyntaxCheck {
+    public:
+        explicit SyntaxCheck(std::future<zorv_core::Result<zorv_core::json::Value, std::string>> answer)
+            : m_answer(std::move(answer)) {}
+        Refusal refusal();
+
+    private:
+        std::future<zorv_core::Result<zorv_core::json::Value, std::string>> m_answer;
+    };
+    SyntaxCheck start_syntax_check(std::string code);
+    Refusal syntax_error_of(std::string code) { return start_syntax_check(std::move(code)).refusal(); }
 
     // Calls a global function with JSON arguments, TypeScript loaded.
     zorv_core::Result<zorv_core::json::Value, std::string> call(std::string function,
