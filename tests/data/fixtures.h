@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fixtures {
 
 using namespace zorv_data::catalog;
@@ -84,19 +86,28 @@ inline std::string integrity(zorv_data::driver::Sql& sql) {
     return answer.empty() ? "" : text_of(answer[0][0]);
 }
 
-// A database file in the system's temporary folder, removed when the test ends.
+// A database file in the system's temporary folder, removed when the test ends with the
+// journal files SQLite keeps beside it. The process id keeps two runs of the same test (two
+// checkouts building at once) from sharing one file.
 class TempFile {
 public:
     explicit TempFile(std::string const& name) {
         auto const* info = testing::UnitTest::GetInstance()->current_test_info();
         m_path = std::filesystem::temp_directory_path() /
-                 ("zorv-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + name);
-        std::filesystem::remove(m_path);
+                 ("zorv-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                  info->name() + "-" + name);
+        remove_all_of_it();
     }
-    ~TempFile() { std::filesystem::remove(m_path); }
+    ~TempFile() { remove_all_of_it(); }
     std::string path() const { return m_path.string(); }
 
 private:
+    void remove_all_of_it() const {
+        std::error_code ignored;  // a file that is not there is what we want
+        for (char const* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(m_path.string() + suffix, ignored);
+    }
+
     std::filesystem::path m_path;
 };
 
