@@ -213,11 +213,9 @@ Response Cloud::arrivals(Request const& request, state::Signed const& who, std::
     }
     if (path.size() != 2 || request.method != "POST")
         return not_found();
-    auto body = json_body(request, "The body is not a JSON object.");
+    auto body = object_body(request);
     if (!body)
         return body.error();
-    if (!body->object())
-        return bad("The body is not a JSON object.");
     auto const* look_value = body->object()->find("look");
     auto look = look_value ? protocol::read_space_look(*look_value) : json::Read<protocol::SpaceLook>(tl::make_unexpected(json::ReadError{"no look", {}}));
     auto const mover = text_of(*body, "mover");
