@@ -54,7 +54,6 @@ inline constexpr std::int64_t support_kept_ms = 30LL * 24 * 3600 * 1000;
 // The segments of a path between its slashes.
 std::vector<std::string> segments_of(std::string const& path);
 bool is_hash(std::string_view text);
-std::optional<std::string> read_file(fs::path const& path);
 // The text at `key` of a JSON object; none for anything else.
 std::optional<std::string> text_of(zorv_core::json::Value const& body, std::string_view key);
 // An account as others see it, and a space as its list shows it.
