@@ -88,97 +88,125 @@ std::string sentence(std::string text) {
     return text;
 }
 
-std::vector<Diagnostic> problems(Tree const& t, files::Source const& source, bool layout, std::vector<std::string> const& uses) {
+namespace {
+
+// Where the rules below put what they find: a diagnostic at a node's start.
+struct Findings {
+    Tree const& t;
+    files::Source const& source;
     std::vector<Diagnostic> out;
-    auto at = [&](NodeId id, std::string message) {
+
+    void at(NodeId id, std::string message) {
         out.push_back(Diagnostic::at(source.path, source.text, t.node(id).start, std::move(message)));
-    };
-    bool functions = source.path == "functions.ts";
+    }
+};
+
+// The rules on one node, wherever it stands: HTML elements, locale and Intl calls, dynamic
+// imports, events of apps the file does not use, and declarations of outside code.
+void node_problems(Findings& found, NodeId i, bool layout, std::vector<std::string> const& uses) {
+    auto const& t = found.t;
+    auto kind = t.kind(i);
+    if (kind == "JsxOpeningElement" || kind == "JsxSelfClosingElement") {
+        auto tag = t.one(i, "tagName");
+        bool lower = t.is(tag, "Identifier") && !t.value(tag).empty() &&
+                     (std::islower(static_cast<unsigned char>(t.value(tag)[0])) || t.value(tag).find('-') != std::string_view::npos);
+        if (t.is(tag, "JsxNamespacedName") || lower) {
+            auto const& n = t.node(tag);
+            found.at(i, filled(m::html_element, {{"name", std::string_view(found.source.text).substr(n.start, n.end - n.start)}}));
+        }
+    } else if (kind == "PropertyAccessExpression") {
+        auto name = t.value(t.one(i, "name"));
+        if (name == "toLocaleString" || name == "toLocaleDateString" || name == "toLocaleTimeString")
+            found.at(t.one(i, "name"), std::string(m::to_locale));
+    } else if (kind == "Identifier" && t.value(i) == "Intl" && t.field(i) != "name") {
+        found.at(i, std::string(m::intl));
+    } else if (kind == "CallExpression") {
+        auto callee = t.unwrapped(t.one(i, "expression"));
+        if (t.is(callee, "ImportKeyword")) {
+            found.at(i, std::string(m::dynamic_import));
+        } else if (!layout && t.is(callee, "Identifier") && t.value(callee) == "useEvent") {
+            auto args = t.in(i, "arguments");
+            if (!args.empty() && t.is(args[0], "StringLiteral") &&
+                std::find(uses.begin(), uses.end(), t.value(args[0])) == uses.end())
+                found.at(args[0], filled(m::use_event_uses, {{"app", t.value(args[0])}}));
+        }
+    } else if ((kind == "VariableStatement" || kind == "FunctionDeclaration" || kind == "ClassDeclaration" ||
+                kind == "EnumDeclaration" || kind == "ModuleDeclaration") &&
+               has_modifier(t, i, "DeclareKeyword")) {
+        found.at(i, std::string(m::no_declare));
+    } else if (kind == "ModuleDeclaration" && (t.is(t.one(i, "name"), "StringLiteral") || t.value(t.one(i, "name")) == "global")) {
+        found.at(i, std::string(m::no_declare));
+    }
+}
+
+// The rules on a top-level import or export from `spec`: where it may point, apps imported
+// by name, and the kit names a layout or functions.ts may not take.
+void module_problems(Findings& found, NodeId s, NodeId spec, bool layout, std::vector<std::string> const& uses) {
+    auto const& t = found.t;
+    bool const functions = found.source.path == "functions.ts";
+    auto module = std::string(t.value(spec));
+    if (auto problem = specifier_problem(found.source.path, module, layout, uses))
+        found.at(spec, *problem);
+    if (!t.is(s, "ImportDeclaration"))
+        return;
+    auto clause = t.one(s, "importClause");
+    if (clause == no_node)
+        return;
+    auto bindings = t.one(clause, "namedBindings");
+    if (module.starts_with("apps/") && (t.one(clause, "name") != no_node || t.is(bindings, "NamespaceImport")))
+        found.at(s, filled(m::apps_by_name, {{"id", module.substr(5)}, {"spec", module}}));
+    if (module != "zorv" || type_only(t, clause))
+        return;
+    for (auto specifier : t.in(bindings, "elements")) {
+        if (type_only(t, specifier))
+            continue;
+        auto taken = t.one(specifier, "propertyName");
+        auto name = t.value(taken == no_node ? t.one(specifier, "name") : taken);
+        if (layout)
+            for (auto const& [refused, reason] : m::layout_refused)
+                if (name == refused)
+                    found.at(s, filled(m::layout_lacks, {{"name", name}, {"reason", reason}}));
+        if (functions && std::find(m::functions_kit.begin(), m::functions_kit.end(), name) == m::functions_kit.end())
+            found.at(s, filled(m::functions_lacks, {{"name", name}}));
+    }
+}
+
+// functions.ts exports only async functions, by name.
+void functions_export_problems(Findings& found, NodeId s) {
+    auto const& t = found.t;
+    if (t.is(s, "ExportAssignment") || (has_modifier(t, s, "ExportKeyword") && has_modifier(t, s, "DefaultKeyword")))
+        found.at(s, std::string(m::functions_default));
+    else if (!has_modifier(t, s, "ExportKeyword"))
+        return;
+    else if (t.is(s, "VariableStatement"))
+        found.at(s, std::string(m::functions_values));
+    else if (t.is(s, "ClassDeclaration"))
+        found.at(s, std::string(m::functions_class));
+    else if (t.is(s, "FunctionDeclaration") && !has_modifier(t, s, "AsyncKeyword")) {
+        auto type = t.one(s, "type");
+        bool promise = t.is(type, "TypeReference") && t.value(t.one(type, "typeName")) == "Promise";
+        if (!promise)
+            found.at(s, std::string(m::functions_async));
+    }
+}
+
+}
+
+std::vector<Diagnostic> problems(Tree const& t, files::Source const& source, bool layout, std::vector<std::string> const& uses) {
+    Findings found{t, source, {}};
+    bool const functions = source.path == "functions.ts";
     for (auto& [offset, message] : component_rules::problems(t, source.text))
-        out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
-    for (NodeId i = 1; i < t.nodes.size(); ++i) {
-        auto kind = t.kind(i);
-        if (kind == "JsxOpeningElement" || kind == "JsxSelfClosingElement") {
-            auto tag = t.one(i, "tagName");
-            bool lower = t.is(tag, "Identifier") && !t.value(tag).empty() &&
-                         (std::islower(static_cast<unsigned char>(t.value(tag)[0])) || t.value(tag).find('-') != std::string_view::npos);
-            if (t.is(tag, "JsxNamespacedName") || lower) {
-                auto const& n = t.node(tag);
-                at(i, filled(m::html_element, {{"name", std::string_view(source.text).substr(n.start, n.end - n.start)}}));
-            }
-        } else if (kind == "PropertyAccessExpression") {
-            auto name = t.value(t.one(i, "name"));
-            if (name == "toLocaleString" || name == "toLocaleDateString" || name == "toLocaleTimeString")
-                at(t.one(i, "name"), std::string(m::to_locale));
-        } else if (kind == "Identifier" && t.value(i) == "Intl" && t.field(i) != "name") {
-            at(i, std::string(m::intl));
-        } else if (kind == "CallExpression") {
-            auto callee = t.unwrapped(t.one(i, "expression"));
-            if (t.is(callee, "ImportKeyword")) {
-                at(i, std::string(m::dynamic_import));
-            } else if (!layout && t.is(callee, "Identifier") && t.value(callee) == "useEvent") {
-                auto args = t.in(i, "arguments");
-                if (!args.empty() && t.is(args[0], "StringLiteral") &&
-                    std::find(uses.begin(), uses.end(), t.value(args[0])) == uses.end())
-                    at(args[0], filled(m::use_event_uses, {{"app", t.value(args[0])}}));
-            }
-        } else if ((kind == "VariableStatement" || kind == "FunctionDeclaration" || kind == "ClassDeclaration" ||
-                    kind == "EnumDeclaration" || kind == "ModuleDeclaration") &&
-                   has_modifier(t, i, "DeclareKeyword")) {
-            at(i, std::string(m::no_declare));
-        } else if (kind == "ModuleDeclaration" && (t.is(t.one(i, "name"), "StringLiteral") || t.value(t.one(i, "name")) == "global")) {
-            at(i, std::string(m::no_declare));
-        }
-    }
+        found.out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
+    for (NodeId i = 1; i < t.nodes.size(); ++i)
+        node_problems(found, i, layout, uses);
     for (auto s : t.in(0, "statements")) {
-        bool is_import = t.is(s, "ImportDeclaration");
         auto spec = t.one(s, "moduleSpecifier");
-        if ((is_import || t.is(s, "ExportDeclaration")) && t.is(spec, "StringLiteral")) {
-            auto module = std::string(t.value(spec));
-            if (auto problem = specifier_problem(source.path, module, layout, uses))
-                at(spec, *problem);
-            if (!is_import)
-                continue;
-            auto clause = t.one(s, "importClause");
-            if (clause == no_node)
-                continue;
-            auto bindings = t.one(clause, "namedBindings");
-            if (module.starts_with("apps/") && (t.one(clause, "name") != no_node || t.is(bindings, "NamespaceImport")))
-                at(s, filled(m::apps_by_name, {{"id", module.substr(5)}, {"spec", module}}));
-            if (module != "zorv" || type_only(t, clause))
-                continue;
-            for (auto specifier : t.in(bindings, "elements")) {
-                if (type_only(t, specifier))
-                    continue;
-                auto taken = t.one(specifier, "propertyName");
-                auto name = t.value(taken == no_node ? t.one(specifier, "name") : taken);
-                if (layout)
-                    for (auto const& [refused, reason] : m::layout_refused)
-                        if (name == refused)
-                            at(s, filled(m::layout_lacks, {{"name", name}, {"reason", reason}}));
-                if (functions && std::find(m::functions_kit.begin(), m::functions_kit.end(), name) == m::functions_kit.end())
-                    at(s, filled(m::functions_lacks, {{"name", name}}));
-            }
-            continue;
-        }
-        if (!functions)
-            continue;
-        if (t.is(s, "ExportAssignment") || (has_modifier(t, s, "ExportKeyword") && has_modifier(t, s, "DefaultKeyword")))
-            at(s, std::string(m::functions_default));
-        else if (!has_modifier(t, s, "ExportKeyword"))
-            continue;
-        else if (t.is(s, "VariableStatement"))
-            at(s, std::string(m::functions_values));
-        else if (t.is(s, "ClassDeclaration"))
-            at(s, std::string(m::functions_class));
-        else if (t.is(s, "FunctionDeclaration") && !has_modifier(t, s, "AsyncKeyword")) {
-            auto type = t.one(s, "type");
-            bool promise = t.is(type, "TypeReference") && t.value(t.one(type, "typeName")) == "Promise";
-            if (!promise)
-                at(s, std::string(m::functions_async));
-        }
+        if ((t.is(s, "ImportDeclaration") || t.is(s, "ExportDeclaration")) && t.is(spec, "StringLiteral"))
+            module_problems(found, s, spec, layout, uses);
+        else if (functions)
+            functions_export_problems(found, s);
     }
-    return out;
+    return std::move(found.out);
 }
 
 }

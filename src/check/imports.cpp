@@ -87,96 +87,116 @@ bool read_as_a_value(Tree const& t, std::string_view name) {
     return false;
 }
 
+namespace {
+
+void add_imported(Linking& out, Imported i) {
+    if (std::find(out.imported.begin(), out.imported.end(), i) == out.imported.end())
+        out.imported.push_back(std::move(i));
+}
+
+// An import: the module is requested when the import has no clause or reads one of its
+// names as a value; each value name it reads is imported.
+void link_import(Linking& out, Tree const& t, NodeId s) {
+    auto spec = t.one(s, "moduleSpecifier");
+    auto clause = t.one(s, "importClause");
+    auto module = module_of(t, s);
+    if (clause == no_node) {
+        out.requested.push_back({module, t.node(spec).start});
+        return;
+    }
+    if (type_only(t, clause))
+        return;
+    bool counts = false;
+    if (auto name = t.one(clause, "name"); name != no_node && read_as_a_value(t, t.value(name))) {
+        counts = true;
+        add_imported(out, {module, "default", t.node(name).start});
+    }
+    auto bindings = t.one(clause, "namedBindings");
+    if (t.is(bindings, "NamespaceImport"))
+        counts = counts || read_as_a_value(t, t.value(t.one(bindings, "name")));
+    for (auto specifier : t.in(bindings, "elements")) {
+        auto local = t.one(specifier, "name");
+        if (type_only(t, specifier) || !read_as_a_value(t, t.value(local)))
+            continue;
+        counts = true;
+        auto taken = t.one(specifier, "propertyName");
+        if (taken == no_node)
+            taken = local;
+        add_imported(out, {module, std::string(t.value(taken)), t.node(taken).start});
+    }
+    if (counts)
+        out.requested.push_back({module, t.node(spec).start});
+}
+
+// An export clause, of local names or from another module.
+void link_export_clause(Linking& out, Tree const& t, NodeId s) {
+    if (type_only(t, s))
+        return;
+    auto spec = t.one(s, "moduleSpecifier");
+    auto clause = t.one(s, "exportClause");
+    bool from = spec != no_node;
+    auto module = from ? module_of(t, s) : std::string();
+    if (clause == no_node) {  // export * from
+        if (from) {
+            out.requested.push_back({module, t.node(spec).start});
+            out.star.push_back(module);
+        }
+        return;
+    }
+    if (t.is(clause, "NamespaceExport")) {
+        out.exports.emplace_back(t.value(t.one(clause, "name")));
+        if (from)
+            out.requested.push_back({module, t.node(spec).start});
+        return;
+    }
+    bool counts = false;
+    for (auto specifier : t.in(clause, "elements")) {
+        if (type_only(t, specifier))
+            continue;
+        auto name = t.one(specifier, "name");
+        auto local = t.one(specifier, "propertyName");
+        if (local == no_node)
+            local = name;
+        if (from) {
+            counts = true;
+            add_imported(out, {module, std::string(t.value(local)), t.node(local).start});
+            out.exports.emplace_back(t.value(name));
+        } else if (!only_a_type(t, t.value(local))) {
+            out.exports.emplace_back(t.value(name));
+        }
+    }
+    if (from && counts)
+        out.requested.push_back({module, t.node(spec).start});
+}
+
+// A declaration marked `export`: the value names it gives.
+void link_exported_declaration(Linking& out, Tree const& t, NodeId s) {
+    if (t.is(s, "InterfaceDeclaration") || t.is(s, "TypeAliasDeclaration"))
+        return;
+    if (has_modifier(t, s, "DefaultKeyword")) {
+        out.exports.emplace_back("default");
+    } else if (t.is(s, "VariableStatement")) {
+        for (auto d : t.in(t.one(s, "declarationList"), "declarations"))
+            if (auto name = t.one(d, "name"); t.is(name, "Identifier"))
+                out.exports.emplace_back(t.value(name));
+    } else if (auto name = t.one(s, "name"); t.is(name, "Identifier")) {
+        out.exports.emplace_back(t.value(name));
+    }
+}
+
+}
+
 Linking Linking::of(Tree const& t) {
     Linking out;
-    auto add_imported = [&](Imported i) {
-        if (std::find(out.imported.begin(), out.imported.end(), i) == out.imported.end())
-            out.imported.push_back(std::move(i));
-    };
     for (auto s : t.in(0, "statements")) {
-        if (t.is(s, "ImportDeclaration")) {
-            auto spec = t.one(s, "moduleSpecifier");
-            auto clause = t.one(s, "importClause");
-            auto module = module_of(t, s);
-            if (clause == no_node) {
-                out.requested.push_back({module, t.node(spec).start});
-                continue;
-            }
-            if (type_only(t, clause))
-                continue;
-            bool counts = false;
-            if (auto name = t.one(clause, "name"); name != no_node && read_as_a_value(t, t.value(name))) {
-                counts = true;
-                add_imported({module, "default", t.node(name).start});
-            }
-            auto bindings = t.one(clause, "namedBindings");
-            if (t.is(bindings, "NamespaceImport"))
-                counts = counts || read_as_a_value(t, t.value(t.one(bindings, "name")));
-            for (auto specifier : t.in(bindings, "elements")) {
-                auto local = t.one(specifier, "name");
-                if (type_only(t, specifier) || !read_as_a_value(t, t.value(local)))
-                    continue;
-                counts = true;
-                auto taken = t.one(specifier, "propertyName");
-                if (taken == no_node)
-                    taken = local;
-                add_imported({module, std::string(t.value(taken)), t.node(taken).start});
-            }
-            if (counts)
-                out.requested.push_back({module, t.node(spec).start});
-        } else if (t.is(s, "ExportDeclaration")) {
-            if (type_only(t, s))
-                continue;
-            auto spec = t.one(s, "moduleSpecifier");
-            auto clause = t.one(s, "exportClause");
-            bool from = spec != no_node;
-            auto module = from ? module_of(t, s) : std::string();
-            if (clause == no_node) {  // export * from
-                if (from) {
-                    out.requested.push_back({module, t.node(spec).start});
-                    out.star.push_back(module);
-                }
-                continue;
-            }
-            if (t.is(clause, "NamespaceExport")) {
-                out.exports.emplace_back(t.value(t.one(clause, "name")));
-                if (from)
-                    out.requested.push_back({module, t.node(spec).start});
-                continue;
-            }
-            bool counts = false;
-            for (auto specifier : t.in(clause, "elements")) {
-                if (type_only(t, specifier))
-                    continue;
-                auto name = t.one(specifier, "name");
-                auto local = t.one(specifier, "propertyName");
-                if (local == no_node)
-                    local = name;
-                if (from) {
-                    counts = true;
-                    add_imported({module, std::string(t.value(local)), t.node(local).start});
-                    out.exports.emplace_back(t.value(name));
-                } else if (!only_a_type(t, t.value(local))) {
-                    out.exports.emplace_back(t.value(name));
-                }
-            }
-            if (from && counts)
-                out.requested.push_back({module, t.node(spec).start});
-        } else if (t.is(s, "ExportAssignment")) {
+        if (t.is(s, "ImportDeclaration"))
+            link_import(out, t, s);
+        else if (t.is(s, "ExportDeclaration"))
+            link_export_clause(out, t, s);
+        else if (t.is(s, "ExportAssignment"))
             out.exports.emplace_back("default");
-        } else if (has_modifier(t, s, "ExportKeyword")) {
-            if (t.is(s, "InterfaceDeclaration") || t.is(s, "TypeAliasDeclaration"))
-                continue;
-            if (has_modifier(t, s, "DefaultKeyword")) {
-                out.exports.emplace_back("default");
-            } else if (t.is(s, "VariableStatement")) {
-                for (auto d : t.in(t.one(s, "declarationList"), "declarations"))
-                    if (auto name = t.one(d, "name"); t.is(name, "Identifier"))
-                        out.exports.emplace_back(t.value(name));
-            } else if (auto name = t.one(s, "name"); t.is(name, "Identifier")) {
-                out.exports.emplace_back(t.value(name));
-            }
-        }
+        else if (has_modifier(t, s, "ExportKeyword"))
+            link_exported_declaration(out, t, s);
     }
     return out;
 }

@@ -168,95 +168,125 @@ std::string callee_name(Tree const& t, NodeId call) {
     return {};
 }
 
-std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Source const& source, AppTables const& tables) {
+// One source's checks, with what they share: the tree, the names SQL templates are tagged
+// with, the app's tables and the diagnostics found.
+struct Checking {
+    Tree const& t;
+    files::Source const& source;
+    AppTables const& tables;
+    std::vector<std::string> names;
+    bool functions;  // functions.ts, which may write tables only its functions write
     std::vector<Diagnostic> out;
+
+    void at(std::uint32_t offset, std::string message) {
+        out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
+    }
+    bool functions_only(catalog::CatalogTable const* table) const {
+        return table && table->app == tables.app() && table->access.only_functions_write();
+    }
+};
+
+// Calls: a query given as a plain string, a write outside functions.ts to a table only
+// functions write.
+void call_query_problems(Checking& c, NodeId i) {
+    auto const& t = c.t;
+    auto name = callee_name(t, i);
+    auto args = t.in(i, "arguments");
+    if ((name == "useQuery" || name == "db.exec") && !args.empty() && !t.is(args[0], "SpreadElement") &&
+        plain_string(t, args[0]) && !is_sql(t, t.unwrapped(args[0]), c.names))
+        c.at(t.node(i).start, filled(m::string_query, {{"name", name}}));
+    if (!c.functions && (name == "db.insert" || name == "db.update" || name == "db.remove") && !args.empty()) {
+        auto table = t.unwrapped(args[0]);
+        if (t.is(table, "StringLiteral") && !t.node(table).lossy &&
+            c.functions_only(c.tables.table_of(c.tables.app(), t.value(table))))
+            c.at(t.node(i).start, filled(m::functions_only, {{"table", t.value(table)}}));
+    }
+}
+
+// Whether a SQL template is a value of another, and so reported with it, once.
+bool inside_another_template(Checking const& c, NodeId i) {
+    auto const& t = c.t;
+    auto holder = t.node(i).parent;
+    while (holder != no_node && t.is(holder, "ParenthesizedExpression"))
+        holder = t.node(holder).parent;
+    if (!t.is(holder, "TemplateSpan"))
+        return false;
+    auto outer = t.node(holder).parent;
+    outer = outer == no_node ? no_node : t.node(outer).parent;
+    return is_sql(t, outer, c.names);
+}
+
+// "useQuery" or "db.exec" when the template is the first argument of that call, else "".
+std::string calling_place(Tree const& t, NodeId i) {
+    auto up = t.node(i).parent;
+    while (up != no_node && (t.is(up, "ParenthesizedExpression") || t.is(up, "AsExpression") || t.is(up, "NonNullExpression")))
+        up = t.node(up).parent;
+    if (!t.is(up, "CallExpression"))
+        return {};
+    auto args = t.in(up, "arguments");
+    if (!args.empty() && t.unwrapped(args[0]) == i)
+        return callee_name(t, up);
+    return {};
+}
+
+// One SQL template: a whole statement, not nested, that plans against the app's tables and
+// does what the call it is given to expects.
+void template_problems(Checking& c, NodeId i) {
+    auto const& t = c.t;
+    auto q = query_of(t, c.source.text, i);
+    auto nested = std::find_if(q.values.begin(), q.values.end(), [&](NodeId v) { return is_sql(t, t.unwrapped(v), c.names); });
+    if (nested != q.values.end()) {
+        c.at(t.node(t.unwrapped(*nested)).start, std::string(m::nested));
+        return;
+    }
+    auto word = first_word(q.text);
+    static constexpr std::string_view starts[] = {"with", "select", "insert", "update", "delete", "values"};
+    if (std::none_of(std::begin(starts), std::end(starts), [&](auto s) { return zorv_core::ascii::equal_ignoring_case(word, s); })) {
+        c.at(t.node(i).start, std::string(m::whole_query));
+        return;
+    }
+    auto const place = calling_place(t, i);
+    // A place in the query's text, as a place in the source.
+    auto placed = [&](std::optional<std::size_t> offset) -> std::uint32_t {
+        if (!offset)
+            return t.node(i).start;
+        Entry const* found = nullptr;
+        for (auto const& e : q.map)
+            if (e.text <= *offset)
+                found = &e;
+        if (!found)
+            return t.node(i).start;
+        return found->source + (found->exact ? static_cast<std::uint32_t>(*offset - found->text) : 0);
+    };
+    auto planned = sql::plan(c.tables, sql::Template{q.parts});
+    if (!planned) {
+        for (auto const& problem : planned.error().problems)
+            c.at(placed(problem.at), problem.message);
+        return;
+    }
+    if (place == "useQuery" && planned->purpose == sql::Purpose::Write)
+        c.at(placed(0), std::string(m::query_writes));
+    if (place == "db.exec" && planned->purpose == sql::Purpose::Read)
+        c.at(placed(0), std::string(m::exec_reads));
+    if (!c.functions)
+        for (auto id : planned->writes)
+            if (auto const* table = c.tables.by_id(id); c.functions_only(table))
+                c.at(placed(0), filled(m::functions_only, {{"table", table->name}}));
+}
+
+std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Source const& source, AppTables const& tables) {
     auto tree = frontend.tree(source.text, source.path.ends_with(".tsx"));
     if (!tree || (*tree)->has_errors())
-        return out;
+        return {};
     auto const& t = **tree;
-    auto names = sql_names(t);
-    bool functions = source.path == "functions.ts";
-    auto at = [&](std::uint32_t offset, std::string message) {
-        out.push_back(Diagnostic::at(source.path, source.text, offset, std::move(message)));
-    };
-    auto functions_only = [&](catalog::CatalogTable const* table) {
-        return table && table->app == tables.app() && table->access.only_functions_write();
-    };
+    Checking c{t, source, tables, sql_names(t), source.path == "functions.ts", {}};
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
-        if (t.is(i, "CallExpression")) {
-            auto name = callee_name(t, i);
-            auto args = t.in(i, "arguments");
-            if ((name == "useQuery" || name == "db.exec") && !args.empty() && !t.is(args[0], "SpreadElement") &&
-                plain_string(t, args[0]) && !is_sql(t, t.unwrapped(args[0]), names))
-                at(t.node(i).start, filled(m::string_query, {{"name", name}}));
-            if (!functions && (name == "db.insert" || name == "db.update" || name == "db.remove") && !args.empty()) {
-                auto table = t.unwrapped(args[0]);
-                if (t.is(table, "StringLiteral") && !t.node(table).lossy &&
-                    functions_only(tables.table_of(tables.app(), t.value(table))))
-                    at(t.node(i).start, filled(m::functions_only, {{"table", t.value(table)}}));
-            }
-            continue;
-        }
-        if (!is_sql(t, i, names))
-            continue;
-        // A template that is a value of another is reported with it, once.
-        auto holder = t.node(i).parent;
-        while (holder != no_node && t.is(holder, "ParenthesizedExpression"))
-            holder = t.node(holder).parent;
-        if (t.is(holder, "TemplateSpan")) {
-            auto outer = t.node(holder).parent;
-            outer = outer == no_node ? no_node : t.node(outer).parent;
-            if (is_sql(t, outer, names))
-                continue;
-        }
-        auto q = query_of(t, source.text, i);
-        auto nested = std::find_if(q.values.begin(), q.values.end(), [&](NodeId v) { return is_sql(t, t.unwrapped(v), names); });
-        if (nested != q.values.end()) {
-            at(t.node(t.unwrapped(*nested)).start, std::string(m::nested));
-            continue;
-        }
-        auto word = first_word(q.text);
-        static constexpr std::string_view starts[] = {"with", "select", "insert", "update", "delete", "values"};
-        if (std::none_of(std::begin(starts), std::end(starts), [&](auto s) { return zorv_core::ascii::equal_ignoring_case(word, s); })) {
-            at(t.node(i).start, std::string(m::whole_query));
-            continue;
-        }
-        std::string place;
-        auto up = t.node(i).parent;
-        while (up != no_node && (t.is(up, "ParenthesizedExpression") || t.is(up, "AsExpression") || t.is(up, "NonNullExpression")))
-            up = t.node(up).parent;
-        if (t.is(up, "CallExpression")) {
-            auto args = t.in(up, "arguments");
-            if (!args.empty() && t.unwrapped(args[0]) == i)
-                place = callee_name(t, up);
-        }
-        auto placed = [&](std::optional<std::size_t> offset) -> std::uint32_t {
-            if (!offset)
-                return t.node(i).start;
-            Entry const* found = nullptr;
-            for (auto const& e : q.map)
-                if (e.text <= *offset)
-                    found = &e;
-            if (!found)
-                return t.node(i).start;
-            return found->source + (found->exact ? static_cast<std::uint32_t>(*offset - found->text) : 0);
-        };
-        auto planned = sql::plan(tables, sql::Template{q.parts});
-        if (!planned) {
-            for (auto const& problem : planned.error().problems)
-                at(placed(problem.at), problem.message);
-            continue;
-        }
-        if (place == "useQuery" && planned->purpose == sql::Purpose::Write)
-            at(placed(0), std::string(m::query_writes));
-        if (place == "db.exec" && planned->purpose == sql::Purpose::Read)
-            at(placed(0), std::string(m::exec_reads));
-        if (!functions)
-            for (auto id : planned->writes)
-                if (auto const* table = tables.by_id(id); functions_only(table))
-                    at(placed(0), filled(m::functions_only, {{"table", table->name}}));
+        if (t.is(i, "CallExpression"))
+            call_query_problems(c, i);
+        else if (is_sql(t, i, c.names) && !inside_another_template(c, i))
+            template_problems(c, i);
     }
-    return out;
+    return std::move(c.out);
 }
 
 }

@@ -3,9 +3,9 @@
 #include "core/json/record.h"
 #include "core/mcp_settings_records.h"
 #include "core/white_space.h"
+#include "core/whole_file.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace zorv_core::mcp_settings {
 
@@ -34,14 +34,10 @@ Settings load(std::filesystem::path const& root) {
     auto const size = std::filesystem::file_size(file, ec);
     if (ec || size > max_file_bytes)
         return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto const text = whole_file::read(file);
+    if (!text)
         return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof())
-        return {};
-    return read(text.str()).value_or(Settings{});
+    return read(*text).value_or(Settings{});
 }
 
 std::filesystem::path port_in_force_file(std::filesystem::path const& root) { return root / "mcp-port"; }

@@ -54,7 +54,6 @@ inline constexpr std::int64_t support_kept_ms = 30LL * 24 * 3600 * 1000;
 // The segments of a path between its slashes.
 std::vector<std::string> segments_of(std::string const& path);
 bool is_hash(std::string_view text);
-std::optional<std::string> read_file(fs::path const& path);
 // The text at `key` of a JSON object; none for anything else.
 std::optional<std::string> text_of(zorv_core::json::Value const& body, std::string_view key);
 // An account as others see it, and a space as its list shows it.
@@ -62,6 +61,8 @@ zorv_core::json::Value known(state::Account const& account, std::optional<std::s
 zorv_core::json::Value listed(state::SpaceEntry const& space);
 
 Response bad(std::string_view words);
+// A body that must be a JSON object: anything else is answered 400 (see json_body).
+Result<zorv_core::json::Value, Response> object_body(Request const& request);
 Response not_found();
 Response signed_out();
 Response not_your_role();
@@ -235,6 +236,14 @@ private:
     // Routes, by area.
     Response sign_in(Request const& request, std::vector<std::string> const& path);
     Response spaces(Request const& request, state::Signed const& who, std::vector<std::string> const& path);
+    Response spaces_of(state::Signed const& who);
+    Response new_space(Request const& request, state::Signed const& who);
+    Response hand_on_ownership(Request const& request, state::Signed const& who, room::Room& held,
+                               std::string const& space);
+    // Who may use (`kind` "users") or change ("changers") one app of the space.
+    Response choose_app_people(Request const& request, state::Signed const& who, room::Room& held,
+                               std::string const& app, std::string const& kind);
+    Response activity_log(room::Room& held);
     Response members(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& room,
                      std::vector<std::string> const& path);
     Response invitations(Request const& request, state::Signed const& who, std::vector<std::string> const& path);

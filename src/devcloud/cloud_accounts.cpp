@@ -66,11 +66,9 @@ Response Cloud::sign_in(Request const& request, std::vector<std::string> const& 
     }
     if (request.method != "POST")
         return not_found();
-    auto body = json_body(request, "The body is not a JSON object.");
+    auto body = object_body(request);
     if (!body)
         return body.error();
-    if (!body->object())
-        return bad("The body is not a JSON object.");
     auto const device = text_of(*body, "device").value_or("");
     if (path[1] == "dev") {
         auto const name = text_of(*body, "name");

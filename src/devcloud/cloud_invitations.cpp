@@ -58,11 +58,9 @@ Response Cloud::space_invitations(Request const& request, state::Signed const& w
         return Response::json(200, std::move(list));
     }
     if (path.size() == 3 && request.method == "POST") {
-        auto body = json_body(request, "The body is not a JSON object.");
+        auto body = object_body(request);
         if (!body)
             return body.error();
-        if (!body->object())
-            return bad("The body is not a JSON object.");
         auto const whom = text_of(*body, "whom").value_or("");
         auto const role_text = text_of(*body, "role").value_or("");
         auto const* days = body->object()->find("days");
@@ -135,11 +133,9 @@ Response Cloud::invitations(Request const& request, state::Signed const& who, st
     }
     if (path.size() != 2 || request.method != "POST" || (path[1] != "find" && path[1] != "accept"))
         return not_found();
-    auto body = json_body(request, "The body is not a JSON object.");
+    auto body = object_body(request);
     if (!body)
         return body.error();
-    if (!body->object())
-        return bad("The body is not a JSON object.");
     std::optional<state::Invitation> invitation;
     auto const code = text_of(*body, "code");
     auto const space_id = text_of(*body, "space");

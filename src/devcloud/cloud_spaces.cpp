@@ -17,38 +17,10 @@ namespace audit = zorv_data::audit;
 Response Cloud::spaces(Request const& request, state::Signed const& who, std::vector<std::string> const& path) {
     auto const& method = request.method;
     if (path.size() == 1) {
-        if (method == "GET") {
-            json::Array list;
-            for (auto const& space : m_state->spaces()) {
-                if (space.removed)
-                    continue;
-                auto held = room(space.id);
-                if (held && (*held)->is_member(who.account.id))
-                    list.push_back(listed(space));
-            }
-            return Response::json(200, std::move(list));
-        }
-        if (method == "POST") {
-            auto body = json_body(request, "The body is not a JSON object.");
-            if (!body)
-                return body.error();
-            if (!body->object())
-                return bad("The body is not a JSON object.");
-            auto const name = text_of(*body, "name");
-            auto const letter = text_of(*body, "letter");
-            auto const color = text_of(*body, "color");
-            if (!name || !letter || !color)
-                return bad("A new space needs a name, a letter and a colour.");
-            auto const entry = m_state->make_space(who.account.id, *name, *letter, *color);
-            auto held = room(entry.id);
-            if (!held)
-                return Response::text(500, held.error().to_string());
-            if (auto made = (*held)->made_by(who.account); !made)
-                return Response::text(500, made.error().to_string());
-            if (auto recorded = (*held)->store()->record_made(asker_of(who)); !recorded)
-                zorv_core::log::failed("the making of the space was not put in its activity", recorded.error().to_string());
-            return Response::json(200, listed(entry));
-        }
+        if (method == "GET")
+            return spaces_of(who);
+        if (method == "POST")
+            return new_space(request, who);
         return Response::text(405, "Use GET or POST.");
     }
     auto found = member_room(path[1], who);
@@ -70,64 +42,19 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
     if (path.size() == 3 && path[2] == "owner" && method == "PUT") {
         if (role != roles::SpaceRole::Owner)
             return not_your_role();
-        auto body = json_body(request, "Name the account that becomes the owner.");
-        if (!body)
-            return body.error();
-        auto const account = body ? text_of(*body, "account") : std::nullopt;
-        if (!account)
-            return bad("Name the account that becomes the owner.");
-        if (!held->is_member(*account))
-            return Response::text(404, "That account is not a member of this space.");
-        auto const changed = held->store()->change_roles(roles::change::SpaceRole{*account, roles::SpaceRole::Owner})
-                                 .and_then([&] {
-                                     return held->store()->change_roles(
-                                         roles::change::SpaceRole{who.account.id, roles::SpaceRole::Admin});
-                                 });
-        if (!changed)
-            return Response::text(500, changed.error().to_string());
-        m_state->set_owner(path[1], *account);
-        record(*held, who, audit::event::OwnerHandedOn{who_of(*held, *account)});
-        return Response::empty(204);
+        return hand_on_ownership(request, who, *held, path[1]);
     }
     if (path.size() == 5 && path[2] == "apps" && method == "PUT" && (path[4] == "users" || path[4] == "changers")) {
         if (!admin)
             return not_your_role();
         if (!zorv_core::app::is_app_id(path[3]))
             return not_found();
-        auto body = json_body(request, "The body names no " + path[4] + ".");
-        if (!body)
-            return body.error();
-        auto const* object = body ? body->object() : nullptr;
-        json::Value const* value = object ? object->find(path[4]) : nullptr;
-        if (!value)
-            return bad("The body names no " + path[4] + ".");
-        roles::RoleChange change;
-        if (path[4] == "users") {
-            auto users = zorv_core::roles::read_app_users(*value);
-            if (!users)
-                return bad(users.error().to_string());
-            change = roles::change::Users{path[3], zorv_core::roles::settled(*users)};
-        } else {
-            auto changers = zorv_core::roles::read_app_changers_json(*value);
-            if (!changers)
-                return bad(changers.error().to_string());
-            change = roles::change::Changers{path[3], *changers};
-            record(*held, who, audit::event::ChangersChosen{path[3], *changers});
-        }
-        if (auto changed = held->store()->change_roles(change); !changed)
-            return refused_by_store(changed.error());
-        return Response::empty(204);
+        return choose_app_people(request, who, *held, path[3], path[4]);
     }
     if (path.size() == 3 && path[2] == "activity-log" && method == "GET") {
         if (!admin)
             return not_your_role();
-        auto log = held->store()->activity_log();
-        if (!log)
-            return Response::text(500, log.error().to_string());
-        json::Array list;
-        for (auto const& entry : *log)
-            list.push_back(zorv_data::audit::to_json(entry));
-        return Response::json(200, std::move(list));
+        return activity_log(*held);
     }
     if (path.size() == 4 && path[2] == "files") {
         if (!is_hash(path[3]))
@@ -144,6 +71,97 @@ Response Cloud::spaces(Request const& request, state::Signed const& who, std::ve
         if (auto answered = data_routes::answer(request, {path.begin() + 2, path.end()}, *held->store(), asker_of(who), admin))
             return *answered;
     return not_found();
+}
+
+Response Cloud::spaces_of(state::Signed const& who) {
+    json::Array list;
+    for (auto const& space : m_state->spaces()) {
+        if (space.removed)
+            continue;
+        auto held = room(space.id);
+        if (held && (*held)->is_member(who.account.id))
+            list.push_back(listed(space));
+    }
+    return Response::json(200, std::move(list));
+}
+
+Response Cloud::new_space(Request const& request, state::Signed const& who) {
+    auto body = object_body(request);
+    if (!body)
+        return body.error();
+    auto const name = text_of(*body, "name");
+    auto const letter = text_of(*body, "letter");
+    auto const color = text_of(*body, "color");
+    if (!name || !letter || !color)
+        return bad("A new space needs a name, a letter and a colour.");
+    auto const entry = m_state->make_space(who.account.id, *name, *letter, *color);
+    auto held = room(entry.id);
+    if (!held)
+        return Response::text(500, held.error().to_string());
+    if (auto made = (*held)->made_by(who.account); !made)
+        return Response::text(500, made.error().to_string());
+    if (auto recorded = (*held)->store()->record_made(asker_of(who)); !recorded)
+        zorv_core::log::failed("the making of the space was not put in its activity", recorded.error().to_string());
+    return Response::json(200, listed(entry));
+}
+
+Response Cloud::hand_on_ownership(Request const& request, state::Signed const& who, room::Room& held,
+                                  std::string const& space) {
+    auto body = json_body(request, "Name the account that becomes the owner.");
+    if (!body)
+        return body.error();
+    auto const account = body ? text_of(*body, "account") : std::nullopt;
+    if (!account)
+        return bad("Name the account that becomes the owner.");
+    if (!held.is_member(*account))
+        return Response::text(404, "That account is not a member of this space.");
+    auto const changed = held.store()->change_roles(roles::change::SpaceRole{*account, roles::SpaceRole::Owner})
+                             .and_then([&] {
+                                 return held.store()->change_roles(
+                                     roles::change::SpaceRole{who.account.id, roles::SpaceRole::Admin});
+                             });
+    if (!changed)
+        return Response::text(500, changed.error().to_string());
+    m_state->set_owner(space, *account);
+    record(held, who, audit::event::OwnerHandedOn{who_of(held, *account)});
+    return Response::empty(204);
+}
+
+Response Cloud::choose_app_people(Request const& request, state::Signed const& who, room::Room& held,
+                                  std::string const& app, std::string const& kind) {
+    auto body = json_body(request, "The body names no " + kind + ".");
+    if (!body)
+        return body.error();
+    auto const* object = body ? body->object() : nullptr;
+    json::Value const* value = object ? object->find(kind) : nullptr;
+    if (!value)
+        return bad("The body names no " + kind + ".");
+    roles::RoleChange change;
+    if (kind == "users") {
+        auto users = zorv_core::roles::read_app_users(*value);
+        if (!users)
+            return bad(users.error().to_string());
+        change = roles::change::Users{app, zorv_core::roles::settled(*users)};
+    } else {
+        auto changers = zorv_core::roles::read_app_changers_json(*value);
+        if (!changers)
+            return bad(changers.error().to_string());
+        change = roles::change::Changers{app, *changers};
+        record(held, who, audit::event::ChangersChosen{app, *changers});
+    }
+    if (auto changed = held.store()->change_roles(change); !changed)
+        return refused_by_store(changed.error());
+    return Response::empty(204);
+}
+
+Response Cloud::activity_log(room::Room& held) {
+    auto log = held.store()->activity_log();
+    if (!log)
+        return Response::text(500, log.error().to_string());
+    json::Array list;
+    for (auto const& entry : *log)
+        list.push_back(zorv_data::audit::to_json(entry));
+    return Response::json(200, std::move(list));
 }
 
 Response Cloud::members(Request const& request, state::Signed const& who, std::shared_ptr<room::Room> const& held,

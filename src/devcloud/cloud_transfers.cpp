@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/protocol/state_json.h"
 #include "core/sha256.h"
+#include "core/whole_file.h"
 #include "data/sqlite/file.h"
 #include "data/store/restore.h"
 
@@ -45,7 +46,7 @@ Response Cloud::conversations(Request const& request, state::Signed const& who, 
         return not_found();
     auto const file = folder / (path[3] + ".json");
     if (request.method == "GET") {
-        auto bytes = read_file(file);
+        auto bytes = zorv_core::whole_file::read(file);
         if (!bytes)
             return not_found();
         return Response{200, "application/json; charset=utf-8", std::move(*bytes), {}};
@@ -78,7 +79,7 @@ Response Cloud::conversations(Request const& request, state::Signed const& who, 
 Response Cloud::files(Request const& request, fs::path const& folder, std::string const& hash) {
     auto const file = folder / hash.substr(0, 2) / hash;
     if (request.method == "GET") {
-        auto bytes = read_file(file);
+        auto bytes = zorv_core::whole_file::read(file);
         if (!bytes)
             return not_found();
         std::scoped_lock lock(m_mutex);
@@ -213,11 +214,9 @@ Response Cloud::arrivals(Request const& request, state::Signed const& who, std::
     }
     if (path.size() != 2 || request.method != "POST")
         return not_found();
-    auto body = json_body(request, "The body is not a JSON object.");
+    auto body = object_body(request);
     if (!body)
         return body.error();
-    if (!body->object())
-        return bad("The body is not a JSON object.");
     auto const* look_value = body->object()->find("look");
     auto look = look_value ? protocol::read_space_look(*look_value) : json::Read<protocol::SpaceLook>(tl::make_unexpected(json::ReadError{"no look", {}}));
     auto const mover = text_of(*body, "mover");

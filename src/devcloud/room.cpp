@@ -15,6 +15,7 @@
 #include "core/protocol/frame_json.h"
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/from_space_json.h"
+#include "core/whole_file.h"
 #include "data/audit/log.h"
 #include "data/history/undo_history.h"
 #include "data/store/history_reads.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -41,12 +41,10 @@ Error general(zorv_data::DataError const& error) { return Error::failed(error.to
 
 // Whether the chat agent may read the rows, as the space last said; none before.
 std::optional<bool> read_chat_setting(std::filesystem::path const& folder) {
-    std::ifstream in(folder / "chat.json", std::ios::binary);
-    if (!in)
+    auto const text = zorv_core::whole_file::read(folder / "chat.json");
+    if (!text)
         return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = json::parse(text.str());
+    auto parsed = json::parse(*text);
     auto const* object = parsed && parsed->object() ? parsed->object() : nullptr;
     auto const* value = object ? object->find("chat_reads_data") : nullptr;
     auto const* flag = value ? std::get_if<bool>(&value->data) : nullptr;
@@ -712,10 +710,8 @@ void Room::keep_fault(std::string const& member, protocol::space_ask::ReportFaul
     // faults.json: every report of the space's apps, oldest first, with who sent it.
     auto const path = m_setup.folder / "faults.json";
     json::Array reports;
-    if (std::ifstream in{path, std::ios::binary}) {
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (auto kept = json::parse(bytes.str()); kept && kept->array())
+    if (auto const bytes = zorv_core::whole_file::read(path)) {
+        if (auto kept = json::parse(*bytes); kept && kept->array())
             reports = *kept->array();
     }
     reports.push_back(json::Object()
@@ -890,12 +886,10 @@ void Room::rerun_queries(Connection& connection) {
 
 std::vector<protocol::Remember> Room::stored_of(std::string const& member) {
     std::vector<protocol::Remember> values;
-    std::ifstream in(m_setup.folder / "stored.json", std::ios::binary);
-    if (!in)
+    auto const text = zorv_core::whole_file::read(m_setup.folder / "stored.json");
+    if (!text)
         return values;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = json::parse(text.str());
+    auto parsed = json::parse(*text);
     if (!parsed || !parsed->object())
         return values;
     auto const* list = parsed->object()->find(member);
@@ -908,19 +902,21 @@ std::vector<protocol::Remember> Room::stored_of(std::string const& member) {
 }
 
 void Room::keep_stored(std::string const& member, protocol::Remember value) {
+    // The file holds every member's values: writing over one that is there but damaged or
+    // unreadable would lose them all. It stays as it is for a person to look at, and this
+    // value is not kept, so the device keeps it as unanswered.
+    auto const file = m_setup.folder / "stored.json";
+    auto const refuse = [&](std::string const& why) {
+        zorv_core::log::failed("a value kept by member " + member + " was not kept", file.string() + why);
+    };
     json::Object all;
-    if (std::ifstream in(m_setup.folder / "stored.json", std::ios::binary); in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = json::parse(text.str());
-        if (!parsed || !parsed->object()) {
-            // The file holds every member's values: writing over a damaged one would lose
-            // them all. It stays as it is for a person to look at, and this value is not
-            // kept, so the device keeps it as unanswered.
-            zorv_core::log::failed("a value kept by member " + member + " was not kept",
-                                   (m_setup.folder / "stored.json").string() + " can't be read as kept values");
-            return;
-        }
+    auto const text = zorv_core::whole_file::read(file);
+    if (!text && !text.error().absent())
+        return refuse(" can't be read: " + text.error().reason());
+    if (text) {
+        auto parsed = json::parse(*text);
+        if (!parsed || !parsed->object())
+            return refuse(" can't be read as kept values");
         all = *parsed->object();
     }
     auto values = stored_of(member);

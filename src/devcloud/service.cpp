@@ -2,6 +2,7 @@
 
 #include "check/syntax.h"
 #include "core/log.h"
+#include "core/whole_file.h"
 #include "devcloud/cloud.h"
 #include "devcloud/sockets.h"
 #include "devcloud/tls.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 namespace zorv_devcloud {
 
@@ -43,15 +42,6 @@ bool is_hash(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::optional<std::string> read_file(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::optional<std::string> text_of(json::Value const& body, std::string_view key) {
     auto const* object = body.object();
     auto const* value = object ? object->find(key) : nullptr;
@@ -77,6 +67,13 @@ json::Value listed(state::SpaceEntry const& space) {
 }
 
 Response bad(std::string_view words) { return Response::text(400, words); }
+Result<json::Value, Response> object_body(Request const& request) {
+    constexpr std::string_view refusal = "The body is not a JSON object.";
+    auto body = json_body(request, refusal);
+    if (body && !body->object())
+        return tl::make_unexpected(bad(refusal));
+    return body;
+}
 Response not_found() { return Response::text(404, "There is nothing at this address."); }
 Response signed_out() { return Response::text(401, "Sign in first."); }
 Response refused_by_store(zorv_data::DataError const& error) {
@@ -291,7 +288,7 @@ Response Cloud::route(Request const& request) {
             if (who->account.id != sender)
                 return Response::text(403, "This copy was sent by another account.");
         }
-        auto bytes = read_file(m_options.state / "support" / (reference + ".snapshot"));
+        auto bytes = zorv_core::whole_file::read(m_options.state / "support" / (reference + ".snapshot"));
         if (!bytes)
             return not_found();
         return Response{200, "application/octet-stream", std::move(*bytes), {}};

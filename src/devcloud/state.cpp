@@ -6,6 +6,7 @@
 #include "core/json/read.h"
 #include "core/log.h"
 #include "core/sha256.h"
+#include "core/whole_file.h"
 
 #include <openssl/crypto.h>
 #include <sys/random.h>
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace zorv_devcloud::state {
 
@@ -136,12 +135,12 @@ Result<std::unique_ptr<State>> State::open(fs::path folder) {
 
 Result<void> State::load() {
     auto const path = m_folder / "state.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto const text = zorv_core::whole_file::read(path);
+    if (!text && text.error().absent())
         return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = json::parse(text.str());
+    if (!text)
+        return tl::make_unexpected(Error::failed("read " + path.string() + ": " + text.error().reason()));
+    auto parsed = json::parse(*text);
     if (!parsed || !parsed->object())
         return tl::make_unexpected(Error::failed("read " + path.string() + ": not the service's state"));
     auto const& root = *parsed->object();

@@ -141,6 +141,62 @@ std::pair<std::size_t, std::size_t> rows_seen(std::vector<float> const& tops, fl
     return {first, end};
 }
 
+// Sums the tops again, measured rows at their height and the others at the guess.
+void sum_tops(VariableRowsState& s, std::size_t n, float estimate) {
+    // The mean to half a pixel: rows of one height give it exactly though the first
+    // differs (it has no divider above it, say), so measuring more of them costs no
+    // second frame.
+    if (!s.guess && s.measured > 0)
+        s.guess = std::round(2 * s.measured_sum / static_cast<float>(s.measured)) / 2;
+    float const guess = s.guess.value_or(estimate);
+    s.tops.resize(n + 1);
+    s.tops[0] = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        s.tops[i + 1] = s.tops[i] + (std::isnan(s.heights[i]) ? guess : s.heights[i]);
+    s.stale = false;
+}
+
+// The kept rows outside [first, end), in order, once each.
+std::vector<std::size_t> kept_outside(std::vector<std::size_t> const& kept, std::size_t n, std::size_t first,
+                                      std::size_t end) {
+    std::vector<std::size_t> outside;
+    for (auto i : kept)
+        if (i < n && (i < first || i >= end))
+            outside.push_back(i);
+    std::sort(outside.begin(), outside.end());
+    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    return outside;
+}
+
+// The prepaint of row i, placed at height `given`: keeps what it measures, and asks for
+// another frame when that differs.
+auto measure_row(std::shared_ptr<VariableRowsState> state, std::optional<ScrollHandle> scroll, std::size_t i, float given,
+                 bool joins, RowKeys keys) {
+    return [state = std::move(state), scroll = std::move(scroll), i, given, joins,
+            keys = std::move(keys)](Bounds b, Window& w, App&) mutable -> std::any {
+        auto& kept = *state;
+        if (kept.keys != keys || i >= kept.heights.size())
+            return {};
+        float& height = kept.heights[i];
+        if (std::isnan(height)) {
+            ++kept.measured;
+            kept.measured_sum += b.size.height;
+        } else {
+            kept.measured_sum += b.size.height - height;
+        }
+        height = b.size.height;
+        float const grown = b.size.height - given;
+        if (std::abs(grown) <= 0.01f)
+            return {};
+        kept.stale = true;
+        // Joining above the box: what is in view moves with it unless the offset follows.
+        if (joins && scroll && b.bottom() <= scroll->bounds().top())
+            scroll->state().offset.y -= grown;
+        w.refresh();
+        return {};
+    };
+}
+
 }
 
 Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, std::size_t overscan,
@@ -151,19 +207,8 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
     std::size_t const n = keys->size();
     // Summed again only after a row measured otherwise than it was given, so a frame that
     // only scrolls costs the rows it builds, not the whole list.
-    if (s.stale || s.tops.size() != n + 1) {
-        // The mean to half a pixel: rows of one height give it exactly though the first
-        // differs (it has no divider above it, say), so measuring more of them costs no
-        // second frame.
-        if (!s.guess && s.measured > 0)
-            s.guess = std::round(2 * s.measured_sum / static_cast<float>(s.measured)) / 2;
-        float const guess = s.guess.value_or(estimate);
-        s.tops.resize(n + 1);
-        s.tops[0] = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            s.tops[i + 1] = s.tops[i] + (std::isnan(s.heights[i]) ? guess : s.heights[i]);
-        s.stale = false;
-    }
+    if (s.stale || s.tops.size() != n + 1)
+        sum_tops(s, n, estimate);
     auto const [from, height] = seen_along(scroll, s.top, window.viewport());
     auto const before = std::pair{s.first, s.end};
     std::tie(s.first, s.end) = rows_seen(s.tops, from, from + height, overscan);
@@ -181,12 +226,7 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
         return {};
     }));
     // The kept rows outside those in view, in order; each run of rows not built is one spacer.
-    std::vector<std::size_t> outside;
-    for (auto i : kept)
-        if (i < n && (i < s.first || i >= s.end))
-            outside.push_back(i);
-    std::sort(outside.begin(), outside.end());
-    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    auto const outside = kept_outside(kept, n, s.first, s.end);
     std::size_t next = 0;  // the first row not placed yet
     auto skip_to = [&](std::size_t i) {
         if (i > next)
@@ -200,29 +240,7 @@ Div variable_rows(Window& window, Div box, RowKeys const& keys, float estimate, 
         skip_to(i);
         float const given = std::isnan(s.heights[i]) ? guess : s.heights[i];
         box.child(div().flex_col().w(percent(100)).flex_shrink_none()
-                      .on_prepaint([state, scroll = std::optional<ScrollHandle>(scroll), i, given, joins,
-                                    keys](Bounds b, Window& w, App&) mutable -> std::any {
-                          auto& kept = *state;
-                          if (kept.keys != keys || i >= kept.heights.size())
-                              return {};
-                          float& height = kept.heights[i];
-                          if (std::isnan(height)) {
-                              ++kept.measured;
-                              kept.measured_sum += b.size.height;
-                          } else {
-                              kept.measured_sum += b.size.height - height;
-                          }
-                          height = b.size.height;
-                          float const grown = b.size.height - given;
-                          if (std::abs(grown) <= 0.01f)
-                              return {};
-                          kept.stale = true;
-                          // Joining above the box: what is in view moves with it unless the offset follows.
-                          if (joins && scroll && b.bottom() <= scroll->bounds().top())
-                              scroll->state().offset.y -= grown;
-                          w.refresh();
-                          return {};
-                      })
+                      .on_prepaint(measure_row(state, scroll, i, given, joins, keys))
                       .child(row(i)));
         next = i + 1;
     };

@@ -50,6 +50,75 @@ void join(std::string& into, std::string const& more) {
     into += more;
 }
 
+using Objects = std::vector<AccessibleObject>;
+
+// Texts belong to every accessible box around them, from object `inner` out.
+void add_text_around(Objects& out, std::vector<char>& titled, int inner, std::string const& content) {
+    for (int o = inner; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
+        auto& around = out[static_cast<std::size_t>(o)];
+        // A dialog without a label is named by its first text until a heading inside it
+        // names it.
+        if (around.info.role == Role::Dialog && !titled[static_cast<std::size_t>(o)] && around.text.empty())
+            around.info.label = content;
+        join(around.text, content);
+    }
+}
+
+// A heading names the dialog around it, unless the dialog has a label of its own.
+void name_dialog_around(Objects& out, std::vector<char>& titled, int inner, std::string const& heading) {
+    for (int around = inner; around >= 0; around = out[static_cast<std::size_t>(around)].parent)
+        if (out[static_cast<std::size_t>(around)].info.role == Role::Dialog) {
+            if (!titled[static_cast<std::size_t>(around)]) {
+                out[static_cast<std::size_t>(around)].info.label = heading;
+                titled[static_cast<std::size_t>(around)] = 1;
+            }
+            return;
+        }
+}
+
+// A text field's text and caret come from the input drawn inside it.
+void read_text_fields(Objects& out, std::vector<int> const& object_of, std::map<FocusId, int> const& focus_nodes,
+                      std::vector<std::pair<FocusHandle, std::shared_ptr<InputHandler>>> const& inputs) {
+    for (auto const& [handle, handler] : inputs) {
+        auto node = focus_nodes.find(handle.id);
+        if (node == focus_nodes.end() || !handler)
+            continue;
+        for (int o = object_of[static_cast<std::size_t>(node->second)]; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
+            auto& object = out[static_cast<std::size_t>(o)];
+            if (object.info.role != Role::TextField)
+                continue;
+            auto length = handler->text_length();
+            auto all = handler->text_for_range({0, length});
+            object.text = all ? all->first : std::string();
+            if (auto selected = handler->selected_range(true)) {
+                auto at = selected->reversed ? selected->range.start : selected->range.end;
+                object.caret = characters_before(object.text, at);
+            }
+            break;
+        }
+    }
+}
+
+// A radio group that is one Tab stop (it takes focus, arrows choose) reads as a desktop's
+// radio group: each radio focusable, and the checked one focused while the group holds
+// focus.
+void radios_of_one_stop(Objects& out) {
+    for (std::size_t g = 0; g < out.size(); ++g) {
+        if (out[g].info.role != Role::RadioGroup || !out[g].focusable)
+            continue;
+        for (std::size_t r = g + 1; r < out.size(); ++r) {
+            auto& radio = out[r];
+            if (radio.parent != static_cast<int>(g) || radio.info.role != Role::Radio)
+                continue;
+            radio.focusable = true;
+            if (out[g].focused && radio.info.checked.value_or(false)) {
+                radio.focused = true;
+                out[g].focused = false;
+            }
+        }
+    }
+}
+
 }
 
 std::vector<AccessibleObject> Window::accessible_objects() const {
@@ -69,16 +138,8 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
         auto record = d ? record_of(*d, n.id_text) : std::nullopt;
         if (!record) {
             object_of[i] = parent_object;
-            // Texts belong to every accessible box around them.
             if (n.text_block)
-                for (int o = parent_object; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
-                    auto& around = out[static_cast<std::size_t>(o)];
-                    // A dialog without a label is named by its first text until a
-                    // heading inside it names it.
-                    if (around.info.role == Role::Dialog && !titled[static_cast<std::size_t>(o)] && around.text.empty())
-                        around.info.label = n.text_block->content;
-                    join(around.text, n.text_block->content);
-                }
+                add_text_around(out, titled, parent_object, n.text_block->content);
             // A focus inside a box with a role (a field's editor) is that box's.
             if (auto f = focus_at.find(static_cast<int>(i)); f != focus_at.end() && parent_object >= 0) {
                 auto& owner = out[static_cast<std::size_t>(parent_object)];
@@ -104,56 +165,14 @@ std::vector<AccessibleObject> Window::accessible_objects() const {
             o.focusable = true;
             o.focused = m_focused && m_focused->id == f->second;
         }
-        // A heading names the dialog around it, unless the dialog has a label of its own.
         if (o.info.role == Role::Heading)
-            for (int around = parent_object; around >= 0; around = out[static_cast<std::size_t>(around)].parent)
-                if (out[static_cast<std::size_t>(around)].info.role == Role::Dialog) {
-                    if (!titled[static_cast<std::size_t>(around)]) {
-                        out[static_cast<std::size_t>(around)].info.label = o.info.label;
-                        titled[static_cast<std::size_t>(around)] = 1;
-                    }
-                    break;
-                }
+            name_dialog_around(out, titled, parent_object, o.info.label);
         object_of[i] = static_cast<int>(out.size());
         out.push_back(std::move(o));
         titled.push_back(!out.back().info.label.empty());
     }
-    // A text field's text and caret come from the input drawn inside it.
-    for (auto const& [handle, handler] : frame.inputs) {
-        auto node = frame.focus_nodes.find(handle.id);
-        if (node == frame.focus_nodes.end() || !handler)
-            continue;
-        for (int o = object_of[static_cast<std::size_t>(node->second)]; o >= 0; o = out[static_cast<std::size_t>(o)].parent) {
-            auto& object = out[static_cast<std::size_t>(o)];
-            if (object.info.role != Role::TextField)
-                continue;
-            auto length = handler->text_length();
-            auto all = handler->text_for_range({0, length});
-            object.text = all ? all->first : std::string();
-            if (auto selected = handler->selected_range(true)) {
-                auto at = selected->reversed ? selected->range.start : selected->range.end;
-                object.caret = characters_before(object.text, at);
-            }
-            break;
-        }
-    }
-    // A radio group that is one Tab stop (it takes focus, arrows choose) reads as a
-    // desktop's radio group: each radio focusable, and the checked one focused while the
-    // group holds focus.
-    for (std::size_t g = 0; g < out.size(); ++g) {
-        if (out[g].info.role != Role::RadioGroup || !out[g].focusable)
-            continue;
-        for (std::size_t r = g + 1; r < out.size(); ++r) {
-            auto& radio = out[r];
-            if (radio.parent != static_cast<int>(g) || radio.info.role != Role::Radio)
-                continue;
-            radio.focusable = true;
-            if (out[g].focused && radio.info.checked.value_or(false)) {
-                radio.focused = true;
-                out[g].focused = false;
-            }
-        }
-    }
+    read_text_fields(out, object_of, frame.focus_nodes, frame.inputs);
+    radios_of_one_stop(out);
     return out;
 }
 

@@ -1,38 +1,21 @@
 #include "runtime/start.h"
 
+#include "core/whole_file.h"
 #include "runtime/app/app_thread.h"
 #include "runtime/manifest_text.h"
 #include "runtime/thread.h"
 
 #include <cassert>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace zorv_runtime {
-
-namespace {
-
-zorv_core::Result<std::string, std::string> read_text(std::filesystem::path const& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return tl::make_unexpected(std::string(std::strerror(errno)));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return tl::make_unexpected(std::string("the file could not be read"));
-    return text;
-}
-
-}
 
 zorv_core::Result<StartedApp, StartError> start(std::filesystem::path folder, Services services, Options options) {
     assert(services.compiler && "an app needs the program's compile service");
     assert(services.data && services.clock && "an app needs its data host and the program's clock");
     auto path = folder / "app.json";
-    auto text = read_text(path);
+    auto text = zorv_core::whole_file::read(path);
     if (!text)
-        return tl::make_unexpected(start_error::Manifest{path, text.error()});
+        return tl::make_unexpected(start_error::Manifest{path, text.error().reason()});
     auto manifest = parse_manifest_text(*text);
     if (!manifest)
         return tl::make_unexpected(start_error::Manifest{path, manifest.error()});

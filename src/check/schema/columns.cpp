@@ -140,37 +140,44 @@ std::optional<Builder> Reader::builder(NodeId e, std::size_t depth) {
     if (auto types = t.in(e, "typeArguments"); !types.empty())
         error(types[0], std::string(no_type_arguments));
     auto callee = t.one(e, "expression");
-    auto args = arguments(e);
-    if (t.is(callee, "Identifier")) {
-        auto name = t.value(callee);
-        for (auto const& plain : plain_builders)
-            if (plain.name == name) {
-                require_import(name, callee);
-                if (!args.empty())
-                    error(args[0], filled(no_arguments, {{"builder", name}}));
-                Builder b;
-                b.kind = ColumnKind{plain.type, ""};
-                return b;
-            }
-        if (name == "money") {
-            require_import("money", callee);
-            if (args.size() != 1 || !is_string(args[0]) || !capitals(t.value(args[0]))) {
-                error(e, std::string(money_currency));
-                return std::nullopt;
-            }
-            Builder b;
-            b.kind = ColumnKind::money(std::string(t.value(args[0])));
-            return b;
-        }
-        error(callee, filled(not_a_type, {{"name", name}}));
-        return std::nullopt;
-    }
+    if (t.is(callee, "Identifier"))
+        return type_builder(e, callee);
     if (!t.is(callee, "PropertyAccessExpression")) {
         error(callee, std::string(builder_form));
         return std::nullopt;
     }
     auto inner = builder(t.one(callee, "expression"), depth + 1);
-    auto member = t.one(callee, "name");
+    return modified(std::move(inner), e, t.one(callee, "name"), depth);
+}
+
+std::optional<Builder> Reader::type_builder(NodeId e, NodeId callee) {
+    auto args = arguments(e);
+    auto name = t.value(callee);
+    for (auto const& plain : plain_builders)
+        if (plain.name == name) {
+            require_import(name, callee);
+            if (!args.empty())
+                error(args[0], filled(no_arguments, {{"builder", name}}));
+            Builder b;
+            b.kind = ColumnKind{plain.type, ""};
+            return b;
+        }
+    if (name == "money") {
+        require_import("money", callee);
+        if (args.size() != 1 || !is_string(args[0]) || !capitals(t.value(args[0]))) {
+            error(e, std::string(money_currency));
+            return std::nullopt;
+        }
+        Builder b;
+        b.kind = ColumnKind::money(std::string(t.value(args[0])));
+        return b;
+    }
+    error(callee, filled(not_a_type, {{"name", name}}));
+    return std::nullopt;
+}
+
+std::optional<Builder> Reader::modified(std::optional<Builder> inner, NodeId e, NodeId member, std::size_t depth) {
+    auto args = arguments(e);
     auto name = t.value(member);
     auto at = t.node(member).start;
     if (name == "default") {

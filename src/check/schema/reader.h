@@ -74,6 +74,11 @@ public:
     // Columns.
     void column(NodeId entry, std::vector<std::string>& taken, std::vector<SchemaColumn>& columns);
     std::optional<Builder> builder(NodeId expression, std::size_t depth);
+    // A call of a column type by name, as `text()` or `money("EUR")`.
+    std::optional<Builder> type_builder(NodeId call, NodeId callee);
+    // `inner` with the modifier that `call` (`.default(…)`, `.was(…)`, `.optional()`,
+    // `.searchable()`) names at `member`.
+    std::optional<Builder> modified(std::optional<Builder> inner, NodeId call, NodeId member, std::size_t depth);
     std::optional<zorv_core::json::Value> literal(NodeId expression, std::size_t depth);
 
     // Access rules.

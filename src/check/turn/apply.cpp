@@ -434,6 +434,41 @@ zorv_core::Result<std::vector<MadePrivate>, DataError> made_private(Gate const& 
     return made;
 }
 
+// The one commit of the main apps: the catalog when the tables change, their sources, and
+// who may use the new private apps, written with the apps.
+store::Apply main_change(Gate const& gate, Planned const& planned, store::Versioned<catalog::Catalog> const& stored,
+                         std::vector<Proposed const*> const& main, std::vector<MadePrivate> const& made) {
+    store::Apply change;
+    if (planned.tables != stored.value.tables) {
+        store::CatalogChange catalog_change;
+        catalog_change.was = stored.at;
+        catalog_change.steps = planned.steps;
+        catalog_change.catalog.tables = planned.tables;
+        change.catalog = std::move(catalog_change);
+    }
+    for (auto const* p : main)
+        change.sources.push_back(code_change(gate.frontend, *p));
+    for (auto const& m : made)
+        change.roles.push_back(users_change(m.app, m.users));
+    return change;
+}
+
+// The answer when the store did not take the main commit: the folders moved meanwhile, or
+// the store's refusal as a problem of the schema that caused it.
+zorv_core::Result<TurnAnswer, DataError> main_not_applied(DataError const& error, Planned const& planned,
+                                                          std::vector<Proposed const*> const& main) {
+    if (std::holds_alternative<DataError::Conflict>(error.kind)) {
+        std::vector<std::string> folders;
+        for (auto const* p : main)
+            if (folders.empty() || folders.back() != p->folder)
+                folders.push_back(p->folder);
+        return turn_answer::Moved{folders};
+    }
+    if (auto const* refusal = error.refusal())
+        return problems_answer({Diagnostic::in_file(owner_of(planned, refusal->sentence) + "/schema.ts", refusal->sentence)});
+    return tl::make_unexpected(error);
+}
+
 }
 
 zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core::protocol::turn_ask::Apply turn) {
@@ -475,33 +510,9 @@ zorv_core::Result<TurnAnswer, DataError> apply_turn(Gate const& gate, zorv_core:
     auto made = ZORV_TRY(made_private(gate, proposals, asker));
     std::optional<store::ChangeId> main_commit;
     if (!main.empty()) {
-        store::Apply change;
-        if (planned.tables != stored_catalog.value.tables) {
-            store::CatalogChange catalog_change;
-            catalog_change.was = stored_catalog.at;
-            catalog_change.steps = planned.steps;
-            catalog_change.catalog.tables = planned.tables;
-            change.catalog = std::move(catalog_change);
-        }
-        for (auto const* p : main)
-            change.sources.push_back(code_change(gate.frontend, *p));
-        // Who may use the new private apps is written in the same commit as the apps.
-        for (auto const& m : made)
-            change.roles.push_back(users_change(m.app, m.users));
-        auto applied = gate.store.apply(stamp, change);
-        if (!applied) {
-            auto const& error = applied.error();
-            if (std::holds_alternative<DataError::Conflict>(error.kind)) {
-                std::vector<std::string> folders;
-                for (auto const* p : main)
-                    if (folders.empty() || folders.back() != p->folder)
-                        folders.push_back(p->folder);
-                return turn_answer::Moved{folders};
-            }
-            if (auto const* refusal = error.refusal())
-                return problems_answer({Diagnostic::in_file(owner_of(planned, refusal->sentence) + "/schema.ts", refusal->sentence)});
-            return tl::make_unexpected(error);
-        }
+        auto applied = gate.store.apply(stamp, main_change(gate, planned, stored_catalog, main, made));
+        if (!applied)
+            return main_not_applied(applied.error(), planned, main);
         main_commit = *applied;
         for (auto const& m : made)
             ZORV_TRY(gate.store.record(asker, m.entry));

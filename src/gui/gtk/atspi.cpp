@@ -413,15 +413,18 @@ GDBusInterfaceVTable const* subtree_dispatch(GDBusConnection*, char const*, char
 
 GDBusSubtreeVTable const subtree_vtable{subtree_enumerate, subtree_introspect, subtree_dispatch, {}};
 
-void on_address(GObject* source, GAsyncResult* result, gpointer data) {
+// The end of a call whose reply the bridge takes with `take`. A call that failed tells
+// nothing: with no accessibility bus on this session there is nothing to publish, and a
+// registry that did not take the embedding leaves the bridge as it was.
+template<void (AtspiBridge::*take)(GVariant*)>
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!reply) {
-        // No accessibility bus on this session: nothing to publish.
         g_clear_error(&error);
         return;
     }
-    static_cast<AtspiBridge*>(data)->bus_address(reply);
+    (static_cast<AtspiBridge*>(data)->*take)(reply);
     g_variant_unref(reply);
 }
 
@@ -434,7 +437,7 @@ void on_session(GObject*, GAsyncResult* result, gpointer data) {
     }
     auto* bridge = static_cast<AtspiBridge*>(data);
     g_dbus_connection_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
-                           G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 5000, bridge->cancellable, on_address, data);
+                           G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 5000, bridge->cancellable, on_reply<&AtspiBridge::bus_address>, data);
     g_object_unref(session);
 }
 
@@ -446,17 +449,6 @@ void on_connected(GObject*, GAsyncResult* result, gpointer data) {
         return;
     }
     static_cast<AtspiBridge*>(data)->connected(bus);
-}
-
-void on_embedded(GObject* source, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (!reply) {
-        g_clear_error(&error);
-        return;
-    }
-    static_cast<AtspiBridge*>(data)->embedded(reply);
-    g_variant_unref(reply);
 }
 
 }
@@ -503,7 +495,7 @@ void AtspiBridge::connected(GDBusConnection* connection) {
     std::string root = std::string(base_path) + "/root";
     g_dbus_connection_call(bus, "org.a11y.atspi.Registry", root.c_str(), "org.a11y.atspi.Socket", "Embed",
                            g_variant_new("((so))", g_dbus_connection_get_unique_name(bus), root.c_str()),
-                           G_VARIANT_TYPE("((so))"), G_DBUS_CALL_FLAGS_NONE, 5000, cancellable, on_embedded, this);
+                           G_VARIANT_TYPE("((so))"), G_DBUS_CALL_FLAGS_NONE, 5000, cancellable, on_reply<&AtspiBridge::embedded>, this);
 }
 
 void AtspiBridge::embedded(GVariant* reply) {
@@ -645,6 +637,135 @@ GDBusInterfaceInfo** AtspiBridge::introspect(std::string const& node) {
     return out;
 }
 
+namespace {
+
+// One property asked of one node; each reader below answers nothing for a name it does
+// not know.
+struct PropertyAsked {
+    AtspiBridge& bridge;
+    Target const& t;
+    AccessibleObject const* o;  // the object, for an Object target
+    std::string const& name;
+
+    GVariant* reference(std::string const& node) const {
+        return g_variant_new("(so)", g_dbus_connection_get_unique_name(bridge.bus), (std::string(base_path) + "/" + node).c_str());
+    }
+};
+
+GVariant* menu_property(PropertyAsked const& p, std::string const& iface) {
+    auto const& t = p.t;
+    auto const& menus = menus_of(p.bridge.application);
+    auto const* menu = t.menu >= 0 ? &menus[static_cast<std::size_t>(t.menu)] : nullptr;
+    auto const* item = menu && t.item >= 0 ? items_of(*menu)[static_cast<std::size_t>(t.item)] : nullptr;
+    if (iface == "org.a11y.atspi.Accessible") {
+        if (p.name == "Name")
+            return g_variant_new_string(item ? item->title.c_str() : menu ? menu->title.c_str() : "");
+        if (p.name == "Description" || p.name == "Locale" || p.name == "AccessibleId")
+            return g_variant_new_string("");
+        if (p.name == "Parent")
+            return p.reference(menu ? menu_node(item ? t.menu : -1, -1) : "w0");
+        if (p.name == "ChildCount")
+            return g_variant_new_int32(item ? 0 : menu ? static_cast<int>(items_of(*menu).size()) : static_cast<int>(menus.size()));
+    }
+    if (item && iface == "org.a11y.atspi.Action" && p.name == "NActions")
+        return g_variant_new_int32(1);
+    return nullptr;
+}
+
+GVariant* accessible_property(PropertyAsked const& p) {
+    auto const& t = p.t;
+    auto const* o = p.o;
+    auto& application = p.bridge.application;
+    if (p.name == "Name") {
+        if (t.kind == Target::Kind::Root)
+            return g_variant_new_string(g_get_application_name() ? g_get_application_name() : "tallowin");
+        if (t.kind == Target::Kind::Window) {
+            char const* title = gtk_window_get_title(t.host->gtk_window());
+            return g_variant_new_string(title ? title : "");
+        }
+        return g_variant_new_string(object_name(*o).c_str());
+    }
+    if (p.name == "Description" || p.name == "Locale")
+        return g_variant_new_string("");
+    if (p.name == "AccessibleId")
+        return g_variant_new_string(o ? o->id.c_str() : "");
+    if (p.name == "Parent") {
+        if (t.kind == Target::Kind::Root)
+            return g_variant_new("(so)", p.bridge.desktop_name.c_str(), p.bridge.desktop_path.c_str());
+        if (t.kind == Target::Kind::Window || o->parent < 0)
+            return p.reference(t.kind == Target::Kind::Window ? "root" : "w" + std::to_string(t.window));
+        return p.reference(p.bridge.node_name(t.window, t.objects[static_cast<std::size_t>(o->parent)].key));
+    }
+    if (p.name == "ChildCount") {
+        if (t.kind == Target::Kind::Root)
+            return g_variant_new_int32(static_cast<int>(application.windows.size()));
+        int count = 0;
+        for (auto const& c : t.objects)
+            count += c.parent == t.index;
+        if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
+            ++count;  // the menu bar
+        return g_variant_new_int32(count);
+    }
+    return nullptr;
+}
+
+GVariant* application_property(PropertyAsked const& p) {
+    if (p.name == "ToolkitName")
+        return g_variant_new_string("tallowin");
+    if (p.name == "Version")
+        return g_variant_new_string("1");
+    if (p.name == "AtspiVersion")
+        return g_variant_new_string("2.1");
+    if (p.name == "Id")
+        return g_variant_new_int32(p.bridge.app_id);
+    return nullptr;
+}
+
+GVariant* text_property(AccessibleObject const& o, std::string const& name) {
+    if (name == "CharacterCount")
+        return g_variant_new_int32(static_cast<int>(g_utf8_strlen(text_of(o).value_or("").c_str(), -1)));
+    if (name == "CaretOffset")
+        return g_variant_new_int32(o.caret ? static_cast<int>(*o.caret) : -1);
+    return nullptr;
+}
+
+GVariant* value_property(AccessibleObject const& o, std::string const& name) {
+    // The recorded number and its bounds; a value text alone gives its number for all three.
+    double shown = leading_number(o.info.value.value_or("")).value_or(0);
+    auto number = o.info.number.value_or(AccessibleNumber{shown, shown, shown, 0});
+    if (name == "CurrentValue")
+        return g_variant_new_double(number.current);
+    if (name == "MinimumValue")
+        return g_variant_new_double(number.minimum);
+    if (name == "MaximumValue")
+        return g_variant_new_double(number.maximum);
+    if (name == "MinimumIncrement")
+        return g_variant_new_double(number.step);
+    if (name == "Text")
+        return g_variant_new_string(o.info.value.value_or("").c_str());
+    return nullptr;
+}
+
+// The property's value, or nothing when the node has no such property.
+GVariant* property_of(PropertyAsked const& p, std::string const& iface) {
+    if (p.t.kind == Target::Kind::Menus)
+        return menu_property(p, iface);
+    GVariant* found = nullptr;
+    if (iface == "org.a11y.atspi.Accessible")
+        found = accessible_property(p);
+    else if (iface == "org.a11y.atspi.Application")
+        found = application_property(p);
+    else if (p.o && iface == "org.a11y.atspi.Action" && p.name == "NActions")
+        found = g_variant_new_int32(p.o->clickable ? 1 : 0);
+    else if (p.o && iface == "org.a11y.atspi.Text")
+        found = text_property(*p.o, p.name);
+    else if (p.o && iface == "org.a11y.atspi.Value")
+        found = value_property(*p.o, p.name);
+    return found;
+}
+
+}
+
 GVariant* AtspiBridge::property(std::string const& node, std::string const& iface, std::string const& name,
                                 GError** error) {
     auto t = target_of(application, *this, node);
@@ -653,93 +774,8 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
         return nullptr;
     }
     AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
-    auto reference = [&](std::string const& n) {
-        return g_variant_new("(so)", g_dbus_connection_get_unique_name(bus), (std::string(base_path) + "/" + n).c_str());
-    };
-    if (t.kind == Target::Kind::Menus) {
-        auto const& menus = menus_of(application);
-        auto const* menu = t.menu >= 0 ? &menus[static_cast<std::size_t>(t.menu)] : nullptr;
-        auto const* item = menu && t.item >= 0 ? items_of(*menu)[static_cast<std::size_t>(t.item)] : nullptr;
-        if (iface == "org.a11y.atspi.Accessible") {
-            if (name == "Name")
-                return g_variant_new_string(item ? item->title.c_str() : menu ? menu->title.c_str() : "");
-            if (name == "Description" || name == "Locale" || name == "AccessibleId")
-                return g_variant_new_string("");
-            if (name == "Parent")
-                return reference(menu ? menu_node(item ? t.menu : -1, -1) : "w0");
-            if (name == "ChildCount")
-                return g_variant_new_int32(item ? 0 : menu ? static_cast<int>(items_of(*menu).size()) : static_cast<int>(menus.size()));
-        }
-        if (item && iface == "org.a11y.atspi.Action" && name == "NActions")
-            return g_variant_new_int32(1);
-        *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name.c_str());
-        return nullptr;
-    }
-    if (iface == "org.a11y.atspi.Accessible") {
-        if (name == "Name") {
-            if (t.kind == Target::Kind::Root)
-                return g_variant_new_string(g_get_application_name() ? g_get_application_name() : "tallowin");
-            if (t.kind == Target::Kind::Window) {
-                char const* title = gtk_window_get_title(t.host->gtk_window());
-                return g_variant_new_string(title ? title : "");
-            }
-            return g_variant_new_string(object_name(*o).c_str());
-        }
-        if (name == "Description" || name == "Locale")
-            return g_variant_new_string("");
-        if (name == "AccessibleId")
-            return g_variant_new_string(o ? o->id.c_str() : "");
-        if (name == "Parent") {
-            if (t.kind == Target::Kind::Root)
-                return g_variant_new("(so)", desktop_name.c_str(), desktop_path.c_str());
-            if (t.kind == Target::Kind::Window || o->parent < 0)
-                return reference(t.kind == Target::Kind::Window ? "root" : "w" + std::to_string(t.window));
-            return reference(node_name(t.window, t.objects[static_cast<std::size_t>(o->parent)].key));
-        }
-        if (name == "ChildCount") {
-            if (t.kind == Target::Kind::Root)
-                return g_variant_new_int32(static_cast<int>(application.windows.size()));
-            int count = 0;
-            for (auto const& c : t.objects)
-                count += c.parent == t.index;
-            if (t.kind == Target::Kind::Window && t.window == 0 && !menus_of(application).empty())
-                ++count;  // the menu bar
-            return g_variant_new_int32(count);
-        }
-    }
-    if (iface == "org.a11y.atspi.Application") {
-        if (name == "ToolkitName")
-            return g_variant_new_string("tallowin");
-        if (name == "Version")
-            return g_variant_new_string("1");
-        if (name == "AtspiVersion")
-            return g_variant_new_string("2.1");
-        if (name == "Id")
-            return g_variant_new_int32(app_id);
-    }
-    if (o && iface == "org.a11y.atspi.Action" && name == "NActions")
-        return g_variant_new_int32(o->clickable ? 1 : 0);
-    if (o && iface == "org.a11y.atspi.Text") {
-        if (name == "CharacterCount")
-            return g_variant_new_int32(static_cast<int>(g_utf8_strlen(text_of(*o).value_or("").c_str(), -1)));
-        if (name == "CaretOffset")
-            return g_variant_new_int32(o->caret ? static_cast<int>(*o->caret) : -1);
-    }
-    if (o && iface == "org.a11y.atspi.Value") {
-        // The recorded number and its bounds; a value text alone gives its number for all three.
-        double shown = leading_number(o->info.value.value_or("")).value_or(0);
-        auto number = o->info.number.value_or(AccessibleNumber{shown, shown, shown, 0});
-        if (name == "CurrentValue")
-            return g_variant_new_double(number.current);
-        if (name == "MinimumValue")
-            return g_variant_new_double(number.minimum);
-        if (name == "MaximumValue")
-            return g_variant_new_double(number.maximum);
-        if (name == "MinimumIncrement")
-            return g_variant_new_double(number.step);
-        if (name == "Text")
-            return g_variant_new_string(o->info.value.value_or("").c_str());
-    }
+    if (auto* found = property_of(PropertyAsked{*this, t, o, name}, iface))
+        return found;
     *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name.c_str());
     return nullptr;
 }

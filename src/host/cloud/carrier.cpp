@@ -108,6 +108,49 @@ struct Easy {
 
 bool is_redirect(long status) { return status >= 300 && status < 400; }
 
+std::string with_query(std::string target, Query const& query) {
+    char separator = '?';
+    for (auto const& [key, value] : query) {
+        target += separator;
+        target += query_piece(key) + "=" + query_piece(value);
+        separator = '&';
+    }
+    return target;
+}
+
+void set_method_and_body(Easy& easy, HttpRequest const& request) {
+    auto* const h = easy.handle;
+    switch (request.method) {
+    case Method::Get: curl_easy_setopt(h, CURLOPT_HTTPGET, 1L); break;
+    case Method::Post: curl_easy_setopt(h, CURLOPT_POST, 1L); break;
+    case Method::Put: curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT"); break;
+    case Method::Delete: curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+    }
+    if (request.body) {
+        if (!request.content_type.empty())
+            easy.header("Content-Type: " + request.content_type);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+    } else if (request.method == Method::Post) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    }
+}
+
+// The answer of a finished transfer, or none.
+Cloud<Answer> outcome(CURLcode code, Reading& reading) {
+    long status = 0;
+    curl_easy_getinfo(reading.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK)
+        return Answer{status, std::move(reading.body), true};
+    // A failure after the head of the final answer leaves an answer whose body is unread.
+    if (reading.taking_stopped)
+        return Answer{status, {}, false};
+    if (reading.over || (reading.head_ended && status != 0 && !is_redirect(status) && code != CURLE_TOO_MANY_REDIRECTS))
+        return Answer{status, std::move(reading.body), false};
+    return tl::make_unexpected(no_answer());
+}
+
 }
 
 Carrier Carrier::within(std::string address, std::optional<std::string> session,
@@ -127,15 +170,7 @@ Cloud<Answer> Carrier::send(HttpRequest const& request) const {
         return tl::make_unexpected(no_answer());
     auto* const h = easy.handle;
 
-    std::string target = url(request.path);
-    if (!request.query.empty()) {
-        char separator = '?';
-        for (auto const& [key, value] : request.query) {
-            target += separator;
-            target += query_piece(key) + "=" + query_piece(value);
-            separator = '&';
-        }
-    }
+    auto const target = with_query(url(request.path), request.query);
     curl_easy_setopt(h, CURLOPT_URL, target.c_str());
     curl_easy_setopt(h, CURLOPT_SHARE, m_agent->share);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -173,21 +208,7 @@ Cloud<Answer> Carrier::send(HttpRequest const& request) const {
     // libcurl would otherwise ask for a "100 Continue" before large bodies.
     easy.header("Expect:");
 
-    switch (request.method) {
-    case Method::Get: curl_easy_setopt(h, CURLOPT_HTTPGET, 1L); break;
-    case Method::Post: curl_easy_setopt(h, CURLOPT_POST, 1L); break;
-    case Method::Put: curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT"); break;
-    case Method::Delete: curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
-    }
-    if (request.body) {
-        if (!request.content_type.empty())
-            easy.header("Content-Type: " + request.content_type);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
-    } else if (request.method == Method::Post) {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
-    }
+    set_method_and_body(easy, request);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);
 
     Reading reading;
@@ -202,16 +223,7 @@ Cloud<Answer> Carrier::send(HttpRequest const& request) const {
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &reading);
 
     auto const code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (code == CURLE_OK)
-        return Answer{status, std::move(reading.body), true};
-    // A failure after the head of the final answer leaves an answer whose body is unread.
-    if (reading.taking_stopped)
-        return Answer{status, {}, false};
-    if (reading.over || (reading.head_ended && status != 0 && !is_redirect(status) && code != CURLE_TOO_MANY_REDIRECTS))
-        return Answer{status, std::move(reading.body), false};
-    return tl::make_unexpected(no_answer());
+    return outcome(code, reading);
 }
 
 Cloud<Answer> Carrier::sent_and_answered(HttpRequest const& request, Known const& known) const {

@@ -7,6 +7,7 @@
 #include "core/protocol/from_device_json.h"
 #include "core/protocol/link.h"
 #include "core/protocol/state_json.h"
+#include "core/whole_file.h"
 #include "host/cloud/address.h"
 #include "host/cloud/kept_writer.h"
 #include "host/cloud/link_session.h"
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 // The link's kept state, its reach and its sessions; link_requests.cpp carries what is asked
@@ -33,15 +32,6 @@ using home::HomeReach;
 namespace {
 
 constexpr std::size_t earlier_per_app = 16;
-
-std::optional<std::string> read_file(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 json::Read<std::vector<protocol::Remember>> read_remembers(json::Value const& value) {
     return json::read_array(value, protocol::read_remember);
@@ -157,7 +147,7 @@ std::shared_ptr<Link> Link::of(std::filesystem::path folder, home::Home const& h
     auto link = std::shared_ptr<Link>(new Link(folder, cloud->id));
     link->m_thread_name = "zorv-cloud-" + folder.filename().string();
     // A missing or damaged file gives the empty kept state; the next news rewrites it.
-    if (auto text = read_file(folder / "cloud.json")) {
+    if (auto text = zorv_core::whole_file::read(folder / "cloud.json")) {
         auto kept = json::read_text(*text, [](json::Value const& v) -> json::Read<std::pair<protocol::Snapshot, std::vector<protocol::AppState>>> {
             auto fields = ZORV_TRY(json::Fields::of(v, "struct KeptFile"));
             auto snapshot = ZORV_TRY(fields.required("snapshot", protocol::read_snapshot));
@@ -170,7 +160,7 @@ std::shared_ptr<Link> Link::of(std::filesystem::path folder, home::Home const& h
             link->m_protocol->restore_copy(std::move(kept->first));
         }
     }
-    if (auto text = read_file(folder / "stored.json")) {
+    if (auto text = zorv_core::whole_file::read(folder / "stored.json")) {
         auto stored = json::read_text(*text, [](json::Value const& v) -> json::Read<std::pair<std::vector<protocol::Remember>, std::vector<protocol::Remember>>> {
             auto fields = ZORV_TRY(json::Fields::of(v, "struct Stored"));
             auto values = ZORV_TRY(fields.required("values", read_remembers));

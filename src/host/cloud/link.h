@@ -43,6 +43,7 @@
 
 namespace zorv_core::protocol {
 class Link;
+struct Taken;
 }
 namespace zorv_host::space {
 class Space;
@@ -219,6 +220,22 @@ private:
     void write_stored() const;
     void tell_news(zorv_core::protocol::FromSpace const& body) const;
     void answered(zorv_core::protocol::TurnNews const& news);
+    // What heard() does with one piece of news, step by step.
+    struct Waiters {
+        QueryDone query;
+        WriteDone wrote;
+        CallDone called;
+        SearchDone searched;
+    };
+    // The callbacks that wait for this news, taken from the waiting ones (under m_requests_lock).
+    Waiters take_waiters(zorv_core::protocol::Taken const& taken);
+    void reload_when_current(std::string const& app);  // under m_requests_lock
+    // The kept copy follows the space; answers what to call when this news first reaches it.
+    std::function<void()> follow_space(zorv_core::protocol::SpaceNews const& news);
+    // The kept states a new copy replaces (a snapshot also notes the apps it no longer has).
+    std::vector<zorv_core::protocol::AppState> replaced_by_snapshot(zorv_core::protocol::Snapshot const& copy);
+    std::vector<zorv_core::protocol::AppState> replaced_by_landing(zorv_core::protocol::Landed const& landed);
+    void tell_live(zorv_core::protocol::LiveHeard const& live) const;
 
     std::filesystem::path const m_folder;
     std::string const m_cloud_id;

@@ -297,34 +297,7 @@ void People::heard(Envelope const& envelope) {
     }
     auto const& who = envelope.from;
     switch (envelope.kind) {
-    case LiveKind::Presence: {
-        std::optional<std::string> app;
-        if (!envelope.app.empty())
-            app = envelope.app;
-        std::optional<Seen> old;
-        bool unknown = false;
-        {
-            std::scoped_lock lock(m_mutex);
-            if (auto const found = m_pace.seen().find(who.id); found != m_pace.seen().end())
-                old = found->second;
-            m_pace.heard(who.id, Seen{app, envelope.value, m_clock(), who});
-            unknown = std::none_of(m_members.begin(), m_members.end(), [&](auto const& r) { return r.member == who; });
-        }
-        bool const is_new = !old || old->member != who;
-        bool const changed = is_new || old->state != envelope.value || old->app != app;
-        if (is_new) {
-            if (unknown)
-                refresh_members();
-            notes.emplace_back(note::Members{});
-        }
-        if (old && old->app && old->app != app)
-            notes.emplace_back(note::Presence{*old->app});
-        if (auto pointed = drop_pointer_unless(who.id, app))
-            notes.emplace_back(note::Pointers{*pointed});
-        if (app && changed)
-            notes.emplace_back(note::Presence{*app});
-        break;
-    }
+    case LiveKind::Presence: notes = presence_heard(envelope); break;
     case LiveKind::Gone: {
         std::optional<Seen> old;
         {
@@ -345,30 +318,63 @@ void People::heard(Envelope const& envelope) {
         if (send_event)
             send_event(zorv_core::host::AppEvent{envelope.app, envelope.topic, envelope.value});
         return;
-    case LiveKind::Pointer: {
-        std::optional<std::pair<double, double>> at;
-        if (auto const* xy = envelope.value.array(); xy && xy->size() == 2) {
-            auto const x = json::read_f64((*xy)[0]);
-            auto const y = json::read_f64((*xy)[1]);
-            if (x && y && std::isfinite(*x) && std::isfinite(*y))
-                at = std::pair{*x, *y};
-        }
-        {
-            std::scoped_lock lock(m_mutex);
-            if (at)
-                m_pointers[who.id] = {envelope.app, zorv_core::host::Pointer{who.id, who.name, who.color, envelope.topic, at->first, at->second}};
-            else
-                m_pointers.erase(who.id);
-        }
-        notes.emplace_back(note::Pointers{envelope.app});
-        break;
-    }
+    case LiveKind::Pointer: notes = pointer_heard(envelope); break;
     case LiveKind::Typing:
     case LiveKind::TypingStep: return;
     }
     tell(notes);
     if (told_left)
         told_left(who.id);
+}
+
+std::vector<LiveNote> People::presence_heard(Envelope const& envelope) {
+    auto const& who = envelope.from;
+    std::optional<std::string> app;
+    if (!envelope.app.empty())
+        app = envelope.app;
+    std::optional<Seen> old;
+    bool unknown = false;
+    {
+        std::scoped_lock lock(m_mutex);
+        if (auto const found = m_pace.seen().find(who.id); found != m_pace.seen().end())
+            old = found->second;
+        m_pace.heard(who.id, Seen{app, envelope.value, m_clock(), who});
+        unknown = std::none_of(m_members.begin(), m_members.end(), [&](auto const& r) { return r.member == who; });
+    }
+    std::vector<LiveNote> notes;
+    bool const is_new = !old || old->member != who;
+    bool const changed = is_new || old->state != envelope.value || old->app != app;
+    if (is_new) {
+        if (unknown)
+            refresh_members();
+        notes.emplace_back(note::Members{});
+    }
+    if (old && old->app && old->app != app)
+        notes.emplace_back(note::Presence{*old->app});
+    if (auto pointed = drop_pointer_unless(who.id, app))
+        notes.emplace_back(note::Pointers{*pointed});
+    if (app && changed)
+        notes.emplace_back(note::Presence{*app});
+    return notes;
+}
+
+std::vector<LiveNote> People::pointer_heard(Envelope const& envelope) {
+    auto const& who = envelope.from;
+    std::optional<std::pair<double, double>> at;
+    if (auto const* xy = envelope.value.array(); xy && xy->size() == 2) {
+        auto const x = json::read_f64((*xy)[0]);
+        auto const y = json::read_f64((*xy)[1]);
+        if (x && y && std::isfinite(*x) && std::isfinite(*y))
+            at = std::pair{*x, *y};
+    }
+    {
+        std::scoped_lock lock(m_mutex);
+        if (at)
+            m_pointers[who.id] = {envelope.app, zorv_core::host::Pointer{who.id, who.name, who.color, envelope.topic, at->first, at->second}};
+        else
+            m_pointers.erase(who.id);
+    }
+    return {note::Pointers{envelope.app}};
 }
 
 zorv_core::Result<void, std::string> People::share_presence(std::string const& app, json::Value state) {

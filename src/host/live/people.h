@@ -123,6 +123,9 @@ private:
     void queue(Outgoing item);
     void run();
     void tell(std::vector<LiveNote> const& notes) const;
+    // What one person's presence or pointer heard changes, as the notes to tell.
+    std::vector<LiveNote> presence_heard(zorv_data::store::Envelope const& envelope);
+    std::vector<LiveNote> pointer_heard(zorv_data::store::Envelope const& envelope);
     // The notes for one person no longer here.
     std::vector<LiveNote> left_notes(std::string const& member, std::optional<std::string> const& app);
     // Removes the member's pointer unless it is over `app`; the app it was over.

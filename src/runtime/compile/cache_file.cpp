@@ -3,9 +3,8 @@
 #include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/json/read.h"
+#include "core/whole_file.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace zorv_runtime::compile {
 
@@ -96,11 +95,10 @@ std::optional<SourceNames> names_of(json::Value const* value) {
 
 // The record of a file of this version, else nothing.
 std::optional<json::Object> record_in(std::filesystem::path const& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto const text = zorv_core::whole_file::read(file);
+    if (!text)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = json::parse(text);
+    auto parsed = json::parse(*text);
     auto* object = parsed ? std::get_if<json::Object>(&parsed->data) : nullptr;
     auto const* version = object ? object->find("version") : nullptr;
     if (!version || u32_of(*version) != cache_file_version)

@@ -1,12 +1,12 @@
 #include "runtime/compile/worker.h"
 
+#include "core/whole_file.h"
 #include "runtime/quickjs/context.h"
 #include "runtime/thread.h"
 
 #include <fmt/format.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 
 namespace zorv_runtime::compile {
@@ -54,19 +54,12 @@ using Engine = zorv_core::Result<std::unique_ptr<quickjs::QuickJs>, std::string>
 std::atomic<std::size_t> typescript_loads = 0;
 
 zorv_core::Result<void, std::string> load_typescript(quickjs::QuickJs& engine, std::filesystem::path const& bytecode) {
-    // Read whole, in one go: the file is several megabytes.
-    std::error_code size_error;
-    auto const size = std::filesystem::file_size(bytecode, size_error);
-    if (size_error || size == 0)
-        return tl::make_unexpected(fmt::format("{} is empty or missing", bytecode.string()));
-    std::ifstream in(bytecode, std::ios::binary);
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (!in || in.gcount() != static_cast<std::streamsize>(size))
+    auto const bytes = zorv_core::whole_file::read(bytecode);
+    if (!bytes && !bytes.error().absent())
         return tl::make_unexpected(fmt::format("could not read {}", bytecode.string()));
-    if (bytes.empty())
+    if (!bytes || bytes->empty())
         return tl::make_unexpected(fmt::format("{} is empty or missing", bytecode.string()));
-    if (auto ran = engine.run_bytecode(bytes); !ran)
+    if (auto ran = engine.run_bytecode(*bytes); !ran)
         return tl::make_unexpected("TypeScript did not load: " + ran.error().message);
     return {};
 }

@@ -316,6 +316,13 @@ private:
     void settle_overlays(gui::Window& window);
     std::optional<gui::FocusHandle> first_field_in(tree::NodeId node) const;
     std::vector<gui::Element> overlay_elements(Drawing& drawing, Cx& cx);
+    gui::Element dialog_element(Drawing& drawing, tree::NodeId node, tree::Node const& n, Overlay& record,
+                                kit::overlay::Look const& look, Cx& cx);
+    // The popover's panel, placed by its anchor (its backdrop is drawn apart).
+    gui::Element popover_element(Drawing& drawing, tree::NodeId node, tree::Node const& n, Overlay& record,
+                                 kit::overlay::Look const& look, Cx& cx);
+    std::optional<gui::Element> tooltip_element(Drawing& drawing, tree::NodeId node, tree::Node const& n, Overlay& record,
+                                                kit::overlay::Look const& look);
 
     // Fields, number fields and editors (fields.cpp, editors.cpp); each field's events go
     // to its handler with the node id while the view lives.

@@ -204,6 +204,56 @@ void released(Frame const& f, gui::MouseUpEvent const& e, gui::Window& window, g
         (*f.handlers.pointer_up)(canvas_events::pointer_value(*f.shapes, s.mapping, e.button, e.modifiers, e.position), app);
 }
 
+// The marks at the frame's mapping: the shapes (dimming what an eraser takes), the strokes
+// handed to the app and not answered yet, and the stroke being drawn.
+g::paint::Painting marks_of(Frame const& frame, theme::Theme const& theme, gui::Hsla app_colour) {
+    auto& s = *frame.state;
+    std::vector<Value> dimmed;
+    if (s.live && s.live->ink.erase)
+        dimmed = s.live->erased;
+    for (auto const& h : s.handed)
+        dimmed.insert(dimmed.end(), h.erased.begin(), h.erased.end());
+    g::paint::Painting marks;
+    g::paint::draw({s.mapping, std::move(dimmed), frame.shapes, app_colour, &theme}, s.built, marks);
+    for (auto const& h : s.handed)
+        for (auto& p : g::paint::stroke(h.points, s.mapping, h.width)) {
+            p.stroke = p.fill = g::shapes::CanvasColor::resolve(h.color, theme, app_colour);
+            marks.push_back(std::move(p));
+        }
+    if (!s.live)
+        return marks;
+    if (s.live->ink.erase) {
+        g::paint::eraser_trail(s.live->points, s.mapping, theme, marks, s.live->ink.width);
+        return marks;
+    }
+    auto const colour = g::shapes::CanvasColor::resolve(
+        g::shapes::CanvasColor::read(s.live->ink.color).value_or(g::shapes::CanvasColor::ink()), theme, app_colour);
+    for (auto& p : g::paint::stroke(s.live->points, s.mapping, s.live->ink.width)) {
+        p.stroke = p.fill = colour;
+        marks.push_back(std::move(p));
+    }
+    return marks;
+}
+
+// Tells the others where this person's pointer is over the canvas, under `key`, and once
+// that it left.
+std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> pointer_reporter(std::shared_ptr<CanvasState> state,
+                                                                                      PointerSink sink, std::string key) {
+    return [state = std::move(state), sink = std::move(sink), key = std::move(key)](gui::MouseMoveEvent const& e, gui::Window&,
+                                                                                   gui::App& app) {
+        bool const over = state->mapping.bounds.contains(e.position);
+        if (!over && !std::exchange(state->pointer_over, false))
+            return;
+        std::optional<std::pair<double, double>> at;
+        if (over) {
+            state->pointer_over = true;
+            auto const plane = state->mapping.to_plane(e.position);
+            at = std::pair<double, double>(plane.x, plane.y);
+        }
+        (*sink)(key, at, app);
+    };
+}
+
 }
 
 gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
@@ -251,19 +301,7 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     // the others under its key (the space paces the messages).
     std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> report_pointer;
     if (cursors_key && view.m_pointer_sink && *view.m_pointer_sink)
-        report_pointer = [state = frame->state, sink = view.m_pointer_sink, key = *cursors_key](gui::MouseMoveEvent const& e,
-                                                                                                  gui::Window&, gui::App& app) {
-            bool const over = state->mapping.bounds.contains(e.position);
-            if (!over && !std::exchange(state->pointer_over, false))
-                return;
-            std::optional<std::pair<double, double>> at;
-            if (over) {
-                state->pointer_over = true;
-                auto const plane = state->mapping.to_plane(e.position);
-                at = std::pair<double, double>(plane.x, plane.y);
-            }
-            (*sink)(key, at, app);
-        };
+        report_pointer = pointer_reporter(frame->state, view.m_pointer_sink, *cursors_key);
 
     auto drawing = gui::div().size_full();
     auto const& nav = node.navigator;
@@ -301,30 +339,7 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
         std::size_t const unanswered = frame->handlers.stroke ? frame->unanswered->count : 0;
         while (s.handed.size() > unanswered)
             s.handed.pop_front();
-        std::vector<Value> dimmed;
-        if (s.live && s.live->ink.erase)
-            dimmed = s.live->erased;
-        for (auto const& h : s.handed)
-            dimmed.insert(dimmed.end(), h.erased.begin(), h.erased.end());
-        g::paint::Painting marks;
-        g::paint::draw({shown.mapping, std::move(dimmed), frame->shapes, app_colour, &theme}, s.built, marks);
-        for (auto const& h : s.handed)
-            for (auto& p : g::paint::stroke(h.points, shown.mapping, h.width)) {
-                p.stroke = p.fill = g::shapes::CanvasColor::resolve(h.color, theme, app_colour);
-                marks.push_back(std::move(p));
-            }
-        if (s.live) {
-            if (s.live->ink.erase) {
-                g::paint::eraser_trail(s.live->points, shown.mapping, theme, marks, s.live->ink.width);
-            } else {
-                auto const colour = g::shapes::CanvasColor::resolve(
-                    g::shapes::CanvasColor::read(s.live->ink.color).value_or(g::shapes::CanvasColor::ink()), theme, app_colour);
-                for (auto& p : g::paint::stroke(s.live->points, shown.mapping, s.live->ink.width)) {
-                    p.stroke = p.fill = colour;
-                    marks.push_back(std::move(p));
-                }
-            }
-        }
+        auto marks = marks_of(*frame, theme, app_colour);
         auto const placed = g::cursors::placed(s.glides, cursors, now, !app.reduce_motion());
         for (auto const& [cursor, at] : placed.shown)
             g::paint::cursor(cursor, at, shown.mapping, theme, marks);

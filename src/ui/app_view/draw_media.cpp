@@ -108,6 +108,171 @@ gui::Div track(NodeId id, Player const& player, float fraction, theme::Theme con
     return area;
 }
 
+// Fades a video's bar in while its controls are shown and it is held (paused or scrubbed)
+// or the pointer moved over it lately, and out otherwise, over 0.16 s (at once where
+// motion is reduced).
+void fade_bar(MediaControls& controls, bool shown, bool held, gui::App& app, gui::Window& window) {
+    auto const now = app.now();
+    bool const recent = controls.pointer_moved && controls.moved_at && (now - *controls.moved_at).in_seconds() < 2;
+    float const target = shown && (held || recent) ? 1.0f : 0.0f;
+    if (target != controls.fade_to) {
+        controls.fade_from = controls.opacity;
+        controls.fade_to = target;
+        controls.fade_start = now;
+    }
+    if (!controls.fade_start)
+        return;
+    double const t = std::min(std::max(0.0, (now - *controls.fade_start).in_seconds()) / 0.16, 1.0);
+    float const e = static_cast<float>(1 - std::pow(1 - t, 3));
+    controls.opacity = app.reduce_motion() ? controls.fade_to : controls.fade_from + (controls.fade_to - controls.fade_from) * e;
+    if (t >= 1 || app.reduce_motion())
+        controls.fade_start.reset();
+    else
+        window.request_animation_frame();
+}
+
+namespace gc = graphics::capture;
+
+kit::Text muted_text(std::string text) {
+    auto t = kit::Text::make(std::move(text));
+    t.variant = kit::TextVariant::Small;
+    t.tone.name = kit::ToneName::Muted;
+    t.truncate = true;
+    return t;
+}
+
+using Press = std::function<void(gui::Window&, gui::App&)>;
+
+// What a microphone's strip and a camera's frame draw with.
+struct CaptureParts {
+    NodeId id;
+    gc::CaptureView& core;
+    Paint const& paint;
+    gui::Window& window;
+    gui::App& app;
+    gui::Instant now;
+    std::string off_text;  // why the device is off
+    kit::Button turn_on;
+    Press record, shutter;  // the microphone's button, the camera's shutter
+};
+
+gui::Element microphone_strip(CaptureParts& c) {
+    auto const& theme = c.paint.theme;
+    float const k = theme.scale;
+    auto* core = &c.core;
+    auto const id = c.id;
+    auto const& props = core->props();
+    auto strip = gui::div().id(node_id("capture-microphone", id)).h(media_bar_height(theme)).flex().flex_row().items_center()
+                     .gap(8 * k).rounded(theme.radii.md).bg(theme.sunk);
+    strip = props.width ? std::move(strip).w(*props.width) : std::move(strip).w(gui::percent(100));
+    if (core->stage() != gc::Stage::On) {
+        kit::Icon icon{icons::IconName::Mic, 15, {}, {}};
+        icon.tone.name = kit::ToneName::Muted;
+        return std::move(strip)
+            .padding({gui::px(0), gui::px(4 * k), gui::px(0), gui::px(12 * k)})
+            .child(icon.render(theme))
+            .child(gui::div().flex_1().min_w(gui::px(0)).child(muted_text(c.off_text).render(theme)))
+            .child(std::move(c.turn_on).render(c.window, c.app));
+    }
+    bool const running = core->recording_since().has_value();
+    auto b = kit::IconButton::make(node_id("capture-record", id), running ? icons::IconName::Stop : icons::IconName::Mic);
+    b.label_text = running ? "Stop recording" : "Record";
+    b.tone = kit::Tone::of_color(theme.bad);
+    b.press = std::make_shared<Press const>(std::move(c.record));
+    auto middle = gui::div().flex_1().min_w(gui::px(0)).flex().items_center();
+    if (running) {
+        float const level = core->microphone() ? std::clamp(core->microphone()->level(), 0.0f, 1.0f) : 0.0f;
+        auto meter = gui::div().relative().w(gui::percent(100)).h(4 * k).rounded(9999).bg(theme.line2).child(
+            gui::div().absolute().left(gui::px(0)).top(gui::px(0)).h(gui::percent(100)).w(gui::percent(level * 100)).rounded(9999).bg(theme.bad));
+        middle = std::move(middle).child(std::move(meter));
+        c.window.request_animation_frame();
+    } else {
+        middle = std::move(middle).child(muted_text("Press to record").render(theme));
+    }
+    return std::move(strip)
+        .padding({gui::px(0), gui::px(12 * k), gui::px(0), gui::px(4 * k)})
+        .child(std::move(b).render(c.window, c.app))
+        .child(std::move(middle))
+        .child(small(gc::elapsed_text(core->recording_since(), c.now), running ? kit::ToneName::Ink2 : kit::ToneName::Muted)
+                   .render(theme));
+}
+
+gui::Element camera_frame(CaptureParts& c) {
+    auto const& theme = c.paint.theme;
+    float const k = theme.scale;
+    auto* core = &c.core;
+    auto const id = c.id;
+    auto const& props = core->props();
+    auto const now = c.now;
+    auto const recording = theme.bad;         // the badge's dot, the video shutter's mark
+    auto const shutter_colour = theme.panel;  // the shutter, the badge, the flash
+    auto frame = gui::div().id(node_id("capture-camera", id)).relative().overflow_hidden();
+    float const aspect = 16.0f / 9;
+    if (props.width && props.height)
+        frame = std::move(frame).w(*props.width).h(*props.height);
+    else if (props.width)
+        frame = std::move(frame).w(*props.width).h(*props.width / aspect);
+    else if (props.height)
+        frame = std::move(frame).w(*props.height * aspect).h(*props.height);
+    else
+        frame = std::move(frame).w(gui::percent(100)).aspect_ratio(aspect);
+    if (props.radius)
+        if (auto r = kit::from_name<kit::Radius>(*props.radius))
+            frame = std::move(frame).rounded(kit::radius_px(*r, theme));
+    if (core->stage() != gc::Stage::On) {
+        kit::Icon icon{icons::IconName::Camera, 24, {}, {}};
+        icon.tone.name = kit::ToneName::Muted;
+        auto text = muted_text(c.off_text);
+        text.truncate = false;
+        text.align = kit::TextAlign::Center;
+        return std::move(frame)
+            .bg(theme.sunk)
+            .border(1, theme.line)
+            .flex()
+            .flex_col()
+            .items_center()
+            .justify(gui::Justify::Center)
+            .p(16 * k)
+            .gap(10 * k)
+            .child(icon.render(theme))
+            .child(text.render(theme))
+            .child(std::move(c.turn_on).render(c.window, c.app));
+    }
+    frame = std::move(frame).bg(theme.tile_dark);
+    auto const cover = gui::Edges<gui::Length>::all(gui::px(0));
+    if (core->camera()) {
+        if (auto picture = core->camera()->picture(gui::ObjectFit::Cover))
+            frame = std::move(frame).child(gui::div().absolute().inset(cover).child(std::move(*picture)));
+        c.window.request_animation_frame();
+    }
+    bool const running = core->recording_since().has_value();
+    if (running) {
+        auto dot = gui::div().size(8 * k).rounded(9999).bg(recording);
+        auto text = small(gc::elapsed_text(core->recording_since(), now), kit::ToneName::Ink);
+        auto pill = gui::div().flex().flex_row().items_center().gap(6 * k).padding({gui::px(4 * k), gui::px(10 * k), gui::px(4 * k), gui::px(10 * k)})
+                        .rounded(9999).bg(shutter_colour).shadow(theme::Theme::shadow_menu(theme)).child(std::move(dot)).child(text.render(theme));
+        frame = std::move(frame).child(gui::div().absolute().top(gui::px(10 * k)).left(gui::px(0)).w(gui::percent(100)).flex()
+                                           .justify(gui::Justify::Center).child(std::move(pill)));
+    }
+    if (auto at = core->shutter_at()) {
+        float const flash = 1 - static_cast<float>((now - *at).in_seconds() / 0.26);
+        if (flash > 0) {
+            frame = std::move(frame).child(gui::div().absolute().inset(cover).bg(shutter_colour).opacity(std::min(flash, 1.0f)));
+            c.window.request_animation_frame();
+        }
+    }
+    gui::Div mark = !props.video ? gui::div().size(42 * k).rounded(9999).border(2, theme.line2)
+                    : running    ? gui::div().size(20 * k).rounded(5 * k).bg(recording)
+                                 : gui::div().size(24 * k).rounded(9999).bg(recording);
+    auto shutter = gui::div().id(node_id("capture-shutter", id)).size(56 * k).rounded(9999).bg(shutter_colour)
+                       .shadow(theme::Theme::shadow_menu(theme)).cursor(gui::CursorStyle::Pointer).flex().items_center()
+                       .justify(gui::Justify::Center).child(std::move(mark));
+    shutter = std::move(shutter).on_click(
+        [press = std::move(c.shutter)](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { press(w, a); });
+    return std::move(frame).child(gui::div().absolute().bottom(gui::px(12 * k)).left(gui::px(0)).w(gui::percent(100)).flex()
+                                      .justify(gui::Justify::Center).child(std::move(shutter)));
+}
+
 }
 
 float media_bar_height(theme::Theme const& theme) {
@@ -237,24 +402,7 @@ gui::Element Drawing::media(NodeId id) {
         box = std::move(box).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center()
                                        .justify(gui::Justify::Center).child(std::move(disc)));
     }
-    // The bar's fade.
-    auto const now = app.now();
-    bool const recent = controls->pointer_moved && controls->moved_at && (now - *controls->moved_at).in_seconds() < 2;
-    float const target = s.controls && (!player->playing() || player->scrubbing() || recent) ? 1.0f : 0.0f;
-    if (target != controls->fade_to) {
-        controls->fade_from = controls->opacity;
-        controls->fade_to = target;
-        controls->fade_start = now;
-    }
-    if (controls->fade_start) {
-        double const t = std::min(std::max(0.0, (now - *controls->fade_start).in_seconds()) / 0.16, 1.0);
-        float const e = static_cast<float>(1 - std::pow(1 - t, 3));
-        controls->opacity = app.reduce_motion() ? controls->fade_to : controls->fade_from + (controls->fade_to - controls->fade_from) * e;
-        if (t >= 1 || app.reduce_motion())
-            controls->fade_start.reset();
-        else
-            window.request_animation_frame();
-    }
+    fade_bar(*controls, s.controls, !player->playing() || player->scrubbing(), app, window);
     if (s.controls && controls->opacity > 0) {
         auto overlay = gui::div()
                            .absolute()
@@ -276,24 +424,17 @@ gui::Element Drawing::media(NodeId id) {
 }
 
 gui::Element Drawing::capture(NodeId id) {
-    namespace gc = graphics::capture;
     auto it = view.m_captures.find(id);
     if (it == view.m_captures.end() || !it->second.core)
         return empty_box();
     auto& record = it->second;
     *record.window = &window;
-    auto* core = record.core.get();
-    core->settle();
-    auto const& theme = paint.theme;
-    float const k = theme.scale;
+    auto& core = *record.core;
+    core.settle();
     auto const now = app.now();
-    bool const mic = core->is_microphone();
-    bool const on = core->stage() == gc::Stage::On;
-    auto const& props = core->props();
-    auto const recording = theme.bad;      // the level bar, the badge's dot, the video shutter's mark
-    auto const shutter_colour = theme.panel;  // the shutter, the badge, the flash
+    bool const mic = core.is_microphone();
     // The record's core outlives this frame's handlers only while the node lives.
-    auto const with_core = [view = paint.view, id](std::function<void(gc::CaptureView&)> f) {
+    auto const with_core = [view = paint.view, id](std::function<void(gc::CaptureView&)> f) -> Press {
         return [view, id, f = std::move(f)](gui::Window& w, gui::App& a) {
             if (auto v = view.upgrade())
                 v->update(a, [&](AppView& av, Cx& cx) {
@@ -305,120 +446,23 @@ gui::Element Drawing::capture(NodeId id) {
             w.refresh();
         };
     };
-    auto off_text = core->stage() == gc::Stage::Refused && core->refusal() ? *core->refusal()
-                    : mic                                                   ? std::string("The microphone is off")
-                                                                            : std::string("The camera is off");
+    auto off_text = core.stage() == gc::Stage::Refused && core.refusal() ? *core.refusal()
+                    : mic                                                 ? std::string("The microphone is off")
+                                                                          : std::string("The camera is off");
     auto turn_on = kit::Button::make(node_id("capture-turn-on", id)).label(mic ? "Turn on the microphone" : "Turn on the camera");
-    turn_on.disabled = core->stage() == gc::Stage::Asking || !core->has_devices();
-    turn_on.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(with_core([](gc::CaptureView& c) { c.turn_on(); }));
-    auto muted_text = [&](std::string text) {
-        auto t = kit::Text::make(std::move(text));
-        t.variant = kit::TextVariant::Small;
-        t.tone.name = kit::ToneName::Muted;
-        t.truncate = true;
-        return t;
-    };
-
-    if (mic) {
-        auto strip = gui::div().id(node_id("capture-microphone", id)).h(media_bar_height(theme)).flex().flex_row().items_center()
-                         .gap(8 * k).rounded(theme.radii.md).bg(theme.sunk);
-        strip = props.width ? std::move(strip).w(*props.width) : std::move(strip).w(gui::percent(100));
-        if (!on) {
-            kit::Icon icon{icons::IconName::Mic, 15, {}, {}};
-            icon.tone.name = kit::ToneName::Muted;
-            return std::move(strip)
-                .padding({gui::px(0), gui::px(4 * k), gui::px(0), gui::px(12 * k)})
-                .child(icon.render(theme))
-                .child(gui::div().flex_1().min_w(gui::px(0)).child(muted_text(off_text).render(theme)))
-                .child(std::move(turn_on).render(window, app));
-        }
-        bool const running = core->recording_since().has_value();
-        auto b = kit::IconButton::make(node_id("capture-record", id), running ? icons::IconName::Stop : icons::IconName::Mic);
-        b.label_text = running ? "Stop recording" : "Record";
-        b.tone = kit::Tone::of_color(theme.bad);
-        b.press = std::make_shared<std::function<void(gui::Window&, gui::App&)> const>(with_core([](gc::CaptureView& c) { c.record(); }));
-        auto middle = gui::div().flex_1().min_w(gui::px(0)).flex().items_center();
-        if (running) {
-            float const level = core->microphone() ? std::clamp(core->microphone()->level(), 0.0f, 1.0f) : 0.0f;
-            auto meter = gui::div().relative().w(gui::percent(100)).h(4 * k).rounded(9999).bg(theme.line2).child(
-                gui::div().absolute().left(gui::px(0)).top(gui::px(0)).h(gui::percent(100)).w(gui::percent(level * 100)).rounded(9999).bg(recording));
-            middle = std::move(middle).child(std::move(meter));
-            window.request_animation_frame();
-        } else {
-            middle = std::move(middle).child(muted_text("Press to record").render(theme));
-        }
-        return std::move(strip)
-            .padding({gui::px(0), gui::px(12 * k), gui::px(0), gui::px(4 * k)})
-            .child(std::move(b).render(window, app))
-            .child(std::move(middle))
-            .child(small(gc::elapsed_text(core->recording_since(), now), running ? kit::ToneName::Ink2 : kit::ToneName::Muted).render(theme));
-    }
-
-    auto frame = gui::div().id(node_id("capture-camera", id)).relative().overflow_hidden();
-    float const aspect = 16.0f / 9;
-    if (props.width && props.height)
-        frame = std::move(frame).w(*props.width).h(*props.height);
-    else if (props.width)
-        frame = std::move(frame).w(*props.width).h(*props.width / aspect);
-    else if (props.height)
-        frame = std::move(frame).w(*props.height * aspect).h(*props.height);
-    else
-        frame = std::move(frame).w(gui::percent(100)).aspect_ratio(aspect);
-    if (props.radius)
-        if (auto r = kit::from_name<kit::Radius>(*props.radius))
-            frame = std::move(frame).rounded(kit::radius_px(*r, theme));
-    if (!on) {
-        kit::Icon icon{icons::IconName::Camera, 24, {}, {}};
-        icon.tone.name = kit::ToneName::Muted;
-        auto text = muted_text(off_text);
-        text.truncate = false;
-        text.align = kit::TextAlign::Center;
-        return std::move(frame)
-            .bg(theme.sunk)
-            .border(1, theme.line)
-            .flex()
-            .flex_col()
-            .items_center()
-            .justify(gui::Justify::Center)
-            .p(16 * k)
-            .gap(10 * k)
-            .child(icon.render(theme))
-            .child(text.render(theme))
-            .child(std::move(turn_on).render(window, app));
-    }
-    frame = std::move(frame).bg(theme.tile_dark);
-    auto const cover = gui::Edges<gui::Length>::all(gui::px(0));
-    if (core->camera()) {
-        if (auto picture = core->camera()->picture(gui::ObjectFit::Cover))
-            frame = std::move(frame).child(gui::div().absolute().inset(cover).child(std::move(*picture)));
-        window.request_animation_frame();
-    }
-    bool const running = core->recording_since().has_value();
-    if (running) {
-        auto dot = gui::div().size(8 * k).rounded(9999).bg(recording);
-        auto text = small(gc::elapsed_text(core->recording_since(), now), kit::ToneName::Ink);
-        auto pill = gui::div().flex().flex_row().items_center().gap(6 * k).padding({gui::px(4 * k), gui::px(10 * k), gui::px(4 * k), gui::px(10 * k)})
-                        .rounded(9999).bg(shutter_colour).shadow(theme::Theme::shadow_menu(theme)).child(std::move(dot)).child(text.render(theme));
-        frame = std::move(frame).child(gui::div().absolute().top(gui::px(10 * k)).left(gui::px(0)).w(gui::percent(100)).flex()
-                                           .justify(gui::Justify::Center).child(std::move(pill)));
-    }
-    if (auto at = core->shutter_at()) {
-        float const flash = 1 - static_cast<float>((now - *at).in_seconds() / 0.26);
-        if (flash > 0) {
-            frame = std::move(frame).child(gui::div().absolute().inset(cover).bg(shutter_colour).opacity(std::min(flash, 1.0f)));
-            window.request_animation_frame();
-        }
-    }
-    gui::Div mark = !props.video ? gui::div().size(42 * k).rounded(9999).border(2, theme.line2)
-                    : running    ? gui::div().size(20 * k).rounded(5 * k).bg(recording)
-                                 : gui::div().size(24 * k).rounded(9999).bg(recording);
-    auto shutter = gui::div().id(node_id("capture-shutter", id)).size(56 * k).rounded(9999).bg(shutter_colour)
-                       .shadow(theme::Theme::shadow_menu(theme)).cursor(gui::CursorStyle::Pointer).flex().items_center()
-                       .justify(gui::Justify::Center).child(std::move(mark));
-    auto press = with_core([](gc::CaptureView& c) { c.shutter(); });
-    shutter = std::move(shutter).on_click([press](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { press(w, a); });
-    return std::move(frame).child(gui::div().absolute().bottom(gui::px(12 * k)).left(gui::px(0)).w(gui::percent(100)).flex()
-                                      .justify(gui::Justify::Center).child(std::move(shutter)));
+    turn_on.disabled = core.stage() == gc::Stage::Asking || !core.has_devices();
+    turn_on.press = std::make_shared<Press const>(with_core([](gc::CaptureView& c) { c.turn_on(); }));
+    CaptureParts parts{id,
+                       core,
+                       paint,
+                       window,
+                       app,
+                       now,
+                       std::move(off_text),
+                       std::move(turn_on),
+                       with_core([](gc::CaptureView& c) { c.record(); }),
+                       with_core([](gc::CaptureView& c) { c.shutter(); })};
+    return mic ? microphone_strip(parts) : camera_frame(parts);
 }
 
 }

@@ -16,13 +16,13 @@ namespace {
 using std::chrono::days;
 using std::chrono::seconds;
 
-Day from_sys(date::sys_days d) {
-    date::year_month_day const ymd{d};
+Day from_sys(::date::sys_days d) {
+    ::date::year_month_day const ymd{d};
     return Day{int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
 }
 
-date::year_month_day ymd_of(Day d) {
-    return date::year{d.year} / date::month{unsigned(d.month)} / date::day{unsigned(d.day)};
+::date::year_month_day ymd_of(Day d) {
+    return ::date::year{d.year} / ::date::month{unsigned(d.month)} / ::date::day{unsigned(d.day)};
 }
 
 // Digits with an optional leading "+", at most 255.
@@ -65,51 +65,51 @@ bool supported(Day day) {
 }
 
 // Day numbers since 1970 of the first and last supported days.
-static std::int64_t const first_day = date::sys_days{date::year{1} / 1 / 1}.time_since_epoch().count();
-static std::int64_t const last_day = date::sys_days{date::year{9999} / 12 / 31}.time_since_epoch().count();
+static std::int64_t const first_day = ::date::sys_days{::date::year{1} / 1 / 1}.time_since_epoch().count();
+static std::int64_t const last_day = ::date::sys_days{::date::year{9999} / 12 / 31}.time_since_epoch().count();
 
-int iso_weekday(Day day) { return int(date::weekday{date::sys_days{ymd_of(day)}}.iso_encoding()); }
+int iso_weekday(Day day) { return int(::date::weekday{::date::sys_days{ymd_of(day)}}.iso_encoding()); }
 
 Day moved(Day day, Step const& step, int first_weekday) {
     if (!supported(day))
         return day;
     auto const ymd = ymd_of(day);
     std::optional<Day> out;
-    auto const clamped = [](date::year_month_day moved) {
+    auto const clamped = [](::date::year_month_day moved) {
         if (!moved.ok())
-            moved = moved.year() / moved.month() / date::last;
+            moved = moved.year() / moved.month() / ::date::last;
         return Day{int(moved.year()), int(unsigned(moved.month())), int(unsigned(moved.day()))};
     };
     auto const week_offset = [&] { return ((iso_weekday(day) - first_weekday) % 7 + 7) % 7; };
     // Counts are checked in 64 bits first, so a huge count cannot wrap the library's types.
-    std::int64_t const day_number = date::sys_days{ymd}.time_since_epoch().count();
+    std::int64_t const day_number = ::date::sys_days{ymd}.time_since_epoch().count();
     std::int64_t const month_number = std::int64_t(day.year) * 12 + day.month - 1;
     if (auto const* s = std::get_if<Days>(&step)) {
         if (day_number + s->n < first_day || day_number + s->n > last_day)
             return day;
-        out = from_sys(date::sys_days{ymd} + days{s->n});
+        out = from_sys(::date::sys_days{ymd} + days{s->n});
     } else if (auto const* s = std::get_if<Months>(&step)) {
         if (month_number + s->n < 12 || month_number + s->n > 9999 * 12 + 11)
             return day;
-        out = clamped(ymd + date::months{s->n});
+        out = clamped(ymd + ::date::months{s->n});
     } else if (auto const* s = std::get_if<Years>(&step)) {
         if (std::int64_t(day.year) + s->n < 1 || std::int64_t(day.year) + s->n > 9999)
             return day;
-        out = clamped(ymd + date::years{s->n});
+        out = clamped(ymd + ::date::years{s->n});
     }
     else if (std::holds_alternative<StartOfWeek>(step))
-        out = from_sys(date::sys_days{ymd} - days{week_offset()});
+        out = from_sys(::date::sys_days{ymd} - days{week_offset()});
     else
-        out = from_sys(date::sys_days{ymd} + days{6 - week_offset()});
+        out = from_sys(::date::sys_days{ymd} + days{6 - week_offset()});
     return supported(*out) ? *out : day;
 }
 
 Grid weeks(Day month, int first_weekday) {
     Day const first{month.year, month.month, 1};
     auto const g = ((iso_weekday(first) - first_weekday) % 7 + 7) % 7;
-    auto start = date::sys_days{ymd_of(first)} - days{g};
+    auto start = ::date::sys_days{ymd_of(first)} - days{g};
     if (!supported(from_sys(start)))
-        start = date::sys_days{ymd_of(first)};
+        start = ::date::sys_days{ymd_of(first)};
     Grid grid;
     for (int k = 0; k < 42; ++k) {
         auto const d = from_sys(start + days{k});
@@ -194,7 +194,7 @@ std::optional<std::int64_t> instant(Day day, int hour, int minute, int second, z
     if (!calendar::supported(day))
         return std::nullopt;
     // The local time read as if it were UTC; the instant is that minus the offset.
-    std::int64_t const local = std::chrono::duration_cast<seconds>(date::sys_days{ymd_of(day)}.time_since_epoch()).count() +
+    std::int64_t const local = std::chrono::duration_cast<seconds>(::date::sys_days{ymd_of(day)}.time_since_epoch()).count() +
                                hour * 3600 + minute * 60 + second;
     // Offsets a day either side cover every transition the database knows, the skipped
     // days included.
@@ -211,12 +211,12 @@ std::optional<std::int64_t> instant(Day day, int hour, int minute, int second, z
 }
 
 std::optional<std::string> utc_text(std::int64_t unix_seconds) {
-    date::sys_seconds const at{seconds{unix_seconds}};
-    auto const day_start = date::floor<days>(at);
+    ::date::sys_seconds const at{seconds{unix_seconds}};
+    auto const day_start = ::date::floor<days>(at);
     auto const day = from_sys(day_start);
     if (day.year < 1 || day.year > 9999)
         return std::nullopt;
-    date::hh_mm_ss const time{at - day_start};
+    ::date::hh_mm_ss const time{at - day_start};
     char text[40];
     std::snprintf(text, sizeof text, "%sT%02d:%02d:%02dZ", iso_day(day).c_str(), int(time.hours().count()),
                   int(time.minutes().count()), int(time.seconds().count()));

@@ -208,34 +208,8 @@ void draw_bars(Scene const& scene, Plot const& plot, gui::Point origin, float s,
     }
 }
 
-}
-
-std::vector<gui::Hsla> series_colours(std::vector<Series> const& series, theme::Theme const& theme) {
-    gui::Hsla const palette[] = {theme.accent, theme.blue, theme.ok, theme.warn, theme.ink2};
-    std::vector<gui::Hsla> out;
-    for (std::size_t i = 0; i < series.size(); ++i)
-        out.push_back(series[i].paint ? tone_of(*series[i].paint, theme) : palette[i % std::size(palette)]);
-    return out;
-}
-
-Drawing Scene::draw(Scene const& scene, gui::Bounds bounds, float s, Measure const& measure) {
-    std::optional<Shape> between;
-    std::vector<Layer> layers;
-    if (scene.from) {
-        between = Shape::between(*scene.from, scene.target, scene.t);
-        layers.push_back({&scene.target, scene.t, clamp01((scene.t - 0.4f) / 0.6f)});
-        layers.push_back({&*scene.from, 1 - scene.t, clamp01(1 - scene.t / 0.6f)});
-    } else {
-        layers.push_back({&scene.target, 1, 1});
-    }
-    Shape const& shown = between ? *between : scene.target;
-
-    float band = 0;
-    for (auto const& l : layers)
-        band += l.weight * (l.shape->labels.empty() ? 8.0f : 22.0f);
-    float const plot_height = bounds.size.height - band - 8;
-
-    // Ticks of every layer, each value once, and the left margin their labels need.
+// Ticks of every layer, each value once, and the left margin their labels need.
+std::pair<std::vector<Tick>, float> ticks_of(std::vector<Layer> const& layers, float plot_height, Measure const& measure) {
     std::vector<Tick> ticks;
     float margin = 0;
     for (auto const& l : layers) {
@@ -266,15 +240,13 @@ Drawing Scene::draw(Scene const& scene, gui::Bounds bounds, float s, Measure con
     }
     std::erase_if(ticks, [](Tick const& t) { return t.fade <= 0; });
     std::stable_sort(ticks.begin(), ticks.end(), [](Tick const& a, Tick const& b) { return a.fade > b.fade; });
+    return {std::move(ticks), margin};
+}
 
-    Plot const plot{margin, shown.kind == ChartKind::Bar ? bounds.size.width : bounds.size.width - 6.5f, 8,
-                    plot_height + 8, &shown};
-    Drawing out;
-    if (plot.right - plot.left < 1 || plot_height < 1)
-        return out;
-    gui::Point const origin = bounds.origin;
-
-    // Gridlines and the value labels beside them.
+// Gridlines and the value labels beside them.
+void draw_grid(Scene const& scene, Plot const& plot, std::vector<Tick> const& ticks, gui::Point origin, float s,
+               Measure const& measure, Drawing& out) {
+    auto const& shown = *plot.shape;
     double const lo = shown.scale.lo, hi = shown.scale.hi, eps = 0.000001 * std::abs(hi - lo);
     std::vector<float> placed_y;
     for (auto const& tick : ticks) {
@@ -293,9 +265,13 @@ Drawing Scene::draw(Scene const& scene, gui::Bounds bounds, float s, Measure con
         float const width = measure(*tick.label);
         out.texts.push_back({*tick.label, {plot.left - 8 - width + origin.x, y - 7 + origin.y}, width, tick.fade});
     }
+}
 
-    // Category labels: one set when every layer has the target's labels, else a set per
-    // layer, the more opaque first; a fainter set gives way to the labels already placed.
+// Category labels: one set when every layer has the target's labels, else a set per
+// layer, the more opaque first; a fainter set gives way to the labels already placed.
+void draw_categories(Scene const& scene, std::vector<Layer> const& layers, Plot const& plot, gui::Bounds bounds,
+                     Measure const& measure, Drawing& out) {
+    gui::Point const origin = bounds.origin;
     std::vector<std::pair<std::vector<std::string> const*, float>> sets;
     bool const one = std::all_of(layers.begin(), layers.end(),
                                  [&](Layer const& l) { return l.shape->labels == scene.target.labels; });
@@ -335,7 +311,46 @@ Drawing Scene::draw(Scene const& scene, gui::Bounds bounds, float s, Measure con
         }
         placed.insert(placed.end(), added.begin(), added.end());
     }
+}
 
+}
+
+std::vector<gui::Hsla> series_colours(std::vector<Series> const& series, theme::Theme const& theme) {
+    gui::Hsla const palette[] = {theme.accent, theme.blue, theme.ok, theme.warn, theme.ink2};
+    std::vector<gui::Hsla> out;
+    for (std::size_t i = 0; i < series.size(); ++i)
+        out.push_back(series[i].paint ? tone_of(*series[i].paint, theme) : palette[i % std::size(palette)]);
+    return out;
+}
+
+Drawing Scene::draw(Scene const& scene, gui::Bounds bounds, float s, Measure const& measure) {
+    std::optional<Shape> between;
+    std::vector<Layer> layers;
+    if (scene.from) {
+        between = Shape::between(*scene.from, scene.target, scene.t);
+        layers.push_back({&scene.target, scene.t, clamp01((scene.t - 0.4f) / 0.6f)});
+        layers.push_back({&*scene.from, 1 - scene.t, clamp01(1 - scene.t / 0.6f)});
+    } else {
+        layers.push_back({&scene.target, 1, 1});
+    }
+    Shape const& shown = between ? *between : scene.target;
+
+    float band = 0;
+    for (auto const& l : layers)
+        band += l.weight * (l.shape->labels.empty() ? 8.0f : 22.0f);
+    float const plot_height = bounds.size.height - band - 8;
+
+    auto [ticks, margin] = ticks_of(layers, plot_height, measure);
+
+    Plot const plot{margin, shown.kind == ChartKind::Bar ? bounds.size.width : bounds.size.width - 6.5f, 8,
+                    plot_height + 8, &shown};
+    Drawing out;
+    if (plot.right - plot.left < 1 || plot_height < 1)
+        return out;
+    gui::Point const origin = bounds.origin;
+
+    draw_grid(scene, plot, ticks, origin, s, measure, out);
+    draw_categories(scene, layers, plot, bounds, measure, out);
     if (shown.kind == ChartKind::Bar)
         draw_bars(scene, plot, origin, s, out);
     else

@@ -55,21 +55,9 @@ void place_thumb(gui::ScrollHandle handle, bool horizontal, float thumb_start) {
     handle.set_offset(horizontal ? gui::Point{offset, now.y} : gui::Point{now.x, offset});
 }
 
-}
-
-gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window) {
-    // A control brought into view by keyboard focus keeps 12 px free beside it.
-    auto handle = request.handle;
-    bool horizontal = request.horizontal;
-    handle.state().reveal_margin = 12;
-    auto scroll = std::move(content).id(request.id).track_scroll(handle).w(gui::percent(100)).h(gui::percent(100));
-    scroll = horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
-    if (request.follows)
-        scroll = followed(std::move(scroll), request.handle, *request.follows, horizontal);
-    std::string group = "scroll-" + request.id;
-    // The view takes focus from a click on itself and keeps it from Tab; its keys move it.
-    auto focus = window.element_state<gui::FocusHandle>("kit-scroll-focus:" + request.id, [&] { return window.focus_handle(false); });
-    auto keys = [handle, horizontal](gui::KeyDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
+// Page Up and Down, Home and End move the view.
+auto scroll_keys(gui::ScrollHandle handle, bool horizontal) {
+    return [handle, horizontal](gui::KeyDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
         if (e.keystroke.modifiers.any())
             return;
         auto h = handle;
@@ -82,18 +70,13 @@ gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, 
         c.stop_propagation();
         w.refresh();
     };
-    auto box = std::move(viewport).relative().group(group).track_focus(focus).on_key_down(std::move(keys)).child(std::move(scroll));
-    // The handle holds what the last frame laid out: the thumb trails a resize by a frame.
-    auto const& state = request.handle;
-    float size = horizontal ? state.bounds().size.width : state.bounds().size.height;
-    auto t = thumb(size, along(state.max_offset(), horizontal), along(state.offset(), horizontal));
-    if (!t)
-        return box;
-    // Where on the thumb the pointer holds it while the button is down.
-    auto grab = window.element_state<std::shared_ptr<std::optional<float>>>(
-        "kit-scroll-grab:" + request.id, [] { return std::make_shared<std::optional<float>>(); });
-    // Listened for while the thumb shows, so the moves right after the press (before a
-    // frame was drawn) drag it too.
+}
+
+// While the thumb is held (`grab` is where on it), the pointer's moves drag it and its
+// release lets it go. Listened for while the thumb shows, so the moves right after the
+// press (before a frame was drawn) drag it too.
+void follow_thumb_drag(gui::Window& window, std::shared_ptr<std::optional<float>> const& grab, gui::ScrollHandle handle,
+                       bool horizontal) {
     window.on_mouse_event([grab, handle, horizontal](gui::MouseMoveEvent const& e, gui::Window& w, gui::App&) {
         if (!*grab)
             return;
@@ -111,6 +94,34 @@ gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, 
         grab->reset();
         w.refresh();
     });
+}
+
+}
+
+gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window) {
+    // A control brought into view by keyboard focus keeps 12 px free beside it.
+    auto handle = request.handle;
+    bool horizontal = request.horizontal;
+    handle.state().reveal_margin = 12;
+    auto scroll = std::move(content).id(request.id).track_scroll(handle).w(gui::percent(100)).h(gui::percent(100));
+    scroll = horizontal ? std::move(scroll).overflow_x_scroll() : std::move(scroll).overflow_y_scroll();
+    if (request.follows)
+        scroll = followed(std::move(scroll), request.handle, *request.follows, horizontal);
+    std::string group = "scroll-" + request.id;
+    // The view takes focus from a click on itself and keeps it from Tab; its keys move it.
+    auto focus = window.element_state<gui::FocusHandle>("kit-scroll-focus:" + request.id, [&] { return window.focus_handle(false); });
+    auto box = std::move(viewport).relative().group(group).track_focus(focus).on_key_down(scroll_keys(handle, horizontal))
+                   .child(std::move(scroll));
+    // The handle holds what the last frame laid out: the thumb trails a resize by a frame.
+    auto const& state = request.handle;
+    float size = horizontal ? state.bounds().size.width : state.bounds().size.height;
+    auto t = thumb(size, along(state.max_offset(), horizontal), along(state.offset(), horizontal));
+    if (!t)
+        return box;
+    // Where on the thumb the pointer holds it while the button is down.
+    auto grab = window.element_state<std::shared_ptr<std::optional<float>>>(
+        "kit-scroll-grab:" + request.id, [] { return std::make_shared<std::optional<float>>(); });
+    follow_thumb_drag(window, grab, handle, horizontal);
     auto press = [grab, handle, horizontal, t = *t](gui::MouseDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
         float at = along(e.position, horizontal) - along(handle.bounds().origin, horizontal);
         bool on_thumb = at >= t.position && at <= t.position + t.length;

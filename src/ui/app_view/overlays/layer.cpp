@@ -202,20 +202,9 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
     auto& window = drawing.window;
     settle_overlays(window);
     std::vector<gui::Element> out;
-    auto const weak = cx.weak_entity();
-    auto const& theme = drawing.paint.theme;
     auto const now = window.frame_instant();
     bool const slides = !cx.app().reduce_motion();
     bool moving = false;
-    auto drawn_children = [&](tree::Node const& n, std::size_t from) {
-        std::vector<gui::Element> out;
-        for (std::size_t i = from; i < n.children.size(); ++i) {
-            auto const* c = m_tree.node(n.children[i]);
-            if (c && c->kind != Kind::Dialog && c->kind != Kind::Shortcut)
-                out.push_back(drawing.element(n.children[i]));
-        }
-        return out;
-    };
     for (auto node : overlays_in_order()) {
         auto& record = m_overlays.at(node);
         auto const* n = m_tree.node(node);
@@ -230,85 +219,15 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
                 out.push_back(std::move(e));
             continue;
         }
-        auto const key = std::to_string(node);
         if (record.kind == Kind::Dialog) {
-            auto dialog = overlay::Dialog::make("dialog#" + key, "dialog-" + key, *record.focus);
-            std::vector<json::Value> values;
-            if (auto const* list = n->props.find("actions"); list && list->array()) {
-                for (auto const& item : *list->array()) {
-                    auto const* o = item.object();
-                    auto label = o ? props::scalar_text(o->find("label")) : std::nullopt;
-                    if (!label)
-                        continue;
-                    values.emplace_back(props::scalar_text(o->find("value")).value_or(*label));
-                    dialog.actions.push_back({*label, variant_of(o->find("variant"))});
-                }
-            }
-            for (auto& [id, child] : drawing.keyed_children(node))
-                dialog.children.push_back(std::move(child));
-            dialog.title = props::scalar_text(n->props.find("title"));
-            if (m_manifest)
-                dialog.app = overlay::AppTile{drawing.paint.icon, drawing.paint.colour_name};
-            if (auto w = width_prop(*n, 240, 960))
-                dialog.width = *w;
-            dialog.opacity = look->opacity;
-            dialog.slide = look->offset;
-            dialog.live = !look->leaving;
-            dialog.on_action = [weak, node, values](std::size_t i, gui::Window& w, gui::App& a) {
-                auto value = i < values.size() ? values[i] : json::Value(nullptr);
-                weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, value, w, vcx); });
-            };
-            dialog.on_dismiss = [weak, node](gui::Window& w, gui::App& a) {
-                weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
-            };
-            out.emplace_back(std::move(dialog).render(window, cx.app()));
+            out.push_back(dialog_element(drawing, node, *n, record, *look, cx));
         } else if (record.kind == Kind::Popover) {
             if (!look->leaving)
-                out.push_back(backdrop(node, weak));
-            auto const [pad, gap] = theme.density == zorv_core::theme::Density::Compact ? std::pair(10.f, 7.f)
-                                    : theme.density == zorv_core::theme::Density::Roomy ? std::pair(14.f, 9.f)
-                                                                                         : std::pair(12.f, 8.f);
-            auto panel = overlay::panel(theme).id("popover", static_cast<std::int64_t>(node)).flex().flex_col();
-            panel = std::move(panel).p(pad * theme.scale).gap(gap * theme.scale).opacity(look->opacity);
-            if (auto w = width_prop(*n, 120, 720))
-                panel = std::move(panel).w(*w);
-            else
-                panel = std::move(panel).min_w(gui::px(200)).max_w(gui::px(420));
-            panel = std::move(panel).children(drawn_children(*n, 1));
-            if (!look->leaving) {
-                auto focus = *record.focus;
-                panel = std::move(panel).track_focus(focus).key_context(overlay::popover_context);
-                panel = std::move(panel).on_action<overlay::CloseOverlay>(
-                    [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                        weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
-                    });
-                panel = std::move(panel).on_action<overlay::FocusNextInside>(
-                    [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                        (void)overlay::go_round_inside(focus, false, w);  // false when nothing takes focus
-                    });
-                panel = std::move(panel).on_action<overlay::FocusPreviousInside>(
-                    [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                        (void)overlay::go_round_inside(focus, true, w);  // false when nothing takes focus
-                    });
-            }
-            overlay::Options options;
-            options.gap = 6;
-            options.side = side_prop(*n);
-            options.slide = look->offset;
-            overlay::Float placed{"popover-float-" + key, anchor_cell(record), gui::Element(std::move(panel)), options};
-            out.emplace_back(std::move(placed).render(window));
+                out.push_back(backdrop(node, cx.weak_entity()));
+            out.push_back(popover_element(drawing, node, *n, record, *look, cx));
         } else if (record.kind == Kind::Tooltip) {
-            auto const text = props::scalar_text(n->props.find("text"));
-            if (!text)
-                continue;
-            auto bubble = overlay::tooltip_bubble(*text, theme).opacity(look->opacity);
-            overlay::Options options;
-            options.gap = 6;
-            options.side = side_prop(*n);
-            options.centered = true;
-            options.slide = look->offset;
-            overlay::Float placed{"tooltip-float-" + key, anchor_cell(record), gui::Element(std::move(bubble)), options};
-            out.emplace_back(std::move(placed).render(window));
+            if (auto tip = tooltip_element(drawing, node, *n, record, *look))
+                out.push_back(std::move(*tip));
         }
     }
     if (moving)
@@ -322,6 +241,102 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
     std::vector<gui::Element> one;
     one.emplace_back(std::move(layer));
     return one;
+}
+
+gui::Element AppView::dialog_element(Drawing& drawing, tree::NodeId node, tree::Node const& n, Overlay& record,
+                                     overlay::Look const& look, Cx& cx) {
+    auto const weak = cx.weak_entity();
+    auto const key = std::to_string(node);
+    auto dialog = overlay::Dialog::make("dialog#" + key, "dialog-" + key, *record.focus);
+    std::vector<json::Value> values;
+    if (auto const* list = n.props.find("actions"); list && list->array()) {
+        for (auto const& item : *list->array()) {
+            auto const* o = item.object();
+            auto label = o ? props::scalar_text(o->find("label")) : std::nullopt;
+            if (!label)
+                continue;
+            values.emplace_back(props::scalar_text(o->find("value")).value_or(*label));
+            dialog.actions.push_back({*label, variant_of(o->find("variant"))});
+        }
+    }
+    for (auto& [id, child] : drawing.keyed_children(node))
+        dialog.children.push_back(std::move(child));
+    dialog.title = props::scalar_text(n.props.find("title"));
+    if (m_manifest)
+        dialog.app = overlay::AppTile{drawing.paint.icon, drawing.paint.colour_name};
+    if (auto w = width_prop(n, 240, 960))
+        dialog.width = *w;
+    dialog.opacity = look.opacity;
+    dialog.slide = look.offset;
+    dialog.live = !look.leaving;
+    dialog.on_action = [weak, node, values](std::size_t i, gui::Window& w, gui::App& a) {
+        auto value = i < values.size() ? values[i] : json::Value(nullptr);
+        weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, value, w, vcx); });
+    };
+    dialog.on_dismiss = [weak, node](gui::Window& w, gui::App& a) {
+        weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+    };
+    return std::move(dialog).render(drawing.window, cx.app());
+}
+
+gui::Element AppView::popover_element(Drawing& drawing, tree::NodeId node, tree::Node const& n, Overlay& record,
+                                      overlay::Look const& look, Cx& cx) {
+    auto const weak = cx.weak_entity();
+    auto const& theme = drawing.paint.theme;
+    auto const [pad, gap] = theme.density == zorv_core::theme::Density::Compact ? std::pair(10.f, 7.f)
+                            : theme.density == zorv_core::theme::Density::Roomy ? std::pair(14.f, 9.f)
+                                                                                 : std::pair(12.f, 8.f);
+    auto panel = overlay::panel(theme).id("popover", static_cast<std::int64_t>(node)).flex().flex_col();
+    panel = std::move(panel).p(pad * theme.scale).gap(gap * theme.scale).opacity(look.opacity);
+    if (auto w = width_prop(n, 120, 720))
+        panel = std::move(panel).w(*w);
+    else
+        panel = std::move(panel).min_w(gui::px(200)).max_w(gui::px(420));
+    // The children after the anchor, but dialogs and shortcuts, which draw elsewhere.
+    std::vector<gui::Element> children;
+    for (std::size_t i = 1; i < n.children.size(); ++i) {
+        auto const* c = m_tree.node(n.children[i]);
+        if (c && c->kind != Kind::Dialog && c->kind != Kind::Shortcut)
+            children.push_back(drawing.element(n.children[i]));
+    }
+    panel = std::move(panel).children(std::move(children));
+    if (!look.leaving) {
+        auto focus = *record.focus;
+        panel = std::move(panel).track_focus(focus).key_context(overlay::popover_context);
+        panel = std::move(panel).on_action<overlay::CloseOverlay>(
+            [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+            });
+        panel = std::move(panel).on_action<overlay::FocusNextInside>(
+            [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
+                (void)overlay::go_round_inside(focus, false, w);  // false when nothing takes focus
+            });
+        panel = std::move(panel).on_action<overlay::FocusPreviousInside>(
+            [focus](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
+                (void)overlay::go_round_inside(focus, true, w);  // false when nothing takes focus
+            });
+    }
+    overlay::Options options;
+    options.gap = 6;
+    options.side = side_prop(n);
+    options.slide = look.offset;
+    overlay::Float placed{"popover-float-" + std::to_string(node), anchor_cell(record), gui::Element(std::move(panel)), options};
+    return std::move(placed).render(drawing.window);
+}
+
+std::optional<gui::Element> AppView::tooltip_element(Drawing& drawing, tree::NodeId node, tree::Node const& n,
+                                                     Overlay& record, overlay::Look const& look) {
+    auto const text = props::scalar_text(n.props.find("text"));
+    if (!text)
+        return std::nullopt;
+    auto bubble = overlay::tooltip_bubble(*text, drawing.paint.theme).opacity(look.opacity);
+    overlay::Options options;
+    options.gap = 6;
+    options.side = side_prop(n);
+    options.centered = true;
+    options.slide = look.offset;
+    overlay::Float placed{"tooltip-float-" + std::to_string(node), anchor_cell(record), gui::Element(std::move(bubble)), options};
+    return std::move(placed).render(drawing.window);
 }
 
 }
