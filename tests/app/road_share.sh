@@ -78,7 +78,6 @@ click_colour() {
   at=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" ff4f00 "$@") || fail_step "no button in $*"
   read -r cx cy <<<"$at"
   xdotool mousemove --window "$window" "$cx" "$cy" click 1
-  sleep 0.3
 }
 
 # --- Ada: signed in by name, the to-do app made by the agent, one row in it ----------------
@@ -143,8 +142,9 @@ wait_until "the shared spaces sheet" shows "Join with an invitation" "${sheet[@]
 # The link, pasted from the clipboard Ada's window put it on, into the sheet's join field.
 read -r jx jy <<<"$(place_of "Join with an invitation" "${sheet[@]}")"
 xdotool mousemove --window "$window" $((jx + 100)) $((jy + 34)) click 1
-sleep 0.3
 xdotool key ctrl+v
+# The paste comes from Ada's program: Return once the field holds the link.
+wait_until "the pasted link in the join field" shows "join" --in 300 $((jy + 12)) 840 44
 keep_shot grace-pasted
 xdotool key Return
 wait_until "the join sheet" shows "Ada invites you to Personal" "${sheet[@]}"
@@ -185,12 +185,7 @@ for who in ada grace; do
 done
 for who in ada grace; do
   as "$who"
-  # Children end just after the program: a moment for them, then none may be left.
-  for _ in $(seq 10); do
-    left_running || break
-    sleep 0.2
-  done
-  [ -z "$left" ] || fail_step "processes of $who's window were left running: $left"
+  children_ended
 done
 kill "$cloud_pid"
 wait "$cloud_pid" 2>/dev/null || true
