@@ -141,10 +141,24 @@ click_on "Open a shared space" "${menu[@]}"
 wait_until "the shared spaces sheet" shows "Join with an invitation" "${sheet[@]}"
 # The link, pasted from the clipboard Ada's window put it on, into the sheet's join field.
 read -r jx jy <<<"$(place_of "Join with an invitation" "${sheet[@]}")"
+# The paste comes from Ada's program: Return once the field holds the link's dark text
+# (tesseract does not read a field's text).
+field_ink() {
+  shoot && python3 - "$work/shot.ppm" 300 $((jy + 20)) 840 28 <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["here"])
+from screenshot_check import read_ppm
+_, _, rows = read_ppm(sys.argv[1])
+x, y, w, h = (int(v) for v in sys.argv[2:6])
+print(sum(1 for row in rows[y:y + h] for i in range(x, x + w) if max(row[3 * i:3 * i + 3]) < 110))
+PY
+}
+export here
 xdotool mousemove --window "$window" $((jx + 100)) $((jy + 34)) click 1
+empty_field=$(field_ink) || fail_step "no screenshot of the join field"
+link_pasted() { [ "$(field_ink)" -gt $((empty_field + 200)) ]; }
 xdotool key ctrl+v
-# The paste comes from Ada's program: Return once the field holds the link.
-wait_until "the pasted link in the join field" shows "join" --in 300 $((jy + 12)) 840 44
+wait_until "the pasted link in the join field" link_pasted
 keep_shot grace-pasted
 xdotool key Return
 wait_until "the join sheet" shows "Ada invites you to Personal" "${sheet[@]}"
